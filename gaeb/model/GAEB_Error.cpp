@@ -1,0 +1,155 @@
+#include "gaeb/model/GAEB_Error.h"
+
+#include "gaeb/model/GAEB_MessageTexts.h"
+#include "gaeb/model/GAEB_Object.h"
+#include "gaeb/model/GAEB_Root.h"
+
+GAEB_Error::GAEB_Error(GAEB_ObjectBase* root_, int severity_, int code_, int line_, int column_,
+                       const GAEB_String& path_, int index_, const GAEB_String& a1,
+                       const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4,
+                       GAEB_ObjectBase* parent_, GAEB_ObjectBase* object_)
+    : severity(severity_), code(code_), line(line_ + 1), column(column_ + 1), path(path_),
+      index(index_), args{a1, a2, a3, a4}, parent(parent_), object(object_), root(root_) {}
+
+GAEB_Error::GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root_, GAEB_ObjectBase* object_)
+    : severity(other.severity), code(other.code), line(other.line), column(other.column),
+      path(other.path), index(other.index),
+      args{other.args[0], other.args[1], other.args[2], other.args[3]},
+      parent(object_ ? object_->GetParentPointer() : nullptr), object(object_), root(root_) {}
+
+void GAEB_Error::Append(GAEB_Error* record) {
+  if (!record) return;
+  if (!head) head = this;
+  GAEB_Error* last = tail ? tail : this;
+  last->next = record;
+  tail = record;
+  record->head = this;
+}
+
+void GAEB_Error::DeleteChain(GAEB_Error* first) {
+  while (first) {
+    GAEB_Error* next = first->next;
+    delete first;
+    first = next;
+  }
+}
+
+GAEB_String GAEB_FormatMessage(const char16_t* templ, const GAEB_String* args, int count) {
+  GAEB_String out(u"");
+  if (!templ) return out;
+  int used = 0;
+  std::u16string text;
+  for (const char16_t* p = templ; *p; ++p) {
+    if (p[0] == u'%' && p[1] == u's') {
+      if (used < count) {
+        GAEB_String arg(args[used]);
+        text += arg.GetWide();
+      }
+      ++used;
+      ++p;
+    } else if (p[0] == u'%' && p[1] == u'%') {
+      text += u'%';
+      ++p;
+    } else {
+      text += *p;
+    }
+  }
+  out = text.c_str();
+  return out;
+}
+
+GAEB_String& GAEB_Error::FormatText(GAEB_String& out) const {
+  if (index == GAEB_MESSAGE_LITERAL) {
+    out = args[0];
+    return out;
+  }
+  GAEB_String templ;
+  if (root && root->IsGaebNode() && root->GetRoot())
+    templ = root->GetRoot()->GetMessageTable().Entry(index);
+  else
+    templ = GAEB_MessageTableText(index);  // no root: the built-in table
+  out = GAEB_FormatMessage(templ.GetWide(), args, 4);
+  return out;
+}
+
+// ---------------------------------------------------------------- severity table
+
+bool GAEB_SeverityTable::SetSeverity(int severity, int code, int typeId, int elementId) {
+  for (auto& e : m_entries) {
+    if (e.code == code && e.typeId == typeId && e.elementId == elementId) {
+      e.severity = severity;
+      return true;
+    }
+  }
+  m_entries.push_back({severity, code, typeId, elementId});
+  return true;
+}
+
+int GAEB_SeverityTable::Find(int severity, int code, int typeId, int elementId) const {
+  for (const auto& e : m_entries)
+    if (e.code == code && e.typeId == typeId && e.elementId == elementId) return e.severity;
+  return severity;
+}
+
+int GAEB_SeverityTable::FindByType(int severity, int code, int typeId) const {
+  for (const auto& e : m_entries)
+    if (e.code == code && e.typeId == typeId) return e.severity;
+  return severity;
+}
+
+int GAEB_SeverityTable::ForGaebObject(int severity, int code, GAEB_ObjectBase* object) const {
+  if (!object || m_entries.empty()) return severity;
+  if (object->IsElement()) {
+    GAEB_ObjectBase* owner = object->GetParentPointer();
+    if (!owner) return severity;
+    const int elementId = object->IsGaebNode() ? static_cast<GAEB_Object*>(object)->GetElementId() : 0;
+    return Find(severity, code, owner->GetTypeId(), elementId);
+  }
+  return FindByType(severity, code, object->GetTypeId());
+}
+
+int GAEB_SeverityTable::ForXmlObject(int severity, int code, GAEB_ObjectBase* object) const {
+  if (!object || m_entries.empty()) return severity;
+  return FindByType(severity, code, object->GetTypeId());
+}
+
+// ---------------------------------------------------------------- message table
+
+GAEB_MessageTable::GAEB_MessageTable() {
+  for (int i = 0; i < GAEB_MESSAGE_TABLE_SIZE; ++i) m_entries[static_cast<std::size_t>(i)] = GAEB_MessageTableText(i);
+}
+
+const GAEB_String& GAEB_MessageTable::Entry(int index) const {
+  const auto i = static_cast<unsigned>(index);
+  return m_entries[i < m_entries.size() ? i : 0];
+}
+
+// ---------------------------------------------------------------- reporting
+
+void GAEB_ReportMessage(GAEB_ObjectBase* root, GAEB_ObjectBase* object, int severity, int code,
+                        int line, int column, const GAEB_String& path, int index,
+                        const GAEB_String& a1, const GAEB_String& a2, const GAEB_String& a3,
+                        const GAEB_String& a4) {
+  GAEB_ObjectBase* parent = object ? object->GetParentPointer() : nullptr;
+  if (line == -1 && object) {
+    if (object->GetLine() != -1) {
+      line = object->GetLine();
+      column = object->GetColumn();
+    } else if (parent) {
+      line = parent->GetLine();
+      column = parent->GetColumn();
+    }
+  }
+  if (root && object && root->GetRoot())
+    severity = root->GetRoot()->GetSeverityTable().ForGaebObject(severity, code, object);
+  if (object) {
+    auto* record = new GAEB_Error(root, severity, code, line, column, path, index, a1, a2, a3, a4,
+                                  parent, object);
+    if (!object->AttachMessage(record)) delete record;
+  }
+  if (root && root->GetRoot()) {
+    auto* record = new GAEB_Error(root, severity, code, line, column, path, index, a1, a2, a3, a4,
+                                  parent, object ? object : root);
+    root->GetRoot()->AppendMessage(record);
+  }
+}

@@ -1,0 +1,92 @@
+// Message records, the per-root severity overrides and message table, and the report entry of
+// the GAEB 90/2000 model. A report is stored twice: on the object it concerns and in the list of
+// the model root, so the application can show a whole import protocol or one object's findings.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_ObjectBase;
+
+inline constexpr int GAEB_SEVERITY_ERROR = 1;
+inline constexpr int GAEB_SEVERITY_WARNING = 2;
+inline constexpr int GAEB_SEVERITY_HINT = 3;
+inline constexpr int GAEB_SEVERITY_LOGIC = 4;
+
+class GAEB_Error {
+ public:
+  // Line and column are stored one higher, so the "unknown" -1 becomes 0.
+  GAEB_Error(GAEB_ObjectBase* root, int severity, int code, int line, int column,
+             const GAEB_String& path, int index, const GAEB_String& a1, const GAEB_String& a2,
+             const GAEB_String& a3, const GAEB_String& a4, GAEB_ObjectBase* parent,
+             GAEB_ObjectBase* object);
+  // Copies a record of a temporary root for another root and object; the parent becomes the
+  // object's parent.
+  GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root, GAEB_ObjectBase* object);
+  GAEB_Error& operator=(const GAEB_Error&) = delete;
+
+  // Called on the first record of a list: links `record` behind the tail.
+  void Append(GAEB_Error* record);
+  // Deletes the records of a chain one by one from `first`.
+  static void DeleteChain(GAEB_Error* first);
+
+  // The display text: the root's table entry of `index` with the arguments in its "%s" places;
+  // index 159 answers argument 1 unchanged.
+  GAEB_String& FormatText(GAEB_String& out) const;
+
+  GAEB_Error* next = nullptr;
+  GAEB_Error* head = nullptr;
+  GAEB_Error* tail = nullptr;
+  int severity = 0;
+  int code = 0;
+  int line = 0;
+  int column = 0;
+  GAEB_String path;
+  int index = 0;
+  GAEB_String args[4];
+  GAEB_ObjectBase* parent = nullptr;
+  GAEB_ObjectBase* object = nullptr;
+  GAEB_ObjectBase* root = nullptr;
+};
+
+// Fills "%s" places of a template with the arguments in order ("%%" is one "%"); any other
+// "%" is copied. An argument is never read as a format.
+GAEB_String GAEB_FormatMessage(const char16_t* templ, const GAEB_String* args, int count);
+
+// Severity overrides a root applies to reported messages.
+class GAEB_SeverityTable {
+ public:
+  bool SetSeverity(int severity, int code, int typeId, int elementId);
+  int Find(int severity, int code, int typeId, int elementId) const;
+  int FindByType(int severity, int code, int typeId) const;
+  // Element fields are looked up by their owner's type and their element id, other objects by
+  // their type; null answers `severity`.
+  int ForGaebObject(int severity, int code, GAEB_ObjectBase* object) const;
+  int ForXmlObject(int severity, int code, GAEB_ObjectBase* object) const;
+  int Count() const { return static_cast<int>(m_entries.size()); }
+
+ private:
+  struct Entry {
+    int severity, code, typeId, elementId;
+  };
+  std::vector<Entry> m_entries;
+};
+
+// The 158 message templates of a root, filled on construction.
+class GAEB_MessageTable {
+ public:
+  GAEB_MessageTable();
+  // Entries 0..157; any other index (negative ones too) answers entry 0, the empty text.
+  const GAEB_String& Entry(int index) const;
+
+ private:
+  std::array<GAEB_String, 158> m_entries;
+};
+
+// Report on the GAEB model: `line` -1 takes the position from the object (or its parent).
+void GAEB_ReportMessage(GAEB_ObjectBase* root, GAEB_ObjectBase* object, int severity, int code,
+                        int line, int column, const GAEB_String& path, int index,
+                        const GAEB_String& a1, const GAEB_String& a2 = GAEB_String(),
+                        const GAEB_String& a3 = GAEB_String(), const GAEB_String& a4 = GAEB_String());

@@ -1,0 +1,49 @@
+// A node of the GAEB 90/2000 model: the base plus the element id, the path name and message
+// reporting.
+#pragma once
+
+#include "gaeb/model/GAEB_MessageTexts.h"
+#include "gaeb/model/GAEB_ObjectBase.h"
+
+inline constexpr int GAEB_TYPE_ROOT = 100;
+inline constexpr int GAEB_TYPE_UNKNOWN_OBJECT = 258;
+inline constexpr int GAEB_TYPE_UNKNOWN_ELEMENT = 10000;
+
+
+class GAEB_Object : public GAEB_ObjectBase {
+ public:
+  GAEB_Object() = default;
+
+  virtual GAEB_String& GetPathName(GAEB_String& out);
+  virtual GAEB_ObjectBase* GetParent() const { return GetParentPointer(); }
+  // One GAEB 2000 element line; answers the field that took it, or null.
+  virtual GAEB_ObjectBase* SetElement(int argc, const GAEB_String* argv);
+  // A child object read by the GAEB 2000 reader; answers the child when a member took it.
+  virtual GAEB_ObjectBase* StoreChildByName(const char* name, GAEB_ObjectBase* child);
+  virtual bool IsEmpty();
+  virtual bool IsText() const { return false; }
+  virtual bool IsDecimal() const { return false; }
+  virtual bool IsInteger() const { return false; }
+  int GetElementId() const { return m_elementId; }
+  void SetElementId(int id) { m_elementId = id; }
+  // The i-th member field of an element class (null for classes without members).
+  virtual GAEB_Object* GetMemberField(int) { return nullptr; }
+
+  bool IsGaebNode() const override { return true; }
+  int AddMessageText(int severity, int code, const char16_t* text) override;
+  int AddMessage(int severity, int code, int index, const GAEB_String& a1, const GAEB_String& a2,
+                 const GAEB_String& a3, const GAEB_String& a4) override;
+  int RemoveFromParent() override;
+  // Convenience for checks: arguments default to empty texts.
+  int Report(int severity, int code, int index, const GAEB_String& a1 = GAEB_String(),
+             const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String(),
+             const GAEB_String& a4 = GAEB_String()) {
+    return AddMessage(severity, code, index, a1, a2, a3, a4);
+  }
+
+ protected:
+  int ElementIdForSiblings() const override { return m_elementId; }
+
+ private:
+  int32_t m_elementId = 0;
+};

@@ -1,0 +1,572 @@
+#include "gaeb/model/GAEB_ObjectBase.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/GAEB_UnknownObject.h"
+
+namespace {
+const char16_t kEmpty[1] = {0};
+
+std::u16string_view View(const char16_t* text) {
+  return text ? std::u16string_view(text, GAEB_WideLen(text)) : std::u16string_view();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- name pool
+
+namespace {
+struct PoolHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+};
+struct PoolEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
+// Node-based: an element's address (and its c_str) never moves on rehash.
+std::unordered_set<std::u16string, PoolHash, PoolEqual>& Pool() {
+  static auto* pool = new std::unordered_set<std::u16string, PoolHash, PoolEqual>;
+  return *pool;
+}
+}  // namespace
+
+const char16_t* GAEB_NamePool::Intern(const char16_t* text) {
+  if (!text) return nullptr;
+  auto& pool = Pool();
+  const std::u16string_view key = View(text);
+  auto it = pool.find(key);
+  if (it == pool.end()) it = pool.emplace(key).first;
+  return it->c_str();
+}
+
+std::size_t GAEB_NamePool::Size() { return Pool().size(); }
+
+// ---------------------------------------------------------------- child array
+
+GAEB_ChildArray::~GAEB_ChildArray() {
+  for (GAEB_ObjectBase* child : m_items) {
+    if (!child->IsEmbeddedMember())
+      delete child;
+    else
+      child->m_index = -1;
+  }
+}
+
+bool GAEB_ChildArray::Append(GAEB_ObjectBase* child) {
+  child->m_index = static_cast<int32_t>(m_items.size());
+  m_items.push_back(child);
+  return true;
+}
+
+int GAEB_ChildArray::IndexOf(const GAEB_ObjectBase* child) const {
+  if (!child) return -1;
+  const int i = child->m_index;
+  if (i >= 0 && i < Count() && m_items[i] == child) return i;
+  return -1;
+}
+
+GAEB_ObjectBase* GAEB_ChildArray::GetAt(int i) const {
+  return i >= 0 && i < Count() ? m_items[i] : nullptr;
+}
+
+void GAEB_ChildArray::Renumber(int from, int to) {
+  for (int i = std::max(from, 0); i < to && i < Count(); ++i) m_items[i]->m_index = i;
+}
+
+bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
+  const int pos = IndexOf(child);
+  if (pos < 0) return false;
+  m_items.erase(m_items.begin() + pos);
+  Renumber(pos, Count());
+  if (child->IsEmbeddedMember())
+    child->m_index = -1;  // dies with its owner, not here
+  else
+    delete child;
+  if (m_items.empty() && m_owner && m_owner->m_ext && m_owner->m_ext->childArray.get() == this)
+    m_owner->m_ext->childArray.reset();  // deletes this array: nothing may follow
+  return true;
+}
+
+bool GAEB_ChildArray::MoveBefore(int pos, int otherPos) {
+  if (otherPos < 0) otherPos = 0;
+  if (otherPos < pos) {
+    std::rotate(m_items.begin() + otherPos, m_items.begin() + pos, m_items.begin() + pos + 1);
+    Renumber(otherPos, pos + 1);
+  }
+  return true;
+}
+
+bool GAEB_ChildArray::MoveAfter(int pos, int otherPos) {
+  if (otherPos < 0) return MoveBefore(pos, 0);
+  if (otherPos < pos) {
+    const int target = otherPos + 1;
+    if (target < pos) {
+      std::rotate(m_items.begin() + target, m_items.begin() + pos, m_items.begin() + pos + 1);
+      Renumber(target, pos + 1);
+    }
+  } else if (otherPos > pos) {
+    std::rotate(m_items.begin() + pos, m_items.begin() + pos + 1, m_items.begin() + otherPos + 1);
+    Renumber(pos, otherPos + 1);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- snapshots
+
+GAEB_ChildList::GAEB_ChildList(const GAEB_ObjectBase* object, int kind) : m_owner(object) {
+  const GAEB_ChildArray* array = object ? object->GetChildArray() : nullptr;
+  if (!array || kind < 1 || kind > 3) return;
+  m_items.reserve(static_cast<std::size_t>(array->Count()));
+  for (int i = 0; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (kind == 1 || (kind == 2 && child->IsCompound()) || (kind == 3 && child->IsElement()))
+      m_items.push_back(child);
+  }
+}
+
+GAEB_ObjectBase* GAEB_ChildList::GetAt(int i) const {
+  return i >= 0 && i < Count() ? m_items[i] : nullptr;
+}
+
+int GAEB_ChildList::IndexOf(const GAEB_ObjectBase* child) const {
+  const auto it = std::find(m_items.begin(), m_items.end(), child);
+  return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+}
+
+GAEB_ObjectBase* GAEB_ChildIterator::Current() const { return m_list ? m_list->GetAt(m_pos) : nullptr; }
+
+bool GAEB_ChildIterator::Next() {
+  ++m_pos;
+  return m_list && m_pos >= 0 && m_pos < m_list->Count();
+}
+
+bool GAEB_ChildIterator::Prev() {
+  --m_pos;
+  return m_pos >= 0;
+}
+
+bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
+  const int i = m_list ? m_list->IndexOf(child) : -1;
+  if (i < 0) return false;
+  m_pos = i;
+  return true;
+}
+
+// ---------------------------------------------------------------- object base
+
+GAEB_ObjectBase::~GAEB_ObjectBase() { ClearChildren(); }
+
+GXML_GAEB* GAEB_ObjectBase::GetXmlRoot() { return nullptr; }
+
+GAEB_GAEB_Root* GAEB_ObjectBase::GetRoot() {
+  if (m_parent == this) m_parent = nullptr;
+  // Iterative: a deep chain of parents must not cost stack.
+  GAEB_ObjectBase* top = this;
+  while (top->m_parent && top->m_parent != top) top = top->m_parent;
+  if (top != this) return top->GetRoot();
+  if (GetTypeId() == GAEB_TYPE_ROOT) return static_cast<GAEB_GAEB_Root*>(this);
+  return GAEB_DefaultRoot();
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::SetElementByName(const GAEB_String&, const GAEB_String&) {
+  return nullptr;
+}
+
+void* GAEB_ObjectBase::Output(int, GAEB_OutputTarget*) { return nullptr; }
+
+bool GAEB_ObjectBase::HasMessages() {
+  if (!m_ext) return false;
+  if (m_ext->childArray) {
+    for (int i = 0; i < m_ext->childArray->Count(); ++i) {
+      GAEB_ObjectBase* child = m_ext->childArray->GetAt(i);
+      if (child->IsCompound() && child->HasMessages()) return true;
+    }
+  }
+  return m_ext->firstMessage != nullptr;
+}
+
+GAEB_String& GAEB_ObjectBase::GetName(GAEB_String& out) {
+  if (m_name)
+    out = m_name;
+  else
+    out.Empty(true);
+  return out;
+}
+
+const char16_t* GAEB_ObjectBase::SetName(const char* name) {
+  if (!name) return nullptr;
+  const GAEB_String wide(GAEB_AnsiToWide(name));
+  return SetName(static_cast<const char16_t*>(const_cast<GAEB_String&>(wide).GetWide()));
+}
+
+const char16_t* GAEB_ObjectBase::SetName(const char16_t* name) {
+  m_name = GAEB_NamePool::Intern(name);
+  return m_name;
+}
+
+bool GAEB_ObjectBase::HasText() { return m_ext && m_ext->text.GetLength() > 0; }
+
+const char16_t* GAEB_ObjectBase::GetText() { return m_ext ? m_ext->text.GetWide() : kEmpty; }
+
+GAEB_String& GAEB_ObjectBase::GetTextObject() {
+  if (m_ext) return m_ext->text;
+  static GAEB_String* shared = new GAEB_String;
+  shared->Empty(true);  // a caller may have written into the one answered before
+  return *shared;
+}
+
+bool GAEB_ObjectBase::SetText(const GAEB_String& text) {
+  if (!EnsureExtension()) return false;
+  m_ext->text = text;
+  return true;
+}
+
+bool GAEB_ObjectBase::SetText(const char16_t* text) {
+  if (!EnsureExtension()) return false;
+  m_ext->text = text;
+  return true;
+}
+
+int GAEB_ObjectBase::RemoveChild(GAEB_ObjectBase* child) {
+  if (!child || child->IsEmbeddedMember() || !m_parent) return 0;
+  GAEB_ChildArray* array = m_parent->GetChildArray();
+  return array && array->Remove(child) ? 1 : 0;
+}
+
+int GAEB_ObjectBase::Check(int) { return 0; }
+int GAEB_ObjectBase::Walk(GAEB_WalkBuilder*) { return 0; }
+int GAEB_ObjectBase::Accept(GAEB_Visitor*) { return 0; }
+int GAEB_ObjectBase::WriteGaeb2000(int) { return 1; }
+
+bool GAEB_ObjectBase::AttachMessage(GAEB_Error* record) {
+  if (!record || !EnsureExtension()) return false;
+  if (!m_ext->firstMessage) {
+    m_ext->firstMessage = record;
+    record->head = record;
+    record->tail = record;
+  } else {
+    m_ext->firstMessage->Append(record);
+  }
+  return true;
+}
+
+GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return m_ext ? m_ext->firstMessage : nullptr; }
+
+bool GAEB_ObjectBase::EnsureExtension() {
+  if (!m_ext) m_ext = std::make_unique<GAEB_ObjectExt>();
+  return true;
+}
+
+void GAEB_ObjectBase::SetParent(GAEB_ObjectBase* parent) { m_parent = parent == this ? nullptr : parent; }
+
+int GAEB_ObjectBase::AddChild(const char16_t*, GAEB_ObjectBase* child) { return AddChild(child); }
+
+int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
+  if (!child || child == this) return 0;
+  child->SetParent(this);
+  if (!EnsureExtension()) return 0;
+  if (!m_ext->childArray) {
+    m_ext->childArray = std::make_unique<GAEB_ChildArray>();
+    m_ext->childArray->m_owner = this;
+  } else if (m_ext->childArray->IndexOf(child) >= 0) {
+    return 1;
+  }
+  return m_ext->childArray->Append(child) ? 1 : 0;
+}
+
+GAEB_ChildArray* GAEB_ObjectBase::GetChildArray() const {
+  return m_ext ? m_ext->childArray.get() : nullptr;
+}
+
+void GAEB_ObjectBase::ClearChildren() {
+  if (!m_ext) return;
+  GAEB_Error::DeleteChain(m_ext->firstMessage);
+  m_ext->firstMessage = nullptr;
+  m_ext->childArray.reset();
+  m_ext->firstUnknownObject = nullptr;
+  m_ext->firstUnknownElement = nullptr;
+}
+
+bool GAEB_ObjectBase::MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before) {
+  if (!child || !EnsureExtension() || !m_ext->childArray) return false;
+  GAEB_ChildArray& array = *m_ext->childArray;
+  const int pos = array.IndexOf(child);
+  const int otherPos = other ? array.IndexOf(other) : -1;
+  if (pos < 0 || (other && otherPos < 0)) return false;
+  return before ? array.MoveBefore(pos, otherPos) : array.MoveAfter(pos, otherPos);
+}
+
+bool GAEB_ObjectBase::MoveChildBefore(GAEB_ObjectBase* child, GAEB_ObjectBase* other) {
+  return MoveChild(child, other, true);
+}
+
+bool GAEB_ObjectBase::MoveChildAfter(GAEB_ObjectBase* child, GAEB_ObjectBase* other) {
+  return MoveChild(child, other, false);
+}
+
+int GAEB_ObjectBase::GetDepth() const {
+  int depth = 1;
+  for (const GAEB_ObjectBase* p = m_parent; p && p != this; p = p->m_parent) ++depth;
+  return depth;
+}
+
+int GAEB_ObjectBase::CountObjects() const {
+  const GAEB_ChildArray* array = GetChildArray();
+  if (!array) return 0;
+  int n = 0;
+  for (int i = 0; i < array->Count(); ++i) {
+    const GAEB_ObjectBase* child = array->GetAt(i);
+    if (child->IsCompound()) n += 1 + child->CountObjects();
+  }
+  return n;
+}
+
+int GAEB_ObjectBase::CountElements() const {
+  const GAEB_ChildArray* array = GetChildArray();
+  if (!array) return 0;
+  int n = 0;
+  for (int i = 0; i < array->Count(); ++i) n += array->GetAt(i)->IsElement() ? 1 : 0;
+  return n;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::GetFirstSameType() {
+  GAEB_ObjectBase* parent = ParentForSiblings();
+  const GAEB_ChildArray* array = parent ? parent->GetChildArray() : nullptr;
+  if (!array) return nullptr;
+  const int type = GetTypeId();
+  for (int i = 0; i < array->Count(); ++i)
+    if (array->GetAt(i)->GetTypeId() == type) return array->GetAt(i);
+  return nullptr;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::GetNextSameType() {
+  GAEB_ObjectBase* parent = ParentForSiblings();
+  const GAEB_ChildArray* array = parent ? parent->GetChildArray() : nullptr;
+  if (!array) return nullptr;
+  const int type = GetTypeId();
+  const int elementId = ElementIdForSiblings();
+  const int pos = array->IndexOf(this);
+  for (int i = pos < 0 ? 0 : pos + 1; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (child->GetTypeId() != type) continue;
+    if (elementId != 0 && child->ElementIdForSiblings() != elementId) continue;
+    return child;
+  }
+  return nullptr;
+}
+
+int GAEB_ObjectBase::GetIndexInParent() const {
+  const GAEB_ChildArray* array = m_parent ? m_parent->GetChildArray() : nullptr;
+  return array ? array->IndexOf(this) : -1;
+}
+
+void GAEB_ObjectBase::SetPosition(int line, int column) {
+  m_line = line;
+  m_column = column;
+}
+
+bool GAEB_ObjectBase::HasComment() const { return m_ext && m_ext->comment.HasText(); }
+
+GAEB_String& GAEB_ObjectBase::GetComment(GAEB_String& out) const {
+  if (m_ext && m_ext->comment.HasText())
+    out = m_ext->comment;
+  else
+    out.Empty(true);
+  return out;
+}
+
+void GAEB_ObjectBase::SetComment(const char16_t* comment) {
+  if (EnsureExtension()) m_ext->comment = comment;
+}
+
+void GAEB_ObjectBase::SetTag(int tag) {
+  if (EnsureExtension()) m_ext->tag = tag;
+}
+
+void GAEB_ObjectBase::SetNamespace(int kind, const GAEB_String& prefix) {
+  if (!EnsureExtension()) return;
+  m_ext->namespaceKind = kind;
+  m_ext->namespacePrefix = prefix;
+}
+
+void GAEB_ObjectBase::ClearNamespace() {
+  if (!m_ext) return;
+  m_ext->namespaceKind = 0;
+  m_ext->namespacePrefix.Empty(true);
+}
+
+int GAEB_ObjectBase::GetNamespaceKind() { return EnsureExtension() ? m_ext->namespaceKind : 0; }
+
+GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
+  if (EnsureExtension() && m_ext->namespacePrefix.HasText())
+    out = m_ext->namespacePrefix;
+  else
+    out.Empty(true);
+  return out;
+}
+
+// ---------------------------------------------------------------- attributes
+
+bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) {
+  if (!name || !EnsureExtension()) return false;
+  if (!m_ext->attributes) m_ext->attributes = std::make_unique<std::vector<GAEB_Attribute>>();
+  for (auto& attribute : *m_ext->attributes) {
+    if (GAEB_StrEqual(attribute.name.GetWide(), name)) {
+      attribute.value = value ? value : kEmpty;
+      return true;
+    }
+  }
+  m_ext->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : kEmpty)});
+  return true;
+}
+
+bool GAEB_ObjectBase::SetAttribute(const GAEB_String& name, const GAEB_String& value) {
+  GAEB_String n(name), v(value);
+  return SetAttribute(n.GetWide(), v.GetWide());
+}
+
+bool GAEB_ObjectBase::RemoveAttribute(int i) {
+  if (!m_ext || !m_ext->attributes) return false;
+  if (static_cast<unsigned>(i) >= m_ext->attributes->size()) return false;
+  m_ext->attributes->erase(m_ext->attributes->begin() + i);
+  return true;
+}
+
+bool GAEB_ObjectBase::HasAttribute(const char16_t* name) const {
+  if (!name || !m_ext || !m_ext->attributes) return false;
+  for (auto& attribute : *m_ext->attributes)
+    if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return true;
+  return false;
+}
+
+const char16_t* GAEB_ObjectBase::GetAttribute(const char16_t* name) const {
+  if (!name || !m_ext || !m_ext->attributes) return kEmpty;
+  for (auto& attribute : *m_ext->attributes)
+    if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return attribute.value.GetWide();
+  return kEmpty;
+}
+
+int GAEB_ObjectBase::GetAttributeCount() const {
+  return m_ext && m_ext->attributes ? static_cast<int>(m_ext->attributes->size()) : 0;
+}
+
+const char16_t* GAEB_ObjectBase::GetAttributeName(int i) const {
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
+  return (*m_ext->attributes)[static_cast<std::size_t>(i)].name.GetWide();
+}
+
+const char16_t* GAEB_ObjectBase::GetAttributeValue(int i) const {
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
+  return (*m_ext->attributes)[static_cast<std::size_t>(i)].value.GetWide();
+}
+
+void GAEB_ObjectBase::ClearAttributes() {
+  if (m_ext) m_ext->attributes.reset();
+}
+
+// ---------------------------------------------------------------- unknown children
+
+bool GAEB_ObjectBase::MayKeepUnknown(const char16_t* name, bool object) {
+  if (name && name[0] == u'_') return true;
+  GAEB_GAEB_Root* root = GetRoot();
+  if (!root) return true;
+  return object ? root->GetOptions().anyObject : root->GetOptions().anyElement;
+}
+
+GAEB_UnknownElement* GAEB_ObjectBase::AddUnknownElement(int argc, const GAEB_String* argv) {
+  if (argc < 1 || !argv || !EnsureExtension()) return nullptr;
+  GAEB_String joined(u"");
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined.Append(u"|");
+    GAEB_String part(argv[i]);
+    joined.Append(part.GetWide());
+  }
+  auto* element = new GAEB_UnknownElement;
+  element->SetParent(this);
+  GAEB_String name(argv[0]);
+  element->SetName(static_cast<const char16_t*>(name.GetWide()));
+  element->SetText(joined);
+  if (!m_ext->firstUnknownElement) m_ext->firstUnknownElement = element;
+  return element;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::AddUnknownObject(const char16_t*, GAEB_ObjectBase* child) {
+  if (!child || !EnsureExtension()) return nullptr;
+  if (!m_ext->firstUnknownObject) m_ext->firstUnknownObject = child;
+  return child;
+}
+
+GAEB_UnknownElement* GAEB_ObjectBase::NewUnknownElement(const char16_t* name, const char16_t* value) {
+  if (!name || !MayKeepUnknown(name, false)) return nullptr;
+  const GAEB_String args[2] = {GAEB_String(name), GAEB_String(value ? value : kEmpty)};
+  GAEB_UnknownElement* element = AddUnknownElement(2, args);
+  if (!element) return nullptr;
+  AddChild(element);
+  return element;
+}
+
+GAEB_UnknownObject* GAEB_ObjectBase::NewUnknownObject(const char16_t* name) {
+  if (!name || !MayKeepUnknown(name, true)) return nullptr;
+  auto* object = new GAEB_UnknownObject(GetRoot(), name);
+  object->SetParent(this);
+  AddUnknownObject(name, object);
+  AddChild(object);
+  return object;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::WalkUnknown(GAEB_ObjectBase* first, const char16_t* name, int i,
+                                              GAEB_ObjectBase* stopAt, GAEB_ObjectBase** next) {
+  int counted = 0;
+  for (GAEB_ObjectBase* p = first; p; p = p->GetNextSameType()) {
+    if (stopAt) {
+      if (p == stopAt) {
+        if (next) *next = p->GetNextSameType();
+        return p;
+      }
+      continue;
+    }
+    if (name && !GAEB_StrEqualNoCase(p->GetNamePointer(), name)) continue;
+    if (counted++ == i) return p;
+  }
+  return nullptr;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownElement(const char16_t* name, int i) {
+  return m_ext ? WalkUnknown(m_ext->firstUnknownElement, name, i, nullptr, nullptr) : nullptr;
+}
+
+GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownObject(const char16_t* name, int i) {
+  return m_ext ? WalkUnknown(m_ext->firstUnknownObject, name, i, nullptr, nullptr) : nullptr;
+}
+
+const char16_t* GAEB_ObjectBase::GetUnknownElementText(const char16_t* name, int i) {
+  GAEB_ObjectBase* element = GetUnknownElement(name, i);
+  return element ? element->GetText() : kEmpty;
+}
+
+bool GAEB_ObjectBase::RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* child) {
+  if (!child) return false;
+  GAEB_ObjectBase* next = nullptr;
+  if (!WalkUnknown(first, nullptr, 0, child, &next)) return false;
+  const bool wasFirst = child == first;
+  GAEB_ChildArray* array = GetChildArray();
+  if (!array || !array->Remove(child)) return false;
+  // `first` lives in the extension, which outlives the removal.
+  if (wasFirst) first = next ? next->GetFirstSameType() : nullptr;
+  return true;
+}
+
+bool GAEB_ObjectBase::RemoveUnknownElement(GAEB_ObjectBase* child) {
+  return m_ext && RemoveUnknown(m_ext->firstUnknownElement, child);
+}
+
+bool GAEB_ObjectBase::RemoveUnknownObject(GAEB_ObjectBase* child) {
+  return m_ext && RemoveUnknown(m_ext->firstUnknownObject, child);
+}

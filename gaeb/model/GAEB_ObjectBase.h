@@ -1,0 +1,237 @@
+// The node base shared by both GAEB models: parent, interned element name, source position, and
+// an extension record made on first use that holds children, own text, comment, namespace data,
+// attributes, kept unknown children and attached message records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_ObjectBase;
+class GAEB_GAEB;
+class GAEB_GAEB_Root;
+class GAEB_Error;
+class GAEB_Visitor;
+class GAEB_UnknownElement;
+class GAEB_UnknownObject;
+class GXML_GAEB;
+
+// What Output writes to; each output kind brings its own target class.
+class GAEB_OutputTarget {
+ public:
+  virtual ~GAEB_OutputTarget() = default;
+};
+
+// Receiver of Walk: one call per comment, field and object boundary.
+class GAEB_WalkBuilder {
+ public:
+  virtual ~GAEB_WalkBuilder() = default;
+  virtual int Comment(GAEB_ObjectBase* object, const char16_t* comment) = 0;
+  virtual int Element(GAEB_ObjectBase* field, const char16_t* name) = 0;
+  virtual int BeginObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
+  virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
+};
+
+// The children of one node. Owns every child that is not an embedded member. Each child keeps
+// its own position in the array, so membership tests and sibling steps cost O(1).
+class GAEB_ChildArray {
+ public:
+  GAEB_ChildArray() = default;
+  ~GAEB_ChildArray();
+  GAEB_ChildArray(const GAEB_ChildArray&) = delete;
+  GAEB_ChildArray& operator=(const GAEB_ChildArray&) = delete;
+
+  bool Append(GAEB_ObjectBase* child);
+  int Count() const { return static_cast<int>(m_items.size()); }
+  int IndexOf(const GAEB_ObjectBase* child) const;
+  GAEB_ObjectBase* GetAt(int i) const;
+  // Deletes the child unless it is an embedded member; see GAEB_ObjectBase for the array's fate.
+  bool Remove(GAEB_ObjectBase* child);
+  bool MoveBefore(int pos, int otherPos);
+  bool MoveAfter(int pos, int otherPos);
+
+ private:
+  friend class GAEB_ObjectBase;
+  void Renumber(int from, int to);
+  GAEB_ObjectBase* m_owner = nullptr;  // the node whose extension holds this array
+  std::vector<GAEB_ObjectBase*> m_items;
+};
+
+// A snapshot of a node's children: kind 1 all, 2 compound children, 3 element fields. It does
+// not change when the children change and owns none of them.
+class GAEB_ChildList {
+ public:
+  GAEB_ChildList(const GAEB_ObjectBase* object, int kind);
+  int Count() const { return static_cast<int>(m_items.size()); }
+  GAEB_ObjectBase* GetAt(int i) const;
+  int IndexOf(const GAEB_ObjectBase* child) const;
+  const GAEB_ObjectBase* Owner() const { return m_owner; }
+
+ private:
+  const GAEB_ObjectBase* m_owner;
+  std::vector<GAEB_ObjectBase*> m_items;
+};
+
+// A cursor over a heap snapshot of all children, which it owns.
+class GAEB_ChildIterator {
+ public:
+  explicit GAEB_ChildIterator(GAEB_ChildList* list) : m_list(list) {}
+  GAEB_ObjectBase* Current() const;
+  bool Next();
+  bool Prev();
+  bool Seek(const GAEB_ObjectBase* child);
+
+ private:
+  std::unique_ptr<GAEB_ChildList> m_list;
+  int m_pos = 0;
+};
+
+struct GAEB_Attribute {
+  GAEB_String name;
+  GAEB_String value;
+};
+
+struct GAEB_ObjectExt {
+  std::unique_ptr<GAEB_ChildArray> childArray;
+  int32_t tag = 0;
+  GAEB_String text;
+  GAEB_String comment;
+  GAEB_ObjectBase* firstUnknownObject = nullptr;   // also in the child array
+  GAEB_ObjectBase* firstUnknownElement = nullptr;  // also in the child array
+  std::unique_ptr<std::vector<GAEB_Attribute>> attributes;
+  GAEB_String namespacePrefix;
+  int32_t namespaceKind = 0;
+  GAEB_Error* firstMessage = nullptr;  // owns the whole chain
+};
+
+class GAEB_ObjectBase {
+ public:
+  GAEB_ObjectBase() = default;
+  virtual ~GAEB_ObjectBase();
+  GAEB_ObjectBase(const GAEB_ObjectBase&) = delete;
+  GAEB_ObjectBase& operator=(const GAEB_ObjectBase&) = delete;
+
+  // --- virtual operations ---
+  virtual GXML_GAEB* GetXmlRoot();
+  virtual GAEB_GAEB_Root* GetRoot();
+  virtual GAEB_ObjectBase* SetElementByName(const GAEB_String& name, const GAEB_String& value);
+  virtual void* Output(int kind, GAEB_OutputTarget* target);
+  virtual bool HasMessages();
+  virtual GAEB_String& GetName(GAEB_String& out);
+  const char16_t* SetName(const char* name);
+  virtual const char16_t* SetName(const char16_t* name);
+  virtual bool HasText();
+  virtual const char16_t* GetText();
+  virtual GAEB_String& GetTextObject();
+  virtual bool SetText(const GAEB_String& text);
+  virtual bool SetText(const char16_t* text);
+  virtual bool IsCompound() const { return true; }
+  virtual bool IsElement() const { return false; }
+  virtual bool IsEmbeddedMember() const { return false; }
+  virtual bool IsGaebNode() const { return false; }
+  virtual bool IsXmlNode() const { return false; }
+  virtual int RemoveChild(GAEB_ObjectBase* child);
+  virtual int Check(int mode);
+  virtual int Walk(GAEB_WalkBuilder* builder);
+  virtual int Accept(GAEB_Visitor* visitor);
+  virtual int WriteGaeb2000(int depth);
+  virtual int GetTypeId() const = 0;
+  virtual int RemoveFromParent() = 0;
+  virtual int AddMessageText(int severity, int code, const char16_t* text) = 0;
+  virtual bool AttachMessage(GAEB_Error* record);
+  virtual int AddMessage(int severity, int code, int index, const GAEB_String& a1,
+                         const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4) = 0;
+  virtual GAEB_Error* GetFirstMessage();
+
+  // --- structure ---
+  bool EnsureExtension();
+  GAEB_ObjectExt* GetExtension() const { return m_ext.get(); }
+  GAEB_ObjectBase* GetParentPointer() const { return m_parent; }
+  void SetParent(GAEB_ObjectBase* parent);
+  int AddChild(const char16_t* name, GAEB_ObjectBase* child);
+  int AddChild(GAEB_ObjectBase* field);
+  GAEB_ChildArray* GetChildArray() const;
+  bool HasChildArray() const { return GetChildArray() != nullptr; }
+  void ClearChildren();
+  bool MoveChildBefore(GAEB_ObjectBase* child, GAEB_ObjectBase* other);
+  bool MoveChildAfter(GAEB_ObjectBase* child, GAEB_ObjectBase* other);
+  int GetDepth() const;
+  int CountObjects() const;
+  int CountElements() const;
+  GAEB_ObjectBase* GetFirstSameType();
+  GAEB_ObjectBase* GetNextSameType();
+  GAEB_ChildList* NewChildList() const { return new GAEB_ChildList(this, 1); }
+  // Position of this node in its parent's child array, -1 when it is in none.
+  int GetIndexInParent() const;
+
+  // --- text and position ---
+  void SetPosition(int line, int column);
+  int GetLine() const { return m_line; }
+  int GetColumn() const { return m_column; }
+  bool HasComment() const;
+  GAEB_String& GetComment(GAEB_String& out) const;
+  void SetComment(const char16_t* comment);
+  void SetTag(int tag);
+  int GetTag() const { return m_ext ? m_ext->tag : 0; }
+  const char16_t* GetNamePointer() const { return m_name; }
+
+  // --- namespace (XML model) ---
+  void SetNamespace(int kind, const GAEB_String& prefix);
+  void ClearNamespace();
+  int GetNamespaceKind();
+  GAEB_String& GetNamespacePrefix(GAEB_String& out);
+
+  // --- attributes: set by exact name, read case-blind ---
+  bool SetAttribute(const char16_t* name, const char16_t* value);
+  bool SetAttribute(const GAEB_String& name, const GAEB_String& value);
+  bool RemoveAttribute(int i);
+  bool HasAttribute(const char16_t* name) const;
+  const char16_t* GetAttribute(const char16_t* name) const;
+  int GetAttributeCount() const;
+  const char16_t* GetAttributeName(int i) const;
+  const char16_t* GetAttributeValue(int i) const;
+  void ClearAttributes();
+
+  // --- unknown elements and objects ---
+  GAEB_UnknownElement* NewUnknownElement(const char16_t* name, const char16_t* value);
+  GAEB_UnknownObject* NewUnknownObject(const char16_t* name);
+  GAEB_ObjectBase* GetUnknownElement(const char16_t* name, int i);
+  GAEB_ObjectBase* GetUnknownObject(const char16_t* name, int i);
+  const char16_t* GetUnknownElementText(const char16_t* name, int i);
+  bool RemoveUnknownElement(GAEB_ObjectBase* child);
+  bool RemoveUnknownObject(GAEB_ObjectBase* child);
+  GAEB_UnknownElement* AddUnknownElement(int argc, const GAEB_String* argv);
+  GAEB_ObjectBase* AddUnknownObject(const char16_t* name, GAEB_ObjectBase* child);
+
+ protected:
+  // Parent as the GAEB model sees it (GAEB_Object::GetParent); the XML model uses the pointer.
+  virtual GAEB_ObjectBase* ParentForSiblings() const { return m_parent; }
+  virtual int ElementIdForSiblings() const { return 0; }
+  // Whether a kept unknown child may be made here: the root's options, or no root at all.
+  bool MayKeepUnknown(const char16_t* name, bool object);
+
+ private:
+  friend class GAEB_ChildArray;
+  GAEB_ObjectBase* WalkUnknown(GAEB_ObjectBase* first, const char16_t* name, int i,
+                               GAEB_ObjectBase* stopAt, GAEB_ObjectBase** next);
+  bool RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* child);
+  bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
+
+  std::unique_ptr<GAEB_ObjectExt> m_ext;
+  GAEB_ObjectBase* m_parent = nullptr;
+  const char16_t* m_name = nullptr;  // interned in the process-wide name pool
+  int32_t m_line = -1;
+  int32_t m_column = -1;
+  int32_t m_index = -1;  // position in the child array that holds this node
+};
+
+// Interned element names: one process-wide pool, so a name stays valid whatever root or node
+// outlives another; equal names are the same pointer everywhere.
+class GAEB_NamePool {
+ public:
+  static const char16_t* Intern(const char16_t* text);
+  static const char16_t* Resolve(const char16_t* pooled) { return pooled; }
+  static std::size_t Size();
+};

@@ -1,0 +1,119 @@
+// The GAEB 90/2000 model root: what a model needs once (options, message table and list,
+// severity overrides, reader state and hook) and the root element "GAEB" with its top objects.
+#pragma once
+
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Object.h"
+#include "gaeb/model/GAEB_Options.h"
+#include "gaeb/model/GAEB_Support.h"
+
+// Progress callback of long operations; positions run from 0 to 100 after SetRange.
+class GAEB_Progress {
+ public:
+  virtual ~GAEB_Progress() = default;
+  virtual int SetRange(int low, int high) = 0;
+  virtual int SetPos(int position) = 0;
+  virtual int Step() { return 1; }
+};
+
+// Hook the GAEB 2000 reader calls for each element line and each child object.
+class G2K_ReaderCapture {
+ public:
+  virtual ~G2K_ReaderCapture() = default;
+  virtual GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase* object, int argc, const GAEB_String* argv) = 0;
+  virtual int CaptureObject(GAEB_ObjectBase* parent, const GAEB_String& name, GAEB_ObjectBase* child) = 0;
+};
+
+// The library's own hook: compatibility rules for older GAEB 2000 versions, then the
+// application's hook.
+class G2K_ReaderCaptureKestrak : public G2K_ReaderCapture {
+ public:
+  GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase* object, int argc, const GAEB_String* argv) override;
+  int CaptureObject(GAEB_ObjectBase* parent, const GAEB_String& name, GAEB_ObjectBase* child) override;
+
+  GAEB_ReaderSwitches switches;
+  bool fileYear1999 = false;
+  bool fileVersion11 = false;
+  bool fileVersion12 = false;
+  G2K_ReaderCapture* application = nullptr;  // not owned; cleared by the reader when it ends
+};
+
+// Reader and writer position of the GAEB 2000 text.
+struct GAEB_ReaderState {
+  int line = 0;
+  int column = 0;
+  int valueStartColumn = -1;
+  bool oem = false;
+};
+
+class GAEB_GAEB_Root : public GAEB_Object {
+ public:
+  GAEB_GAEB_Root();
+  ~GAEB_GAEB_Root() override;
+
+  GAEB_GAEB_Root* GetRoot() override;
+  GAEB_ObjectBase* GetParent() const override { return nullptr; }
+
+  bool SetOptions(const char16_t* text);
+  GAEB_Options& GetOptions() { return m_options; }
+  const GAEB_Options& GetOptions() const { return m_options; }
+
+  void ResetCharsetConversion();
+  void ConvertCharset();
+  bool ChooseCharsetConversion(GAEB_String& value);
+
+  // The message list of the whole model, in report order.
+  GAEB_Error* GetMessages() const { return m_messages; }
+  void AppendMessage(GAEB_Error* record);
+  void ClearMessages();
+  int CountMessages() const;
+
+  const char16_t* MessageText(int index);
+  const GAEB_MessageTable& GetMessageTable() const { return m_messageTable; }
+  GAEB_SeverityTable& GetSeverityTable() { return m_severity; }
+
+  GAEB_Progress* GetProgress() const { return m_progress; }
+  void SetProgress(GAEB_Progress* progress) { m_progress = progress; }
+  G2K_ReaderCaptureKestrak& GetReaderHook() { return m_readerHook; }
+  GAEB_ReaderInput& GetReaderInput() { return m_input; }
+  GAEB_ReaderState& GetReaderState() { return m_state; }
+
+ private:
+  GAEB_ReaderState m_state;
+  GAEB_String m_token;
+  GAEB_Progress* m_progress = nullptr;
+  G2K_ReaderCaptureKestrak m_readerHook;
+  GAEB_MessageTable m_messageTable;
+  GAEB_ReaderInput m_input;
+  GAEB_Error* m_messages = nullptr;
+  bool m_charsetDecided = false;
+  int m_charsetMode = 0;
+  GAEB_Options m_options;
+  GAEB_SeverityTable m_severity;
+};
+
+// The root element "GAEB" with its eleven top-object members.
+class GAEB_GAEB : public GAEB_GAEB_Root {
+ public:
+  GAEB_GAEB();
+  ~GAEB_GAEB() override;
+
+  int GetTypeId() const override { return GAEB_TYPE_ROOT; }
+  virtual int Reset();
+  int RemoveChild(GAEB_ObjectBase* child) override;
+  GAEB_ObjectBase* StoreChildByName(const char* name, GAEB_ObjectBase* child) override;
+
+  // Element names of the members, in member order.
+  static constexpr int kMemberCount = 11;
+  static const char16_t* const kMemberNames[kMemberCount];
+  GAEB_ObjectBase* GetMember(int i) const { return i >= 0 && i < kMemberCount ? m_members[i] : nullptr; }
+  void SetMember(int i, GAEB_ObjectBase* object) {
+    if (i >= 0 && i < kMemberCount) m_members[i] = object;
+  }
+
+ private:
+  GAEB_ObjectBase* m_members[kMemberCount] = {};
+};
+
+// The process-wide root of every node without a GAEB root above it; made on first use.
+GAEB_GAEB* GAEB_DefaultRoot();

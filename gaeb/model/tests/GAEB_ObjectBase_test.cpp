@@ -1,0 +1,343 @@
+#include "gaeb/model/GAEB_ObjectBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_UnknownObject.h"
+
+namespace {
+
+// A compound node of a chosen type; counts its destructions so ownership faults show.
+struct Node : GAEB_Object {
+  explicit Node(int type = 200, const char16_t* name = u"Node", int* deaths = nullptr)
+      : type(type), deaths(deaths) {
+    SetName(name);
+  }
+  ~Node() override {
+    if (deaths) ++*deaths;
+  }
+  int GetTypeId() const override { return type; }
+  int type;
+  int* deaths;
+};
+
+struct Field : alphanum {
+  Field(const char16_t* name, int elementId, bool embedded = false) {
+    SetName(name);
+    SetElementId(elementId);
+    SetEmbeddedMember(embedded);
+  }
+};
+
+std::u16string Names(GAEB_ObjectBase& parent) {
+  std::u16string out;
+  GAEB_ChildList list(&parent, 1);
+  for (int i = 0; i < list.Count(); ++i) out += list.GetAt(i)->GetNamePointer();
+  return out;
+}
+
+// Children named by single letters, added in order.
+void AddLetters(GAEB_ObjectBase& parent, const std::u16string& letters) {
+  for (char16_t c : letters) {
+    const char16_t name[2] = {c, 0};
+    parent.AddChild(new Node(200, name));
+  }
+}
+
+GAEB_ObjectBase* Child(GAEB_ObjectBase& parent, char16_t letter) {
+  GAEB_ChildList list(&parent, 1);
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.GetAt(i)->GetNamePointer()[0] == letter) return list.GetAt(i);
+  return nullptr;
+}
+
+TEST(ObjectBase, MoveTable) {
+  struct Case {
+    bool before;  // MoveChildBefore, else MoveChildAfter
+    char16_t child, other;  // other 0: null
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {true, u'd', u'b', u"adbce"},  {true, u'b', u'd', u"abcde"},  // other behind: no change
+      {true, u'c', 0, u"cabde"},     {true, u'a', u'a', u"abcde"},
+      {false, u'd', u'a', u"adbce"}, {false, u'b', u'd', u"acdbe"},  // other behind: child after it
+      {false, u'b', u'a', u"abcde"}, {false, u'e', 0, u"eabcd"},
+      {false, u'a', u'e', u"bcdea"},
+  };
+  for (const auto& c : cases) {
+    Node parent;
+    AddLetters(parent, u"abcde");
+    GAEB_ObjectBase* child = Child(parent, c.child);
+    GAEB_ObjectBase* other = c.other ? Child(parent, c.other) : nullptr;
+    const bool ok = c.before ? parent.MoveChildBefore(child, other) : parent.MoveChildAfter(child, other);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Names(parent), c.expected) << (c.before ? "before " : "after ") << char(c.child)
+                                         << " " << char(c.other ? c.other : '0');
+    // Positions stay consistent with the array after every move.
+    for (int i = 0; i < parent.GetChildArray()->Count(); ++i)
+      EXPECT_EQ(parent.GetChildArray()->GetAt(i)->GetIndexInParent(), i);
+  }
+}
+
+TEST(ObjectBase, MoveRefusesStrangers) {
+  Node parent, stranger;
+  AddLetters(parent, u"ab");
+  EXPECT_FALSE(parent.MoveChildBefore(nullptr, nullptr));
+  EXPECT_FALSE(parent.MoveChildBefore(&stranger, nullptr));
+  EXPECT_FALSE(parent.MoveChildAfter(Child(parent, u'a'), &stranger));
+  EXPECT_EQ(Names(parent), u"ab");
+}
+
+TEST(ObjectBase, AddTwiceKeepsOneEntryAndSetsParent) {
+  Node parent, other;
+  auto* child = new Node;
+  EXPECT_EQ(parent.AddChild(child), 1);
+  child->SetParent(&other);
+  EXPECT_EQ(parent.AddChild(child), 1);
+  EXPECT_EQ(parent.GetChildArray()->Count(), 1);
+  EXPECT_EQ(child->GetParentPointer(), &parent);
+  EXPECT_EQ(parent.AddChild(&parent), 0);  // never its own child
+}
+
+TEST(ObjectBase, RemovingTheLastChildDropsTheArray) {
+  int deaths = 0;
+  Node parent;
+  auto* a = new Node(200, u"a", &deaths);
+  auto* b = new Node(200, u"b", &deaths);
+  parent.AddChild(a);
+  parent.AddChild(b);
+  EXPECT_TRUE(parent.GetChildArray()->Remove(a));
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(b->GetIndexInParent(), 0);
+  EXPECT_TRUE(parent.GetChildArray()->Remove(b));
+  EXPECT_EQ(deaths, 2);
+  EXPECT_FALSE(parent.HasChildArray());
+  EXPECT_EQ(parent.GetChildArray(), nullptr);
+  EXPECT_TRUE(parent.IsEmpty());
+}
+
+TEST(ObjectBase, RemoveDropsTheOwnersArrayAfterABareSetParent) {
+  Node parent, elsewhere;
+  auto* child = new Node;
+  parent.AddChild(child);
+  child->SetParent(&elsewhere);  // the array's owner is still `parent`
+  EXPECT_TRUE(parent.GetChildArray()->Remove(child));
+  EXPECT_FALSE(parent.HasChildArray());
+}
+
+TEST(ObjectBase, EmbeddedMembersAreNeverDeletedByTheArray) {
+  Node owner;
+  Field member(u"OZ", 10001, true);
+  owner.AddChild(&member);
+  auto* loose = new Field(u"Bez", 10002);
+  owner.AddChild(loose);
+  EXPECT_EQ(member.RemoveChild(&member), 0);  // the base refuses an embedded member
+  EXPECT_TRUE(owner.GetChildArray()->Remove(&member));
+  EXPECT_EQ(member.GetIndexInParent(), -1);
+  EXPECT_EQ(owner.GetChildArray()->Count(), 1);
+  owner.AddChild(&member);
+  owner.ClearChildren();  // deletes `loose`, leaves the member alone
+  EXPECT_FALSE(owner.HasChildArray());
+  member.SetText(u"x");
+  EXPECT_EQ(std::u16string(member.GetText()), u"x");
+}
+
+TEST(ObjectBase, SnapshotKinds) {
+  Node parent;
+  parent.AddChild(new Field(u"a", 10001));
+  parent.AddChild(new Node(200, u"B"));
+  parent.AddChild(new Field(u"c", 10002));
+  struct Case {
+    int kind;
+    const char16_t* names;
+  };
+  for (const Case& c : {Case{1, u"aBc"}, Case{2, u"B"}, Case{3, u"ac"}, Case{0, u""}, Case{4, u""}}) {
+    GAEB_ChildList list(&parent, c.kind);
+    std::u16string names;
+    for (int i = 0; i < list.Count(); ++i) names += list.GetAt(i)->GetNamePointer();
+    EXPECT_EQ(names, c.names) << "kind " << c.kind;
+    EXPECT_EQ(list.GetAt(list.Count()), nullptr);
+    EXPECT_EQ(list.GetAt(-1), nullptr);
+  }
+  Node fieldsOnly;
+  fieldsOnly.AddChild(new Field(u"x", 10001));
+  EXPECT_EQ(GAEB_ChildList(&fieldsOnly, 2).Count(), 0);
+}
+
+TEST(ObjectBase, SnapshotDoesNotFollowChanges) {
+  Node parent;
+  AddLetters(parent, u"abc");
+  GAEB_ChildIterator it(parent.NewChildList());
+  std::u16string seen;
+  while (GAEB_ObjectBase* child = it.Current()) {
+    seen += child->GetNamePointer();
+    if (seen == u"a") parent.AddChild(new Node(200, u"z"));  // not seen: the list is a snapshot
+    it.Next();
+  }
+  EXPECT_EQ(seen, u"abc");
+  EXPECT_FALSE(it.Next());
+  EXPECT_TRUE(it.Prev());  // back inside from beyond
+  EXPECT_TRUE(it.Seek(Child(parent, u'a')));
+  EXPECT_EQ(it.Current(), Child(parent, u'a'));
+  EXPECT_FALSE(it.Prev());
+  EXPECT_FALSE(it.Seek(Child(parent, u'z')));
+}
+
+TEST(ObjectBase, SameTypeStepsKeepRepetitionsApart) {
+  Node parent;
+  auto* first = new Field(u"Text", 10005);
+  auto* other = new Field(u"Bez", 10006);  // same field type, other element
+  auto* second = new Field(u"Text", 10005);
+  auto* third = new Field(u"Text", 10005);
+  for (GAEB_ObjectBase* f : {static_cast<GAEB_ObjectBase*>(first), static_cast<GAEB_ObjectBase*>(other),
+                             static_cast<GAEB_ObjectBase*>(second), static_cast<GAEB_ObjectBase*>(third)})
+    parent.AddChild(f);
+  EXPECT_EQ(first->GetNextSameType(), second);
+  EXPECT_EQ(second->GetNextSameType(), third);
+  EXPECT_EQ(third->GetNextSameType(), nullptr);
+  EXPECT_EQ(third->GetFirstSameType(), first);
+  EXPECT_EQ(other->GetFirstSameType(), first);  // the type alone decides here
+}
+
+TEST(ObjectBase, Attributes) {
+  Node n;
+  EXPECT_TRUE(n.SetAttribute(u"a", u"1"));
+  EXPECT_TRUE(n.SetAttribute(u"A", u"2"));
+  EXPECT_TRUE(n.SetAttribute(u"a", u"3"));  // exact name: replaces
+  EXPECT_EQ(n.GetAttributeCount(), 2);
+  EXPECT_EQ(std::u16string(n.GetAttribute(u"A")), u"3");  // read case-blind: the first entry
+  EXPECT_TRUE(n.HasAttribute(u"A"));
+  EXPECT_FALSE(n.HasAttribute(u"b"));
+  EXPECT_EQ(std::u16string(n.GetAttribute(u"b")), u"");
+  EXPECT_EQ(std::u16string(n.GetAttributeName(-1)), u"");
+  EXPECT_EQ(std::u16string(n.GetAttributeValue(2)), u"");
+  EXPECT_FALSE(n.RemoveAttribute(-1));
+  EXPECT_TRUE(n.RemoveAttribute(0));
+  EXPECT_EQ(std::u16string(n.GetAttributeName(0)), u"A");
+  n.ClearAttributes();
+  EXPECT_EQ(n.GetAttributeCount(), 0);
+}
+
+TEST(ObjectBase, TextObjectWithoutExtensionStaysEmpty) {
+  Node n;
+  n.GetTextObject() = u"scribbled";
+  EXPECT_EQ(n.GetTextObject().GetLength(), 0u);
+  EXPECT_FALSE(n.HasText());
+  n.SetText(u"eigen");
+  EXPECT_TRUE(n.HasText());
+  EXPECT_EQ(std::u16string(n.GetText()), u"eigen");
+}
+
+TEST(ObjectBase, PositionAndCommentNeedNoExtensionToRead) {
+  Node n;
+  EXPECT_EQ(n.GetLine(), -1);
+  EXPECT_FALSE(n.HasComment());
+  n.SetPosition(4, 7);
+  EXPECT_EQ(n.GetExtension(), nullptr);  // a position alone makes no extension
+  EXPECT_EQ(n.GetLine(), 4);
+  EXPECT_EQ(n.GetColumn(), 7);
+  n.SetComment(u"# Kommentar");
+  GAEB_String c;
+  EXPECT_EQ(std::u16string(n.GetComment(c).GetWide()), u"# Kommentar");
+}
+
+TEST(ObjectBase, UnknownObjectsFollowTheRootOptions) {
+  GAEB_GAEB root;
+  auto* holder = new Node;
+  root.AddChild(holder);
+  EXPECT_EQ(holder->NewUnknownObject(u"Fremd"), nullptr);
+  GAEB_UnknownObject* kept = holder->NewUnknownObject(u"_Eigen");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetParentPointer(), holder);
+  EXPECT_EQ(holder->GetUnknownObject(nullptr, 0), kept);
+  EXPECT_FALSE(holder->IsEmpty());
+
+  root.SetOptions(u"anyObject anyElement");
+  GAEB_UnknownObject* second = holder->NewUnknownObject(u"Fremd");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(holder->GetUnknownObject(u"FREMD", 0), second);
+  EXPECT_EQ(holder->GetUnknownObject(nullptr, 1), second);
+  EXPECT_EQ(holder->GetUnknownObject(nullptr, 2), nullptr);
+
+  GAEB_UnknownElement* e = holder->NewUnknownElement(u"Zusatz", u"Wert");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::u16string(holder->GetUnknownElementText(u"zusatz", 0)), u"Wert");
+  EXPECT_EQ(std::u16string(holder->GetUnknownElementText(u"fehlt", 0)), u"");
+
+  // Removing the first kept object moves the first pointer on to the next one.
+  EXPECT_TRUE(holder->RemoveUnknownObject(kept));
+  EXPECT_EQ(holder->GetUnknownObject(nullptr, 0), second);
+  EXPECT_FALSE(holder->RemoveUnknownObject(kept == second ? nullptr : holder));
+  EXPECT_TRUE(holder->RemoveUnknownObject(second));
+  EXPECT_EQ(holder->GetUnknownObject(nullptr, 0), nullptr);
+  EXPECT_TRUE(holder->RemoveUnknownElement(e));
+  EXPECT_TRUE(holder->IsEmpty());
+}
+
+TEST(ObjectBase, AddUnknownElementJoinsValues) {
+  Node n;
+  const GAEB_String args[] = {GAEB_String("Zeile"), GAEB_String("a"), GAEB_String(u"b"), GAEB_String("")};
+  GAEB_UnknownElement* e = n.AddUnknownElement(4, args);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::u16string(e->GetText()), u"a|b|");
+  EXPECT_EQ(std::u16string(e->GetNamePointer()), u"Zeile");
+  EXPECT_FALSE(n.HasChildArray());  // the caller adds it
+  n.AddChild(e);
+  EXPECT_EQ(n.GetUnknownElement(nullptr, 0), e);
+}
+
+TEST(ObjectBase, HasMessagesLooksAtCompoundChildrenOnly) {
+  GAEB_GAEB root;
+  auto* outer = new Node;
+  auto* inner = new Node;
+  auto* field = new Field(u"OZ", 10001);
+  root.AddChild(outer);
+  outer->AddChild(inner);
+  outer->AddChild(field);
+  field->AddMessageText(1, 100, u"am Feld");
+  EXPECT_FALSE(outer->HasMessages());
+  inner->AddMessageText(1, 100, u"innen");
+  EXPECT_TRUE(outer->HasMessages());
+  EXPECT_TRUE(root.HasMessages());
+}
+
+TEST(ObjectBase, CountsAndDepth) {
+  Node top;
+  auto* a = new Node;
+  auto* b = new Node;
+  top.AddChild(a);
+  a->AddChild(b);
+  a->AddChild(new Field(u"x", 10001));
+  top.AddChild(new Field(u"y", 10002));
+  EXPECT_EQ(top.CountObjects(), 2);
+  EXPECT_EQ(top.CountElements(), 1);
+  EXPECT_EQ(a->CountElements(), 1);
+  EXPECT_EQ(top.GetDepth(), 1);
+  EXPECT_EQ(b->GetDepth(), 3);
+}
+
+TEST(NamePool, EqualNamesShareOnePointer) {
+  const std::u16string a = u"Position";
+  const std::u16string b = u"Position";
+  EXPECT_EQ(GAEB_NamePool::Intern(a.c_str()), GAEB_NamePool::Intern(b.c_str()));
+  EXPECT_NE(GAEB_NamePool::Intern(u"position"), GAEB_NamePool::Intern(u"Position"));
+  EXPECT_EQ(GAEB_NamePool::Intern(nullptr), nullptr);
+  Node n1(200, a.c_str()), n2(201, u"Position");
+  EXPECT_EQ(n1.GetNamePointer(), n2.GetNamePointer());
+}
+
+TEST(NamePool, NamesOutliveTheirRoot) {
+  auto* root = new GAEB_GAEB;
+  Node survivor;
+  survivor.SetParent(root);
+  survivor.SetName(u"Überlebt");  // interned while the root is its root
+  survivor.SetParent(nullptr);
+  delete root;
+  EXPECT_EQ(std::u16string(survivor.GetNamePointer()), u"Überlebt");
+}
+
+}  // namespace

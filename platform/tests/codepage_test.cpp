@@ -1,0 +1,123 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+using platform::CodePage;
+
+// The character glibc's iconv gives for one byte of a code page; 0 when iconv rejects it.
+char16_t IconvDecode(const char* charset, unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-16LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* inp = in;
+  char* outp = out;
+  size_t inleft = 1, outleft = sizeof out;
+  const size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || sizeof out - outleft != 2) return 0;
+  return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                               (static_cast<unsigned char>(out[1]) << 8));
+}
+
+TEST(CodePage, Cp850MatchesIconvForAllBytes) {
+  for (int b = 1; b < 256; ++b) {
+    const char16_t expected = IconvDecode("CP850", static_cast<unsigned char>(b));
+    ASSERT_NE(expected, 0) << "iconv lacks byte " << b;
+    EXPECT_EQ(platform::ByteToUnicode(CodePage::Oem, b), expected) << "byte " << b;
+    unsigned char back = 0;
+    ASSERT_TRUE(platform::UnicodeToByte(CodePage::Oem, expected, back));
+    EXPECT_EQ(back, b);
+  }
+}
+
+TEST(CodePage, Cp1252MatchesIconvAndKeepsUndefinedBytes) {
+  int defined = 0;
+  for (int b = 1; b < 256; ++b) {
+    const char16_t expected = IconvDecode("CP1252", static_cast<unsigned char>(b));
+    const char16_t ours = platform::ByteToUnicode(CodePage::Ansi, b);
+    if (expected == 0) {
+      // The five bytes Windows-1252 leaves undefined keep their C1 value.
+      EXPECT_EQ(ours, static_cast<char16_t>(b)) << "byte " << b;
+    } else {
+      ++defined;
+      EXPECT_EQ(ours, expected) << "byte " << b;
+    }
+    unsigned char back = 0;
+    ASSERT_TRUE(platform::UnicodeToByte(CodePage::Ansi, ours, back));
+    EXPECT_EQ(back, b);
+  }
+  EXPECT_EQ(defined, 250);  // 255 non-NUL bytes less the five undefined ones
+}
+
+TEST(CodePage, AllBytesRoundTripThroughUtf16) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  for (CodePage page : {CodePage::Ansi, CodePage::Oem}) {
+    platform::ConvertStatus st;
+    EXPECT_EQ(platform::FromUtf16(page, platform::ToUtf16(page, all), &st), all);
+    EXPECT_FALSE(st.invalid);
+  }
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string input;
+  std::u16string expected;
+  bool invalid;
+};
+
+TEST(CodePage, Utf8DecodeTable) {
+  const Utf8Case cases[] = {
+      {"ascii", "abc", u"abc", false},
+      {"umlauts", "Gr\xC3\xBC\xC3\x9F" "e", u"Grüße", false},
+      {"euro", "\xE2\x82\xAC", u"€", false},
+      {"astral", "\xF0\x9F\x98\x80", u"\U0001F600", false},
+      {"lone continuation", "a\x80z", u"a\uFFFDz", true},
+      {"overlong slash", "\xC0\xAFz", u"\uFFFD\uFFFDz", true},
+      {"truncated at end", "ab\xE2\x82", u"ab\uFFFD", true},
+      {"truncated before ascii", "\xE2\x82z", u"\uFFFDz", true},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", true},
+      {"above 10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", true},
+      {"latin1 byte", "\xE4x", u"\uFFFDx", true},
+  };
+  for (const auto& c : cases) {
+    platform::ConvertStatus st;
+    EXPECT_EQ(platform::ToUtf16(CodePage::Utf8, c.input, &st), c.expected) << c.name;
+    EXPECT_EQ(st.invalid, c.invalid) << c.name;
+  }
+}
+
+TEST(CodePage, UnpairedSurrogates) {
+  const std::u16string text = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00};
+  platform::ConvertStatus st;
+  EXPECT_EQ(platform::FromUtf16(CodePage::Utf8, text, &st),
+            "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xF0\x9F\x98\x80");
+  EXPECT_TRUE(st.invalid);
+  for (CodePage page : {CodePage::Ansi, CodePage::Oem}) {
+    platform::ConvertStatus s2;
+    EXPECT_EQ(platform::FromUtf16(page, text, &s2), "a?b??");
+    EXPECT_TRUE(s2.invalid);
+  }
+}
+
+TEST(CodePage, UnmappableCharacterIsQuestionMarkWithoutFailure) {
+  platform::ConvertStatus st;
+  EXPECT_EQ(platform::FromUtf16(CodePage::Ansi, u"a\u4E2Db", &st), "a?b");
+  EXPECT_FALSE(st.invalid);
+}
+
+TEST(CodePage, InPlaceAnsiOem) {
+  char text[] = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF x \x80";  // ÄÖÜäöüß x € in 1252
+  platform::AnsiToOemInPlace(text);
+  EXPECT_STREQ(text, "\x8E\x99\x9A\x84\x94\x81\xE1 x ?");  // 850 has no euro sign
+  platform::OemToAnsiInPlace(text);
+  EXPECT_STREQ(text, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF x ?");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string TempDir() {
+  char tmpl[] = "/tmp/platform-files-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  return dir ? dir : "/tmp";
+}
+
+TEST(Files, OpenByUtf16NameUsesUtf8Path) {
+  const std::string dir = TempDir();
+  const std::string path = dir + "/Gr\xC3\xBC\xC3\x9F" "e.p83";
+  std::FILE* w = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(w, nullptr);
+  std::fputs("x", w);
+  std::fclose(w);
+
+  std::u16string name(dir.begin(), dir.end());
+  name += u"/Grüße.p83";
+  std::FILE* f = platform::OpenFile(name, u"rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'x');
+  std::fclose(f);
+  EXPECT_TRUE(platform::RemoveFile(name));
+  EXPECT_EQ(platform::OpenFile(name, u"rb"), nullptr);
+  EXPECT_FALSE(platform::RemoveFile(name));
+  rmdir(dir.c_str());
+}
+
+TEST(Files, MakeDirectoryResults) {
+  const std::string dir = TempDir();
+  const std::string sub = dir + "/a";
+  EXPECT_EQ(platform::MakeDirectory(sub), platform::MkdirResult::Created);
+  EXPECT_EQ(platform::MakeDirectory(sub), platform::MkdirResult::Exists);
+  EXPECT_EQ(platform::MakeDirectory(dir + "/missing/b"), platform::MkdirResult::Failed);
+  rmdir(sub.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(Files, LineReaders) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  const unsigned char utf16[] = {0xFF, 0xFE, '<', 0, '?', 0, '\n', 0, 'a', 0, 'b', 0, 'c'};
+  std::fwrite(utf16, 1, sizeof utf16, f);
+  std::rewind(f);
+  std::u16string line;
+  ASSERT_TRUE(platform::ReadLineUtf16(f, line, 255));
+  EXPECT_EQ(line, (std::u16string{0xFEFF, u'<', u'?', u'\n'}));
+  ASSERT_TRUE(platform::ReadLineUtf16(f, line, 1));
+  EXPECT_EQ(line, u"a");
+  ASSERT_TRUE(platform::ReadLineUtf16(f, line, 255));
+  EXPECT_EQ(line, u"b");  // the odd trailing byte is no unit
+  EXPECT_FALSE(platform::ReadLineUtf16(f, line, 255));
+
+  std::rewind(f);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadLineBytes(f, bytes, 3));
+  EXPECT_EQ(bytes, "\xFF\xFE<");
+  ASSERT_TRUE(platform::ReadLineBytes(f, bytes, 255));
+  EXPECT_EQ(bytes, std::string("\0?\0\n", 4));
+  std::fclose(f);
+}
+
+}  // namespace
