@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gaeb/model/GAEB_Field.h"
-#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_Classes.h"
 
 namespace {
 

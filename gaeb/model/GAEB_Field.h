@@ -1,11 +1,50 @@
-// Element fields: the value of one element of a GAEB object, held as text. A field joins its
-// owner's children once it gets a value; an embedded member dies with its owner.
+// Element fields: the value of one element of a GAEB object, held as text (numbers too). A
+// field joins its owner's children once it gets a value; an embedded member dies with its
+// owner. Further values of a repeated element live in heap fields of the same name and element
+// id that follow the member among the owner's children and are owned by the child array.
 #pragma once
 
 #include <memory>
 
 #include "gaeb/model/GAEB_Object.h"
 
+// Type ids of the field types (GAEB_TYPE_UNKNOWN_ELEMENT, 10000, is in GAEB_Object.h).
+inline constexpr int GAEB_TYPE_LVTEXT = 10001;
+inline constexpr int GAEB_TYPE_OZ = 10002;
+inline constexpr int GAEB_TYPE_NUM = 10003;
+inline constexpr int GAEB_TYPE_ALPHANUM = 10004;
+inline constexpr int GAEB_TYPE_DATUM = 10005;
+inline constexpr int GAEB_TYPE_UHRZEIT = 10006;
+inline constexpr int GAEB_TYPE_WOCHE = 10007;
+inline constexpr int GAEB_TYPE_TEXT = 10008;
+inline constexpr int GAEB_TYPE_STLNR = 10009;
+inline constexpr int GAEB_TYPE_MATHFORMEL = 10010;
+
+// Width classes of the text fields: X(width, finality). "open" marks the widths that a special
+// text type derives from (GAEB_Uhrzeit, GAEB_Woche, GAEB_Datum, GAEB_OZ, GAEB_StLNr).
+#define GAEB_ALPHANUM_WIDTHS(X)                                                                  \
+  X(1, final) X(2, final) X(3, final) X(4, final) X(5, open) X(6, final) X(7, open) X(8, final)   \
+  X(10, open) X(12, final) X(13, final) X(14, open) X(15, final) X(16, final) X(17, open)         \
+  X(20, final) X(30, final) X(40, final) X(50, final) X(60, final) X(64, final) X(80, final)      \
+  X(100, final) X(120, final) X(256, final)
+
+// Number classes: X(digits, decimals, reported digits, integer, made by CreateByDigits).
+// num_12_3 reports 13 digits; num_7_2 is never made by CreateByDigits, so repetitions of both
+// are plain num fields. The others count as decimal.
+#define GAEB_NUM_FORMATS(X)                                                                       \
+  X(1, 0, 1, true, true) X(2, 0, 2, true, true) X(3, 0, 3, true, true) X(4, 0, 4, true, true)     \
+  X(5, 0, 5, true, true) X(6, 0, 6, true, true) X(10, 0, 10, false, true)                         \
+  X(12, 0, 12, false, true) X(13, 0, 13, false, true) X(20, 0, 20, false, true)                   \
+  X(5, 2, 5, false, true) X(6, 2, 6, false, true) X(7, 2, 7, false, false)                        \
+  X(10, 2, 10, false, true) X(12, 2, 12, false, true) X(14, 2, 14, false, true)                   \
+  X(12, 3, 13, false, true) X(14, 3, 14, false, true) X(6, 4, 6, false, true)                     \
+  X(10, 4, 10, false, true) X(12, 6, 12, false, true)
+
+#define GAEB_FIELD_FINALITY_final final
+#define GAEB_FIELD_FINALITY_open
+
+// Base of all field types. The value lives here so that text and number fields share one
+// storage; only alphanum and num give the setters a body.
 class GAEB_NumAlphanum : public GAEB_Object {
  public:
   GAEB_NumAlphanum() { SetElementId(1); }
@@ -15,43 +54,226 @@ class GAEB_NumAlphanum : public GAEB_Object {
   bool IsElement() const override { return true; }
   bool IsEmbeddedMember() const override { return m_embedded; }
   void SetEmbeddedMember(bool embedded) { m_embedded = embedded; }
-
-  // The value: null while the field has none.
-  bool HasValue() const { return m_value != nullptr; }
-  GAEB_String* GetValue() { return m_value.get(); }
-  bool HasText() override { return m_value && m_value->GetLength() > 0; }
-  const char16_t* GetText() override;
-  GAEB_String& GetTextObject() override;
-  bool SetText(const GAEB_String& text) override;
-  bool SetText(const char16_t* text) override;
-  bool IsEmpty() override { return !HasText(); }
   int Walk(GAEB_WalkBuilder*) override { return 0; }
   int Accept(GAEB_Visitor*) override { return 0; }
-  void ClearValue() { m_value.reset(); }
+
+  // The value: null while the field has none; an empty value is a value.
+  bool HasValue() const { return m_value != nullptr; }
+  GAEB_String* GetValue() { return m_value.get(); }
+  bool IsEmpty() override { return !m_value || m_value->GetLength() == 0; }
+  bool HasText() override { return !IsEmpty(); }
+  const char16_t* GetText() override { return GetWideValue(); }
+  // The value string, or a shared empty string while there is none.
+  GAEB_String& GetTextObject() override;
+  bool SetText(const GAEB_String&) override { return false; }
+  bool SetText(const char16_t*) override { return false; }
+
+  virtual void ClearValue();
+  // Clears the value and deletes the one next repetition of this element.
+  virtual void ClearValueAndNextRepeat();
+  virtual bool SetInt(int) { return false; }
+  virtual bool SetDouble(double) { return false; }
+  virtual bool SetWideValue(const char16_t*) { return false; }
+  virtual bool SetReserved(int) { return false; }
+  // The value in that form (converting it in place); an empty text without value.
+  virtual const char* GetNarrowValue();
+  virtual const char16_t* GetWideValue();
+  virtual double GetDouble() { return 0.0; }
+  virtual int GetInt() { return 0; }
+  // What an element class does with a value read for this member: appends it (text types in
+  // UTF-16 form, number types in 8-bit form) and answers this field; null here.
+  virtual GAEB_NumAlphanum* AppendElementValue(const GAEB_String&) { return nullptr; }
+
+  GAEB_NumAlphanum& operator=(char16_t ch);            // a one-character text
+  GAEB_NumAlphanum& operator=(const char16_t* text);  // SetText
+  GAEB_NumAlphanum& operator=(int value);             // SetInt
+  GAEB_NumAlphanum& operator=(double value);          // SetDouble
 
  protected:
-  GAEB_String& EnsureValue();
+  // ClearValue, store a copy of the value, and join the parent's children (only once).
+  bool StoreValue(const GAEB_String& value);
+  // Drops what a derived type keeps about the value; runs whenever the value changes.
+  virtual void ClearDerived() {}
 
  private:
   std::unique_ptr<GAEB_String> m_value;
   bool m_embedded = false;
 };
 
+// Text field of unlimited width; the base of every text type.
 class alphanum : public GAEB_NumAlphanum {
  public:
-  int GetTypeId() const override { return 10004; }
+  using GAEB_NumAlphanum::operator=;
+  explicit alphanum(const char* text = nullptr) { SetNarrowValue(text); }
+
+  int GetTypeId() const override { return GAEB_TYPE_ALPHANUM; }
   bool IsText() const override { return true; }
+  bool SetText(const GAEB_String& text) override { return SetValue(text); }
+  bool SetText(const char16_t* text) override { return SetWideValue(text); }
+  int Check(int mode) override;
+  // A null text leaves the field without value.
+  bool SetWideValue(const char16_t* text) override;
+  GAEB_NumAlphanum* AppendElementValue(const GAEB_String& value) override;
+
   virtual int GetWidth() const { return -1; }
+  virtual bool SetNarrowValue(const char* text);
+  virtual bool SetValue(const GAEB_String& value) { return StoreValue(value); }
+  virtual const char16_t* GetValueText() { return GetText(); }
+  // Remove LF, CR and spaces at the start or the end of the value; other white space stays.
+  virtual void TrimLeadingBreaks();
+  virtual void TrimTrailingBreaks();
+  virtual int CheckValue(int /*mode*/, int /*flags*/, GAEB_Object* /*owner*/) { return 0; }
+
+  // Stores the value in the first empty field of this element's chain (this field, then its
+  // repetitions), else in a new repetition of this field's width behind the owner's children.
+  // Answers the field that took the value; null when a repetition was needed but this field has
+  // no parent to own it.
+  alphanum* AppendValue(const GAEB_String& value);
+  alphanum* AppendValue(const char16_t* value) { return AppendValue(GAEB_String(value)); }
+
+  // A new field without value of the class for that width (read as unsigned 16 bits); a width
+  // without class gives a plain alphanum.
+  static std::unique_ptr<alphanum> CreateByWidth(int width);
+
+ private:
+  void TrimBreaks(bool leading);
 };
 
+#define GAEB_DECLARE_ALPHANUM_N(N, FINALITY)                                         \
+  class alphanum_##N GAEB_FIELD_FINALITY_##FINALITY : public alphanum {               \
+   public:                                                                           \
+    using GAEB_NumAlphanum::operator=;                                               \
+    explicit alphanum_##N(const char16_t* text = nullptr) { SetWideValue(text); }    \
+    int GetWidth() const override { return N; }                                     \
+  };
+GAEB_ALPHANUM_WIDTHS(GAEB_DECLARE_ALPHANUM_N)
+#undef GAEB_DECLARE_ALPHANUM_N
+
+// Number field; the value is text, read with "," or "." as decimal separator.
+class num : public GAEB_NumAlphanum {
+ public:
+  using GAEB_NumAlphanum::operator=;
+
+  int GetTypeId() const override { return GAEB_TYPE_NUM; }
+  bool SetText(const GAEB_String& text) override { return SetValue(text); }
+  bool SetText(const char16_t* text) override { return SetWideValue(text); }
+  int Check(int mode) override;
+  // A null text stores an empty value.
+  bool SetWideValue(const char16_t* text) override { return SetValue(GAEB_String(text)); }
+  bool SetInt(int value) override;
+  // The value with exactly the decimals of the format; a decimal comma while the root's
+  // option says so.
+  bool SetDouble(double value) override;
+  double GetDouble() override;
+  int GetInt() override;
+  GAEB_NumAlphanum* AppendElementValue(const GAEB_String& value) override;
+
+  virtual void GetFormat(int& digits, int& decimals) const {
+    digits = 20;
+    decimals = 3;
+  }
+  virtual bool SetNarrowValue(const char* text) { return SetValue(GAEB_String(text)); }
+  virtual bool SetValue(const GAEB_String& value) { return StoreValue(value); }
+  virtual int CheckValue(int /*mode*/, int /*flags*/, GAEB_Object* /*owner*/) { return 0; }
+
+  // As alphanum::AppendValue; a repetition gets the class of this field's format.
+  num* AppendValue(const GAEB_String& value);
+  num* AppendValue(const char* value) { return AppendValue(GAEB_String(value)); }
+
+  // A new field without value for the pairs that have a class (num_7_2 excepted); any other
+  // pair gives a plain num.
+  static std::unique_ptr<num> CreateByDigits(int digits, int decimals);
+};
+
+#define GAEB_DECLARE_NUM_N_M(N, M, DIGITS, INTEGER, BY_DIGITS)   \
+  class num_##N##_##M final : public num {                        \
+   public:                                                        \
+    using GAEB_NumAlphanum::operator=;                            \
+    bool IsInteger() const override { return INTEGER; }           \
+    bool IsDecimal() const override { return !(INTEGER); }        \
+    void GetFormat(int& digits, int& decimals) const override {   \
+      digits = DIGITS;                                            \
+      decimals = M;                                               \
+    }                                                             \
+  };
+GAEB_NUM_FORMATS(GAEB_DECLARE_NUM_N_M)
+#undef GAEB_DECLARE_NUM_N_M
+
+// Date "TT.MM.JJJJ". A UTF-16 text is normalised while the root's option modifyDate is on.
+class GAEB_Datum : public alphanum_10 {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  // Without a text the field starts with an empty value.
+  explicit GAEB_Datum(const char16_t* text = u"") { GAEB_Datum::SetText(text); }
+
+  int GetTypeId() const override { return GAEB_TYPE_DATUM; }
+  // Stores the narrow form unchanged.
+  bool SetText(const GAEB_String& text) override;
+  // Numbers "d.m.y" become "%02d.%02d.%04d", a year up to 99 gaining 2000; a text without a
+  // point, or with a number beyond int, is stored unchanged for the check to report.
+  bool SetText(const char16_t* text) override;
+};
+
+class GAEB_Uhrzeit : public alphanum_5 {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  explicit GAEB_Uhrzeit(const char16_t* text = nullptr) : alphanum_5(text) {}
+  int GetTypeId() const override { return GAEB_TYPE_UHRZEIT; }
+};
+
+class GAEB_Woche : public alphanum_7 {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  explicit GAEB_Woche(const char16_t* text = nullptr) : alphanum_7(text) {}
+  int GetTypeId() const override { return GAEB_TYPE_WOCHE; }
+};
+
+class GAEB_StLNr : public alphanum_17 {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  explicit GAEB_StLNr(const char16_t* text = nullptr) : alphanum_17(text) {}
+  int GetTypeId() const override { return GAEB_TYPE_STLNR; }
+};
+
+// Ordinal number; its repetitions are GAEB_OZ fields too.
+class GAEB_OZ : public alphanum_14 {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  int GetTypeId() const override { return GAEB_TYPE_OZ; }
+  GAEB_NumAlphanum* AppendElementValue(const GAEB_String& value) override;
+  virtual GAEB_OZ* AppendValue(const GAEB_String& value);
+  virtual GAEB_OZ* AppendValue(const char16_t* value) { return AppendValue(GAEB_String(value)); }
+};
+
+// Text of unlimited length.
 class GAEB_Text : public alphanum {
  public:
-  int GetTypeId() const override { return 10008; }
+  using GAEB_NumAlphanum::operator=;
+  int GetTypeId() const override { return GAEB_TYPE_TEXT; }
+};
+
+// Long text (plain or RTF) with a cached plain text that every change of the value empties.
+class GAEB_LVText : public alphanum {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  int GetTypeId() const override { return GAEB_TYPE_LVTEXT; }
+
+ protected:
+  void ClearDerived() override { m_plainText = u""; }
+
+  GAEB_String m_plainText;
+};
+
+class GAEB_MathFormel : public alphanum {
+ public:
+  using GAEB_NumAlphanum::operator=;
+  int GetTypeId() const override { return GAEB_TYPE_MATHFORMEL; }
 };
 
 // An element line the model does not know, kept under its own name with the values joined
 // by "|".
 class GAEB_UnknownElement : public GAEB_Text {
  public:
+  using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_UNKNOWN_ELEMENT; }
 };

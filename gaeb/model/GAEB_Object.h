@@ -2,6 +2,7 @@
 // reporting.
 #pragma once
 
+#include "gaeb/model/GAEB_ClassList.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_ObjectBase.h"
 
@@ -9,6 +10,10 @@ inline constexpr int GAEB_TYPE_ROOT = 100;
 inline constexpr int GAEB_TYPE_UNKNOWN_OBJECT = 258;
 inline constexpr int GAEB_TYPE_UNKNOWN_ELEMENT = 10000;
 
+
+#define GAEB_FORWARD_CLASS(Name, ...) class GAEB_##Name;
+GAEB_CLASS_LIST(GAEB_FORWARD_CLASS)
+#undef GAEB_FORWARD_CLASS
 
 class GAEB_Object : public GAEB_ObjectBase {
  public:
@@ -34,6 +39,16 @@ class GAEB_Object : public GAEB_ObjectBase {
   int AddMessage(int severity, int code, int index, const GAEB_String& a1, const GAEB_String& a2,
                  const GAEB_String& a3, const GAEB_String& a4) override;
   int RemoveFromParent() override;
+  // Add-child operations: a new object of the class, attached under this object as a reader
+  // would attach it; null when this object's class refuses it.
+#define GAEB_DECLARE_ADD(Name, TypeId, Add, Extra) GAEB_DECLARE_ADD_##Add(Name)
+#define GAEB_DECLARE_ADD_GAEB_ADD(Name) GAEB_##Name* Add##Name();
+#define GAEB_DECLARE_ADD_GAEB_NO_ADD(Name)
+  GAEB_CLASS_LIST(GAEB_DECLARE_ADD)
+#undef GAEB_DECLARE_ADD
+#undef GAEB_DECLARE_ADD_GAEB_ADD
+#undef GAEB_DECLARE_ADD_GAEB_NO_ADD
+
   // Convenience for checks: arguments default to empty texts.
   int Report(int severity, int code, int index, const GAEB_String& a1 = GAEB_String(),
              const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String(),

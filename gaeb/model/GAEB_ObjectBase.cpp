@@ -7,9 +7,8 @@
 
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
-#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
-#include "gaeb/model/GAEB_UnknownObject.h"
 
 namespace {
 const char16_t kEmpty[1] = {0};
@@ -489,10 +488,10 @@ GAEB_UnknownElement* GAEB_ObjectBase::AddUnknownElement(int argc, const GAEB_Str
     joined.Append(part.GetWide());
   }
   auto* element = new GAEB_UnknownElement;
-  element->SetParent(this);
   GAEB_String name(argv[0]);
   element->SetName(static_cast<const char16_t*>(name.GetWide()));
-  element->SetText(joined);
+  element->SetText(joined);  // before the parent is set: the caller decides about the array
+  element->SetParent(this);
   if (!m_ext->firstUnknownElement) m_ext->firstUnknownElement = element;
   return element;
 }

@@ -204,6 +204,9 @@ class GAEB_ObjectBase {
   bool RemoveUnknownObject(GAEB_ObjectBase* child);
   GAEB_UnknownElement* AddUnknownElement(int argc, const GAEB_String* argv);
   GAEB_ObjectBase* AddUnknownObject(const char16_t* name, GAEB_ObjectBase* child);
+  // Files a newly made child under its element name (reader hook, kept unknown objects, the
+  // class's members, the anyObject option); answers 1 when attached, 0 when refused.
+  int AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column);
 
  protected:
   // Parent as the GAEB model sees it (GAEB_Object::GetParent); the XML model uses the pointer.

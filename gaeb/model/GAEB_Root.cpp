@@ -1,6 +1,6 @@
 #include "gaeb/model/GAEB_Root.h"
 
-#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Classes.h"
 
 // ---------------------------------------------------------------- reader hook
 
@@ -71,7 +71,7 @@ namespace {
 // The "Zeichensatz" field of the model's first "GAEBInfo", or null.
 GAEB_ObjectBase* FindCharsetField(GAEB_GAEB_Root* root) {
   GAEB_ObjectBase* info = nullptr;
-  if (root->GetTypeId() == GAEB_TYPE_ROOT) info = static_cast<GAEB_GAEB*>(root)->GetMember(0);
+  if (root->GetTypeId() == GAEB_TYPE_ROOT) info = static_cast<GAEB_GAEB*>(root)->GAEBInfo;
   if (!info) {
     GAEB_ChildList children(root, 2);
     for (int i = 0; i < children.Count() && !info; ++i)
@@ -151,53 +151,3 @@ void GAEB_GAEB_Root::ConvertCharset() {
   }
 }
 
-// ---------------------------------------------------------------- GAEB
-
-const char16_t* const GAEB_GAEB::kMemberNames[GAEB_GAEB::kMemberCount] = {
-    u"GAEBInfo", u"PrjInfo", u"Vergabe", u"Rechnung", u"LVKatalog", u"Katalog",
-    u"KostErm", u"Raumbuch", u"AblaufPlanung", u"Bestellung", u"ZusText"};
-
-GAEB_GAEB::GAEB_GAEB() { SetName(u"GAEB"); }
-
-GAEB_GAEB::~GAEB_GAEB() { ClearChildren(); }
-
-int GAEB_GAEB::Reset() {
-  for (auto& member : m_members) member = nullptr;
-  SetName(u"GAEB");
-  ClearMessages();
-  ClearChildren();
-  return 1;
-}
-
-GAEB_ObjectBase* GAEB_GAEB::StoreChildByName(const char* name, GAEB_ObjectBase* child) {
-  if (!name) return nullptr;
-  for (int i = 0; i < kMemberCount; ++i) {
-    if (GAEB_StrEqualNoCase(kMemberNames[i], name)) {
-      if (!m_members[i]) m_members[i] = child;
-      return child;
-    }
-  }
-  return nullptr;
-}
-
-int GAEB_GAEB::RemoveChild(GAEB_ObjectBase* child) {
-  if (!child) return 0;
-  for (auto& member : m_members) {
-    for (GAEB_ObjectBase* p = member; p; p = p->GetNextSameType()) {
-      if (p != child) continue;
-      GAEB_ObjectBase* next = p->GetNextSameType();
-      const bool wasFirst = p == member;
-      GAEB_ChildArray* array = GetChildArray();
-      if (!array || !array->Remove(child)) return 0;
-      if (wasFirst) member = next ? next->GetFirstSameType() : nullptr;
-      return 1;
-    }
-  }
-  return RemoveUnknownObject(child) || RemoveUnknownElement(child) ? 1 : 0;
-}
-
-GAEB_GAEB* GAEB_DefaultRoot() {
-  // Never freed: detached nodes may ask for it until the process ends.
-  static GAEB_GAEB* root = new GAEB_GAEB;
-  return root;
-}

@@ -92,28 +92,6 @@ class GAEB_GAEB_Root : public GAEB_Object {
   GAEB_SeverityTable m_severity;
 };
 
-// The root element "GAEB" with its eleven top-object members.
-class GAEB_GAEB : public GAEB_GAEB_Root {
- public:
-  GAEB_GAEB();
-  ~GAEB_GAEB() override;
-
-  int GetTypeId() const override { return GAEB_TYPE_ROOT; }
-  virtual int Reset();
-  int RemoveChild(GAEB_ObjectBase* child) override;
-  GAEB_ObjectBase* StoreChildByName(const char* name, GAEB_ObjectBase* child) override;
-
-  // Element names of the members, in member order.
-  static constexpr int kMemberCount = 11;
-  static const char16_t* const kMemberNames[kMemberCount];
-  GAEB_ObjectBase* GetMember(int i) const { return i >= 0 && i < kMemberCount ? m_members[i] : nullptr; }
-  void SetMember(int i, GAEB_ObjectBase* object) {
-    if (i >= 0 && i < kMemberCount) m_members[i] = object;
-  }
-
- private:
-  GAEB_ObjectBase* m_members[kMemberCount] = {};
-};
-
 // The process-wide root of every node without a GAEB root above it; made on first use.
+class GAEB_GAEB;
 GAEB_GAEB* GAEB_DefaultRoot();

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Field.h"
-#include "gaeb/model/GAEB_Root.h"
-#include "gaeb/model/GAEB_UnknownObject.h"
+#include "gaeb/model/GAEB_Classes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_Classes.h"
 
 #include <gtest/gtest.h>
 
@@ -175,20 +175,20 @@ TEST(Root, DetachedNodesFindTheProcessWideRoot) {
 
 TEST(Root, StoreChildByNameKeepsTheFirstOfEachName) {
   GAEB_GAEB root;
-  auto* first = new Node(101, u"PrjInfo");
-  auto* second = new Node(101, u"PrjInfo");
+  auto* first = new GAEB_PrjInfo(&root);
+  auto* second = new GAEB_PrjInfo(&root);
   EXPECT_EQ(root.StoreChildByName("prjinfo", first), first);
   root.AddChild(first);
   EXPECT_EQ(root.StoreChildByName("PrjInfo", second), second);
   root.AddChild(second);
-  EXPECT_EQ(root.GetMember(1), first);
+  EXPECT_EQ(root.PrjInfo, first);
   EXPECT_EQ(root.StoreChildByName("Unbekannt", first), nullptr);
   // Removing the first moves the member on to the next of its kind.
   EXPECT_EQ(root.RemoveChild(first), 1);
-  EXPECT_EQ(root.GetMember(1), second);
+  EXPECT_EQ(root.PrjInfo, second);
   EXPECT_EQ(root.RemoveChild(second), 1);
-  EXPECT_EQ(root.GetMember(1), nullptr);
-  EXPECT_EQ(root.RemoveChild(second == nullptr ? nullptr : &root), 0);
+  EXPECT_EQ(root.PrjInfo, nullptr);
+  EXPECT_FALSE(root.HasChildArray());
 }
 
 TEST(Messages, ReportGoesToObjectAndRootInOrder) {
@@ -287,19 +287,15 @@ TEST(Charset, OemSourceConvertsToAnsi) {
   GAEB_String value("M\x81ller");  // "Müller" in code page 850
   EXPECT_FALSE(root.ChooseCharsetConversion(value));  // no GAEBInfo: nothing decided
 
-  auto* info = new Node(101, u"GAEBInfo");
-  root.AddChild(info);
-  info->AddChild(new Field(u"Zeichensatz", u"oem"));
-  root.StoreChildByName("GAEBInfo", info);
-  auto* other = new Node(102, u"PrjInfo");
-  root.AddChild(other);
-  auto* name = new Field(u"NamePrj", u"", 10101);
-  name->SetText(GAEB_String("Stra\xE1" "e"));  // "Straße" in code page 850
-  other->AddChild(name);
+  GAEB_GAEBInfo* info = root.AddGAEBInfo();
+  ASSERT_NE(info, nullptr);
+  info->Zeichensatz.SetText(u"oem");
+  GAEB_PrjInfo* project = root.AddPrjInfo();
+  project->Bez.SetText(GAEB_String("Stra\xE1" "e"));  // "Straße" in code page 850
 
   root.ResetCharsetConversion();
   root.ConvertCharset();
-  EXPECT_EQ(std::u16string(name->GetText()), u"Straße");
+  EXPECT_EQ(std::u16string(project->Bez.GetText()), u"Straße");
   EXPECT_TRUE(root.ChooseCharsetConversion(value));
   EXPECT_EQ(std::u16string(value.GetWide()), u"Müller");
 }
@@ -307,15 +303,21 @@ TEST(Charset, OemSourceConvertsToAnsi) {
 TEST(Charset, Utf8DeclaredUnicodeIsDecoded) {
   GAEB_GAEB root;
   root.ResetCharsetConversion();
-  auto* info = new Node(101, u"GAEBInfo");
-  root.AddChild(info);
-  root.StoreChildByName("GAEBInfo", info);
-  info->AddChild(new Field(u"Zeichensatz", u"UNICODE"));
-  auto* text = new Field(u"Bez", u"", 10102);
-  text->SetText(GAEB_String("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
-  info->AddChild(text);
+  GAEB_GAEBInfo* info = root.AddGAEBInfo();
+  info->Zeichensatz.SetText(u"UNICODE");
+  info->ProgName.SetText(GAEB_String("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
   root.ConvertCharset();
-  EXPECT_EQ(std::u16string(text->GetText()), u"Grüße €");
+  EXPECT_EQ(std::u16string(info->ProgName.GetText()), u"Grüße €");
+}
+
+TEST(Charset, NoDeclarationLeavesValuesAlone) {
+  GAEB_GAEB root;
+  root.ResetCharsetConversion();
+  GAEB_PrjInfo* project = root.AddPrjInfo();
+  project->Bez.SetText(GAEB_String("Stra\xE1" "e"));
+  root.ConvertCharset();  // no GAEBInfo: nothing happens
+  GAEB_String bez(project->Bez.GetTextObject());
+  EXPECT_STREQ(bez.GetNarrow(), "Stra\xE1" "e");
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+#include "gaeb/model/GAEB_Element.h"
+
+#include <cctype>
+#include <string>
+#include <unordered_map>
+
+#include "gaeb/model/GAEB_Classes.h"
+
+namespace GAEB_Protocol {
+
+void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info) {
+  for (const GAEB_MemberInfo& m : info.members) {
+    if (!m.IsField()) continue;
+    GAEB_NumAlphanum* field = m.field(object);
+    field->SetParent(object);
+    field->SetName(m.name);
+    field->SetElementId(m.elementId);
+    field->SetEmbeddedMember(true);
+  }
+}
+
+int Reset(GAEB_Object* object, const GAEB_ClassInfo& info) {
+  for (const GAEB_MemberInfo& m : info.members) {
+    if (m.IsField())
+      m.field(object)->ClearValue();
+    else
+      m.setChild(object, nullptr);
+  }
+  object->SetName(info.name);
+  object->ClearChildren();
+  return 1;
+}
+
+int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase* child) {
+  if (!child) return 0;
+  const int type = child->GetTypeId();
+  for (const GAEB_MemberInfo& m : info.members) {
+    if (m.IsField() || m.childTypeId != type) continue;
+    GAEB_ObjectBase* first = m.getChild(object);
+    for (GAEB_ObjectBase* p = first; p; p = p->GetNextSameType()) {
+      if (p != child) continue;
+      GAEB_ObjectBase* next = p->GetNextSameType();
+      GAEB_ChildArray* array = object->GetChildArray();
+      if (!array || !array->Remove(child)) return 0;
+      if (p == first) m.setChild(object, next ? next->GetFirstSameType() : nullptr);
+      return 1;
+    }
+  }
+  return object->RemoveUnknownObject(child) || object->RemoveUnknownElement(child) ? 1 : 0;
+}
+
+GAEB_ObjectBase* SetElementByName(GAEB_Object* object, const GAEB_ClassInfo& info,
+                                  const GAEB_String& name, const GAEB_String& value) {
+  GAEB_String wide(name);
+  const char16_t* n = wide.GetWide();
+  for (const GAEB_MemberInfo& m : info.members) {
+    if (!m.IsField() || !GAEB_StrEqualNoCase(n, m.name)) continue;
+    GAEB_NumAlphanum* field = m.field(object);
+    field->AppendElementValue(value);
+    return field;
+  }
+  return nullptr;
+}
+
+GAEB_ObjectBase* StoreChildByName(GAEB_Object* object, const GAEB_ClassInfo& info,
+                                  const char* name, GAEB_ObjectBase* child) {
+  if (!name || !child) return nullptr;
+  for (const GAEB_MemberInfo& m : info.members) {
+    if (m.IsField() || !GAEB_StrEqualNoCase(m.name, name)) continue;
+    // The type check keeps a wrongly typed object out of a typed member.
+    if (!m.getChild(object) && child->GetTypeId() == m.childTypeId) m.setChild(object, child);
+    return child;
+  }
+  return nullptr;
+}
+
+int Accept(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_Visitor* visitor) {
+  if (!visitor) return 0;
+  int flags = info.enter(visitor, object);
+  if (flags & GAEB_VISIT_STOP) return flags;
+  if (flags & GAEB_VISIT_SKIP) return flags & ~GAEB_VISIT_SKIP;
+  if (flags & GAEB_VISIT_SKIP_CHILDREN) {
+    flags &= ~GAEB_VISIT_SKIP_CHILDREN;
+  } else {
+    GAEB_ChildList children(object, 1);
+    for (int i = 0; i < children.Count(); ++i) {
+      GAEB_ObjectBase* child = children.GetAt(i);
+      flags |= child->IsCompound() ? child->Accept(visitor) : visitor->VisitElement(child);
+      if (flags & GAEB_VISIT_STOP) return flags;
+    }
+  }
+  return flags | info.leave(visitor, object);
+}
+
+int Walk(GAEB_ObjectBase* object, GAEB_WalkBuilder* builder) {
+  if (!builder) return 0;
+  GAEB_String name;
+  object->GetName(name);
+  builder->BeginObject(object, name.GetWide());
+  if (object->HasComment()) {
+    GAEB_String comment;
+    object->GetComment(comment);
+    if (comment.GetLength() > 0) builder->Comment(object, comment.GetWide());
+  }
+  GAEB_ChildList children(object, 1);
+  for (int i = 0; i < children.Count(); ++i) {
+    GAEB_ObjectBase* child = children.GetAt(i);
+    if (child->IsCompound()) {
+      child->Walk(builder);
+    } else {
+      GAEB_String fieldName;
+      child->GetName(fieldName);
+      builder->Element(child, fieldName.GetWide());
+    }
+  }
+  return builder->EndObject(object, name.GetWide());
+}
+
+GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i) {
+  int k = 0;
+  for (const GAEB_MemberInfo& m : info.members)
+    if (m.IsField() && k++ == i) return m.field(object);
+  return nullptr;
+}
+
+}  // namespace GAEB_Protocol
+
+// ---------------------------------------------------------------- attaching and creating
+
+namespace {
+
+// "[Position]" -> "Position": blanks, brackets and text between "]" and the next "[" dropped.
+std::u16string ElementNameOf(const GAEB_String& given) {
+  GAEB_String copy(given);
+  const char16_t* p = copy.GetWide();
+  std::u16string out;
+  bool outside = false;  // behind a "]" until the next "["
+  for (; *p; ++p) {
+    if (*p == u']') {
+      outside = true;
+    } else if (*p == u'[') {
+      outside = false;
+    } else if (*p != u' ' && !outside) {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+bool StartsWithUnderscore(const char16_t* name) { return name && name[0] == u'_'; }
+
+}  // namespace
+
+int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_ObjectBase* child,
+                     int line, int column) {
+  if (!parent || !child) return 0;
+  const std::u16string name = ElementNameOf(given);
+  child->SetPosition(line, column);
+  GAEB_GAEB_Root* root = parent->GetRoot();
+  if (root && root->GetReaderHook().CaptureObject(parent, GAEB_String(name.c_str()), child)) return 1;
+  auto keepUnknown = [&] {
+    child->SetName(name.c_str());
+    parent->AddUnknownObject(name.c_str(), child);
+    parent->AddChild(child);
+    return 1;
+  };
+  if (StartsWithUnderscore(name.c_str()) || StartsWithUnderscore(parent->GetNamePointer()))
+    return keepUnknown();
+  if (parent->IsGaebNode()) {
+    GAEB_String narrow(name.c_str());
+    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow.GetNarrow(), child) == child) {
+      parent->AddChild(child);
+      return 1;
+    }
+  }
+  if (root && root->GetOptions().anyObject) return keepUnknown();
+  return 0;
+}
+
+int GAEB_ObjectBase::AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column) {
+  return GAEB_AttachChild(this, name, child, line, column);
+}
+
+namespace {
+
+std::u16string LowerAscii(const char16_t* text) {
+  std::u16string out;
+  for (; text && *text; ++text) out += (*text >= u'A' && *text <= u'Z') ? char16_t(*text + 32) : *text;
+  return out;
+}
+
+const std::unordered_map<std::u16string, const GAEB_ClassInfo*>& InfosByName() {
+  static const auto* map = [] {
+    auto* m = new std::unordered_map<std::u16string, const GAEB_ClassInfo*>;
+    for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) m->emplace(LowerAscii(info->name), info);
+    return m;
+  }();
+  return *map;
+}
+
+}  // namespace
+
+const GAEB_ClassInfo* GAEB_FindClassInfo(const char16_t* name) {
+  const auto& map = InfosByName();
+  const auto it = map.find(LowerAscii(name));
+  return it == map.end() ? nullptr : it->second;
+}
+
+const GAEB_ClassInfo* GAEB_FindClassInfo(int typeId) {
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos())
+    if (info->typeId == typeId) return info;
+  return nullptr;
+}
+
+GAEB_Object* CreateGaeb2000Object(GAEB_ObjectBase* parent, const GAEB_String& given, int depth) {
+  GAEB_String copy(given);
+  const char16_t* text = copy.GetWide();
+  std::u16string name;
+  const bool bracketed = copy.Find(u'[') >= 0;
+  if (bracketed || copy.GetLength() < 256) {
+    bool inside = !bracketed;
+    for (const char16_t* p = text; *p; ++p) {
+      if (*p == u'[') { inside = true; continue; }
+      if (*p == u']') { if (bracketed) break; continue; }
+      if (inside && *p != u' ') name += *p;
+    }
+  }
+  if (name.empty()) return nullptr;
+  GAEB_ObjectBase* root = parent ? static_cast<GAEB_ObjectBase*>(parent->GetRoot()) : nullptr;
+  if (name[0] == u'_') {
+    if (depth == 1 && parent && parent->IsGaebNode() && GAEB_StrEqual(parent->GetNamePointer(), u"GAEB")) {
+      auto* top = static_cast<GAEB_Object*>(parent);
+      if (top->IsEmpty()) {
+        top->Report(GAEB_SEVERITY_WARNING, 106, 15, GAEB_String(name.c_str()));
+        top->SetName(name.c_str());
+        return top;
+      }
+      top->Report(GAEB_SEVERITY_ERROR, 106, 16, GAEB_String(name.c_str()));
+    }
+    return new GAEB_UnknownObject(root, name.c_str());
+  }
+  const GAEB_ClassInfo* info = GAEB_FindClassInfo(name.c_str());
+  if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT)
+    return info->create(root);
+  GAEB_GAEB_Root* model = parent ? parent->GetRoot() : nullptr;
+  if (model && model->GetOptions().anyObject) return new GAEB_UnknownObject(root, name.c_str());
+  return nullptr;
+}

@@ -1,0 +1,105 @@
+// The element class protocol: what all element classes of the GAEB 90/2000 model do alike,
+// driven by each class's member table (GAEB_ClassInfo) rather than written out per class.
+#pragma once
+
+#include <span>
+
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Object.h"
+
+class GAEB_Element;
+class GAEB_Visitor;
+
+// Check flags of member fields and child objects.
+inline constexpr int GAEB_OPTIONAL = 0x00;
+inline constexpr int GAEB_MANDATORY = 0x01;   // fields: a missing value is reported; children: required
+inline constexpr int GAEB_REPEAT = 0x10;      // fields: repetitions too; children: every sibling
+inline constexpr int GAEB_EMPTY_OK = 0x100;   // fields: a present but empty value is not reported
+inline constexpr int GAEB_REQUIRED_REPEAT = GAEB_MANDATORY | GAEB_REPEAT;
+
+// One member of an element class: a field (embedded in the object) or a child-object pointer.
+struct GAEB_MemberInfo {
+  const char16_t* name;
+  int elementId;  // fields only; 0 for children
+  int flags;
+  int childTypeId;  // children only
+  GAEB_NumAlphanum* (*field)(GAEB_Object* object);
+  GAEB_ObjectBase* (*getChild)(GAEB_Object* object);
+  void (*setChild)(GAEB_Object* object, GAEB_ObjectBase* child);
+
+  bool IsField() const { return field != nullptr; }
+};
+
+struct GAEB_ClassInfo {
+  const char16_t* name;
+  int typeId;
+  bool hasAddOperation;
+  std::span<const GAEB_MemberInfo> members;
+  int (*enter)(GAEB_Visitor* visitor, GAEB_Object* object);
+  int (*leave)(GAEB_Visitor* visitor, GAEB_Object* object);
+  GAEB_Object* (*create)(GAEB_ObjectBase* parent);
+};
+
+// The generic operations over a class's member table; the element classes and the root use them.
+namespace GAEB_Protocol {
+void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info);
+int Reset(GAEB_Object* object, const GAEB_ClassInfo& info);
+int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase* child);
+GAEB_ObjectBase* SetElementByName(GAEB_Object* object, const GAEB_ClassInfo& info,
+                                  const GAEB_String& name, const GAEB_String& value);
+GAEB_ObjectBase* StoreChildByName(GAEB_Object* object, const GAEB_ClassInfo& info,
+                                  const char* name, GAEB_ObjectBase* child);
+int Accept(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_Visitor* visitor);
+int Walk(GAEB_ObjectBase* object, GAEB_WalkBuilder* builder);
+GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i);
+}  // namespace GAEB_Protocol
+
+// Base of the generated element classes.
+class GAEB_Element : public GAEB_Object {
+ public:
+  virtual const GAEB_ClassInfo& Info() const = 0;
+
+  virtual int Reset() { return GAEB_Protocol::Reset(this, Info()); }
+  int RemoveChild(GAEB_ObjectBase* child) override {
+    return GAEB_Protocol::RemoveChild(this, Info(), child);
+  }
+  GAEB_ObjectBase* SetElementByName(const GAEB_String& name, const GAEB_String& value) override {
+    return GAEB_Protocol::SetElementByName(this, Info(), name, value);
+  }
+  GAEB_ObjectBase* StoreChildByName(const char* name, GAEB_ObjectBase* child) override {
+    return GAEB_Protocol::StoreChildByName(this, Info(), name, child);
+  }
+  int Accept(GAEB_Visitor* visitor) override { return GAEB_Protocol::Accept(this, Info(), visitor); }
+  int Walk(GAEB_WalkBuilder* builder) override { return GAEB_Protocol::Walk(this, builder); }
+  GAEB_Object* GetMemberField(int i) override { return GAEB_Protocol::MemberField(this, Info(), i); }
+};
+
+// Accessors the member tables are made of.
+template <class C, class T, T C::*M>
+GAEB_NumAlphanum* GAEB_FieldOf(GAEB_Object* object) {
+  return &(static_cast<C*>(object)->*M);
+}
+template <class C, class T, T* C::*M>
+GAEB_ObjectBase* GAEB_ChildGet(GAEB_Object* object) {
+  return static_cast<C*>(object)->*M;
+}
+template <class C, class T, T* C::*M>
+void GAEB_ChildSet(GAEB_Object* object, GAEB_ObjectBase* child) {
+  static_cast<C*>(object)->*M = static_cast<T*>(child);
+}
+
+// Attaches a newly made child under `name` as a reader does: the reader hook, kept unknown
+// objects, the parent's members, then the anyObject option. Answers 1 when attached.
+int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& name, GAEB_ObjectBase* child,
+                     int line, int column);
+
+// The GAEB 2000 reader's object factory: the class of that element name (ignoring case) with the
+// parent's root as initial parent, an unknown object, or null.
+GAEB_Object* CreateGaeb2000Object(GAEB_ObjectBase* parent, const GAEB_String& name, int depth);
+
+// The class info of an element name (ignoring case), or null.
+const GAEB_ClassInfo* GAEB_FindClassInfo(const char16_t* name);
+// The class info of a type id, or null.
+const GAEB_ClassInfo* GAEB_FindClassInfo(int typeId);
+// Every element class (the root and the unknown object included).
+std::span<const GAEB_ClassInfo* const> GAEB_AllClassInfos();

@@ -1,0 +1,2 @@
+// Members of further element classes; see GAEB_Members_Header.h for the row format.
+#pragma once

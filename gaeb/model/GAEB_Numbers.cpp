@@ -1,0 +1,16 @@
+#include "gaeb/model/GAEB_Numbers.h"
+
+#include <algorithm>
+#include <climits>
+
+int GAEB_StringToInt(GAEB_String text) {
+  const char16_t* p = text.GetWide();
+  while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
+  const bool negative = *p == u'-';
+  if (*p == u'-' || *p == u'+') ++p;
+  // The magnitude stops growing at the limit, so no digit run can overflow.
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long magnitude = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p) magnitude = std::min(magnitude * 10 + (*p - u'0'), limit);
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}

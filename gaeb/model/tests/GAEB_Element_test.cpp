@@ -1,0 +1,299 @@
+#include "gaeb/model/GAEB_Element.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Classes.h"
+
+namespace {
+
+std::string Narrow(const char16_t* text) {
+  std::string out;
+  for (; text && *text; ++text) out += static_cast<char>(*text);
+  return out;
+}
+
+// Logs every enter, leave and field visit; answers per object name what a test asks for.
+struct RecordingVisitor : GAEB_Visitor {
+  std::vector<std::string> log;
+  std::map<std::string, int> answers;  // "+Name" -> flags of that enter operation
+  int Answer(const std::string& key) {
+    log.push_back(key);
+    const auto it = answers.find(key);
+    return it == answers.end() ? 0 : it->second;
+  }
+  int VisitElement(GAEB_ObjectBase* field) override {
+    return Answer("=" + Narrow(field->GetNamePointer()));
+  }
+#define GAEB_RECORD(Name)                                                            \
+  int Enter##Name(GAEB_##Name*) override { return Answer("+" #Name); }               \
+  int Leave##Name(GAEB_##Name*) override { return Answer("-" #Name); }
+  GAEB_VISITOR_NAMES(GAEB_RECORD)
+#undef GAEB_RECORD
+};
+
+std::string Joined(const std::vector<std::string>& log) {
+  std::string out;
+  for (const auto& s : log) out += (out.empty() ? "" : " ") + s;
+  return out;
+}
+
+TEST(ClassTable, Invariants) {
+  std::set<int> typeIds;
+  std::set<std::string> lowerNames;
+  std::map<std::string, int> idOfName;
+  std::map<int, std::string> nameOfId;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    const std::string name = Narrow(info->name);
+    EXPECT_TRUE(typeIds.insert(info->typeId).second) << "type id twice: " << info->typeId;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    EXPECT_TRUE(lowerNames.insert(lower).second) << name;
+    EXPECT_EQ(GAEB_FindClassInfo(info->name), info);
+    EXPECT_EQ(GAEB_FindClassInfo(info->typeId), info);
+    EXPECT_TRUE(info->typeId == 100 || (info->typeId >= 101 && info->typeId <= 266)) << name;
+    std::set<std::string> memberNames;
+    for (const GAEB_MemberInfo& m : info->members) {
+      const std::string member = Narrow(m.name);
+      EXPECT_TRUE(memberNames.insert(member).second) << name << "." << member;
+      if (m.IsField()) {
+        EXPECT_GE(m.elementId, 10000) << member;
+        EXPECT_LE(m.elementId, 10423) << member;
+        EXPECT_NE(m.elementId, 10419) << member;
+        // One model-wide id per element name, one name per id.
+        const auto [it, fresh] = idOfName.emplace(member, m.elementId);
+        EXPECT_EQ(it->second, m.elementId) << member << " in " << name;
+        const auto [jt, fresh2] = nameOfId.emplace(m.elementId, member);
+        EXPECT_EQ(jt->second, member) << m.elementId << " in " << name;
+      } else {
+        const GAEB_ClassInfo* child = GAEB_FindClassInfo(m.name);
+        ASSERT_NE(child, nullptr) << name << " holds unknown child " << member;
+        EXPECT_EQ(child->typeId, m.childTypeId) << member;
+      }
+    }
+  }
+  EXPECT_EQ(typeIds.size(), 165u);  // the root, 163 element classes, the unknown object
+  EXPECT_EQ(typeIds.count(172) + typeIds.count(175), 0u);
+}
+
+TEST(ClassTable, VisitorNamesAreTheClassesInByteOrder) {
+  std::vector<std::string> visitor;
+#define GAEB_NAME(Name) visitor.push_back(#Name);
+  GAEB_VISITOR_NAMES(GAEB_NAME)
+#undef GAEB_NAME
+  EXPECT_TRUE(std::is_sorted(visitor.begin(), visitor.end()));  // std::string compares bytes
+  std::vector<std::string> classes;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) classes.push_back(Narrow(info->name));
+  std::sort(classes.begin(), classes.end());
+  EXPECT_EQ(visitor, classes);
+}
+
+TEST(ClassTable, AddOperationsMatchTheFlag) {
+  int withAdd = 0;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) withAdd += info->hasAddOperation;
+  EXPECT_EQ(withAdd, 49);
+  EXPECT_TRUE(GAEB_FindClassInfo(u"position")->hasAddOperation);
+  EXPECT_FALSE(GAEB_FindClassInfo(u"ExtDat")->hasAddOperation);
+}
+
+TEST(Element, ConstructionNamesMembersWithoutMakingThemChildren) {
+  GAEB_GAEB root;
+  GAEB_GAEBInfo info(&root);
+  EXPECT_EQ(std::u16string(info.GetNamePointer()), u"GAEBInfo");
+  EXPECT_EQ(info.GetTypeId(), 150);
+  EXPECT_FALSE(info.HasChildArray());
+  EXPECT_EQ(std::u16string(info.Zeichensatz.GetNamePointer()), u"Zeichensatz");
+  EXPECT_EQ(info.Zeichensatz.GetElementId(), 10008);
+  EXPECT_TRUE(info.Zeichensatz.IsEmbeddedMember());
+  EXPECT_EQ(info.Zeichensatz.GetParentPointer(), &info);
+  EXPECT_EQ(info.GetMemberField(0), &info.Version);
+  EXPECT_EQ(info.GetMemberField(9), nullptr);
+}
+
+TEST(Element, SetElementByName) {
+  GAEB_GAEB root;
+  GAEB_GAEBInfo* info = root.AddGAEBInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(root.GAEBInfo, info);
+  EXPECT_EQ(info->SetElementByName(GAEB_String(u"zeichensatz"), GAEB_String(u"ANSI")), &info->Zeichensatz);
+  EXPECT_EQ(std::u16string(info->Zeichensatz.GetText()), u"ANSI");
+  EXPECT_EQ(info->SetElementByName(GAEB_String(u"ZEICHENSATZ"), GAEB_String(u"OEM")), &info->Zeichensatz);
+  GAEB_ObjectBase* repetition = info->Zeichensatz.GetNextSameType();
+  ASSERT_NE(repetition, nullptr);  // the second value became a repetition
+  EXPECT_EQ(std::u16string(repetition->GetText()), u"OEM");
+  EXPECT_EQ(info->SetElementByName(GAEB_String(u"Zeichen"), GAEB_String(u"x")), nullptr);
+  GAEB_Position position(&root);
+  EXPECT_EQ(position.SetElementByName(GAEB_String(u"OZ"), GAEB_String(u"1")), nullptr);
+}
+
+TEST(Element, AcceptOrderAndFlags) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* project = root.AddPrjInfo();
+  project->Name.SetText(u"P1");
+  GAEB_Kommunikation* k = project->AddKommunikation();
+  ASSERT_NE(k, nullptr);
+  k->Frage.SetText(u"F");
+  project->Bez.SetText(u"B");  // fields are visited in the order they got their values
+
+  struct Case {
+    std::map<std::string, int> answers;
+    std::string log;
+    int result;
+  };
+  const Case cases[] = {
+      {{}, "+GAEB +PrjInfo =Name +Kommunikation =Frage -Kommunikation =Bez -PrjInfo -GAEB", 0},
+      {{{"+PrjInfo", 0x10}}, "+GAEB +PrjInfo -PrjInfo -GAEB", 0},
+      {{{"+PrjInfo", 0x8}}, "+GAEB +PrjInfo -GAEB", 0},
+      {{{"+Kommunikation", 0x4}}, "+GAEB +PrjInfo =Name +Kommunikation", 0x4},
+      {{{"=Name", 0x40}}, "+GAEB +PrjInfo =Name +Kommunikation =Frage -Kommunikation =Bez -PrjInfo -GAEB", 0x40},
+  };
+  for (const Case& c : cases) {
+    RecordingVisitor v;
+    v.answers = c.answers;
+    EXPECT_EQ(root.Accept(&v), c.result);
+    EXPECT_EQ(Joined(v.log), c.log);
+  }
+}
+
+TEST(Element, AddRefusedOrKeptAsUnknown) {
+  GAEB_GAEB root;
+  GAEB_GAEBInfo* info = root.AddGAEBInfo();
+  EXPECT_EQ(info->AddPosition(), nullptr);  // GAEBInfo holds no items
+  EXPECT_FALSE(info->HasChildArray());
+  root.SetOptions(u"anyObject");
+  GAEB_Position* kept = info->AddPosition();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(info->GetUnknownObject(u"Position", 0), kept);
+}
+
+TEST(Element, RemoveChildMovesTheMember) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* p = root.AddPrjInfo();
+  GAEB_Kommunikation* a = p->AddKommunikation();
+  GAEB_Kommunikation* b = p->AddKommunikation();
+  GAEB_Kommunikation* c = p->AddKommunikation();
+  EXPECT_EQ(p->Kommunikation, a);
+  EXPECT_EQ(p->RemoveChild(b), 1);
+  EXPECT_EQ(p->Kommunikation, a);
+  EXPECT_EQ(a->GetNextSameType(), c);
+  EXPECT_EQ(p->RemoveChild(a), 1);
+  EXPECT_EQ(p->Kommunikation, c);
+  EXPECT_EQ(p->RemoveChild(&root), 0);
+  EXPECT_EQ(c->RemoveFromParent(), 1);
+  EXPECT_EQ(p->Kommunikation, nullptr);
+}
+
+TEST(Element, ResetClearsValuesAndChildren) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* p = root.AddPrjInfo();
+  p->Name.SetText(u"X");
+  p->AddZusText();
+  p->SetName(u"Anders");
+  EXPECT_EQ(p->Reset(), 1);
+  EXPECT_FALSE(p->HasChildArray());
+  EXPECT_EQ(p->ZusText, nullptr);
+  EXPECT_FALSE(p->Name.HasValue());
+  EXPECT_EQ(std::u16string(p->GetNamePointer()), u"PrjInfo");
+}
+
+TEST(Element, FactoryByName) {
+  GAEB_GAEB root;
+  struct Case {
+    const char16_t* name;
+    int depth;
+    bool anyObject;
+    int typeId;  // 0: null answer
+  };
+  const Case cases[] = {
+      {u"[prjinfo]", 2, false, 211}, {u"Vergabe", 2, false, 241}, {u"[ Position ]", 3, false, 210},
+      {u"[Fremd]", 2, false, 0},     {u"[Fremd]", 2, true, 258},  {u"[_Eigen]", 3, false, 258},
+      {u"[]", 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB r;
+    if (c.anyObject) r.SetOptions(u"anyObject");
+    GAEB_Object* o = CreateGaeb2000Object(&r, GAEB_String(c.name), c.depth);
+    EXPECT_EQ(o ? o->GetTypeId() : 0, c.typeId) << Narrow(c.name);
+    if (o && o != &r) {
+      EXPECT_EQ(o->GetRoot(), &r);
+      delete o;
+    }
+  }
+}
+
+TEST(Element, FactoryNamesAnEmptyTopObject) {
+  GAEB_GAEB root;
+  EXPECT_EQ(CreateGaeb2000Object(&root, GAEB_String(u"[_Fremd]"), 1), &root);
+  EXPECT_EQ(std::u16string(root.GetNamePointer()), u"_Fremd");
+  ASSERT_NE(root.GetMessages(), nullptr);
+  EXPECT_EQ(root.GetMessages()->severity, 2);
+  EXPECT_EQ(root.GetMessages()->index, 15);
+
+  GAEB_GAEB full;
+  full.AddPrjInfo();
+  full.SetName(u"GAEB");
+  GAEB_Object* o = CreateGaeb2000Object(&full, GAEB_String(u"[_Fremd]"), 1);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->GetTypeId(), 258);
+  EXPECT_EQ(full.GetMessages()->index, 16);
+  delete o;
+}
+
+TEST(Element, AttachChildCleansTheName) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* p = root.AddPrjInfo();
+  auto* k = new GAEB_Kommunikation(&root);
+  EXPECT_EQ(p->AttachChild(GAEB_String(u"[Kommu] Rest [nikation]"), k, 4, 2), 1);
+  EXPECT_EQ(p->Kommunikation, k);
+  EXPECT_EQ(k->GetLine(), 4);
+  auto* under = new GAEB_ZusText(&root);
+  EXPECT_EQ(p->AttachChild(GAEB_String(u"_Eigen"), under, -1, -1), 1);  // kept as unknown
+  EXPECT_EQ(std::u16string(under->GetNamePointer()), u"_Eigen");
+  EXPECT_EQ(p->ZusText, nullptr);
+  EXPECT_EQ(p->AttachChild(GAEB_String(u"x"), nullptr, 0, 0), 0);
+}
+
+TEST(Element, ReaderHookTakesChildrenFirst) {
+  struct Hook : G2K_ReaderCapture {
+    int objects = 0;
+    GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase*, int, const GAEB_String*) override { return nullptr; }
+    int CaptureObject(GAEB_ObjectBase* parent, const GAEB_String&, GAEB_ObjectBase* child) override {
+      ++objects;
+      parent->AddChild(child);
+      return 1;
+    }
+  } hook;
+  GAEB_GAEB root;
+  root.GetReaderHook().application = &hook;
+  GAEB_PrjInfo* p = root.AddPrjInfo();
+  EXPECT_NE(p, nullptr);
+  EXPECT_EQ(hook.objects, 1);
+  EXPECT_EQ(root.PrjInfo, nullptr);  // the hook took it; no member was filled
+}
+
+struct LogBuilder : GAEB_WalkBuilder {
+  std::string log;
+  int Comment(GAEB_ObjectBase*, const char16_t* c) override { log += "#" + Narrow(c) + " "; return 0; }
+  int Element(GAEB_ObjectBase*, const char16_t* n) override { log += "=" + Narrow(n) + " "; return 0; }
+  int BeginObject(GAEB_ObjectBase*, const char16_t* n) override { log += "+" + Narrow(n) + " "; return 0; }
+  int EndObject(GAEB_ObjectBase*, const char16_t* n) override { log += "-" + Narrow(n) + " "; return 7; }
+};
+
+TEST(Element, WalkReportsCommentsFieldsAndObjects) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* p = root.AddPrjInfo();
+  p->SetComment(u"Projekt");
+  p->Name.SetText(u"N");
+  p->AddZusText();
+  LogBuilder b;
+  EXPECT_EQ(root.Walk(&b), 7);
+  EXPECT_EQ(b.log, "+GAEB +PrjInfo #Projekt =Name +ZusText -ZusText -PrjInfo -GAEB ");
+}
+
+}  // namespace
