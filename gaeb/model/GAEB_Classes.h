@@ -81,6 +81,8 @@ class GAEB_GAEB : public GAEB_GAEB_Root {
   }
   int Accept(GAEB_Visitor* visitor) override { return GAEB_Protocol::Accept(this, kInfo, visitor); }
   int Walk(GAEB_WalkBuilder* builder) override { return GAEB_Protocol::Walk(this, builder); }
+  // The whole-model check; mode 2 leaves out the exchange header.
+  int Check(int mode) override;
 
   GAEB_MEMBERS_GAEB(GAEB_DECLARE_FIELD, GAEB_DECLARE_CHILD)
 };

@@ -16,6 +16,12 @@ inline constexpr int GAEB_MANDATORY = 0x01;   // fields: a missing value is repo
 inline constexpr int GAEB_REPEAT = 0x10;      // fields: repetitions too; children: every sibling
 inline constexpr int GAEB_EMPTY_OK = 0x100;   // fields: a present but empty value is not reported
 inline constexpr int GAEB_REQUIRED_REPEAT = GAEB_MANDATORY | GAEB_REPEAT;
+// On a field: this field and the next n - 1 members are checked only when this field holds a value
+// (its IsEmpty answers false); otherwise all of them are left out.
+constexpr int GAEB_IF_SET(int n) { return n << 12; }
+constexpr int GAEB_IfSetCount(int flags) { return (flags >> 12) & 0xFF; }
+// The flags a value check sees: the group bits are the member table's business.
+constexpr int GAEB_CheckFlags(int flags) { return flags & 0xFFF; }
 
 // One member of an element class: a field (embedded in the object) or a child-object pointer.
 struct GAEB_MemberInfo {
@@ -52,6 +58,10 @@ GAEB_ObjectBase* StoreChildByName(GAEB_Object* object, const GAEB_ClassInfo& inf
 int Accept(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_Visitor* visitor);
 int Walk(GAEB_ObjectBase* object, GAEB_WalkBuilder* builder);
 GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i);
+// Checks members [from, to) in declaration order: fields with their value checks, children with
+// GAEB_CheckChild; the flags are those of the member table.
+int CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from = 0,
+                 std::size_t to = static_cast<std::size_t>(-1));
 }  // namespace GAEB_Protocol
 
 // Base of the generated element classes.
@@ -72,6 +82,7 @@ class GAEB_Element : public GAEB_Object {
   int Accept(GAEB_Visitor* visitor) override { return GAEB_Protocol::Accept(this, Info(), visitor); }
   int Walk(GAEB_WalkBuilder* builder) override { return GAEB_Protocol::Walk(this, builder); }
   GAEB_Object* GetMemberField(int i) override { return GAEB_Protocol::MemberField(this, Info(), i); }
+  int Check(int mode) override { return GAEB_Protocol::CheckMembers(this, Info(), mode); }
 };
 
 // Accessors the member tables are made of.

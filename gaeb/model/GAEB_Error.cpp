@@ -17,6 +17,17 @@ GAEB_Error::GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root_, GAEB_Obj
       args{other.args[0], other.args[1], other.args[2], other.args[3]},
       parent(object_ ? object_->GetParentPointer() : nullptr), object(object_), root(root_) {}
 
+GAEB_Error::~GAEB_Error() {
+  if (!twin) return;
+  // The object's own record dies with its object: the root's copy keeps the report but forgets
+  // the object.
+  if (twin->object == object && object != root) {
+    twin->object = nullptr;
+    twin->parent = nullptr;
+  }
+  twin->twin = nullptr;
+}
+
 void GAEB_Error::Append(GAEB_Error* record) {
   if (!record) return;
   if (!head) head = this;
@@ -142,14 +153,22 @@ void GAEB_ReportMessage(GAEB_ObjectBase* root, GAEB_ObjectBase* object, int seve
   }
   if (root && object && root->GetRoot())
     severity = root->GetRoot()->GetSeverityTable().ForGaebObject(severity, code, object);
+  GAEB_Error* own = nullptr;
   if (object) {
-    auto* record = new GAEB_Error(root, severity, code, line, column, path, index, a1, a2, a3, a4,
-                                  parent, object);
-    if (!object->AttachMessage(record)) delete record;
+    own = new GAEB_Error(root, severity, code, line, column, path, index, a1, a2, a3, a4, parent,
+                         object);
+    if (!object->AttachMessage(own)) {
+      delete own;
+      own = nullptr;
+    }
   }
   if (root && root->GetRoot()) {
     auto* record = new GAEB_Error(root, severity, code, line, column, path, index, a1, a2, a3, a4,
                                   parent, object ? object : root);
     root->GetRoot()->AppendMessage(record);
+    if (own) {
+      own->twin = record;
+      record->twin = own;
+    }
   }
 }

@@ -26,6 +26,9 @@ class GAEB_Error {
   // object's parent.
   GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root, GAEB_ObjectBase* object);
   GAEB_Error& operator=(const GAEB_Error&) = delete;
+  // A record that dies unlinks its twin, so the other copy never points at a dead record or,
+  // when the object's own record dies with the object, at a dead object.
+  ~GAEB_Error();
 
   // Called on the first record of a list: links `record` behind the tail.
   void Append(GAEB_Error* record);
@@ -49,6 +52,9 @@ class GAEB_Error {
   GAEB_ObjectBase* parent = nullptr;
   GAEB_ObjectBase* object = nullptr;
   GAEB_ObjectBase* root = nullptr;
+  // The other copy of the same report: the object's record and the root's record point at each
+  // other while both live.
+  GAEB_Error* twin = nullptr;
 };
 
 // Fills "%s" places of a template with the arguments in order ("%%" is one "%"); any other

@@ -1,9 +1,12 @@
 #include "gaeb/model/GAEB_Field.h"
 
-#include <charconv>
+#include <climits>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
+#include "gaeb/model/GAEB_AllowedValues.h"
+#include "gaeb/model/GAEB_Check.h"
+#include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_Root.h"
 
@@ -36,27 +39,84 @@ Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
   return field;
 }
 
+bool IsAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
 // Reads day, month and year as sscanf(text, "%d.%d.%d") does: each number may follow white
 // space and carry a sign; the first missing point or number ends the reading and leaves the
-// rest 0. False when a number does not fit an int, where sscanf's result would be undefined.
-bool ReadDateNumbers(const char* text, int (&numbers)[3]) {
-  const char* const end = text + std::strlen(text);
-  const char* p = text;
+// rest 0. A number beyond int saturates (where sscanf's result would be undefined); false then.
+bool ReadDateNumbers(const GAEB_String& text, int (&numbers)[3]) {
+  bool fits = true;
+  unsigned p = 0;  // GetAt answers 0 at the end, which ends every step below
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
-      if (*p != '.') return true;
+      if (text.GetAt(p) != u'.') return fits;
       ++p;
     }
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const char* number = p;
-    if (*p == '+') number = ++p;  // from_chars takes a "-" but no "+"
-    else if (*p == '-') ++p;
-    if (*p < '0' || *p > '9') return true;
-    const auto [stop, error] = std::from_chars(number, end, numbers[i]);
-    if (error != std::errc()) return false;
-    p = stop;
+    while (IsAsciiSpace(text.GetAt(p))) ++p;
+    bool negative = false;
+    if (text.GetAt(p) == u'+' || text.GetAt(p) == u'-') negative = text.GetAt(p++) == u'-';
+    if (text.GetAt(p) < u'0' || text.GetAt(p) > u'9') return fits;
+    // Capped just past the int range, so any digit run stays within int64_t.
+    constexpr int64_t kCap = int64_t{INT_MAX} + 2;
+    int64_t magnitude = 0;
+    for (char16_t c = text.GetAt(p); c >= u'0' && c <= u'9'; c = text.GetAt(++p)) {
+      magnitude = magnitude * 10 + (c - u'0');
+      if (magnitude > kCap) magnitude = kCap;
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX || value < INT_MIN) fits = false;
+    numbers[i] = static_cast<int>(value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : value);
   }
-  return true;
+  return fits;
+}
+
+GAEB_String DecimalText(int number) {
+  GAEB_String text;
+  text.Format("%d", number);
+  return text;
+}
+
+// Reports on the owner with its path and the field's element name as the first two arguments.
+int ReportNamed(GAEB_Object* owner, GAEB_NumAlphanum& field, int severity, int code, int message,
+                const char16_t* extra1 = nullptr, const char16_t* extra2 = nullptr) {
+  if (!owner) return 0;
+  GAEB_String path;
+  GAEB_String name;
+  owner->GetPathName(path);
+  field.GetName(name);
+  return GAEB_ReportCheckMessage(owner, severity, code, message, path.GetWide(), name.GetWide(),
+                                 extra1, extra2);
+}
+
+// The allowed values of the field, quoted for message 36.
+GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
+  GAEB_ObjectBase* parent = field.GetParent();
+  return GAEB_QuoteAllowedValues(parent ? parent->GetTypeId() : 0, field.GetElementId());
+}
+
+// Checks the field and, with GAEB_REPEAT, each following repetition of its element: the rules
+// before the repetitions down the chain, then the rules after them from the last repetition
+// back to the field, each starting from the result of the repetition behind it (the last from
+// its own). That is the order of checking each repetition from inside the check of the field
+// before it, but in a loop, as an element may repeat any number of times.
+template <class Field, class Before, class After>
+int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
+  std::vector<Field*> chain;
+  int result = 1;
+  for (Field* field = first; field;) {
+    chain.push_back(field);
+    result = before(*field);
+    if (!(flags & GAEB_REPEAT)) break;
+    auto* next = dynamic_cast<Field*>(field->GetNextSameType());
+    if (next) {
+      // A repetition is reported under the name of the element it repeats.
+      next->SetName(field->GetNamePointer());
+      next->SetElementId(field->GetElementId());
+    }
+    field = next;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = after(**it, result);
+  return result;
 }
 
 }  // namespace
@@ -99,6 +159,26 @@ bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
   m_value = std::move(copy);
   if (GAEB_ObjectBase* parent = GetParent()) parent->AddChild(this);
   return true;
+}
+
+int GAEB_NumAlphanum::GetAllowedValueCount() const {
+  GAEB_AllowedValue entry{u"", 0};
+  GAEB_ObjectBase* parent = GetParent();
+  return parent ? GAEB_LookupAllowedValue(parent->GetTypeId(), GetElementId(), 0, entry) : 0;
+}
+
+const char16_t* GAEB_NumAlphanum::GetAllowedValueText(int index) const {
+  GAEB_AllowedValue entry{u"", 0};
+  if (GAEB_ObjectBase* parent = GetParent())
+    GAEB_LookupAllowedValue(parent->GetTypeId(), GetElementId(), index, entry);
+  return entry.text;
+}
+
+int GAEB_NumAlphanum::GetAllowedValue(int index) const {
+  GAEB_AllowedValue entry{u"", 0};
+  if (GAEB_ObjectBase* parent = GetParent())
+    GAEB_LookupAllowedValue(parent->GetTypeId(), GetElementId(), index, entry);
+  return entry.number;
 }
 
 GAEB_NumAlphanum& GAEB_NumAlphanum::operator=(char16_t ch) {
@@ -187,6 +267,60 @@ std::unique_ptr<alphanum> alphanum::CreateByWidth(int width) {
   }
 }
 
+int alphanum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
+  return CheckWithRepetitions<alphanum>(
+      this, flags, [flags, owner](alphanum& field) { return field.CheckTextBeforeRepetitions(flags, owner); },
+      [owner](alphanum& field, int result) { return field.CheckTextAfterRepetitions(result, owner); });
+}
+
+int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
+  const unsigned length = HasValue() ? GetValue()->GetLength() : 0;
+  int result = 1;
+  const int width = static_cast<int16_t>(GetWidth());  // a width beyond 16 bits wraps
+  if (width != -1 && static_cast<long long>(width) < length) {
+    GAEB_String widthText = DecimalText(width);
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, widthText.GetWide());
+  }
+  if (length == 0 && (flags & GAEB_MANDATORY)) result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  if (HasValue() && length == 0 && !(flags & GAEB_EMPTY_OK))
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
+  return result;
+}
+
+int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
+  const GAEB_String* value = GetValue();
+  const unsigned length = value ? value->GetLength() : 0;
+  for (unsigned i = 0; i < length; ++i) {
+    const char16_t c = value->GetAt(i);
+    if (c == u'\r' || c == u'\n') {
+      result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, 22);
+      break;
+    }
+  }
+  if (GetTypeId() == GAEB_TYPE_OZ) {
+    for (unsigned i = 0; i < length; ++i) {
+      const char16_t c = value->GetAt(i);
+      const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+                           (c >= u'A' && c <= u'Z') || c == u' ';
+      if (!allowed) return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, 22);
+    }
+  }
+  if (result != 1 || length == 0) return result;
+  const int count = GetAllowedValueCount();
+  if (count <= 0) return result;
+  GAEB_String text(*value);  // a copy: the check leaves the value in its form
+  const char16_t* wide = text.GetWide();
+  for (int i = 0; i < count; ++i)
+    if (GAEB_StrEqualNoCase(wide, GetAllowedValueText(i))) return result;
+  GAEB_String quoted = QuotedAllowedValues(*this);
+  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, 36, wide, quoted.GetWide());
+}
+
+int alphanum::CheckLongText(int flags, GAEB_Object* owner) {
+  if (IsEmpty() && (flags & GAEB_MANDATORY)) return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  return 1;
+}
+
 // ---------------------------------------------------------------- num
 
 int num::Check(int mode) { return CheckValue(mode, 0, dynamic_cast<GAEB_Object*>(GetParent())); }
@@ -242,6 +376,108 @@ std::unique_ptr<num> num::CreateByDigits(int digits, int decimals) {
   return std::make_unique<num>();
 }
 
+int num::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
+  return CheckWithRepetitions<num>(
+      this, flags, [flags, owner](num& field) { return field.CheckNumberBeforeRepetitions(flags, owner); },
+      [owner](num& field, int result) { return field.CheckNumberAfterRepetitions(result, owner); });
+}
+
+GAEB_String num::TrimmedValue() {
+  GAEB_String text(HasValue() ? *GetValue() : GAEB_String(u""));
+  text.Trim(true);
+  return text;
+}
+
+int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
+  const unsigned length = TrimmedValue().GetLength();
+  int digits = 0;
+  int decimals = 0;
+  GetFormat(digits, decimals);
+  int result = 1;
+  // The width counts sign, separator and exponent too.
+  if (static_cast<long long>(digits) < length) {
+    GAEB_String digitsText = DecimalText(digits);
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, digitsText.GetWide());
+  }
+  if (length == 0 && (flags & GAEB_MANDATORY)) result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  if (HasValue() && length == 0) result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
+  return result;
+}
+
+int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
+  GAEB_String text = TrimmedValue();
+  const unsigned length = text.GetLength();
+  int digits = 0;
+  int decimals = 0;
+  GetFormat(digits, decimals);
+
+  // Decimals: behind the last separator; a number with an exponent counts the decimals of its
+  // plain form without trailing zeros, so "-1.5e3" has none.
+  bool exponent = false;
+  for (unsigned i = 0; i < length; ++i) exponent = exponent || text.GetAt(i) == u'e' || text.GetAt(i) == u'E';
+  GAEB_String plain;
+  const GAEB_String* decimalsOf = &text;
+  if (exponent) {
+    plain.Format("%f", GAEB_ToDouble(text));  // C locale, never cut
+    unsigned end = plain.GetLength();
+    while (end > 0 && plain.GetAt(end - 1) == u'0') --end;
+    plain = plain.Left(end);
+    decimalsOf = &plain;
+  }
+  const unsigned decimalsLength = decimalsOf->GetLength();
+  for (unsigned i = decimalsLength; i-- > 0;) {
+    const char16_t c = decimalsOf->GetAt(i);
+    if (c != u',' && c != u'.') continue;
+    const unsigned found = decimalsLength - i - 1;
+    if (static_cast<long long>(found) > decimals) {
+      GAEB_String path;
+      GAEB_String name;
+      if (owner) owner->GetPathName(path);
+      GetName(name);
+      GAEB_String foundText = DecimalText(static_cast<int>(found));
+      GAEB_String allowedText = DecimalText(decimals);
+      result = GAEB_ReportCheckMessage(owner, GAEB_SEVERITY_WARNING, 102, 23, foundText.GetWide(),
+                                       allowedText.GetWide(), path.GetWide(), name.GetWide());
+    }
+    break;
+  }
+
+  // Characters: digits, one separator, one exponent mark not at the start nor behind a sign,
+  // and a sign only at the start or right behind the exponent mark.
+  int separators = 0;
+  int exponents = 0;
+  bool badCharacter = false;
+  bool misplacedSign = false;
+  bool lineBreak = false;
+  for (unsigned i = 0; i < length; ++i) {
+    const char16_t c = text.GetAt(i);
+    const char16_t before = i > 0 ? text.GetAt(i - 1) : 0;
+    if (c == u'.' || c == u',') {
+      ++separators;
+    } else if (c == u'e' || c == u'E') {
+      exponents += i == 0 ? 2 : 1;
+      if (before == u'-' || before == u'+') ++exponents;
+    } else if (c == u'-' || c == u'+') {
+      if (i > 0 && before != u'e' && before != u'E') misplacedSign = true;
+    } else if (c < u'0' || c > u'9') {
+      badCharacter = true;
+      if (c == u'\r' || c == u'\n') lineBreak = true;
+    }
+  }
+  if (lineBreak) result = ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 109, 22);
+  if (badCharacter || separators > 1 || exponents > 1 || misplacedSign)
+    return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 110, 24, text.GetWide());
+
+  if (result != 1 || length == 0) return result;
+  const int count = GetAllowedValueCount();
+  if (count <= 0) return result;
+  const int number = GAEB_StringToInt(text);
+  for (int i = 0; i < count; ++i)
+    if (GetAllowedValue(i) == number) return result;
+  GAEB_String quoted = QuotedAllowedValues(*this);
+  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, 36, text.GetWide(), quoted.GetWide());
+}
+
 // ---------------------------------------------------------------- special text types
 
 bool GAEB_Datum::SetText(const GAEB_String& text) {
@@ -255,14 +491,30 @@ bool GAEB_Datum::SetText(const char16_t* text) {
   if (value.GetLength() == 0) return SetValue(value);
   GAEB_GAEB_Root* root = GetRoot();
   if ((root && !root->GetOptions().modifyDate) || value.Find(u'.') < 0) return SetValue(value);
-  GAEB_String narrow(value);
   int numbers[3] = {0, 0, 0};
-  if (!ReadDateNumbers(narrow.GetNarrow(), numbers)) return SetValue(value);
+  if (!ReadDateNumbers(value, numbers)) return SetValue(value);
   int& year = numbers[2];
   if (year <= 99) year += 2000;
   GAEB_String normalised;
   normalised.Format("%02d.%02d.%04d", numbers[0], numbers[1], year);
   return SetValue(normalised);
+}
+
+int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
+  if (IsEmpty()) return (flags & GAEB_MANDATORY) ? ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20) : 1;
+  GAEB_String value(*GetValue());  // a copy: the check leaves the value in its form
+  int numbers[3] = {0, 0, 0};
+  ReadDateNumbers(value, numbers);  // a number beyond int saturates and is then clamped
+  constexpr int kHighest[3] = {31, 12, 9999};
+  for (int i = 0; i < 3; ++i) {
+    if (numbers[i] < 1) numbers[i] = 0;
+    if (numbers[i] > kHighest[i]) numbers[i] = kHighest[i];
+  }
+  GAEB_String expected;
+  expected.Format("%02d.%02d.%04d", numbers[0], numbers[1], numbers[2]);
+  const char16_t* wide = value.GetWide();
+  if (GAEB_StrEqualNoCase(wide, expected.GetWide())) return 1;
+  return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 117, 41, wide);
 }
 
 GAEB_NumAlphanum* GAEB_OZ::AppendElementValue(const GAEB_String& value) {

@@ -83,6 +83,18 @@ class GAEB_NumAlphanum : public GAEB_Object {
   // What an element class does with a value read for this member: appends it (text types in
   // UTF-16 form, number types in 8-bit form) and answers this field; null here.
   virtual GAEB_NumAlphanum* AppendElementValue(const GAEB_String&) { return nullptr; }
+  // The value checks of an element class's Check for this member; mode, the member's check
+  // flags (GAEB_MANDATORY, GAEB_REPEAT, GAEB_EMPTY_OK), and the object that owns the field and
+  // takes the reports. 1 when nothing was reported, else 0; with GAEB_REPEAT the result of the
+  // next repetition replaces the field's own result reached before it.
+  virtual int CheckValue(int /*mode*/, int /*flags*/, GAEB_Object* /*owner*/) { return 0; }
+
+  // The allowed values of this element under its parent's class (keyed by the parent's type id
+  // and this field's element id); no list, count 0, without a parent. Text and number answer
+  // the empty text and 0 outside the list or for the other kind of list.
+  int GetAllowedValueCount() const;
+  const char16_t* GetAllowedValueText(int index) const;
+  int GetAllowedValue(int index) const;
 
   GAEB_NumAlphanum& operator=(char16_t ch);            // a one-character text
   GAEB_NumAlphanum& operator=(const char16_t* text);  // SetText
@@ -122,7 +134,6 @@ class alphanum : public GAEB_NumAlphanum {
   // Remove LF, CR and spaces at the start or the end of the value; other white space stays.
   virtual void TrimLeadingBreaks();
   virtual void TrimTrailingBreaks();
-  virtual int CheckValue(int /*mode*/, int /*flags*/, GAEB_Object* /*owner*/) { return 0; }
 
   // Stores the value in the first empty field of this element's chain (this field, then its
   // repetitions), else in a new repetition of this field's width behind the owner's children.
@@ -135,8 +146,18 @@ class alphanum : public GAEB_NumAlphanum {
   // without class gives a plain alphanum.
   static std::unique_ptr<alphanum> CreateByWidth(int width);
 
+  // The text check, used by every text type but the date and the long texts.
+  int CheckValue(int mode, int flags, GAEB_Object* owner) override;
+
+ protected:
+  // The check of long texts: only a missing mandatory value is reported.
+  int CheckLongText(int flags, GAEB_Object* owner);
+
  private:
   void TrimBreaks(bool leading);
+  // The text check's rules before and after the repetitions are checked.
+  int CheckTextBeforeRepetitions(int flags, GAEB_Object* owner);
+  int CheckTextAfterRepetitions(int result, GAEB_Object* owner);
 };
 
 #define GAEB_DECLARE_ALPHANUM_N(N, FINALITY)                                         \
@@ -174,7 +195,6 @@ class num : public GAEB_NumAlphanum {
   }
   virtual bool SetNarrowValue(const char* text) { return SetValue(GAEB_String(text)); }
   virtual bool SetValue(const GAEB_String& value) { return StoreValue(value); }
-  virtual int CheckValue(int /*mode*/, int /*flags*/, GAEB_Object* /*owner*/) { return 0; }
 
   // As alphanum::AppendValue; a repetition gets the class of this field's format.
   num* AppendValue(const GAEB_String& value);
@@ -183,6 +203,16 @@ class num : public GAEB_NumAlphanum {
   // A new field without value for the pairs that have a class (num_7_2 excepted); any other
   // pair gives a plain num.
   static std::unique_ptr<num> CreateByDigits(int digits, int decimals);
+
+  // The number check, used by every number type.
+  int CheckValue(int mode, int flags, GAEB_Object* owner) override;
+
+ private:
+  // The value with the spaces at both ends removed, as the number check reads it.
+  GAEB_String TrimmedValue();
+  // The number check's rules before and after the repetitions are checked.
+  int CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner);
+  int CheckNumberAfterRepetitions(int result, GAEB_Object* owner);
 };
 
 #define GAEB_DECLARE_NUM_N_M(N, M, DIGITS, INTEGER, BY_DIGITS)   \
@@ -212,6 +242,8 @@ class GAEB_Datum : public alphanum_10 {
   // Numbers "d.m.y" become "%02d.%02d.%04d", a year up to 99 gaining 2000; a text without a
   // point, or with a number beyond int, is stored unchanged for the check to report.
   bool SetText(const char16_t* text) override;
+  // The value must be "TT.MM.JJJJ" (the numbers clamped to a day, a month and a year), or empty.
+  int CheckValue(int mode, int flags, GAEB_Object* owner) override;
 };
 
 class GAEB_Uhrzeit : public alphanum_5 {
@@ -250,6 +282,7 @@ class GAEB_Text : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_TEXT; }
+  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
 };
 
 // Long text (plain or RTF) with a cached plain text that every change of the value empties.
@@ -257,6 +290,7 @@ class GAEB_LVText : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_LVTEXT; }
+  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
 
  protected:
   void ClearDerived() override { m_plainText = u""; }
@@ -268,6 +302,7 @@ class GAEB_MathFormel : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_MATHFORMEL; }
+  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
 };
 
 // An element line the model does not know, kept under its own name with the values joined

@@ -17,7 +17,7 @@
   F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
   F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
   F(GAEB_Text, Beschreib, 10011, GAEB_OPTIONAL)          \
-  F(alphanum_4, Wae, 10012, GAEB_OPTIONAL)               \
+  F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))              \
   F(alphanum_50, WaeBez, 10013, GAEB_OPTIONAL)           \
   C(Kommunikation, GAEB_REPEAT)                          \
   C(ZusText, GAEB_REPEAT)

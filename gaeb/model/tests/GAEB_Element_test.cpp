@@ -128,8 +128,8 @@ TEST(Element, SetElementByName) {
   ASSERT_NE(repetition, nullptr);  // the second value became a repetition
   EXPECT_EQ(std::u16string(repetition->GetText()), u"OEM");
   EXPECT_EQ(info->SetElementByName(GAEB_String(u"Zeichen"), GAEB_String(u"x")), nullptr);
-  GAEB_Position position(&root);
-  EXPECT_EQ(position.SetElementByName(GAEB_String(u"OZ"), GAEB_String(u"1")), nullptr);
+  GAEB_ExtDat noSuchMember(&root);
+  EXPECT_EQ(noSuchMember.SetElementByName(GAEB_String(u"OZ"), GAEB_String(u"1")), nullptr);
 }
 
 TEST(Element, AcceptOrderAndFlags) {

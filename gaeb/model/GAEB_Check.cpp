@@ -1,0 +1,150 @@
+#include "gaeb/model/GAEB_Check.h"
+
+#include <vector>
+
+#include "gaeb/model/GAEB_Classes.h"
+
+int Intern_Check_Progress::SetRange(int low, int high) {
+  if (m_wrapped) m_wrapped->SetRange(low, high);
+  return 1;
+}
+
+int Intern_Check_Progress::SetPos(int) {
+  // total is never 0 here: a tick needs a checked child, which was counted.
+  if (m_wrapped && m_total > 0) m_wrapped->SetPos(m_checked * 100 / m_total);
+  ++m_checked;
+  return 1;
+}
+
+int GAEB_ReportCheckMessage(GAEB_Object* object, int severity, int code, int message,
+                            const char16_t* text1, const char16_t* text2, const char16_t* text3,
+                            const char16_t* text4) {
+  if (!object) return 0;
+  GAEB_String name;
+  object->GetName(name);
+  auto arg = [](const char16_t* t) { return t ? GAEB_String(t) : GAEB_String(); };
+  GAEB_ReportMessage(object->GetRoot(), object, severity, code, -1, -1, name, message, arg(text1),
+                     arg(text2), arg(text3), arg(text4));
+  return 0;
+}
+
+namespace {
+GAEB_String Path(GAEB_Object* object) {
+  GAEB_String path;
+  object->GetPathName(path);
+  return path;
+}
+GAEB_String Wide(const char* text) { return GAEB_String(GAEB_AnsiToWide(text ? text : "")); }
+}  // namespace
+
+int GAEB_ReportMissingObject(GAEB_Object* object, const char* names) {
+  GAEB_String path = Path(object), list = Wide(names);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 103, 26, path.GetWide(), list.GetWide());
+}
+
+int GAEB_ReportMissingObjectLogic(GAEB_Object* object, const char* names) {
+  GAEB_String path = Path(object), list = Wide(names);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 103, 26, path.GetWide(), list.GetWide());
+}
+
+int GAEB_ReportMissingElement(GAEB_Object* object, const char* names) {
+  GAEB_String name, list = Wide(names);
+  object->GetName(name);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 105, 27, name.GetWide(), list.GetWide());
+}
+
+int GAEB_ReportElementNotAllowed(GAEB_Object* object, const char16_t* element, const char16_t* cause,
+                                 const char16_t* reason) {
+  GAEB_String name;
+  object->GetName(name);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 500, 28, element, name.GetWide(), cause, reason);
+}
+
+int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, const char16_t* cause,
+                                const char16_t* reason) {
+  GAEB_String path = Path(object);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 501, 29, child, path.GetWide(), cause, reason);
+}
+
+int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
+  if (!child) {
+    if (!(flags & GAEB_MANDATORY)) return 1;
+    GAEB_String path = Path(parent), childName = Wide(name);
+    GAEB_ReportCheckMessage(parent, GAEB_SEVERITY_ERROR, 103, 25, path.GetWide(), childName.GetWide());
+    return 0;
+  }
+  // Siblings are checked from the last back to the first; a loop, not recursion, because a
+  // parent may hold any number of children of one name.
+  std::vector<GAEB_ObjectBase*> chain{child};
+  if (flags & GAEB_REPEAT)
+    for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
+      chain.push_back(next);
+  int result = 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!(*it)->Check(mode)) result = 0;
+    GAEB_GAEB_Root* root = (*it)->GetRoot();
+    if (root && root->GetProgress()) root->GetProgress()->SetPos(100);
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- element classes
+
+int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to && i < info.members.size(); ++i) {
+    const GAEB_MemberInfo& m = info.members[i];
+    if (m.IsField()) {
+      GAEB_NumAlphanum* field = m.field(object);
+      if (GAEB_IfSetCount(m.flags) > 0 && field->IsEmpty()) {
+        i += static_cast<std::size_t>(GAEB_IfSetCount(m.flags)) - 1;  // the whole group is left out
+        continue;
+      }
+      field->CheckValue(mode, GAEB_CheckFlags(m.flags), object);
+    } else {
+      GAEB_String name(m.name);
+      GAEB_CheckChild(mode, GAEB_CheckFlags(m.flags), object, m.getChild(object), name.GetNarrow());
+    }
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- the whole model
+
+namespace {
+// The root's eight exclusive top objects, in reporting order.
+constexpr const char* kExclusiveTops =
+    "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung";
+}  // namespace
+
+int GAEB_GAEB::Check(int mode) {
+  GAEB_Progress* saved = GetProgress();
+  Intern_Check_Progress progress(saved, CountObjects());
+  SetProgress(&progress);
+
+  if (mode != GAEB_CHECK_OUTPUT) GAEB_CheckChild(mode, GAEB_MANDATORY, this, GAEBInfo, "GAEBInfo");
+  GAEB_CheckChild(mode, 0, this, PrjInfo, "PrjInfo");
+  GAEB_ObjectBase* const tops[] = {Vergabe, Rechnung, LVKatalog, Katalog,
+                                   KostErm, Raumbuch, AblaufPlanung, Bestellung};
+  const char* const topNames[] = {"Vergabe", "Rechnung", "LVKatalog", "Katalog",
+                                  "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"};
+  int present = 0;
+  GAEB_String presentNames(u"");
+  for (int i = 0; i < 8; ++i) {
+    GAEB_CheckChild(mode, 0, this, tops[i], topNames[i]);
+    if (tops[i]) {
+      ++present;
+      presentNames.Append(topNames[i]);
+      presentNames.Append(" ");
+    }
+  }
+  if (present == 0) GAEB_ReportMissingObject(this, kExclusiveTops);
+  if (present >= 2) {
+    GAEB_String path;
+    GetPathName(path);
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 104, 30, presentNames.GetWide(), path.GetWide());
+  }
+  GAEB_CheckChild(mode, GAEB_REPEAT, this, ZusText, "ZusText");
+  SetProgress(saved);
+  return 1;
+}

@@ -1,0 +1,44 @@
+// Model validation: the child check every element class uses, the reports the checks share and
+// the progress of a whole-model check. Checks never change the model and never stop at the first
+// fault: every fault becomes a message on the object concerned and in the root's list.
+#pragma once
+
+#include "gaeb/model/GAEB_Root.h"
+
+class GAEB_Object;
+
+inline constexpr int GAEB_CHECK_FULL = 1;     // after reading a file
+inline constexpr int GAEB_CHECK_OUTPUT = 2;   // a model built for output: no exchange header
+
+// Checks one child-object member (the first child of `name`, or null). With GAEB_REPEAT every
+// sibling of its kind is checked, from the last to the first; with GAEB_MANDATORY a missing
+// child is reported. Answers 0 when a required child is missing or a check answered 0.
+int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name);
+
+// The common reporter: one message on the object at its recorded position. Answers 0.
+int GAEB_ReportCheckMessage(GAEB_Object* object, int severity, int code, int message,
+                            const char16_t* text1, const char16_t* text2 = nullptr,
+                            const char16_t* text3 = nullptr, const char16_t* text4 = nullptr);
+int GAEB_ReportMissingObject(GAEB_Object* object, const char* names);
+int GAEB_ReportMissingObjectLogic(GAEB_Object* object, const char* names);
+int GAEB_ReportMissingElement(GAEB_Object* object, const char* names);
+int GAEB_ReportElementNotAllowed(GAEB_Object* object, const char16_t* element, const char16_t* cause,
+                                 const char16_t* reason);
+int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, const char16_t* cause,
+                                const char16_t* reason);
+
+// Stands in front of the root's progress object during a whole-model check and reports the share
+// of checked objects.
+class Intern_Check_Progress : public GAEB_Progress {
+ public:
+  Intern_Check_Progress(GAEB_Progress* wrapped, int total) : m_wrapped(wrapped), m_total(total) {}
+  int SetRange(int low, int high) override;
+  int SetPos(int position) override;
+  int Step() override { return 1; }
+  int Checked() const { return m_checked; }
+
+ private:
+  GAEB_Progress* m_wrapped;
+  int m_total;
+  int m_checked = 0;
+};

@@ -1,0 +1,447 @@
+#include "gaeb/model/GAEB_RtfParser.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace {
+
+enum class Kind : unsigned char {
+  Char,           // writes `ch`
+  Destination,    // the group's text is not body text
+  Property,       // formatting only
+  BookmarkStart,  // "[" and the bookmark name
+  BookmarkEnd,    // "]"
+  Binary,         // the next N characters are data
+  Star,           // "\*": an unknown control word behind it skips its group
+  Hex,            // "\'xx"
+  UnicodeSkip,    // "\ucN"
+};
+
+struct Keyword {
+  std::string_view word;
+  Kind kind;
+  char16_t ch;
+};
+
+// The control words the reader knows. Every other one is ignored, or skips its group behind "\*".
+constexpr Keyword kKeywords[] = {
+    {"b", Kind::Property, 0}, {"u", Kind::Property, 0}, {"i", Kind::Property, 0},
+    {"li", Kind::Property, 0}, {"ri", Kind::Property, 0}, {"fi", Kind::Property, 0},
+    {"cols", Kind::Property, 0}, {"sbknone", Kind::Property, 0}, {"sbkcol", Kind::Property, 0},
+    {"sbkeven", Kind::Property, 0}, {"sbkodd", Kind::Property, 0}, {"sbkpage", Kind::Property, 0},
+    {"pgnx", Kind::Property, 0}, {"pgny", Kind::Property, 0}, {"pgndec", Kind::Property, 0},
+    {"pgnucrm", Kind::Property, 0}, {"pgnlcrm", Kind::Property, 0},
+    {"pgnucltr", Kind::Property, 0}, {"pgnlcltr", Kind::Property, 0}, {"qc", Kind::Property, 0},
+    {"ql", Kind::Property, 0}, {"qr", Kind::Property, 0}, {"qj", Kind::Property, 0},
+    {"paperw", Kind::Property, 0}, {"paperh", Kind::Property, 0}, {"margl", Kind::Property, 0},
+    {"margr", Kind::Property, 0}, {"margt", Kind::Property, 0}, {"margb", Kind::Property, 0},
+    {"pgnstart", Kind::Property, 0}, {"facingp", Kind::Property, 0},
+    {"landscape", Kind::Property, 0},
+    {"bkmkstart", Kind::BookmarkStart, 0}, {"bkmkend", Kind::BookmarkEnd, 0},
+    {"par", Kind::Char, u'\n'}, {"line", Kind::Char, u'\n'}, {"\n", Kind::Char, u'\n'},
+    {"\r", Kind::Char, u'\n'}, {"tab", Kind::Char, u'\t'}, {"ldblquote", Kind::Char, u'"'},
+    {"rdblquote", Kind::Char, u'"'},
+    {"bin", Kind::Binary, 0}, {"*", Kind::Star, 0}, {"'", Kind::Hex, 0},
+    {"author", Kind::Destination, 0}, {"buptim", Kind::Destination, 0},
+    {"colortbl", Kind::Destination, 0}, {"comment", Kind::Destination, 0},
+    {"creatim", Kind::Destination, 0}, {"doccomm", Kind::Destination, 0},
+    {"fonttbl", Kind::Destination, 0}, {"footer", Kind::Destination, 0},
+    {"footerf", Kind::Destination, 0}, {"footerl", Kind::Destination, 0},
+    {"footerr", Kind::Destination, 0}, {"footnote", Kind::Destination, 0},
+    {"ftncn", Kind::Destination, 0}, {"ftnsep", Kind::Destination, 0},
+    {"ftnsepc", Kind::Destination, 0}, {"header", Kind::Destination, 0},
+    {"headerf", Kind::Destination, 0}, {"headerl", Kind::Destination, 0},
+    {"headerr", Kind::Destination, 0}, {"info", Kind::Destination, 0},
+    {"keywords", Kind::Destination, 0}, {"operator", Kind::Destination, 0},
+    {"pict", Kind::Destination, 0}, {"printim", Kind::Destination, 0},
+    {"private1", Kind::Destination, 0}, {"revtim", Kind::Destination, 0},
+    {"rxe", Kind::Destination, 0}, {"stylesheet", Kind::Destination, 0},
+    {"subject", Kind::Destination, 0}, {"tc", Kind::Destination, 0},
+    {"title", Kind::Destination, 0}, {"txe", Kind::Destination, 0},
+    {"xe", Kind::Destination, 0},
+    // A field's instruction ("HYPERLINK ...", "PAGE") is never body text; its result is.
+    {"fldinst", Kind::Destination, 0},
+    {"{", Kind::Char, u'{'}, {"}", Kind::Char, u'}'}, {"\\", Kind::Char, u'\\'},
+    // Standard symbols whose text matters in a plain text, and the Unicode skip count.
+    {"~", Kind::Char, u'\u00A0'}, {"_", Kind::Char, u'-'}, {"lquote", Kind::Char, u'\''},
+    {"rquote", Kind::Char, u'\''}, {"endash", Kind::Char, u'-'}, {"emdash", Kind::Char, u'-'},
+    {"cell", Kind::Char, u'\t'}, {"row", Kind::Char, u'\n'}, {"page", Kind::Char, u'\n'},
+    {"uc", Kind::UnicodeSkip, 0},
+};
+
+constexpr std::size_t kKeywordCount = std::size(kKeywords);
+
+// The keywords in byte order for a binary search; a long text holds many control words.
+constexpr std::array<Keyword, kKeywordCount> SortedKeywords() {
+  std::array<Keyword, kKeywordCount> sorted{};
+  std::copy(std::begin(kKeywords), std::end(kKeywords), sorted.begin());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
+  return sorted;
+}
+constexpr auto kSorted = SortedKeywords();
+
+constexpr bool KeywordsUnique() {
+  for (std::size_t i = 1; i < kSorted.size(); ++i) {
+    if (kSorted[i - 1].word == kSorted[i].word) return false;
+  }
+  return true;
+}
+static_assert(KeywordsUnique(), "a keyword of the RTF table is listed twice");
+
+constexpr std::size_t kLongestKeyword = 32;
+
+const Keyword* FindKeyword(std::u16string_view word) {
+  if (word.empty() || word.size() > kLongestKeyword) return nullptr;
+  std::array<char, kLongestKeyword> narrow{};
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] > 0x7F) return nullptr;
+    narrow[i] = static_cast<char>(word[i]);
+  }
+  const std::string_view key(narrow.data(), word.size());
+  auto it = std::lower_bound(kSorted.begin(), kSorted.end(), key,
+                             [](const Keyword& k, std::string_view w) { return k.word < w; });
+  return (it != kSorted.end() && it->word == key) ? &*it : nullptr;
+}
+
+bool IsAsciiLetter(char16_t ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
+bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+int HexDigitValue(char16_t ch) {
+  if (ch >= u'0' && ch <= u'9') return ch - u'0';
+  if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
+  if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+char16_t GAEB_RtfParser::FromByte(unsigned value) {
+  return platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(value));
+}
+
+int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf) {
+  // Read the text without converting the caller's string in place.
+  std::u16string units;
+  units.reserve(input.GetLength());
+  const bool narrow = input.IsNarrow();
+  const auto page = input.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+  for (unsigned i = 0; i < input.GetLength(); ++i) {
+    const char16_t unit = input.GetAt(i);
+    units.push_back(narrow ? platform::ByteToUnicode(page, static_cast<unsigned char>(unit))
+                           : unit);
+  }
+  m_crBeforeLf = crBeforeLf;
+  const int result = Run(units);
+  if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
+  return result;
+}
+
+int GAEB_RtfParser::Parse(std::u16string_view input, GAEB_String& output, bool crBeforeLf) {
+  m_crBeforeLf = crBeforeLf;
+  const int result = Run(input);
+  if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
+  return result;
+}
+
+int GAEB_RtfParser::Run(std::u16string_view input) {
+  m_input = input;
+  m_pos = 0;
+  m_state = GroupState();
+  m_stack.clear();
+  m_binaryCount = 0;
+  m_hexDigits = 0;
+  m_hexValue = 0;
+  m_fallbackToSkip = 0;
+  m_skipNext = false;
+  m_bookmarkOpen = 0;
+  m_bookmarkChars = 0;
+  m_text.clear();
+  m_bidderMark = false;
+
+  while (m_pos < m_input.size()) {
+    const char16_t ch = m_input[m_pos];
+    if (m_state.inputState == InputState::Binary) {
+      ++m_pos;
+      EmitChar(ch);
+      continue;
+    }
+    if (ch == u'\r' || ch == u'\n') {
+      ++m_pos;
+      continue;
+    }
+    int result = GAEB_RTF_OK;
+    if (m_state.inputState == InputState::Hex) {
+      const int digit = HexDigitValue(ch);
+      if (digit < 0) return GAEB_RTF_BAD_HEX;
+      ++m_pos;
+      m_hexValue = m_hexValue * 16 + static_cast<unsigned>(digit);
+      if (++m_hexDigits == 2) {
+        m_state.inputState = InputState::Normal;
+        // A "\'xx" right behind "\uN" is one fallback character.
+        if (m_fallbackToSkip > 0) {
+          --m_fallbackToSkip;
+        } else {
+          EmitChar(FromByte(m_hexValue));
+        }
+      }
+      continue;
+    }
+    switch (ch) {
+      case u'\\':
+        ++m_pos;
+        result = ReadControlWord();
+        break;
+      case u'{':
+        result = OpenGroup();
+        if (result == GAEB_RTF_OK) ++m_pos;
+        break;
+      case u'}':
+        result = CloseGroup();
+        if (result == GAEB_RTF_OK) ++m_pos;
+        break;
+      default:
+        ++m_pos;
+        if (m_fallbackToSkip > 0) {
+          --m_fallbackToSkip;
+        } else {
+          EmitChar(ch);
+        }
+        break;
+    }
+    if (result != GAEB_RTF_OK) return result;
+  }
+  if (!m_stack.empty()) return GAEB_RTF_UNCLOSED_GROUP;
+  return GAEB_RTF_OK;
+}
+
+int GAEB_RtfParser::OpenGroup() {
+  if (m_stack.size() >= static_cast<std::size_t>(kMaxDepth)) return GAEB_RTF_TOO_DEEP;
+  m_stack.push_back(m_state);
+  m_fallbackToSkip = 0;  // a group ends the fallback of "\uN"
+  m_state.inputState = InputState::Normal;
+  // A group inside a bookmark name is no part of it: a name is rewritten once, at its own end.
+  if (m_state.destination == Destination::BookmarkName ||
+      m_state.destination == Destination::BookmarkEnd) {
+    m_state.destination = Destination::Skip;
+  }
+  return GAEB_RTF_OK;
+}
+
+int GAEB_RtfParser::CloseGroup() {
+  if (m_stack.empty()) return GAEB_RTF_UNBALANCED_CLOSE;
+  if (m_state.destination == Destination::BookmarkName) RewriteBookmarkName();
+  // A bookmark end without a name still closes its mark.
+  if (m_state.destination == Destination::BookmarkEnd) AppendChar(u']');
+  m_fallbackToSkip = 0;
+  m_state = m_stack.back();
+  m_stack.pop_back();
+  return GAEB_RTF_OK;
+}
+
+int GAEB_RtfParser::ReadControlWord() {
+  if (m_pos >= m_input.size()) return GAEB_RTF_END_AFTER_BACKSLASH;
+  const std::size_t start = m_pos;
+  if (!IsAsciiLetter(m_input[m_pos])) {
+    // A control symbol: one character, no parameter, no delimiter.
+    ++m_pos;
+    return DispatchControlWord(m_input.substr(start, 1), false, 0, 0);
+  }
+  while (m_pos < m_input.size() && IsAsciiLetter(m_input[m_pos])) ++m_pos;
+  const std::u16string_view word = m_input.substr(start, m_pos - start);
+
+  bool negative = false;
+  if (m_pos < m_input.size() && m_input[m_pos] == u'-') {
+    negative = true;
+    ++m_pos;
+  }
+  bool hasParam = false;
+  long long value = 0;
+  // Any number of digits is consumed; the value saturates instead of overflowing.
+  constexpr long long kCap = static_cast<long long>(INT_MAX) + 1;
+  while (m_pos < m_input.size() && IsDigit(m_input[m_pos])) {
+    hasParam = true;
+    value = std::min(kCap, value * 10 + (m_input[m_pos] - u'0'));
+    ++m_pos;
+  }
+  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') ++m_pos;
+  if (negative && !hasParam) --m_pos;  // a lone "-" is text, not a sign
+  const int param = negative ? static_cast<int>(-value)
+                             : static_cast<int>(std::min<long long>(value, INT_MAX));
+  const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
+  if (m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
+  return DispatchControlWord(word, hasParam, param, lastParam);
+}
+
+int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam, int param,
+                                        unsigned lastParam) {
+  const Keyword* keyword = FindKeyword(word);
+  // Fallback characters of "\uN" may be control words; each counts as one. "\'xx" counts when
+  // its byte is read, and "\ucN" only ever comes before a "\uN".
+  if (m_fallbackToSkip > 0 && !(keyword && keyword->kind == Kind::Hex)) {
+    --m_fallbackToSkip;
+    m_skipNext = false;
+    return GAEB_RTF_OK;
+  }
+  if (word == u"u" && hasParam) {
+    m_skipNext = false;
+    const int code = param < 0 ? param + 65536 : param;
+    // Only body text and bookmark names show characters; tables and "\*" groups do not.
+    if (code > 0 && code <= 0xFFFF &&
+        (m_state.destination == Destination::Normal ||
+         m_state.destination == Destination::BookmarkName ||
+         m_state.destination == Destination::BookmarkEnd)) {
+      EmitChar(static_cast<char16_t>(code));
+    }
+    m_fallbackToSkip = m_state.unicodeSkip;
+    return GAEB_RTF_OK;
+  }
+  if (!keyword) {
+    if (m_skipNext) m_state.destination = Destination::Skip;
+    m_skipNext = false;
+    return GAEB_RTF_OK;
+  }
+  m_skipNext = false;
+  const bool skipping = m_state.destination == Destination::Skip;
+  switch (keyword->kind) {
+    case Kind::Char:
+      EmitChar(keyword->ch);
+      break;
+    case Kind::Destination:
+      m_state.destination = Destination::Skip;
+      break;
+    case Kind::Property:
+      break;
+    case Kind::BookmarkStart:
+      // Marks only come from body text; a bookmark keyword inside a name is ignored.
+      if (m_state.destination != Destination::Normal) break;
+      m_bookmarkOpen = m_text.size();
+      m_bookmarkChars = 0;
+      AppendChar(u'[');
+      m_state.destination = Destination::BookmarkName;
+      break;
+    case Kind::BookmarkEnd:
+      if (m_state.destination != Destination::Normal) break;
+      m_bookmarkChars = 0;
+      m_state.destination = Destination::BookmarkEnd;
+      break;
+    case Kind::Binary:
+      // Data in a skipped group is still data; without a count there is none.
+      if (lastParam > 0) {
+        m_binaryCount = lastParam;
+        m_state.inputState = InputState::Binary;
+      }
+      break;
+    case Kind::Star:
+      if (!skipping) m_skipNext = true;
+      break;
+    case Kind::Hex:
+      if (skipping) break;  // its digits are then ordinary characters of the skipped group
+      m_hexDigits = 0;
+      m_hexValue = 0;
+      m_state.inputState = InputState::Hex;
+      break;
+    case Kind::UnicodeSkip:
+      m_state.unicodeSkip = hasParam ? std::max(param, 0) : 1;
+      break;
+  }
+  return GAEB_RTF_OK;
+}
+
+void GAEB_RtfParser::EmitChar(char16_t ch) {
+  if (m_state.inputState == InputState::Binary && --m_binaryCount <= 0) {
+    m_state.inputState = InputState::Normal;
+  }
+  switch (m_state.destination) {
+    case Destination::Normal:
+      if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');
+      AppendChar(ch);
+      break;
+    case Destination::Skip:
+      break;
+    case Destination::BookmarkName:
+      // Word's hidden bookmarks ("_GoBack", "_Toc...") mark no complement: drop the mark.
+      if (m_bookmarkChars++ == 0 && ch == u'_') {
+        m_text.resize(m_bookmarkOpen);
+        m_state.destination = Destination::Skip;
+      } else if (ch == u'F') {
+        // "Feld1" names the body inside a complement: only its "[" stays.
+        m_state.destination = Destination::Skip;
+      } else {
+        AppendChar(ch);
+      }
+      break;
+    case Destination::BookmarkEnd:
+      if (ch != u'_') AppendChar(u']');
+      m_state.destination = Destination::Skip;
+      break;
+  }
+}
+
+void GAEB_RtfParser::RewriteBookmarkName() {
+  const std::size_t open = m_text.rfind(u'[');
+  if (open == std::u16string::npos || open + 2 >= m_text.size() || m_text[open + 1] != u'T') {
+    return;
+  }
+  const char16_t letter = m_text[open + 2];
+  if (letter == u'B' || letter == u'b') m_bidderMark = true;
+  const std::u16string number = m_text.substr(open + 3);
+  m_text.resize(open + 3);
+  if (number.size() >= 3) {
+    m_text += u"KN";
+    m_text += number;
+    m_text += u';';
+  } else if (number.empty()) {
+    m_text += u"00";
+  } else {
+    if (number.size() == 1) m_text += u'0';
+    m_text += number;
+  }
+}
+
+bool GAEB_IsRtfText(std::u16string_view text) {
+  static constexpr std::u16string_view kMark = u"{\\rtf1";
+  if (text.size() <= 4) return false;
+  for (std::size_t start = 0; start <= 4; ++start) {
+    if (start + kMark.size() > text.size()) return false;
+    bool equal = true;
+    for (std::size_t i = 0; i < kMark.size() && equal; ++i) {
+      char16_t ch = text[start + i];
+      if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
+      equal = ch == kMark[i];
+    }
+    if (equal) return true;
+  }
+  return false;
+}
+
+bool GAEB_IsRtfText(const char16_t* text) {
+  return text != nullptr && GAEB_IsRtfText(std::u16string_view(text));
+}
+
+GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark) {
+  if (bidderMark) *bidderMark = false;
+  const std::u16string_view text = value ? std::u16string_view(value) : std::u16string_view();
+  if (!GAEB_IsRtfText(text)) return GAEB_String(value ? value : u"");
+  const std::size_t start = text.find_first_not_of(u"\r\n");
+  GAEB_RtfParser parser;
+  GAEB_String plain(u"");
+  if (parser.Parse(text.substr(start), plain, true) != GAEB_RTF_OK) {
+    plain.SetWide(parser.GetTextSoFar().c_str());
+  }
+  if (bidderMark) *bidderMark = parser.HasBidderMark();
+  return plain;
+}
+
+const char16_t* GAEB_PlainTextLine(const char16_t* text) {
+  // The argument may be an earlier answer: it is read before the buffer changes.
+  GAEB_String line = GAEB_RtfToPlainText(text);
+  line.RemoveLineBreaks();
+  thread_local GAEB_String buffer;
+  buffer = std::move(line);
+  return buffer.GetWide();
+}

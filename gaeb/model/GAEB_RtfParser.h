@@ -1,0 +1,105 @@
+// The RTF reader of long texts: turns an RTF long text into plain text, keeping paragraph marks
+// as line breaks and turning the bookmarks that tendering programs put around text complements
+// into the "[TA01...]" marks that GAEB_TextComplements parses.
+//
+// Everything that is not body text is dropped: font, colour and style tables, pictures, headers
+// and footers, information groups, field instructions and every destination marked "\*" that the
+// reader does not know. The reader is iterative and keeps one small saved state per open group;
+// nesting is limited to kMaxDepth groups.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+// Answers of GAEB_RtfParser::Parse.
+enum GAEB_RtfResult : int {
+  GAEB_RTF_OK = 0,
+  GAEB_RTF_UNBALANCED_CLOSE = 1,  // a group closed that was not open
+  GAEB_RTF_TOO_DEEP = 2,          // more than GAEB_RtfParser::kMaxDepth open groups
+  GAEB_RTF_UNCLOSED_GROUP = 3,    // a group left open at the end
+  GAEB_RTF_BAD_HEX = 4,           // a character other than a hexadecimal digit after "\'"
+  GAEB_RTF_END_AFTER_BACKSLASH = 7,
+};
+
+class GAEB_RtfParser {
+ public:
+  // Deeper nesting than any writer produces; it bounds the saved states and the work per group.
+  static constexpr int kMaxDepth = 256;
+
+  GAEB_RtfParser() = default;
+  virtual ~GAEB_RtfParser() = default;
+  GAEB_RtfParser(const GAEB_RtfParser&) = delete;
+  GAEB_RtfParser& operator=(const GAEB_RtfParser&) = delete;
+
+  // Parses `input` (a narrow text is read in its code page) and on success replaces `output`
+  // with the plain text (wide form) and answers GAEB_RTF_OK. On an error the answer is its code
+  // and `output` is left unchanged; GetTextSoFar() then holds what was read before the error.
+  // With `crBeforeLf` every line break is written as CR LF, else as LF.
+  int Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf = true);
+  int Parse(std::u16string_view input, GAEB_String& output, bool crBeforeLf = true);
+
+  // A bookmark name with "B" or "b" behind its "T" was rewritten by the last Parse.
+  bool HasBidderMark() const { return m_bidderMark; }
+  // The plain text the last Parse produced, complete or up to its error.
+  const std::u16string& GetTextSoFar() const { return m_text; }
+  // Index in the input where the last Parse stopped: the end, or the character that failed.
+  std::size_t GetPosition() const { return m_pos; }
+
+ private:
+  enum class Destination : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+  enum class InputState : unsigned char { Normal, Binary, Hex };
+
+  // What a group saves and its closing brace restores.
+  struct GroupState {
+    Destination destination = Destination::Normal;
+    InputState inputState = InputState::Normal;
+    int unicodeSkip = 1;  // \ucN: fallback characters behind each \uN
+  };
+
+  int Run(std::u16string_view input);
+  int OpenGroup();
+  int CloseGroup();
+  int ReadControlWord();
+  int DispatchControlWord(std::u16string_view word, bool hasParam, int param,
+                          unsigned lastParam);
+  void EmitChar(char16_t ch);
+  void AppendChar(char16_t ch) { m_text.push_back(ch); }
+  void RewriteBookmarkName();
+  // The Unicode character of a byte of the document (ANSI code page).
+  static char16_t FromByte(unsigned value);
+
+  std::u16string_view m_input;
+  std::size_t m_pos = 0;
+  GroupState m_state;
+  std::vector<GroupState> m_stack;  // never more than kMaxDepth entries
+  long long m_binaryCount = 0;
+  int m_hexDigits = 0;
+  unsigned m_hexValue = 0;
+  int m_fallbackToSkip = 0;  // fallback characters of the last \uN still to drop
+  bool m_skipNext = false;   // "\*": an unknown control word behind it skips its group
+  std::size_t m_bookmarkOpen = 0;  // output index of the "[" of the bookmark name being read
+  std::size_t m_bookmarkChars = 0;
+  std::u16string m_text;
+  bool m_crBeforeLf = true;
+  bool m_bidderMark = false;
+};
+
+// True when the text is longer than 4 characters and "{\rtf1" (any case of the letters)
+// begins at one of its positions 0 to 4.
+bool GAEB_IsRtfText(std::u16string_view text);
+bool GAEB_IsRtfText(const char16_t* text);
+
+// The plain text of a long-text value: a value that is not RTF comes back unchanged; an RTF
+// value loses leading CR and LF and is parsed with CR LF line breaks. A slightly broken RTF text
+// (a missing final "}", a stray one) keeps the text read before the fault instead of becoming
+// empty. `bidderMark`, when given, tells whether a bidder complement mark was met.
+GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark = nullptr);
+
+// The plain text of a long-text value on one line: line feeds become blanks, carriage returns
+// are removed, both ends trimmed. The answer lives in a buffer of this function (per thread)
+// and stays valid until the next call.
+const char16_t* GAEB_PlainTextLine(const char16_t* text);

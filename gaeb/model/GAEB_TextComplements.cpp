@@ -1,0 +1,364 @@
+#include "gaeb/model/GAEB_TextComplements.h"
+
+#include <charconv>
+#include <climits>
+#include <string_view>
+
+#include "gaeb/model/GAEB_ClassList.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_RtfParser.h"
+
+namespace {
+
+constexpr int TypeIdOfClass(std::string_view name) {
+#define GAEB_TYPE_ID_OF(Name, TypeId, ...) \
+  if (name == #Name) return TypeId;
+  GAEB_CLASS_LIST(GAEB_TYPE_ID_OF)
+#undef GAEB_TYPE_ID_OF
+  return 0;
+}
+constexpr int kTypeBeschreibung = TypeIdOfClass("Beschreibung");
+static_assert(kTypeBeschreibung != 0);
+
+// Reports of a broken mark: message-table indexes, their severity and code.
+constexpr int kMessageBadBrackets = 47;  // "Die Textergänzung in %s ist nicht korrekt."
+constexpr int kMessageBadNumber = 48;    // "Die KNR der Textergänzung in %s ist nicht korrekt."
+constexpr int kCodeTextComplement = 111;
+
+const char16_t kEmpty[] = u"";
+
+bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsCSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
+
+char16_t ToUpperAscii(char16_t ch) {
+  return (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+}
+
+// A decimal integer as atol reads it (leading white space, a sign, digits), saturating at the
+// bounds of int so that a long run of digits cannot overflow.
+int ReadInt(std::u16string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  long long value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) return static_cast<int>(-value);
+  return static_cast<int>(value > INT_MAX ? INT_MAX : value);
+}
+
+std::u16string DecimalText(int value, int minDigits) {
+  char buffer[16];
+  const bool negative = value < 0;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::u16string out(buffer, end);
+  // Zero padding as "%02d" pads: the sign counts towards the width.
+  while (static_cast<int>(out.size()) < minDigits) out.insert(negative ? 1 : 0, 1, u'0');
+  (void)ec;
+  return out;
+}
+
+}  // namespace
+
+GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
+  static GAEB_TextComplementsHooks hooks;
+  return hooks;
+}
+
+void GAEB_NoteBidderText(GAEB_LVText& field) {
+  GAEB_ObjectBase* parent = field.GetParent();
+  auto mark = GAEB_GetTextComplementsHooks().markBidderDescription;
+  if (mark && parent && parent->IsGaebNode() && parent->GetTypeId() == kTypeBeschreibung) {
+    mark(*static_cast<GAEB_Object*>(parent));
+  }
+}
+
+void GAEB_TextComplements::Clear() {
+  m_parts.clear();
+  m_parsed = false;
+  m_hasBidder = false;
+  m_hasOwner = false;
+}
+
+void GAEB_TextComplements::EnsureParsed() {
+  if (m_parsed) return;
+  // Set first: the STLB-Bau decode at the end of the parse edits this list through its getters.
+  m_parsed = true;
+  if (!m_owner) {
+    Parse(kEmpty);
+    return;
+  }
+  bool bidderMark = false;
+  GAEB_String plain = GAEB_RtfToPlainText(m_owner->GetText(), &bidderMark);
+  if (bidderMark) GAEB_NoteBidderText(*m_owner);
+  Parse(plain.GetWide());
+}
+
+bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
+  if (!m_owner) return false;
+  GAEB_GAEB_Root* root = m_owner->GetRoot();
+  return root && root->GetOptions().lowerTaTb;
+}
+
+void GAEB_TextComplements::Report(int index) {
+  if (!m_owner) return;
+  GAEB_String path;
+  m_owner->GetPathName(path);
+  m_owner->AddMessage(GAEB_SEVERITY_WARNING, kCodeTextComplement, index, path, GAEB_String(),
+                      GAEB_String(), GAEB_String());
+}
+
+void GAEB_TextComplements::Parse(const char16_t* text) {
+  m_parsed = true;
+  const std::u16string_view s = text ? std::u16string_view(text) : std::u16string_view();
+  constexpr auto npos = std::u16string_view::npos;
+  const bool lowerAllowed = LowerCaseMarksAllowed();
+  bool sawOwner = false;
+  bool sawBidder = false;
+  const std::size_t partsBefore = m_parts.size();
+  std::size_t runStart = 0;
+  std::size_t search = 0;
+
+  for (;;) {
+    const std::size_t open = s.find(u'[', search);
+    if (open == npos) break;
+    search = open + 1;
+    // "[T", the kind letter and two characters of the number at least.
+    if (s.size() - open - 1 < 4 || s[open + 1] != u'T') continue;
+    const char16_t letter = s[open + 2];
+    const char16_t kind = lowerAllowed ? ToUpperAscii(letter) : letter;
+    if (kind == u'A') {
+      sawOwner = true;
+    } else if (kind == u'B') {
+      sawBidder = true;
+    } else {
+      continue;
+    }
+
+    const std::size_t numberAt = open + 3;
+    int number = 0;
+    std::size_t markEnd = 0;
+    if (IsDigit(s[numberAt]) && IsDigit(s[numberAt + 1])) {
+      number = ReadInt(s.substr(numberAt, 2));
+      markEnd = numberAt + 2;
+    } else if (s[numberAt] == u'K' && s[numberAt + 1] == u'N') {
+      const std::size_t semicolon = s.find(u';', open + 1);
+      if (semicolon != npos) {
+        number = ReadInt(s.substr(numberAt + 2, semicolon - (numberAt + 2)));
+        markEnd = semicolon + 1;
+      } else if (const std::size_t next = s.find(u'[', open + 1); next != npos) {
+        number = ReadInt(s.substr(numberAt + 2, next - (numberAt + 2)));
+        markEnd = next;
+        Report(kMessageBadNumber);
+      } else {
+        number = 0;
+        markEnd = open + 5;
+        Report(kMessageBadNumber);
+      }
+    } else {
+      // Real texts hold "[TA1 ..." with a one-digit number: taken, but reported.
+      number = ReadInt(s.substr(numberAt, 2));
+      markEnd = numberAt + 2;
+      Report(kMessageBadNumber);
+    }
+    if (number < 0) continue;
+
+    const std::size_t bodyOpen = s.find(u'[', markEnd);
+    const std::size_t bodyClose = bodyOpen == npos ? npos : s.find(u']', bodyOpen + 1);
+    const std::size_t close = bodyClose == npos ? npos : s.find(u']', bodyClose + 1);
+    if (close == npos) {
+      // The rest stays plain text, from behind the last complete complement.
+      Report(kMessageBadBrackets);
+      break;
+    }
+
+    auto textPart = std::make_unique<GAEB_TextPart>();
+    textPart->kind = GAEB_PART_TEXT;
+    textPart->text = s.substr(runStart, open - runStart);
+    m_parts.push_back(std::move(textPart));
+
+    auto complement = std::make_unique<GAEB_TextPart>();
+    complement->kind = GAEB_PART_COMPLEMENT;
+    complement->kindLetter = letter;
+    complement->markLabel = DecimalText(number, 0);
+    complement->caption = s.substr(markEnd, bodyOpen - markEnd);
+    complement->text = s.substr(bodyOpen + 1, bodyClose - bodyOpen - 1);
+    complement->tail = s.substr(bodyClose + 1, close - bodyClose - 1);
+    m_parts.push_back(std::move(complement));
+
+    runStart = close + 1;
+    search = close + 1;
+  }
+  if (runStart < s.size()) {
+    auto textPart = std::make_unique<GAEB_TextPart>();
+    textPart->kind = GAEB_PART_TEXT;
+    textPart->text = s.substr(runStart);
+    m_parts.push_back(std::move(textPart));
+  }
+  m_hasBidder = sawBidder;
+  m_hasOwner = sawOwner;
+  if (m_parts.size() - partsBefore <= 1) DecodeStlbBau();
+}
+
+bool GAEB_TextComplements::DecodeStlbBau() {
+  auto decode = GAEB_GetTextComplementsHooks().decodeStlbBau;
+  return decode != nullptr && decode(*this);
+}
+
+GAEB_TextPart* GAEB_TextComplements::Part(int i) {
+  EnsureParsed();
+  if (i < 0 || static_cast<std::size_t>(i) >= m_parts.size()) return nullptr;
+  return m_parts[static_cast<std::size_t>(i)].get();
+}
+
+bool GAEB_TextComplements::HasBidderComplements() {
+  EnsureParsed();
+  return m_hasBidder;
+}
+
+bool GAEB_TextComplements::HasOwnerComplements() {
+  EnsureParsed();
+  return m_hasOwner;
+}
+
+int GAEB_TextComplements::GetCount() {
+  EnsureParsed();
+  return static_cast<int>(m_parts.size());
+}
+
+int GAEB_TextComplements::GetPartKind(int i) {
+  const GAEB_TextPart* part = Part(i);
+  return part ? part->kind : 0;
+}
+
+const char16_t* GAEB_TextComplements::GetText(int i) {
+  const GAEB_TextPart* part = Part(i);
+  return part ? part->text.c_str() : kEmpty;
+}
+
+char16_t GAEB_TextComplements::GetKindLetter(int i) {
+  const GAEB_TextPart* part = Part(i);
+  return part ? part->kindLetter : u' ';
+}
+
+bool GAEB_TextComplements::IsBidder(int i) {
+  const char16_t letter = GetKindLetter(i);
+  return letter == u'B' || letter == u'b';
+}
+
+const char16_t* GAEB_TextComplements::GetMarkLabel(int i) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return kEmpty;
+  const int value = ReadInt(part->markLabel);
+  if (value < 100) part->markLabel = DecimalText(value, 2);
+  return part->markLabel.c_str();
+}
+
+const char16_t* GAEB_TextComplements::GetCaption(int i) {
+  const GAEB_TextPart* part = Part(i);
+  return part ? part->caption.c_str() : kEmpty;
+}
+
+const char16_t* GAEB_TextComplements::GetTail(int i) {
+  const GAEB_TextPart* part = Part(i);
+  return part ? part->tail.c_str() : kEmpty;
+}
+
+int GAEB_TextComplements::AddPart(int kind) {
+  auto part = std::make_unique<GAEB_TextPart>();
+  part->kind = kind;
+  m_parts.push_back(std::move(part));
+  m_parsed = true;
+  return static_cast<int>(m_parts.size()) - 1;
+}
+
+bool GAEB_TextComplements::SetKind(int i, char letter) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->kindLetter = static_cast<unsigned char>(letter);
+  if (letter == 'B' || letter == 'b') m_hasBidder = true;
+  if (letter == 'A' || letter == 'a') m_hasOwner = true;
+  return true;
+}
+
+bool GAEB_TextComplements::SetText(int i, const char16_t* text) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->text = text ? text : kEmpty;
+  return true;
+}
+
+bool GAEB_TextComplements::SetMarkLabel(int i, const char16_t* label) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->markLabel = label ? label : kEmpty;
+  return true;
+}
+
+bool GAEB_TextComplements::SetMarkLabel(int i, int number) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->markLabel = DecimalText(number, 0);
+  return true;
+}
+
+bool GAEB_TextComplements::SetCaption(int i, const char16_t* caption) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->caption = caption ? caption : kEmpty;
+  return true;
+}
+
+bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
+  GAEB_TextPart* part = Part(i);
+  if (!part) return false;
+  part->tail = tail ? tail : kEmpty;
+  return true;
+}
+
+GAEB_String GAEB_TextComplements::BuildText() {
+  EnsureParsed();
+  if (m_parts.empty()) return GAEB_String(kEmpty);
+  std::u16string text;
+  bool bidder = false;
+  for (int i = 0; i < static_cast<int>(m_parts.size()); ++i) {
+    const GAEB_TextPart& part = *m_parts[static_cast<std::size_t>(i)];
+    if (part.kind != GAEB_PART_COMPLEMENT) {
+      text += part.text;
+      continue;
+    }
+    if (part.kindLetter == u'B' || part.kindLetter == u'b') bidder = true;
+    text += u"[T";
+    text += part.kindLetter;
+    const std::u16string_view label = GetMarkLabel(i);
+    if (label.size() >= 3) {
+      text += u"KN";
+      text += label;
+      text += u';';
+    } else if (label.empty()) {
+      text += u"00";
+    } else {
+      if (label.size() == 1) text += u'0';
+      text += label;
+    }
+    text += part.caption;
+    text += u'[';
+    text += part.text;
+    text += u']';
+    text += part.tail;
+    text += u']';
+  }
+  GAEB_String result(text.c_str());
+  if (m_owner) {
+    m_owner->SetText(result);
+    // The field's change normally clears the list; clear it also for a field that does not.
+    Clear();
+    if (bidder) GAEB_NoteBidderText(*m_owner);
+  }
+  return result;
+}

@@ -1,0 +1,120 @@
+// Text complements of a long text: places the client (kind A) or the bidder (kind B) fills in,
+// written in the plain form of a long text as
+//   "[T" + kind letter + number + caption + "[" + body + "]" + tail + "]"
+// with a two-digit number or "KN" + number + ";". A GAEB_TextComplements list splits the plain
+// text of its long-text field into text parts and complements, lets callers read and edit them
+// and rebuilds the long text (always plain, marks normalised) with BuildText().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_LVText;
+class GAEB_Object;
+class GAEB_TextComplements;
+
+inline constexpr int GAEB_PART_TEXT = 1;
+inline constexpr int GAEB_PART_COMPLEMENT = 2;
+
+// One part: a run of plain text, or a complement with its mark.
+struct GAEB_TextPart {
+  int kind = 0;             // GAEB_PART_TEXT or GAEB_PART_COMPLEMENT
+  std::u16string text;      // the text of a text part, the body of a complement
+  char16_t kindLetter = u'A';  // "A"/"B" as written ("a"/"b" with lower-case marks allowed)
+  std::u16string markLabel;  // the complement's number as text
+  std::u16string caption;   // between the number and the inner "["
+  std::u16string tail;      // between the inner "]" and the closing "]"
+};
+
+// Seams to the places that live with the description element and the STLB-Bau texts. Null
+// members do nothing. They are process-wide and set once at start-up; tests restore them.
+struct GAEB_TextComplementsHooks {
+  // The long text of a description (type id 119) holds a bidder complement: the description
+  // records it in its member "LangtextTB" ("J").
+  void (*markBidderDescription)(GAEB_Object& description) = nullptr;
+  // Tried when a parse found no complement: may replace the list's parts by complements built
+  // from the description's STLB-Bau records; true when it applied.
+  bool (*decodeStlbBau)(GAEB_TextComplements& list) = nullptr;
+};
+GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks();
+
+// Hands a long-text field whose text holds a bidder complement to the description hook when the
+// field's parent is a description (type id 119).
+void GAEB_NoteBidderText(GAEB_LVText& field);
+
+class GAEB_TextComplements {
+ public:
+  GAEB_TextComplements() = default;
+  ~GAEB_TextComplements() { Clear(); }
+  GAEB_TextComplements(const GAEB_TextComplements&) = delete;
+  GAEB_TextComplements& operator=(const GAEB_TextComplements&) = delete;
+
+  // The long-text field the list belongs to; set once by the field.
+  void SetOwner(GAEB_LVText* owner) { m_owner = owner; }
+  GAEB_LVText* GetOwner() const { return m_owner; }
+
+  // Drops all parts and both flags; the next getter parses the owner's text again. Every change
+  // of the owner's value calls it.
+  void Clear();
+  // Parses the owner's plain text (an empty text without owner) unless already parsed.
+  void EnsureParsed();
+  // Appends the parts of a plain text. Broken marks are reported on the owner (warnings 47 and
+  // 48, code 111); they never stop the parse. Marks "[Ta"/"[Tb" count while the owner's root
+  // allows lower-case marks. A text without complements then tries the STLB-Bau decode.
+  void Parse(const char16_t* text);
+
+  bool HasBidderComplements();
+  bool HasOwnerComplements();
+  int GetCount();
+  // GAEB_PART_TEXT or GAEB_PART_COMPLEMENT; 0 out of range.
+  int GetPartKind(int i);
+  bool IsComplement(int i) { return GetPartKind(i) == GAEB_PART_COMPLEMENT; }
+  // Texts of part i, valid until the part changes or the list is cleared; empty out of range.
+  const char16_t* GetText(int i);
+  // A blank out of range.
+  char16_t GetKindLetter(int i);
+  bool IsBidder(int i);
+  // A label whose value is below 100 is first rewritten as two digits ("7" -> "07", a label
+  // without digits "00").
+  const char16_t* GetMarkLabel(int i);
+  const char16_t* GetCaption(int i);
+  const char16_t* GetTail(int i);
+
+  // Append a part (kind letter "A", empty texts), mark the list parsed, answer its index.
+  int AddPart(int kind);
+  int AddTextPart() { return AddPart(GAEB_PART_TEXT); }
+  int AddComplement() { return AddPart(GAEB_PART_COMPLEMENT); }
+
+  // Setters answer false out of range. "B"/"b" sets the bidder flag, "A"/"a" the owner flag.
+  bool SetKind(int i, char letter);
+  bool SetBidder(int i) { return SetKind(i, 'B'); }
+  bool SetText(int i, const char16_t* text);
+  bool SetMarkLabel(int i, const char16_t* label);
+  bool SetMarkLabel(int i, int number);
+  bool SetCaption(int i, const char16_t* caption);
+  bool SetTail(int i, const char16_t* tail);
+
+  // Rebuilds the plain long text from the parts with normalised marks and stores it as the
+  // owner's value, which clears this list (it is parsed anew when next used). A list without
+  // parts answers an empty text and leaves the owner alone. A bidder complement under a
+  // description is handed to the description hook.
+  [[nodiscard]] GAEB_String BuildText();
+
+  // The STLB-Bau decode (through the hook); false when it does not apply.
+  bool DecodeStlbBau();
+
+ private:
+  GAEB_TextPart* Part(int i);
+  void Report(int index);
+  bool LowerCaseMarksAllowed() const;
+
+  bool m_parsed = false;
+  GAEB_LVText* m_owner = nullptr;
+  bool m_hasBidder = false;
+  bool m_hasOwner = false;
+  // Owned parts; held by pointer so that answered texts survive appending.
+  std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
+};

@@ -1,0 +1,767 @@
+#include "gaeb/model/GAEB_Field.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Classes.h"
+
+namespace {
+
+// The class names are real, distinct classes of the tree.
+static_assert(std::is_final_v<alphanum_40> && std::is_base_of_v<alphanum, alphanum_40>);
+static_assert(std::is_final_v<num_12_3> && std::is_base_of_v<num, num_12_3>);
+static_assert(std::is_base_of_v<alphanum_10, GAEB_Datum> && std::is_base_of_v<alphanum_5, GAEB_Uhrzeit> &&
+              std::is_base_of_v<alphanum_7, GAEB_Woche> && std::is_base_of_v<alphanum_17, GAEB_StLNr> &&
+              std::is_base_of_v<alphanum_14, GAEB_OZ> && std::is_base_of_v<GAEB_Text, GAEB_UnknownElement>);
+
+std::u16string Value(GAEB_NumAlphanum& field) { return field.GetWideValue(); }
+
+// An element object with embedded members, set up as an element class's constructor does.
+struct OwnerBase : GAEB_Object {
+  explicit OwnerBase(GAEB_ObjectBase* parent) {
+    SetParent(parent);
+    SetName(u"Owner");
+  }
+  ~OwnerBase() override { ClearChildren(); }
+  int GetTypeId() const override { return 200; }
+  void Embed(GAEB_NumAlphanum& field, const char16_t* name, int elementId) {
+    field.SetParent(this);
+    field.SetName(name);
+    field.SetElementId(elementId);
+    field.SetEmbeddedMember(true);
+  }
+};
+
+template <class Field>
+struct Owner : OwnerBase {
+  explicit Owner(GAEB_ObjectBase* parent = nullptr) : OwnerBase(parent) { Embed(member, u"Member", 10100); }
+  Field member;
+};
+
+std::vector<GAEB_ObjectBase*> Children(const GAEB_ObjectBase& owner) {
+  GAEB_ChildList list(&owner, 1);
+  std::vector<GAEB_ObjectBase*> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.GetAt(i));
+  return out;
+}
+
+template <class T, class Base>
+std::unique_ptr<Base> Make() {
+  return std::make_unique<T>();
+}
+
+// ---------------------------------------------------------------- the class tables
+
+TEST(FieldTypes, TextClasses) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<alphanum> (*make)();
+    int type;
+    int width;
+    bool widthClass;  // CreateByWidth(width) makes exactly this class
+  };
+  const Case cases[] = {
+      {"alphanum", Make<alphanum, alphanum>, 10004, -1, true},
+      {"alphanum_1", Make<alphanum_1, alphanum>, 10004, 1, true},
+      {"alphanum_2", Make<alphanum_2, alphanum>, 10004, 2, true},
+      {"alphanum_3", Make<alphanum_3, alphanum>, 10004, 3, true},
+      {"alphanum_4", Make<alphanum_4, alphanum>, 10004, 4, true},
+      {"alphanum_5", Make<alphanum_5, alphanum>, 10004, 5, true},
+      {"alphanum_6", Make<alphanum_6, alphanum>, 10004, 6, true},
+      {"alphanum_7", Make<alphanum_7, alphanum>, 10004, 7, true},
+      {"alphanum_8", Make<alphanum_8, alphanum>, 10004, 8, true},
+      {"alphanum_10", Make<alphanum_10, alphanum>, 10004, 10, true},
+      {"alphanum_12", Make<alphanum_12, alphanum>, 10004, 12, true},
+      {"alphanum_13", Make<alphanum_13, alphanum>, 10004, 13, true},
+      {"alphanum_14", Make<alphanum_14, alphanum>, 10004, 14, true},
+      {"alphanum_15", Make<alphanum_15, alphanum>, 10004, 15, true},
+      {"alphanum_16", Make<alphanum_16, alphanum>, 10004, 16, true},
+      {"alphanum_17", Make<alphanum_17, alphanum>, 10004, 17, true},
+      {"alphanum_20", Make<alphanum_20, alphanum>, 10004, 20, true},
+      {"alphanum_30", Make<alphanum_30, alphanum>, 10004, 30, true},
+      {"alphanum_40", Make<alphanum_40, alphanum>, 10004, 40, true},
+      {"alphanum_50", Make<alphanum_50, alphanum>, 10004, 50, true},
+      {"alphanum_60", Make<alphanum_60, alphanum>, 10004, 60, true},
+      {"alphanum_64", Make<alphanum_64, alphanum>, 10004, 64, true},
+      {"alphanum_80", Make<alphanum_80, alphanum>, 10004, 80, true},
+      {"alphanum_100", Make<alphanum_100, alphanum>, 10004, 100, true},
+      {"alphanum_120", Make<alphanum_120, alphanum>, 10004, 120, true},
+      {"alphanum_256", Make<alphanum_256, alphanum>, 10004, 256, true},
+      {"GAEB_Datum", Make<GAEB_Datum, alphanum>, 10005, 10, false},
+      {"GAEB_Uhrzeit", Make<GAEB_Uhrzeit, alphanum>, 10006, 5, false},
+      {"GAEB_Woche", Make<GAEB_Woche, alphanum>, 10007, 7, false},
+      {"GAEB_StLNr", Make<GAEB_StLNr, alphanum>, 10009, 17, false},
+      {"GAEB_OZ", Make<GAEB_OZ, alphanum>, 10002, 14, false},
+      {"GAEB_Text", Make<GAEB_Text, alphanum>, 10008, -1, false},
+      {"GAEB_LVText", Make<GAEB_LVText, alphanum>, 10001, -1, false},
+      {"GAEB_MathFormel", Make<GAEB_MathFormel, alphanum>, 10010, -1, false},
+      {"GAEB_UnknownElement", Make<GAEB_UnknownElement, alphanum>, 10000, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<alphanum> f = c.make();
+    EXPECT_EQ(f->GetTypeId(), c.type);
+    EXPECT_EQ(f->GetWidth(), c.width);
+    EXPECT_TRUE(f->IsText());
+    EXPECT_FALSE(f->IsDecimal());
+    EXPECT_FALSE(f->IsInteger());
+    EXPECT_FALSE(f->IsCompound());
+    EXPECT_TRUE(f->IsElement());
+    EXPECT_TRUE(f->IsGaebNode());
+    EXPECT_FALSE(f->IsXmlNode());
+    EXPECT_EQ(f->GetElementId(), 1);
+    EXPECT_FALSE(f->IsEmbeddedMember());
+    // Only the date starts with a value (an empty one).
+    EXPECT_EQ(f->HasValue(), c.type == GAEB_TYPE_DATUM);
+    EXPECT_TRUE(f->IsEmpty());
+    if (c.widthClass) {
+      EXPECT_TRUE(typeid(*alphanum::CreateByWidth(c.width)) == typeid(*f));
+    }
+
+    // Text types refuse the number operations.
+    ASSERT_TRUE(f->SetText(u"12,5"));
+    EXPECT_FALSE(f->SetInt(3));
+    EXPECT_FALSE(f->SetDouble(3.5));
+    EXPECT_FALSE(f->SetReserved(0));
+    EXPECT_EQ(Value(*f), u"12,5");
+    EXPECT_EQ(f->GetDouble(), 0.0);
+    EXPECT_EQ(f->GetInt(), 0);
+  }
+}
+
+TEST(FieldTypes, NumberClasses) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<num> (*make)();
+    int digits, decimals;
+    bool integer, decimal;
+    bool byDigits;  // CreateByDigits(N, M) of the class name makes exactly this class
+    int n, m;
+  };
+  const Case cases[] = {
+      {"num", Make<num, num>, 20, 3, false, false, false, 0, 0},
+      {"num_1_0", Make<num_1_0, num>, 1, 0, true, false, true, 1, 0},
+      {"num_2_0", Make<num_2_0, num>, 2, 0, true, false, true, 2, 0},
+      {"num_3_0", Make<num_3_0, num>, 3, 0, true, false, true, 3, 0},
+      {"num_4_0", Make<num_4_0, num>, 4, 0, true, false, true, 4, 0},
+      {"num_5_0", Make<num_5_0, num>, 5, 0, true, false, true, 5, 0},
+      {"num_6_0", Make<num_6_0, num>, 6, 0, true, false, true, 6, 0},
+      {"num_10_0", Make<num_10_0, num>, 10, 0, false, true, true, 10, 0},
+      {"num_12_0", Make<num_12_0, num>, 12, 0, false, true, true, 12, 0},
+      {"num_13_0", Make<num_13_0, num>, 13, 0, false, true, true, 13, 0},
+      {"num_20_0", Make<num_20_0, num>, 20, 0, false, true, true, 20, 0},
+      {"num_5_2", Make<num_5_2, num>, 5, 2, false, true, true, 5, 2},
+      {"num_6_2", Make<num_6_2, num>, 6, 2, false, true, true, 6, 2},
+      {"num_7_2", Make<num_7_2, num>, 7, 2, false, true, false, 7, 2},
+      {"num_10_2", Make<num_10_2, num>, 10, 2, false, true, true, 10, 2},
+      {"num_12_2", Make<num_12_2, num>, 12, 2, false, true, true, 12, 2},
+      {"num_14_2", Make<num_14_2, num>, 14, 2, false, true, true, 14, 2},
+      {"num_12_3", Make<num_12_3, num>, 13, 3, false, true, true, 12, 3},
+      {"num_14_3", Make<num_14_3, num>, 14, 3, false, true, true, 14, 3},
+      {"num_6_4", Make<num_6_4, num>, 6, 4, false, true, true, 6, 4},
+      {"num_10_4", Make<num_10_4, num>, 10, 4, false, true, true, 10, 4},
+      {"num_12_6", Make<num_12_6, num>, 12, 6, false, true, true, 12, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<num> f = c.make();
+    EXPECT_EQ(f->GetTypeId(), 10003);
+    int digits = -1, decimals = -1;
+    f->GetFormat(digits, decimals);
+    EXPECT_EQ(digits, c.digits);
+    EXPECT_EQ(decimals, c.decimals);
+    EXPECT_FALSE(f->IsText());
+    EXPECT_EQ(f->IsInteger(), c.integer);
+    EXPECT_EQ(f->IsDecimal(), c.decimal);
+    EXPECT_FALSE(f->IsCompound());
+    EXPECT_TRUE(f->IsElement());
+    EXPECT_FALSE(f->HasValue());
+    EXPECT_FALSE(f->SetReserved(0));
+    const std::type_info& made = typeid(*num::CreateByDigits(c.n, c.m));
+    if (c.byDigits) {
+      EXPECT_TRUE(made == typeid(*f));
+    } else if (c.n != 0) {
+      EXPECT_TRUE(made == typeid(num));
+    }
+  }
+}
+
+TEST(FieldTypes, CreateByWidthWithoutClassGivesPlainAlphanum) {
+  for (int width : {-1, 0, 9, 11, 18, 255, 257, 65535, INT_MIN})
+    EXPECT_TRUE(typeid(*alphanum::CreateByWidth(width)) == typeid(alphanum)) << width;
+  // The width is read as an unsigned 16-bit number.
+  EXPECT_TRUE(typeid(*alphanum::CreateByWidth(65536 + 40)) == typeid(alphanum_40));
+  EXPECT_TRUE(typeid(*alphanum::CreateByWidth(-65536 + 5)) == typeid(alphanum_5));
+  EXPECT_FALSE(alphanum::CreateByWidth(40)->HasValue());
+}
+
+TEST(FieldTypes, CreateByDigitsWithoutClassGivesPlainNum) {
+  const int pairs[][2] = {{13, 3}, {7, 2}, {20, 3}, {12, 4}, {7, 0}, {0, 0}, {-1, -1}, {2, 2}};
+  for (const auto& p : pairs)
+    EXPECT_TRUE(typeid(*num::CreateByDigits(p[0], p[1])) == typeid(num)) << p[0] << "," << p[1];
+}
+
+// ---------------------------------------------------------------- values
+
+TEST(FieldValues, NoValueDiffersFromEmptyValue) {
+  Owner<alphanum_40> text;
+  text.member.SetWideValue(u"x");
+  text.member.SetWideValue(nullptr);  // a text field: no value
+  EXPECT_FALSE(text.member.HasValue());
+  text.member.SetNarrowValue("y");
+  text.member.SetNarrowValue(nullptr);
+  EXPECT_FALSE(text.member.HasValue());
+  // Clearing leaves the field among the owner's children.
+  EXPECT_EQ(Children(text), std::vector<GAEB_ObjectBase*>{&text.member});
+
+  Owner<num_10_2> number;
+  number.member.SetWideValue(nullptr);  // a number field: an empty value
+  EXPECT_TRUE(number.member.HasValue());
+  EXPECT_TRUE(number.member.IsEmpty());
+  EXPECT_FALSE(number.member.HasText());
+  EXPECT_EQ(Children(number), std::vector<GAEB_ObjectBase*>{&number.member});
+  number.member.ClearValue();
+  number.member.SetNarrowValue(nullptr);
+  EXPECT_TRUE(number.member.HasValue());
+
+  text.member.SetValue(GAEB_String(u""));
+  EXPECT_TRUE(text.member.HasValue());
+  EXPECT_TRUE(text.member.IsEmpty());
+}
+
+TEST(FieldValues, SetValueJoinsTheParentOnce) {
+  Owner<alphanum_40> owner;
+  EXPECT_FALSE(owner.HasChildArray());
+  owner.member.SetText(u"a");
+  owner.member.SetText(GAEB_String("b"));
+  owner.member.SetNarrowValue("c");
+  EXPECT_EQ(Children(owner), std::vector<GAEB_ObjectBase*>{&owner.member});
+  EXPECT_EQ(Value(owner.member), u"c");
+}
+
+TEST(FieldValues, FieldWithoutParentJoinsNoObject) {
+  Owner<alphanum_40> owner;
+  alphanum_40 loose(u"initial");  // an initial value before any parent is set
+  loose.SetValue(GAEB_String(u"x"));
+  EXPECT_FALSE(owner.HasChildArray());
+  EXPECT_EQ(loose.GetParent(), nullptr);
+  EXPECT_EQ(Value(loose), u"x");
+
+  // An owner that names a member's parent only after the initial value.
+  alphanum_40 late(u"first");
+  owner.Embed(late, u"Late", 10101);
+  EXPECT_FALSE(owner.HasChildArray());
+}
+
+TEST(FieldValues, FormsAreKeptAsGiven) {
+  alphanum_40 f;
+  f.SetValue(GAEB_String("abc"));
+  EXPECT_TRUE(f.GetValue()->IsNarrow());
+  f.SetValue(GAEB_String(u"Grüße"));
+  EXPECT_TRUE(f.GetValue()->IsWide());
+  EXPECT_STREQ(f.GetNarrowValue(), "Gr\xFC\xDF" "e");  // ANSI
+  EXPECT_EQ(std::u16string(f.GetValueText()), u"Grüße");
+  EXPECT_EQ(std::u16string(f.GetText()), u"Grüße");
+}
+
+TEST(FieldValues, SettersAcceptTheFieldsOwnValue) {
+  // Each setter reads its argument before the old value goes.
+  alphanum_40 f(u"abc");
+  f.SetWideValue(f.GetWideValue());
+  EXPECT_EQ(Value(f), u"abc");
+  f.SetNarrowValue(f.GetNarrowValue());
+  EXPECT_EQ(Value(f), u"abc");
+  f.SetValue(*f.GetValue());
+  EXPECT_EQ(Value(f), u"abc");
+  f.SetText(f.GetTextObject());
+  EXPECT_EQ(Value(f), u"abc");
+  num_10_2 n;
+  n.SetWideValue(u"1,5");
+  n.SetWideValue(n.GetWideValue());
+  EXPECT_EQ(Value(n), u"1,5");
+  GAEB_Datum d(u"1.2.9");
+  d.SetText(d.GetWideValue());
+  EXPECT_EQ(Value(d), u"01.02.2009");
+}
+
+TEST(FieldValues, TextObjectIsTheValueOrAFreshEmptyString) {
+  alphanum_40 f;
+  f.GetTextObject() = u"written by a caller";
+  EXPECT_EQ(f.GetTextObject().GetLength(), 0u);
+  EXPECT_FALSE(f.HasValue());
+  f.SetText(u"x");
+  EXPECT_EQ(&f.GetTextObject(), f.GetValue());
+}
+
+TEST(FieldValues, TrimBreaks) {
+  struct Case {
+    const char16_t* value;
+    bool leading;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"abc\r\n ", false, u"abc"},  {u" \nx", true, u"x"},
+      {u" \nx\r\n", false, u" \nx"}, {u" \nx\r\n", true, u"x\r\n"},
+      {u"\tx\t", true, u"\tx\t"},    {u"\tx\t", false, u"\tx\t"},  // other white space stays
+      {u"\r\n \n", true, u""},       {u"\r\n \n", false, u""},
+      {u"a b", true, u"a b"},        {u"", false, u""},
+  };
+  for (const Case& c : cases) {
+    alphanum f;
+    f.SetWideValue(c.value);
+    c.leading ? f.TrimLeadingBreaks() : f.TrimTrailingBreaks();
+    EXPECT_EQ(Value(f), c.expected) << (c.leading ? "leading " : "trailing ") << testing::PrintToString(std::u16string(c.value));
+    EXPECT_TRUE(f.HasValue());
+  }
+  alphanum narrow;
+  narrow.SetNarrowValue(" \r\nx \n");
+  narrow.TrimLeadingBreaks();
+  narrow.TrimTrailingBreaks();
+  EXPECT_STREQ(narrow.GetValue()->GetNarrow(), "x");
+  alphanum none;
+  none.TrimTrailingBreaks();
+  EXPECT_FALSE(none.HasValue());
+}
+
+TEST(FieldValues, LongTextCacheIsEmptiedByEveryChange) {
+  struct Cached : GAEB_LVText {
+    using GAEB_NumAlphanum::operator=;
+    GAEB_String& Cache() { return m_plainText; }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Cached&)> change;
+  };
+  const Case cases[] = {
+      {"SetValue", [](Cached& f) { f.SetValue(GAEB_String(u"n")); }},
+      {"SetWideValue", [](Cached& f) { f.SetWideValue(u"n"); }},
+      {"SetWideValue null", [](Cached& f) { f.SetWideValue(nullptr); }},
+      {"SetNarrowValue", [](Cached& f) { f.SetNarrowValue("n"); }},
+      {"SetText string", [](Cached& f) { f.SetText(GAEB_String("n")); }},
+      {"SetText wide", [](Cached& f) { f.SetText(u"n"); }},
+      {"ClearValue", [](Cached& f) { f.ClearValue(); }},
+      {"ClearValueAndNextRepeat", [](Cached& f) { f.ClearValueAndNextRepeat(); }},
+      {"TrimTrailingBreaks", [](Cached& f) { f.TrimTrailingBreaks(); }},
+      {"TrimLeadingBreaks", [](Cached& f) { f.TrimLeadingBreaks(); }},
+      {"assignment", [](Cached& f) { f = u"n"; }},
+  };
+  for (const Case& c : cases) {
+    Cached f;
+    f.SetWideValue(u"\r\nalt\r\n");
+    f.Cache() = u"plain";
+    c.change(f);
+    EXPECT_EQ(f.Cache().GetLength(), 0u) << c.name;
+  }
+  Cached f;
+  f.SetWideValue(u"alt");
+  f.Cache() = u"plain";
+  f.GetText();
+  f.TrimTrailingBreaks();  // nothing to trim: no change
+  EXPECT_EQ(std::u16string(f.Cache().GetWide()), u"plain");
+}
+
+TEST(FieldValues, AssignmentOperators) {
+  GAEB_GAEB root;
+  Owner<alphanum_1> flag(&root);
+  EXPECT_EQ(&(flag.member = u'J'), &flag.member);
+  EXPECT_EQ(Value(flag.member), u"J");
+  EXPECT_EQ(Children(flag), std::vector<GAEB_ObjectBase*>{&flag.member});
+
+  Owner<num_10_2> number(&root);
+  EXPECT_EQ(&(number.member = 42), &number.member);
+  EXPECT_EQ(Value(number.member), u"42");
+  number.member = INT_MIN;
+  EXPECT_EQ(Value(number.member), u"-2147483648");
+  number.member = 2.5;
+  EXPECT_EQ(Value(number.member), u"2,50");
+  number.member = u"7.5";
+  EXPECT_EQ(Value(number.member), u"7.5");
+
+  Owner<alphanum_40> text(&root);
+  text.member = u"abc";
+  text.member = 42;  // refused: a text field takes no number
+  text.member = 4.2;
+  EXPECT_EQ(Value(text.member), u"abc");
+
+  Owner<GAEB_Datum> date(&root);
+  date.member = u"1.2.9";
+  EXPECT_EQ(Value(date.member), u"01.02.2009");
+}
+
+// ---------------------------------------------------------------- numbers, under two locales
+
+class FieldNumbers : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    m_saved = std::setlocale(LC_ALL, nullptr);
+    if (*GetParam()) {
+      if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
+      // The run time itself now writes and reads a decimal comma.
+      ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    }
+  }
+  void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
+
+ private:
+  std::string m_saved;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, FieldNumbers, testing::Values("", "de_DE.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return *info.param ? std::string("de_DE") : std::string("C");
+                         });
+
+TEST_P(FieldNumbers, SetDoubleUsesTheDecimalsOfTheFormat) {
+  struct Case {
+    std::unique_ptr<num> (*make)();
+    double value;
+    bool comma;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {Make<num_10_2, num>, 3.14159, true, u"3,14"},
+      {Make<num_10_2, num>, 3.14159, false, u"3.14"},
+      {Make<num_6_0, num>, 3.14159, true, u"3"},
+      {Make<num_6_0, num>, -2.7, false, u"-3"},
+      {Make<num, num>, 1.5, true, u"1,500"},
+      {Make<num_12_3, num>, 0.25, true, u"0,250"},
+      {Make<num_12_6, num>, 0.1, false, u"0.100000"},
+      {Make<num_6_4, num>, -0.00004, true, u"-0,0000"},
+      {Make<num_20_0, num>, 12345678901234567890.0, true, u"12345678901234567168"},  // no exponent
+      {Make<num_14_2, num>, 1234567.5, true, u"1234567,50"},  // no thousands separator
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    root.SetOptions(c.comma ? u"useDecimalComma" : u"useDecimalPoint");
+    OwnerBase owner(&root);
+    std::unique_ptr<num> field = c.make();
+    owner.Embed(*field, u"Wert", 10100);
+    EXPECT_TRUE(field->SetDouble(c.value));
+    EXPECT_EQ(Value(*field), c.expected) << c.value << (c.comma ? " comma" : " point");
+  }
+}
+
+TEST_P(FieldNumbers, SetDoubleStoresHugeMagnitudesWhole) {
+  GAEB_GAEB root;
+  Owner<num_10_2> owner(&root);
+  owner.member.SetDouble(1e300);
+  const std::u16string text = Value(owner.member);
+  EXPECT_EQ(text.size(), 304u);  // 301 digits, comma, two decimals
+  EXPECT_EQ(text.substr(text.size() - 3), u",00");
+  EXPECT_EQ(owner.member.GetDouble(), 1e300);
+
+  Owner<num> plain(&root);
+  plain.member.SetDouble(-1.7e308);
+  EXPECT_EQ(Value(plain.member).size(), 314u);  // sign, 309 digits, comma, three decimals
+  EXPECT_EQ(plain.member.GetDouble(), -1.7e308);
+}
+
+TEST_P(FieldNumbers, FieldWithoutParentReadsTheDefaultRoot) {
+  GAEB_Options& options = GAEB_DefaultRoot()->GetOptions();
+  const bool saved = options.decimalComma;
+  num_10_2 f;
+  options.decimalComma = false;
+  f.SetDouble(0.5);
+  EXPECT_EQ(Value(f), u"0.50");
+  options.decimalComma = true;
+  f.SetDouble(0.5);
+  EXPECT_EQ(Value(f), u"0,50");
+  options.decimalComma = saved;
+}
+
+TEST_P(FieldNumbers, GetDoubleAndGetInt) {
+  struct Case {
+    const char* text;
+    double value;
+    int integer;
+  };
+  const Case cases[] = {
+      {"12,5", 12.5, 12},     {"12.5", 12.5, 12},    {" -7,25", -7.25, -7}, {"+8", 8.0, 8},
+      {"3,99", 3.99, 3},      {"1.5e3", 1500.0, 1},  {"1,234,5", 1.234, 1}, {"abc", 0.0, 0},
+      {"", 0.0, 0},           {",5", 0.5, 0},        {"-0,5", -0.5, 0},
+  };
+  for (const Case& c : cases) {
+    num_10_2 f;
+    f.SetNarrowValue(c.text);
+    EXPECT_EQ(f.GetDouble(), c.value) << c.text;
+    EXPECT_EQ(f.GetInt(), c.integer) << c.text;
+  }
+  num_10_2 none;
+  EXPECT_EQ(none.GetDouble(), 0.0);
+  EXPECT_EQ(none.GetInt(), 0);
+  EXPECT_EQ(std::u16string(none.GetWideValue()), u"");
+  EXPECT_STREQ(none.GetNarrowValue(), "");
+}
+
+TEST_P(FieldNumbers, StringToInt) {
+  struct Case {
+    const char16_t* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {u"", 0},
+      {u"42", 42},
+      {u"  \t\n42", 42},
+      {u"\v\f\r-3", -3},
+      {u"-17x", -17},
+      {u"+5", 5},
+      {u"007", 7},
+      {u"12,5", 12},
+      {u"- 5", 0},
+      {u"+-5", 0},
+      {u"0x1A", 0},
+      {u"2147483647", INT_MAX},
+      {u"2147483648", INT_MAX},
+      {u"99999999999999999999999999", INT_MAX},
+      {u"-2147483648", INT_MIN},
+      {u"-2147483649", INT_MIN},
+      {u"-99999999999999999999999999", INT_MIN},
+      {u"\u00A05", 0},  // a no-break space is no white space here
+      {u"\uFF15", 0},   // nor is a full-width digit a digit
+      {u"\u0665", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GAEB_StringToInt(GAEB_String(c.text)), c.expected) << testing::PrintToString(std::u16string(c.text));
+  EXPECT_EQ(GAEB_StringToInt(GAEB_String("  -12abc")), -12);  // a narrow text reads the same
+}
+
+// ---------------------------------------------------------------- dates
+
+TEST(FieldDates, NormalisingTable) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"1.2", u"01.02.2000"},
+      {u"1.2.9", u"01.02.2009"},
+      {u"5.3.10", u"05.03.2010"},
+      {u"1.2.99", u"01.02.2099"},
+      {u"1.2.0", u"01.02.2000"},
+      {u"1.2.00099", u"01.02.2099"},
+      {u"1.2.100", u"01.02.0100"},
+      {u"1.2.100000", u"01.02.100000"},
+      {u"24.12.1999", u"24.12.1999"},
+      {u"01.02.2009", u"01.02.2009"},
+      {u"31.12.2099x", u"31.12.2099"},
+      {u"1.2.3.4", u"01.02.2003"},
+      {u" 1. 2. 2020", u"01.02.2020"},  // white space before each number
+      {u"1 .2.2020", u"01.00.2000"},    // but not before a point
+      {u"1..2020", u"01.00.2000"},
+      {u".5", u"00.00.2000"},
+      {u"a.b.c", u"00.00.2000"},
+      {u"+1.+2.+3", u"01.02.2003"},
+      {u"+-1.2.2020", u"00.00.2000"},
+      {u"1.2.-5", u"01.02.1995"},
+      {u"-1.2.2020", u"-1.02.2020"},
+      {u"2147483647.1.2020", u"2147483647.01.2020"},
+      {u"3.4.-2147483648", u"03.04.-2147481648"},
+      // Without a point, or with a number beyond int: unchanged, for the check to report.
+      {u"20240101", u"20240101"},
+      {u"J", u"J"},
+      {u"99999999999999999999.1.2020", u"99999999999999999999.1.2020"},
+      {u"1.99999999999.2020", u"1.99999999999.2020"},
+      {u"1.2.-99999999999", u"1.2.-99999999999"},
+      {u"99999999999.1.\u6F22", u"99999999999.1.\u6F22"},  // kept wide, not through ANSI
+      {u"", u""},
+  };
+  GAEB_GAEB root;
+  for (const Case& c : cases) {
+    Owner<GAEB_Datum> owner(&root);
+    EXPECT_TRUE(owner.member.SetText(c.text));
+    EXPECT_EQ(Value(owner.member), c.expected) << testing::PrintToString(std::u16string(c.text));
+    EXPECT_TRUE(owner.member.HasValue());
+  }
+}
+
+TEST(FieldDates, OptionAndStringFormStoreUnchanged) {
+  GAEB_GAEB root;
+  root.SetOptions(u"noModifyDate");
+  Owner<GAEB_Datum> off(&root);
+  off.member.SetText(u"1.2");
+  EXPECT_EQ(Value(off.member), u"1.2");
+
+  GAEB_GAEB normal;
+  Owner<GAEB_Datum> owner(&normal);
+  owner.member.SetText(GAEB_String(u"5.3.10"));
+  EXPECT_TRUE(owner.member.GetValue()->IsNarrow());  // before reading it wide converts it
+  EXPECT_EQ(Value(owner.member), u"5.3.10");
+  owner.member.SetText(u"5.3.10");
+  EXPECT_EQ(Value(owner.member), u"05.03.2010");
+
+  GAEB_Datum initial(u"5.3.10");
+  EXPECT_EQ(Value(initial), u"05.03.2010");
+}
+
+// ---------------------------------------------------------------- repetitions
+
+TEST(FieldRepetitions, ThreeValuesThenClearValueAndNextRepeat) {
+  Owner<alphanum_40> owner;
+  alphanum_40& member = owner.member;
+  EXPECT_EQ(member.AppendValue(u"a"), &member);
+  alphanum* second = member.AppendValue(u"b");
+  alphanum* third = member.AppendValue(GAEB_String("c"));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&member, second, third}));
+  for (alphanum* r : {second, third}) {
+    EXPECT_TRUE(typeid(*r) == typeid(alphanum_40));
+    EXPECT_FALSE(r->IsEmbeddedMember());
+    EXPECT_EQ(r->GetNamePointer(), member.GetNamePointer());
+    EXPECT_EQ(r->GetElementId(), 10100);
+    EXPECT_EQ(r->GetParent(), &owner);
+  }
+  EXPECT_EQ(Value(member), u"a");
+  EXPECT_EQ(Value(*second), u"b");
+  EXPECT_EQ(Value(*third), u"c");
+  EXPECT_EQ(member.GetNextSameType(), second);
+
+  member.ClearValueAndNextRepeat();
+  EXPECT_FALSE(member.HasValue());
+  EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&member, third}));
+  EXPECT_EQ(Value(*third), u"c");
+
+  // The emptied member takes the next value; then a new repetition follows the last one.
+  EXPECT_EQ(member.AppendValue(u"d"), &member);
+  alphanum* fourth = member.AppendValue(u"e");
+  EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&member, third, fourth}));
+}
+
+TEST(FieldRepetitions, FirstEmptyRepetitionTakesTheValue) {
+  Owner<alphanum_40> owner;
+  owner.member.AppendValue(u"a");
+  alphanum* second = owner.member.AppendValue(u"b");
+  owner.member.AppendValue(u"c");
+  second->ClearValue();
+  EXPECT_EQ(owner.member.AppendValue(u"x"), second);
+  EXPECT_EQ(Value(*second), u"x");
+  EXPECT_EQ(Children(owner).size(), 3u);
+}
+
+TEST(FieldRepetitions, ElementIdKeepsChainsApart) {
+  struct Two : OwnerBase {
+    Two() : OwnerBase(nullptr) {
+      Embed(first, u"A", 10100);
+      Embed(other, u"B", 10101);
+    }
+    alphanum_40 first;
+    alphanum_40 other;
+  } owner;
+  owner.first.AppendValue(u"a1");
+  owner.other.AppendValue(u"b1");
+  alphanum* a2 = owner.first.AppendValue(u"a2");
+  alphanum* b2 = owner.other.AppendValue(u"b2");
+  EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&owner.first, &owner.other, a2, b2}));
+  EXPECT_EQ(owner.first.GetNextSameType(), a2);
+  a2->ClearValue();
+  EXPECT_EQ(owner.first.AppendValue(u"a3"), a2);
+  owner.first.ClearValueAndNextRepeat();  // goes past B's member to its own repetition
+  EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&owner.first, &owner.other, b2}));
+}
+
+// The repetition each field type gets when its element repeats.
+struct Repetition {
+  const std::type_info* type;
+  std::u16string memberValue, value, name;
+  int elementId;
+  bool embedded;
+};
+
+template <class Field>
+Repetition RepeatThrough(GAEB_NumAlphanum* (*append)(Field&, const GAEB_String&)) {
+  Owner<Field> owner;
+  EXPECT_EQ(append(owner.member, GAEB_String(u"1")), &owner.member);
+  EXPECT_EQ(append(owner.member, GAEB_String(u"2")), &owner.member);
+  const std::vector<GAEB_ObjectBase*> children = Children(owner);
+  if (children.size() != 2) return {&typeid(void), u"", u"", u"", 0, false};
+  auto* r = static_cast<GAEB_NumAlphanum*>(children[1]);
+  return {&typeid(*r), Value(owner.member), Value(*r), r->GetNamePointer(), r->GetElementId(),
+          r->IsEmbeddedMember()};
+}
+
+template <class Field>
+Repetition RepeatedElement() {
+  return RepeatThrough<Field>([](Field& f, const GAEB_String& v) { return f.AppendElementValue(v); });
+}
+
+TEST(FieldRepetitions, RepetitionClassOfEachType) {
+  struct Case {
+    const char* name;
+    Repetition (*repeat)();
+    const std::type_info& expected;
+  };
+  const Case cases[] = {
+      {"alphanum_40", RepeatedElement<alphanum_40>, typeid(alphanum_40)},
+      {"alphanum", RepeatedElement<alphanum>, typeid(alphanum)},
+      {"GAEB_Datum", RepeatedElement<GAEB_Datum>, typeid(alphanum_10)},
+      {"GAEB_Uhrzeit", RepeatedElement<GAEB_Uhrzeit>, typeid(alphanum_5)},
+      {"GAEB_Woche", RepeatedElement<GAEB_Woche>, typeid(alphanum_7)},
+      {"GAEB_StLNr", RepeatedElement<GAEB_StLNr>, typeid(alphanum_17)},
+      {"GAEB_Text", RepeatedElement<GAEB_Text>, typeid(alphanum)},
+      {"GAEB_LVText", RepeatedElement<GAEB_LVText>, typeid(alphanum)},
+      {"GAEB_MathFormel", RepeatedElement<GAEB_MathFormel>, typeid(alphanum)},
+      {"GAEB_UnknownElement", RepeatedElement<GAEB_UnknownElement>, typeid(alphanum)},
+      {"GAEB_OZ", RepeatedElement<GAEB_OZ>, typeid(GAEB_OZ)},
+      {"num", RepeatedElement<num>, typeid(num)},
+      {"num_6_0", RepeatedElement<num_6_0>, typeid(num_6_0)},
+      {"num_10_2", RepeatedElement<num_10_2>, typeid(num_10_2)},
+      {"num_12_3", RepeatedElement<num_12_3>, typeid(num)},
+      {"num_7_2", RepeatedElement<num_7_2>, typeid(num)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Repetition r = c.repeat();
+    EXPECT_TRUE(*r.type == c.expected) << r.type->name();
+    EXPECT_EQ(r.memberValue, u"1");
+    EXPECT_EQ(r.value, u"2");
+    EXPECT_EQ(r.name, u"Member");
+    EXPECT_EQ(r.elementId, 10100);
+    EXPECT_FALSE(r.embedded);
+  }
+}
+
+TEST(FieldRepetitions, OnlyTheOzAppendMakesOzRepetitions) {
+  // alphanum's own append, reached through the base class, knows only the width.
+  const Repetition r = RepeatThrough<GAEB_OZ>([](GAEB_OZ& f, const GAEB_String& v) -> GAEB_NumAlphanum* {
+    static_cast<alphanum&>(f).AppendValue(v);
+    return &f;
+  });
+  EXPECT_TRUE(*r.type == typeid(alphanum_14));
+}
+
+TEST(FieldRepetitions, ElementValuesTakeTheFormOfTheType) {
+  Owner<alphanum_40> text;
+  text.member.AppendElementValue(GAEB_String("abc"));
+  EXPECT_TRUE(text.member.GetValue()->IsWide());
+  Owner<num_10_2> number;
+  number.member.AppendElementValue(GAEB_String(u"12,5"));
+  EXPECT_TRUE(number.member.GetValue()->IsNarrow());
+  Owner<GAEB_OZ> oz;
+  oz.member.AppendElementValue(GAEB_String("01"));
+  EXPECT_TRUE(oz.member.GetValue()->IsWide());
+}
+
+TEST(FieldRepetitions, WithoutParentNoRepetitionIsMade) {
+  alphanum_40 text;
+  EXPECT_EQ(text.AppendValue(u"a"), &text);
+  EXPECT_EQ(text.AppendValue(u"b"), nullptr);
+  EXPECT_EQ(Value(text), u"a");
+  num_10_2 number;
+  number.AppendValue("1");
+  EXPECT_EQ(number.AppendValue("2"), nullptr);
+  GAEB_OZ oz;
+  oz.AppendValue(u"1");
+  EXPECT_EQ(oz.AppendValue(u"2"), nullptr);
+  EXPECT_EQ(Value(oz), u"1");
+}
+
+}  // namespace
