@@ -109,6 +109,17 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
   return 1;
 }
 
+std::size_t GAEB_Protocol::MemberIndex(const GAEB_ClassInfo& info, const char16_t* name) {
+  for (std::size_t i = 0; i < info.members.size(); ++i)
+    if (GAEB_StrEqual(info.members[i].name, name)) return i;
+  return info.members.size();
+}
+
+int GAEB_Protocol::CheckMemberRange(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                    const char16_t* first, const char16_t* last) {
+  return CheckMembers(object, info, mode, MemberIndex(info, first), MemberIndex(info, last) + 1);
+}
+
 // ---------------------------------------------------------------- the whole model
 
 namespace {

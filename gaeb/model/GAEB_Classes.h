@@ -13,18 +13,26 @@
 #include "gaeb/model/GAEB_Members_ScheduleLibrary.h"
 // Every members header above this line.
 #include "gaeb/model/GAEB_Members_Pending.h"
+#include "gaeb/model/GAEB_Rules_Header.h"
+#include "gaeb/model/GAEB_Rules_Award.h"
+#include "gaeb/model/GAEB_Rules_BoQ.h"
+#include "gaeb/model/GAEB_Rules_CostRoom.h"
+#include "gaeb/model/GAEB_Rules_InvoiceCatalogue.h"
+#include "gaeb/model/GAEB_Rules_PriceSheets.h"
+#include "gaeb/model/GAEB_Rules_ScheduleLibrary.h"
+// Every rules header above this line.
+#include "gaeb/model/GAEB_Extras_Pending.h"
 #include "gaeb/model/GAEB_Root.h"
 #include "gaeb/model/GAEB_Visitor.h"
 
 #define GAEB_NO_MEMBERS(F, C)
-#define GAEB_NO_EXTRA
 #define GAEB_ADD true
 #define GAEB_NO_ADD false
 
 #define GAEB_DECLARE_FIELD(Type, Name, Id, Flags) Type Name;
 #define GAEB_DECLARE_CHILD(Name, Flags) GAEB_##Name* Name = nullptr;
 
-#define GAEB_DECLARE_CLASS(Name, TypeId, Add, Extra)     \
+#define GAEB_DECLARE_CLASS(Name, TypeId, Add)     \
   class GAEB_##Name : public GAEB_Element {                       \
    public:                                                        \
     static constexpr int kTypeId = TypeId;                        \
@@ -34,7 +42,7 @@
     int GetTypeId() const override { return TypeId; }             \
     const GAEB_ClassInfo& Info() const override { return kInfo; } \
     GAEB_MEMBERS_##Name(GAEB_DECLARE_FIELD, GAEB_DECLARE_CHILD)   \
-    Extra                                                         \
+    GAEB_EXTRA_##Name                                             \
   };
 GAEB_CLASS_LIST(GAEB_DECLARE_CLASS)
 #undef GAEB_DECLARE_CLASS

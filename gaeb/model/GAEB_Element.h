@@ -62,6 +62,11 @@ GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i)
 // GAEB_CheckChild; the flags are those of the member table.
 int CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from = 0,
                  std::size_t to = static_cast<std::size_t>(-1));
+// Position of a member by name (exact), or the member count when there is none.
+std::size_t MemberIndex(const GAEB_ClassInfo& info, const char16_t* name);
+// Checks the members from `first` to `last` (both included, by name) with their table flags.
+int CheckMemberRange(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                     const char16_t* first, const char16_t* last);
 }  // namespace GAEB_Protocol
 
 // Base of the generated element classes.

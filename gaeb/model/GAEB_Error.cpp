@@ -3,6 +3,7 @@
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Object.h"
 #include "gaeb/model/GAEB_Root.h"
+#include "gaeb/xml/GXML_Root.h"
 
 GAEB_Error::GAEB_Error(GAEB_ObjectBase* root_, int severity_, int code_, int line_, int column_,
                        const GAEB_String& path_, int index_, const GAEB_String& a1,
@@ -77,8 +78,8 @@ GAEB_String& GAEB_Error::FormatText(GAEB_String& out) const {
   GAEB_String templ;
   if (root && root->IsGaebNode() && root->GetRoot())
     templ = root->GetRoot()->GetMessageTable().Entry(index);
-  else
-    templ = GAEB_MessageTableText(index);  // no root: the built-in table
+  else  // an XML root's table, or the default XML root's for a record without root
+    templ = GXML_MessageTableOf(root).Entry(index);
   out = GAEB_FormatMessage(templ.GetWide(), args, 4);
   return out;
 }

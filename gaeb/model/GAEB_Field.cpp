@@ -269,8 +269,11 @@ std::unique_ptr<alphanum> alphanum::CreateByWidth(int width) {
 
 int alphanum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
   return CheckWithRepetitions<alphanum>(
-      this, flags, [flags, owner](alphanum& field) { return field.CheckTextBeforeRepetitions(flags, owner); },
-      [owner](alphanum& field, int result) { return field.CheckTextAfterRepetitions(result, owner); });
+      this, flags,
+      [flags, owner](alphanum& field) { return field.CheckTextBeforeRepetitions(flags, owner); },
+      [owner](alphanum& field, int result) {
+        return field.CheckTextAfterRepetitions(result, owner);
+      });
 }
 
 int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
@@ -281,7 +284,8 @@ int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
     GAEB_String widthText = DecimalText(width);
     result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, widthText.GetWide());
   }
-  if (length == 0 && (flags & GAEB_MANDATORY)) result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  if (length == 0 && (flags & GAEB_MANDATORY))
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
   if (HasValue() && length == 0 && !(flags & GAEB_EMPTY_OK))
     result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
   return result;
@@ -317,7 +321,8 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
 }
 
 int alphanum::CheckLongText(int flags, GAEB_Object* owner) {
-  if (IsEmpty() && (flags & GAEB_MANDATORY)) return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  if (IsEmpty() && (flags & GAEB_MANDATORY))
+    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
   return 1;
 }
 
@@ -378,7 +383,8 @@ std::unique_ptr<num> num::CreateByDigits(int digits, int decimals) {
 
 int num::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
   return CheckWithRepetitions<num>(
-      this, flags, [flags, owner](num& field) { return field.CheckNumberBeforeRepetitions(flags, owner); },
+      this, flags,
+      [flags, owner](num& field) { return field.CheckNumberBeforeRepetitions(flags, owner); },
       [owner](num& field, int result) { return field.CheckNumberAfterRepetitions(result, owner); });
 }
 
@@ -399,7 +405,8 @@ int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
     GAEB_String digitsText = DecimalText(digits);
     result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, digitsText.GetWide());
   }
-  if (length == 0 && (flags & GAEB_MANDATORY)) result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  if (length == 0 && (flags & GAEB_MANDATORY))
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
   if (HasValue() && length == 0) result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
   return result;
 }
@@ -414,7 +421,8 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
   // Decimals: behind the last separator; a number with an exponent counts the decimals of its
   // plain form without trailing zeros, so "-1.5e3" has none.
   bool exponent = false;
-  for (unsigned i = 0; i < length; ++i) exponent = exponent || text.GetAt(i) == u'e' || text.GetAt(i) == u'E';
+  for (unsigned i = 0; i < length; ++i)
+    exponent = exponent || text.GetAt(i) == u'e' || text.GetAt(i) == u'E';
   GAEB_String plain;
   const GAEB_String* decimalsOf = &text;
   if (exponent) {
@@ -501,7 +509,10 @@ bool GAEB_Datum::SetText(const char16_t* text) {
 }
 
 int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
-  if (IsEmpty()) return (flags & GAEB_MANDATORY) ? ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20) : 1;
+  if (IsEmpty()) {
+    if (!(flags & GAEB_MANDATORY)) return 1;
+    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+  }
   GAEB_String value(*GetValue());  // a copy: the check leaves the value in its form
   int numbers[3] = {0, 0, 0};
   ReadDateNumbers(value, numbers);  // a number beyond int saturates and is then clamped

@@ -282,7 +282,9 @@ class GAEB_Text : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_TEXT; }
-  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
+  int CheckValue(int, int flags, GAEB_Object* owner) override {
+    return CheckLongText(flags, owner);
+  }
 };
 
 // Long text (plain or RTF) with a cached plain text that every change of the value empties.
@@ -290,7 +292,9 @@ class GAEB_LVText : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_LVTEXT; }
-  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
+  int CheckValue(int, int flags, GAEB_Object* owner) override {
+    return CheckLongText(flags, owner);
+  }
 
  protected:
   void ClearDerived() override { m_plainText = u""; }
@@ -302,7 +306,9 @@ class GAEB_MathFormel : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
   int GetTypeId() const override { return GAEB_TYPE_MATHFORMEL; }
-  int CheckValue(int, int flags, GAEB_Object* owner) override { return CheckLongText(flags, owner); }
+  int CheckValue(int, int flags, GAEB_Object* owner) override {
+    return CheckLongText(flags, owner);
+  }
 };
 
 // An element line the model does not know, kept under its own name with the values joined

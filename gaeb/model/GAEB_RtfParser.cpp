@@ -137,6 +137,7 @@ int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool cr
   }
   m_crBeforeLf = crBeforeLf;
   const int result = Run(units);
+  m_input = {};  // `units` dies here
   if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
   return result;
 }
@@ -280,8 +281,8 @@ int GAEB_RtfParser::ReadControlWord() {
 int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam, int param,
                                         unsigned lastParam) {
   const Keyword* keyword = FindKeyword(word);
-  // Fallback characters of "\uN" may be control words; each counts as one. "\'xx" counts when
-  // its byte is read, and "\ucN" only ever comes before a "\uN".
+  // Fallback characters of "\uN" may be control words; each counts as one. A "\'xx" counts
+  // once, when its byte is read.
   if (m_fallbackToSkip > 0 && !(keyword && keyword->kind == Kind::Hex)) {
     --m_fallbackToSkip;
     m_skipNext = false;
@@ -356,6 +357,7 @@ void GAEB_RtfParser::EmitChar(char16_t ch) {
   if (m_state.inputState == InputState::Binary && --m_binaryCount <= 0) {
     m_state.inputState = InputState::Normal;
   }
+  if (ch == 0) return;  // "\'00" or a NUL in data would end the text early
   switch (m_state.destination) {
     case Destination::Normal:
       if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');

@@ -41,6 +41,9 @@ class GAEB_RtfParser {
   // With `crBeforeLf` every line break is written as CR LF, else as LF.
   int Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf = true);
   int Parse(std::u16string_view input, GAEB_String& output, bool crBeforeLf = true);
+  int Parse(const char16_t* input, GAEB_String& output, bool crBeforeLf = true) {
+    return Parse(input ? std::u16string_view(input) : std::u16string_view(), output, crBeforeLf);
+  }
 
   // A bookmark name with "B" or "b" behind its "T" was rewritten by the last Parse.
   bool HasBidderMark() const { return m_bidderMark; }

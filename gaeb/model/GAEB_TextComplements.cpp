@@ -55,11 +55,10 @@ int ReadInt(std::u16string_view text) {
 std::u16string DecimalText(int value, int minDigits) {
   char buffer[16];
   const bool negative = value < 0;
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::u16string out(buffer, end);
+  // Room for any int: to_chars cannot fail here.
+  std::u16string out(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
   // Zero padding as "%02d" pads: the sign counts towards the width.
   while (static_cast<int>(out.size()) < minDigits) out.insert(negative ? 1 : 0, 1, u'0');
-  (void)ec;
   return out;
 }
 

@@ -83,7 +83,7 @@ using AddOperation = GAEB_ObjectBase* (*)(GAEB_Object* parent);
 
 // The add-child operation of every class that has one, by element name.
 const std::map<std::string, AddOperation>& AddOperations() {
-#define GAEB_ADD_ENTRY(Name, TypeId, Add, Extra) GAEB_ADD_ENTRY_##Add(Name)
+#define GAEB_ADD_ENTRY(Name, TypeId, Add, ...) GAEB_ADD_ENTRY_##Add(Name)
 #define GAEB_ADD_ENTRY_GAEB_ADD(Name) \
   {#Name, [](GAEB_Object* parent) -> GAEB_ObjectBase* { return parent->Add##Name(); }},
 #define GAEB_ADD_ENTRY_GAEB_NO_ADD(Name)

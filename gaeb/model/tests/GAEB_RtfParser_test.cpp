@@ -1,0 +1,266 @@
+#include "gaeb/model/GAEB_RtfParser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace {
+
+std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
+
+struct ParseCase {
+  const char* name;
+  std::u16string input;
+  int result;
+  std::u16string text;  // the plain text, or what was read before the error
+  bool bidderMark = false;
+  bool crBeforeLf = true;
+};
+
+// RTF as tendering programs and word processors write long texts, and the faults they contain.
+const ParseCase kParseCases[] = {
+    {"font table skipped, blank behind a control word consumed",
+     u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hallo\\par Welt}", 0, u"Hallo\r\nWelt"},
+    {"line breaks as LF only", u"{\\rtf1 Hallo\\par Welt\\line x}", 0, u"Hallo\nWelt\nx", false,
+     false},
+    {"colour table, style sheet and information group skipped",
+     u"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
+     u"{\\info{\\title Titel}{\\author Planer}}Text}",
+     0, u"Text"},
+    {"bold, italic, line, tab and quotes",
+     u"{\\rtf1 \\b fett\\b0 , \\i kursiv\\i0\\line a\\tab b \\ldblquote x\\rdblquote}", 0,
+     u"fett, kursiv\r\na\tb \"x\""},
+    {"line breaks of the file are no text", u"{\\rtf1 Hallo\r\nWelt\\par\r\nx}", 0,
+     u"HalloWelt\r\nx"},
+    {"escaped braces and backslash", u"{\\rtf1 a\\{b\\}c\\\\d}", 0, u"a{b}c\\d"},
+    {"hexadecimal character of the ANSI code page", u"{\\rtf1 a\\'e4b\\'80}", 0, u"a\u00E4b\u20AC"},
+    {"a NUL byte is no text", u"{\\rtf1 a\\'00b}", 0, u"ab"},
+    {"bad hexadecimal digit", u"{\\rtf1 a\\'g1}", 4, u"a"},
+    {"bad hexadecimal digit inside a skipped table is not read",
+     u"{\\rtf1{\\fonttbl{\\f0 Arial\\'zz;}}x}", 0, u"x"},
+    {"\\u skips one fallback character", u"{\\rtf1 \\u8364? x}", 0, u"\u20AC x"},
+    {"\\u with a negative parameter", u"{\\rtf1 \\u-3913?}", 0, u"\uF0B7"},
+    {"a \\'xx fallback counts as one character", u"{\\rtf1 \\u8364\\'80 x}", 0, u"\u20AC x"},
+    {"\\uc2 skips two fallback characters", u"{\\rtf1\\uc2 \\u8364 ab c}", 0, u"\u20AC c"},
+    {"\\uc0 skips none", u"{\\rtf1\\uc0 \\u8364 x}", 0, u"\u20ACx"},
+    {"\\uc is restored when its group closes", u"{\\rtf1 {\\uc2 \\u8364 ab}\\u8364 ab}", 0,
+     u"\u20AC\u20ACb"},
+    {"a group ends the fallback", u"{\\rtf1\\uc3 \\u8364{x}y}", 0, u"\u20ACxy"},
+    {"\\u in a font table is no text", u"{\\rtf1{\\fonttbl{\\f0 \\u1234 A;}}x}", 0, u"x"},
+    {"\\u in an unknown \\* group is no text", u"{\\rtf1{\\*\\foo \\u8364?}x}", 0, u"x"},
+    {"\\u beyond UTF-16 is dropped with its fallback",
+     u"{\\rtf1 \\u99999999999999999999?x}", 0, u"x"},
+    {"bidder bookmark becomes a complement mark",
+     u"{\\rtf1 {\\*\\bkmkstart TB5}Menge{\\*\\bkmkend TB5}}", 0, u"[TB05Menge]", true},
+    {"bookmark name cut at F", u"{\\rtf1 {\\*\\bkmkstart TA12F}x{\\*\\bkmkend TA12F}}", 0,
+     u"[TA12x]"},
+    {"three-digit bookmark number", u"{\\rtf1 {\\*\\bkmkstart TA123}x{\\*\\bkmkend TA123}}", 0,
+     u"[TAKN123;x]"},
+    {"bookmark without number", u"{\\rtf1 {\\*\\bkmkstart TA}x{\\*\\bkmkend TA}}", 0,
+     u"[TA00x]"},
+    {"complement with caption, body and tail as tendering programs write it",
+     u"{\\rtf1\\ansi {\\bkmkstart TA01}{ Menge }{\\bkmkstart Feld1}{12,5}{\\bkmkend Feld1}"
+     u"{m3}{\\bkmkend TA01}}",
+     0, u"[TA01 Menge [12,5]m3]"},
+    {"a group inside a bookmark name is no part of it",
+     u"{\\rtf1 {\\*\\bkmkstart TA{x}5}t{\\*\\bkmkend TA5}}", 0, u"[TA05t]"},
+    {"hidden bookmarks of word processors leave no mark",
+     u"{\\rtf1 a{\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}b}", 0, u"ab"},
+    {"unknown \\* destination skipped", u"{\\rtf1 {\\*\\unknownword text}body}", 0, u"body"},
+    {"unknown word without \\* is ignored", u"{\\rtf1 {\\unknownword text}body}", 0,
+     u"textbody"},
+    {"field instruction skipped, field result kept",
+     u"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Link}}}", 0, u"Link"},
+    {"binary data of a picture, braces included",
+     u"{\\rtf1 {\\pict\\bin3 {}\\}y}", 0, u"y"},
+    {"non-breaking space and hyphen", u"{\\rtf1 5\\~m\\_x}", 0, u"5\u00A0m-x"},
+    {"over-long control word and parameter",
+     u"{\\rtf1 \\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa x\\b123456789012345678901234 y}",
+     0, u"xy"},
+    {"text before the RTF group", u"abc{\\rtf1 x}", 0, u"abcx"},
+    {"group left open", u"{\\rtf1 a", 3, u"a"},
+    {"group closed twice", u"{\\rtf1 a}}", 1, u"a"},
+    {"text ends behind a backslash", u"{\\rtf1 a\\", 7, u"a"},
+};
+
+TEST(RtfParser, ParsesLongTexts) {
+  for (const ParseCase& c : kParseCases) {
+    SCOPED_TRACE(c.name);
+    GAEB_RtfParser parser;
+    GAEB_String output(u"unchanged");
+    EXPECT_EQ(parser.Parse(c.input, output, c.crBeforeLf), c.result);
+    EXPECT_EQ(Utf8(parser.GetTextSoFar()), Utf8(c.text));
+    EXPECT_EQ(Utf8(output.GetWide()), Utf8(c.result == 0 ? c.text : u"unchanged"));
+    EXPECT_EQ(parser.HasBidderMark(), c.bidderMark);
+  }
+}
+
+TEST(RtfParser, ReportsWhereItStopped) {
+  const struct {
+    std::u16string input;
+    std::size_t position;
+  } cases[] = {
+      {u"{\\rtf1 a\\'g1}", 10},  // the bad digit
+      {u"{\\rtf1 a}}", 9},        // the second "}"
+      {u"{\\rtf1 a", 8},          // the end
+      {u"{\\rtf1 a}", 9},
+  };
+  for (const auto& c : cases) {
+    GAEB_RtfParser parser;
+    GAEB_String output;
+    parser.Parse(c.input, output);
+    EXPECT_EQ(parser.GetPosition(), c.position) << Utf8(c.input);
+  }
+}
+
+TEST(RtfParser, ReadsANarrowTextInItsCodePage) {
+  GAEB_RtfParser parser;
+  GAEB_String output;
+  GAEB_String ansi("{\\rtf1 Ma\xDF \x80}");
+  EXPECT_EQ(parser.Parse(ansi, output), 0);
+  EXPECT_EQ(Utf8(output.GetWide()), Utf8(u"Ma\u00DF \u20AC"));
+  EXPECT_TRUE(ansi.IsNarrow());  // the input is not converted in place
+}
+
+TEST(RtfParser, NestingIsLimited) {
+  const int limit = GAEB_RtfParser::kMaxDepth;
+  const std::u16string atLimit =
+      std::u16string(limit, u'{') + u"x" + std::u16string(limit, u'}');
+  GAEB_RtfParser parser;
+  GAEB_String output;
+  EXPECT_EQ(parser.Parse(atLimit, output), 0);
+  EXPECT_EQ(Utf8(output.GetWide()), "x");
+
+  // A hostile text of many open groups stops at the limit, quickly and without recursion.
+  const std::u16string deep = std::u16string(200000, u'{') + u"x";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(parser.Parse(deep, output), GAEB_RTF_TOO_DEEP);
+  EXPECT_EQ(parser.GetPosition(), static_cast<std::size_t>(limit));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(Utf8(output.GetWide()), "x");
+}
+
+TEST(RtfParser, IsRtfText) {
+  const struct {
+    const char16_t* text;
+    bool rtf;
+  } cases[] = {
+      {nullptr, false},
+      {u"", false},
+      {u"{\\rtf", false},             // 5 characters, the mark incomplete
+      {u"{\\rtf1 x}", true},
+      {u"{\\RTF1 x}", true},           // the case of the letters does not matter
+      {u"abc{\\rtf1 x}", true},        // begins at position 3
+      {u"abcd{\\rtf1}", true},         // position 4
+      {u"abcdef{\\rtf1 x}", false},    // position 6 is too far
+      {u"abcd{\\rtf", false},
+      {u"\r\n{\\rtf1 x}", true},
+      {u"Plain [TA01 x[y]z]", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GAEB_IsRtfText(c.text), c.rtf) << (c.text ? Utf8(c.text) : "null");
+  }
+}
+
+TEST(RtfPlainText, OfLongTextValues) {
+  const struct {
+    const char* name;
+    const char16_t* value;
+    std::u16string plain;
+    bool bidder;
+  } cases[] = {
+      {"plain text unchanged", u"Beton C20/25\r\n[TA01 x[y]z]", u"Beton C20/25\r\n[TA01 x[y]z]",
+       false},
+      {"no value", nullptr, u"", false},
+      {"RTF", u"{\\rtf1 Hallo\\par Welt}", u"Hallo\r\nWelt", false},
+      {"line break before the RTF", u"\r\n{\\rtf1 Hallo}", u"Hallo", false},
+      // A text cut before its last brace keeps its text instead of becoming empty.
+      {"missing final brace", u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Hallo\\par Welt",
+       u"Hallo\r\nWelt", false},
+      {"stray closing brace", u"{\\rtf1 Hallo}} Rest", u"Hallo", false},
+      {"bidder mark", u"{\\rtf1 {\\*\\bkmkstart TB1}x{\\*\\bkmkend TB1}}", u"[TB01x]", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool bidder = !c.bidder;
+    GAEB_String plain = GAEB_RtfToPlainText(c.value, &bidder);
+    EXPECT_EQ(Utf8(plain.GetWide()), Utf8(c.plain));
+    EXPECT_EQ(bidder, c.bidder);
+  }
+}
+
+TEST(RtfPlainText, OnOneLine) {
+  EXPECT_EQ(Utf8(GAEB_PlainTextLine(u"{\\rtf1 Hallo\\par Welt }")), "Hallo Welt");
+  EXPECT_EQ(Utf8(GAEB_PlainTextLine(u"  a\r\nb  ")), "a b");
+  EXPECT_EQ(Utf8(GAEB_PlainTextLine(nullptr)), "");
+  // The previous answer may be handed in again.
+  const char16_t* first = GAEB_PlainTextLine(u"{\\rtf1  x\\par y}");
+  EXPECT_EQ(Utf8(GAEB_PlainTextLine(first)), "x y");
+}
+
+// A long text as a tendering program stores it: header tables, formatting, umlauts as \'xx,
+// the euro as \u with fallback, and client and bidder complements as bookmarks.
+const char16_t kTenderingLongText[] =
+    u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+    u"{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+    u"{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
+    u"{\\*\\generator Tendering 5.1;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+    u"\\b Stahlbeton\\'e4nde\\b0  C25/30, Preis in \\u8364\\'80.\\par\r\n"
+    u"Dicke {\\bkmkstart TA01}{ in cm }{\\bkmkstart Feld1}{24}{\\bkmkend Feld1}{}{\\bkmkend TA01}"
+    u"\\par\r\nFabrikat {\\bkmkstart TB02}{}{\\bkmkstart Feld2}{ }{\\bkmkend Feld2}{ (Bieter)}"
+    u"{\\bkmkend TB02}\\par\r\n}\r\n";
+
+TEST(RtfPlainText, TenderingProgramLongText) {
+  bool bidder = false;
+  GAEB_String plain = GAEB_RtfToPlainText(kTenderingLongText, &bidder);
+  EXPECT_EQ(Utf8(plain.GetWide()),
+            Utf8(u"Stahlbeton\u00E4nde C25/30, Preis in \u20AC.\r\n"
+                 u"Dicke [TA01 in cm [24]]\r\nFabrikat [TB02[ ] (Bieter)]\r\n"));
+  EXPECT_TRUE(bidder);
+}
+
+// Random and truncated texts never crash, never hang, and the output stays within a small
+// multiple of the input; a failed parse leaves the output alone.
+TEST(RtfFuzz, RandomAndTruncatedTextsAreBounded) {
+  const std::u16string tokens[] = {
+      u"{", u"}", u"\\", u"\\par ", u"\\u8364?", u"\\u-1", u"\\uc2 ", u"\\'e4", u"\\'",
+      u"\\bin3 ", u"\\bin999999 ", u"\\*", u"\\bkmkstart TA1", u"\\bkmkstart TB123F",
+      u"\\bkmkstart _x", u"\\bkmkend TA1", u"\\fonttbl", u"\\fldinst", u"x", u" ", u"\r\n",
+      u"\\b1234567890123456789012", u"[", u"]", u"\\\n", u"\\{", u"\\~", u"-",
+  };
+  std::mt19937 random(20240613);
+  auto check = [](const std::u16string& input) {
+    GAEB_RtfParser parser;
+    GAEB_String output(u"keep");
+    const int result = parser.Parse(input, output);
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == 3 || result == 4 ||
+                result == 7)
+        << result;
+    EXPECT_LE(parser.GetTextSoFar().size(), 2 * input.size() + 2);
+    EXPECT_LE(parser.GetPosition(), input.size());
+    if (result != 0) {
+      EXPECT_EQ(Utf8(output.GetWide()), "keep");
+    }
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string input;
+    const int count = static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) {
+      if (random() % 8 == 0) {
+        input.push_back(static_cast<char16_t>(random() % 0x10000));
+      } else {
+        input += tokens[random() % std::size(tokens)];
+      }
+    }
+    check(input);
+  }
+  const std::u16string full = kTenderingLongText;
+  for (std::size_t length = 0; length <= full.size(); ++length) check(full.substr(0, length));
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include "gaeb/model/GAEB_TextComplements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
+
+// An element holding one long text, as a description holds its "Langtext".
+struct Holder : GAEB_Object {
+  Holder(GAEB_ObjectBase* parent, int typeId) : typeId(typeId) {
+    SetParent(parent);
+    SetName(u"Beschreibung");
+    text.SetParent(this);
+    text.SetName(u"Langtext");
+    text.SetElementId(10124);
+    text.SetEmbeddedMember(true);
+  }
+  ~Holder() override { ClearChildren(); }
+  int GetTypeId() const override { return typeId; }
+
+  GAEB_LVText text;
+  int typeId;
+};
+
+constexpr int kDescription = GAEB_Beschreibung::kTypeId;
+
+// The parts in a compact form: "T:text" or "C:letter|label|caption|body|tail".
+std::vector<std::string> Describe(GAEB_TextComplements& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    if (!list.IsComplement(i)) {
+      out.push_back("T:" + Utf8(list.GetText(i)));
+      continue;
+    }
+    out.push_back("C:" + Utf8(std::u16string(1, list.GetKindLetter(i))) + "|" +
+                  Utf8(list.GetMarkLabel(i)) + "|" + Utf8(list.GetCaption(i)) + "|" +
+                  Utf8(list.GetText(i)) + "|" + Utf8(list.GetTail(i)));
+  }
+  return out;
+}
+
+std::vector<int> MessageIndexes(GAEB_GAEB& root, GAEB_LVText& field) {
+  GAEB_String path;
+  field.GetPathName(path);
+  std::vector<int> out;
+  for (GAEB_Error* e = root.GetMessages(); e; e = e->next) {
+    EXPECT_EQ(e->severity, GAEB_SEVERITY_WARNING);
+    EXPECT_EQ(e->code, 111);
+    EXPECT_TRUE(e->args[0].Equals(path));
+    out.push_back(e->index);
+  }
+  return out;
+}
+
+// Process-wide seams, recorded for the tests and restored after each.
+struct HookRecorder {
+  static inline std::vector<GAEB_Object*> marked;
+  static inline int decodeCalls = 0;
+  static inline bool decodeAddsComplement = false;
+
+  GAEB_TextComplementsHooks saved = GAEB_GetTextComplementsHooks();
+  HookRecorder() {
+    marked.clear();
+    decodeCalls = 0;
+    decodeAddsComplement = false;
+    GAEB_GetTextComplementsHooks().markBidderDescription = [](GAEB_Object& d) {
+      marked.push_back(&d);
+    };
+    GAEB_GetTextComplementsHooks().decodeStlbBau = [](GAEB_TextComplements& list) {
+      ++decodeCalls;
+      if (!decodeAddsComplement) return false;
+      const int i = list.AddComplement();
+      list.SetMarkLabel(i, 7);
+      list.SetText(i, u"STLB");
+      return true;
+    };
+  }
+  ~HookRecorder() { GAEB_GetTextComplementsHooks() = saved; }
+};
+
+struct ParseCase {
+  const char* name;
+  const char16_t* value;
+  bool lowerTaTb;
+  std::vector<std::string> parts;
+  bool owner, bidder;
+  std::vector<int> messages;
+  const char16_t* rebuilt;
+};
+
+const ParseCase kParseCases[] = {
+    {"client complement between text", u"Vor [TA01 Menge[12,5]m3] nach", false,
+     {"T:Vor ", "C:A|01| Menge|12,5|m3", "T: nach"}, true, false, {},
+     u"Vor [TA01 Menge[12,5]m3] nach"},
+    {"bidder complement with KN number", u"[TBKN123;x[y]z]", false, {"T:", "C:B|123|x|y|z"},
+     false, true, {}, u"[TBKN123;x[y]z]"},
+    {"KN number below 100 is normalised", u"[TBKN7;x[y]z]", false, {"T:", "C:B|07|x|y|z"},
+     false, true, {}, u"[TB07x[y]z]"},
+    {"one-digit number taken and reported", u"[TA1 Cap[b]t]", false, {"T:", "C:A|01|Cap|b|t"},
+     true, false, {48}, u"[TA01Cap[b]t]"},
+    {"lower-case letter is text by default", u"[Ta01 x[y]z]", false, {"T:[Ta01 x[y]z]"}, false,
+     false, {}, u"[Ta01 x[y]z]"},
+    {"lower-case letter allowed by the option keeps its case", u"[Ta01 x[y]z]", true,
+     {"T:", "C:a|01| x|y|z"}, true, false, {}, u"[Ta01 x[y]z]"},
+    {"missing bracket leaves the rest as text", u"a [TA01 x[y]z] b [TB02 c[d", false,
+     {"T:a ", "C:A|01| x|y|z", "T: b [TB02 c[d"}, true, true, {47},
+     u"a [TA01 x[y]z] b [TB02 c[d"},
+    {"other letter is text", u"[TX01 a[b]c]", false, {"T:[TX01 a[b]c]"}, false, false, {},
+     u"[TX01 a[b]c]"},
+    {"too short for a mark", u"[T]", false, {"T:[T]"}, false, false, {}, u"[T]"},
+    {"KN without semicolon runs to the next bracket", u"[TAKN12 x[y]z]", false,
+     {"T:", "C:A|12||y|z"}, true, false, {48}, u"[TA12[y]z]"},
+    {"KN without semicolon or bracket", u"[TAKN5", false, {"T:[TAKN5"}, true, false, {48, 47},
+     u"[TAKN5"},
+    {"negative number is text", u"[TA-1 x[y]z]", false, {"T:[TA-1 x[y]z]"}, true, false, {48},
+     u"[TA-1 x[y]z]"},
+    {"adjacent complements get empty text parts", u"[TA01[a]x][TB02[c]d]", false,
+     {"T:", "C:A|01||a|x", "T:", "C:B|02||c|d"}, true, true, {}, u"[TA01[a]x][TB02[c]d]"},
+    {"RTF long text becomes plain text with normalised marks",
+     u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Vor {\\*\\bkmkstart TA1}{ Menge}"
+     u"{\\*\\bkmkstart Feld1}12,5{\\*\\bkmkend Feld1}m3{\\*\\bkmkend TA1} nach\\par Ende}",
+     false, {"T:Vor ", "C:A|01| Menge|12,5|m3", "T: nach\r\nEnde"}, true, false, {},
+     u"Vor [TA01 Menge[12,5]m3] nach\r\nEnde"},
+    {"plain text without marks", u"Beton C25/30", false, {"T:Beton C25/30"}, false, false, {},
+     u"Beton C25/30"},
+};
+
+TEST(TextComplements, ParseAndRebuild) {
+  for (const ParseCase& c : kParseCases) {
+    SCOPED_TRACE(c.name);
+    GAEB_GAEB root;
+    root.GetOptions().lowerTaTb = c.lowerTaTb;
+    Holder holder(&root, 200);
+    holder.text.SetText(c.value);
+    GAEB_TextComplements list;
+    list.SetOwner(&holder.text);
+
+    EXPECT_EQ(Describe(list), c.parts);
+    EXPECT_EQ(list.HasOwnerComplements(), c.owner);
+    EXPECT_EQ(list.HasBidderComplements(), c.bidder);
+    EXPECT_EQ(MessageIndexes(root, holder.text), c.messages);
+
+    GAEB_String built = list.BuildText();
+    EXPECT_EQ(Utf8(built.GetWide()), Utf8(c.rebuilt));
+    EXPECT_EQ(Utf8(holder.text.GetText()), Utf8(c.rebuilt));
+  }
+}
+
+TEST(TextComplements, EmptyTextHasNoPartsAndIsNotStored) {
+  GAEB_GAEB root;
+  Holder holder(&root, 200);
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(Utf8(list.BuildText().GetWide()), "");
+  EXPECT_FALSE(holder.text.HasValue());
+}
+
+TEST(TextComplements, EditAndBuild) {
+  HookRecorder hooks;
+  GAEB_GAEB root;
+  Holder holder(&root, kDescription);
+  holder.text.SetText(u"Dicke [TA01 cm[20]]");
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(list.SetText(1, u"24"));  // edits stay until the rebuild
+  EXPECT_EQ(Utf8(list.GetText(1)), "24");
+  const int c = list.AddComplement();
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(list.GetKindLetter(c), u'A');
+  EXPECT_TRUE(list.SetBidder(c));
+  EXPECT_TRUE(list.SetMarkLabel(c, 123));
+  EXPECT_TRUE(list.SetCaption(c, u" Fabrikat "));
+  EXPECT_TRUE(list.SetText(c, u"x"));
+  EXPECT_TRUE(list.SetTail(c, u" (Bieter)"));
+  const int t = list.AddTextPart();
+  EXPECT_TRUE(list.SetText(t, u"."));
+  EXPECT_TRUE(list.HasBidderComplements());
+
+  GAEB_String built = list.BuildText();
+  const std::string expected = "Dicke [TA01 cm[24]][TBKN123; Fabrikat [x] (Bieter)].";
+  EXPECT_EQ(Utf8(built.GetWide()), expected);
+  EXPECT_EQ(Utf8(holder.text.GetText()), expected);
+  ASSERT_EQ(hooks.marked.size(), 1u);
+  EXPECT_EQ(hooks.marked[0], &holder);
+
+  // The rebuild cleared the list: it now reads the stored text.
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"T:Dicke ", "C:A|01| cm|24|", "T:",
+                                                        "C:B|123| Fabrikat |x| (Bieter)",
+                                                        "T:."}));
+}
+
+TEST(TextComplements, BidderMarkReachesOnlyADescription) {
+  const struct {
+    const char* name;
+    int parentType;
+    const char16_t* value;
+    bool viaParse;  // the mark comes from reading an RTF text, not from a rebuild
+    bool marked;
+  } cases[] = {
+      {"bidder complement under a description", kDescription, u"[TB01 x[y]z]", false, true},
+      {"bidder complement elsewhere", 200, u"[TB01 x[y]z]", false, false},
+      {"client complement only", kDescription, u"[TA01 x[y]z]", false, false},
+      {"RTF bidder bookmark read", kDescription,
+       u"{\\rtf1 {\\*\\bkmkstart TB1}x{\\*\\bkmkend TB1}}", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HookRecorder hooks;
+    GAEB_GAEB root;
+    Holder holder(&root, c.parentType);
+    holder.text.SetText(c.value);
+    GAEB_TextComplements list;
+    list.SetOwner(&holder.text);
+    if (c.viaParse) {
+      list.GetCount();
+    } else {
+      (void)list.BuildText();
+    }
+    EXPECT_EQ(hooks.marked.size(), c.marked ? 1u : 0u);
+  }
+}
+
+TEST(TextComplements, StlbBauDecodeIsTriedOnlyWithoutComplements) {
+  const struct {
+    const char16_t* value;
+    bool adds;
+    int decodeCalls;
+    int count;
+  } cases[] = {
+      {u"Mauerwerk", false, 1, 1},
+      {u"", false, 1, 0},
+      {u"Mauerwerk", true, 1, 2},  // the decode may supply the complements
+      {u"a [TA01 x[y]z]", false, 0, 2},
+  };
+  for (const auto& c : cases) {
+    HookRecorder hooks;
+    HookRecorder::decodeAddsComplement = c.adds;
+    GAEB_GAEB root;
+    Holder holder(&root, kDescription);
+    holder.text.SetText(c.value);
+    GAEB_TextComplements list;
+    list.SetOwner(&holder.text);
+    EXPECT_EQ(list.GetCount(), c.count) << Utf8(c.value);
+    EXPECT_EQ(HookRecorder::decodeCalls, c.decodeCalls) << Utf8(c.value);
+  }
+}
+
+TEST(TextComplements, MarkLabels) {
+  const struct {
+    const char16_t* label;
+    const char* shown;
+    const char* built;
+  } cases[] = {
+      {u"5", "05", "[TA05[]]"},         {u"99", "99", "[TA99[]]"},
+      {u"100", "100", "[TAKN100;[]]"}, {u"123", "123", "[TAKN123;[]]"},
+      {u"", "00", "[TA00[]]"},          {u"abc", "00", "[TA00[]]"},
+      {u" 7x", "07", "[TA07[]]"},      {u"-5", "-5", "[TA-5[]]"},
+  };
+  for (const auto& c : cases) {
+    GAEB_TextComplements list;
+    const int i = list.AddComplement();
+    list.SetMarkLabel(i, c.label);
+    EXPECT_EQ(Utf8(list.GetMarkLabel(i)), c.shown) << Utf8(c.label);
+    EXPECT_EQ(Utf8(list.BuildText().GetWide()), c.built) << Utf8(c.label);
+  }
+}
+
+TEST(TextComplements, OutOfRangeIndexes) {
+  GAEB_TextComplements list;
+  list.Parse(u"a [TB01 x[y]z]");
+  for (int i : {-1, 2, 1000}) {
+    EXPECT_EQ(list.GetPartKind(i), 0);
+    EXPECT_FALSE(list.IsComplement(i));
+    EXPECT_EQ(Utf8(list.GetText(i)), "");
+    EXPECT_EQ(list.GetKindLetter(i), u' ');
+    EXPECT_FALSE(list.IsBidder(i));
+    EXPECT_EQ(Utf8(list.GetMarkLabel(i)), "");
+    EXPECT_EQ(Utf8(list.GetCaption(i)), "");
+    EXPECT_EQ(Utf8(list.GetTail(i)), "");
+    EXPECT_FALSE(list.SetKind(i, 'B'));
+    EXPECT_FALSE(list.SetText(i, u"x"));
+    EXPECT_FALSE(list.SetMarkLabel(i, u"1"));
+    EXPECT_FALSE(list.SetMarkLabel(i, 1));
+    EXPECT_FALSE(list.SetCaption(i, u"x"));
+    EXPECT_FALSE(list.SetTail(i, u"x"));
+  }
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(list.IsBidder(1));
+}
+
+TEST(TextComplements, ClearReadsTheNewValue) {
+  GAEB_GAEB root;
+  Holder holder(&root, 200);
+  holder.text.SetText(u"[TB01 x[y]z]");
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  EXPECT_TRUE(list.HasBidderComplements());
+  holder.text.SetText(u"[TA01 x[y]z] und [TA02 u[v]w]");
+  list.Clear();
+  EXPECT_FALSE(list.HasBidderComplements());
+  EXPECT_TRUE(list.HasOwnerComplements());
+  EXPECT_EQ(list.GetCount(), 4);
+}
+
+}  // namespace
