@@ -20,9 +20,9 @@ GAEB_Error::GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root_, GAEB_Obj
 
 GAEB_Error::~GAEB_Error() {
   if (!twin) return;
-  // The object's own record dies with its object: the root's copy keeps the report but forgets
-  // the object.
-  if (twin->object == object && object != root) {
+  // The object's own record dies with its object (or its reset): the root's copy keeps the
+  // report but forgets the object.
+  if (onObject) {
     twin->object = nullptr;
     twin->parent = nullptr;
   }
@@ -169,6 +169,7 @@ void GAEB_ReportMessage(GAEB_ObjectBase* root, GAEB_ObjectBase* object, int seve
     root->GetRoot()->AppendMessage(record);
     if (own) {
       own->twin = record;
+      own->onObject = true;
       record->twin = own;
     }
   }

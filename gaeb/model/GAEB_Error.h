@@ -55,6 +55,7 @@ class GAEB_Error {
   // The other copy of the same report: the object's record and the root's record point at each
   // other while both live.
   GAEB_Error* twin = nullptr;
+  bool onObject = false;  // this is the record in the object's own chain
 };
 
 // Fills "%s" places of a template with the arguments in order ("%%" is one "%"); any other

@@ -1,5 +1,7 @@
 #include "gaeb/model/GAEB_Field.h"
 
+#include "gaeb/model/GAEB_RtfParser.h"
+
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -536,4 +538,14 @@ GAEB_NumAlphanum* GAEB_OZ::AppendElementValue(const GAEB_String& value) {
 
 GAEB_OZ* GAEB_OZ::AppendValue(const GAEB_String& value) {
   return AppendToChain<GAEB_OZ>(this, value, [](GAEB_OZ&) { return std::make_unique<GAEB_OZ>(); });
+}
+
+bool GAEB_LVText::IsRtf() { return GAEB_IsRtfText(GetText()); }
+
+const char16_t* GAEB_LVText::GetPlainText() {
+  if (!IsRtf()) return GetText();
+  bool bidderMark = false;
+  m_plainText = GAEB_RtfToPlainText(GetText(), &bidderMark);
+  if (bidderMark) GAEB_NoteBidderText(*this);
+  return m_plainText.GetWide();
 }

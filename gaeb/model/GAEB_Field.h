@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gaeb/model/GAEB_Object.h"
+#include "gaeb/model/GAEB_TextComplements.h"
 
 // Type ids of the field types (GAEB_TYPE_UNKNOWN_ELEMENT, 10000, is in GAEB_Object.h).
 inline constexpr int GAEB_TYPE_LVTEXT = 10001;
@@ -288,18 +289,28 @@ class GAEB_Text : public alphanum {
 };
 
 // Long text (plain or RTF) with a cached plain text that every change of the value empties.
+// A long text (plain or RTF) with its text complements.
 class GAEB_LVText : public alphanum {
  public:
   using GAEB_NumAlphanum::operator=;
+  GAEB_LVText() { m_complements.SetOwner(this); }
   int GetTypeId() const override { return GAEB_TYPE_LVTEXT; }
   int CheckValue(int, int flags, GAEB_Object* owner) override {
     return CheckLongText(flags, owner);
   }
+  bool IsRtf();
+  // The text without RTF markup; a broken RTF text keeps what was read before the fault.
+  const char16_t* GetPlainText();
+  GAEB_TextComplements& GetTextComplements() { return m_complements; }
 
  protected:
-  void ClearDerived() override { m_plainText = u""; }
+  void ClearDerived() override {
+    m_plainText = u"";
+    m_complements.Clear();
+  }
 
   GAEB_String m_plainText;
+  GAEB_TextComplements m_complements;
 };
 
 class GAEB_MathFormel : public alphanum {

@@ -1,6 +1,6 @@
 // Members of the cost estimate and room book classes; see GAEB_Members_Header.h for the rows.
-// Fields checked only under a condition (currency pair, lump-sum totals) carry their base mark;
-// the class's own check decides whether they are checked at all.
+// The currency pairs are checked only while Wae is set (GAEB_IF_SET). The lump-sum totals carry
+// their base mark; the class's own check picks either the surcharge fields or SummePsch.
 #pragma once
 
 // ---------------------------------------------------------------- cost estimate
@@ -55,7 +55,7 @@
   F(alphanum_1, Art, 10020, GAEB_MANDATORY)              \
   F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
   F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  F(alphanum_4, Wae, 10012, GAEB_OPTIONAL)               \
+  F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))              \
   F(alphanum_50, WaeBez, 10013, GAEB_OPTIONAL)           \
   C(KEGlied, GAEB_REQUIRED_REPEAT)                       \
   F(num_14_2, Summe, 10109, GAEB_OPTIONAL)               \
@@ -126,6 +126,6 @@
   F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
   F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
   F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  F(alphanum_4, Wae, 10012, GAEB_OPTIONAL)               \
+  F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))              \
   F(alphanum_40, WaeBez, 10013, GAEB_OPTIONAL)           \
   C(RaumGlied, GAEB_REQUIRED_REPEAT)

@@ -74,7 +74,7 @@
 #define GAEB_MEMBERS_LVKatInfo(F, C)                     \
   F(alphanum_40, Name, 10009, GAEB_OPTIONAL)             \
   F(GAEB_Text, Inhalt, 10275, GAEB_OPTIONAL)             \
-  F(alphanum_4, Wae, 10012, GAEB_OPTIONAL)               \
+  F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))              \
   F(alphanum_50, WaeBez, 10013, GAEB_OPTIONAL)           \
   F(GAEB_Datum, LVKatDatum, 10276, GAEB_OPTIONAL)
 

@@ -93,7 +93,7 @@
 #define GAEB_MEMBERS_Abhaengigkeit(F, C)                \
   F(num_10_0, VIdent, 10345, GAEB_MANDATORY)            \
   F(alphanum_2, AbhgTyp, 10378, GAEB_MANDATORY)         \
-  F(num_6_0, VZA, 10379, GAEB_MANDATORY)                \
+  F(num_6_0, VZA, 10379, GAEB_MANDATORY | GAEB_IF_SET(3)) \
   F(alphanum_10, VZeiteinheit, 10380, GAEB_MANDATORY)   \
   F(alphanum_3, VZAmax, 10381, GAEB_MANDATORY)
 
@@ -149,7 +149,7 @@
   F(GAEB_Datum, IstEndeDat, 10371, GAEB_MANDATORY)      \
   F(GAEB_Uhrzeit, IstEndeUhr, 10372, GAEB_MANDATORY)
 
-// An activity's assignment to an item; either Menge or MengeProz is required.
+// An activity's assignment to an item; either Menge or MengeProz is required (own check).
 #define GAEB_MEMBERS_LVPosZuord(F, C)                   \
   F(alphanum_8, LVName, 10343, GAEB_MANDATORY)          \
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                 \
@@ -163,7 +163,7 @@
   F(GAEB_Datum, Datum2, 10384, GAEB_OPTIONAL)
 
 // The planned date of an activity: a duration (VDauer, VDauerDim) or an end (VEndeDat,
-// VEndeUhr), whichever VDauer says.
+// VEndeUhr), whichever VDauer says (own check).
 #define GAEB_MEMBERS_Termin(F, C)                       \
   F(GAEB_Datum, VStartDat, 10361, GAEB_MANDATORY)       \
   F(GAEB_Uhrzeit, VStartUhr, 10362, GAEB_MANDATORY)     \
@@ -206,7 +206,7 @@
   F(alphanum_20, VTyp, 10347, GAEB_MANDATORY)           \
   F(alphanum_60, VBez, 10348, GAEB_OPTIONAL)            \
   F(alphanum_30, PSPIndex, 10349, GAEB_OPTIONAL)        \
-  F(alphanum_60, VLMName, 10350, GAEB_OPTIONAL)         \
+  F(alphanum_60, VLMName, 10350, GAEB_IF_SET(4))       \
   F(num_14_2, VLMenge, 10351, GAEB_OPTIONAL)            \
   F(alphanum_4, VLMDim, 10352, GAEB_OPTIONAL)           \
   F(num_14_2, VLMAufwand, 10353, GAEB_OPTIONAL)         \
@@ -244,12 +244,12 @@
   F(alphanum_15, ABNr, 10389, GAEB_OPTIONAL)            \
   F(GAEB_Datum, ErDatum, 10023, GAEB_OPTIONAL)          \
   F(alphanum_3, LiefArt, 10390, GAEB_OPTIONAL)          \
-  F(GAEB_Datum, LiefDatum, 10391, GAEB_OPTIONAL)        \
+  F(GAEB_Datum, LiefDatum, 10391, GAEB_IF_SET(2))       \
   F(GAEB_Uhrzeit, LiefUhrzeit, 10392, GAEB_OPTIONAL)    \
   F(GAEB_Woche, LiefWoche, 10393, GAEB_OPTIONAL)        \
   F(GAEB_Datum, PrBindDatum, 10394, GAEB_OPTIONAL)      \
   F(alphanum_30, VersArt, 10395, GAEB_MANDATORY)        \
-  F(alphanum_4, Wae, 10012, GAEB_OPTIONAL)              \
+  F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))             \
   F(alphanum_50, WaeBez, 10013, GAEB_OPTIONAL)          \
   F(GAEB_Text, BestZusText, 10396, GAEB_OPTIONAL)       \
   F(GAEB_Datum, AbgabeDatum, 10397, GAEB_OPTIONAL)      \
@@ -264,11 +264,12 @@
 #define GAEB_MEMBERS_BestLieferant(F, C) GAEB_ORDER_PARTY_MEMBERS(F, C)
 #define GAEB_MEMBERS_BestLieferort(F, C) GAEB_ORDER_PARTY_MEMBERS(F, C)
 
-// An ordered position; OZ may repeat. Adresse stands between AME and VersArt on purpose.
+// An ordered position; OZ may repeat, and all its values are checked only while the first holds
+// one. LiefDatum leads LiefDatum, LiefUhrzeit. Adresse stands between AME and VersArt on purpose.
 #define GAEB_MEMBERS_BestPosition(F, C)                 \
   F(num_6_0, LfdNr, 10400, GAEB_MANDATORY)              \
   F(alphanum_1, PosKennZ, 10401, GAEB_OPTIONAL)         \
-  F(GAEB_OZ, OZ, 10137, GAEB_REPEAT)                    \
+  F(GAEB_OZ, OZ, 10137, GAEB_REPEAT | GAEB_IF_SET(1))   \
   F(num_6_0, UnterPosNr, 10402, GAEB_OPTIONAL)          \
   F(alphanum_1, LiefKennZ, 10403, GAEB_OPTIONAL)        \
   F(num_13_0, EAN, 10404, GAEB_OPTIONAL)                \
@@ -290,6 +291,6 @@
   C(Adresse, GAEB_OPTIONAL)                             \
   F(alphanum_30, VersArt, 10395, GAEB_OPTIONAL)         \
   F(alphanum_3, TerminArt, 10417, GAEB_OPTIONAL)        \
-  F(GAEB_Datum, LiefDatum, 10391, GAEB_OPTIONAL)        \
+  F(GAEB_Datum, LiefDatum, 10391, GAEB_IF_SET(2))       \
   F(GAEB_Uhrzeit, LiefUhrzeit, 10392, GAEB_OPTIONAL)    \
   F(GAEB_Woche, LiefWoche, 10393, GAEB_OPTIONAL)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gaeb/model/GAEB_AllowedValues.h"
 #include "gaeb/model/GAEB_Classes.h"
 
 namespace {
@@ -294,6 +295,23 @@ TEST(Element, WalkReportsCommentsFieldsAndObjects) {
   LogBuilder b;
   EXPECT_EQ(root.Walk(&b), 7);
   EXPECT_EQ(b.log, "+GAEB +PrjInfo #Projekt =Name +ZusText -ZusText -PrjInfo -GAEB ");
+}
+
+}  // namespace
+
+namespace {
+
+// Every allowed-value list belongs to a member field with its owner's type and element id; only
+// the list marked unattached has no field.
+TEST(ClassTable, EveryAllowedValueListIsAttachedToAField) {
+  for (const GAEB_AllowedValueList& list : GAEB_AllowedValueLists()) {
+    const GAEB_ClassInfo* owner = GAEB_FindClassInfo(list.ownerTypeId);
+    ASSERT_NE(owner, nullptr) << list.ownerTypeId;
+    bool attached = false;
+    for (const GAEB_MemberInfo& m : owner->members)
+      attached = attached || (m.IsField() && m.elementId == list.elementId);
+    EXPECT_EQ(attached, !list.unattached) << Narrow(owner->name) << " " << list.elementId;
+  }
 }
 
 }  // namespace

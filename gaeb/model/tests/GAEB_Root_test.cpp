@@ -321,3 +321,31 @@ TEST(Charset, NoDeclarationLeavesValuesAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, TwinRecordsForgetOnlyWhatDied) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* project = root.AddPrjInfo();
+  project->AddMessageText(1, 7, u"eins");
+  // Clearing the root's list leaves the object's own record intact.
+  root.ClearMessages();
+  ASSERT_NE(project->GetFirstMessage(), nullptr);
+  EXPECT_EQ(project->GetFirstMessage()->object, project);
+  EXPECT_EQ(project->GetFirstMessage()->twin, nullptr);
+
+  // Deleting the object leaves the root's copy in the list without its object.
+  project->AddMessageText(1, 8, u"zwei");
+  const GAEB_Error* copy = root.GetMessages();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->object, project);
+  EXPECT_EQ(root.RemoveChild(project), 1);
+  EXPECT_EQ(root.CountMessages(), 1);
+  EXPECT_EQ(copy->object, nullptr);
+  EXPECT_EQ(copy->parent, nullptr);
+  GAEB_String text;
+  copy->FormatText(text);
+  EXPECT_TRUE(text.Equals(u"zwei"));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The bill-of-quantities queries of GXML_Object: the breakdown of the document's first bill
+// (entries "BoQBkdn" of the first "BoQInfo" of the first "BoQ" of the first "Award") and the
+// ordinal numbers built from it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/xml/GXML_Classes.h"
+
+namespace {
+
+// A field of an ordinal number holds at most this many characters.
+constexpr int kMaxFieldWidth = 128;
+
+// The breakdown entries of the node's document, in order; empty when a step is missing.
+std::vector<GXML_Object*> BreakdownEntries(GXML_Object* node) {
+  std::vector<GXML_Object*> entries;
+  GXML_Object* info = node->GetXmlRoot();
+  for (int number : {GXML_NO_Award, GXML_NO_BoQ, GXML_NO_BoQInfo}) {
+    if (!info) return entries;
+    info = info->FindMember(number);
+  }
+  if (!info) return entries;
+  for (GXML_Object* entry = info->FindMember(GXML_NO_BoQBkdn); entry; entry = entry->NextSibling())
+    entries.push_back(entry);
+  return entries;
+}
+
+// The text of the entry's first child of that member, empty when none.
+const char16_t* EntryText(GXML_Object* entry, int number) {
+  GXML_Object* child = entry->FindMember(number);
+  return child ? child->GetText() : u"";
+}
+
+bool TypeIs(GXML_Object* entry, const char16_t* type) {
+  return GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Type), type);
+}
+
+bool IsItem(int type) { return type == GXML_Item::kTypeId || type == GXML_MarkupItem::kTypeId; }
+
+// The entry describing the candidate's level, null when none does.
+GXML_Object* EntryForLevel(GXML_Object* candidate, int depth) {
+  const int type = candidate->GetTypeId();
+  int level = 0;
+  for (GXML_Object* entry : BreakdownEntries(candidate)) {
+    if (type == GXML_BoQCtgy::kTypeId) {
+      if (TypeIs(entry, u"BoQLevel") || TypeIs(entry, u"Lot")) {
+        if (level <= 4 && depth == 5 + 2 * level) return entry;
+        ++level;
+      }
+    } else if (IsItem(type)) {
+      if (TypeIs(entry, u"Item")) return entry;
+    } else if (type == GXML_LotGrp::kTypeId) {
+      if (TypeIs(entry, u"Lot")) return entry;
+    } else if (TypeIs(entry, u"BoQLevel") && depth == 5) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+// The part laid into a field of `width` characters.
+std::u16string Field(const std::u16string& part, int width, bool zeros, bool rightAligned) {
+  std::u16string field;
+  if (part.empty()) return std::u16string(static_cast<std::size_t>(width), u' ');
+  if (zeros || rightAligned) {
+    if (static_cast<int>(part.size()) < width)
+      field.assign(static_cast<std::size_t>(width) - part.size(), zeros ? u'0' : u' ');
+    field += part;
+  } else {
+    field = part;
+    if (static_cast<int>(field.size()) < width) field.resize(static_cast<std::size_t>(width), u' ');
+  }
+  field.resize(static_cast<std::size_t>(width));
+  return field;
+}
+
+}  // namespace
+
+GXML_Object* GXML_Object::FindBoQBkdn() {
+  GAEB_ObjectBase* candidate = this;
+  for (int depth = GetDepth(); candidate; candidate = candidate->GetParentPointer(), --depth) {
+    if (!candidate->IsXmlNode()) return nullptr;
+    if (GXML_Object* entry = EntryForLevel(static_cast<GXML_Object*>(candidate), depth))
+      return entry;
+  }
+  return nullptr;
+}
+
+GXML_Object* GXML_Object::FindBoQBkdnIndex() {
+  for (GXML_Object* entry : BreakdownEntries(this))
+    if (TypeIs(entry, u"Index")) return entry;
+  return nullptr;
+}
+
+GAEB_String GXML_GetRNoPartForLevel(GXML_Object* node, int level, bool& found) {
+  found = false;
+  if (!node || level < 0 || level > 4) return GAEB_String(u"");
+  GAEB_ObjectBase* p = node;
+  for (int depth = node->GetDepth(); p; p = p->GetParentPointer(), --depth) {
+    if (p->GetTypeId() == GXML_BoQCtgy::kTypeId && depth == 5 + 2 * level) {
+      found = true;
+      return GAEB_String(p->GetAttribute(u"RNoPart"));
+    }
+  }
+  return GAEB_String(u"");
+}
+
+GAEB_String GXML_Object::GetOZ() {
+  const int type = GetTypeId();
+  const bool category = type == GXML_BoQCtgy::kTypeId;
+  std::u16string out;
+  int level = 0;
+  for (GXML_Object* entry : BreakdownEntries(this)) {
+    const int width = std::clamp(GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length))), 0,
+                                 kMaxFieldWidth);
+    const bool spaced = GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Num), u"no");
+    const bool rightAligned =
+        spaced && GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Alignment), u"right");
+    std::u16string part;
+    if (TypeIs(entry, u"Item")) {
+      if (category) break;
+      if (IsItem(type)) part = GetAttribute(u"RNoPart");
+    } else if (TypeIs(entry, u"Index")) {
+      if (category) break;
+      if (IsItem(type)) {
+        part = GetAttribute(u"RNoIndex");
+        if (part.empty()) continue;  // no index: no field, and the level stays
+      }
+    } else if (TypeIs(entry, u"Lot") || TypeIs(entry, u"BoQLevel")) {
+      bool found = false;
+      GAEB_String rnoPart = GXML_GetRNoPartForLevel(this, level, found);
+      if (category && !found) break;
+      part = rnoPart.GetWide();
+    }
+    out += Field(part, width, !spaced, rightAligned);
+    ++level;
+  }
+  GAEB_String oz(out.c_str());
+  oz.GetNarrow();
+  return oz;
+}

@@ -1,0 +1,162 @@
+#include "gaeb/xml/GXML_Classes.h"
+
+#include <array>
+#include <iterator>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+// ---------------------------------------------------------------- member numbers
+
+namespace {
+#define GXML_NUMBER_ROW(Name, Number) GXML_ElementNumber{u"" #Name, Number},
+constexpr GXML_ElementNumber kElementNumbers[] = {GXML_MEMBER_NUMBER_LIST(GXML_NUMBER_ROW)};
+#undef GXML_NUMBER_ROW
+}  // namespace
+
+std::span<const GXML_ElementNumber> GXML_ElementNumbers() { return kElementNumbers; }
+
+int GXML_MemberNumberOf(const char16_t* name) {
+  for (const GXML_ElementNumber& row : kElementNumbers)
+    if (GAEB_StrEqual(row.name, name)) return row.number;
+  return 0;
+}
+
+// ---------------------------------------------------------------- declared attributes
+
+namespace {
+// A class without a row of GXML_ATTRIBUTE_LIST declares none.
+template <class C>
+struct DeclaredAttributes {
+  static constexpr std::span<const char16_t* const> list{};
+};
+}  // namespace
+
+#define GXML_ATTRIBUTE_ROW(Class, ...)                              \
+  template <>                                                        \
+  struct DeclaredAttributes<GXML_##Class> {                          \
+    static constexpr const char16_t* names[] = {__VA_ARGS__};        \
+    static constexpr std::span<const char16_t* const> list{names};   \
+  };
+namespace {
+GXML_ATTRIBUTE_LIST(GXML_ATTRIBUTE_ROW)
+}  // namespace
+#undef GXML_ATTRIBUTE_ROW
+
+// ---------------------------------------------------------------- visitor dispatch
+
+// A class named in GXML_VISITOR_CLASSES reaches its own operation; the requires-expression finds
+// out from the visitor itself, so the visitor's list is the only place that says so.
+#define GXML_VISIT(Name, Op)                                                        \
+  [](GXML_Visitor* visitor, GXML_Object* node) -> int {                             \
+    return [](auto* v, auto* n) -> int {                                            \
+      if constexpr (requires { v->Op##Name(n); })                                   \
+        return v->Op##Name(n);                                                      \
+      else                                                                          \
+        return v->Op##Node(n);                                                      \
+    }(visitor, static_cast<GXML_##Name*>(node));                                    \
+  }
+
+// ---------------------------------------------------------------- element classes
+
+namespace {
+template <class C, class T, T* C::*M>
+GXML_Object* GetFirst(const GXML_Object* owner) {
+  return static_cast<const C*>(owner)->*M;
+}
+template <class C, class T, T* C::*M>
+void SetFirst(GXML_Object* owner, GXML_Object* child) {
+  static_cast<C*>(owner)->*M = static_cast<T*>(child);
+}
+}  // namespace
+
+#define GXML_MEMBER_INFO(Name, Class)                                             \
+  GXML_MemberInfo{u"" #Name, GXML_NO_##Name, GXML_##Class::kTypeId,               \
+                  [](GXML_Object* o) -> GXML_Object* {                            \
+                    return static_cast<CLS*>(o)->Add##Name();                     \
+                  },                                                              \
+                  &GetFirst<CLS, GXML_##Class, &CLS::Name>,                       \
+                  &SetFirst<CLS, GXML_##Class, &CLS::Name>},
+
+// Member tables end in an empty entry so that classes without members still have an array.
+#define GXML_DEFINE_ELEMENT_CLASS(Name, TypeId, Base, ByName)                                  \
+  namespace gxml_class_##Name {                                                                \
+  using CLS = GXML_##Name;                                                                     \
+  const GXML_MemberInfo kMembers[] = {GXML_MEMBERS_##Name(GXML_MEMBER_INFO) GXML_MemberInfo{}}; \
+  }                                                                                            \
+  const GXML_ClassInfo GXML_##Name::kInfo = {                                                  \
+      u"" #Name, TypeId, ByName, true,                                                         \
+      std::span<const GXML_MemberInfo>(gxml_class_##Name::kMembers,                           \
+                                       std::size(gxml_class_##Name::kMembers) - 1),           \
+      DeclaredAttributes<GXML_##Name>::list,                                                   \
+      []() -> GXML_Object* { return new GXML_##Name; },                                        \
+      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave)};                                       \
+  /* Children first: their messages unlink from a root list that must still be there. */      \
+  GXML_##Name::~GXML_##Name() { ClearChildren(); }                                             \
+  int GXML_##Name::Reset() {                                                                   \
+    Base::Reset();                                                                             \
+    GXML_Protocol::ClearMemberPointers(this, kInfo);                                           \
+    ClearChildren();                                                                           \
+    ReleaseMessages();                                                                         \
+    return 1;                                                                                  \
+  }
+
+GXML_ELEMENT_CLASS_LIST(GXML_DEFINE_ELEMENT_CLASS)
+#undef GXML_DEFINE_ELEMENT_CLASS
+#undef GXML_MEMBER_INFO
+
+void GXML_Protocol::ClearMemberPointers(GXML_Object* owner, const GXML_ClassInfo& info) {
+  for (const GXML_MemberInfo& m : info.members) m.set(owner, nullptr);
+}
+
+// ---------------------------------------------------------------- value classes
+
+#define GXML_DEFINE_VALUE_CLASS(Name, TypeId, Base, ByName)                             \
+  const GXML_ClassInfo GXML_##Name::kInfo = {                                           \
+      u"" #Name, TypeId, ByName, false, {}, DeclaredAttributes<GXML_##Name>::list,      \
+      []() -> GXML_Object* { return new GXML_##Name; },                                 \
+      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave)};
+GXML_VALUE_CLASS_LIST(GXML_DEFINE_VALUE_CLASS)
+#undef GXML_DEFINE_VALUE_CLASS
+#undef GXML_VISIT
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+#define GXML_INFO_POINTER(Name, ...) &GXML_##Name::kInfo,
+const GXML_ClassInfo* const kAllInfos[] = {
+    GXML_ELEMENT_CLASS_LIST(GXML_INFO_POINTER) GXML_VALUE_CLASS_LIST(GXML_INFO_POINTER)};
+#undef GXML_INFO_POINTER
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// The classes made by name, grouped by the folded first letter of their name.
+const std::array<std::vector<const GXML_ClassInfo*>, 26>& ByNameGroups() {
+  static const auto* groups = [] {
+    auto* g = new std::array<std::vector<const GXML_ClassInfo*>, 26>;
+    for (const GXML_ClassInfo* info : kAllInfos) {
+      const char16_t first = FoldAscii(info->name[0]);
+      if (info->byName && first >= u'a' && first <= u'z') (*g)[first - u'a'].push_back(info);
+    }
+    return g;
+  }();
+  return *groups;
+}
+}  // namespace
+
+std::span<const GXML_ClassInfo* const> GXML_AllClassInfos() { return kAllInfos; }
+
+const GXML_ClassInfo* GXML_FindClassInfo(int typeId) {
+  for (const GXML_ClassInfo* info : kAllInfos)
+    if (info->typeId == typeId) return info;
+  return nullptr;
+}
+
+const GXML_ClassInfo* GXML_FindClassByElementName(const char16_t* name) {
+  if (!name) return nullptr;
+  const char16_t first = FoldAscii(name[0]);
+  if (first < u'a' || first > u'z') return nullptr;
+  for (const GXML_ClassInfo* info : ByNameGroups()[first - u'a'])
+    if (GAEB_StrEqualNoCase(info->name, name)) return info;
+  return nullptr;
+}

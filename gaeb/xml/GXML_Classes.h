@@ -1,0 +1,57 @@
+// The element and value classes of the GAEB DA XML model, generated from the rows of
+// GXML_ClassList.h and the member lists. Each element class holds one first-member pointer and
+// one Add<Member> factory per member; everything else comes from its class info.
+#pragma once
+
+#include "gaeb/xml/GXML_ClassList.h"
+#include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/GXML_MemberNumbers.h"
+#include "gaeb/xml/GXML_Members.h"
+// Every members header above this line.
+#include "gaeb/xml/GXML_Members_Pending.h"
+#include "gaeb/xml/GXML_Root.h"
+#include "gaeb/xml/GXML_Value.h"
+#include "gaeb/xml/GXML_Visitor.h"
+
+#define GXML_FORWARD_CLASS(Name, ...) class GXML_##Name;
+GXML_ELEMENT_CLASS_LIST(GXML_FORWARD_CLASS)
+GXML_VALUE_CLASS_LIST(GXML_FORWARD_CLASS)
+#undef GXML_FORWARD_CLASS
+
+// A template only so that the body compiles where every class is complete; T is always the
+// member's class.
+#define GXML_DECLARE_ADD(Name, Class)                                          \
+  template <class T = GXML_##Class>                                          \
+  T* Add##Name() {                                                           \
+    return GXML_Protocol::AddMember<T>(this, Name, u"" #Name, GXML_NO_##Name); \
+  }
+#define GXML_DECLARE_FIRST(Name, Class) GXML_##Class* Name = nullptr;
+
+#define GXML_DECLARE_ELEMENT_CLASS(Name, TypeId, Base, ByName)      \
+  class GXML_##Name : public Base {                                  \
+   public:                                                           \
+    static constexpr int kTypeId = TypeId;                           \
+    static const GXML_ClassInfo kInfo;                               \
+    GXML_##Name() = default;                                         \
+    ~GXML_##Name() override;                                         \
+    int GetTypeId() const override { return TypeId; }                \
+    const GXML_ClassInfo* Info() const override { return &kInfo; }   \
+    int Reset() override;                                            \
+    GXML_MEMBERS_##Name(GXML_DECLARE_ADD)                            \
+    GXML_MEMBERS_##Name(GXML_DECLARE_FIRST)                          \
+  };
+GXML_ELEMENT_CLASS_LIST(GXML_DECLARE_ELEMENT_CLASS)
+#undef GXML_DECLARE_ELEMENT_CLASS
+#undef GXML_DECLARE_ADD
+#undef GXML_DECLARE_FIRST
+
+#define GXML_DECLARE_VALUE_CLASS(Name, TypeId, Base, ByName)        \
+  class GXML_##Name : public Base {                                  \
+   public:                                                           \
+    static constexpr int kTypeId = TypeId;                           \
+    static const GXML_ClassInfo kInfo;                               \
+    int GetTypeId() const override { return TypeId; }                \
+    const GXML_ClassInfo* Info() const override { return &kInfo; }   \
+  };
+GXML_VALUE_CLASS_LIST(GXML_DECLARE_VALUE_CLASS)
+#undef GXML_DECLARE_VALUE_CLASS

@@ -1,0 +1,52 @@
+// The element class protocol of the GAEB DA XML model, driven by each class's rows in the tables
+// (GXML_ClassList.h, GXML_Members.h, GXML_MemberNumbers.h) rather than written out per class.
+#pragma once
+
+#include <span>
+
+#include "gaeb/xml/GXML_Object.h"
+
+class GXML_Visitor;
+
+// One member of an element class: element name, member number, class of the child, and access
+// to the class's first-member pointer and Add<Member> factory.
+struct GXML_MemberInfo {
+  const char16_t* name;
+  int number;
+  int childTypeId;
+  GXML_Object* (*add)(GXML_Object* owner);
+  GXML_Object* (*get)(const GXML_Object* owner);
+  void (*set)(GXML_Object* owner, GXML_Object* child);
+};
+
+struct GXML_ClassInfo {
+  const char16_t* name;
+  int typeId;
+  bool byName;
+  bool isElement;  // element class (members, element Reset) rather than value class
+  std::span<const GXML_MemberInfo> members;
+  std::span<const char16_t* const> attributes;
+  GXML_Object* (*create)();
+  int (*enter)(GXML_Visitor* visitor, GXML_Object* node);
+  int (*leave)(GXML_Visitor* visitor, GXML_Object* node);
+};
+
+namespace GXML_Protocol {
+// Appends a new member child: named, numbered, and the first-member pointer set when empty.
+template <class T>
+T* AddMember(GXML_Object* owner, T*& first, const char16_t* name, int number) {
+  auto* child = new T;
+  owner->AddChild(child);
+  child->SetName(name);
+  child->SetMemberNumber(number);
+  if (!first) first = child;
+  return child;
+}
+void ClearMemberPointers(GXML_Object* owner, const GXML_ClassInfo& info);
+}  // namespace GXML_Protocol
+
+// Every class of the tables (element and value classes), in table order.
+std::span<const GXML_ClassInfo* const> GXML_AllClassInfos();
+const GXML_ClassInfo* GXML_FindClassInfo(int typeId);
+// The class CreateChildByName makes for an element name (ignoring case), null when none.
+const GXML_ClassInfo* GXML_FindClassByElementName(const char16_t* name);

@@ -1,0 +1,153 @@
+// The node of the GAEB DA XML model. Every element, typed value, text run, CDATA section, comment
+// and foreign element of a document is a GXML_Object or derives from it. It adds a member number
+// and the node's own text to the node base shared with the GAEB 90/2000 model.
+//
+// Depth: walks, copies and text collection recurse once per tree level. The XML reader limits the
+// nesting depth of what it builds, so these recursions stay bounded; nothing here recurses per
+// sibling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gaeb/model/GAEB_ObjectBase.h"
+#include "gaeb/model/GAEB_String.h"
+
+class GXML_Object;
+class GXML_Root;
+class GXML_Visitor;
+struct GXML_ClassInfo;
+
+// Type ids of the node classes that are not element or value classes.
+inline constexpr int GXML_TYPE_OBJECT = 20000;
+inline constexpr int GXML_TYPE_GAEB = 20004;
+
+// Receiver of Walk: OnStart before a node's children, OnComment for its comment, OnEnd after the
+// children. The walk has no early stop.
+class GXML_Callback {
+ public:
+  virtual ~GXML_Callback() = default;
+  virtual int OnComment(GXML_Object* node, const char16_t* comment) = 0;
+  virtual int OnStart(GXML_Object* node, const char16_t* name) = 0;
+  virtual int OnEnd(GXML_Object* node, const char16_t* name) = 0;
+};
+
+class GXML_Object : public GAEB_ObjectBase {
+ public:
+  GXML_Object() = default;
+  ~GXML_Object() override = default;
+
+  // --- the base's virtual operations ---
+  GXML_GAEB* GetXmlRoot() override;
+  bool HasText() override;
+  const char16_t* GetText() override;
+  GAEB_String& GetTextObject() override;
+  // An exact copy: both forms and the OEM flag.
+  bool SetText(const GAEB_String& text) override;
+  bool SetText(const char16_t* text) override;
+  bool IsXmlNode() const override { return true; }
+  int GetTypeId() const override { return GXML_TYPE_OBJECT; }
+  int RemoveFromParent() override;
+  int AddMessageText(int severity, int code, const char16_t* text) override;
+  int AddMessage(int severity, int code, int index, const GAEB_String& a1, const GAEB_String& a2,
+                 const GAEB_String& a3, const GAEB_String& a4) override;
+  // Removes and deletes a child; an element class first moves the member pointer that names it
+  // on to the next child of that member. 0 for null or a node that is not a child.
+  int RemoveChild(GAEB_ObjectBase* child) override;
+  using GAEB_ObjectBase::SetName;
+  using GAEB_ObjectBase::Walk;
+  using GAEB_ObjectBase::Accept;
+  // Names live in the one process-wide pool, whatever root the node belongs to.
+  virtual const char16_t* SetName(const GAEB_String& name);
+
+  // --- the node's own virtual operations ---
+  // The class of an element or value class; null for a generic node.
+  virtual const GXML_ClassInfo* Info() const { return nullptr; }
+  virtual GAEB_String GetPathName();
+  // Generic node: deletes children and the node's messages; text and attributes stay.
+  virtual int Reset();
+  virtual void ReleaseMessages() {}
+  virtual bool IsEmpty();
+  virtual const char16_t* GetValue() { return GetText(); }
+  virtual bool SetValue(const GAEB_String& value) { return SetText(value); }
+  virtual bool SetValue(int value);
+  virtual bool SetValue(const char* utf8);  // read as UTF-8
+  // Readable text of the subtree; kind 0, 1 or 2 takes only children of that namespace kind,
+  // 3 takes all.
+  virtual GAEB_String GetPlainText(int kind);
+  virtual bool IsText() { return !IsDecimal() && !IsInteger(); }
+  virtual bool IsInteger() { return false; }
+  virtual bool IsDecimal() { return false; }
+  virtual int Digits() { return -1; }
+  virtual int FractionDigits() { return -1; }
+  virtual int Walk(GXML_Callback* callback);
+  // A new member child of that element name (ignoring case), null when the class has none.
+  virtual GXML_Object* CreateMemberByName(const char16_t* name);
+  // A new child of the class the name table gives, else a generic foreign node; null only for a
+  // null name.
+  virtual GXML_Object* CreateChildByName(const char16_t* name, const char16_t* text);
+  // As CreateChildByName; a "prefix:" name gives namespace kind 1 and keeps the prefix.
+  virtual GXML_Object* CreateQualifiedChild(const char16_t* name, const char16_t* text);
+  // The index-th child (from 0) of that element name, ignoring case.
+  virtual GXML_Object* FindChild(const char16_t* name, int index);
+  // The same for a name that may carry a prefix: only prefixed children of that prefix count.
+  virtual GXML_Object* FindQualifiedChild(const char16_t* name, int index);
+  virtual const char16_t* GetChildText(const char16_t* name, int index);
+  virtual const char16_t* GetQualifiedChildText(const char16_t* name, int index);
+  // The declared spelling of an attribute of the class (ignoring case), null when undeclared.
+  virtual const char16_t* LookupAttribute(const char16_t* name);
+  virtual int Accept(GXML_Visitor* visitor);
+  virtual GXML_Object* AddTextNode();
+  virtual GXML_Object* AddCDATA();
+  virtual GXML_Object* AddComment();
+
+  // --- member number ---
+  int GetMemberNumber() const { return m_memberNumber; }
+  void SetMemberNumber(int number) { m_memberNumber = number; }
+
+  // --- siblings: the parent's children with the same type id and member number ---
+  // Each step starts at the node's own position (known without a scan), so stepping through n
+  // siblings costs O(n) in all. A node its parent does not list starts from the parent's front.
+  GXML_Object* FirstSibling();
+  GXML_Object* NextSibling();
+  GXML_Object* PrevSibling();
+
+  // --- tree queries ---
+  // This node or the first descendant (document order) whose trimmed "ID" equals the text,
+  // ignoring case.
+  GXML_Object* FindById(const char16_t* id);
+  // Whether this node or a descendant is a bidder's text complement; formatted texts are not
+  // searched.
+  bool HasBidderTextComplement();
+  // Deep copy of the source's text, attributes and children into this node, added to what it
+  // holds. A source that contains this node changes nothing: the copy would feed on itself.
+  void CopyFrom(GXML_Object* source);
+  // The first child that carries the member number, null when none.
+  GXML_Object* FindMember(int number);
+
+  // --- bill of quantities (breakdown of the document's first bill) ---
+  GXML_Object* FindBoQBkdn();
+  GXML_Object* FindBoQBkdnIndex();
+  // The ordinal number of a category, item or markup item, one fixed-width field per level.
+  GAEB_String GetOZ();
+
+ protected:
+  // Whether this is a root node, where the climb of GetXmlRoot ends.
+  virtual bool IsXmlRoot() const { return false; }
+
+ private:
+  void CollectPlainText(int kind, std::u16string& out);
+  // Appends a new text, CDATA or comment node.
+  template <class T>
+  GXML_Object* AddTextKind(const char16_t* name, int number);
+
+  int32_t m_memberNumber = 0;
+  GAEB_String m_text;
+};
+
+// The "RNoPart" of the category standing for breakdown level 0 to 4 on the way from the node up
+// (a category at depth 5 + 2 x level); empty with found false when there is none.
+GAEB_String GXML_GetRNoPartForLevel(GXML_Object* node, int level, bool& found);
+
+// Namespace kind and prefix of a node without making its extension record.
+int GXML_NamespaceKind(const GAEB_ObjectBase* node);

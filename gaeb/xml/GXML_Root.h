@@ -1,0 +1,71 @@
+// The root of a GAEB DA XML tree and what a document needs once: the message table and the list
+// of every message raised on it, the reader and writer options, the severity overrides, the hook
+// of the GAEB 2000 reader and the progress object. Element names are not kept here: they live in
+// the process-wide name pool.
+#pragma once
+
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Options.h"
+#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/xml/GXML_Object.h"
+
+class GXML_GAEB;
+
+class GXML_Root : public GXML_Object {
+ public:
+  GXML_Root();
+  ~GXML_Root() override;
+
+  // A GXML_GAEB is its own document root wherever it stands; a plain root has none.
+  GXML_GAEB* GetXmlRoot() override;
+  // Deletes children, the node's own messages, attributes and namespace data.
+  int Reset() override;
+  // Deletes every record of the root's message list. The nodes' own copies stay.
+  void ReleaseMessages() override;
+  GAEB_Error* GetFirstMessage() override;
+
+  // Applies every option keyword found in the text; true when at least one was found.
+  bool SetOptions(const char16_t* text);
+  GAEB_Options& GetOptions() { return m_options; }
+  const GAEB_Options& GetOptions() const { return m_options; }
+  G2K_ReaderCaptureKestrak& GetReaderHook() { return m_readerHook; }
+
+  const GAEB_MessageTable& GetMessageTable() const { return m_messageTable; }
+  GAEB_SeverityTable& GetSeverityTable() { return m_severity; }
+  // The message list of the whole document, in order of arrival.
+  GAEB_Error* GetMessages() const { return m_messages; }
+  void AppendMessage(GAEB_Error* record);
+  int CountMessages() const;
+
+  // Receives progress of reading and writing; not owned, set by the application.
+  GAEB_Progress* progress = nullptr;
+
+ protected:
+  bool IsXmlRoot() const override { return true; }
+  // Back to the options and severity overrides of a new root (tests of the default root).
+  void RestoreDefaults();
+  friend void GXML_ResetDefaultRoot();
+
+ private:
+  GAEB_MessageTable m_messageTable;
+  GAEB_Error* m_messages = nullptr;  // owns the chain
+  G2K_ReaderCaptureKestrak m_readerHook;
+  GAEB_Options m_options;
+  GAEB_SeverityTable m_severity;
+};
+
+// The root of nodes without a document: made on first use, never freed, so records and nodes
+// that point at it stay valid for the whole run.
+GXML_GAEB* GXML_DefaultRoot();
+// Empties the default root and gives it back the options and overrides of a new root (tests).
+void GXML_ResetDefaultRoot();
+
+// The message table that formats a record of `root`: the XML document root of an XML node, else
+// the default root's.
+const GAEB_MessageTable& GXML_MessageTableOf(GAEB_ObjectBase* root);
+
+// Applies the XML root's option keywords (exact-case substrings, in the table's order; an
+// occurrence inside a longer keyword of the table does not count). True when one was found.
+bool GXML_ApplyOptions(const char16_t* text, GAEB_Options& options, GAEB_ReaderSwitches& switches);
+// The option record of a new XML root.
+GAEB_Options GXML_DefaultOptions();

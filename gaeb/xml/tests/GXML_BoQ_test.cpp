@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Object.h"
+
+namespace {
+
+// A member child: through the parent's factory where its class lists the member, else made by
+// name and numbered by hand (for member lists still to be written).
+GXML_Object* Member(GXML_Object* parent, const char16_t* name, const char16_t* text = nullptr) {
+  GXML_Object* child = parent->CreateMemberByName(name);
+  if (!child) {
+    child = parent->CreateChildByName(name, nullptr);
+    child->SetMemberNumber(GXML_MemberNumberOf(name));
+  }
+  if (text) child->SetText(text);
+  return child;
+}
+
+struct Level {
+  const char16_t* type;
+  const char16_t* length;
+  const char16_t* num;        // null: no "Num"
+  const char16_t* alignment;  // null: no "Alignment"
+};
+
+// GAEB / Award / BoQ with a breakdown; categories and item lists are added below `body`.
+struct Bill {
+  explicit Bill(const std::vector<Level>& levels) {
+    boq = Member(Member(&root, u"Award"), u"BoQ");
+    GXML_Object* info = Member(boq, u"BoQInfo");
+    for (const Level& l : levels) {
+      GXML_Object* entry = Member(info, u"BoQBkdn");
+      Member(entry, u"Type", l.type);
+      Member(entry, u"Length", l.length);
+      if (l.num) Member(entry, u"Num", l.num);
+      if (l.alignment) Member(entry, u"Alignment", l.alignment);
+      entries.push_back(entry);
+    }
+    body = Member(boq, u"BoQBody");
+  }
+  GXML_Object* Category(GXML_Object* parentBody, const char16_t* part) {
+    GXML_Object* category = Member(parentBody, u"BoQCtgy");
+    category->SetAttribute(u"RNoPart", part);
+    return category;
+  }
+  GXML_Object* Item(GXML_Object* parentBody, const char16_t* part, const char16_t* index = nullptr,
+                    const char16_t* kind = u"Item") {
+    GXML_Object* item = Member(Member(parentBody, u"Itemlist"), kind);
+    item->SetAttribute(u"RNoPart", part);
+    if (index) item->SetAttribute(u"RNoIndex", index);
+    return item;
+  }
+  GXML_GAEB root;
+  GXML_Object* boq = nullptr;
+  GXML_Object* body = nullptr;
+  std::vector<GXML_Object*> entries;
+};
+
+std::string Oz(GXML_Object* node) { return node->GetOZ().GetNarrow(); }
+
+TEST(GxmlBoQ, OrdinalNumbers) {
+  const Level level2 = {u"BoQLevel", u"2", u"Yes", nullptr};
+  const Level item4 = {u"Item", u"4", u"Yes", nullptr};
+  const Level indexLeft = {u"Index", u"1", u"No", u"left"};
+  {
+    Bill bill({level2, item4, indexLeft});
+    GXML_Object* category = bill.Category(bill.body, u"1");
+    GXML_Object* categoryBody = Member(category, u"BoQBody");
+    EXPECT_EQ(Oz(bill.Item(categoryBody, u"10", u"a")), "010010a");
+    EXPECT_EQ(Oz(bill.Item(categoryBody, u"10")), "010010") << "no index: no index field";
+    EXPECT_EQ(Oz(bill.Item(categoryBody, u"11", u"b", u"MarkupItem")), "010011b");
+    EXPECT_EQ(Oz(category), "01") << "a category's number ends at its own level";
+    EXPECT_EQ(Oz(bill.Item(bill.body, u"7")), "  0007") << "a level the branch lacks is blank";
+    EXPECT_EQ(Oz(bill.Item(categoryBody, u"123456")), "011234") << "cut to the width";
+    // Other nodes get the level fields of their place and blank item fields.
+    EXPECT_EQ(Oz(Member(categoryBody, u"Itemlist")), "01     ");
+  }
+  {
+    Bill bill({level2, {u"Lot", u"2", nullptr, nullptr}, item4});
+    GXML_Object* first = bill.Category(bill.body, u"1");
+    GXML_Object* second = bill.Category(Member(first, u"BoQBody"), u"3");
+    EXPECT_EQ(Oz(second), "0103") << "second level: the two level fields only";
+    EXPECT_EQ(Oz(bill.Item(bill.body, u"0010")), "    0010") << "directly under the bill";
+    EXPECT_EQ(Oz(bill.Item(Member(second, u"BoQBody"), u"5")), "01030005");
+  }
+}
+
+TEST(GxmlBoQ, FieldFormats) {
+  struct Case {
+    Level item;
+    const char16_t* part;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{u"Item", u"4", u"yes", nullptr}, u"12", "0012"},
+      {{u"Item", u"4", nullptr, nullptr}, u"12", "0012"},
+      {{u"Item", u"4", u"NO", u"Right"}, u"12", "  12"},
+      {{u"Item", u"4", u"no", u"left"}, u"12", "12  "},
+      {{u"Item", u"4", u"no", nullptr}, u"12", "12  "},
+      {{u"Item", u"4", u"no", u"right"}, u"", "    "},
+      {{u"Item", u"4", u"yes", nullptr}, u"", "    "},
+      {{u"Item", u"x", u"yes", nullptr}, u"12", ""},
+      {{u"Item", u"-3", u"yes", nullptr}, u"12", ""},
+      {{u"Item", u"2", u"no", u"right"}, u"1234", "12"},
+      {{u"Unknown", u"3", u"yes", nullptr}, u"12", "   "},
+  };
+  for (const Case& c : cases) {
+    Bill bill({c.item});
+    EXPECT_EQ(Oz(bill.Item(bill.body, c.part)), c.expected)
+        << testing::PrintToString(std::u16string(c.part));
+  }
+  Bill wide({{u"Item", u"500", u"yes", nullptr}});
+  EXPECT_EQ(Oz(wide.Item(wide.body, u"1")).size(), 128u) << "a field holds at most 128 characters";
+}
+
+TEST(GxmlBoQ, WithoutBreakdown) {
+  GXML_GAEB root;
+  GXML_Object* item = Member(Member(&root, u"Award"), u"BoQ");
+  EXPECT_EQ(Oz(item), "");
+  EXPECT_EQ(item->FindBoQBkdn(), nullptr);
+  EXPECT_EQ(item->FindBoQBkdnIndex(), nullptr);
+  GXML_Object loose;
+  EXPECT_EQ(loose.FindBoQBkdn(), nullptr);
+  // Elements made by name are no members: the breakdown is not found through them.
+  GXML_GAEB byName;
+  GXML_Object* info = byName.CreateChildByName(u"Award", nullptr)
+                          ->CreateChildByName(u"BoQ", nullptr)
+                          ->CreateChildByName(u"BoQInfo", nullptr);
+  Member(Member(info, u"BoQBkdn"), u"Type", u"Index");
+  EXPECT_EQ(info->FindBoQBkdnIndex(), nullptr);
+}
+
+TEST(GxmlBoQ, BreakdownEntryOfALevel) {
+  Bill bill({{u"Lot", u"1", nullptr, nullptr},
+             {u"Item", u"4", nullptr, nullptr},
+             {u"BoQLevel", u"2", nullptr, nullptr},
+             {u"Index", u"1", u"no", nullptr}});
+  GXML_Object* lot = bill.Category(bill.body, u"1");
+  GXML_Object* group = bill.Category(Member(lot, u"BoQBody"), u"01");
+  GXML_Object* groupBody = Member(group, u"BoQBody");
+  GXML_Object* item = bill.Item(groupBody, u"0010");
+  GXML_Object* remark = Member(bill.body, u"Remark");
+  GXML_Object* lotGroup = Member(bill.boq, u"LotGrp");
+
+  EXPECT_EQ(lot->FindBoQBkdn(), bill.entries[0]) << "depth 5: the first level entry";
+  EXPECT_EQ(group->FindBoQBkdn(), bill.entries[2])
+      << "depth 7: the second, the item entry passed over";
+  EXPECT_EQ(item->FindBoQBkdn(), bill.entries[1]);
+  EXPECT_EQ(lotGroup->FindBoQBkdn(), bill.entries[0]);
+  EXPECT_EQ(remark->FindBoQBkdn(), bill.entries[2])
+      << "another node at depth 5: the first BoQLevel";
+  EXPECT_EQ(Member(remark, u"Description")->FindBoQBkdn(), bill.entries[2]) << "through its parent";
+  EXPECT_EQ(groupBody->FindBoQBkdn(), bill.entries[2]) << "through the category above";
+  EXPECT_EQ(item->FindBoQBkdnIndex(), bill.entries[3]);
+
+  // A third category level has no entry of its own; nor has the bill itself.
+  GXML_Object* third = bill.Category(groupBody, u"9");
+  EXPECT_EQ(third->FindBoQBkdn(), bill.entries[2]) << "its ancestors answer";
+  EXPECT_EQ(bill.body->FindBoQBkdn(), nullptr);
+}
+
+TEST(GxmlBoQ, RNoPartForALevel) {
+  Bill bill({});
+  GXML_Object* first = bill.Category(bill.body, u"A");
+  GXML_Object* second = bill.Category(Member(first, u"BoQBody"), u"B");
+  GXML_Object* item = bill.Item(Member(second, u"BoQBody"), u"0010");
+  struct Case {
+    GXML_Object* node;
+    int level;
+    bool found;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {item, 0, true, u"A"},   {item, 1, true, u"B"},   {item, 2, false, u""},
+      {second, 1, true, u"B"}, {second, 0, true, u"A"}, {first, 1, false, u""},
+      {item, 5, false, u""},   {item, -1, false, u""},  {nullptr, 0, false, u""},
+  };
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    GAEB_String part = GXML_GetRNoPartForLevel(c.node, c.level, found);
+    EXPECT_EQ(found, c.found) << c.level;
+    EXPECT_EQ(std::u16string(part.GetWide()), c.expected) << c.level;
+  }
+}
+
+}  // namespace
