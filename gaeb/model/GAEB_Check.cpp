@@ -73,6 +73,9 @@ int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* c
     GAEB_ReportCheckMessage(parent, GAEB_SEVERITY_ERROR, 103, 25, path.GetWide(), childName.GetWide());
     return 0;
   }
+  // The chain below holds the siblings while checks run that may remove nodes (a description's
+  // check decodes its long text): removals wait until the walk ends.
+  GAEB_WalkScope walk(child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
   std::vector<GAEB_ObjectBase*> chain{child};

@@ -56,6 +56,8 @@ class GAEB_UnknownObject : public GAEB_Element {
   ~GAEB_UnknownObject() override;
   int GetTypeId() const override { return kTypeId; }
   const GAEB_ClassInfo& Info() const override { return kInfo; }
+  // Checks nothing, not even what it keeps: its content is not the model's to judge.
+  int Check(int) override { return 1; }
 };
 
 #define GAEB_MEMBERS_GAEB(F, C) \
@@ -89,6 +91,9 @@ class GAEB_GAEB : public GAEB_GAEB_Root {
   }
   int Accept(GAEB_Visitor* visitor) override { return GAEB_Protocol::Accept(this, kInfo, visitor); }
   int Walk(GAEB_WalkBuilder* builder) override { return GAEB_Protocol::Walk(this, builder); }
+  void* Output(int kind, GAEB_OutputTarget* target) override {
+    return GAEB_Protocol::Output(this, kind, target);
+  }
   // The whole-model check; mode 2 leaves out the exchange header.
   int Check(int mode) override;
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Dump.h"
 
 namespace GAEB_Protocol {
 
@@ -116,6 +117,21 @@ int Walk(GAEB_ObjectBase* object, GAEB_WalkBuilder* builder) {
   return builder->EndObject(object, name.GetWide());
 }
 
+void* Output(GAEB_ObjectBase* object, int kind, GAEB_OutputTarget* target) {
+  GAEB_ChildList children(object, 1);
+  if (kind != GAEB_OUTPUT_DUMP) {
+    for (int i = 0; i < children.Count(); ++i) children.GetAt(i)->Output(kind, target);
+    return nullptr;
+  }
+  // A dump needs a folder; any other target gets nothing.
+  const auto* dump = dynamic_cast<const GAEB_DumpTarget*>(target);
+  if (!dump) return nullptr;
+  GAEB_DumpTarget own(GAEB_DumpPath(dump->folder, object));
+  GAEB_DumpChildList(object, own.folder);
+  for (int i = 0; i < children.Count(); ++i) children.GetAt(i)->Output(kind, &own);
+  return nullptr;
+}
+
 GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i) {
   int k = 0;
   for (const GAEB_MemberInfo& m : info.members)
@@ -154,6 +170,8 @@ bool StartsWithUnderscore(const char16_t* name) { return name && name[0] == u'_'
 int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_ObjectBase* child,
                      int line, int column) {
   if (!parent || !child) return 0;
+  // Refused like an unknown name: nesting beyond the limit comes only from damaged input.
+  if (parent->GetDepth() >= GAEB_MAX_TREE_DEPTH) return 0;
   const std::u16string name = ElementNameOf(given);
   child->SetPosition(line, column);
   GAEB_GAEB_Root* root = parent->GetRoot();

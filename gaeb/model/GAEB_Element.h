@@ -57,6 +57,10 @@ GAEB_ObjectBase* StoreChildByName(GAEB_Object* object, const GAEB_ClassInfo& inf
                                   const char* name, GAEB_ObjectBase* child);
 int Accept(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_Visitor* visitor);
 int Walk(GAEB_ObjectBase* object, GAEB_WalkBuilder* builder);
+// Output of a compound object: kind 3 (GAEB_OUTPUT_DUMP, a GAEB_DumpTarget) writes the object's
+// folder and passes that folder to each child; any other kind is passed on to each child
+// unchanged. Answers null.
+void* Output(GAEB_ObjectBase* object, int kind, GAEB_OutputTarget* target);
 GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i);
 // Checks members [from, to) in declaration order: fields with their value checks, children with
 // GAEB_CheckChild; the flags are those of the member table.
@@ -86,8 +90,14 @@ class GAEB_Element : public GAEB_Object {
   }
   int Accept(GAEB_Visitor* visitor) override { return GAEB_Protocol::Accept(this, Info(), visitor); }
   int Walk(GAEB_WalkBuilder* builder) override { return GAEB_Protocol::Walk(this, builder); }
+  void* Output(int kind, GAEB_OutputTarget* target) override {
+    return GAEB_Protocol::Output(this, kind, target);
+  }
   GAEB_Object* GetMemberField(int i) override { return GAEB_Protocol::MemberField(this, Info(), i); }
   int Check(int mode) override { return GAEB_Protocol::CheckMembers(this, Info(), mode); }
+  // GAEB 2000 element lines and output, driven by the member table (gaeb/formats).
+  GAEB_ObjectBase* SetElement(int argc, const GAEB_String* argv) override;
+  int WriteGaeb2000(int depth) override;
 };
 
 // Accessors the member tables are made of.

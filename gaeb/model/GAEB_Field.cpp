@@ -8,6 +8,7 @@
 
 #include "gaeb/model/GAEB_AllowedValues.h"
 #include "gaeb/model/GAEB_Check.h"
+#include "gaeb/model/GAEB_Dump.h"
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_Root.h"
@@ -202,6 +203,14 @@ GAEB_NumAlphanum& GAEB_NumAlphanum::operator=(int value) {
 GAEB_NumAlphanum& GAEB_NumAlphanum::operator=(double value) {
   SetDouble(value);
   return *this;
+}
+
+void* GAEB_NumAlphanum::Output(int kind, GAEB_OutputTarget* target) {
+  if (kind != GAEB_OUTPUT_DUMP) return nullptr;
+  // A dump needs a folder; any other target gets nothing.
+  if (const auto* dump = dynamic_cast<const GAEB_DumpTarget*>(target))
+    GAEB_DumpValue(GAEB_DumpPath(dump->folder, this), m_value ? *m_value : GAEB_String());
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- alphanum

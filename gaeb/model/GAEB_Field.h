@@ -57,6 +57,11 @@ class GAEB_NumAlphanum : public GAEB_Object {
   void SetEmbeddedMember(bool embedded) { m_embedded = embedded; }
   int Walk(GAEB_WalkBuilder*) override { return 0; }
   int Accept(GAEB_Visitor*) override { return 0; }
+  // One GAEB 2000 element line (gaeb/formats).
+  int WriteGaeb2000(int depth) override;
+  // Kind 3 (the tree dump, a GAEB_DumpTarget) writes the value into the file named by the
+  // field's address in the target folder; other kinds do nothing. Answers null.
+  void* Output(int kind, GAEB_OutputTarget* target) override;
 
   // The value: null while the field has none; an empty value is a value.
   bool HasValue() const { return m_value != nullptr; }

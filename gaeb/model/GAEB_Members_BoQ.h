@@ -1,6 +1,8 @@
 // Members of the bill of quantities classes: structure, items and item texts.
 // F(FieldType, Name, ElementId, CheckFlags) member field; C(ElementName, CheckFlags) child object.
-// Conditional marks keep their base flag here; the classes' special check rules add the rest.
+// A group checked only while its first field holds a value carries GAEB_IF_SET; other
+// conditional marks keep their base flag here, and the classes' check rules (GAEB_Rules_BoQ.cpp)
+// add the rest.
 #pragma once
 
 // Execution description of a bill or range.
@@ -55,7 +57,7 @@
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
   F(GAEB_Text, Bez, 10010, GAEB_MANDATORY)                        \
   C(CPVSchl, GAEB_REPEAT)                                         \
-  F(num_3_0, ZZVGruppeNr, 10138, GAEB_OPTIONAL)                   \
+  F(num_3_0, ZZVGruppeNr, 10138, GAEB_IF_SET(3))                  \
   F(num_1_0, ZZVLfdNr, 10139, GAEB_OPTIONAL)                      \
   F(alphanum_1, Beauftragt, 10140, GAEB_OPTIONAL)                 \
   F(alphanum_1, Entf, 10141, GAEB_OPTIONAL)                       \
@@ -88,7 +90,7 @@
   F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)                      \
   F(num_1_0, KurzLang, 10100, GAEB_MANDATORY)                     \
   C(LVGlied, GAEB_REPEAT)                                         \
-  F(num_1_0, AnzEPAnteile, 10101, GAEB_OPTIONAL)                  \
+  F(num_1_0, AnzEPAnteile, 10101, GAEB_IF_SET(7))                 \
   F(alphanum_20, BezEPAnteil1, 10102, GAEB_OPTIONAL)              \
   F(alphanum_20, BezEPAnteil2, 10103, GAEB_OPTIONAL)              \
   F(alphanum_20, BezEPAnteil3, 10104, GAEB_OPTIONAL)              \
@@ -150,7 +152,7 @@
 // Item of a bill.
 #define GAEB_MEMBERS_Position(F, C)                               \
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
-  F(num_3_0, ZZGruppeNr, 10142, GAEB_OPTIONAL)                    \
+  F(num_3_0, ZZGruppeNr, 10142, GAEB_IF_SET(3))                   \
   F(num_1_0, ZZLfdNr, 10143, GAEB_OPTIONAL)                       \
   F(alphanum_1, Beauftragt, 10140, GAEB_OPTIONAL)                 \
   F(alphanum_1, Bedarf, 10144, GAEB_OPTIONAL)                     \
@@ -160,7 +162,7 @@
   F(alphanum_1, SPos, 10146, GAEB_OPTIONAL)                       \
   F(alphanum_1, EPAufgl, 10147, GAEB_OPTIONAL)                    \
   F(alphanum_1, Bezuschl, 10148, GAEB_OPTIONAL)                   \
-  F(num_3_0, NachtrNr, 10038, GAEB_OPTIONAL)                      \
+  F(num_3_0, NachtrNr, 10038, GAEB_IF_SET(2))                     \
   F(alphanum_1, NachtrStatus, 10040, GAEB_OPTIONAL)               \
   F(alphanum_1, BezugBeschr, 10149, GAEB_OPTIONAL)                \
   F(GAEB_OZ, BezugOZ, 10150, GAEB_OPTIONAL)                       \
@@ -173,7 +175,7 @@
   F(num_12_3, ReMenge, 10155, GAEB_OPTIONAL)                      \
   F(alphanum_4, ME, 10156, GAEB_OPTIONAL)                         \
   C(KatZuord, GAEB_REPEAT)                                        \
-  F(num_14_3, EP, 10157, GAEB_OPTIONAL)                           \
+  F(num_14_3, EP, 10157, GAEB_IF_SET(9))                          \
   F(num_14_3, EP110, 10158, GAEB_OPTIONAL)                        \
   F(num_14_3, EPAnteil1, 10159, GAEB_OPTIONAL)                    \
   F(num_14_3, EPAnteil2, 10160, GAEB_OPTIONAL)                    \
@@ -243,14 +245,14 @@
 // Surcharge item.
 #define GAEB_MEMBERS_ZuschlPosition(F, C)                         \
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
-  F(num_3_0, ZZGruppeNr, 10142, GAEB_OPTIONAL)                    \
+  F(num_3_0, ZZGruppeNr, 10142, GAEB_IF_SET(3))                   \
   F(num_1_0, ZZLfdNr, 10143, GAEB_OPTIONAL)                       \
   F(alphanum_1, Beauftragt, 10140, GAEB_OPTIONAL)                 \
   F(alphanum_1, Bedarf, 10144, GAEB_OPTIONAL)                     \
   F(alphanum_1, Entf, 10141, GAEB_OPTIONAL)                       \
   F(alphanum_1, StPos, 10145, GAEB_OPTIONAL)                      \
   F(alphanum_1, SPos, 10146, GAEB_OPTIONAL)                       \
-  F(num_2_0, NachtrNr, 10038, GAEB_OPTIONAL)                      \
+  F(num_2_0, NachtrNr, 10038, GAEB_IF_SET(2))                     \
   F(alphanum_1, NachtrStatus, 10040, GAEB_OPTIONAL)               \
   F(GAEB_OZ, BezugOZ, 10150, GAEB_OPTIONAL)                       \
   F(num_4_0, BezugAusfNr, 10151, GAEB_OPTIONAL)                   \

@@ -84,10 +84,14 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
   if (pos < 0) return false;
   m_items.erase(m_items.begin() + pos);
   Renumber(pos, Count());
-  if (child->IsEmbeddedMember())
-    child->m_index = -1;  // dies with its owner, not here
-  else
-    delete child;
+  child->m_index = -1;
+  if (!child->IsEmbeddedMember()) {  // an embedded member dies with its owner, not here
+    GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
+    if (root && root->InWalk())
+      root->DeferDelete(child);
+    else
+      delete child;
+  }
   if (m_items.empty() && m_owner && m_owner->m_ext && m_owner->m_ext->childArray.get() == this)
     m_owner->m_ext->childArray.reset();  // deletes this array: nothing may follow
   return true;
@@ -119,7 +123,29 @@ bool GAEB_ChildArray::MoveAfter(int pos, int otherPos) {
 
 // ---------------------------------------------------------------- snapshots
 
-GAEB_ChildList::GAEB_ChildList(const GAEB_ObjectBase* object, int kind) : m_owner(object) {
+GAEB_WalkScope::GAEB_WalkScope(const GAEB_ObjectBase* node) {
+  if (!node || !node->IsGaebNode()) return;
+  m_root = const_cast<GAEB_ObjectBase*>(node)->GetRoot();
+  if (m_root) m_root->EnterWalk();
+}
+
+GAEB_WalkScope::GAEB_WalkScope(const GAEB_WalkScope& other) : m_root(other.m_root) {
+  if (m_root) m_root->EnterWalk();
+}
+
+GAEB_WalkScope& GAEB_WalkScope::operator=(const GAEB_WalkScope& other) {
+  if (other.m_root) other.m_root->EnterWalk();  // first: the two may share their root
+  if (m_root) m_root->LeaveWalk();
+  m_root = other.m_root;
+  return *this;
+}
+
+GAEB_WalkScope::~GAEB_WalkScope() {
+  if (m_root) m_root->LeaveWalk();
+}
+
+GAEB_ChildList::GAEB_ChildList(const GAEB_ObjectBase* object, int kind)
+    : m_owner(object), m_walk(object) {
   const GAEB_ChildArray* array = object ? object->GetChildArray() : nullptr;
   if (!array || kind < 1 || kind > 3) return;
   m_items.reserve(static_cast<std::size_t>(array->Count()));

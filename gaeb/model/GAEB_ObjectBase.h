@@ -48,6 +48,8 @@ class GAEB_ChildArray {
   int IndexOf(const GAEB_ObjectBase* child) const;
   GAEB_ObjectBase* GetAt(int i) const;
   // Deletes the child unless it is an embedded member; see GAEB_ObjectBase for the array's fate.
+  // While a walk runs over the owner's GAEB model the deletion waits for its end
+  // (GAEB_WalkScope); the child is out of the array at once and keeps its parent pointer.
   bool Remove(GAEB_ObjectBase* child);
   bool MoveBefore(int pos, int otherPos);
   bool MoveAfter(int pos, int otherPos);
@@ -59,8 +61,28 @@ class GAEB_ChildArray {
   std::vector<GAEB_ObjectBase*> m_items;
 };
 
+// Deepest node the add-child operations and the readers attach (the root has depth 1): far
+// beyond any real bill, and it bounds the recursion of checks, visits and destruction.
+inline constexpr int GAEB_MAX_TREE_DEPTH = 256;
+
+// Marks a running walk (snapshot, visit, check) over a GAEB 90/2000 model. Getters may change
+// the model in the middle of a walk (a long text's decode removes records), so while a walk runs
+// a removed node leaves its parent's array at once but is deleted only when the model's last
+// walk ends: no walk meets a freed node. Nodes of the XML model take no part.
+class GAEB_WalkScope {
+ public:
+  explicit GAEB_WalkScope(const GAEB_ObjectBase* node);
+  GAEB_WalkScope(const GAEB_WalkScope& other);
+  GAEB_WalkScope& operator=(const GAEB_WalkScope& other);
+  ~GAEB_WalkScope();
+
+ private:
+  GAEB_GAEB_Root* m_root = nullptr;
+};
+
 // A snapshot of a node's children: kind 1 all, 2 compound children, 3 element fields. It does
-// not change when the children change and owns none of them.
+// not change when the children change and owns none of them; while it lives it counts as a walk
+// (GAEB_WalkScope), so none of its children is freed under it.
 class GAEB_ChildList {
  public:
   GAEB_ChildList(const GAEB_ObjectBase* object, int kind);
@@ -71,6 +93,7 @@ class GAEB_ChildList {
 
  private:
   const GAEB_ObjectBase* m_owner;
+  GAEB_WalkScope m_walk;
   std::vector<GAEB_ObjectBase*> m_items;
 };
 

@@ -1,11 +1,13 @@
 #include "gaeb/model/GAEB_Root.h"
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/formats/G2K_Gaeb2000.h"
 
 // ---------------------------------------------------------------- reader hook
 
 GAEB_ObjectBase* G2K_ReaderCaptureKestrak::CaptureElement(GAEB_ObjectBase* object, int argc,
                                                           const GAEB_String* argv) {
+  if (GAEB_ObjectBase* taken = G2K_CaptureOldVersions(object, argc, argv)) return taken;
   return application ? application->CaptureElement(object, argc, argv) : nullptr;
 }
 
@@ -19,8 +21,24 @@ int G2K_ReaderCaptureKestrak::CaptureObject(GAEB_ObjectBase* parent, const GAEB_
 GAEB_GAEB_Root::GAEB_GAEB_Root() {}
 
 GAEB_GAEB_Root::~GAEB_GAEB_Root() {
+  m_walkDepth = 0;
+  LeaveWalk();  // only a walk that outlives its model could leave nodes here
   ClearChildren();
   ClearMessages();
+}
+
+void GAEB_GAEB_Root::LeaveWalk() {
+  if (m_walkDepth > 0) --m_walkDepth;
+  // Deleting may remove further nodes; with no walk left they go at once.
+  while (m_walkDepth == 0 && !m_deferred.empty()) {
+    std::vector<GAEB_ObjectBase*> nodes;
+    nodes.swap(m_deferred);
+    for (GAEB_ObjectBase* node : nodes) delete node;
+  }
+}
+
+void GAEB_GAEB_Root::DeferDelete(GAEB_ObjectBase* node) {
+  if (node) m_deferred.push_back(node);
 }
 
 GAEB_GAEB_Root* GAEB_GAEB_Root::GetRoot() {

@@ -2,6 +2,8 @@
 // severity overrides, reader state and hook) and the root element "GAEB" with its top objects.
 #pragma once
 
+#include <vector>
+
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Object.h"
 #include "gaeb/model/GAEB_Options.h"
@@ -78,6 +80,30 @@ class GAEB_GAEB_Root : public GAEB_Object {
   GAEB_ReaderInput& GetReaderInput() { return m_input; }
   GAEB_ReaderState& GetReaderState() { return m_state; }
 
+  // Files (gaeb/formats): GAEB 2000 here, GAEB 90 and GAEB DA XML by the options. True when
+  // the file was read or written completely; findings go to the message list.
+  bool ReadFile(const char16_t* path);
+  bool WriteFile(const char16_t* path);
+  // The root writes only its children.
+  int WriteGaeb2000(int depth) override;
+
+  // Walks running over this model (GAEB_WalkScope). Nodes removed meanwhile wait in this root
+  // and are deleted when the last walk ends.
+  void EnterWalk() { ++m_walkDepth; }
+  void LeaveWalk();
+  bool InWalk() const { return m_walkDepth > 0; }
+  void DeferDelete(GAEB_ObjectBase* node);
+
+  // STLB-Bau texts (GAEB_Stlb.cpp). The walks take the tree below `from`, the whole tree when
+  // null, and answer 1; each does nothing while its root option is off. The decode turns the
+  // complement records of the descriptions into complement marks of their long texts, the
+  // encode the marks into records and a long text without marks.
+  int DecodeStlbBau(GAEB_Object* from);
+  int EncodeStlbBau(GAEB_Object* from);
+  // 0 without description or without an STLBBau holding an STLBBauIdent; else 1 (also for an
+  // RTF long text, which is left alone).
+  int EncodeStlbBauText(GAEB_Beschreibung* description);
+
  private:
   GAEB_ReaderState m_state;
   GAEB_String m_token;
@@ -90,6 +116,8 @@ class GAEB_GAEB_Root : public GAEB_Object {
   int m_charsetMode = 0;
   GAEB_Options m_options;
   GAEB_SeverityTable m_severity;
+  int m_walkDepth = 0;
+  std::vector<GAEB_ObjectBase*> m_deferred;  // owned; see DeferDelete
 };
 
 // The process-wide root of every node without a GAEB root above it; made on first use.

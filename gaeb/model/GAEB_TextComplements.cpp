@@ -9,6 +9,7 @@
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Root.h"
 #include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/model/GAEB_Stlb.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ std::u16string DecimalText(int value, int minDigits) {
 }  // namespace
 
 GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
-  static GAEB_TextComplementsHooks hooks;
+  static GAEB_TextComplementsHooks hooks{.markBidderDescription = &GAEB_MarkBidderDescription,
+                                         .decodeStlbBau = &GAEB_DecodeStlbBau};
   return hooks;
 }
 
@@ -82,6 +84,11 @@ void GAEB_TextComplements::Clear() {
   m_parsed = false;
   m_hasBidder = false;
   m_hasOwner = false;
+}
+
+void GAEB_TextComplements::ClearParts() {
+  Clear();
+  m_parsed = true;
 }
 
 void GAEB_TextComplements::EnsureParsed() {

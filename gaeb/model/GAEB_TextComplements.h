@@ -29,8 +29,9 @@ struct GAEB_TextPart {
   std::u16string tail;      // between the inner "]" and the closing "]"
 };
 
-// Seams to the places that live with the description element and the STLB-Bau texts. Null
-// members do nothing. They are process-wide and set once at start-up; tests restore them.
+// Seams to the places that live with the description element and the STLB-Bau texts. They
+// start as GAEB_MarkBidderDescription and GAEB_DecodeStlbBau (GAEB_Stlb.h); null members do
+// nothing. They are process-wide; tests that replace them restore them.
 struct GAEB_TextComplementsHooks {
   // The long text of a description (type id 119) holds a bidder complement: the description
   // records it in its member "LangtextTB" ("J").
@@ -59,6 +60,8 @@ class GAEB_TextComplements {
   // Drops all parts and both flags; the next getter parses the owner's text again. Every change
   // of the owner's value calls it.
   void Clear();
+  // Drops all parts and both flags but counts as parsed: for a decode that fills the list.
+  void ClearParts();
   // Parses the owner's plain text (an empty text without owner) unless already parsed.
   void EnsureParsed();
   // Appends the parts of a plain text. Broken marks are reported on the owner (warnings 47 and

@@ -43,6 +43,15 @@ GXML_ATTRIBUTE_LIST(GXML_ATTRIBUTE_ROW)
 }  // namespace
 #undef GXML_ATTRIBUTE_ROW
 
+namespace {
+#define GXML_ATTRIBUTE_ROW_INFO(Class, ...) \
+  GXML_AttributeRow{u"" #Class, DeclaredAttributes<GXML_##Class>::list},
+const GXML_AttributeRow kAttributeRows[] = {GXML_ATTRIBUTE_LIST(GXML_ATTRIBUTE_ROW_INFO)};
+#undef GXML_ATTRIBUTE_ROW_INFO
+}  // namespace
+
+std::span<const GXML_AttributeRow> GXML_AttributeRows() { return kAttributeRows; }
+
 // ---------------------------------------------------------------- visitor dispatch
 
 // A class named in GXML_VISITOR_CLASSES reaches its own operation; the requires-expression finds
@@ -90,7 +99,7 @@ void SetFirst(GXML_Object* owner, GXML_Object* child) {
                                        std::size(gxml_class_##Name::kMembers) - 1),           \
       DeclaredAttributes<GXML_##Name>::list,                                                   \
       []() -> GXML_Object* { return new GXML_##Name; },                                        \
-      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave)};                                       \
+      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave), GXML_ValueFacts{}};                    \
   /* Children first: their messages unlink from a root list that must still be there. */      \
   GXML_##Name::~GXML_##Name() { ClearChildren(); }                                             \
   int GXML_##Name::Reset() {                                                                   \
@@ -111,11 +120,11 @@ void GXML_Protocol::ClearMemberPointers(GXML_Object* owner, const GXML_ClassInfo
 
 // ---------------------------------------------------------------- value classes
 
-#define GXML_DEFINE_VALUE_CLASS(Name, TypeId, Base, ByName)                             \
+#define GXML_DEFINE_VALUE_CLASS(Name, TypeId, Base, ByName, ...)                        \
   const GXML_ClassInfo GXML_##Name::kInfo = {                                           \
       u"" #Name, TypeId, ByName, false, {}, DeclaredAttributes<GXML_##Name>::list,      \
       []() -> GXML_Object* { return new GXML_##Name; },                                 \
-      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave)};
+      GXML_VISIT(Name, Enter), GXML_VISIT(Name, Leave), GXML_ValueFacts{__VA_ARGS__}};
 GXML_VALUE_CLASS_LIST(GXML_DEFINE_VALUE_CLASS)
 #undef GXML_DEFINE_VALUE_CLASS
 #undef GXML_VISIT

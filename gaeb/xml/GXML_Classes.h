@@ -7,8 +7,6 @@
 #include "gaeb/xml/GXML_Element.h"
 #include "gaeb/xml/GXML_MemberNumbers.h"
 #include "gaeb/xml/GXML_Members.h"
-// Every members header above this line.
-#include "gaeb/xml/GXML_Members_Pending.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "gaeb/xml/GXML_Value.h"
 #include "gaeb/xml/GXML_Visitor.h"
@@ -33,6 +31,7 @@ GXML_VALUE_CLASS_LIST(GXML_FORWARD_CLASS)
     static constexpr int kTypeId = TypeId;                           \
     static const GXML_ClassInfo kInfo;                               \
     GXML_##Name() = default;                                         \
+    using Base::Base; /* a GXML_Detachable's parent constructor */   \
     ~GXML_##Name() override;                                         \
     int GetTypeId() const override { return TypeId; }                \
     const GXML_ClassInfo* Info() const override { return &kInfo; }   \
@@ -45,7 +44,7 @@ GXML_ELEMENT_CLASS_LIST(GXML_DECLARE_ELEMENT_CLASS)
 #undef GXML_DECLARE_ADD
 #undef GXML_DECLARE_FIRST
 
-#define GXML_DECLARE_VALUE_CLASS(Name, TypeId, Base, ByName)        \
+#define GXML_DECLARE_VALUE_CLASS(Name, TypeId, Base, ByName, ...)   \
   class GXML_##Name : public Base {                                  \
    public:                                                           \
     static constexpr int kTypeId = TypeId;                           \

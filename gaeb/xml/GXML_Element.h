@@ -5,6 +5,7 @@
 #include <span>
 
 #include "gaeb/xml/GXML_Object.h"
+#include "gaeb/xml/GXML_Value.h"
 
 class GXML_Visitor;
 
@@ -29,6 +30,23 @@ struct GXML_ClassInfo {
   GXML_Object* (*create)();
   int (*enter)(GXML_Visitor* visitor, GXML_Object* node);
   int (*leave)(GXML_Visitor* visitor, GXML_Object* node);
+  GXML_ValueFacts value;  // facts of a value class's row; defaults for element classes
+};
+
+// One row of the attribute table: the class's name and its declared attributes.
+struct GXML_AttributeRow {
+  const char16_t* className;
+  std::span<const char16_t* const> names;
+};
+std::span<const GXML_AttributeRow> GXML_AttributeRows();
+
+// Base of an element class that the application may keep outside its parent's children while
+// it knows the parent, so that root lookups work while it is edited (a contractor record under
+// a temporary root). The parent does not own it.
+class GXML_Detachable : public GXML_Object {
+ public:
+  GXML_Detachable() = default;
+  explicit GXML_Detachable(GXML_Object* parent) { SetParent(parent); }
 };
 
 namespace GXML_Protocol {

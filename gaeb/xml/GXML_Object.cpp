@@ -444,7 +444,9 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
   for (int i = 0; i < count; ++i) {
     GXML_Object* from = AsXml(ChildAt(source, i));
     if (!from) continue;
-    GXML_Object* to = CreateMemberByName(NameOf(from));
+    // A prefixed or foreign child ("orvo:Item") is no member even when its local name is one:
+    // made a member it would lose its prefix and join the bill as a real element.
+    GXML_Object* to = GXML_NamespaceKind(from) == 0 ? CreateMemberByName(NameOf(from)) : nullptr;
     if (!to) {
       switch (from->GetTypeId()) {
         case GXML_CDDATA::kTypeId:

@@ -101,6 +101,25 @@ class GXML_Object : public GAEB_ObjectBase {
   virtual GXML_Object* AddCDATA();
   virtual GXML_Object* AddComment();
 
+  // --- schema checks (GXML_Check.cpp) ---
+  // Checks the node and its subtree against the schema rules; answers the number of findings.
+  // Level 1 is the application's level; some rules apply at level 1 only.
+  int Check(int level) override;
+  // A finding of severity 1 or 3 on this node, in the document root's list too. Line -1 takes
+  // the node's own position.
+  int ReportError(int code, int line, int column, int index, const GAEB_String& a1 = GAEB_String(),
+                  const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String(),
+                  const GAEB_String& a4 = GAEB_String());
+  int ReportHint(int code, int line, int column, int index, const GAEB_String& a1 = GAEB_String(),
+                 const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String(),
+                 const GAEB_String& a4 = GAEB_String());
+
+  // --- parsing (GXML_Reader.cpp) ---
+  // Parses an XML fragment as further content of this node (children, text, comments, CDATA
+  // after what it holds); false when the fragment is cut off or nested too deeply.
+  bool ParseInnerXml(const char16_t* fragment);
+  bool ParseInnerXml(const GAEB_String& fragment);
+
   // --- member number ---
   int GetMemberNumber() const { return m_memberNumber; }
   void SetMemberNumber(int number) { m_memberNumber = number; }

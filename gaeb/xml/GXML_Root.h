@@ -26,6 +26,16 @@ class GXML_Root : public GXML_Object {
 
   // Applies every option keyword found in the text; true when at least one was found.
   bool SetOptions(const char16_t* text);
+
+  // --- reading (GXML_Reader.cpp) ---
+  // Reads a GAEB DA XML file (or, with the GAEB 2000/90 options, a file of those formats) into
+  // this root. `prefix` is the namespace prefix read as no prefix ("g" reads g:GAEB as GAEB).
+  // False when the file could not be read; the messages are in the root's list.
+  bool ReadFile(const char16_t* path, const char16_t* prefix = u"");
+  // Parses a whole document held in a text into this root.
+  bool ParseXmlText(const GAEB_String& text, const char16_t* prefix = u"");
+  // Entry `index` of the message table in wide form; entry 0 (empty) outside 0 to 157.
+  GAEB_String GetMessageText(int index) const;
   GAEB_Options& GetOptions() { return m_options; }
   const GAEB_Options& GetOptions() const { return m_options; }
   G2K_ReaderCaptureKestrak& GetReaderHook() { return m_readerHook; }

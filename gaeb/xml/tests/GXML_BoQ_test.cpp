@@ -8,13 +8,12 @@
 
 namespace {
 
-// A member child: through the parent's factory where its class lists the member, else made by
-// name and numbered by hand (for member lists still to be written).
+// A member child through the parent's factory.
 GXML_Object* Member(GXML_Object* parent, const char16_t* name, const char16_t* text = nullptr) {
   GXML_Object* child = parent->CreateMemberByName(name);
   if (!child) {
+    ADD_FAILURE() << GAEB_String(name).GetNarrow() << " is no member";
     child = parent->CreateChildByName(name, nullptr);
-    child->SetMemberNumber(GXML_MemberNumberOf(name));
   }
   if (text) child->SetText(text);
   return child;

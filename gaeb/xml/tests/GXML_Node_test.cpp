@@ -234,33 +234,34 @@ TEST(GxmlNode, WalkOverManySiblingsAndADeepChain) {
 }
 
 TEST(GxmlNode, FindChildByPlainAndPrefixedName) {
+  // "note" is in no name table, so the prefixed children are generic nodes keeping their text.
   GXML_Object node;
-  GXML_Object* p0 = Add(&node, u"p");
+  GXML_Object* p0 = Add(&node, u"note");
   Add(&node, u"br");
-  GXML_Object* p1 = Add(&node, u"P");
+  GXML_Object* p1 = Add(&node, u"NOTE");
   p1->SetText(u"second");
-  GXML_Object* foreign = node.CreateQualifiedChild(u"orvo:p", u"mine");
-  GXML_Object* other = node.CreateQualifiedChild(u"x:p", nullptr);
+  GXML_Object* foreign = node.CreateQualifiedChild(u"orvo:note", u"mine");
+  GXML_Object* other = node.CreateQualifiedChild(u"x:note", nullptr);
 
-  EXPECT_EQ(node.FindChild(u"p", 0), p0);
-  EXPECT_EQ(node.FindChild(u"p", 1), p1);
-  EXPECT_EQ(node.FindChild(u"p", 2), foreign);
-  EXPECT_EQ(node.FindChild(u"p", 4), nullptr);
-  EXPECT_EQ(node.FindChild(u"p", -1), nullptr);
-  EXPECT_EQ(std::u16string(node.GetChildText(u"p", 1)), u"second");
+  EXPECT_EQ(node.FindChild(u"note", 0), p0);
+  EXPECT_EQ(node.FindChild(u"note", 1), p1);
+  EXPECT_EQ(node.FindChild(u"note", 2), foreign);
+  EXPECT_EQ(node.FindChild(u"note", 4), nullptr);
+  EXPECT_EQ(node.FindChild(u"note", -1), nullptr);
+  EXPECT_EQ(std::u16string(node.GetChildText(u"note", 1)), u"second");
   EXPECT_EQ(std::u16string(node.GetChildText(u"q", 0)), u"");
 
-  EXPECT_EQ(node.FindQualifiedChild(u"ORVO:p", 0), foreign);
-  EXPECT_EQ(node.FindQualifiedChild(u"orvo:p", 1), nullptr);
-  EXPECT_EQ(node.FindQualifiedChild(u"x:p", 0), other);
-  EXPECT_EQ(node.FindQualifiedChild(u"p", 1), p1) << "no prefix: the plain search";
-  EXPECT_EQ(node.FindQualifiedChild(u":p", 0), nullptr) << "a colon first is no prefix";
-  EXPECT_EQ(std::u16string(node.GetQualifiedChildText(u"orvo:p", 0)), u"mine");
+  EXPECT_EQ(node.FindQualifiedChild(u"ORVO:note", 0), foreign);
+  EXPECT_EQ(node.FindQualifiedChild(u"orvo:note", 1), nullptr);
+  EXPECT_EQ(node.FindQualifiedChild(u"x:note", 0), other);
+  EXPECT_EQ(node.FindQualifiedChild(u"note", 1), p1) << "no prefix: the plain search";
+  EXPECT_EQ(node.FindQualifiedChild(u":note", 0), nullptr) << "a colon first is no prefix";
+  EXPECT_EQ(std::u16string(node.GetQualifiedChildText(u"orvo:note", 0)), u"mine");
 
   GAEB_String prefix;
   EXPECT_EQ(GXML_NamespaceKind(foreign), 1);
   EXPECT_EQ(Str(foreign->GetNamespacePrefix(prefix)), u"orvo");
-  EXPECT_EQ(std::u16string(foreign->GetNamePointer()), u"p");
+  EXPECT_EQ(std::u16string(foreign->GetNamePointer()), u"note");
   EXPECT_EQ(node.CreateQualifiedChild(nullptr, nullptr), nullptr);
 }
 

@@ -56,6 +56,7 @@ TEST(GxmlTables, OneNumberPerElementName) {
 TEST(GxmlTables, ClassesAndTheirMembers) {
   std::set<int> typeIds;
   std::set<std::u16string> classNames;
+  std::set<std::u16string> memberNamesOfTheModel;
   for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
     const std::string cls = Narrow(info->name);
     EXPECT_TRUE(typeIds.insert(info->typeId).second) << cls;
@@ -73,6 +74,7 @@ TEST(GxmlTables, ClassesAndTheirMembers) {
     for (const GXML_MemberInfo& m : info->members) {
       const std::string where = cls + "." + Narrow(m.name);
       EXPECT_TRUE(memberNames.insert(Lower(m.name)).second) << where << ": unreachable by name";
+      memberNamesOfTheModel.insert(m.name);
       EXPECT_EQ(m.number, GXML_MemberNumberOf(m.name)) << where;
       EXPECT_TRUE(m.number < 270 || m.number > 272) << where << ": a text node's number";
       EXPECT_NE(GXML_FindClassInfo(m.childTypeId), nullptr) << where << ": class without row";
@@ -92,6 +94,12 @@ TEST(GxmlTables, ClassesAndTheirMembers) {
               static_cast<int>(2 * info->members.size()));
     object->Reset();
     for (const GXML_MemberInfo& m : info->members) EXPECT_EQ(m.get(object.get()), nullptr) << cls;
+  }
+  // The number table and the member lists describe the same model: every element name that
+  // has a number is some class's member (the text, CDATA and comment nodes aside).
+  for (const GXML_ElementNumber& row : GXML_ElementNumbers()) {
+    if (row.number >= 270 && row.number <= 272) continue;
+    EXPECT_TRUE(memberNamesOfTheModel.count(row.name)) << Narrow(row.name) << " is no member";
   }
 }
 
@@ -157,6 +165,21 @@ TEST(GxmlTables, DeclaredAttributes) {
   }
   GXML_Object generic;
   EXPECT_EQ(generic.LookupAttribute(u"ID"), nullptr);
+
+  // Each row of the attribute table names one class, whose lookup uses exactly that row.
+  std::set<std::u16string> rowClasses;
+  for (const GXML_AttributeRow& row : GXML_AttributeRows()) {
+    EXPECT_TRUE(rowClasses.insert(row.className).second) << Narrow(row.className) << " twice";
+    const GXML_ClassInfo* owner = nullptr;
+    for (const GXML_ClassInfo* info : GXML_AllClassInfos())
+      if (std::u16string(info->name) == row.className) owner = info;
+    ASSERT_NE(owner, nullptr) << Narrow(row.className);
+    EXPECT_EQ(owner->attributes.data(), row.names.data()) << Narrow(row.className);
+    EXPECT_FALSE(row.names.empty()) << Narrow(row.className);
+  }
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos())
+    EXPECT_EQ(rowClasses.count(info->name), info->attributes.empty() ? 0u : 1u)
+        << Narrow(info->name);
 }
 
 // ---------------------------------------------------------------- visitor

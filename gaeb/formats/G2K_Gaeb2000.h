@@ -1,0 +1,97 @@
+// The GAEB 2000 text format of the GAEB 90/2000 model: the pieces of the reader and the writer
+// that element classes, the root and tests call. The entry points are GAEB_GAEB_Root::ReadFile
+// and GAEB_GAEB_Root::WriteFile.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_Element;
+class GAEB_GAEB_Root;
+class GAEB_Object;
+class GAEB_ObjectBase;
+
+// ---------------------------------------------------------------- limits
+
+// Object blocks nested deeper than this are reported and skipped, so a hostile file cannot
+// exhaust the stack.
+inline constexpr int G2K_MAX_DEPTH = 256;
+// Reader messages per file; a file that would give more (a TAB on every line of a large file)
+// gets one closing note instead of unbounded message records.
+inline constexpr int G2K_MAX_READER_MESSAGES = 10000;
+
+// ---------------------------------------------------------------- reading
+
+// A value as stored: "&#" + digits (+ ";", or the end of the value) naming a character is
+// decoded (128 to 159 as the Windows-1252 character of that byte, 256 and above as a Unicode
+// code point); with `backslashRules` two backslashes give one and a backslash before another
+// character is dropped. Everything else is copied.
+std::u16string G2K_UnescapeValue(std::u16string_view text, bool backslashRules);
+
+// The object factory of the reader: the class of the bracketed name (ignoring case), the root
+// itself for "GAEB" at depth 1, a kept unknown object, or null. Depth -1 for inline objects.
+GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth);
+
+// Hands one element line to `object`: capture hook, unknown "_" element, the class's
+// SetElement, the anyElement option. True when something took the line.
+bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
+                        const std::u16string& value, const std::u16string& endToken, int line,
+                        int column);
+
+// The generic SetElement of the element classes: one-line classes by position, inline children
+// through G2K_CreateInlineObject, every other line into the member field of its name.
+GAEB_ObjectBase* G2K_SetElement(GAEB_Element* object, int argc, const GAEB_String* argv);
+
+// Makes the inline child named by argv[0] and lets it take the values; reports message 18 on
+// the parent when it refuses them. Answers `existing` when given, else the new child, which is
+// also handed back in `created` (null when no object could be made).
+GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* parent,
+                                        GAEB_ObjectBase* existing, int argc,
+                                        GAEB_ObjectBase** created);
+
+// The compatibility rules for files of the older format versions (1999, 1.1, 1.2); null when
+// none applies. G2K_ReaderCaptureKestrak::CaptureElement asks this first.
+GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const GAEB_String* argv);
+
+// ---------------------------------------------------------------- writing
+
+// A value as written: "&", "#", "[", "]" (and "|" with `escapeBar`) as "&#NN;"; in 8-bit
+// output also the euro sign (byte 0x80) as "&#128;" and every character the ANSI code page
+// lacks as "&#<code point>;". With `escapeBar` a backslash is written as "&#92;", because the
+// reader drops single backslashes in inline values.
+std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool narrow);
+
+// Sets version, date, time and program banner on the model's GAEBInfo (made when missing).
+void G2K_StampGaebInfo(GAEB_GAEB_Root& root);
+
+// Where the writer's bytes go.
+class G2K_Sink {
+ public:
+  virtual ~G2K_Sink() = default;
+  // False when not every byte was written.
+  virtual bool Write(const void* data, std::size_t size) = 0;
+  // Flushes and closes; false when that failed.
+  virtual bool Close() = 0;
+};
+
+// What the writer takes from its surroundings; tests replace parts of it. Process-wide.
+struct G2K_WriterHooks {
+  // Local time for the stamp.
+  std::function<std::tm()> now;
+  // Wraps the sink of the temporary file (tests inject a sink that fails).
+  std::function<std::unique_ptr<G2K_Sink>(std::unique_ptr<G2K_Sink>)> wrapSink;
+};
+G2K_WriterHooks& G2K_Hooks();
+// Back to the system clock and the plain file sink.
+void G2K_ResetHooks();
+
+// Writes the model's GAEB 2000 text into `sink` (stamp included). Answers the result of the
+// last write (not negative) or -1; the write-error flag of the root's file record tells about
+// failed writes.
+int G2K_WriteRoot(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16);

@@ -1,0 +1,14 @@
+#include "gaeb/formats/G2K_OtherFormats.h"
+
+// Not built yet: the GAEB 90 reader and writer, the path through the GAEB DA XML model and the
+// STLB-Bau decode belong to their own pieces of work.
+
+bool G2K_ReadGaeb90File(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
+
+bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
+
+bool G2K_WriteGaeb90File(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
+
+bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
+
+void G2K_DecodeStlbBau(GAEB_GAEB_Root&) {}

@@ -1,0 +1,571 @@
+// The GAEB 2000 reader: tokenizer, object blocks and element lines, and GAEB_GAEB_Root::ReadFile.
+#include "gaeb/formats/G2K_Gaeb2000.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+
+#include "gaeb/formats/G2K_Messages.h"
+#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_FileFormat.h"
+#include "platform/codepage.h"
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+// The character a decimal reference names, or -1 when it names none (which keeps it as text).
+long long ReferencedCharacter(long long n) {
+  if (n <= 0 || n > 0x10FFFF) return -1;
+  if (n >= 0xD800 && n <= 0xDFFF) return -1;  // surrogate halves are no characters
+  if (n == 0xFFFE || n == 0xFFFF) return -1;
+  // The writer writes the euro sign as "&#128;": the C1 range means Windows-1252 bytes.
+  if (n >= 128 && n <= 159)
+    return platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(n));
+  return n;
+}
+
+void AppendCodePoint(std::u16string& out, long long cp) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+constexpr std::size_t kMaxReferenceDigits = 7;  // enough for U+10FFFF
+
+}  // namespace
+
+std::u16string G2K_UnescapeValue(std::u16string_view text, bool backslashRules) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (backslashRules && c == u'\\' && i + 1 < text.size()) {
+      if (text[i + 1] == u'\\') {
+        out += u'\\';
+        ++i;
+      }
+      continue;  // a backslash before any other character is dropped
+    }
+    if (c == u'&' && i + 1 < text.size() && text[i + 1] == u'#') {
+      std::size_t j = i + 2;
+      long long n = 0;
+      while (j < text.size() && j - (i + 2) < kMaxReferenceDigits && text[j] >= u'0' && text[j] <= u'9')
+        n = n * 10 + (text[j++] - u'0');
+      const std::size_t digits = j - (i + 2);
+      const bool closed = j < text.size() && text[j] == u';';
+      const bool atEnd = j == text.size();  // the old form without ";" at the end of a value
+      const long long ch = digits > 0 && (closed || atEnd) ? ReferencedCharacter(n) : -1;
+      if (ch >= 0) {
+        AppendCodePoint(out, ch);
+        i = closed ? j : j - 1;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- the reader
+
+namespace {
+
+constexpr char16_t kEnd = 0xFFFF;
+
+enum Mode { kObjectLevel = 0, kBeginName = 1, kEndName = 2, kValue = 3, kEndToken = 4 };
+
+bool EqualNoCase(const std::u16string& a, const char* b) { return GAEB_StrEqualNoCase(a.c_str(), b); }
+
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+struct ObjectDeleter {
+  GAEB_GAEB_Root* root;
+  void operator()(GAEB_Object* object) const {
+    if (object != root) delete object;
+  }
+};
+using Owned = std::unique_ptr<GAEB_Object, ObjectDeleter>;
+
+GAEB_String Name(GAEB_ObjectBase* object) {
+  GAEB_String name(u"");
+  if (object) object->GetName(name);
+  return name;
+}
+
+GAEB_String Text(const std::u16string& text) { return GAEB_String(text.c_str()); }
+
+class Reader {
+ public:
+  explicit Reader(GAEB_GAEB_Root& root)
+      : m_root(root), m_in(root.GetReaderInput()), m_state(root.GetReaderState()) {}
+
+  void ReadFileLevel() { ReadObject(nullptr, nullptr, 0); }
+
+ private:
+  // Per object block: the compound child types seen so far, scanned incrementally because
+  // the child array only grows while the block is read.
+  struct ChildTypes {
+    std::unordered_set<int> types;
+    int scanned = 0;
+  };
+
+  char16_t ReadChar();
+  void PushBack(char16_t c);
+  char16_t Decode(char16_t raw) const;
+  bool ReadToken(int mode, std::u16string& token, std::u16string& comment);
+  void ReadComment(int mode, std::u16string& comment);
+  void SkipToLineEnd();
+  void SkipBlock();
+  Owned ReadObject(GAEB_Object* parent, const std::u16string* name, int depth);
+  bool HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, ChildTypes& seen);
+  void Progress();
+
+  GAEB_GAEB_Root& m_root;
+  GAEB_ReaderInput& m_in;
+  GAEB_ReaderState& m_state;
+  bool m_ended = false;  // the end of the file or a character 0 was read
+};
+
+char16_t Reader::ReadChar() {
+  if (m_in.pushBackCount > 0) {
+    ++m_in.charsRead;
+    return m_in.pushBack[--m_in.pushBackCount];
+  }
+  if (m_ended || !m_in.file) return kEnd;
+  const int a = getc_unlocked(m_in.file);
+  if (a == EOF) {
+    m_ended = true;
+    return kEnd;
+  }
+  char16_t c = static_cast<char16_t>(a);
+  if (m_in.utf16) {
+    const int b = getc_unlocked(m_in.file);
+    if (b == EOF) {  // half a unit at the end
+      m_ended = true;
+      return kEnd;
+    }
+    c = m_in.bigEndian ? static_cast<char16_t>((a << 8) | b) : static_cast<char16_t>((b << 8) | a);
+  }
+  if (c == 0) {
+    m_ended = true;
+    return kEnd;
+  }
+  ++m_in.charsRead;
+  return c;
+}
+
+void Reader::PushBack(char16_t c) {
+  if (m_in.pushBackCount >= GAEB_ReaderInput::kPushBackMax) return;  // refused
+  m_in.pushBack[m_in.pushBackCount++] = c;
+  --m_in.charsRead;
+}
+
+char16_t Reader::Decode(char16_t raw) const {
+  if (m_in.utf16) return raw;
+  return platform::ByteToUnicode(m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi,
+                                 static_cast<unsigned char>(raw));
+}
+
+void Reader::Progress() {
+  GAEB_Progress* progress = m_root.GetProgress();
+  if (!progress) return;
+  const int64_t size = std::max<int64_t>(m_in.fileSize, 1);
+  const int64_t scale = m_in.utf16 ? 200 : 100;
+  const int64_t pos = static_cast<int64_t>(m_in.charsRead) * scale / size;
+  progress->SetPos(static_cast<int>(std::clamp<int64_t>(pos, 0, 100)));
+}
+
+// "##" up to the line end; a CR LF pair outside values counts as one line end, so that the
+// comment keeps whole lines (the writer writes the lines that end with LF).
+void Reader::ReadComment(int mode, std::u16string& comment) {
+  for (;;) {
+    const char16_t d = ReadChar();
+    if (d == kEnd) break;
+    comment += Decode(d);
+    if (d == u'\n') {
+      ++m_state.line;
+      break;
+    }
+    if (d == u'\r') {
+      if (mode != kValue) {
+        const char16_t e = ReadChar();
+        if (e == u'\n') {
+          comment += e;
+          ++m_state.line;
+        } else {
+          PushBack(e);
+        }
+      }
+      break;
+    }
+  }
+  m_state.column = 0;
+}
+
+bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment) {
+  token.clear();
+  comment.clear();
+  bool bracketed = false;
+  std::size_t threshold = 20000;
+  for (;;) {
+    char16_t c = ReadChar();
+    ++m_state.column;
+    if (c == u'\t') {
+      for (int i = 0; i < 7; ++i) PushBack(u' ');
+      G2K_Report(m_root, &m_root, GAEB_SEVERITY_WARNING, 113, 35, Name(&m_root));
+      c = u' ';
+    }
+    if (c == kEnd) return false;
+
+    int& start = m_state.valueStartColumn;
+    if (mode == kValue && start != -1 && m_state.column < start) {
+      if (c == u'\r' || c == u'\n') {
+        m_state.column = 0;
+        token += c;
+        if (c == u'\n') {
+          G2K_Report(m_root, nullptr, GAEB_SEVERITY_WARNING, 107, 1, Name(&m_root));
+          ++m_state.line;
+        }
+        continue;
+      }
+      if (c == u' ') continue;
+      // One message per column the character stands left of the value start column; the
+      // character is then taken as if it stood there.
+      for (; m_state.column < start; ++m_state.column)
+        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 116, 40, Name(&m_root));
+    }
+
+    switch (c) {
+      case u' ':
+      case 8:
+        if (mode == kValue || !token.empty()) token += c;
+        continue;
+      case u'\n':
+        ++m_state.line;
+        m_state.column = 0;
+        [[fallthrough]];
+      case u'\r':
+        if (mode == kValue) {
+          token += c;
+          continue;
+        }
+        if (!token.empty()) return true;
+        continue;
+      case u'#': {
+        const char16_t next = ReadChar();
+        if (next == u'#') {
+          ReadComment(mode, comment);
+          continue;
+        }
+        PushBack(next);  // never counted in the column, so nothing to take back
+        token += u'#';
+        continue;
+      }
+      case u'[': {
+        if (mode == kValue && !token.empty()) {
+          char16_t ahead[4];
+          for (char16_t& a : ahead) a = ReadChar();
+          for (int i = 3; i >= 0; --i) PushBack(ahead[i]);
+          if (LowerAscii(ahead[0]) == u'e' && LowerAscii(ahead[1]) == u'n' &&
+              LowerAscii(ahead[2]) == u'd' && ahead[3] == u']') {
+            PushBack(u'[');
+            --m_state.column;
+            return true;
+          }
+          token += u'[';
+          continue;
+        }
+        if (!token.empty()) {
+          PushBack(u'[');
+          --m_state.column;
+          return true;
+        }
+        token += u'[';
+        bracketed = true;
+        // The name's "[" opens the value's column and the "[end]" closes it; set and clear
+        // rather than toggle, so that a value beginning with "[" cannot invert the state.
+        if (mode == kObjectLevel)
+          start = m_state.column;
+        else if (mode == kEndToken)
+          start = -1;
+        else if (mode == kValue)
+          start = start == -1 ? m_state.column : -1;
+        continue;
+      }
+      case u']':
+        token += u']';
+        if (!bracketed) continue;
+        if (mode == kValue || mode == kEndToken) {
+          if (EqualNoCase(token, "[end]")) return true;
+          continue;
+        }
+        return true;
+      default:
+        token += Decode(c);
+        if (token.size() > threshold) {
+          threshold += 20000;
+          Progress();
+        }
+        continue;
+    }
+  }
+}
+
+void Reader::SkipToLineEnd() {
+  for (;;) {
+    const char16_t c = ReadChar();
+    if (c == kEnd || c == u'\r') return;
+    if (c == u'\n') {
+      ++m_state.line;
+      m_state.column = 0;
+      return;
+    }
+  }
+}
+
+// Reads over a block whose "#begin" line was read, up to its "#end" line, making nothing.
+void Reader::SkipBlock() {
+  std::u16string token, extra, comment;
+  for (int open = 1; open > 0;) {
+    if (!ReadToken(kObjectLevel, token, comment)) return;
+    if (EqualNoCase(token, "#begin")) {
+      if (!ReadToken(kBeginName, extra, comment)) return;
+      SkipToLineEnd();
+      ++open;
+    } else if (EqualNoCase(token, "#end")) {
+      ReadToken(kEndName, extra, comment);
+      SkipToLineEnd();
+      --open;
+    } else if (!token.empty() && token[0] == u'[') {
+      if (!ReadToken(kValue, extra, comment)) return;
+      if (!EqualNoCase(extra, "[end]") && !ReadToken(kEndToken, extra, comment)) return;
+    }
+  }
+}
+
+bool Reader::HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, ChildTypes& seen) {
+  if (!child || !parent) return false;
+  if (const GAEB_ChildArray* array = parent->GetChildArray()) {
+    for (; seen.scanned < array->Count(); ++seen.scanned) {
+      const GAEB_ObjectBase* c = array->GetAt(seen.scanned);
+      if (c->IsCompound()) seen.types.insert(c->GetTypeId());
+    }
+  }
+  return seen.types.count(child->GetTypeId()) > 0;
+}
+
+Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int depth) {
+  Owned object(nullptr, ObjectDeleter{&m_root});
+  if (name) {
+    object.reset(G2K_CreateObjectByName(*name, m_root, depth));
+    if (!object) {
+      const GAEB_String parentName = Name(parent);
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, 2, parentName, parentName, Text(*name));
+    } else if (object.get() != &m_root) {
+      // Until it is attached, the enclosing object is its parent: paths and the root work.
+      object->SetParent(parent ? static_cast<GAEB_ObjectBase*>(parent) : &m_root);
+    }
+  }
+  GAEB_Object* current = object.get();
+  Owned fileLevel(nullptr, ObjectDeleter{&m_root});  // a file-level object that is not the root
+  ChildTypes childTypes;
+  std::u16string lastValue;
+  std::u16string token, comment, childName, value, endToken, ignored;
+
+  while (ReadToken(kObjectLevel, token, comment)) {
+    if (EqualNoCase(token, "#begin")) {
+      const int beginLine = m_state.line;
+      const int beginColumn = m_state.column - static_cast<int>(token.size()) + 1;
+      if (!ReadToken(kBeginName, childName, ignored)) {
+        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 3, Name(current));
+        break;
+      }
+      SkipToLineEnd();
+      Owned child(nullptr, ObjectDeleter{&m_root});
+      if (depth + 1 > G2K_MAX_DEPTH) {
+        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MESSAGE_LITERAL, Name(current),
+                   GAEB_String(u"Die Objekte sind zu tief geschachtelt; der Block wird übergangen."));
+        SkipBlock();
+      } else {
+        child = ReadObject(current, &childName, depth + 1);
+      }
+      if (child && !comment.empty()) child->SetComment(comment.c_str());
+      if (current) {
+        if (child.get() == &m_root) {
+          G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 6, Name(current), Text(childName));
+        } else if (child) {
+          if (current->AttachChild(Text(childName), child.get(), beginLine, beginColumn)) {
+            child.release();  // owned by `current` now
+          } else if (HasChildOfSameType(child.get(), current, childTypes)) {
+            G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 4, Name(current), Text(childName));
+          } else {
+            const GAEB_String currentName = Name(current);
+            G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 13, 2, currentName, currentName,
+                       Text(childName));
+          }
+        }
+      } else if (!name) {
+        if (child && child.get() != &m_root) child->SetPosition(beginLine, beginColumn);
+        current = child.get();
+        fileLevel = std::move(child);
+      }
+      Progress();
+      continue;
+    }
+
+    if (EqualNoCase(token, "#end")) {
+      const bool gotName = ReadToken(kEndName, childName, ignored);
+      if (name && gotName && !GAEB_StrEqualNoCase(name->c_str(), childName.c_str()))
+        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 14, 7, Text(*name), Text(*name), Text(childName));
+      SkipToLineEnd();
+      break;
+    }
+
+    if (token.empty() || token[0] != u'[') {
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, 10, Text(token), Text(token),
+                 Name(current), Text(lastValue));
+      continue;
+    }
+
+    // An element line: "[" name "]" value "[end]".
+    const int elementLine = m_state.line;
+    const int elementColumn = m_state.column - static_cast<int>(token.size()) + 1;
+    if (!ReadToken(kValue, value, ignored)) {
+      const GAEB_String currentName = Name(current);
+      G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, 8, currentName, currentName, Text(value));
+      break;
+    }
+    if (EqualNoCase(value, "[end]")) {
+      endToken = value;
+      value.clear();
+    } else {
+      const bool gotEnd = ReadToken(kEndToken, endToken, ignored);
+      if (!gotEnd || !EqualNoCase(endToken, "[end]")) {
+        const GAEB_String currentName = Name(current);
+        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, 8, currentName, currentName, Text(endToken));
+        if (!gotEnd) break;
+      }
+    }
+    lastValue = value;
+    if (!current) continue;
+    if (!comment.empty() && !current->HasComment()) current->SetComment(comment.c_str());
+    if (current->GetTypeId() == GAEB_GAEBInfo::kTypeId) {
+      std::u16string bare;
+      for (char16_t c : token)
+        if (c != u' ' && c != u'[' && c != u']') bare += c;
+      if (EqualNoCase(bare, "Zeichensatz") && EqualNoCase(value, "OEM")) m_state.oem = true;
+    }
+    if (!G2K_SetElementLine(current, token, value, endToken, elementLine, elementColumn))
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, 10, Text(token), Text(token),
+                 Name(current), Text(value));
+  }
+  Progress();
+  return object;
+}
+
+// The model's GAEBInfo "Zeichensatz" field, or null.
+GAEB_NumAlphanum* CharsetField(GAEB_GAEB_Root& root) {
+  if (root.GetTypeId() != GAEB_TYPE_ROOT) return nullptr;
+  GAEB_GAEBInfo* info = static_cast<GAEB_GAEB&>(root).GAEBInfo;
+  return info ? &info->Zeichensatz : nullptr;
+}
+
+void ResetReaderState(GAEB_ReaderState& state) {
+  state.line = 0;
+  state.column = 0;
+  state.valueStartColumn = -1;
+  state.oem = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry point
+
+bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
+  // The progress object and the application's hook serve this one call.
+  struct ClearHooks {
+    GAEB_GAEB_Root& root;
+    ~ClearHooks() {
+      root.SetProgress(nullptr);
+      root.GetReaderHook().application = nullptr;
+    }
+  } clearHooks{*this};
+
+  ResetReaderState(m_state);
+  ResetCharsetConversion();
+  m_options.modifyDate = false;
+  G2K_ResetMessageCap();
+
+  const GAEB_String pathText(path ? path : u"");
+  if (!path || !*path) {
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, 11, Name(this));
+    return false;
+  }
+  if (GAEB_IsGaeb90File(path)) {
+    if (m_options.gaeb90) {
+      const bool read = G2K_ReadGaeb90File(*this, path, m_progress);
+      G2K_DecodeStlbBau(*this);
+      return read;
+    }
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 17, 12, Name(this), pathText);
+    return false;
+  }
+  if (GAEB_IsGaebXmlFile(path)) {
+    if (m_options.gaebXml) return G2K_ReadGaebXmlFile(*this, path, m_progress);
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 19, 42, Name(this), pathText);
+    return false;
+  }
+
+  std::FILE* file = GAEB_OpenFile(path, u"rb");
+  if (!file) {
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, 14, Name(this), pathText);
+    return false;
+  }
+  m_input.Reset();
+  m_input.file = file;
+  if (fseeko(file, 0, SEEK_END) == 0) {
+    const off_t size = ftello(file);
+    m_input.fileSize = size > 0 ? static_cast<long>(size) : 1;
+  }
+  fseeko(file, 0, SEEK_SET);
+  if (m_progress) m_progress->SetRange(0, 100);
+
+  const int first = getc(file);
+  const int second = getc(file);
+  if (first == 0xFF && second == 0xFE) {
+    m_input.utf16 = true;
+  } else if (first == 0xFE && second == 0xFF) {
+    m_input.utf16 = true;
+    m_input.bigEndian = true;
+  } else {
+    fseeko(file, 0, SEEK_SET);  // no complete mark: nothing consumed
+  }
+
+  Reader(*this).ReadFileLevel();
+
+  bool result = true;
+  if (!HasChildArray()) {
+    ClearMessages();
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 10, 13, Name(this), pathText);
+    result = false;
+  }
+  std::fclose(file);
+  m_input.file = nullptr;
+
+  if (GAEB_NumAlphanum* charset = CharsetField(*this); charset && charset->HasValue()) {
+    if (GAEB_StrEqualNoCase(charset->GetWideValue(), "OEM")) charset->SetText(u"ANSI");
+  }
+  // While the UTF-16 flag still tells how the file was read: the conversion depends on it.
+  ConvertCharset();
+  G2K_DecodeStlbBau(*this);
+  m_input.Reset();
+  ResetReaderState(m_state);
+  return result;
+}

@@ -1,0 +1,188 @@
+#include "gaeb/formats/G2K_Tables.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "gaeb/model/GAEB_Element.h"
+
+namespace {
+
+constexpr G2K_OneLineLayout kLayouts[] = {
+    {u"ExtDat", "Ae", true},
+    {u"Kommunikation", "Ae", true},
+    {u"KatZuord", "eeA", false},  // read from one line, written as a block
+    {u"STLBBauKat", "AeeeAe", true},
+    {u"ZuschlTMenge", "Ae", true},
+    {u"EKT1b", "AA", true},
+    {u"LohnNebenK1a", "AA", true},
+    {u"Sonstiges1a", "AA", true},
+    {u"Sozialkosten1a", "AA", true},
+    {u"SumKalLohn1a", "AA", true},
+    {u"AGK1a", "AAAe", true},
+    {u"BGK1a", "AAAe", true},
+    {u"Baustelle1a", "AAAe", true},
+    {u"Gehaelter1a", "AAAe", true},
+    {u"Gesamt1a", "AAAe", true},
+    {u"Pachten1a", "AAAe", true},
+    {u"Sonderkosten1a", "AAAe", true},
+    {u"WuG1a", "AAAe", true},
+    {u"LohnNebenK1b", "Ae", true},
+    {u"Mittellohn1b", "Ae", true},
+    {u"Sonstiges1b", "Ae", true},
+    {u"Sozialkosten1b", "Ae", true},
+    {u"SumKalLohn1b", "Ae", true},
+    {u"AGK1c", "Aee", true},
+    {u"Gesamt1c", "Aee", true},
+    {u"StoffGK1c", "Aee", true},
+    {u"WuG1c", "Aee", true},
+    {u"AgbGesSum1d", "AAA", true},
+    {u"NUKosten1c", "AAA", true},
+    {u"NUKosten1d", "AAA", true},
+    {u"Sonderkosten1c", "AAA", true},
+    {u"Stoffkosten1c", "AAA", true},
+    {u"BGKLohn1b", "AAA", true},
+    {u"EKTLohnAnt1b", "AAA", true},
+    {u"EKTGeraete1b", "AAA", true},
+    {u"EKTLohn1b", "AAA", true},
+    {u"EKTNU1b", "AAA", true},
+    {u"EKTStoffe1b", "AAA", true},
+    {u"Geraetekost1a", "AAA", true},
+    {u"Lohnkosten1a", "AAA", true},
+    {u"NUKosten1a", "AAA", true},
+    {u"Stoffkosten1a", "AAA", true},
+    {u"STLBBauIdent", "AAA", true},
+    {u"ReAnteil", "Aeee", true},
+    {u"Zahlung", "AAAAe", true},
+    {u"MeEinheit", "Aeeee", true},
+    {u"Waehrung", "eAAe", true},
+    {u"BibKGZuord", "AA", true},
+    {u"BibZuord", "AA", true},
+    {u"CPVSchl", "AA", true},
+    {u"Ktr", "AA", true},
+    {u"Kgr", "eeA", true},
+    {u"LB", "eeA", true},
+    {u"Lkt", "eeA", true},
+    {u"DIN277Eintr", "eeAee", true},
+    {u"Variable", "AeeeAee", true},
+    {u"PIdxFeld", "Aeeeee", true},
+    {u"Zeitspanne", "AAAA", true},
+    {u"Ausnahmen", "AeA", true},
+    {u"Tagesmodell", "AAA", true},
+    {u"Bibgr", "AAAAAA", true},
+    {u"Isttermin", "AAAA", true},
+};
+
+// "KatZuord_Kgk" is split but names no class: its line ends up as an unknown element.
+constexpr G2K_InlinePair kInline[] = {
+    {u"ZusText", u"ExtDat"},
+    {u"Beschreibung", u"ExtDat"},
+    {u"ExtDatZuord", u"ExtDat"},
+    {u"Angebot1a", u"Lohnkosten1a"},
+    {u"Angebot1a", u"Stoffkosten1a"},
+    {u"Angebot1a", u"Geraetekost1a"},
+    {u"Angebot1a", u"NUKosten1a"},
+    {u"Angebot1b", u"EKTLohnAnt1b"},
+    {u"Angebot1b", u"EKTLohn1b"},
+    {u"Angebot1b", u"EKTStoffe1b"},
+    {u"Angebot1b", u"EKTGeraete1b"},
+    {u"Angebot1b", u"EKTNU1b"},
+    {u"Angebot1b", u"EKT1b"},
+    {u"Angebot1b", u"BGKLohn1b"},
+    {u"Angebot1c", u"Stoffkosten1c"},
+    {u"Angebot1c", u"Sonderkosten1c"},
+    {u"Angebot1c", u"NUKosten1c"},
+    {u"Angebot1d", u"NUKosten1d"},
+    {u"Angebot1d", u"AgbGesSum1d"},
+    {u"KalkLohn1a", u"Sozialkosten1a"},
+    {u"KalkLohn1a", u"LohnNebenK1a"},
+    {u"KalkLohn1a", u"Sonstiges1a"},
+    {u"KalkLohn1a", u"SumKalLohn1a"},
+    {u"KalkLohn1b", u"Mittellohn1b"},
+    {u"KalkLohn1b", u"Sozialkosten1b"},
+    {u"KalkLohn1b", u"LohnNebenK1b"},
+    {u"KalkLohn1b", u"Sonstiges1b"},
+    {u"KalkLohn1b", u"SumKalLohn1b"},
+    {u"Zuschlag1a", u"Baustelle1a"},
+    {u"Zuschlag1a", u"Pachten1a"},
+    {u"Zuschlag1a", u"Gehaelter1a"},
+    {u"Zuschlag1a", u"Sonderkosten1a"},
+    {u"Zuschlag1a", u"BGK1a"},
+    {u"Zuschlag1a", u"AGK1a"},
+    {u"Zuschlag1a", u"WuG1a"},
+    {u"Zuschlag1a", u"Gesamt1a"},
+    {u"Zuschlag1c", u"StoffGK1c"},
+    {u"Zuschlag1c", u"AGK1c"},
+    {u"Zuschlag1c", u"WuG1c"},
+    {u"Zuschlag1c", u"Gesamt1c"},
+    {u"Aufmass", u"KatZuord"},
+    {u"Mengensplit", u"KatZuord"},
+    {u"Position", u"KatZuord"},
+    {u"LVBereich", u"KatZuord"},
+    {u"LVBereich", u"CPVSchl"},
+    {u"LVInfo", u"KatZuord"},
+    {u"LVInfo", u"CPVSchl"},
+    {u"ZuschlPosition", u"ZuschlTMenge"},
+    {u"ZuschlPosition", u"KatZuord"},
+    {u"PrjInfo", u"Kommunikation"},
+    {u"ReInfo", u"ReAnteil"},
+    {u"ReInfo", u"Zahlung"},
+    {u"STLBBau", u"STLBBauKat"},
+    {u"STLBBau", u"STLBBauIdent"},
+    {u"DIN277Gruppe", u"DIN277Eintr"},
+    {u"KatKtr", u"Ktr"},
+    {u"KatMeEinheit", u"MeEinheit"},
+    {u"KatWaehrung", u"Waehrung"},
+    {u"KgrGruppe", u"Kgr"},
+    {u"LBGruppe", u"LB"},
+    {u"LktGruppe", u"Lkt"},
+    {u"KEBereich", u"Variable"},
+    {u"KEElement", u"KatZuord"},
+    {u"KEElement", u"Variable"},
+    {u"Lokalitaet", u"KatZuord"},
+    {u"Lokalitaet", u"Variable"},
+    {u"TeilLstRef", u"KatZuord"},
+    {u"TeilLstRef", u"KatZuord_Kgk"},
+    {u"BibGruppe", u"Bibgr"},
+    {u"Kalender", u"Ausnahmen"},
+    {u"KalPeriode", u"Tagesmodell"},
+    {u"PlanInfo", u"PIdxFeld"},
+    {u"Tagestyp", u"Zeitspanne"},
+    {u"Termin", u"Isttermin"},
+    {u"VBibZuord", u"BibZuord"},
+    {u"VBibZuord", u"BibKGZuord"},
+};
+
+std::u16string Lower(const char16_t* text) {
+  std::u16string out;
+  for (; text && *text; ++text) out += (*text >= u'A' && *text <= u'Z') ? char16_t(*text + 32) : *text;
+  return out;
+}
+
+}  // namespace
+
+std::span<const G2K_OneLineLayout> G2K_OneLineLayouts() { return kLayouts; }
+
+std::span<const G2K_InlinePair> G2K_InlinePairs() { return kInline; }
+
+const G2K_OneLineLayout* G2K_FindOneLineLayout(int typeId) {
+  static const auto* byType = [] {
+    auto* map = new std::unordered_map<int, const G2K_OneLineLayout*>;
+    for (const G2K_OneLineLayout& layout : kLayouts)
+      if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(layout.className))
+        map->emplace(info->typeId, &layout);
+    return map;
+  }();
+  const auto it = byType->find(typeId);
+  return it == byType->end() ? nullptr : it->second;
+}
+
+bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingName) {
+  static const auto* pairs = [] {
+    auto* set = new std::unordered_set<std::u16string>;
+    for (const G2K_InlinePair& pair : kInline) set->insert(Lower(pair.parent) + u'/' + Lower(pair.child));
+    return set;
+  }();
+  if (!elementName || !enclosingName) return false;
+  return pairs->count(Lower(enclosingName) + u'/' + Lower(elementName)) > 0;
+}

@@ -1,0 +1,455 @@
+// The GAEB 2000 writer: GAEB_GAEB_Root::WriteFile, the stamp, the block, field and inline line
+// writers of the model classes.
+#include "gaeb/formats/G2K_Gaeb2000.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/formats/G2K_Tables.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_RtfParser.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+// ---------------------------------------------------------------- escaping
+
+namespace {
+
+void AppendReference(std::u16string& out, uint32_t code) {
+  out += u"&#";
+  const std::string digits = std::to_string(code);
+  out.append(digits.begin(), digits.end());
+  out += u';';
+}
+
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool narrow) {
+  std::u16string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'&' || c == u'#' || c == u'[' || c == u']' || (escapeBar && (c == u'|' || c == u'\\'))) {
+      AppendReference(out, c);
+      continue;
+    }
+    if (narrow) {
+      unsigned char byte = 0;
+      if (c == 0x20AC) {
+        AppendReference(out, 128);  // the byte 0x80 of the ANSI code page
+        continue;
+      }
+      if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
+        AppendReference(out, 0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00));
+        ++i;
+        continue;
+      }
+      if (!platform::UnicodeToByte(platform::CodePage::Ansi, c, byte)) {
+        AppendReference(out, c);  // kept instead of lost; the reader decodes it
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- hooks and sinks
+
+namespace {
+
+std::tm SystemNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+class FileSink : public G2K_Sink {
+ public:
+  explicit FileSink(std::FILE* file) : m_file(file) {}
+  ~FileSink() override {
+    if (m_file) std::fclose(m_file);
+  }
+  bool Write(const void* data, std::size_t size) override {
+    return m_file && std::fwrite(data, 1, size, m_file) == size;
+  }
+  bool Close() override {
+    if (!m_file) return false;
+    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+    ok = fsync(fileno(m_file)) == 0 && ok;  // the rename must not publish unwritten data
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* m_file;
+};
+
+}  // namespace
+
+G2K_WriterHooks& G2K_Hooks() {
+  static G2K_WriterHooks hooks{SystemNow, nullptr};
+  return hooks;
+}
+
+void G2K_ResetHooks() {
+  G2K_Hooks().now = SystemNow;
+  G2K_Hooks().wrapSink = nullptr;
+}
+
+// ---------------------------------------------------------------- the writer
+
+namespace {
+
+constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
+constexpr std::size_t kFlushAt = 1 << 16;
+
+// Line pieces go to a buffer that is handed to the sink in blocks; the whole text never is.
+class Writer {
+ public:
+  Writer(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16)
+      : m_root(root), m_input(root.GetReaderInput()), m_sink(sink), m_utf16(utf16) {}
+
+  GAEB_GAEB_Root& Root() { return m_root; }
+  GAEB_ReaderInput& Input() { return m_input; }
+  bool Narrow() const { return !m_utf16; }
+
+  void Indent(int depth) {
+    for (int i = 0; i < depth; ++i) PutUnit(u' ');
+  }
+  void Put(std::u16string_view text) {
+    for (char16_t c : text) PutUnit(c);
+  }
+  void Put(const char* ascii) {
+    for (; *ascii; ++ascii) PutUnit(static_cast<unsigned char>(*ascii));
+  }
+  void PutEscaped(std::u16string_view text, bool escapeBar) { Put(G2K_EscapeValue(text, escapeBar, Narrow())); }
+  void EndLine() {
+    Put("\r\n");
+    if (m_buffer.size() >= kFlushAt) Flush();
+  }
+  void PutBytes(const char* bytes, std::size_t n) { m_buffer.append(bytes, n); }
+  // Hands the buffer to the sink; false (and the write-error flag) when that failed.
+  bool Flush() {
+    if (m_buffer.empty()) return !m_input.writeError;
+    if (!m_sink.Write(m_buffer.data(), m_buffer.size())) m_input.writeError = true;
+    m_buffer.clear();
+    return !m_input.writeError;
+  }
+  int Result() const { return m_input.writeError ? -1 : 1; }
+
+  void Comment(GAEB_ObjectBase& object, int depth);
+  void Progress() {
+    GAEB_Progress* progress = m_root.GetProgress();
+    if (!progress) return;
+    const int64_t total = std::max<int64_t>(m_input.objectTotal, 1);
+    progress->SetPos(static_cast<int>(std::clamp<int64_t>(int64_t{m_input.objectsWritten} * 100 / total, 0, 100)));
+  }
+
+ private:
+  void PutUnit(char16_t c) {
+    if (m_utf16) {
+      m_buffer += static_cast<char>(c & 0xFF);
+      m_buffer += static_cast<char>(c >> 8);
+      return;
+    }
+    unsigned char byte = '?';
+    platform::UnicodeToByte(platform::CodePage::Ansi, c, byte);
+    m_buffer += static_cast<char>(byte);
+  }
+
+  GAEB_GAEB_Root& m_root;
+  GAEB_ReaderInput& m_input;
+  G2K_Sink& m_sink;
+  bool m_utf16;
+  std::string m_buffer;
+};
+
+thread_local Writer* g_active = nullptr;
+
+struct ActiveWriter {
+  explicit ActiveWriter(Writer* writer) : previous(g_active) { g_active = writer; }
+  ~ActiveWriter() { g_active = previous; }
+  Writer* previous;
+};
+
+// The writer of the model `object` belongs to; null outside a write of that model.
+Writer* WriterFor(GAEB_ObjectBase* object) {
+  if (!g_active || !object) return nullptr;
+  // By the parent chain: a "GAEB" object kept inside the model answers itself as its root.
+  const GAEB_ObjectBase* top = object;
+  while (top->GetParentPointer()) top = top->GetParentPointer();
+  return top == &g_active->Root() ? g_active : nullptr;
+}
+
+// Every line of the comment that ends with LF, each as "##" + line; a CR before the LF and
+// text behind the last LF are not written.
+void Writer::Comment(GAEB_ObjectBase& object, int depth) {
+  if (!object.HasComment()) return;
+  GAEB_String comment;
+  object.GetComment(comment);
+  const std::u16string_view text(comment.GetWide());
+  std::size_t start = 0;
+  for (std::size_t lf = text.find(u'\n'); lf != std::u16string_view::npos; lf = text.find(u'\n', start)) {
+    std::size_t end = lf;
+    if (end > start && text[end - 1] == u'\r') --end;
+    Indent(depth);
+    Put("##");
+    Put(text.substr(start, end - start));
+    EndLine();
+    start = lf + 1;
+  }
+}
+
+std::u16string_view NameOf(const GAEB_ObjectBase& object) {
+  const char16_t* name = object.GetNamePointer();
+  return name ? std::u16string_view(name) : std::u16string_view();
+}
+
+// A block "#begin[name]" ... "#end[name]"; the model root writes only its children.
+int WriteBlock(GAEB_Object& object, int depth) {
+  Writer* writer = WriterFor(&object);
+  if (!writer) return -1;
+  const bool modelRoot = &object == &writer->Root();
+  if (!modelRoot) {
+    writer->Comment(object, depth);
+    writer->Indent(depth);
+    writer->Put("#begin[");
+    writer->Put(NameOf(object));
+    writer->Put("]");
+    writer->EndLine();
+  }
+  if (const GAEB_ChildArray* children = object.GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i)
+      if (children->GetAt(i)->WriteGaeb2000(depth + 1) < 0) return -1;
+  }
+  if (!modelRoot) {
+    writer->Indent(depth);
+    writer->Put("#end[");
+    writer->Put(NameOf(object));
+    writer->Put("]");
+    writer->EndLine();
+    ++writer->Input().objectsWritten;
+    writer->Progress();
+  }
+  return writer->Input().writeError ? -1 : 0;
+}
+
+bool IsMultiLine(int typeId) {
+  return typeId == GAEB_TYPE_TEXT || typeId == GAEB_TYPE_LVTEXT || typeId == GAEB_TYPE_UNKNOWN_ELEMENT;
+}
+
+// Elements whose value is written as stored rather than on one line: the ordinal numbers
+// ("OZ", 10137) and "TLKNr" (10121), whose blanks carry meaning.
+bool WrittenAsStored(const GAEB_NumAlphanum& field) {
+  const int type = field.GetTypeId();
+  return IsMultiLine(type) || type == GAEB_TYPE_MATHFORMEL || field.GetElementId() == 10137 ||
+         field.GetElementId() == 10121;
+}
+
+}  // namespace
+
+int GAEB_GAEB_Root::WriteGaeb2000(int depth) { return WriteBlock(*this, depth); }
+
+int GAEB_Element::WriteGaeb2000(int depth) {
+  const G2K_OneLineLayout* layout = G2K_FindOneLineLayout(Info().typeId);
+  if (!layout || !layout->writtenInline) return WriteBlock(*this, depth);
+  Writer* writer = WriterFor(this);
+  if (!writer) return -1;
+  writer->Indent(depth);
+  writer->Put("[");
+  writer->Put(NameOf(*this));
+  writer->Put("]");
+  bool first = true;
+  for (const GAEB_MemberInfo& m : Info().members) {
+    if (!m.IsField()) continue;
+    if (!first) writer->Put("|");
+    first = false;
+    writer->PutEscaped(m.field(this)->GetWideValue(), true);
+  }
+  writer->Put("[end]");
+  writer->EndLine();
+  return writer->Input().writeError ? -1 : 1;
+}
+
+int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
+  const int type = GetTypeId();
+  if (IsEmpty() && type != GAEB_TYPE_UNKNOWN_ELEMENT) return 0;
+  Writer* writer = WriterFor(this);
+  if (!writer) return -1;
+  const std::u16string_view stored(GetWideValue());
+  writer->Indent(depth);
+  writer->Put("[");
+  writer->Put(NameOf(*this));
+  writer->Put("]");
+  if (IsMultiLine(type)) {
+    std::size_t start = 0;
+    for (std::size_t lf = stored.find(u'\n');; lf = stored.find(u'\n', start)) {
+      std::size_t end = lf == std::u16string_view::npos ? stored.size() : lf;
+      if (lf != std::u16string_view::npos && end > start && stored[end - 1] == u'\r') --end;
+      if (start > 0) {
+        writer->Put("\r\n");
+        writer->Indent(depth);
+      }
+      writer->PutEscaped(stored.substr(start, end - start), false);
+      if (lf == std::u16string_view::npos) break;
+      start = lf + 1;
+    }
+  } else if (WrittenAsStored(*this)) {
+    writer->PutEscaped(stored, false);
+  } else {
+    writer->PutEscaped(GAEB_PlainTextLine(GetWideValue()), false);
+  }
+  writer->Put("[end]");
+  writer->EndLine();
+  ++writer->Input().elementsWritten;
+  return writer->Input().writeError ? -1 : 1;
+}
+
+// ---------------------------------------------------------------- stamp and root
+
+void G2K_StampGaebInfo(GAEB_GAEB_Root& root) {
+  if (root.GetTypeId() != GAEB_TYPE_ROOT) return;
+  auto& model = static_cast<GAEB_GAEB&>(root);
+  GAEB_GAEBInfo* info = model.GAEBInfo ? model.GAEBInfo : model.AddGAEBInfo();
+  if (!info) return;
+  info->Version.ClearValueAndNextRepeat();
+  info->Version.SetText(u"1.2");
+  info->VersMon.ClearValueAndNextRepeat();
+  info->VersMon.SetInt(3);
+  info->VersJahr.ClearValueAndNextRepeat();
+  info->VersJahr.SetInt(2002);
+  const std::tm now = G2K_Hooks().now ? G2K_Hooks().now() : SystemNow();
+  GAEB_String text;
+  text.Format("%02d.%02d.%d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+  info->Datum.SetText(text.GetWide());
+  text.Format("%02d:%02d", now.tm_hour, now.tm_min);
+  info->Uhrzeit.SetText(text.GetWide());
+  std::u16string program(info->ProgSystem.GetWideValue());
+  program = program.substr(0, program.find(u'/'));
+  if (program.size() >= 26) program.resize(26);
+  program += kBanner;
+  info->ProgSystem.SetText(program.c_str());
+}
+
+int G2K_WriteRoot(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16) {
+  GAEB_ReaderInput& input = root.GetReaderInput();
+  input.objectsWritten = 0;
+  input.elementsWritten = 0;
+  input.utf16 = utf16;
+  Writer writer(root, sink, utf16);
+  ActiveWriter active(&writer);
+  if (utf16) writer.PutBytes("\xFF\xFE", 2);
+  G2K_StampGaebInfo(root);
+  input.objectTotal = std::max(root.CountObjects(), 1);
+  const std::u16string_view name = NameOf(root);
+  writer.Put("#begin[");
+  writer.Put(name);
+  writer.Put("]");
+  writer.EndLine();
+  writer.Comment(root, 0);
+  if (root.WriteGaeb2000(0) < 0) {
+    writer.Flush();
+    return -1;
+  }
+  ++input.objectsWritten;
+  GAEB_String counts;
+  counts.Format("%ld|%ld", input.objectsWritten, input.elementsWritten);
+  writer.Put("#end[");
+  writer.Put(name);
+  writer.Put("]");
+  writer.Put(counts.GetNarrow());
+  writer.EndLine();
+  writer.Flush();
+  return writer.Result();
+}
+
+namespace {
+
+void ReportWriteFailure(GAEB_GAEB_Root& root, int index) {
+  GAEB_String name;
+  root.GetName(name);
+  GAEB_ReportMessage(&root, &root, GAEB_SEVERITY_ERROR, 18, -1, -1, name, index, GAEB_String());
+}
+
+// A new temporary file beside the target, with the permissions a new file gets.
+std::FILE* OpenTemporary(const std::string& target, std::string& tempPath) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folder + "." + base + ".XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) return nullptr;
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat existing {};
+  const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask);
+  fchmod(fd, mode);
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(pattern.c_str());
+    return nullptr;
+  }
+  tempPath = pattern;
+  return file;
+}
+
+}  // namespace
+
+bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
+  struct ClearProgress {
+    GAEB_GAEB_Root& root;
+    ~ClearProgress() { root.SetProgress(nullptr); }
+  } clearProgress{*this};
+
+  if (!path || !*path) return false;
+  if (m_options.gaeb90) {
+    m_options.gaeb2000 = false;
+    m_options.gaebXml = false;
+    return G2K_WriteGaeb90File(*this, path, m_progress);
+  }
+  if (m_options.gaebXml) {
+    m_options.gaeb2000 = false;
+    m_options.gaeb90 = false;
+    return G2K_WriteGaebXmlFile(*this, path, m_progress);
+  }
+
+  m_input.writeError = false;
+  const bool utf16 = m_options.outputEncoding == 3;
+  const std::string target = platform::PathFromUtf16(path);
+  std::string tempPath;
+  std::FILE* file = OpenTemporary(target, tempPath);
+  if (!file) {
+    ReportWriteFailure(*this, 34);
+    return false;
+  }
+  std::unique_ptr<G2K_Sink> sink = std::make_unique<FileSink>(file);
+  if (G2K_Hooks().wrapSink) sink = G2K_Hooks().wrapSink(std::move(sink));
+  if (m_progress) m_progress->SetRange(0, 100);
+
+  int result = G2K_WriteRoot(*this, *sink, utf16);
+  if (!sink->Close()) result = -1;
+  sink.reset();
+  bool written = result >= 0 && !m_input.writeError;
+  // The old file is replaced only by a complete new one.
+  if (written && std::rename(tempPath.c_str(), target.c_str()) != 0) written = false;
+  if (!written) {
+    unlink(tempPath.c_str());
+    ReportWriteFailure(*this, 33);
+  }
+  m_input.Reset();
+  return written;
+}

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
+
+std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
+
+bool Read(GAEB_GAEB& root, const std::string& path) { return root.ReadFile(Wide(path).c_str()); }
+
+// ---------------------------------------------------------------- messages per fixture
+
+struct GoldenCase {
+  const char* fixture;
+  const char16_t* options;
+  bool result;
+};
+
+// Each fixture shows one feature or fault; its ".messages" file holds the messages the read
+// gives (severity, code, index, line:column as stored, arguments). G2K_UPDATE_GOLDEN=1 rewrites
+// them (to be reviewed before they are kept).
+const GoldenCase kGolden[] = {
+    {"inline-lines.p83", nullptr, true},
+    {"continuation-lines.p83", nullptr, true},
+    {"tabs.p83", nullptr, true},
+    {"hash-hash-in-value.p83", nullptr, true},
+    {"end-lookahead.p83", nullptr, true},
+    {"comment-lines.p83", nullptr, true},
+    {"underscore-objects.p83", nullptr, true},
+    {"underscore-root.p83", nullptr, true},
+    {"charset-oem.p83", nullptr, true},
+    {"charset-ansi.p83", nullptr, true},
+    {"character-references.p83", nullptr, true},
+    {"utf16-le.p83", nullptr, true},
+    {"utf16-be.p83", nullptr, true},
+    {"rtf-longtext.p83", nullptr, true},
+    {"unknown-object.p83", nullptr, true},
+    {"mismatched-end.p83", nullptr, true},
+    {"stray-text.p83", nullptr, true},
+    {"gaeb-begin-twice.p83", nullptr, true},
+    {"child-refused.p83", nullptr, true},
+    {"truncated-value.p83", nullptr, true},
+    {"begin-at-end-of-file.p83", nullptr, true},
+    {"empty-gaeb.p83", nullptr, false},
+    {"version-1999-katzuord.p83", u"enableVersion1999Compatibility", true},
+    {"version-1.2-names.p83", nullptr, true},
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.fixture; }
+
+class G2kGoldenMessages : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(G2kGoldenMessages, ReadGivesTheRecordedMessages) {
+  const GoldenCase& c = GetParam();
+  GAEB_GAEB root;
+  if (c.options) root.SetOptions(c.options);
+  EXPECT_EQ(Read(root, Data(c.fixture)), c.result);
+  // Paths in arguments are shown relative to the data folder, wherever the checkout is.
+  std::string actual = G2K_MessageList(root);
+  const std::string folder = G2K_TEST_DATA;
+  for (std::size_t at = actual.find(folder); at != std::string::npos; at = actual.find(folder))
+    actual.replace(at, folder.size(), "<data>");
+  const std::string goldenPath = Data(std::string(c.fixture) + ".messages");
+  if (const char* update = std::getenv("G2K_UPDATE_GOLDEN"); update && *update == '1')
+    G2K_WriteBytes(goldenPath, actual);
+  EXPECT_EQ(actual, G2K_ReadBytes(goldenPath)) << c.fixture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, G2kGoldenMessages, testing::ValuesIn(kGolden),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                           std::string name = info.param.fixture;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// ---------------------------------------------------------------- values per fixture
+
+struct ValueCase {
+  const char* fixture;
+  const char* path;
+  const char* expected;  // "<none>": no such field
+};
+
+const ValueCase kValues[] = {
+    // Inline lines become child objects; "only when not empty" fields stay absent.
+    {"inline-lines.p83", "PrjInfo/Kommunikation/Frage", "Telefon"},
+    {"inline-lines.p83", "PrjInfo/Kommunikation/Antwort", "0123 456"},
+    {"inline-lines.p83", "PrjInfo/Kommunikation#1/Frage", "Fax"},
+    {"inline-lines.p83", "PrjInfo/Kommunikation#1/Antwort", "<none>"},
+    {"inline-lines.p83", "PrjInfo/Kommunikation#2/Frage", "<none>"},
+    {"inline-lines.p83", "Vergabe/LV/LVInfo/CPVSchl/CPVText", "Bauarbeiten"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/Bez", "a|b"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord/KatNam", "x"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord/KatBez", "y"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord/KatSchl", "z"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatNam", "<none>"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatSchl", "K2"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord#2/KatNam", "C:\\daten"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord#2/KatBez", "mit | Strich"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/KatZuord#2/KatSchl", "k"},
+    {"inline-lines.p83", "Vergabe/LV/LVBereich/Position/Menge", "12.500"},
+    // Continuation lines lose the blanks left of the element's "[".
+    {"continuation-lines.p83", "Vergabe/LV/LVBereich/Position/Beschreibung/Langtext",
+     "Zeile eins\r\n Zeile zwei eingerückt\r\nZeile drei\r\n\r\nx vier"},
+    // A TAB reads as eight blanks.
+    {"tabs.p83", "PrjInfo/Name", "P1"},
+    {"tabs.p83", "PrjInfo/Bez", "A        B"},
+    // "##" comments out the rest of the line, "[end]" included.
+    {"hash-hash-in-value.p83", "PrjInfo/Name", "P1 \n"},
+    {"hash-hash-in-value.p83", "PrjInfo/Bez", "Nr. #5 ##6"},
+    // The value ends only at "[end]" in any case.
+    {"end-lookahead.p83", "PrjInfo/Name", ""},
+    {"end-lookahead.p83", "PrjInfo/Bez", "Preis [EUR] netto [en"},
+    {"end-lookahead.p83", "PrjInfo/Beschreib", "klein"},
+    {"end-lookahead.p83", "PrjInfo/WaeBez", "[x]y"},
+    {"end-lookahead.p83", "PrjInfo/Wae", "E[endx]"},
+    {"underscore-objects.p83", "_Hersteller/_Intern", "1|2"},
+    {"underscore-objects.p83", "_Hersteller/_Teil/_Wert", "5"},
+    {"underscore-objects.p83", "_Hersteller/Kennung", "<none>"},
+    {"underscore-objects.p83", "PrjInfo/_Notiz", "frei|text"},
+    {"underscore-root.p83", "GAEBInfo/Version", "1.2"},
+    // OEM: bytes after the "Zeichensatz" line are code page 850, and the model says ANSI.
+    {"charset-oem.p83", "GAEBInfo/ProgName", "Café"},
+    {"charset-oem.p83", "GAEBInfo/ProgSystem", "CafÚ"},
+    {"charset-oem.p83", "GAEBInfo/Zeichensatz", "ANSI"},
+    {"charset-oem.p83", "PrjInfo/Bez", "Gebäude Größe Übersicht"},
+    {"charset-ansi.p83", "PrjInfo/Bez", "Gebäude Größe Übersicht – 5 €"},
+    // Character references: only all-digit ones that name a character.
+    {"character-references.p83", "PrjInfo/Name", "Aü"},
+    {"character-references.p83", "PrjInfo/Bez", "€€😀 ‚"},
+    {"character-references.p83", "PrjInfo/Beschreib", "&#; &#1234567; &#A; &#0; &amp; &#55296; xA"},
+    {"character-references.p83", "PrjInfo/Kommunikation/Frage", "a|b"},
+    {"character-references.p83", "PrjInfo/Kommunikation/Antwort", "c\\d"},
+    {"utf16-le.p83", "PrjInfo/Bez", "Gebäude – Größe"},
+    {"utf16-be.p83", "Vergabe/LV/LVBereich/Position/Beschreibung/Langtext", "Erste Zeile\r\nzweite Zeile"},
+    {"unknown-object.p83", "PrjInfo/Name", "P1"},
+    {"unknown-object.p83", "PrjInfo#1/Name", "<none>"},
+    {"mismatched-end.p83", "PrjInfo/Name", "P1"},
+    {"stray-text.p83", "PrjInfo/Bez", "B"},
+    {"gaeb-begin-twice.p83", "PrjInfo/Name", "P2"},
+    {"truncated-value.p83", "PrjInfo/Name", "P1"},
+    {"truncated-value.p83", "PrjInfo/Bez", "<none>"},
+    // Old versions: catalogue lines of 1999, renamed elements and assignment blocks of 1.2.
+    {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord/KatBez", "A"},
+    {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord/KatSchl", "B"},
+    {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord/KatNam", "<none>"},
+    {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatBez", "C"},
+    {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatSchl", "E"},
+    {"version-1.2-names.p83", "Vergabe/LV/LVBereich/Bez", "Alter Name"},
+    {"version-1.2-names.p83", "Vergabe/LV/LVBereich/KatZuord/KatNam", "DIN"},
+    {"version-1.2-names.p83", "Vergabe/LV/LVBereich/KatZuord/KatBez", "Kostengruppe"},
+    {"version-1.2-names.p83", "Vergabe/LV/LVBereich/KatZuord/KatSchl", "330"},
+    {"version-1.2-names.p83", "Vergabe/LV/LVBereich/_KatZuord_ExtDat", "plan.pdf|Plan"},
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.fixture << " " << c.path; }
+
+class G2kReadValues : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(G2kReadValues, FieldHoldsTheExpectedValue) {
+  const ValueCase& c = GetParam();
+  GAEB_GAEB root;
+  if (std::string(c.fixture).rfind("version-1999", 0) == 0)
+    root.SetOptions(u"enableVersion1999Compatibility");
+  Read(root, Data(c.fixture));
+  EXPECT_EQ(G2K_Value(&root, c.path), c.expected) << c.fixture << " " << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, G2kReadValues, testing::ValuesIn(kValues));
+
+// ---------------------------------------------------------------- structure
+
+TEST(G2kReader, InlineChildrenAreChildrenAndTheMemberKeepsTheFirst) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, Data("inline-lines.p83")));
+  GAEB_LVBereich* range = root.Vergabe->LV->LVBereich;
+  ASSERT_NE(range, nullptr);
+  ASSERT_NE(range->KatZuord, nullptr);
+  EXPECT_EQ(range->KatZuord, G2K_Find(&root, "Vergabe/LV/LVBereich/KatZuord"));
+  EXPECT_EQ(range->KatZuord->GetNextSameType(), G2K_Find(&root, "Vergabe/LV/LVBereich/KatZuord#1"));
+  // The refused Kommunikation line still attaches its (empty) object.
+  EXPECT_NE(G2K_Find(&root, "PrjInfo/Kommunikation#2"), nullptr);
+}
+
+TEST(G2kReader, ObjectsAndFieldsKnowWhereTheyStood) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, Data("inline-lines.p83")));
+  GAEB_ObjectBase* prj = G2K_Find(&root, "PrjInfo");
+  GAEB_ObjectBase* name = G2K_Find(&root, "PrjInfo/Name");
+  ASSERT_NE(prj, nullptr);
+  ASSERT_NE(name, nullptr);
+  // Lines and columns count from 0 here: "#begin[PrjInfo]" is line 8, column 2.
+  EXPECT_EQ(prj->GetLine(), 8);
+  EXPECT_EQ(prj->GetColumn(), 2);
+  EXPECT_EQ(name->GetLine(), 9);
+  EXPECT_EQ(name->GetColumn(), 3);
+}
+
+TEST(G2kReader, CommentsGoToTheirObjects) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, Data("comment-lines.p83")));
+  GAEB_String comment;
+  root.GetComment(comment);
+  EXPECT_EQ(platform::ToUtf8(comment.GetWide()), " Kopf der Datei\r\n");
+  G2K_Find(&root, "GAEBInfo")->GetComment(comment);
+  EXPECT_EQ(platform::ToUtf8(comment.GetWide()), " Angaben zur Datei\r\n zweite Zeile\r\n");
+  G2K_Find(&root, "PrjInfo")->GetComment(comment);
+  EXPECT_EQ(platform::ToUtf8(comment.GetWide()), " vor dem ersten Element\r\n");
+}
+
+TEST(G2kReader, Utf16FilesReadLikeTheirAnsiText) {
+  GAEB_GAEB ansi;
+  ASSERT_TRUE(Read(ansi, Data("utf16-same-as-ansi.p83")));
+  for (const char* fixture : {"utf16-le.p83", "utf16-be.p83"}) {
+    GAEB_GAEB wide;
+    ASSERT_TRUE(Read(wide, Data(fixture))) << fixture;
+    EXPECT_EQ(G2K_ModelDifference(ansi, wide, {false}), "") << fixture;
+    EXPECT_EQ(G2K_MessageList(wide), G2K_MessageList(ansi)) << fixture;
+  }
+}
+
+TEST(G2kReader, RtfLongTextIsStoredAsReadAndGivesItsPlainText) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, Data("rtf-longtext.p83")));
+  auto* text = dynamic_cast<GAEB_LVText*>(
+      G2K_Find(&root, "Vergabe/LV/LVBereich/Position/Beschreibung/Langtext"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->IsRtf());
+  EXPECT_EQ(platform::ToUtf8(text->GetText()).rfind("{\\rtf1\\ansi", 0), 0u);
+  const std::string plain = platform::ToUtf8(text->GetPlainText());
+  EXPECT_NE(plain.find("Erste Zeile"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("Zweite Zeile mit ä"), std::string::npos) << plain;
+}
+
+TEST(G2kReader, UnknownElementsAndObjectsAreKeptWithTheOptions) {
+  GAEB_GAEB root;
+  root.SetOptions(u"anyElement anyObject");
+  ASSERT_TRUE(Read(root, Data("unknown-object.p83")));
+  EXPECT_EQ(G2K_Value(&root, "PrjInfo/Unbekannt"), "1|2");
+  EXPECT_EQ(G2K_Value(&root, "Unbekannt/Name"), "x");
+  EXPECT_EQ(G2K_Value(&root, "Unbekannt/PrjInfo/Name"), "verloren");
+  EXPECT_EQ(G2K_MessageList(root), "");
+}
+
+TEST(G2kReader, ReadClearsItsHooksOnEveryPath) {
+  struct Hook : G2K_ReaderCapture {
+    int elements = 0;
+    GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase*, int, const GAEB_String*) override {
+      ++elements;
+      return nullptr;
+    }
+    int CaptureObject(GAEB_ObjectBase*, const GAEB_String&, GAEB_ObjectBase*) override { return 0; }
+  } hook;
+  struct Progress : GAEB_Progress {
+    std::vector<int> positions;
+    int SetRange(int, int) override { return 1; }
+    int SetPos(int p) override {
+      positions.push_back(p);
+      return 1;
+    }
+  } progress;
+  for (const char* fixture : {"inline-lines.p83", "does-not-exist.p83"}) {
+    GAEB_GAEB root;
+    root.GetReaderHook().application = &hook;
+    root.SetProgress(&progress);
+    Read(root, Data(fixture));
+    EXPECT_EQ(root.GetReaderHook().application, nullptr) << fixture;
+    EXPECT_EQ(root.GetProgress(), nullptr) << fixture;
+  }
+  EXPECT_GT(hook.elements, 10);
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_LE(progress.positions.back(), 100);
+}
+
+// ---------------------------------------------------------------- entry point cases
+
+TEST(G2kReader, OtherFormatsAndBadPathsAnswerFalseWithTheirMessage) {
+  const std::string folder = G2K_TempFolder();
+  const std::string gaeb90 = folder + "/tender.d83";
+  const std::string xml = folder + "/tender.x83";
+  G2K_WriteBytes(gaeb90, "00" + std::string(78, ' ') + "\r\n");
+  G2K_WriteBytes(xml, "<?xml version=\"1.0\"?>\r\n<GAEB/>\r\n");
+  struct Case {
+    std::string path;
+    int index;
+  } cases[] = {{"", 11}, {gaeb90, 12}, {xml, 42}, {folder + "/missing.p83", 14}};
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    EXPECT_FALSE(Read(root, c.path)) << c.path;
+    ASSERT_NE(root.GetMessages(), nullptr) << c.path;
+    EXPECT_EQ(root.GetMessages()->index, c.index) << c.path;
+    EXPECT_EQ(root.CountMessages(), 1) << c.path;
+  }
+}
+
+TEST(G2kReader, AFileThatYieldsNothingClearsEarlierMessages) {
+  GAEB_GAEB root;
+  root.Report(GAEB_SEVERITY_ERROR, 1, 3);
+  EXPECT_FALSE(Read(root, Data("empty-gaeb.p83")));
+  ASSERT_EQ(root.CountMessages(), 1);
+  EXPECT_EQ(root.GetMessages()->index, 13);
+}
+
+TEST(G2kReader, MoreThanEighteenValuesAreKept) {
+  std::string values;
+  for (int i = 1; i <= 25; ++i) values += (i > 1 ? "|" : "") + std::to_string(i);
+  const std::string path = G2K_TempFolder() + "/many-values.p83";
+  G2K_WriteBytes(path, "#begin[GAEB]\r\n #begin[PrjInfo]\r\n  [Kommunikation]" + values +
+                           "[end]\r\n  [_Viele]" + values + "[end]\r\n #end[PrjInfo]\r\n#end[GAEB]\r\n");
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  EXPECT_EQ(G2K_Value(&root, "PrjInfo/_Viele"), values);
+  EXPECT_EQ(G2K_MessageList(root), "1 15 18 3:88 | PrjInfo | Kommunikation | 25\n");
+}
+
+TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n  [Name]P1[end]\r\n #end[PrjInfo]\r\n";
+  const int depth = 5000;
+  for (int i = 0; i < depth; ++i) text += "#begin[_Tief]\r\n[_Wert]" + std::to_string(i) + "[end]\r\n";
+  for (int i = 0; i < depth; ++i) text += "#end[_Tief]\r\n";
+  text += " #begin[Vergabe]\r\n  [DP]83[end]\r\n #end[Vergabe]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/deep.p83";
+  G2K_WriteBytes(path, text);
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  int tooDeep = 0;
+  for (GAEB_Error* e = root.GetMessages(); e; e = e->next) tooDeep += e->index == GAEB_MESSAGE_LITERAL;
+  EXPECT_EQ(tooDeep, 1);
+  // The objects after the skipped block are read as usual.
+  EXPECT_EQ(G2K_Value(&root, "Vergabe/DP"), "83");
+  GAEB_ObjectBase* deepest = G2K_Find(&root, "_Tief");
+  int levels = 0;
+  while (deepest) {
+    ++levels;
+    deepest = G2K_Find(deepest, "_Tief");
+  }
+  EXPECT_EQ(levels, G2K_MAX_DEPTH - 1);  // the root is level 1
+}
+
+TEST(G2kReader, MessagesAreCappedPerFile) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
+  for (int i = 0; i < G2K_MAX_READER_MESSAGES + 50; ++i) text += "\t[_N]x[end]\r\n";
+  text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/tabs-everywhere.p83";
+  G2K_WriteBytes(path, text);
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  EXPECT_EQ(root.CountMessages(), G2K_MAX_READER_MESSAGES + 1);
+}
+
+// ---------------------------------------------------------------- value decoding
+
+struct UnescapeCase {
+  const char16_t* text;
+  bool backslash;
+  const char16_t* expected;
+};
+
+const UnescapeCase kUnescape[] = {
+    {u"&#65;", false, u"A"},
+    {u"&#252;", false, u"ü"},
+    {u"&#;", false, u"&#;"},
+    {u"&#1234567;", false, u"&#1234567;"},  // beyond U+10FFFF
+    {u"&#12345678;", false, u"&#12345678;"},
+    {u"&#A;", false, u"&#A;"},  // not all digits: no NUL
+    {u"&#0;", false, u"&#0;"},
+    {u"&#128;", false, u"€"},
+    {u"&#150;", false, u"–"},
+    {u"&#8364;", false, u"€"},
+    {u"&#128512;", false, u"\U0001F600"},
+    {u"&#55296;", false, u"&#55296;"},  // a surrogate half names no character
+    {u"x&#65", false, u"xA"},          // at the end of a value without ";"
+    {u"&#65 b", false, u"&#65 b"},
+    {u"a\\\\b", false, u"a\\\\b"},
+    {u"a\\\\b", true, u"a\\b"},
+    {u"a\\|b\\c", true, u"a|bc"},
+    {u"\\&#65;", true, u"A"},
+    {u"end\\", true, u"end\\"},
+};
+
+TEST(G2kUnescape, DecodesOnlyWhatNamesACharacter) {
+  for (const UnescapeCase& c : kUnescape)
+    EXPECT_EQ(G2K_UnescapeValue(c.text, c.backslash), c.expected)
+        << platform::ToUtf8(c.text) << " backslash rules " << c.backslash;
+}
+
+}  // namespace

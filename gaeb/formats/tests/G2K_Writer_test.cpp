@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
+
+// A fixed clock, so whole files can be compared.
+class G2kWriter : public testing::Test {
+ protected:
+  void SetUp() override {
+    G2K_Hooks().now = [] {
+      std::tm t{};
+      t.tm_mday = 5;
+      t.tm_mon = 2;
+      t.tm_year = 124;
+      t.tm_hour = 9;
+      t.tm_min = 7;
+      return t;
+    };
+    m_folder = G2K_TempFolder();
+  }
+  void TearDown() override {
+    G2K_ResetHooks();
+    std::filesystem::remove_all(m_folder);
+  }
+  std::string Write(GAEB_GAEB& root, const std::string& name = "out.p83") {
+    const std::string path = m_folder + "/" + name;
+    EXPECT_TRUE(root.WriteFile(Wide(path).c_str()));
+    return G2K_ReadBytes(path);
+  }
+  std::string m_folder;
+};
+
+const std::string kStamp =
+    "  [Version]1.2[end]\r\n  [VersMon]3[end]\r\n  [VersJahr]2002[end]\r\n"
+    "  [Datum]05.03.2024[end]\r\n  [Uhrzeit]09:07[end]\r\n"
+    "  [ProgSystem]/ GAEB Kestrak V3.11 G90 R20090216[end]\r\n";
+
+TEST_F(G2kWriter, EmptyInfoGivesTheStampAndTheCounts) {
+  GAEB_GAEB root;
+  root.AddGAEBInfo();
+  EXPECT_EQ(Write(root), "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n" + kStamp +
+                             " #end[GAEBInfo]\r\n#end[GAEB]2|6\r\n");
+}
+
+TEST_F(G2kWriter, BlocksFieldsInlineLinesCommentsAndUnknownChildren) {
+  GAEB_GAEB root;
+  root.SetComment(u"Kopf\r\nohne Zeilenende");
+  root.AddGAEBInfo();
+  GAEB_PrjInfo* prj = root.AddPrjInfo();
+  prj->SetComment(u"Projekt\n");
+  prj->Name = u"P[1]";
+  GAEB_Kommunikation* talk = prj->AddKommunikation();
+  talk->Frage = u"Tel|Fax";
+  talk->Antwort = u"C:\\x";
+  prj->NewUnknownElement(u"_Leer", u"");
+  GAEB_LV* lv = root.AddVergabe()->AddLV();
+  GAEB_LVBereich* range = lv->AddLVBereich();
+  range->OZ = u"01";
+  range->Bez = u"Erste\r\nZweite #2";
+  GAEB_KatZuord* zuord = range->AddKatZuord();
+  zuord->KatSchl = u"330";
+  GAEB_CPVSchl* cpv = range->AddCPVSchl();
+  cpv->CPVZahl = u"45000000";
+  range->NewUnknownObject(u"_Eigen")->NewUnknownElement(u"_Wert", u"a&b");
+  EXPECT_EQ(Write(root),
+            "#begin[GAEB]\r\n"
+            "##Kopf\r\n"
+            " #begin[GAEBInfo]\r\n" +
+                kStamp +
+                " #end[GAEBInfo]\r\n"
+                " ##Projekt\r\n"
+                " #begin[PrjInfo]\r\n"
+                "  [Name]P&#91;1&#93;[end]\r\n"
+                "  [Kommunikation]Tel&#124;Fax|C:&#92;x[end]\r\n"
+                "  [_Leer][end]\r\n"
+                " #end[PrjInfo]\r\n"
+                " #begin[Vergabe]\r\n"
+                "  #begin[LV]\r\n"
+                "   #begin[LVBereich]\r\n"
+                "    [OZ]01[end]\r\n"
+                "    [Bez]Erste\r\n"
+                "    Zweite &#35;2[end]\r\n"
+                "    #begin[KatZuord]\r\n"
+                "     [KatSchl]330[end]\r\n"
+                "    #end[KatZuord]\r\n"
+                "    [CPVSchl]45000000|[end]\r\n"
+                "    #begin[_Eigen]\r\n"
+                "     [_Wert]a&#38;b[end]\r\n"
+                "    #end[_Eigen]\r\n"
+                "   #end[LVBereich]\r\n"
+                "  #end[LV]\r\n"
+                " #end[Vergabe]\r\n"
+                "#end[GAEB]8|12\r\n");
+}
+
+TEST_F(G2kWriter, Utf16OutputIsTheSameTextWithAByteOrderMark) {
+  GAEB_GAEB narrow, wide;
+  for (GAEB_GAEB* root : {&narrow, &wide}) root->AddPrjInfo()->Bez = u"Größe";
+  wide.SetOptions(u"utf16");
+  const std::string eight = Write(narrow, "a.p83");
+  const std::string sixteen = Write(wide, "b.p83");
+  ASSERT_GE(sixteen.size(), 2u);
+  EXPECT_EQ(sixteen.substr(0, 2), "\xFF\xFE");
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < sixteen.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<unsigned char>(sixteen[i]) |
+                                   (static_cast<unsigned char>(sixteen[i + 1]) << 8));
+  EXPECT_EQ(platform::FromUtf16(platform::CodePage::Ansi, units), eight);
+}
+
+struct EscapeCase {
+  const char16_t* text;
+  bool bar;
+  bool narrow;
+  const char16_t* expected;
+};
+
+TEST(G2kEscape, WritesSpecialAndUnrepresentableCharactersAsReferences) {
+  const EscapeCase cases[] = {
+      {u"[end]", false, true, u"&#91;end&#93;"},
+      {u"#", false, true, u"&#35;"},
+      {u"&", false, true, u"&#38;"},
+      {u"a|b", false, true, u"a|b"},
+      {u"a|b", true, true, u"a&#124;b"},
+      {u"a\\b", false, true, u"a\\b"},
+      {u"a\\b", true, true, u"a&#92;b"},
+      {u"5 €", false, true, u"5 &#128;"},
+      {u"5 €", false, false, u"5 €"},
+      {u"Größe – ‚x‘", false, true, u"Größe – ‚x‘"},
+      {u"Ω", false, true, u"&#937;"},
+      {u"Ω", false, false, u"Ω"},
+      {u"\U0001F600", false, true, u"&#128512;"},
+  };
+  for (const EscapeCase& c : cases) {
+    EXPECT_EQ(G2K_EscapeValue(c.text, c.bar, c.narrow), c.expected) << platform::ToUtf8(c.text);
+    // What the writer escapes, the reader gives back.
+    EXPECT_EQ(G2K_UnescapeValue(G2K_EscapeValue(c.text, c.bar, c.narrow), c.bar), c.text);
+  }
+}
+
+TEST_F(G2kWriter, ProgramBannerKeepsTheProgramName) {
+  const struct {
+    const char16_t* before;
+    const char16_t* after;
+  } cases[] = {
+      {u"Tool X/ old banner", u"Tool X/ GAEB Kestrak V3.11 G90 R20090216"},
+      {u"", u"/ GAEB Kestrak V3.11 G90 R20090216"},
+      {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ/ GAEB Kestrak V3.11 G90 R20090216"},
+  };
+  for (const auto& c : cases) {
+    GAEB_GAEB root;
+    root.AddGAEBInfo()->ProgSystem = c.before;
+    G2K_StampGaebInfo(root);
+    EXPECT_EQ(std::u16string(root.GAEBInfo->ProgSystem.GetWideValue()), c.after);
+  }
+}
+
+TEST_F(G2kWriter, StampReplacesVersionAndItsRepetition) {
+  GAEB_GAEB root;
+  GAEB_GAEBInfo* info = root.AddGAEBInfo();
+  info->Version.AppendValue(u"1.0");
+  info->Version.AppendValue(u"1.1");
+  G2K_StampGaebInfo(root);
+  EXPECT_EQ(G2K_Value(&root, "GAEBInfo/Version"), "1.2");
+  EXPECT_EQ(G2K_Value(&root, "GAEBInfo/Version#1"), "<none>");
+  EXPECT_EQ(G2K_Value(&root, "GAEBInfo/Datum"), "05.03.2024");
+}
+
+// ---------------------------------------------------------------- failures
+
+// Passes the first `budget` bytes on and then fails.
+class FailingSink : public G2K_Sink {
+ public:
+  FailingSink(std::unique_ptr<G2K_Sink> inner, std::size_t budget, bool failClose)
+      : m_inner(std::move(inner)), m_budget(budget), m_failClose(failClose) {}
+  bool Write(const void* data, std::size_t size) override {
+    if (size > m_budget) {
+      m_inner->Write(data, m_budget);
+      m_budget = 0;
+      return false;
+    }
+    m_budget -= size;
+    return m_inner->Write(data, size);
+  }
+  bool Close() override { return m_inner->Close() && !m_failClose; }
+
+ private:
+  std::unique_ptr<G2K_Sink> m_inner;
+  std::size_t m_budget;
+  bool m_failClose;
+};
+
+TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
+  const std::string path = m_folder + "/bid.p84";
+  G2K_WriteBytes(path, "old content");
+  chmod(path.c_str(), 0640);
+  const struct {
+    std::size_t budget;
+    bool failClose;
+  } cases[] = {{0, false}, {100, false}, {1 << 20, true}};
+  for (const auto& c : cases) {
+    G2K_Hooks().wrapSink = [&](std::unique_ptr<G2K_Sink> inner) -> std::unique_ptr<G2K_Sink> {
+      return std::make_unique<FailingSink>(std::move(inner), c.budget, c.failClose);
+    };
+    GAEB_GAEB root;
+    root.AddPrjInfo()->Name = u"P1";
+    EXPECT_FALSE(root.WriteFile(Wide(path).c_str())) << c.budget;
+    EXPECT_EQ(G2K_MessageList(root), "1 18 33 0:0\n");
+    EXPECT_EQ(G2K_ReadBytes(path), "old content");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder)) ++files;
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+  }
+  G2K_Hooks().wrapSink = nullptr;
+  GAEB_GAEB root;
+  root.AddPrjInfo()->Name = u"P1";
+  ASSERT_TRUE(root.WriteFile(Wide(path).c_str()));
+  EXPECT_NE(G2K_ReadBytes(path).find("[Name]P1[end]"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+}
+
+TEST_F(G2kWriter, AnUnopenableTargetIsReportedAndTheModelIsNotStamped) {
+  GAEB_GAEB root;
+  root.AddPrjInfo();
+  EXPECT_FALSE(root.WriteFile(Wide(m_folder + "/no/such/folder/x.p83").c_str()));
+  EXPECT_EQ(G2K_MessageList(root), "1 18 34 0:0\n");
+  EXPECT_EQ(root.GAEBInfo, nullptr);
+  EXPECT_FALSE(root.WriteFile(u""));
+  EXPECT_EQ(root.CountMessages(), 1);  // an empty path gives no message
+}
+
+TEST_F(G2kWriter, OtherTargetsSwitchTheOtherFormatsOff) {
+  GAEB_GAEB root;
+  root.SetOptions(u"enableGaeb90");
+  root.GetOptions().gaeb2000 = true;
+  root.GetOptions().gaebXml = true;
+  EXPECT_FALSE(root.WriteFile(Wide(m_folder + "/x.d83").c_str()));  // no GAEB 90 writer yet
+  EXPECT_FALSE(root.GetOptions().gaeb2000);
+  EXPECT_FALSE(root.GetOptions().gaebXml);
+}
+
+}  // namespace

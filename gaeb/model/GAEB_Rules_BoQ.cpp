@@ -1,0 +1,359 @@
+// Check rules of the bill of quantities classes beyond their member tables. Each body runs its
+// member runs in the order the rules give, which is not always the order of the table.
+#include "gaeb/model/GAEB_Rules_BoQ.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <initializer_list>
+
+#include "gaeb/model/GAEB_Check.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Numbers.h"
+
+namespace {
+
+// A run of members of a class's table, first to last (both included), by name. Check bodies
+// keep theirs in statics: the names are looked up once, not for every one of 50,000 items.
+struct Members {
+  std::size_t from;
+  std::size_t to;  // one past the last
+  Members(const GAEB_ClassInfo& info, const char16_t* first, const char16_t* last = nullptr)
+      : from(GAEB_Protocol::MemberIndex(info, first)),
+        to(GAEB_Protocol::MemberIndex(info, last ? last : first) + 1) {
+    assert(from < to && to <= info.members.size());
+  }
+};
+
+void Run(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, const Members& run) {
+  GAEB_Protocol::CheckMembers(object, info, mode, run.from, run.to);
+}
+
+// Copies, so that a check leaves every value in the form it found it.
+GAEB_String ValueOf(GAEB_ObjectBase& field) { return GAEB_String(field.GetTextObject()); }
+GAEB_String PathOf(GAEB_Object* object) {
+  GAEB_String path;
+  object->GetPathName(path);
+  return path;
+}
+
+bool IsYes(GAEB_NumAlphanum& mark) {
+  GAEB_String value = ValueOf(mark);
+  return GAEB_StrEqualNoCase(value.GetWide(), u"J");
+}
+
+// An OZ against its structure: at least `length` characters and at most `index` more.
+void CheckOzLength(GAEB_Object* object, GAEB_OZ& oz, int length, int index) {
+  if (length == -1) return;
+  const long long characters = oz.HasValue() ? oz.GetValue()->GetLength() : 0;
+  int message = 0;
+  if (characters < length)
+    message = 37;  // too short
+  else if (static_cast<long long>(length) + index < characters)
+    message = 38;  // too long
+  if (message == 0) return;
+  GAEB_String value = ValueOf(oz), path = PathOf(object);
+  GAEB_ReportCheckMessage(object, GAEB_SEVERITY_WARNING, 114, message, value.GetWide(), path.GetWide());
+}
+
+// Each compound child by itself, in child order, but for the kinds the caller checks itself.
+void CheckEachChild(GAEB_Object* object, int mode, std::initializer_list<int> except) {
+  GAEB_ChildList children(object, 2);
+  for (int i = 0; i < children.Count(); ++i) {
+    GAEB_ObjectBase* child = children.GetAt(i);
+    if (std::find(except.begin(), except.end(), child->GetTypeId()) == except.end())
+      GAEB_CheckChild(mode, GAEB_OPTIONAL, object, child, "");
+  }
+}
+
+// What a bill or a range holds: something, and ranges or items but not both.
+template <class T>
+void CheckContent(T* object) {
+  if (!object->Hinweis && !object->AusfBeschr && !object->LVBereich && !object->Position &&
+      !object->ZuschlPosition)
+    GAEB_ReportMissingObjectLogic(object, "Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition");
+  if (object->LVBereich && (object->Position || object->ZuschlPosition)) {
+    GAEB_String present(u"");
+    if (object->Position) present.Append(u"Position ");
+    if (object->ZuschlPosition) present.Append(u"ZuschlPosition ");
+    present.Append(u"LVBereich ");
+    GAEB_String path = PathOf(object);
+    GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 104, 30, present.GetWide(), path.GetWide());
+  }
+}
+
+// The totals of a bill header or range: nothing without a total; a lump sum replaces the
+// discount fields.
+template <class T>
+void CheckTotals(T* object, int mode) {
+  static const Members kTotal(T::kInfo, u"Summe"), kDiscount(T::kInfo, u"NachlassProz", u"SummeNachNL"),
+      kLumpSum(T::kInfo, u"SummePsch"), kTax(T::kInfo, u"USt", u"SummeBrutto");
+  if (object->Summe.IsEmpty()) return;
+  Run(object, T::kInfo, mode, kTotal);
+  Run(object, T::kInfo, mode, object->SummePsch.IsEmpty() ? kDiscount : kLumpSum);
+  Run(object, T::kInfo, mode, kTax);
+}
+
+// Items and surcharge items: without a group number the award mark is out of place (and the
+// group is left out by its GAEB_IF_SET).
+template <class T>
+void CheckGroupMark(T* object) {
+  if (!object->ZZGruppeNr.IsEmpty() || object->Beauftragt.IsEmpty()) return;
+  GAEB_ReportElementNotAllowed(object, u"Beauftragt", u"ZZGruppeNr", object->GetRoot()->MessageText(31));
+}
+
+}  // namespace
+
+bool GAEB_IsBidPhase(GAEB_GAEB_Root* root) {
+  auto* model = dynamic_cast<GAEB_GAEB*>(root);
+  return model && model->Vergabe && GAEB_StringToInt(model->Vergabe->DP.GetTextObject()) == 84;
+}
+
+int GAEB_GetOzLevelLength(GAEB_GAEB_Root* root, int& indexLength, int depth) {
+  indexLength = 0;
+  auto* model = dynamic_cast<GAEB_GAEB*>(root);
+  if (!model) return -1;
+  GAEB_LV* bill = nullptr;
+  if (model->Vergabe)
+    bill = model->Vergabe->LV;
+  else if (model->LVKatalog)
+    bill = model->LVKatalog->LV;
+  else if (model->Rechnung)
+    bill = model->Rechnung->LV;
+  if (!bill) return -1;
+  if (!bill->LVInfo) return 0;
+  if (!bill->LVInfo->LVGlied) return 32767;
+  const long long last = static_cast<long long>(depth) - 4;  // the level of an object at `depth`
+  long long sum = 0;
+  long long k = 0;
+  for (GAEB_ObjectBase* p = bill->LVInfo->LVGlied; p && k <= last; p = p->GetNextSameType(), ++k) {
+    auto& level = static_cast<GAEB_LVGlied&>(*p);
+    GAEB_String type = ValueOf(level.Typ);
+    if (GAEB_StrEqualNoCase(type.GetWide(), u"Index"))
+      indexLength = level.Laenge.GetInt();
+    else
+      sum += level.Laenge.GetInt();
+    if (k == last) return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+  }
+  // The levels ran out first.
+  return sum == 0 ? 32767 : static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+// ---------------------------------------------------------------- structure
+
+int GAEB_AusfBeschr::Check(int mode) {
+  static const Members kNumber(kInfo, u"AusfNr");
+  Run(this, kInfo, mode, kNumber);
+  // A bid may leave the execution description's text out.
+  const int flags = GAEB_IsBidPhase(GetRoot()) ? GAEB_REPEAT : GAEB_REQUIRED_REPEAT;
+  GAEB_CheckChild(mode, flags, this, Beschreibung, "Beschreibung");
+  return 1;
+}
+
+int GAEB_LohnAend::Check(int mode) {
+  static const Members kLV(kInfo, u"LV"), kLot(kInfo, u"LosNr"), kOZ(kInfo, u"OZ"),
+      kLotGroup(kInfo, u"LosGrNr"), kBasis(kInfo, u"BezBezugLohn", u"MindPrAnteil"),
+      kRate(kInfo, u"LohnAendSatz");
+  // What the clause applies to: the first reference given.
+  if (!LV.IsEmpty())
+    Run(this, kInfo, mode, kLV);
+  else if (!LosNr.IsEmpty())
+    Run(this, kInfo, mode, kLot);
+  else if (!OZ.IsEmpty())
+    Run(this, kInfo, mode, kOZ);
+  else if (LosGrNr.IsEmpty())
+    GAEB_ReportMissingElement(this, "LV, LosNr, OZ, LosGrNr");
+  else
+    Run(this, kInfo, mode, kLotGroup);
+  Run(this, kInfo, mode, kBasis);
+  Run(this, kInfo, mode, kRate);
+  return 1;
+}
+
+int GAEB_LosGr::Check(int mode) {
+  static const Members kHead(kInfo, u"LosGrNr", u"Summe"), kPercent(kInfo, u"NachlassProz"),
+      kAmount(kInfo, u"NachlassAbs"), kNet(kInfo, u"SummeNachNL"), kLumpSum(kInfo, u"SummePsch"),
+      kTax(kInfo, u"USt", u"SummeBrutto");
+  Run(this, kInfo, mode, kHead);
+  if (SummePsch.IsEmpty()) {
+    Run(this, kInfo, mode, NachlassProz.IsEmpty() ? kAmount : kPercent);
+    Run(this, kInfo, mode, kNet);
+  } else {
+    Run(this, kInfo, mode, kLumpSum);
+  }
+  Run(this, kInfo, mode, kTax);
+  return 1;
+}
+
+int GAEB_LV::Check(int mode) {
+  GAEB_CheckChild(mode, GAEB_MANDATORY, this, LVInfo, "LVInfo");
+  CheckEachChild(this, mode, {GAEB_LVInfo::kTypeId, GAEB_LosGr::kTypeId});
+  CheckContent(this);
+  // Lot groups only mean something in a bill with lots.
+  if (LVBereich) GAEB_CheckChild(mode, GAEB_OPTIONAL, this, LosGr, "LosGr");
+  return 1;
+}
+
+int GAEB_LVBereich::Check(int mode) {
+  static const Members kOZ(kInfo, u"OZ"), kName(kInfo, u"Bez"), kHead(kInfo, u"CPVSchl", u"Entf"),
+      kCatalogue(kInfo, u"KatZuord");
+  Run(this, kInfo, mode, kOZ);
+  GAEB_GAEB_Root* root = GetRoot();
+  int index = 0;
+  CheckOzLength(this, OZ, GAEB_GetOzLevelLength(root, index, GetDepth()), 0);
+  if (GAEB_IsBidPhase(root))
+    Bez.CheckValue(mode, GAEB_OPTIONAL, this);
+  else
+    Run(this, kInfo, mode, kName);
+  Run(this, kInfo, mode, kHead);
+  Run(this, kInfo, mode, kCatalogue);
+  CheckEachChild(this, mode, {GAEB_CPVSchl::kTypeId, GAEB_KatZuord::kTypeId});
+  CheckContent(this);
+  CheckTotals(this, mode);
+  return 1;
+}
+
+int GAEB_LVInfo::Check(int mode) {
+  static const Members kHead(kInfo, u"Name", u"KurzLang"), kRest(kInfo, u"AnzEPAnteile", u"KatZuord");
+  Run(this, kInfo, mode, kHead);
+  // The structure is needed as soon as the bill holds anything numbered.
+  auto* bill = dynamic_cast<GAEB_LV*>(GetParent());
+  const bool numbered =
+      bill && (bill->AusfBeschr || bill->LVBereich || bill->Position || bill->ZuschlPosition);
+  GAEB_CheckChild(mode, numbered ? GAEB_REQUIRED_REPEAT : GAEB_REPEAT, this, LVGlied, "LVGlied");
+
+  long long total = 0;
+  bool itemLevel = false;
+  for (GAEB_ObjectBase* p = LVGlied; p; p = p->GetNextSameType()) {
+    auto& level = static_cast<GAEB_LVGlied&>(*p);
+    const int length = level.Laenge.GetInt();
+    if (length < 1) GAEB_ReportCheckMessage(&level, GAEB_SEVERITY_ERROR, 115, 43, nullptr);
+    total += length;
+    // An OZ holds at most 14 characters.
+    if (total > 14) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 115, 43, nullptr);
+    GAEB_String type = ValueOf(level.Typ);
+    itemLevel = itemLevel || GAEB_StrEqualNoCase(type.GetWide(), u"Position");
+  }
+  if (!itemLevel) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 115, 39, nullptr);
+
+  Run(this, kInfo, mode, kRest);
+  CheckTotals(this, mode);
+  return 1;
+}
+
+// ---------------------------------------------------------------- items and texts
+
+int GAEB_Beschreibung::Check(int mode) {
+  static const Members kNumber(kInfo, u"StLNr"), kKey(kInfo, u"TLKNr"),
+      kLongText(kInfo, u"LangtextTA", u"Langtext"), kFiles(kInfo, u"ExtDat"),
+      kShortText(kInfo, u"KurztextTA", u"Kurztext");
+  // A standard-text reference makes the standard-text number and key irrelevant.
+  if (STLBBau)
+    GAEB_CheckChild(mode, GAEB_OPTIONAL, this, STLBBau, "STLBBau");
+  else
+    Run(this, kInfo, mode, StLNr.IsEmpty() ? kKey : kNumber);
+  Run(this, kInfo, mode, kLongText);
+  Run(this, kInfo, mode, kFiles);
+  if (!Kurztext.IsEmpty()) Run(this, kInfo, mode, kShortText);
+
+  // Parsing may decode STLB-Bau records and so change the model; a running walk keeps the
+  // removed records alive until it ends (GAEB_WalkScope).
+  GAEB_TextComplements& complements = Langtext.GetTextComplements();
+  const bool bidder = complements.HasBidderComplements();
+  const bool client = complements.HasOwnerComplements();
+  if (bidder && !IsYes(LangtextTB)) {
+    GAEB_String path = PathOf(this);
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, 45, path.GetWide());
+  }
+  if (client && !IsYes(LangtextTA)) {
+    GAEB_String path = PathOf(this);
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, 46, path.GetWide());
+  }
+  return 1;
+}
+
+int GAEB_Mengensplit::Check(int mode) {
+  static const Members kPercent(kInfo, u"MengeProz"), kQuantity(kInfo, u"Menge"),
+      kCatalogue(kInfo, u"KatZuord");
+  Run(this, kInfo, mode, MengeProz.IsEmpty() ? kQuantity : kPercent);
+  Run(this, kInfo, mode, kCatalogue);
+  if (MengeProz.IsEmpty() && Menge.IsEmpty()) GAEB_ReportMissingElement(this, "MengeProz oder Menge");
+  return 1;
+}
+
+int GAEB_Position::Check(int mode) {
+  static const Members kOZ(kInfo, u"OZ"), kMarks(kInfo, u"ZZGruppeNr", u"BezugBeschr"),
+      kBaseItem(kInfo, u"BezugOZ"), kBaseText(kInfo, u"BezugAusfNr"), kFree(kInfo, u"FrMenge"),
+      kQuantity(kInfo, u"Menge"), kSplits(kInfo, u"Mengensplit"), kMeasured(kInfo, u"Aufmass"),
+      kEstimated(kInfo, u"VaMenge"), kInvoiced(kInfo, u"ReMenge"), kUnit(kInfo, u"ME", u"KatZuord"),
+      kPrices(kInfo, u"EP", u"Beschreibung"), kLead(kInfo, u"LeitBeschr"), kProduct(kInfo, u"Produkt");
+  Run(this, kInfo, mode, kOZ);
+  GAEB_GAEB_Root* root = GetRoot();
+  int index = 0;
+  const int length = GAEB_GetOzLevelLength(root, index, INT_MAX);
+  CheckOzLength(this, OZ, length, index);
+  CheckGroupMark(this);
+  Run(this, kInfo, mode, kMarks);  // the group, the item marks and the addendum pair by GAEB_IF_SET
+  Run(this, kInfo, mode, BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
+  if (FrMenge.IsEmpty()) {
+    Run(this, kInfo, mode, kQuantity);
+    Run(this, kInfo, mode, kSplits);
+  } else {
+    // A free quantity has no splits.
+    Run(this, kInfo, mode, kFree);
+    Run(this, kInfo, mode, kQuantity);
+    if (Mengensplit) {
+      Run(this, kInfo, mode, kSplits);
+      GAEB_ReportObjectNotAllowed(this, u"Mengensplit", u"FrMenge", root->MessageText(32));
+    }
+  }
+  Run(this, kInfo, mode, kMeasured);
+  Run(this, kInfo, mode, VaMenge.IsEmpty() ? kInvoiced : kEstimated);
+  Run(this, kInfo, mode, kUnit);
+  Run(this, kInfo, mode, kPrices);  // the unit price and its shares by GAEB_IF_SET
+  if (!LeitBeschr.IsEmpty()) {
+    Run(this, kInfo, mode, kLead);
+    GAEB_CheckChild(mode, GAEB_REQUIRED_REPEAT, this, UnterBeschr, "UnterBeschr");
+  } else if (UnterBeschr) {
+    // Sub-descriptions belong to a lead description only; they are not checked.
+    GAEB_String oz = ValueOf(OZ);
+    GAEB_ReportCheckMessage(UnterBeschr, GAEB_SEVERITY_ERROR, 11, 44, oz.GetWide());
+  }
+  Run(this, kInfo, mode, kProduct);
+  return 1;
+}
+
+int GAEB_UnterBeschr::Check(int mode) {
+  static const Members kHead(kInfo, u"UbNr", u"Beschreibung"), kOwnUnit(kInfo, u"MeAng"),
+      kFree(kInfo, u"FrMenge"), kQuantity(kInfo, u"Menge", u"ME");
+  Run(this, kInfo, mode, kHead);
+  // A quantity of its own only with a mark that it has one; the prices are never checked.
+  if (MeAng.IsEmpty() && FrMenge.IsEmpty()) return 1;
+  Run(this, kInfo, mode, MeAng.IsEmpty() ? kFree : kOwnUnit);
+  Run(this, kInfo, mode, kQuantity);
+  return 1;
+}
+
+int GAEB_ZuschlPosition::Check(int mode) {
+  static const Members kOZ(kInfo, u"OZ"), kMarks(kInfo, u"ZZGruppeNr", u"NachtrStatus"),
+      kBaseItem(kInfo, u"BezugOZ"),
+      kBaseText(kInfo, u"BezugAusfNr"), kKind(kInfo, u"ZuschlArt"),
+      kSurcharged(kInfo, u"ZuschlTMenge", u"Zuschlag"), kRest(kInfo, u"GB", u"KatZuord");
+  Run(this, kInfo, mode, kOZ);
+  CheckGroupMark(this);
+  Run(this, kInfo, mode, kMarks);  // the group and the addendum pair by GAEB_IF_SET
+  Run(this, kInfo, mode, BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
+  // Bids read from GAEB 90 carry no surcharge kind.
+  GAEB_GAEB_Root* root = GetRoot();
+  bool fromGaeb90 = false;
+  if (GAEB_GAEB* model = dynamic_cast<GAEB_GAEB*>(root); model && model->GAEBInfo) {
+    if (GAEB_ObjectBase* mark = model->GAEBInfo->GetUnknownElement(u"_GAEB90", 0)) {
+      GAEB_String value = ValueOf(*mark);
+      fromGaeb90 = GAEB_StrEqualNoCase(value.GetWide(), u"1");
+    }
+  }
+  if (!(fromGaeb90 && GAEB_IsBidPhase(root))) Run(this, kInfo, mode, kKind);
+  Run(this, kInfo, mode, kSurcharged);
+  Run(this, kInfo, mode, kRest);
+  return 1;
+}

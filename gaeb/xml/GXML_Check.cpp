@@ -1,0 +1,681 @@
+#include "gaeb/xml/GXML_Check.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Support.h"
+#include "gaeb/xml/GXML_AllowedValues.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Error.h"
+
+namespace {
+
+const char16_t kEmpty[1] = {0};
+
+const char16_t* NameOf(const GAEB_ObjectBase* node) {
+  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
+}
+
+GXML_Object* AsXml(GAEB_ObjectBase* node) {
+  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
+}
+
+GAEB_String Number(long long value) {
+  GAEB_String text;
+  text.Format("%lld", value);
+  return text;
+}
+
+int Report(GXML_Object* node, int severity, int code, int line, int column, int index,
+           const GAEB_String& a1, const GAEB_String& a2, const GAEB_String& a3,
+           const GAEB_String& a4) {
+  if (!node) return 0;
+  GXML_ReportMessage(node->GetXmlRoot(), node, severity, code, line, column,
+                     GAEB_String(NameOf(node)), index, a1, a2, a3, a4);
+  return 1;
+}
+
+// A finding at the node's own position.
+int Finding(GXML_Object* node, int severity, int code, int index,
+            const GAEB_String& a1 = GAEB_String(), const GAEB_String& a2 = GAEB_String(),
+            const GAEB_String& a3 = GAEB_String(), const GAEB_String& a4 = GAEB_String()) {
+  return Report(node, severity, code, -1, -1, index, a1, a2, a3, a4);
+}
+
+// ---------------------------------------------------------------- families
+
+#define GXML_FAMILY(Name, Family) {GXML_##Name::kTypeId, GXML_CheckFamily::Family},
+struct FamilyRow {
+  int typeId;
+  GXML_CheckFamily family;
+};
+// The value classes; element classes are all of the element family, and the text, CDATA and
+// comment nodes check nothing.
+constexpr FamilyRow kValueFamilies[] = {
+    GXML_FAMILY(NormalizedString, NormalizedOnly)
+    GXML_FAMILY(NormalizedString3, NormalizedString)
+    GXML_FAMILY(NormalizedString4, NormalizedString)
+    GXML_FAMILY(NormalizedString8, NormalizedString)
+    GXML_FAMILY(NormalizedString10, NormalizedString)
+    GXML_FAMILY(NormalizedString12, NormalizedString)
+    GXML_FAMILY(NormalizedString13, NormalizedString)
+    GXML_FAMILY(NormalizedString15, NormalizedString)
+    GXML_FAMILY(NormalizedString20, NormalizedString)
+    GXML_FAMILY(NormalizedString30, NormalizedString)
+    GXML_FAMILY(NormalizedString40, NormalizedString)
+    GXML_FAMILY(NormalizedString55, NormalizedString)
+    GXML_FAMILY(NormalizedString60, NormalizedString)
+    GXML_FAMILY(NormalizedString80, NormalizedString)
+    GXML_FAMILY(NormalizedString100, NormalizedString)
+    GXML_FAMILY(NormalizedString120, NormalizedString)
+    GXML_FAMILY(NormalizedString256, NormalizedString)
+    GXML_FAMILY(Cur, NormalizedString)
+    GXML_FAMILY(ISOCur, NormalizedString)
+    GXML_FAMILY(CurLbl, NormalizedString)
+    GXML_FAMILY(CntryName, NormalizedString)
+    GXML_FAMILY(CtlgID, NormalizedString)
+    GXML_FAMILY(CtlgName, NormalizedString)
+    GXML_FAMILY(RefDescr, NormalizedString)
+    GXML_FAMILY(YesNo, NormalizedString)
+    GXML_FAMILY(NotAppl, NormalizedString)
+    GXML_FAMILY(HourIt, NormalizedString)
+    GXML_FAMILY(KeyIt, NormalizedString)
+    GXML_FAMILY(Yes, NormalizedString)
+    GXML_FAMILY(Accepted, NormalizedString)
+    GXML_FAMILY(AlterBidStatus, NormalizedString)
+    GXML_FAMILY(COPhase, NormalizedString)
+    GXML_FAMILY(COStatus, NormalizedString)
+    GXML_FAMILY(CntryType, NormalizedString)
+    GXML_FAMILY(CtlgType, NormalizedString)
+    GXML_FAMILY(LeftRight, NormalizedString)
+    GXML_FAMILY(Provis, NormalizedString)
+    GXML_FAMILY(StLNo, NormalizedString)
+    GXML_FAMILY(span, NormalizedString)
+    GXML_FAMILY(Image, NormalizedString)
+    GXML_FAMILY(br, NormalizedString)
+    GXML_FAMILY(page, NormalizedString)
+    GXML_FAMILY(Decimal, Decimal)
+    GXML_FAMILY(Decimal_5_2, Decimal)
+    GXML_FAMILY(Decimal_6_4, Decimal)
+    GXML_FAMILY(Decimal_10_2, Decimal)
+    GXML_FAMILY(Decimal_11_3, Decimal)
+    GXML_FAMILY(Decimal_13_0, Decimal)
+    GXML_FAMILY(Decimal_13_2, Decimal)
+    GXML_FAMILY(Decimal_13_3, Decimal)
+    GXML_FAMILY(Integer, Integer)
+    GXML_FAMILY(CONo, Integer)
+    GXML_FAMILY(ALNGroupNo, Integer)
+    GXML_FAMILY(ALNSerNo, Integer)
+    GXML_FAMILY(Week, Integer)
+    GXML_FAMILY(NonNegativeInteger, IntegerOnly)
+    GXML_FAMILY(PositiveInteger, IntegerOnly)
+    GXML_FAMILY(Date, Date)
+    GXML_FAMILY(Time, Time)
+    GXML_FAMILY(VersDate, Element)
+    GXML_FAMILY(PriceModificationType, Element)
+    GXML_FAMILY(OrderItemKindOfDate, Element)
+};
+#undef GXML_FAMILY
+
+// Type ids run from 20000 to a little above 20160; one slot each.
+constexpr int kFirstTypeId = 20000;
+constexpr int kTypeIdSlots = 256;
+
+const std::array<GXML_CheckFamily, kTypeIdSlots>& FamilyByTypeId() {
+  static const auto table = [] {
+    std::array<GXML_CheckFamily, kTypeIdSlots> t{};
+    t.fill(GXML_CheckFamily::None);
+    for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+      const int slot = info->typeId - kFirstTypeId;
+      if (info->isElement && slot >= 0 && slot < kTypeIdSlots) t[slot] = GXML_CheckFamily::Element;
+    }
+    for (const FamilyRow& row : kValueFamilies) t[row.typeId - kFirstTypeId] = row.family;
+    return t;
+  }();
+  return table;
+}
+
+// ---------------------------------------------------------------- value checks
+
+int CheckNormalized(GXML_Object* node, int level) {
+  // Every class of this family stands on the text base, which knows the maximum length.
+  const int max = static_cast<GXML_BT_String*>(node)->MaxLength();
+  GAEB_String& text = node->GetTextObject();
+  const long long length = text.GetLength();
+  if (max >= 0 && length > max)
+    return Finding(node, GAEB_SEVERITY_WARNING, 100, 133, node->GetPathName(), text,
+                   Number(length), Number(max));
+  return GXML_CheckAllowedValues(node, level);
+}
+
+int CheckInteger(GXML_Object* node) {
+  GAEB_String& text = node->GetTextObject();
+  for (unsigned i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text.GetAt(i);
+    if (c != u'+' && c != u'-' && (c < u'0' || c > u'9'))
+      return Finding(node, GAEB_SEVERITY_ERROR, 110, 150, node->GetPathName(), text);
+  }
+  return 0;
+}
+
+// Reads three numbers separated by `separator` the way "%d<sep>%d<sep>%d" is scanned: blanks
+// before a number, a sign, at least one digit; the scan stops at the first mismatch and the
+// numbers not reached stay 0. Values beyond int are held at its limits.
+std::array<int, 3> ScanThree(const char16_t* text, char16_t separator) {
+  std::array<int, 3> values{};
+  const char16_t* p = text;
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      if (*p != separator) break;
+      ++p;
+    }
+    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
+    bool negative = false;
+    if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
+    if (*p < u'0' || *p > u'9') break;
+    long long value = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p)
+      if (value <= std::numeric_limits<int>::max()) value = value * 10 + (*p - u'0');
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) value = std::numeric_limits<int>::min();
+    values[k] = static_cast<int>(value);
+  }
+  return values;
+}
+
+// The text must read back unchanged through the scan and the fixed format.
+int CheckDateOrTime(GXML_Object* node, bool date) {
+  GAEB_String& text = node->GetTextObject();
+  const std::array<int, 3> v = ScanThree(text.GetWide(), date ? u'-' : u':');
+  GAEB_String canonical;
+  if (date)
+    canonical.Format("%04d-%02d-%02d", v[0], v[1], v[2]);
+  else
+    canonical.Format("%02d:%02d:%02d", v[0], v[1], v[2]);
+  if (canonical.Equals(text, false)) return 0;
+  return Finding(node, GAEB_SEVERITY_ERROR, date ? 26 : 27, date ? 135 : 136, node->GetPathName(),
+                 text);
+}
+
+int CheckDecimal(GXML_Object* node) {
+  GAEB_String text(node->GetTextObject());
+  text.Trim(true);
+  const long long length = text.GetLength();
+  const int digits = node->Digits();
+  if (digits != -1 && length > digits + 1)
+    return Finding(node, GAEB_SEVERITY_WARNING, 100, 153, Number(length), node->GetPathName(),
+                   Number(digits));
+  if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, 152, node->GetPathName());
+  return 0;
+}
+
+// ---------------------------------------------------------------- required parts
+
+using K = GXML_RequiredKind;
+constexpr GXML_RequiredStep kGAEB[] = {{K::MemberAtLevel1, u"GAEBInfo"}, {K::AwardOrOrder, nullptr}};
+constexpr GXML_RequiredStep kGAEBInfo[] = {
+    {K::MemberAtLevel1, u"Version"}, {K::MemberAtLevel1, u"VersDate"}, {K::MemberAtLevel1, u"Date"}};
+constexpr GXML_RequiredStep kPrjInfo[] = {{K::Member, u"NamePrj"}};
+constexpr GXML_RequiredStep kAward[] = {{K::Member, u"DP"}, {K::Member, u"BoQ"}};
+constexpr GXML_RequiredStep kOrder[] = {{K::Member, u"DP"}};
+constexpr GXML_RequiredStep kBoQ[] = {{K::Member, u"BoQInfo"},
+                                      {K::Member, u"BoQBody"},
+                                      {K::SingleBoQBody, u"BoQBody"},
+                                      {K::Attribute, u"ID"}};
+constexpr GXML_RequiredStep kBoQInfo[] = {{K::Member, u"Name"},
+                                          {K::MemberUnlessBid, u"LblBoQ"},
+                                          {K::MemberUnlessBid, u"OutlCompl"},
+                                          {K::Breakdown, u"BoQBkdn"}};
+constexpr GXML_RequiredStep kBoQBkdn[] = {
+    {K::Member, u"Type"}, {K::Member, u"Length"}, {K::Member, u"Num"}};
+constexpr GXML_RequiredStep kBoQBody[] = {{K::CategoriesOrItems, nullptr}};
+constexpr GXML_RequiredStep kBoQCtgy[] = {{K::Attribute, u"ID"},
+                                          {K::Attribute, u"RNoPart"},
+                                          {K::SingleBoQBody, u"BoQBody"},
+                                          {K::RNoPartValue, u"RNoPart"}};
+constexpr GXML_RequiredStep kItem[] = {{K::Attribute, u"ID"},
+                                       {K::Attribute, u"RNoPart"},
+                                       {K::RNoPartValue, u"RNoPart"},
+                                       {K::RNoIndexValue, u"RNoIndex"}};
+constexpr GXML_RequiredStep kWithId[] = {{K::Attribute, u"ID"}};
+constexpr GXML_RequiredStep kLotGrp[] = {
+    {K::Member, u"LotGrNo"}, {K::Member, u"RefLotNo"}, {K::Attribute, u"ID"}};
+constexpr GXML_RequiredStep kTextComplement[] = {{K::Attribute, u"MarkLbl"},
+                                                 {K::Attribute, u"Kind"}};
+constexpr GXML_RequiredStep kReference[] = {{K::Attribute, u"IDRef"}};
+
+constexpr GXML_RequiredRule kRules[] = {
+    {GXML_GAEB::kTypeId, kGAEB},
+    {GXML_GAEBInfo::kTypeId, kGAEBInfo},
+    {GXML_PrjInfo::kTypeId, kPrjInfo},
+    {GXML_Award::kTypeId, kAward},
+    {GXML_Order::kTypeId, kOrder},
+    {GXML_BoQ::kTypeId, kBoQ},
+    {GXML_BoQInfo::kTypeId, kBoQInfo},
+    {GXML_BoQBkdn::kTypeId, kBoQBkdn},
+    {GXML_BoQBody::kTypeId, kBoQBody},
+    {GXML_BoQCtgy::kTypeId, kBoQCtgy},
+    {GXML_Item::kTypeId, kItem},
+    {GXML_MarkupItem::kTypeId, kItem},
+    {GXML_Remark::kTypeId, kWithId},
+    {GXML_PerfDescr::kTypeId, kWithId},
+    {GXML_LotGrp::kTypeId, kLotGrp},
+    {GXML_TextComplement::kTypeId, kTextComplement},
+    {GXML_RefBoQCtgy::kTypeId, kReference},
+    {GXML_RefLotGrp::kTypeId, kReference},
+    {GXML_RefBoQ::kTypeId, kReference},
+    {GXML_RefItem::kTypeId, kReference},
+};
+
+const GXML_RequiredRule* RuleOf(int typeId) {
+  for (const GXML_RequiredRule& rule : kRules)
+    if (rule.typeId == typeId) return &rule;
+  return nullptr;
+}
+
+// The first child of the member of that name, through the class's first-member pointer.
+GXML_Object* FirstMember(GXML_Object* node, const char16_t* name) {
+  const GXML_ClassInfo* info = node->Info();
+  if (!info) return nullptr;
+  for (const GXML_MemberInfo& m : info->members)
+    if (GAEB_StrEqual(m.name, name)) return m.get(node);
+  return nullptr;
+}
+
+// Whether the document's award is a bid: its "DP" reads "84".
+bool DocumentIsBid(GXML_Object* node) {
+  GXML_GAEB* root = node->GetXmlRoot();
+  if (!root || !root->Award || !root->Award->DP) return false;
+  return GAEB_StrEqualNoCase(root->Award->DP->GetText(), u"84");
+}
+
+int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node) {
+  switch (step.kind) {
+    case K::MemberAtLevel1:
+      if (level != 1) return 0;
+      [[fallthrough]];
+    case K::Member:
+      if (FirstMember(node, step.name)) return 0;
+      GXML_ReportMissingElement(node, GAEB_String(step.name).GetNarrow());
+      return 1;
+    case K::MemberUnlessBid:
+      if (DocumentIsBid(node) || FirstMember(node, step.name)) return 0;
+      GXML_ReportMissingElement(node, GAEB_String(step.name).GetNarrow());
+      return 1;
+    case K::Attribute:
+      if (node->GetAttribute(step.name)[0]) return 0;
+      GXML_ReportMissingAttribute(node, GAEB_String(step.name).GetNarrow());
+      return 1;
+    case K::AwardOrOrder: {
+      auto* root = static_cast<GXML_GAEB*>(node);
+      if (root->Award || root->Order) return 0;
+      GXML_ReportMissingOneOf(node, "Award, Order");
+      return 1;
+    }
+    case K::SingleBoQBody: {
+      int findings = 0;
+      GXML_Object* first = FirstMember(node, step.name);
+      for (GXML_Object* extra = first ? first->NextSibling() : nullptr; extra;
+           extra = extra->NextSibling()) {
+        GXML_ReportDuplicate(node, extra);
+        ++findings;
+      }
+      return findings;
+    }
+    case K::Breakdown:
+      if (FirstMember(node, step.name)) return 0;
+      return Finding(node, GAEB_SEVERITY_ERROR, 29, 143, node->GetPathName());
+    case K::CategoriesOrItems: {
+      auto* body = static_cast<GXML_BoQBody*>(node);
+      if (!body->BoQCtgy || !body->Itemlist) return 0;
+      return Finding(node, GAEB_SEVERITY_ERROR, 30, 142, node->GetPathName());
+    }
+    case K::RNoPartValue:
+      return GXML_CheckRNoPart(node, step.name, node->GetAttribute(step.name));
+    case K::RNoIndexValue:
+      return GXML_CheckRNoIndex(node, step.name, node->GetAttribute(step.name));
+  }
+  return 0;
+}
+
+// The text of the breakdown entry's first child of that member, empty when none.
+const char16_t* EntryText(GXML_Object* entry, int number) {
+  GXML_Object* child = entry->FindMember(number);
+  return child ? child->GetText() : kEmpty;
+}
+
+bool IsPartLetter(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+// The form of one part of an ordinal number against its breakdown entry.
+int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* value, int charIndex,
+                     int lengthIndex) {
+  if (!entry) return 0;
+  const int length = GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length)));
+  const bool numeric = GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Num), u"Yes");
+  const GAEB_String text(value);
+  for (const char16_t* p = value; *p; ++p) {
+    // Digits are told by the low byte, as everywhere in the library.
+    const bool ok = GAEB_IsDigit(*p) || (!numeric && IsPartLetter(*p));
+    if (!ok) return Finding(node, GAEB_SEVERITY_ERROR, 33, charIndex, node->GetPathName(), text);
+  }
+  const long long actual = static_cast<long long>(GAEB_WideLen(value));
+  if (actual > length)
+    return Finding(node, GAEB_SEVERITY_ERROR, 33, lengthIndex, node->GetPathName(), text,
+                   Number(length), Number(actual));
+  return 0;
+}
+
+// ---------------------------------------------------------------- bid output
+
+void ReportMissingForBid(GXML_Object* node, const char16_t* owner, const char16_t* member) {
+  GXML_ReportMessage(node->GetXmlRoot(), node, GAEB_SEVERITY_ERROR, 103, 0, 0, GAEB_String(member),
+                     25, GAEB_String(owner), GAEB_String(member));
+}
+
+// Members a bid leaves out, by the parent's class: ranges of member numbers.
+struct LeftOut {
+  int parentTypeId;
+  int from, to;
+};
+constexpr LeftOut kLeftOut[] = {
+    {GXML_PrjInfo::kTypeId, GXML_NO_Descrip, GXML_NO_BidCommPerm},
+    {GXML_PrjInfo::kTypeId, GXML_NO_AlterBidPerm, GXML_NO_UPFracDig},
+    {GXML_AwardInfo::kTypeId, GXML_NO_Cat, GXML_NO_SpecialType},
+    {GXML_AwardInfo::kTypeId, GXML_NO_OpenDate, GXML_NO_AcceptType},
+    {GXML_AwardInfo::kTypeId, GXML_NO_WarrDur, GXML_NO_WarrantPcnt},
+    {GXML_BoQInfo::kTypeId, GXML_NO_Date, GXML_NO_Date},
+    {GXML_BoQInfo::kTypeId, GXML_NO_CONo, GXML_NO_CONo},
+    {GXML_BoQInfo::kTypeId, GXML_NO_COStatus, GXML_NO_COStatus},
+    {GXML_BoQInfo::kTypeId, GXML_NO_LblBoQ, GXML_NO_OutlCompl},
+    {GXML_BoQInfo::kTypeId, GXML_NO_NoUPComps, GXML_NO_LblTime},
+    {GXML_Description::kTypeId, GXML_NO_StLNo, GXML_NO_WICNo},
+    {GXML_CompleteText::kTypeId, GXML_NO_ComplTSA, GXML_NO_ComplTSB},
+    {GXML_PerfDescr::kTypeId, GXML_NO_CONo, GXML_NO_CONo},
+    {GXML_PerfDescr::kTypeId, GXML_NO_PerfLbl, GXML_NO_PerfLbl},
+    {GXML_PerfDescr::kTypeId, GXML_NO_AlterBidStatus, GXML_NO_AlterBidStatus},
+    {GXML_BoQCtgy::kTypeId, GXML_NO_CONo, GXML_NO_CONo},
+    {GXML_BoQCtgy::kTypeId, GXML_NO_COStatus, GXML_NO_COStatus},
+    {GXML_BoQCtgy::kTypeId, GXML_NO_CPVCode, GXML_NO_CPVCode},
+    {GXML_BoQCtgy::kTypeId, GXML_NO_LblTx, GXML_NO_NotApplBoQ},
+    {GXML_BoQCtgy::kTypeId, GXML_NO_AlterBidStatus, GXML_NO_AlterBidStatus},
+    {GXML_Item::kTypeId, GXML_NO_CONo, GXML_NO_CONo},
+    {GXML_Item::kTypeId, GXML_NO_COStatus, GXML_NO_COStatus},
+    {GXML_Item::kTypeId, GXML_NO_Accepted, GXML_NO_Accepted},
+    {GXML_Item::kTypeId, GXML_NO_ALNGroupNo, GXML_NO_QtyTBD},
+    {GXML_Item::kTypeId, GXML_NO_QtySplit, GXML_NO_QU},
+    {GXML_Item::kTypeId, GXML_NO_UP110, GXML_NO_UP110},
+    {GXML_Item::kTypeId, GXML_NO_UPFrom, GXML_NO_UPWgTo},
+    {GXML_Item::kTypeId, GXML_NO_SumDescr, GXML_NO_SumDescr},
+    {GXML_Item::kTypeId, GXML_NO_AlterBidStatus, GXML_NO_AlterBidStatus},
+    {GXML_SubDescr::kTypeId, GXML_NO_UPBkdn, GXML_NO_UPBkdn},
+    {GXML_SubDescr::kTypeId, GXML_NO_QtyTBD, GXML_NO_QtyTBD},
+    {GXML_SubDescr::kTypeId, GXML_NO_QtySpec, GXML_NO_UPSpec},
+    {GXML_MarkupItem::kTypeId, GXML_NO_CONo, GXML_NO_CONo},
+    {GXML_MarkupItem::kTypeId, GXML_NO_COStatus, GXML_NO_COStatus},
+    {GXML_MarkupItem::kTypeId, GXML_NO_Accepted, GXML_NO_Accepted},
+    {GXML_MarkupItem::kTypeId, GXML_NO_ALNGroupNo, GXML_NO_ProvisAccpt},
+    {GXML_MarkupItem::kTypeId, GXML_NO_NotAppl, GXML_NO_KeyIt},
+    {GXML_MarkupItem::kTypeId, GXML_NO_RefDescr, GXML_NO_RefPerfNo},
+    {GXML_MarkupItem::kTypeId, GXML_NO_MarkupType, GXML_NO_MarkupType},
+    {GXML_MarkupItem::kTypeId, GXML_NO_AlterBidStatus, GXML_NO_AlterBidStatus},
+    {GXML_TextComplement::kTypeId, GXML_NO_ComplCaption, GXML_NO_ComplCaption},
+    {GXML_TextComplement::kTypeId, GXML_NO_ComplTail, GXML_NO_ComplTail},
+};
+// The ranges above stand for these numbers of the schema's member table.
+static_assert(GXML_NO_Descrip == 14 && GXML_NO_BidCommPerm == 17 && GXML_NO_AlterBidPerm == 273 &&
+              GXML_NO_UPFracDig == 274);
+static_assert(GXML_NO_OpenDate == 33 && GXML_NO_AcceptType == 41 && GXML_NO_WarrDur == 43 &&
+              GXML_NO_WarrantPcnt == 47);
+static_assert(GXML_NO_LblBoQ == 147 && GXML_NO_OutlCompl == 149 && GXML_NO_NoUPComps == 151 &&
+              GXML_NO_LblTime == 158);
+static_assert(GXML_NO_LblTx == 190 && GXML_NO_NotApplBoQ == 194);
+static_assert(GXML_NO_ALNGroupNo == 195 && GXML_NO_QtyTBD == 208 && GXML_NO_Qty == 209 &&
+              GXML_NO_QtySplit == 210 && GXML_NO_QU == 213 && GXML_NO_UPFrom == 222 &&
+              GXML_NO_UPWgTo == 227);
+static_assert(GXML_NO_ProvisAccpt == 198 && GXML_NO_NotAppl == 200 && GXML_NO_KeyIt == 202 &&
+              GXML_NO_RefDescr == 205 && GXML_NO_RefPerfNo == 207);
+static_assert(GXML_NO_QtySpec == 237 && GXML_NO_UPSpec == 238);
+
+bool HasValue(GXML_Object* parent, int number) {
+  GXML_Object* child = parent->FindMember(number);
+  return child && child->HasText();
+}
+
+bool LeftOutUnder(GXML_Object* parent, int parentType, GXML_Object* node) {
+  const int number = node->GetMemberNumber();
+  if (!parent || number == 0) return false;
+  if (parentType == GXML_Totals::kTypeId && number == GXML_NO_TotAfterDisc)
+    return !HasValue(parent, GXML_NO_DiscountPcnt) && !HasValue(parent, GXML_NO_DiscountAmt);
+  if (parentType == GXML_Item::kTypeId && number == GXML_NO_Qty) {
+    GXML_Object* tbd = parent->FindMember(GXML_NO_QtyTBD);
+    return !(tbd && GAEB_StrEqualNoCase(tbd->GetText(), u"Yes"));
+  }
+  for (const LeftOut& row : kLeftOut)
+    if (row.parentTypeId == parentType && number >= row.from && number <= row.to) return true;
+  return false;
+}
+
+bool OneOf(int type, std::initializer_list<int> types) {
+  for (int t : types)
+    if (t == type) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- namespace text
+
+GAEB_String GXML_DocumentNamespaceText(GXML_Object* node, const char16_t* neither) {
+  GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
+  if (root && root->Award) return GAEB_String(GXML_NAMESPACE_30);
+  if (root && root->Order) return GAEB_String(GXML_NAMESPACE_31);
+  return GAEB_String(neither ? neither : kEmpty);
+}
+
+// ---------------------------------------------------------------- reporting
+
+int GXML_Object::ReportError(int code, int line, int column, int index, const GAEB_String& a1,
+                             const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4) {
+  return Report(this, GAEB_SEVERITY_ERROR, code, line, column, index, a1, a2, a3, a4);
+}
+
+int GXML_Object::ReportHint(int code, int line, int column, int index, const GAEB_String& a1,
+                            const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4) {
+  return Report(this, GAEB_SEVERITY_HINT, code, line, column, index, a1, a2, a3, a4);
+}
+
+int GXML_ReportWarning(GXML_Object* node, int code, int line, int column, int index,
+                       const GAEB_String& a1, const GAEB_String& a2, const GAEB_String& a3,
+                       const GAEB_String& a4) {
+  return Report(node, GAEB_SEVERITY_WARNING, code, line, column, index, a1, a2, a3, a4);
+}
+
+void GXML_ReportMissingElement(GXML_Object* node, const char* name) {
+  if (node)
+    Finding(node, GAEB_SEVERITY_ERROR, 31, 131, node->GetPathName(), GAEB_String(name));
+}
+
+void GXML_ReportMissingOneOf(GXML_Object* node, const char* names) {
+  if (node)
+    Finding(node, GAEB_SEVERITY_ERROR, 31, 154, node->GetPathName(), GAEB_String(names));
+}
+
+void GXML_ReportMissingAttribute(GXML_Object* node, const char* name) {
+  if (node)
+    Finding(node, GAEB_SEVERITY_ERROR, 28, 132, node->GetPathName(), GAEB_String(name));
+}
+
+void GXML_ReportDuplicate(GXML_Object* parent, GXML_Object* child) {
+  if (!parent || !child) return;
+  Finding(child, GAEB_SEVERITY_ERROR, 34, 155, GAEB_String(NameOf(child)), parent->GetPathName());
+}
+
+// ---------------------------------------------------------------- checks
+
+GXML_CheckFamily GXML_CheckFamilyOf(int typeId) {
+  const int slot = typeId - kFirstTypeId;
+  if (slot < 0 || slot >= kTypeIdSlots) return GXML_CheckFamily::None;
+  return FamilyByTypeId()[slot];
+}
+
+int GXML_Object::Check(int level) {
+  using F = GXML_CheckFamily;
+  const F family = GXML_CheckFamilyOf(GetTypeId());
+  switch (family) {
+    case F::None:
+      return 0;
+    case F::NormalizedOnly:
+      return CheckNormalized(this, level);
+    case F::IntegerOnly:
+      return CheckInteger(this);
+    case F::Decimal:
+      return CheckDecimal(this);
+    default:
+      break;
+  }
+  int findings = GXML_CheckRequired(level, this);
+  // The depth of a tree is bounded where it is built (the reader's depth limit), so one frame
+  // per level is safe.
+  if (const GAEB_ChildArray* children = GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i)
+      if (GXML_Object* child = AsXml(children->GetAt(i))) findings += child->Check(level);
+  }
+  switch (family) {
+    case F::NormalizedString:
+      return findings + CheckNormalized(this, level);
+    case F::Date:
+      return findings + CheckDateOrTime(this, true);
+    case F::Time:
+      return findings + CheckDateOrTime(this, false);
+    case F::Integer:
+      return findings + CheckInteger(this);
+    default:
+      return findings;
+  }
+}
+
+int GXML_CheckAllowedValues(GXML_Object* node, int level) {
+  const GXML_AllowedValueList* list = GXML_FindAllowedValues(node);
+  if (!list || (list->checkMode1 && level != 1)) return 0;
+  const char16_t* text = node->GetText();
+  if (GXML_IsAllowedValue(*list, text)) return 0;
+  return Finding(node, GAEB_SEVERITY_WARNING, 32, 134, node->GetPathName(), GAEB_String(text),
+                 GXML_DocumentNamespaceText(node, u"unknown"));
+}
+
+int GXML_CheckRequired(int level, GXML_Object* node) {
+  if (!node) return 0;
+  const GXML_RequiredRule* rule = RuleOf(node->GetTypeId());
+  if (!rule) return 0;
+  // A document root under another element name is no GAEB document.
+  if (rule->typeId == GXML_GAEB::kTypeId && !GAEB_StrEqualNoCase(NameOf(node), u"GAEB")) return 0;
+  int findings = 0;
+  for (const GXML_RequiredStep& step : rule->steps) findings += RunStep(step, level, node);
+  return findings;
+}
+
+int GXML_CheckRNoPart(GXML_Object* node, const char16_t*, const char16_t* value) {
+  if (!node || !value) return 0;
+  return CheckOrdinalPart(node, node->FindBoQBkdn(), value, 137, 138);
+}
+
+int GXML_CheckRNoIndex(GXML_Object* node, const char16_t* attribute, const char16_t* value) {
+  if (!node || !value) return 0;
+  if (!value[0] && attribute && node->HasAttribute(attribute))
+    return Finding(node, GAEB_SEVERITY_ERROR, 33, 141, node->GetPathName());
+  return CheckOrdinalPart(node, node->FindBoQBkdnIndex(), value, 139, 140);
+}
+
+std::span<const GXML_RequiredRule> GXML_RequiredRules() { return kRules; }
+
+// ---------------------------------------------------------------- bid output
+
+int GXML_BidOutputRule(GXML_Object* node, int version) {
+  if (!node) return 1;
+  GXML_Object* parent = AsXml(node->GetParentPointer());
+  const int parentType = parent ? parent->GetTypeId() : GXML_GAEB::kTypeId;
+  // A part a bid needs: reported when it is missing, and the node is written all the same.
+  auto needs = [node](GXML_Object* member, const char16_t* owner, const char16_t* name) {
+    if (member) return false;
+    ReportMissingForBid(node, owner, name);
+    return true;
+  };
+  switch (node->GetTypeId()) {
+    case GXML_Award::kTypeId:
+      if (needs(static_cast<GXML_Award*>(node)->CTR, u"Award", u"CTR")) return 2;
+      break;
+    case GXML_BoQInfo::kTypeId:
+      if (needs(static_cast<GXML_BoQInfo*>(node)->Totals, u"BoQInfo", u"Totals")) return 2;
+      break;
+    case GXML_BoQCtgy::kTypeId:
+      if (needs(static_cast<GXML_BoQCtgy*>(node)->Totals, u"BoQCtgy", u"Totals")) return 2;
+      break;
+    case GXML_MarkupItem::kTypeId:
+      if (needs(static_cast<GXML_MarkupItem*>(node)->ITMarkup, u"MarkupItem", u"ITMarkup"))
+        return 2;
+      break;
+    case GXML_WgChange::kTypeId:
+      if (needs(static_cast<GXML_WgChange*>(node)->WgChangeRate, u"WgChange", u"WgChangeRate"))
+        return 2;
+      break;
+    case GXML_BoQBkdn::kTypeId: {
+      GXML_Object* num = static_cast<GXML_BoQBkdn*>(node)->Num;
+      if (!num || !num->HasText()) ReportMissingForBid(node, u"BoQBkdn", u"Num");
+      break;
+    }
+    case GXML_COInfo::kTypeId:
+    case GXML_MaintInfo::kTypeId:
+    case GXML_MastAgrInfo::kTypeId:
+      if (parentType == GXML_AwardInfo::kTypeId) return 1;
+      break;
+    case GXML_AddText::kTypeId:
+      if (OneOf(parentType, {GXML_Award::kTypeId, GXML_GAEB::kTypeId, GXML_PrjInfo::kTypeId}))
+        return 1;
+      break;
+    case GXML_OWN::kTypeId:
+    case GXML_Requester::kTypeId:
+    case GXML_CnstSite::kTypeId:
+    case GXML_NotifSite::kTypeId:
+      if (parentType == GXML_Award::kTypeId) return 1;
+      break;
+    case GXML_CtlgAssign::kTypeId:
+      if (OneOf(parentType, {GXML_BoQCtgy::kTypeId, GXML_BoQInfo::kTypeId, GXML_Item::kTypeId,
+                             GXML_MarkupItem::kTypeId}))
+        return 1;
+      break;
+    case GXML_MarkupSubQty::kTypeId:
+      if (parentType == GXML_MarkupItem::kTypeId) return 1;
+      break;
+    case GXML_Remark::kTypeId:
+      if (version == 30 && OneOf(parentType, {GXML_BoQBody::kTypeId, GXML_Itemlist::kTypeId}))
+        return 1;
+      break;
+    case GXML_Description::kTypeId:
+      if (!node->HasBidderTextComplement()) return 1;
+      break;
+    case GXML_TextComplement::kTypeId:
+      if (GAEB_StrEqualNoCase(node->GetAttribute(u"Kind"), u"Owner")) return 1;
+      break;
+    case GXML_FText::kTypeId:
+      if (OneOf(parentType, {GXML_BoQText::kTypeId, GXML_PrjInfo::kTypeId})) return 1;
+      break;
+    case GXML_OutlineText::kTypeId:
+      if (OneOf(parentType, {GXML_CompleteText::kTypeId, GXML_Description::kTypeId})) return 1;
+      break;
+    case GXML_STLBBau::kTypeId:
+      if (parentType == GXML_Description::kTypeId) return 1;
+      break;
+    case GXML_Ctlg::kTypeId:
+      if (parentType == GXML_BoQInfo::kTypeId) return 1;
+      break;
+    default:
+      break;
+  }
+  return LeftOutUnder(parent, parentType, node) ? 1 : 0;
+}

@@ -1,0 +1,28 @@
+// Helpers for the tests and benchmarks of the GAEB DA XML reader: a compact text of a tree for
+// comparisons, the root's messages in a stable text form, and files.
+#pragma once
+
+#include <string>
+
+class GXML_Object;
+class GXML_Root;
+
+// One line per node, indented two blanks per level: name, member number, type id, namespace
+// kind and prefix when set, attributes in order and the own text (line feeds and tabs shown as
+// \n and \t), in UTF-8.
+std::string GXML_Dump(GXML_Object* node);
+
+// The root's message list, one line each:
+// "severity code index line:column | arg1 | arg2 | ..." with trailing empty arguments left
+// out, in UTF-8.
+std::string GXML_MessageList(GXML_Root& root);
+
+// The node at a path of child names separated by "/" ("Award/BoQ/BoQBody"); "Item#2" is the
+// third child of that name (names compared ignoring case). Null when there is none.
+GXML_Object* GXML_Find(GXML_Object* from, const std::string& path);
+
+// A file's whole content, and writing one.
+std::string GXML_ReadBytes(const std::string& path);
+bool GXML_WriteBytes(const std::string& path, const std::string& bytes);
+// A fresh folder for one test's files.
+std::string GXML_TempFolder();
