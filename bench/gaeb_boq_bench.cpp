@@ -4,19 +4,21 @@
 // text complements. Shapes: three OZ levels (lots, groups, items), one flat range, and ranges
 // nested 10,000 deep, which the depth limit cuts off (exempt from the linear bound).
 //
-// Run the Release build: build-rel/bench/gaeb_boq_bench. After the benchmarks a table gives
-// the 2N/N ratios of every operation.
+// Run it from a Release build (bench/gaeb_boq_bench). It prints the memory of both sizes first,
+// then the benchmarks (thread CPU time, N and 2N measured back to back), then a table of the
+// 2N/N ratios; the exit code is 2 when one exceeds 2.3.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -59,12 +61,14 @@ GAEB_String LongText() {
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
       "\\pard\\plain\\f0\\fs20 ";
   while (rtf.size() < 700)
-    rtf += "Mauerwerk der Innenw\\'e4nde aus Kalksandsteinen nach DIN EN 771-2, "
-           "Mauerm\\'f6rtel MG II, vollfugig vermauert.\\par ";
-  rtf += "{\\*\\bkmkstart TA01}{ Wanddicke }{\\*\\bkmkstart F1}{24}{\\*\\bkmkend F1}{ cm}"
-         "{\\*\\bkmkend TA01}\\par Steinfestigkeitsklasse 12, Rohdichteklasse 1,8.\\par "
-         "{\\*\\bkmkstart TB02}{ Fabrikat }{\\*\\bkmkstart F2}{ }{\\*\\bkmkend F2}"
-         "{\\*\\bkmkend TB02}\\par Abrechnung nach Fl\\'e4che.}";
+    rtf +=
+        "Mauerwerk der Innenw\\'e4nde aus Kalksandsteinen nach DIN EN 771-2, "
+        "Mauerm\\'f6rtel MG II, vollfugig vermauert.\\par ";
+  rtf +=
+      "{\\*\\bkmkstart TA01}{ Wanddicke }{\\*\\bkmkstart F1}{24}{\\*\\bkmkend F1}{ cm}"
+      "{\\*\\bkmkend TA01}\\par Steinfestigkeitsklasse 12, Rohdichteklasse 1,8.\\par "
+      "{\\*\\bkmkstart TB02}{ Fabrikat }{\\*\\bkmkstart F2}{ }{\\*\\bkmkend F2}"
+      "{\\*\\bkmkend TB02}\\par Abrechnung nach Fl\\'e4che.}";
   return GAEB_String(rtf.c_str());
 }
 
@@ -76,7 +80,8 @@ void Level(GAEB_LVInfo* info, const char16_t* type, const char16_t* length) {
 
 std::u16string Digits(int value, int width) {
   std::u16string text(static_cast<std::size_t>(width), u'0');
-  for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10) text[i] = static_cast<char16_t>(u'0' + value % 10);
+  for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10)
+    text[i] = static_cast<char16_t>(u'0' + value % 10);
   return text;
 }
 
@@ -133,7 +138,8 @@ std::unique_ptr<GAEB_GAEB> BuildTender(int n, Shape shape) {
     Level(info, u"LVStufe", u"2");
     Level(info, u"Position", u"6");
     GAEB_LVBereich* only = range(bill, u"01");
-    for (int i = 1; i <= n; ++i) AddItem(only, std::u16string(u"01").append(Digits(i, 6)), longText);
+    for (int i = 1; i <= n; ++i)
+      AddItem(only, std::u16string(u"01").append(Digits(i, 6)), longText);
     return root;
   }
   // Three OZ levels: 20 lots of 25 groups, the items spread over the groups.
@@ -146,7 +152,8 @@ std::unique_ptr<GAEB_GAEB> BuildTender(int n, Shape shape) {
     GAEB_LVBereich* lot = range(bill, Digits(l, 2));
     for (int g = 1; g <= kGroups; ++g) {
       GAEB_LVBereich* group = range(lot, Digits(l, 2) + Digits(g, 2));
-      for (int i = 1; i <= perGroup; ++i) AddItem(group, Digits(l, 2) + Digits(g, 2) + Digits(i, 4), longText);
+      for (int i = 1; i <= perGroup; ++i)
+        AddItem(group, Digits(l, 2) + Digits(g, 2) + Digits(i, 4), longText);
     }
   }
   return root;
@@ -173,18 +180,22 @@ double Seconds(Clock::time_point from) { return Clock::now() - from; }
 
 // One operation on tenders of N = state.range(0) and 2N items; `op` answers the seconds it
 // took. Each iteration measures N and 2N back to back and the fastest of each is kept, so that
-// a change of the machine's load between them does not pass for a cost of size.
+// a change of the machine's load between them does not pass for a cost of size. The order
+// alternates: what a size costs also depends on the heap the size before it left behind.
 template <class Op>
 void Measure(benchmark::State& state, const char* name, Shape shape, Op op) {
   const int n = static_cast<int>(state.range(0));
   double best[2] = {1e300, 1e300};
+  int round = 0;
   for (auto _ : state) {
     double both = 0;
-    for (int k = 0; k < 2; ++k) {
+    for (int step = 0; step < 2; ++step) {
+      const int k = (round + step) % 2;  // 0: N, 1: 2N
       const double seconds = op(n << k, shape, state);
       best[k] = std::min(best[k], seconds);
       both += seconds;
     }
+    ++round;
     state.SetIterationTime(both);
   }
   state.counters["N_ms"] = best[0] * 1e3;
@@ -259,9 +270,12 @@ void BM_Destroy(benchmark::State& state, Shape shape) {
 
 constexpr int kN = 50000;
 
-#define GAEB_BOQ_BENCH(Fn, ShapeValue, Label)                                                  \
-  BENCHMARK_CAPTURE(Fn, Label, ShapeValue)->Arg(kN)->UseManualTime()->Unit(benchmark::kMillisecond) \
-      ->Iterations(5)
+#define GAEB_BOQ_BENCH(Fn, ShapeValue, Label) \
+  BENCHMARK_CAPTURE(Fn, Label, ShapeValue)    \
+      ->Arg(kN)                               \
+      ->UseManualTime()                       \
+      ->Unit(benchmark::kMillisecond)         \
+      ->Iterations(6)
 GAEB_BOQ_BENCH(BM_Build, Shape::Levels, levels);
 GAEB_BOQ_BENCH(BM_Check, Shape::Levels, levels);
 GAEB_BOQ_BENCH(BM_Visit, Shape::Levels, levels);
@@ -302,7 +316,11 @@ void BM_NestedRanges(benchmark::State& state) {
     state.counters["visited"] = static_cast<double>(visitor.objects);
   }
 }
-BENCHMARK(BM_NestedRanges)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NestedRanges)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Peak resident memory of a tender of N and 2N items through building, check, visit and the
 // plain texts, each from a trimmed heap; before the benchmarks, which keep freed memory.
@@ -318,9 +336,10 @@ void PrintMemory() {
     CountingVisitor visitor;
     root->Accept(&visitor);
     root.reset();
-    std::printf("%-10d %14.1f %14s\n", n, static_cast<double>(built - before) / 1024.0,
-                peak ? std::to_string(static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0).c_str()
-                     : "unknown");
+    std::printf(
+        "%-10d %14.1f %14s\n", n, static_cast<double>(built - before) / 1024.0,
+        peak ? std::to_string(static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0).c_str()
+             : "unknown");
   }
   std::printf("\n");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 int GAEB_StringToInt(GAEB_String text) {
   const char16_t* p = text.GetWide();
@@ -13,4 +14,12 @@ int GAEB_StringToInt(GAEB_String text) {
   long long magnitude = 0;
   for (; *p >= u'0' && *p <= u'9'; ++p) magnitude = std::min(magnitude * 10 + (*p - u'0'), limit);
   return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+double RoundValue(double value, int decimals) {
+  static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const double power = kPowers[std::clamp(decimals, 0, 6)];
+  const double addend = value >= 0 ? 0.500000001 : -0.500000001;
+  // std::trunc, not an integer cast: amounts beyond the range of long stay defined.
+  return std::trunc(value * power + addend) / power;
 }

@@ -53,7 +53,8 @@ void CheckOzLength(GAEB_Object* object, GAEB_OZ& oz, int length, int index) {
     message = 38;  // too long
   if (message == 0) return;
   GAEB_String value = ValueOf(oz), path = PathOf(object);
-  GAEB_ReportCheckMessage(object, GAEB_SEVERITY_WARNING, 114, message, value.GetWide(), path.GetWide());
+  GAEB_ReportCheckMessage(object, GAEB_SEVERITY_WARNING, 114, message, value.GetWide(),
+                          path.GetWide());
 }
 
 // Each compound child by itself, in child order, but for the kinds the caller checks itself.
@@ -71,14 +72,16 @@ template <class T>
 void CheckContent(T* object) {
   if (!object->Hinweis && !object->AusfBeschr && !object->LVBereich && !object->Position &&
       !object->ZuschlPosition)
-    GAEB_ReportMissingObjectLogic(object, "Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition");
+    GAEB_ReportMissingObjectLogic(object,
+                                  "Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition");
   if (object->LVBereich && (object->Position || object->ZuschlPosition)) {
     GAEB_String present(u"");
     if (object->Position) present.Append(u"Position ");
     if (object->ZuschlPosition) present.Append(u"ZuschlPosition ");
     present.Append(u"LVBereich ");
     GAEB_String path = PathOf(object);
-    GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 104, 30, present.GetWide(), path.GetWide());
+    GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 104, 30, present.GetWide(),
+                            path.GetWide());
   }
 }
 
@@ -86,8 +89,9 @@ void CheckContent(T* object) {
 // discount fields.
 template <class T>
 void CheckTotals(T* object, int mode) {
-  static const Members kTotal(T::kInfo, u"Summe"), kDiscount(T::kInfo, u"NachlassProz", u"SummeNachNL"),
-      kLumpSum(T::kInfo, u"SummePsch"), kTax(T::kInfo, u"USt", u"SummeBrutto");
+  static const Members kTotal(T::kInfo, u"Summe"),
+      kDiscount(T::kInfo, u"NachlassProz", u"SummeNachNL"), kLumpSum(T::kInfo, u"SummePsch"),
+      kTax(T::kInfo, u"USt", u"SummeBrutto");
   if (object->Summe.IsEmpty()) return;
   Run(object, T::kInfo, mode, kTotal);
   Run(object, T::kInfo, mode, object->SummePsch.IsEmpty() ? kDiscount : kLumpSum);
@@ -99,7 +103,8 @@ void CheckTotals(T* object, int mode) {
 template <class T>
 void CheckGroupMark(T* object) {
   if (!object->ZZGruppeNr.IsEmpty() || object->Beauftragt.IsEmpty()) return;
-  GAEB_ReportElementNotAllowed(object, u"Beauftragt", u"ZZGruppeNr", object->GetRoot()->MessageText(31));
+  GAEB_ReportElementNotAllowed(object, u"Beauftragt", u"ZZGruppeNr",
+                               object->GetRoot()->MessageText(31));
 }
 
 }  // namespace
@@ -214,7 +219,8 @@ int GAEB_LVBereich::Check(int mode) {
 }
 
 int GAEB_LVInfo::Check(int mode) {
-  static const Members kHead(kInfo, u"Name", u"KurzLang"), kRest(kInfo, u"AnzEPAnteile", u"KatZuord");
+  static const Members kHead(kInfo, u"Name", u"KurzLang"),
+      kRest(kInfo, u"AnzEPAnteile", u"KatZuord");
   Run(this, kInfo, mode, kHead);
   // The structure is needed as soon as the bill holds anything numbered.
   auto* bill = dynamic_cast<GAEB_LV*>(GetParent());
@@ -277,7 +283,8 @@ int GAEB_Mengensplit::Check(int mode) {
       kCatalogue(kInfo, u"KatZuord");
   Run(this, kInfo, mode, MengeProz.IsEmpty() ? kQuantity : kPercent);
   Run(this, kInfo, mode, kCatalogue);
-  if (MengeProz.IsEmpty() && Menge.IsEmpty()) GAEB_ReportMissingElement(this, "MengeProz oder Menge");
+  if (MengeProz.IsEmpty() && Menge.IsEmpty())
+    GAEB_ReportMissingElement(this, "MengeProz oder Menge");
   return 1;
 }
 
@@ -286,7 +293,8 @@ int GAEB_Position::Check(int mode) {
       kBaseItem(kInfo, u"BezugOZ"), kBaseText(kInfo, u"BezugAusfNr"), kFree(kInfo, u"FrMenge"),
       kQuantity(kInfo, u"Menge"), kSplits(kInfo, u"Mengensplit"), kMeasured(kInfo, u"Aufmass"),
       kEstimated(kInfo, u"VaMenge"), kInvoiced(kInfo, u"ReMenge"), kUnit(kInfo, u"ME", u"KatZuord"),
-      kPrices(kInfo, u"EP", u"Beschreibung"), kLead(kInfo, u"LeitBeschr"), kProduct(kInfo, u"Produkt");
+      kPrices(kInfo, u"EP", u"Beschreibung"), kLead(kInfo, u"LeitBeschr"),
+      kProduct(kInfo, u"Produkt");
   Run(this, kInfo, mode, kOZ);
   GAEB_GAEB_Root* root = GetRoot();
   int index = 0;
@@ -336,8 +344,7 @@ int GAEB_UnterBeschr::Check(int mode) {
 
 int GAEB_ZuschlPosition::Check(int mode) {
   static const Members kOZ(kInfo, u"OZ"), kMarks(kInfo, u"ZZGruppeNr", u"NachtrStatus"),
-      kBaseItem(kInfo, u"BezugOZ"),
-      kBaseText(kInfo, u"BezugAusfNr"), kKind(kInfo, u"ZuschlArt"),
+      kBaseItem(kInfo, u"BezugOZ"), kBaseText(kInfo, u"BezugAusfNr"), kKind(kInfo, u"ZuschlArt"),
       kSurcharged(kInfo, u"ZuschlTMenge", u"Zuschlag"), kRest(kInfo, u"GB", u"KatZuord");
   Run(this, kInfo, mode, kOZ);
   CheckGroupMark(this);

@@ -115,7 +115,8 @@ std::size_t GAEB_LineOffset(std::u16string_view text, bool after, int n) {
 }
 
 void GAEB_MarkBidderDescription(GAEB_Object& object) {
-  if (auto* description = dynamic_cast<GAEB_Beschreibung*>(&object)) SetYes(description->LangtextTB);
+  if (auto* description = dynamic_cast<GAEB_Beschreibung*>(&object))
+    SetYes(description->LangtextTB);
 }
 
 bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
@@ -136,13 +137,14 @@ bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
     int line = TruncatedValue(record->SmtSmi);
     const bool bidder = line >= kBidderLine;
     if (bidder) line %= kBidderLine;
-    records.push_back({record, -TruncatedValue(record->SmeId), line, bidder,
-                       TruncatedValue(record->AprId)});
+    records.push_back(
+        {record, -TruncatedValue(record->SmeId), line, bidder, TruncatedValue(record->AprId)});
   }
   // One pass per line, records of a line in their order: a stable sort by line. A pass
   // beyond the last start line would find nothing, so the passes end there.
-  std::stable_sort(records.begin(), records.end(),
-                   [](const ComplementRecord& a, const ComplementRecord& b) { return a.line < b.line; });
+  std::stable_sort(
+      records.begin(), records.end(),
+      [](const ComplementRecord& a, const ComplementRecord& b) { return a.line < b.line; });
 
   list.ClearParts();
   auto addText = [&](std::size_t from, std::size_t to) {
@@ -165,10 +167,11 @@ bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
         start + (captionLines > 0 ? GAEB_LineOffset(all.substr(start), true, captionLines - 1) : 0);
     // On the first line the encode counts the column from 0, elsewhere from the LF before it.
     if (lineStart == 0) ++column;
-    column = std::min<long long>(column,
-                                 static_cast<long long>(GAEB_LineOffset(all.substr(lineStart), true, 1)) + 1);
+    column = std::min<long long>(
+        column, static_cast<long long>(GAEB_LineOffset(all.substr(lineStart), true, 1)) + 1);
     const long long at = static_cast<long long>(lineStart) + column;
-    if (at >= 0 && at < static_cast<long long>(text.size()) && text[static_cast<std::size_t>(at)] == u'\r')
+    if (at >= 0 && at < static_cast<long long>(text.size()) &&
+        text[static_cast<std::size_t>(at)] == u'\r')
       --column;
     const std::size_t bodyStart = static_cast<std::size_t>(std::clamp<long long>(
         at - 1, static_cast<long long>(start), static_cast<long long>(text.size())));
@@ -242,7 +245,8 @@ int GAEB_GAEB_Root::EncodeStlbBauText(GAEB_Beschreibung* description) {
     plain += list.GetTail(i);
     if (list.IsBidder(i)) line += kBidderLine;
     if (GAEB_STLBBauIdent* record = stlb->AddSTLBBauIdent()) {
-      record->SmeId.SetInt(Saturated(-static_cast<long long>(GAEB_StringToInt(GAEB_String(list.GetMarkLabel(i))))));
+      record->SmeId.SetInt(
+          Saturated(-static_cast<long long>(GAEB_StringToInt(GAEB_String(list.GetMarkLabel(i))))));
       record->SmtSmi.SetInt(line);
       record->AprId.SetInt(Saturated(bodyLines * 1000LL + captionLines * 100LL + column));
     }
@@ -263,13 +267,13 @@ const char* GAEB_PlainTextLine(const char* text) {
   return buffer.c_str();
 }
 
-GAEB_KatZuord* GAEB_AddKatZuord(GAEB_Object* object, const char16_t* katNam,
-                                const char16_t* katBez, const char16_t* katSchl) {
-  static constexpr int kHolders[] = {
-      GAEB_Adresse::kTypeId,     GAEB_LVInfo::kTypeId,  GAEB_LVBereich::kTypeId,
-      GAEB_Position::kTypeId,    GAEB_Mengensplit::kTypeId, GAEB_Aufmass::kTypeId,
-      GAEB_ZuschlPosition::kTypeId, GAEB_KEElement::kTypeId, GAEB_TeilLstRef::kTypeId,
-      GAEB_Lokalitaet::kTypeId};
+GAEB_KatZuord* GAEB_AddKatZuord(GAEB_Object* object, const char16_t* katNam, const char16_t* katBez,
+                                const char16_t* katSchl) {
+  static constexpr int kHolders[] = {GAEB_Adresse::kTypeId,        GAEB_LVInfo::kTypeId,
+                                     GAEB_LVBereich::kTypeId,      GAEB_Position::kTypeId,
+                                     GAEB_Mengensplit::kTypeId,    GAEB_Aufmass::kTypeId,
+                                     GAEB_ZuschlPosition::kTypeId, GAEB_KEElement::kTypeId,
+                                     GAEB_TeilLstRef::kTypeId,     GAEB_Lokalitaet::kTypeId};
   if (!object || std::find(std::begin(kHolders), std::end(kHolders), object->GetTypeId()) ==
                      std::end(kHolders))
     return nullptr;

@@ -47,78 +47,77 @@ int Finding(GXML_Object* node, int severity, int code, int index,
 
 // ---------------------------------------------------------------- families
 
-#define GXML_FAMILY(Name, Family) {GXML_##Name::kTypeId, GXML_CheckFamily::Family},
 struct FamilyRow {
   int typeId;
   GXML_CheckFamily family;
 };
+using F = GXML_CheckFamily;
 // The value classes; element classes are all of the element family, and the text, CDATA and
 // comment nodes check nothing.
 constexpr FamilyRow kValueFamilies[] = {
-    GXML_FAMILY(NormalizedString, NormalizedOnly)
-    GXML_FAMILY(NormalizedString3, NormalizedString)
-    GXML_FAMILY(NormalizedString4, NormalizedString)
-    GXML_FAMILY(NormalizedString8, NormalizedString)
-    GXML_FAMILY(NormalizedString10, NormalizedString)
-    GXML_FAMILY(NormalizedString12, NormalizedString)
-    GXML_FAMILY(NormalizedString13, NormalizedString)
-    GXML_FAMILY(NormalizedString15, NormalizedString)
-    GXML_FAMILY(NormalizedString20, NormalizedString)
-    GXML_FAMILY(NormalizedString30, NormalizedString)
-    GXML_FAMILY(NormalizedString40, NormalizedString)
-    GXML_FAMILY(NormalizedString55, NormalizedString)
-    GXML_FAMILY(NormalizedString60, NormalizedString)
-    GXML_FAMILY(NormalizedString80, NormalizedString)
-    GXML_FAMILY(NormalizedString100, NormalizedString)
-    GXML_FAMILY(NormalizedString120, NormalizedString)
-    GXML_FAMILY(NormalizedString256, NormalizedString)
-    GXML_FAMILY(Cur, NormalizedString)
-    GXML_FAMILY(ISOCur, NormalizedString)
-    GXML_FAMILY(CurLbl, NormalizedString)
-    GXML_FAMILY(CntryName, NormalizedString)
-    GXML_FAMILY(CtlgID, NormalizedString)
-    GXML_FAMILY(CtlgName, NormalizedString)
-    GXML_FAMILY(RefDescr, NormalizedString)
-    GXML_FAMILY(YesNo, NormalizedString)
-    GXML_FAMILY(NotAppl, NormalizedString)
-    GXML_FAMILY(HourIt, NormalizedString)
-    GXML_FAMILY(KeyIt, NormalizedString)
-    GXML_FAMILY(Yes, NormalizedString)
-    GXML_FAMILY(Accepted, NormalizedString)
-    GXML_FAMILY(AlterBidStatus, NormalizedString)
-    GXML_FAMILY(COPhase, NormalizedString)
-    GXML_FAMILY(COStatus, NormalizedString)
-    GXML_FAMILY(CntryType, NormalizedString)
-    GXML_FAMILY(CtlgType, NormalizedString)
-    GXML_FAMILY(LeftRight, NormalizedString)
-    GXML_FAMILY(Provis, NormalizedString)
-    GXML_FAMILY(StLNo, NormalizedString)
-    GXML_FAMILY(span, NormalizedString)
-    GXML_FAMILY(Image, NormalizedString)
-    GXML_FAMILY(br, NormalizedString)
-    GXML_FAMILY(page, NormalizedString)
-    GXML_FAMILY(Decimal, Decimal)
-    GXML_FAMILY(Decimal_5_2, Decimal)
-    GXML_FAMILY(Decimal_6_4, Decimal)
-    GXML_FAMILY(Decimal_10_2, Decimal)
-    GXML_FAMILY(Decimal_11_3, Decimal)
-    GXML_FAMILY(Decimal_13_0, Decimal)
-    GXML_FAMILY(Decimal_13_2, Decimal)
-    GXML_FAMILY(Decimal_13_3, Decimal)
-    GXML_FAMILY(Integer, Integer)
-    GXML_FAMILY(CONo, Integer)
-    GXML_FAMILY(ALNGroupNo, Integer)
-    GXML_FAMILY(ALNSerNo, Integer)
-    GXML_FAMILY(Week, Integer)
-    GXML_FAMILY(NonNegativeInteger, IntegerOnly)
-    GXML_FAMILY(PositiveInteger, IntegerOnly)
-    GXML_FAMILY(Date, Date)
-    GXML_FAMILY(Time, Time)
-    GXML_FAMILY(VersDate, Element)
-    GXML_FAMILY(PriceModificationType, Element)
-    GXML_FAMILY(OrderItemKindOfDate, Element)
+    {GXML_NormalizedString::kTypeId, F::NormalizedOnly},
+    {GXML_NormalizedString3::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString4::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString8::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString10::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString12::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString13::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString15::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString20::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString30::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString40::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString55::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString60::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString80::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString100::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString120::kTypeId, F::NormalizedString},
+    {GXML_NormalizedString256::kTypeId, F::NormalizedString},
+    {GXML_Cur::kTypeId, F::NormalizedString},
+    {GXML_ISOCur::kTypeId, F::NormalizedString},
+    {GXML_CurLbl::kTypeId, F::NormalizedString},
+    {GXML_CntryName::kTypeId, F::NormalizedString},
+    {GXML_CtlgID::kTypeId, F::NormalizedString},
+    {GXML_CtlgName::kTypeId, F::NormalizedString},
+    {GXML_RefDescr::kTypeId, F::NormalizedString},
+    {GXML_YesNo::kTypeId, F::NormalizedString},
+    {GXML_NotAppl::kTypeId, F::NormalizedString},
+    {GXML_HourIt::kTypeId, F::NormalizedString},
+    {GXML_KeyIt::kTypeId, F::NormalizedString},
+    {GXML_Yes::kTypeId, F::NormalizedString},
+    {GXML_Accepted::kTypeId, F::NormalizedString},
+    {GXML_AlterBidStatus::kTypeId, F::NormalizedString},
+    {GXML_COPhase::kTypeId, F::NormalizedString},
+    {GXML_COStatus::kTypeId, F::NormalizedString},
+    {GXML_CntryType::kTypeId, F::NormalizedString},
+    {GXML_CtlgType::kTypeId, F::NormalizedString},
+    {GXML_LeftRight::kTypeId, F::NormalizedString},
+    {GXML_Provis::kTypeId, F::NormalizedString},
+    {GXML_StLNo::kTypeId, F::NormalizedString},
+    {GXML_span::kTypeId, F::NormalizedString},
+    {GXML_Image::kTypeId, F::NormalizedString},
+    {GXML_br::kTypeId, F::NormalizedString},
+    {GXML_page::kTypeId, F::NormalizedString},
+    {GXML_Decimal::kTypeId, F::Decimal},
+    {GXML_Decimal_5_2::kTypeId, F::Decimal},
+    {GXML_Decimal_6_4::kTypeId, F::Decimal},
+    {GXML_Decimal_10_2::kTypeId, F::Decimal},
+    {GXML_Decimal_11_3::kTypeId, F::Decimal},
+    {GXML_Decimal_13_0::kTypeId, F::Decimal},
+    {GXML_Decimal_13_2::kTypeId, F::Decimal},
+    {GXML_Decimal_13_3::kTypeId, F::Decimal},
+    {GXML_Integer::kTypeId, F::Integer},
+    {GXML_CONo::kTypeId, F::Integer},
+    {GXML_ALNGroupNo::kTypeId, F::Integer},
+    {GXML_ALNSerNo::kTypeId, F::Integer},
+    {GXML_Week::kTypeId, F::Integer},
+    {GXML_NonNegativeInteger::kTypeId, F::IntegerOnly},
+    {GXML_PositiveInteger::kTypeId, F::IntegerOnly},
+    {GXML_Date::kTypeId, F::Date},
+    {GXML_Time::kTypeId, F::Time},
+    {GXML_VersDate::kTypeId, F::Element},
+    {GXML_PriceModificationType::kTypeId, F::Element},
+    {GXML_OrderItemKindOfDate::kTypeId, F::Element},
 };
-#undef GXML_FAMILY
 
 // Type ids run from 20000 to a little above 20160; one slot each.
 constexpr int kFirstTypeId = 20000;
@@ -146,8 +145,8 @@ int CheckNormalized(GXML_Object* node, int level) {
   GAEB_String& text = node->GetTextObject();
   const long long length = text.GetLength();
   if (max >= 0 && length > max)
-    return Finding(node, GAEB_SEVERITY_WARNING, 100, 133, node->GetPathName(), text,
-                   Number(length), Number(max));
+    return Finding(node, GAEB_SEVERITY_WARNING, 100, 133, node->GetPathName(), text, Number(length),
+                   Number(max));
   return GXML_CheckAllowedValues(node, level);
 }
 
@@ -216,9 +215,11 @@ int CheckDecimal(GXML_Object* node) {
 // ---------------------------------------------------------------- required parts
 
 using K = GXML_RequiredKind;
-constexpr GXML_RequiredStep kGAEB[] = {{K::MemberAtLevel1, u"GAEBInfo"}, {K::AwardOrOrder, nullptr}};
-constexpr GXML_RequiredStep kGAEBInfo[] = {
-    {K::MemberAtLevel1, u"Version"}, {K::MemberAtLevel1, u"VersDate"}, {K::MemberAtLevel1, u"Date"}};
+constexpr GXML_RequiredStep kGAEB[] = {{K::MemberAtLevel1, u"GAEBInfo"},
+                                       {K::AwardOrOrder, nullptr}};
+constexpr GXML_RequiredStep kGAEBInfo[] = {{K::MemberAtLevel1, u"Version"},
+                                           {K::MemberAtLevel1, u"VersDate"},
+                                           {K::MemberAtLevel1, u"Date"}};
 constexpr GXML_RequiredStep kPrjInfo[] = {{K::Member, u"NamePrj"}};
 constexpr GXML_RequiredStep kAward[] = {{K::Member, u"DP"}, {K::Member, u"BoQ"}};
 constexpr GXML_RequiredStep kOrder[] = {{K::Member, u"DP"}};
@@ -497,18 +498,15 @@ int GXML_ReportWarning(GXML_Object* node, int code, int line, int column, int in
 }
 
 void GXML_ReportMissingElement(GXML_Object* node, const char* name) {
-  if (node)
-    Finding(node, GAEB_SEVERITY_ERROR, 31, 131, node->GetPathName(), GAEB_String(name));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, 131, node->GetPathName(), GAEB_String(name));
 }
 
 void GXML_ReportMissingOneOf(GXML_Object* node, const char* names) {
-  if (node)
-    Finding(node, GAEB_SEVERITY_ERROR, 31, 154, node->GetPathName(), GAEB_String(names));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, 154, node->GetPathName(), GAEB_String(names));
 }
 
 void GXML_ReportMissingAttribute(GXML_Object* node, const char* name) {
-  if (node)
-    Finding(node, GAEB_SEVERITY_ERROR, 28, 132, node->GetPathName(), GAEB_String(name));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 28, 132, node->GetPathName(), GAEB_String(name));
 }
 
 void GXML_ReportDuplicate(GXML_Object* parent, GXML_Object* child) {

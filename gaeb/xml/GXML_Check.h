@@ -24,7 +24,8 @@ GAEB_String GXML_DocumentNamespaceText(GXML_Object* node, const char16_t* neithe
 // own position. A null node reports nothing and answers 0, else 1.
 int GXML_ReportWarning(GXML_Object* node, int code, int line, int column, int index,
                        const GAEB_String& a1 = GAEB_String(), const GAEB_String& a2 = GAEB_String(),
-                       const GAEB_String& a3 = GAEB_String(), const GAEB_String& a4 = GAEB_String());
+                       const GAEB_String& a3 = GAEB_String(),
+                       const GAEB_String& a4 = GAEB_String());
 // The structural findings: a missing member (131), none of several members (154), a missing
 // attribute (132), a member that may stand only once (155, reported on the second child).
 void GXML_ReportMissingElement(GXML_Object* node, const char* name);
@@ -36,15 +37,15 @@ void GXML_ReportDuplicate(GXML_Object* parent, GXML_Object* child);
 
 // What a class checks besides its children: the family of its row.
 enum class GXML_CheckFamily {
-  None,                // generic, text, CDATA and comment nodes: nothing
-  Element,             // required members, then the children
-  NormalizedString,    // required, children, then length and fixed list
-  NormalizedOnly,      // length and fixed list only
-  Date,                // required, children, then the date form
-  Time,                // required, children, then the time form
-  Integer,             // required, children, then the integer form
-  IntegerOnly,         // the integer form only
-  Decimal,             // the decimal length only
+  None,              // generic, text, CDATA and comment nodes: nothing
+  Element,           // required members, then the children
+  NormalizedString,  // required, children, then length and fixed list
+  NormalizedOnly,    // length and fixed list only
+  Date,              // required, children, then the date form
+  Time,              // required, children, then the time form
+  Integer,           // required, children, then the integer form
+  IntegerOnly,       // the integer form only
+  Decimal,           // the decimal length only
 };
 GXML_CheckFamily GXML_CheckFamilyOf(int typeId);
 
@@ -65,16 +66,16 @@ int GXML_BidOutputRule(GXML_Object* node, int version);
 // ---------------------------------------------------------------- the table of required parts
 
 enum class GXML_RequiredKind {
-  Member,               // 131 when the member has no child
-  MemberAtLevel1,       // the same at check level 1 only
-  MemberUnlessBid,      // the same unless the document's award is a bid (phase 84)
-  Attribute,            // 132 when the attribute is missing or empty
-  AwardOrOrder,         // 154 when the root has neither
-  SingleBoQBody,        // 155 for every "BoQBody" behind the first
-  Breakdown,            // 143 without "BoQBkdn"
-  CategoriesOrItems,    // 142 when both "BoQCtgy" and "Itemlist" stand in a body
-  RNoPartValue,         // the form of "RNoPart"
-  RNoIndexValue,        // the form of "RNoIndex"
+  Member,             // 131 when the member has no child
+  MemberAtLevel1,     // the same at check level 1 only
+  MemberUnlessBid,    // the same unless the document's award is a bid (phase 84)
+  Attribute,          // 132 when the attribute is missing or empty
+  AwardOrOrder,       // 154 when the root has neither
+  SingleBoQBody,      // 155 for every "BoQBody" behind the first
+  Breakdown,          // 143 without "BoQBkdn"
+  CategoriesOrItems,  // 142 when both "BoQCtgy" and "Itemlist" stand in a body
+  RNoPartValue,       // the form of "RNoPart"
+  RNoIndexValue,      // the form of "RNoIndex"
 };
 
 struct GXML_RequiredStep {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr int kSyntaxCode = 20;   // code of the reader's syntax messages
+constexpr int kSyntaxCode = 20;  // code of the reader's syntax messages
 constexpr int kEndTagCode = 21;
 
 const char16_t kEmpty[1] = {0};
@@ -132,12 +132,12 @@ struct EncodingName {
   Encoding encoding;
 };
 constexpr EncodingName kEncodings[] = {
-    {u"UTF-8", Encoding::Utf8},         {u"UTF8", Encoding::Utf8},
-    {u"US-ASCII", Encoding::Utf8},      {u"ASCII", Encoding::Utf8},
-    {u"UTF-16", Encoding::Utf16},       {u"UTF-16LE", Encoding::Utf16},
-    {u"UTF-16BE", Encoding::Utf16},     {u"ISO-8859-1", Encoding::Ansi},
-    {u"ISO8859-1", Encoding::Ansi},     {u"Latin1", Encoding::Ansi},
-    {u"windows-1252", Encoding::Ansi},  {u"cp1252", Encoding::Ansi},
+    {u"UTF-8", Encoding::Utf8},        {u"UTF8", Encoding::Utf8},
+    {u"US-ASCII", Encoding::Utf8},     {u"ASCII", Encoding::Utf8},
+    {u"UTF-16", Encoding::Utf16},      {u"UTF-16LE", Encoding::Utf16},
+    {u"UTF-16BE", Encoding::Utf16},    {u"ISO-8859-1", Encoding::Ansi},
+    {u"ISO8859-1", Encoding::Ansi},    {u"Latin1", Encoding::Ansi},
+    {u"windows-1252", Encoding::Ansi}, {u"cp1252", Encoding::Ansi},
 };
 
 }  // namespace
@@ -169,7 +169,6 @@ std::FILE* GXML_Reader::OpenFile(const char16_t* path, const char16_t* mode) {
   if (std::fseek(m_file, 0, SEEK_END) == 0) size = static_cast<int64_t>(std::ftell(m_file));
   std::fseek(m_file, 0, SEEK_SET);
   m_inputSize = size > 0 ? size : 1;
-  m_charsRead = 0;
   m_buffer.resize(kBufferSize);
   m_bufferPos = m_bufferLength = 0;
   m_bufferStart = 0;
@@ -182,7 +181,7 @@ std::FILE* GXML_Reader::OpenFile(const char16_t* path, const char16_t* mode) {
     m_decoding = Decoding::Utf16Le;
     m_bufferPos = 2;
   } else if (m_bufferLength >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-    m_utf16 = m_bigEndian = true;
+    m_utf16 = true;
     m_decoding = Decoding::Utf16Be;
     m_bufferPos = 2;
   } else if (m_bufferLength >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
@@ -298,7 +297,6 @@ inline GXML_Reader::Unit GXML_Reader::NextUnit() {
   if (!m_pushBack.empty()) {
     m_last = m_pushBack.back();
     m_pushBack.pop_back();
-    ++m_charsRead;
     return m_last;
   }
   if (m_aborted) return m_last = Unit{-1, m_line, m_column};
@@ -318,21 +316,18 @@ inline GXML_Reader::Unit GXML_Reader::NextUnit() {
   } else if (ch >= 0) {
     ++m_column;
   }
-  ++m_charsRead;
   m_last = unit;
   return unit;
 }
 
 void GXML_Reader::Unread(const Unit& unit) {
   if (unit.ch < 0) return;  // the end of the input is met again anyway
-  --m_charsRead;
   m_pushBack.push_back(unit);
 }
 
 int GXML_Reader::ReadChar() { return NextUnit().ch; }
 
 int GXML_Reader::PushBack(int ch) {
-  --m_charsRead;
   if (static_cast<int>(m_pushBack.size()) >= GXML_PUSH_BACK_MAX) return 0xFFFF;
   m_pushBack.push_back(Unit{ch, m_last.line, m_last.column});
   return ch;
@@ -539,17 +534,19 @@ void GXML_Reader::ReportEarlyEnd(GXML_Object* node) {
   if (m_endReported) return;
   m_endReported = true;
   const Unit at{-1, m_line, m_column};
-  ReportLiteral(node, GAEB_SEVERITY_ERROR, kSyntaxCode, at,
-                m_decoding == Decoding::Text ? GXML_TEXT_TEXT_ENDS_EARLY : GXML_TEXT_FILE_ENDS_EARLY,
-                {Number(at.line + 1LL), Number(at.column + 1LL)});
+  ReportLiteral(
+      node, GAEB_SEVERITY_ERROR, kSyntaxCode, at,
+      m_decoding == Decoding::Text ? GXML_TEXT_TEXT_ENDS_EARLY : GXML_TEXT_FILE_ENDS_EARLY,
+      {Number(at.line + 1LL), Number(at.column + 1LL)});
 }
 
-bool GXML_Reader::TakeCharacterReport(GXML_Object* node) {
-  ++m_characterReports;
-  if (m_characterReports <= GXML_MAX_CHARACTER_MESSAGES) return true;
-  if (m_characterReports == GXML_MAX_CHARACTER_MESSAGES + 1) {
-    const Unit at{-1, m_reportLine, m_reportColumn};
-    ReportLiteral(node, GAEB_SEVERITY_ERROR, kSyntaxCode, at, GXML_TEXT_MORE_BAD_CHARACTERS, {});
+bool GXML_Reader::TakeReport(GXML_Object* node) {
+  ++m_reports;
+  if (m_reports <= GXML_MAX_READER_MESSAGES) return true;
+  if (m_reports == GXML_MAX_READER_MESSAGES + 1) {
+    const Unit at{-1, m_last.line, m_last.column};
+    ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_MORE_MESSAGES,
+                  {Number(GXML_MAX_READER_MESSAGES)});
   }
   return false;
 }
@@ -560,12 +557,14 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
   if (!node) return false;
   bool hadXmlns = false;
   int count = 0;
-  std::vector<std::u16string> unknown;
+  GXML_Object* reading = m_current;
+  m_current = node;  // a bad character in a value belongs to this element
   SplitAttributes(attributes, [&](const RawAttribute& a) {
     if (++count > GXML_MAX_ATTRIBUTES) {
       const Unit at{-1, node->GetLine(), node->GetColumn()};
-      ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_TOO_MANY_ATTRIBUTES,
-                    {GAEB_String(NameOf(node)), Number(GXML_MAX_ATTRIBUTES)});
+      if (TakeReport(node))
+        ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_TOO_MANY_ATTRIBUTES,
+                      {GAEB_String(NameOf(node)), Number(GXML_MAX_ATTRIBUTES)});
       return false;
     }
     m_attributeName.assign(a.name);
@@ -584,18 +583,21 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
       if (m_attributeValue != GXML_NAMESPACE_30 && m_attributeValue != GXML_NAMESPACE_31)
         node->SetNamespace(2, GAEB_String(kEmpty));
     }
-    if (check && a.name.find(u"xmlns") == std::u16string_view::npos)
-      unknown.push_back(m_attributeName);
     return true;
   });
+  m_current = reading;
   // Checked after all are set: an "xmlns" anywhere in the tag makes the element foreign.
-  if (check && GXML_NamespaceKind(node) == 0) {
-    for (const std::u16string& name : unknown) {
-      if (node->LookupAttribute(name.c_str())) continue;
-      GXML_ReportWarning(node, 23, -1, -1, 126, GAEB_String(name.c_str()), NamespaceText(node),
-                         node->GetPathName());
-    }
-  }
+  if (!check || GXML_NamespaceKind(node) != 0) return hadXmlns;
+  count = 0;
+  SplitAttributes(attributes, [&](const RawAttribute& a) {
+    if (++count > GXML_MAX_ATTRIBUTES) return false;
+    if (a.name.find(u"xmlns") != std::u16string_view::npos) return true;
+    m_attributeName.assign(a.name);
+    if (!node->LookupAttribute(m_attributeName.c_str()) && TakeReport(node))
+      GXML_ReportWarning(node, 23, -1, -1, 126, GAEB_String(m_attributeName.c_str()),
+                         NamespaceText(node), node->GetPathName());
+    return true;
+  });
   return hadXmlns;
 }
 
@@ -606,11 +608,12 @@ GAEB_String GXML_Reader::Decoded(std::u16string_view text, bool ascii, bool deco
   GAEB_String value;
   if (ascii) {
     // Narrow ANSI holds ASCII exactly in half the room.
-    std::string narrow(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) narrow[i] = static_cast<char>(text[i]);
-    value = narrow.c_str();
+    m_narrow.assign(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) m_narrow[i] = static_cast<char>(text[i]);
+    value = m_narrow.c_str();
   } else {
-    value = Wide(text);
+    m_wide.assign(text);
+    value = m_wide.c_str();
   }
   if (!decode) return value;
   m_reportLine = at.line;
@@ -644,7 +647,7 @@ void GXML_Reader::AddSection(GXML_Object* node, int kind, const Unit& at) {
   GXML_Object* section = kind == GXML_TOKEN_CDATA ? node->AddCDATA() : node->AddComment();
   section->SetText(Wide(m_tag));
   section->SetPosition(at.line, at.column);
-  if (kind == GXML_TOKEN_DOCTYPE)
+  if (kind == GXML_TOKEN_DOCTYPE && TakeReport(node))
     ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_DOCTYPE, {});
 }
 
@@ -703,7 +706,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
     if (tag.front() == u'/') {
       std::u16string_view rest = tag.substr(1);
       SplitPrefixView(rest);
-      if (rest != open) {
+      if (rest != open && TakeReport(frame.node)) {
         GAEB_String found(u"/");
         found += Wide(rest);
         frame.node->ReportError(kEndTagCode, start.line, start.column, 130, Wide(open), found,
@@ -724,8 +727,9 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
     frame.elementSeen = true;
     GXML_Object* parent = frame.node;
     if (frame.depth + 1 > GAEB_MAX_TREE_DEPTH) {
-      ReportLiteral(parent, GAEB_SEVERITY_ERROR, kSyntaxCode, start, GXML_TEXT_TOO_DEEP,
-                    {Wide(childName), Number(GAEB_MAX_TREE_DEPTH)});
+      if (TakeReport(parent))
+        ReportLiteral(parent, GAEB_SEVERITY_ERROR, kSyntaxCode, start, GXML_TEXT_TOO_DEEP,
+                      {Wide(childName), Number(GAEB_MAX_TREE_DEPTH)});
       m_failed = true;
       if (!empty && !SkipElement()) {
         ReportEarlyEnd(parent);
@@ -744,7 +748,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
       if (!prefix.empty()) child->SetNamespace(1, Wide(prefix));
       child->SetPosition(start.line, start.column);
       const bool ownNamespace = ParseAttributes(child, attributes, true);
-      if (GXML_NamespaceKind(parent) == 0 && prefix.empty() && !ownNamespace)
+      if (GXML_NamespaceKind(parent) == 0 && prefix.empty() && !ownNamespace && TakeReport(child))
         GXML_ReportWarning(child, 22, -1, -1, 127, Wide(childName), NamespaceText(parent),
                            parent->GetPathName());
     }
@@ -788,11 +792,9 @@ void GXML_Reader::ApplyDeclaration(GXML_Root* root, std::u16string_view declarat
     root->ReportError(kSyntaxCode, at.line, at.column, 144, Wide(name));
     return;
   }
-  if (known->encoding == Encoding::Utf8) {
-    m_utf8 = true;
-  } else if (known->encoding == Encoding::Ansi && fromFile) {
+  if (known->encoding == Encoding::Ansi && fromFile) {
     // The declaration is obeyed even after a UTF-16 byte-order mark.
-    m_utf8 = m_utf16 = false;
+    m_utf16 = false;
     m_decoding = Decoding::Ansi;
     for (int b = 0; b < 256; ++b)
       m_ansi[b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
@@ -800,20 +802,20 @@ void GXML_Reader::ApplyDeclaration(GXML_Root* root, std::u16string_view declarat
 }
 
 bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
-                                const GAEB_String& invalidInputText, const GAEB_String& sourceName) {
+                                const GAEB_String& invalidInputText,
+                                const GAEB_String& sourceName) {
   if (!root) return false;
   m_progress = progress;
   m_progressShown = -1;
   if (m_progress) m_progress->SetRange(0, 100);
   m_current = root;
   Reader_GAEB_CatchError catcher(root, this);
-  m_utf8 = true;
 
   Unit start{-1, 0, 0};
   int kind = ReadMarkup(m_tag, start);
   Progress();
   if (kind != GXML_TOKEN_PLAIN || !StartsNoCase(m_tag, u"<?xml")) {
-    if (kind == GXML_TOKEN_END) start = Unit{-1, m_line, m_column};
+    if (kind == GXML_TOKEN_END) start = Unit{-1, 0, 0};  // no markup at all: the input's start
     root->ReportError(kSyntaxCode, start.line, start.column, 125, invalidInputText, sourceName);
     return false;
   }
@@ -841,8 +843,9 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
     tag = Inner(m_tag);
     if (tag.empty() || tag.front() == u'?') continue;
     if (tag.front() == u'/') {
-      ReportLiteral(root, GAEB_SEVERITY_ERROR, kEndTagCode, start, GXML_TEXT_STRAY_END_TAG,
-                    {Wide(tag)});
+      if (TakeReport(root))
+        ReportLiteral(root, GAEB_SEVERITY_ERROR, kEndTagCode, start, GXML_TEXT_STRAY_END_TAG,
+                      {Wide(tag)});
       continue;
     }
     break;
@@ -884,7 +887,7 @@ int Reader_GAEB_CatchError::Catch(int context, int error, std::u16string_view te
   if (error != GAEB_ERR_CONTROL_CHAR && error != GAEB_ERR_NO_TRANSLATION) return error;
   GXML_Object* node = m_reader && m_reader->CurrentNode() ? m_reader->CurrentNode() : m_node;
   if (!node) return 1;
-  if (m_reader && !m_reader->TakeCharacterReport(node)) return 1;
+  if (m_reader && !m_reader->TakeReport(node)) return 1;
   const int line = m_reader ? m_reader->ReportLine() : -1;
   const int column = m_reader ? m_reader->ReportColumn() : -1;
   node->ReportError(context, line, column, 149, Wide(text));

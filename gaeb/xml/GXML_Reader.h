@@ -32,9 +32,11 @@ inline constexpr int GXML_TOKEN_END = 6;
 
 // Limits against hostile input. Elements nested deeper than GAEB_MAX_TREE_DEPTH (the root counts
 // 1) are skipped with their content: every recursive walk of the model stays bounded.
-inline constexpr int GXML_MAX_TAG_LENGTH = 1 << 20;          // characters of one tag
-inline constexpr int GXML_MAX_ATTRIBUTES = 256;              // per element
-inline constexpr int GXML_MAX_CHARACTER_MESSAGES = 1000;     // bad characters reported per read
+inline constexpr int GXML_MAX_TAG_LENGTH = 1 << 20;  // characters of one tag
+inline constexpr int GXML_MAX_ATTRIBUTES = 64;       // per element
+// Findings per read; beyond it one note stands for the rest. The findings that end a read (no
+// XML, input ending early, a tag beyond its limit) are always reported.
+inline constexpr int GXML_MAX_READER_MESSAGES = 10000;
 inline constexpr int GXML_PUSH_BACK_MAX = 1024;
 
 // Message texts of the reader that the message table does not hold (literal records).
@@ -48,8 +50,8 @@ inline constexpr char16_t GXML_TEXT_TAG_TOO_LONG[] =
     u"Ein Tag ist länger als %s Zeichen; das Lesen wird abgebrochen.";
 inline constexpr char16_t GXML_TEXT_TOO_MANY_ATTRIBUTES[] =
     u"Das Element \"%s\" hat mehr als %s Attribute; die weiteren werden übergangen.";
-inline constexpr char16_t GXML_TEXT_MORE_BAD_CHARACTERS[] =
-    u"Weitere falsche Zeichen werden nicht gemeldet.";
+inline constexpr char16_t GXML_TEXT_MORE_MESSAGES[] =
+    u"Mehr als %s Meldungen; weitere werden nicht ausgegeben.";
 inline constexpr char16_t GXML_TEXT_DOCTYPE[] =
     u"Die Dokumenttypdeklaration wird nicht ausgewertet.";
 inline constexpr char16_t GXML_TEXT_STRAY_END_TAG[] =
@@ -105,9 +107,9 @@ class GXML_Reader {
   GXML_Object* CurrentNode() const { return m_current; }
   int ReportLine() const { return m_reportLine; }
   int ReportColumn() const { return m_reportColumn; }
-  // Counts one report of a bad character; false once the limit is passed (the first time with a
-  // note on the node).
-  bool TakeCharacterReport(GXML_Object* node);
+  // Counts one finding of the read; false once the limit is passed (the first time with a note
+  // on the node).
+  bool TakeReport(GXML_Object* node);
 
  private:
   struct Unit {
@@ -172,9 +174,7 @@ class GXML_Reader {
   std::u16string m_text;
   std::size_t m_textPos = 0;
   Decoding m_decoding = Decoding::Utf8;
-  bool m_utf16 = false;
-  bool m_bigEndian = false;
-  bool m_utf8 = false;
+  bool m_utf16 = false;       // the input is wide: a file with a UTF-16 mark, or a wide text
   int32_t m_pendingLow = -1;  // second half of a character beyond the 16-bit range
   char16_t m_ansi[256] = {};
 
@@ -183,7 +183,6 @@ class GXML_Reader {
   int32_t m_column = 0;
   Unit m_last{-1, 0, 0};
   Unit m_tagStart{-1, 0, 0};  // the "<" of the markup being read
-  int64_t m_charsRead = 0;
 
   GAEB_Progress* m_progress = nullptr;
   int m_progressShown = -1;
@@ -191,9 +190,9 @@ class GXML_Reader {
   GXML_Object* m_current = nullptr;
   int32_t m_reportLine = 0;
   int32_t m_reportColumn = 0;
-  int m_characterReports = 0;
-  bool m_failed = false;       // content was skipped or the input ended early
-  bool m_aborted = false;      // a limit ended the read: the input counts as ended
+  int m_reports = 0;
+  bool m_failed = false;   // content was skipped or the input ended early
+  bool m_aborted = false;  // a limit ended the read: the input counts as ended
   bool m_endReported = false;
 
   // Buffers reused from token to token.
@@ -204,6 +203,8 @@ class GXML_Reader {
   std::vector<Frame> m_frames;
   std::u16string m_attributeName;
   std::u16string m_attributeValue;
+  std::string m_narrow;
+  std::u16string m_wide;
 };
 
 // The reader's error catcher: while a document is read, text conversions deep in the library

@@ -28,7 +28,8 @@ std::vector<std::string> Messages(GAEB_GAEB& root) {
     while (last >= 0 && e->args[last].GetLength() == 0) --last;
     for (int i = 0; i <= last; ++i) {
       GAEB_String a(e->args[i]);
-      line += (i ? "|" : " ") + Narrow(a.GetWide());
+      line += i ? "|" : " ";
+      line += Narrow(a.GetWide());
     }
     out.push_back(line);
   }
@@ -288,6 +289,23 @@ TEST(BoQChecks, FaultyTwins) {
       {"bidder mark compared ignoring case",
        [](Tender& t) { t.item->Beschreibung->LangtextTB.SetText(u"j"); },
        {}},
+      {"STLB-Bau reference: its catalogue may leave optional elements empty, and the standard "
+       "text number is not looked at",
+       [](Tender& t) {
+         GAEB_Beschreibung* text = t.item->Beschreibung;
+         text->StLNr.SetText(u"123456789012345678");  // too long for its 17 characters
+         GAEB_STLBBau* reference = text->AddSTLBBau();
+         GAEB_STLBBauKat* catalogue = reference->AddSTLBBauKat();
+         catalogue->KatName.SetText(u"STLB-Bau");
+         catalogue->VersMonat.SetText(u"");
+         catalogue->Gruppe.SetText(u"12");
+         GAEB_STLBBauIdent* record = reference->AddSTLBBauIdent();
+         for (num* f : {&record->SmeId, &record->SmtSmi, &record->AprId}) f->SetText(u"1");
+       },
+       {}},
+      {"an article needs its short text",
+       [](Tender& t) { t.item->AddProdukt()->AddArtikel(); },
+       {"2/101/20 " + kItem + ".Produkt.Artikel|ArtKurztext"}},
       {"sub-description quantity only with its marks",
        [](Tender& t) {
          t.indexed->UnterBeschr->Menge.SetText(u"x");
@@ -368,7 +386,8 @@ TEST(BoQChecks, LevelRulesOfTheBillHeader) {
   const std::string warning = "2/115/43";  // the total exceeds 14 characters
   const LevelCase cases[] = {
       {"total above 14 twice",
-       {{u"Los", u"4"}, {u"LVStufe", u"4"}, {u"LVStufe", u"4"}, {u"Position", u"4"}, {u"Index", u"2"}},
+       {{u"Los", u"4"}, {u"LVStufe", u"4"}, {u"LVStufe", u"4"}, {u"Position", u"4"},
+        {u"Index", u"2"}},
        nullptr,
        {warning, warning,
         "4/103/26 GAEB.Vergabe.LV|Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition"}},
@@ -449,7 +468,8 @@ TEST(BoQChecks, OzLevelLength) {
        },
        INT_MAX, 6, 0},
       {"invoice as the last resort",
-       [](GAEB_GAEB& r) { AddLevel(Header(r.AddRechnung()->AddLV()), u"Position", u"5"); }, INT_MAX, 5, 0},
+       [](GAEB_GAEB& r) { AddLevel(Header(r.AddRechnung()->AddLV()), u"Position", u"5"); },
+       INT_MAX, 5, 0},
       {"award without bill: no check, whatever else there is",
        [](GAEB_GAEB& r) {
          r.AddVergabe();
@@ -458,8 +478,10 @@ TEST(BoQChecks, OzLevelLength) {
        INT_MAX, -1, 0},
       {"no bill at all", [](GAEB_GAEB&) {}, INT_MAX, -1, 0},
       {"bill without header", [](GAEB_GAEB& r) { r.AddVergabe()->AddLV(); }, INT_MAX, 0, 0},
-      {"header without levels", [](GAEB_GAEB& r) { Header(r.AddVergabe()->AddLV()); }, INT_MAX, 32767, 0},
-      {"only an index", [](GAEB_GAEB& r) { AddLevel(Header(r.AddVergabe()->AddLV()), u"index", u"2"); },
+      {"header without levels", [](GAEB_GAEB& r) { Header(r.AddVergabe()->AddLV()); }, INT_MAX,
+       32767, 0},
+      {"only an index",
+       [](GAEB_GAEB& r) { AddLevel(Header(r.AddVergabe()->AddLV()), u"index", u"2"); },
        INT_MAX, 32767, 2},
   };
   for (const LookupCase& c : cases) {

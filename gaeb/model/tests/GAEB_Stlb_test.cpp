@@ -36,7 +36,8 @@ struct Described {
     text->Langtext.SetText(longText);
   }
 
-  GAEB_STLBBauIdent* AddRecord(const char16_t* smeId, const char16_t* smtSmi, const char16_t* aprId) {
+  GAEB_STLBBauIdent* AddRecord(const char16_t* smeId, const char16_t* smtSmi,
+                               const char16_t* aprId) {
     GAEB_STLBBauIdent* record = stlb->AddSTLBBauIdent();
     record->SmeId.SetText(smeId);
     record->SmtSmi.SetText(smtSmi);
@@ -317,7 +318,7 @@ struct TriggerVisitor : GAEB_Visitor {
     return 0;
   }
   int VisitElement(GAEB_ObjectBase* field) override {
-    if (!seen.empty()) seen.push_back("=" + Utf8(field->GetNamePointer()));
+    if (!seen.empty()) seen.push_back(std::string("=").append(Utf8(field->GetNamePointer())));
     return 0;
   }
 };
@@ -438,7 +439,8 @@ TEST(Stlb, NarrowPlainTextLine) {
       {"Ma\xdf und Gr\xf6\xdf" "e", "Ma\xdf und Gr\xf6\xdf" "e"},  // ANSI in, ANSI out
       {nullptr, ""},
   };
-  for (const auto& c : cases) EXPECT_STREQ(GAEB_PlainTextLine(c.text), c.line) << (c.text ? c.text : "null");
+  for (const auto& c : cases)
+    EXPECT_STREQ(GAEB_PlainTextLine(c.text), c.line) << (c.text ? c.text : "null");
   const char* first = GAEB_PlainTextLine("{\\rtf1  x\\par y}");
   EXPECT_STREQ(GAEB_PlainTextLine(first), "x y");
 }

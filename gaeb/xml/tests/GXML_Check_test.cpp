@@ -1,12 +1,13 @@
 // The schema checks: a golden list for a faulty tender, the value rules, the ordinal number
 // parts, the bid output rule, and the invariants of their tables.
+#include "gaeb/xml/GXML_Check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
@@ -23,8 +24,10 @@ GXML_Object* WithText(GXML_Object* node, const char16_t* text) {
 // Every message as "index", separated by blanks: the shape of a finding list.
 std::string Indexes(GXML_Root& root) {
   std::string out;
-  for (const GAEB_Error* e = root.GetMessages(); e; e = e->next)
-    out += (out.empty() ? "" : " ") + std::to_string(e->index);
+  for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(e->index);
+  }
   return out;
 }
 
@@ -38,7 +41,7 @@ TEST(GxmlCheck, AFaultyTenderGivesTheGoldenList) {
       "1 27 136 6:5 | GAEB.GAEBInfo.Time | 9:05:00\n"
       "2 100 133 9:5 | GAEB.PrjInfo.NamePrj | Verwaltungsgebaeude Nord-Ost 2 | 30 | 20\n"
       "2 32 134 12:5 | GAEB.Award.DP | 87 | http://www.gaeb.de/GAEB_DA_XML/200407\n"
-      "1 26 135 13:17 | GAEB.Award.AwardInfo.BidDate | 2009-2-16\n"
+      "1 26 135 13:16 | GAEB.Award.AwardInfo.BidDate | 2009-2-16\n"
       "1 34 155 45:7 | BoQBody | GAEB.Award.BoQ\n"
       "1 30 142 23:7 | GAEB.Award.BoQ.BoQBody\n"
       "1 33 137 24:9 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x) | 1x\n"
@@ -58,8 +61,8 @@ TEST(GxmlCheck, AFaultyTenderGivesTheGoldenList) {
       "| 2\n"
       "2 32 134 39:50 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.MarkupItem(0040)."
       "MarkupType | Sonstiges | http://www.gaeb.de/GAEB_DA_XML/200407\n"
-      "1 31 131 49:7 | GAEB.Award.BoQ.BoQInfo | Name\n"
-      "1 29 143 49:7 | GAEB.Award.BoQ.BoQInfo\n";
+      "1 31 131 48:7 | GAEB.Award.BoQ.BoQInfo | Name\n"
+      "1 29 143 48:7 | GAEB.Award.BoQ.BoQInfo\n";
   EXPECT_EQ(GXML_MessageList(root), golden);
   EXPECT_EQ(findings, root.CountMessages());
   EXPECT_EQ(root.Check(2), findings - 1) << "the missing date counts at level 1 only";
@@ -90,21 +93,26 @@ GXML_Object* InInfo(GXML_GAEB& root, const char16_t* text) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GxmlCheckValues,
     testing::Values(
-        ValueCase{"StringOfItsLength", [](GXML_GAEB& r) {
+        ValueCase{"StringOfItsLength",
+                  [](GXML_GAEB& r) {
                     return WithText(r.AddPrjInfo()->AddLblPrj(), std::u16string(60, u'x').c_str());
-                  }, 1, ""},
-        ValueCase{"StringTooLong", [](GXML_GAEB& r) {
+                  },
+                  1, ""},
+        ValueCase{"StringTooLong",
+                  [](GXML_GAEB& r) {
                     return WithText(r.AddPrjInfo()->AddLblPrj(), std::u16string(61, u'x').c_str());
-                  }, 1, "133"},
-        ValueCase{"LineBreakHoldsNoText",
-                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddDescrip()->Addbr(), u"x"); },
+                  },
                   1, "133"},
+        ValueCase{
+            "LineBreakHoldsNoText",
+            [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddDescrip()->Addbr(), u"x"); }, 1,
+            "133"},
         ValueCase{"YesNoIgnoresCase",
                   [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddBidCommPerm(), u"yes"); },
                   1, ""},
         ValueCase{"YesNoOfAnotherWord",
-                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddBidCommPerm(), u"ja"); },
-                  1, "134"},
+                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddBidCommPerm(), u"ja"); }, 1,
+                  "134"},
         ValueCase{"VersionAtLevel1", [](GXML_GAEB& r) { return InInfo(r, u"3.2"); }, 1, "134"},
         ValueCase{"VersionAtOtherLevels", [](GXML_GAEB& r) { return InInfo(r, u"3.2"); }, 2, ""},
         ValueCase{"PhaseOfAnAward",
@@ -114,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"PhaseOfABidUnderAnOrder",
                   [](GXML_GAEB& r) { return WithText(r.AddOrder()->AddDP(), u"84"); }, 1, "134"},
         ValueCase{"IntegerWithSign",
-                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddUPFracDig(), u"+12"); },
-                  1, ""},
+                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddUPFracDig(), u"+12"); }, 1,
+                  ""},
         ValueCase{"IntegerWithPoint",
-                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddUPFracDig(), u"1.5"); },
-                  1, "150"},
+                  [](GXML_GAEB& r) { return WithText(r.AddPrjInfo()->AddUPFracDig(), u"1.5"); }, 1,
+                  "150"},
         ValueCase{"DateInFull",
                   [](GXML_GAEB& r) { return WithText(r.AddGAEBInfo()->AddDate(), u"2009-02-16"); },
                   1, ""},
@@ -126,32 +134,42 @@ INSTANTIATE_TEST_SUITE_P(
                   [](GXML_GAEB& r) { return WithText(r.AddGAEBInfo()->AddDate(), u"2009-2-16"); },
                   1, "135"},
         ValueCase{"TimeInFull",
-                  [](GXML_GAEB& r) { return WithText(r.AddGAEBInfo()->AddTime(), u"09:05:00"); },
-                  1, ""},
+                  [](GXML_GAEB& r) { return WithText(r.AddGAEBInfo()->AddTime(), u"09:05:00"); }, 1,
+                  ""},
         ValueCase{"TimeWithoutSeconds",
                   [](GXML_GAEB& r) { return WithText(r.AddGAEBInfo()->AddTime(), u"09:05"); }, 1,
                   "136"},
-        ValueCase{"DecimalOfItsWidth", [](GXML_GAEB& r) {
+        ValueCase{"DecimalOfItsWidth",
+                  [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
                                     u"123456789012.50");
-                  }, 1, ""},
-        ValueCase{"DecimalTooLong", [](GXML_GAEB& r) {
+                  },
+                  1, ""},
+        ValueCase{"DecimalTooLong",
+                  [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
                                     u"1234567890123.50");
-                  }, 1, "153"},
-        ValueCase{"DecimalEmpty", [](GXML_GAEB& r) {
+                  },
+                  1, "153"},
+        ValueCase{"DecimalEmpty",
+                  [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
                                     u"  ");
-                  }, 1, "152"},
-        ValueCase{"DecimalWithoutLimit", [](GXML_GAEB& r) {
+                  },
+                  1, "152"},
+        ValueCase{"DecimalWithoutLimit",
+                  [](GXML_GAEB& r) {
                     GXML_Dimension* size = r.AddOrder()->AddOrderItem()->AddDimension();
                     return WithText(size->AddHeight(), u"12345678901234567890.5");
-                  }, 1, ""},
-        ValueCase{"AValueWithoutParentIsNotChecked", [](GXML_GAEB&) {
+                  },
+                  1, ""},
+        ValueCase{"AValueWithoutParentIsNotChecked",
+                  [](GXML_GAEB&) {
                     static GXML_YesNo alone;
                     alone.SetText(u"ja");
                     return &alone;
-                  }, 1, ""}),
+                  },
+                  1, ""}),
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST(GxmlCheck, RequiredInformationDependsOnTheLevel) {
@@ -217,10 +235,17 @@ TEST_F(GxmlCheckOrdinal, PartsAndIndexesFollowTheBreakdown) {
     const char* indexes;
   };
   const Case cases[] = {
-      {u"0010", nullptr, ""},      {u"0A1", nullptr, "137"},   {u"00012", nullptr, "138"},
-      {u"001_", nullptr, "137"},   {u"0010", u"a", ""},        {u"0010", u"_", ""},
-      {u"0010", u"ab", "140"},     {u"0010", u"#", "139"},     {u"0010", u"", "141"},
-      {u"", nullptr, "132"},       {u"\u0130\u0131", nullptr, ""},  // digits by their low byte
+      {u"0010", nullptr, ""},
+      {u"0A1", nullptr, "137"},
+      {u"00012", nullptr, "138"},
+      {u"001_", nullptr, "137"},
+      {u"0010", u"a", ""},
+      {u"0010", u"_", ""},
+      {u"0010", u"ab", "140"},
+      {u"0010", u"#", "139"},
+      {u"0010", u"", "141"},
+      {u"", nullptr, "132"},
+      {u"\u0130\u0131", nullptr, ""},  // digits by their low byte
   };
   for (const Case& c : cases)
     EXPECT_EQ(Check(c.part, c.index), c.indexes)
@@ -255,49 +280,65 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BidCase{"NullIsLeftOut", [](GXML_GAEB&) -> GXML_Object* { return nullptr; }, 31, 1, ""},
         BidCase{"QuantityOfAnItem", [](GXML_GAEB& r) { return NewItem(r)->AddQty(); }, 31, 1, ""},
-        BidCase{"QuantityToBeDetermined", [](GXML_GAEB& r) {
+        BidCase{"QuantityToBeDetermined",
+                [](GXML_GAEB& r) {
                   GXML_Item* item = NewItem(r);
                   WithText(item->AddQtyTBD(), u"yes");
                   return item->AddQty();
-                }, 31, 0, ""},
+                },
+                31, 0, ""},
         BidCase{"UnitPriceStays", [](GXML_GAEB& r) { return NewItem(r)->AddUP(); }, 31, 0, ""},
         BidCase{"AwardWithoutContractor", [](GXML_GAEB& r) { return r.AddAward(); }, 31, 2,
                 "1 103 25 1:1 | Award | CTR\n"},
-        BidCase{"AwardWithContractor", [](GXML_GAEB& r) {
+        BidCase{"AwardWithContractor",
+                [](GXML_GAEB& r) {
                   GXML_Award* award = r.AddAward();
                   award->AddCTR();
                   return award;
-                }, 31, 0, ""},
-        BidCase{"BreakdownWithoutNumGoesOn", [](GXML_GAEB& r) {
-                  return r.AddAward()->AddBoQ()->AddBoQInfo()->AddBoQBkdn();
-                }, 31, 0, "1 103 25 1:1 | BoQBkdn | Num\n"},
-        BidCase{"RemarkInAListOf30", [](GXML_GAEB& r) {
+                },
+                31, 0, ""},
+        BidCase{"BreakdownWithoutNumGoesOn",
+                [](GXML_GAEB& r) { return r.AddAward()->AddBoQ()->AddBoQInfo()->AddBoQBkdn(); }, 31,
+                0, "1 103 25 1:1 | BoQBkdn | Num\n"},
+        BidCase{"RemarkInAListOf30",
+                [](GXML_GAEB& r) {
                   return r.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddRemark();
-                }, 30, 1, ""},
-        BidCase{"RemarkInAListOf31", [](GXML_GAEB& r) {
+                },
+                30, 1, ""},
+        BidCase{"RemarkInAListOf31",
+                [](GXML_GAEB& r) {
                   return r.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddRemark();
-                }, 31, 0, ""},
+                },
+                31, 0, ""},
         BidCase{"DescriptionWithoutBidderPart",
                 [](GXML_GAEB& r) { return NewItem(r)->AddDescription(); }, 31, 1, ""},
-        BidCase{"DescriptionWithBidderPart", [](GXML_GAEB& r) {
+        BidCase{"DescriptionWithBidderPart",
+                [](GXML_GAEB& r) {
                   GXML_Description* d = NewItem(r)->AddDescription();
                   d->AddCompleteText()->AddDetailTxt()->AddTextComplement()->SetAttribute(
                       u"Kind", u"bidder");
                   return d;
-                }, 31, 0, ""},
-        BidCase{"OwnersComplement", [](GXML_GAEB& r) {
+                },
+                31, 0, ""},
+        BidCase{"OwnersComplement",
+                [](GXML_GAEB& r) {
                   GXML_Object* c = r.CreateChildByName(u"TextComplement", nullptr);
                   c->SetAttribute(u"Kind", u"OWNER");
                   return c;
-                }, 31, 1, ""},
-        BidCase{"TotalAfterDiscountWithoutDiscount", [](GXML_GAEB& r) {
+                },
+                31, 1, ""},
+        BidCase{"TotalAfterDiscountWithoutDiscount",
+                [](GXML_GAEB& r) {
                   return r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotAfterDisc();
-                }, 31, 1, ""},
-        BidCase{"TotalAfterDiscountWithDiscount", [](GXML_GAEB& r) {
+                },
+                31, 1, ""},
+        BidCase{"TotalAfterDiscountWithDiscount",
+                [](GXML_GAEB& r) {
                   GXML_Totals* t = r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals();
                   WithText(t->AddDiscountAmt(), u"12.00");
                   return t->AddTotAfterDisc();
-                }, 31, 0, ""},
+                },
+                31, 0, ""},
         BidCase{"ProjectCurrency", [](GXML_GAEB& r) { return r.AddPrjInfo()->AddCur(); }, 31, 1,
                 ""},
         BidCase{"ProjectName", [](GXML_GAEB& r) { return r.AddPrjInfo()->AddNamePrj(); }, 31, 0,
@@ -320,7 +361,8 @@ TEST(GxmlCheckTables, EveryValueClassHasAFamilyAndEveryElementClassChecksItsChil
       EXPECT_NE(family, GXML_CheckFamily::None) << name;
     }
     // A string family reads the maximum length through the text base.
-    if (family == GXML_CheckFamily::NormalizedString || family == GXML_CheckFamily::NormalizedOnly) {
+    if (family == GXML_CheckFamily::NormalizedString ||
+        family == GXML_CheckFamily::NormalizedOnly) {
       std::unique_ptr<GXML_Object> node(info->create());
       EXPECT_NE(dynamic_cast<GXML_BT_String*>(node.get()), nullptr) << name;
     }
@@ -334,8 +376,8 @@ TEST(GxmlCheckTables, EveryRequiredPartNamesAMemberOrADeclaredAttribute) {
     const GXML_ClassInfo* info = GXML_FindClassInfo(rule.typeId);
     ASSERT_NE(info, nullptr) << rule.typeId;
     for (const GXML_RequiredStep& step : rule.steps) {
-      const std::string where = platform::ToUtf8(info->name) + "." +
-                                platform::ToUtf8(step.name ? step.name : u"-");
+      const std::string where =
+          platform::ToUtf8(info->name) + "." + platform::ToUtf8(step.name ? step.name : u"-");
       switch (step.kind) {
         case K::Attribute:
         case K::RNoPartValue:

@@ -3,6 +3,7 @@
 // walks and text collection can take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,7 +82,8 @@ TEST(GxmlReaderFuzz, DamagedTendersNeverBreakTheReader) {
       ok = root.ReadFile(platform::FromUtf8(path).c_str(), u"");
     } else {
       // As a text: the bytes taken as ANSI characters, so every byte value arrives.
-      ok = root.ParseXmlText(GAEB_String(platform::ToUtf16(platform::CodePage::Ansi, bytes).c_str()));
+      ok = root.ParseXmlText(
+          GAEB_String(platform::ToUtf16(platform::CodePage::Ansi, bytes).c_str()));
     }
     if (!ok) {
       ++failures;
@@ -100,9 +102,11 @@ TEST(GxmlReaderFuzz, DamagedTendersNeverBreakTheReader) {
           stack.push_back(static_cast<GXML_Object*>(children->GetAt(i)));
     }
     EXPECT_LE(deepest, GAEB_MAX_TREE_DEPTH) << "round " << round;
+    // Every position lies inside the input (lines count from 1; 0 is "no position").
+    const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-      EXPECT_GE(e->line, 0);
-      EXPECT_GE(e->column, 0);
+      EXPECT_LE(e->line, lines) << "round " << round;
+      EXPECT_LE(e->column, static_cast<long>(bytes.size()) + 1) << "round " << round;
     }
     root.Check(1);
     GXML_Visitor visitor;

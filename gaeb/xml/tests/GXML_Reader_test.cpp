@@ -1,5 +1,7 @@
 // The GAEB DA XML reader: encodings, mixed content, namespaces, the entry points, and what it
 // reports for malformed input (always with line and column, never a crash or a hang).
+#include "gaeb/xml/GXML_Reader.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "gaeb/model/GAEB_Root.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
-#include "gaeb/xml/GXML_Reader.h"
 #include "gaeb/xml/GXML_Visitor.h"
 #include "gaeb/xml/tests/GXML_TenderGenerator.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -97,8 +98,9 @@ TEST(GxmlReaderEncodings, TheSameTenderReadsToTheSameTreeInEveryEncoding) {
   ASSERT_EQ(reference.messages(), "");
 
   const std::u16string asUtf16 = U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"UTF-16\""));
-  const std::string windows1252 = platform::FromUtf16(
-      platform::CodePage::Ansi, U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"windows-1252\"")));
+  const std::string windows1252 =
+      platform::FromUtf16(platform::CodePage::Ansi,
+                          U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"windows-1252\"")));
   struct Variant {
     const char* name;
     std::string bytes;
@@ -147,13 +149,16 @@ TEST(GxmlReaderEncodings, DeclaredEncodingsAndWhatTheReaderMakesOfThem) {
 TEST(GxmlReaderEncodings, ABadByteOrReferenceIsReportedWhereItStandsAndReadingGoesOn) {
   // An invalid UTF-8 byte in line 2 and a reference to no character in line 3.
   const Result r = ReadBytes(
-      "<?xml version=\"1.0\"?>\n<GAEB><PrjInfo><NamePrj>A\xFF" "B</NamePrj>\n"
+      "<?xml version=\"1.0\"?>\n<GAEB><PrjInfo><NamePrj>A\xFF"
+      "B</NamePrj>\n"
       "<LblPrj>x &#xD800; y</LblPrj></PrjInfo></GAEB>");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.messages(),
             "1 0 149 2:26 | 0xFF\n"
             "1 116 149 3:9 | &#xD800;\n");
-  EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()),
+            "A\xEF\xBF\xBD"
+            "B");
   EXPECT_EQ(Utf8(r.root->PrjInfo->LblPrj->GetText()), "x &#xD800; y");
   const GAEB_Error* own = r.root->PrjInfo->NamePrj->GetFirstMessage();
   ASSERT_NE(own, nullptr) << "reported on the node being read";
@@ -172,20 +177,21 @@ class GxmlReaderContent : public testing::Test {
 };
 
 TEST_F(GxmlReaderContent, MixedContentKeepsEveryTextRunInOrder) {
-  GXML_Object* text = At("Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item/Description/"
-                         "CompleteText/DetailTxt/Text");
+  GXML_Object* text =
+      At("Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item/Description/"
+         "CompleteText/DetailTxt/Text");
   ASSERT_NE(text, nullptr);
   const char* expected =
-      "Text #230 (20066)\n"
+      "Text #256 (20066)\n"
       "  p #78 (20068) \"Boden lösen\"\n"
       "    br #84 (20070)\n"
       "    TextNode #270 (20001) \"und seitlich lagern, \"\n"
-      "    span #79 (20069) style=\"font-weight:bold;\" \"Klasse 3–5\"\n"
+      "    span #80 (20069) style=\"font-weight:bold;\" \"Klasse 3–5\"\n"
       "    TextNode #270 (20001) \" nach DIN 18300.\"\n"
       "  p #78 (20068) \"Hinweis\"\n"
       "    Comment #272 (20003) \" intern \"\n"
       "    TextNode #270 (20001) \"für Bieter: Preis in € je m³.\"\n"
-      "  p #78 (20068) \"\"\n"
+      "  p #78 (20068)\n"
       "    CDDATA #271 (20002) \"a < b ] und ]] bleiben\"\n";
   EXPECT_EQ(GXML_Dump(text), expected);
 }
@@ -202,16 +208,17 @@ TEST_F(GxmlReaderContent, PrefixesAttributesAndCommentsBeforeTheRoot) {
   GXML_GAEB* root = result.root.get();
   EXPECT_EQ(Utf8(root->GetAttribute(u"xmlns:orvo")), "urn:tendiro:test");
   GXML_Object* first = static_cast<GXML_Object*>(root->GetChildArray()->GetAt(0));
-  EXPECT_EQ(GXML_Dump(first), "Comment #272 (20003) \" Ausschreibung Kita Süd, kleine Leistungsbeschreibung \"\n");
+  EXPECT_EQ(GXML_Dump(first),
+            "Comment #272 (20003) \" Ausschreibung Kita Süd, kleine Leistungsbeschreibung \"\n");
   EXPECT_EQ(GXML_Dump(At("GAEBInfo/Tendiro")),
             "Tendiro #0 (20000) ns1:orvo build=\"7\" mode=\"import\" \"Testdaten\"\n");
   GXML_Object* category = At("Award/BoQ/BoQBody/BoQCtgy");
   EXPECT_EQ(Utf8(category->GetAttribute(u"ID")), "C1");
   EXPECT_EQ(Utf8(category->GetAttribute(u"RNoPart")), "01");
-  EXPECT_EQ(category->GetLine(), 26) << "the position of its \"<\", counted from 0";
+  EXPECT_EQ(category->GetLine(), 25) << "the position of its \"<\", counted from 0";
   EXPECT_EQ(category->GetColumn(), 8);
   EXPECT_EQ(GXML_Dump(At("Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item#1")),
-            "Item #0 (20052) ID=\"I2\" RNoPart=\"0020\"\n"
+            "Item #141 (20052) ID=\"I2\" RNoPart=\"0020\"\n"
             "  Qty #209 (20112) \"12.000\"\n"
             "  QU #213 (20093) \"m\"\n"
             "  Note #0 (20000) ns1:orvo text=\"sagt \"ja\"\"\n");
@@ -246,19 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GxmlReaderFragments,
     testing::Values(
         FragmentCase{"TextBehindAnElementIsATextNode", u"<BidComm><p>a<br/>b</p></BidComm>", true,
-                     "  BidComm #217 (20067)\n"
+                     "  BidComm #231 (20067)\n"
                      "    p #78 (20130) \"a\"\n"
                      "      br #84 (20070)\n"
                      "      TextNode #270 (20001) \"b\"\n",
                      ""},
         FragmentCase{"EvenWhenTheElementComesFirst", u"<BidComm><p><br/>b</p></BidComm>", true,
-                     "  BidComm #217 (20067)\n"
+                     "  BidComm #231 (20067)\n"
                      "    p #78 (20130)\n"
                      "      br #84 (20070)\n"
                      "      TextNode #270 (20001) \"b\"\n",
                      ""},
         FragmentCase{"TextBehindACommentIsKept", u"<BidComm><p>a<!--c-->b</p></BidComm>", true,
-                     "  BidComm #217 (20067)\n"
+                     "  BidComm #231 (20067)\n"
                      "    p #78 (20130) \"a\"\n"
                      "      Comment #272 (20003) \"c\"\n"
                      "      TextNode #270 (20001) \"b\"\n",
@@ -294,9 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "GAEB.Award.BoQ.BoQBody.Itemlist.Item.Qty\n"},
         FragmentCase{"AQuotedGreaterThanDoesNotEndTheTag",
                      u"<BidComm><p><span style=\"a>b\">x</span></p></BidComm>", true,
-                     "  BidComm #217 (20067)\n"
+                     "  BidComm #231 (20067)\n"
                      "    p #78 (20130)\n"
-                     "      span #79 (20069) style=\"a>b\" \"x\"\n",
+                     "      span #80 (20069) style=\"a>b\" \"x\"\n",
                      ""},
         FragmentCase{"AnEmptyElementEqualsStartAndEndTag",
                      u"<RefRNo IDRef=\"I9\"/><RefRNo IDRef=\"I9\"></RefRNo>", true,
@@ -330,10 +337,11 @@ TEST(GxmlReaderFragmentsEnd, ACutOffFragmentKeepsWhatWasReadAndAnswersFalse) {
   EXPECT_FALSE(item->ParseInnerXml(u"<Qty>1</Qty><Description><CompleteText>"));
   EXPECT_NE(static_cast<GXML_Item*>(item)->Qty, nullptr);
   EXPECT_NE(static_cast<GXML_Item*>(item)->Description, nullptr);
-  const std::string messages = GXML_MessageList(root);
-  EXPECT_NE(messages.find("159 1:54 | Der Text endet vorzeitig (Zeile 1, Spalte 54)."),
-            std::string::npos)
-      << messages;
+  // The appended end tag closes the innermost element, which is reported; the rest is cut off.
+  EXPECT_EQ(GXML_MessageList(root),
+            "1 21 130 1:40 | CompleteText | /internaldata | "
+            "GAEB.Award.BoQ.BoQBody.Itemlist.Item.Description.CompleteText\n"
+            "1 20 159 1:55 | Der Text endet vorzeitig (Zeile 1, Spalte 55).\n");
 }
 
 // ---------------------------------------------------------------- namespaces and prefixes
@@ -352,7 +360,8 @@ TEST(GxmlReaderNamespaces, AnotherNamespaceMakesTheWholeDocumentForeign) {
   Result r = ReadPath(kData + "/x83-foreign-namespace.x83");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.messages(), "");
-  for (GXML_Object* n : Nodes(r.root.get())) EXPECT_EQ(GXML_NamespaceKind(n), 2) << Utf8(n->GetNamePointer());
+  for (GXML_Object* n : Nodes(r.root.get()))
+    EXPECT_EQ(GXML_NamespaceKind(n), 2) << Utf8(n->GetNamePointer());
 }
 
 TEST(GxmlReaderNamespaces, TheDefaultPrefixReadsAsNone) {
@@ -398,26 +407,46 @@ TEST_P(GxmlReaderMalformed, ReportsWithLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GxmlReaderMalformed,
-    testing::Values(
-        FileCase{"wrong-end-tag.x83", true, "1 21 130 4:11 | DP | /Dp | GAEB.Award.DP\n"},
-        FileCase{"no-declaration.x83", false,
-                 "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | $PATH\n"
-                 "1 16 14 1:1 | $PATH\n"},
-        FileCase{"truncated-in-item.x83", false,
-                 "1 20 159 11:61 | Die Datei endet vorzeitig (Zeile 11, Spalte 61).\n"
-                 "1 16 14 1:1 | $PATH\n"},
-        FileCase{"no-root-element.x83", false,
-                 "1 20 159 3:1 | Die Datei endet vorzeitig (Zeile 3, Spalte 1).\n"
-                 "1 16 14 1:1 | $PATH\n"},
-        FileCase{"doctype-before-root.x83", true,
-                 "2 20 159 2:1 | Die Dokumenttypdeklaration wird nicht ausgewertet.\n"},
-        FileCase{"empty-root.x83", true, ""}),
+    testing::Values(FileCase{"wrong-end-tag.x83", true,
+                             "1 21 130 4:11 | DP | /Dp | GAEB.Award.DP\n"},
+                    FileCase{"no-declaration.x83", false,
+                             "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | $PATH\n"
+                             "1 16 14 1:1 | $PATH\n"},
+                    FileCase{"truncated-in-item.x83", false,
+                             "1 20 159 12:63 | Die Datei endet vorzeitig (Zeile 12, Spalte 63).\n"
+                             "1 16 14 1:1 | $PATH\n"},
+                    FileCase{"no-root-element.x83", false,
+                             "1 20 159 3:1 | Die Datei endet vorzeitig (Zeile 3, Spalte 1).\n"
+                             "1 16 14 1:1 | $PATH\n"},
+                    FileCase{"doctype-before-root.x83", true,
+                             "2 20 159 2:1 | Die Dokumenttypdeklaration wird nicht ausgewertet.\n"},
+                    FileCase{"empty-root.x83", true, ""}),
     [](const testing::TestParamInfo<FileCase>& info) {
       std::string name;
       for (const char* p = info.param.file; *p && *p != '.'; ++p)
         if (*p != '-') name += *p;
       return name;
     });
+
+TEST(GxmlReaderMalformedTree, InputThatDoesNotBeginWithADeclarationIsNoXml) {
+  struct Case {
+    std::string bytes;
+    const char* position;  // of the first markup, or the start of an input without any
+  };
+  const Case cases[] = {
+      {"", "1:1"},
+      {"<!-- zuerst ein Kommentar -->\n<?xml version=\"1.0\"?><GAEB/>", "1:1"},
+      {"  \n <GAEB/>", "2:2"},
+  };
+  for (const Case& c : cases) {
+    const Result r = ReadBytes(c.bytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.messages().rfind(std::string("1 20 125 ") + c.position + " | Die Datei", 0), 0u)
+        << c.bytes << "\n"
+        << r.messages();
+    EXPECT_EQ(r.root->GetChildArray(), nullptr) << "nothing is read";
+  }
+}
 
 TEST(GxmlReaderMalformedTree, ATruncatedFileKeepsWhatWasRead) {
   Result r = ReadPath(kData + "/truncated-in-item.x83");
@@ -427,12 +456,26 @@ TEST(GxmlReaderMalformedTree, ATruncatedFileKeepsWhatWasRead) {
   EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "Halle");
 }
 
-TEST(GxmlReaderMalformedTree, ADoctypeIsKeptAsACommentAndNothingIsFetched) {
-  Result r = ReadPath(kData + "/doctype-before-root.x83");
-  GXML_Object* first = static_cast<GXML_Object*>(r.root->GetChildArray()->GetAt(0));
-  EXPECT_EQ(first->GetTypeId(), GXML_Comment::kTypeId);
-  EXPECT_NE(Utf8(first->GetText()).find("<!ENTITY firma \"Muster & Co > GmbH\">"), std::string::npos);
-  EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "&firma;") << "entities are not expanded";
+TEST(GxmlReaderMalformedTree, ADoctypeIsKeptAsACommentInEveryEncodingAndNothingIsFetched) {
+  const std::string utf8 = GXML_ReadBytes(kData + "/doctype-before-root.x83");
+  const std::string variants[] = {
+      utf8,
+      Utf16Bytes(U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), false),
+      Utf16Bytes(U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), true),
+      platform::FromUtf16(platform::CodePage::Ansi,
+                          U(Replace(utf8, "encoding=\"UTF-8\"", "encoding=\"cp1252\""))),
+  };
+  for (const std::string& bytes : variants) {
+    Result r = ReadBytes(bytes);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.messages(), "2 20 159 2:1 | Die Dokumenttypdeklaration wird nicht ausgewertet.\n");
+    GXML_Object* first = static_cast<GXML_Object*>(r.root->GetChildArray()->GetAt(0));
+    EXPECT_EQ(first->GetTypeId(), GXML_Comment::kTypeId);
+    EXPECT_NE(Utf8(first->GetText()).find("<!ENTITY firma \"Muster & Co > GmbH\">"),
+              std::string::npos);
+    ASSERT_NE(r.root->PrjInfo, nullptr);
+    EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "&firma;") << "entities stay unexpanded";
+  }
 }
 
 // Nesting far deeper than the limit: reported at its line, the deep part skipped to its end,
@@ -466,7 +509,7 @@ TEST(GxmlReaderMalformedTree, TenThousandLevelsAreCutAtTheDepthLimit) {
   EXPECT_EQ(r.root->Accept(&visitor), 0);
   r.root->Check(1);
   EXPECT_EQ(r.root->GetPlainText(3).GetLength(), 2u);  // "83"; the skipped "x" is gone
-  r.root.reset();  // the destructor recurses once per level too
+  r.root.reset();                                      // the destructor recurses once per level too
 }
 
 TEST(GxmlReaderMalformedTree, ATagBeyondItsLimitEndsTheRead) {
@@ -479,16 +522,29 @@ TEST(GxmlReaderMalformedTree, ATagBeyondItsLimitEndsTheRead) {
 }
 
 TEST(GxmlReaderMalformedTree, AttributesBeyondTheirLimitAreLeftOut) {
-  std::string text = "<?xml version=\"1.0\"?><GAEB><Award>";
-  for (int i = 0; i < GXML_MAX_ATTRIBUTES + 10; ++i) text += " a" + std::to_string(i) + "=\"1\"";
-  text += "<DP>83</DP></Award></GAEB>";
-  text.insert(text.find("<Award>") + 6, " xmlns=\"urn:x\"");  // no warnings for each of them
+  // A foreign element: no warning for each undeclared attribute.
+  std::string text = "<?xml version=\"1.0\"?><GAEB><Award xmlns=\"urn:x\"";
+  for (int i = 1; i < GXML_MAX_ATTRIBUTES + 10; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+  text += "><DP>83</DP></Award></GAEB>";
   const Result r = ParseText(U(text));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.root->Award->GetAttributeCount(), GXML_MAX_ATTRIBUTES);
-  EXPECT_EQ(r.messages(),
-            "2 20 159 1:28 | Das Element \"Award\" hat mehr als 256 Attribute; die weiteren "
-            "werden übergangen.\n");
+  EXPECT_EQ(r.messages(), "2 20 159 1:28 | Das Element \"Award\" hat mehr als " +
+                              std::to_string(GXML_MAX_ATTRIBUTES) +
+                              " Attribute; die weiteren werden übergangen.\n");
+}
+
+TEST(GxmlReaderMalformedTree, FindingsBeyondTheirLimitEndInOneNote) {
+  std::string text = "<?xml version=\"1.0\"?><GAEB>";
+  for (int i = 0; i < GXML_MAX_READER_MESSAGES + 500; ++i) text += "<x/>";
+  text += "</GAEB>";
+  const Result r = ParseText(U(text));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.root->GetChildArray()->Count(), GXML_MAX_READER_MESSAGES + 500) << "all are kept";
+  EXPECT_EQ(r.root->CountMessages(), GXML_MAX_READER_MESSAGES + 1);
+  GAEB_String last;
+  r.root->GetMessages()->tail->FormatText(last);
+  EXPECT_EQ(Utf8(last.GetWide()), "Mehr als 10000 Meldungen; weitere werden nicht ausgegeben.");
 }
 
 // ---------------------------------------------------------------- the entry points
@@ -547,7 +603,8 @@ TEST(GxmlReadFile, TheReadSwitchesOnKeepingUnknownElementsAndObjects) {
 }
 
 TEST(GxmlParseXmlText, ReadsATextAndNamesItInItsMessages) {
-  const Result ok = ParseText(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><GAEB><PrjInfo/></GAEB>");
+  const Result ok =
+      ParseText(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><GAEB><PrjInfo/></GAEB>");
   EXPECT_TRUE(ok.ok);
   EXPECT_EQ(ok.messages(), "") << "a wide text may declare UTF-16";
   EXPECT_NE(ok.root->PrjInfo, nullptr);
@@ -594,11 +651,21 @@ TEST(GxmlReaderTender, AGeneratedTenderReadsCleanAndWhole) {
   GXML_TenderCounts seen;
   for (GXML_Object* n : Nodes(fromFile.root.get())) {
     switch (n->GetTypeId()) {
-      case GXML_BoQCtgy::kTypeId: ++seen.categories; break;
-      case GXML_Item::kTypeId: ++seen.items; break;
-      case GXML_MarkupItem::kTypeId: ++seen.markupItems; break;
-      case GXML_SubDescr::kTypeId: ++seen.subDescriptions; break;
-      case GXML_TextComplement::kTypeId: ++seen.textComplements; break;
+      case GXML_BoQCtgy::kTypeId:
+        ++seen.categories;
+        break;
+      case GXML_Item::kTypeId:
+        ++seen.items;
+        break;
+      case GXML_MarkupItem::kTypeId:
+        ++seen.markupItems;
+        break;
+      case GXML_SubDescr::kTypeId:
+        ++seen.subDescriptions;
+        break;
+      case GXML_TextComplement::kTypeId:
+        ++seen.textComplements;
+        break;
     }
   }
   EXPECT_EQ(seen.categories, counts.categories);

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kItemsPerList = 10;
-constexpr int kMarkupEveryLists = 5;     // a markup item closes every fifth item list
+constexpr int kMarkupEveryLists = 5;  // a markup item closes every fifth item list
 constexpr int kComplementEveryItems = 4;
 constexpr int kSubDescriptionsEveryItems = 7;
 
@@ -29,7 +29,11 @@ struct Writer {
   GXML_TenderCounts counts;
   int nextId = 1;
 
-  std::string Id(char kind) { return std::string(1, kind) + std::to_string(nextId++); }
+  // Appends rather than operator+: GCC 12 warns wrongly (-Wrestrict) on some string sums.
+  void Id(char kind) {
+    out += kind;
+    out += std::to_string(nextId++);
+  }
 
   void Header() {
     out +=
@@ -70,8 +74,7 @@ struct Writer {
         "        <LblBoQ>Rohbauarbeiten</LblBoQ>\r\n"
         "        <OutlCompl>AllTxt</OutlCompl>\r\n";
     for (int level = 0; level < 3; ++level)
-      out +=
-          "        <BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>\r\n";
+      out += "        <BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>\r\n";
     out +=
         "        <BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>\r\n"
         "      </BoQInfo>\r\n"
@@ -88,7 +91,12 @@ struct Writer {
 
   void OpenCategory(int part, int level, const char* label) {
     const std::string indent(static_cast<std::size_t>(8 + 4 * level), ' ');
-    out += indent + "<BoQCtgy ID=\"" + Id('C') + "\" RNoPart=\"" + Digits(part, 2) + "\">\r\n";
+    out += indent;
+    out += "<BoQCtgy ID=\"";
+    Id('C');
+    out += "\" RNoPart=\"";
+    out += Digits(part, 2);
+    out += "\">\r\n";
     out += indent + "  <LblTx><p><span>" + label + " " + std::to_string(part) +
            "</span></p></LblTx>\r\n";
     out += indent + "  <BoQBody>\r\n";
@@ -128,14 +136,20 @@ struct Writer {
     out +=
         "<Description><CompleteText><OutlineText><OutlTxt><TextOutlTxt><p><span>Teilleistung "
         "zu Nr. ";
-    out += std::to_string(i) + "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>"
-                               "</Description>";
+    out += std::to_string(i) +
+           "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>"
+           "</Description>";
     out += "<Qty>" + Quantity(i + number) + "</Qty><QU>m</QU></SubDescr>";
     ++counts.subDescriptions;
   }
 
   void Item(int part, int i, const std::string& indent) {
-    out += indent + "<Item ID=\"" + Id('I') + "\" RNoPart=\"" + Digits(part, 4) + "\">";
+    out += indent;
+    out += "<Item ID=\"";
+    Id('I');
+    out += "\" RNoPart=\"";
+    out += Digits(part, 4);
+    out += "\">";
     out += "<Qty>" + Quantity(i) + "</Qty><QU>m2</QU>";
     LongText(i);
     if (i % kSubDescriptionsEveryItems == 0) {
@@ -147,7 +161,10 @@ struct Writer {
   }
 
   void MarkupItem(const std::string& indent) {
-    out += indent + "<MarkupItem ID=\"" + Id('M') + "\" RNoPart=\"9000\">";
+    out += indent;
+    out += "<MarkupItem ID=\"";
+    Id('M');
+    out += "\" RNoPart=\"9000\">";
     out +=
         "<MarkupType>IdentAsMark</MarkupType><Description><CompleteText><OutlineText><OutlTxt>"
         "<TextOutlTxt><p><span>Zuschlag Baustelleneinrichtung</span></p></TextOutlTxt>"

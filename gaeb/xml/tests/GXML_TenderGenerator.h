@@ -6,7 +6,7 @@
 #include <string>
 
 struct GXML_TenderCounts {
-  int categories = 0;       // all three levels
+  int categories = 0;  // all three levels
   int items = 0;
   int markupItems = 0;
   int subDescriptions = 0;

@@ -40,16 +40,32 @@ std::string GXML_Dump(GXML_Object* node) {
     stack.pop_back();
     out += std::string(static_cast<std::size_t>(2 * depth), ' ');
     out += Utf8(n->GetNamePointer());
-    out += " #" + std::to_string(n->GetMemberNumber()) + " (" + std::to_string(n->GetTypeId()) +
-           ")";
+    // Appends rather than operator+: GCC 12 warns wrongly (-Wrestrict) on some string sums.
+    out += " #";
+    out += std::to_string(n->GetMemberNumber());
+    out += " (";
+    out += std::to_string(n->GetTypeId());
+    out += ")";
     if (const int kind = GXML_NamespaceKind(n)) {
       GAEB_String prefix;
       n->GetNamespacePrefix(prefix);
-      out += " ns" + std::to_string(kind) + ":" + Utf8(prefix.GetWide());
+      out += " ns";
+      out += std::to_string(kind);
+      out += ":";
+      out += Utf8(prefix.GetWide());
     }
-    for (int i = 0; i < n->GetAttributeCount(); ++i)
-      out += " " + Utf8(n->GetAttributeName(i)) + "=\"" + Shown(n->GetAttributeValue(i)) + "\"";
-    if (n->HasText()) out += " \"" + Shown(n->GetText()) + "\"";
+    for (int i = 0; i < n->GetAttributeCount(); ++i) {
+      out += " ";
+      out += Utf8(n->GetAttributeName(i));
+      out += "=\"";
+      out += Shown(n->GetAttributeValue(i));
+      out += "\"";
+    }
+    if (n->HasText()) {
+      out += " \"";
+      out += Shown(n->GetText());
+      out += "\"";
+    }
     out += "\n";
     if (const GAEB_ChildArray* children = n->GetChildArray()) {
       for (int i = children->Count() - 1; i >= 0; --i) {
@@ -64,14 +80,19 @@ std::string GXML_Dump(GXML_Object* node) {
 std::string GXML_MessageList(GXML_Root& root) {
   std::string out;
   for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-    out += std::to_string(e->severity) + " " + std::to_string(e->code) + " " +
-           std::to_string(e->index) + " " + std::to_string(e->line) + ":" +
-           std::to_string(e->column);
+    for (int value : {e->severity, e->code, e->index}) {
+      out += std::to_string(value);
+      out += ' ';
+    }
+    out += std::to_string(e->line);
+    out += ':';
+    out += std::to_string(e->column);
     int last = 3;
     while (last >= 0 && e->args[last].GetLength() == 0) --last;
     for (int i = 0; i <= last; ++i) {
       GAEB_String arg(e->args[i]);
-      out += " | " + Utf8(arg.GetWide());
+      out += " | ";
+      out += Utf8(arg.GetWide());
     }
     out += "\n";
   }

@@ -1,0 +1,210 @@
+// Reading generated GAEB DA XML tenders of 1,000, 10,000 and 50,000 items: our reader (parse
+// and the whole tree) against a bare SAX parse of the same file by Xerces-C++ with an empty
+// handler, the floor of any XML read. Reports the time of each, the ratio ours/Xerces, the peak
+// heap of each read and our heap per byte of file. The aim is at most 2x the bare parse and a
+// time linear in the size.
+//
+// Run the Release build: build-rel/bench/gaeb_xml_read_bench. A table follows the benchmarks.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "gaeb/model/GAEB_Root.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/tests/GXML_TenderGenerator.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "platform/codepage.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace xc = XERCES_CPP_NAMESPACE;
+
+constexpr int kSizes[] = {1000, 10000, 50000};
+
+// ---------------------------------------------------------------- heap
+
+long long HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+// The largest heap in use seen since Start, sampled at the moments the reads offer.
+struct PeakHeap {
+  void Start() { base = peak = HeapInUse(); }
+  void Sample() { peak = std::max(peak, HeapInUse()); }
+  long long Bytes() const { return peak - base; }
+  long long base = 0, peak = 0;
+};
+
+// Our reader calls it about once per percent of the file.
+struct SamplingProgress : GAEB_Progress {
+  explicit SamplingProgress(PeakHeap& heap) : heap(heap) {}
+  int SetRange(int, int) override { return 1; }
+  int SetPos(int) override { return heap.Sample(), 1; }
+  PeakHeap& heap;
+};
+
+// Xerces: an empty handler that only samples the heap now and then.
+struct EmptyHandler : xc::DefaultHandler {
+  explicit EmptyHandler(PeakHeap& heap) : heap(heap) {}
+  void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const xc::Attributes&) override {
+    if (++elements % 4096 == 0) heap.Sample();
+  }
+  void endDocument() override { heap.Sample(); }
+  PeakHeap& heap;
+  long elements = 0;
+};
+
+// ---------------------------------------------------------------- inputs
+
+struct Tender {
+  std::string path;
+  long long bytes = 0;
+};
+
+const Tender& TenderOf(int items) {
+  static std::map<int, Tender> tenders;
+  static const std::string folder = GXML_TempFolder();
+  Tender& t = tenders[items];
+  if (t.path.empty()) {
+    t.path = folder + "/tender-" + std::to_string(items) + ".x83";
+    if (!GXML_WriteTenderFile(t.path, items))
+      std::fprintf(stderr, "cannot write %s\n", t.path.c_str());
+    t.bytes = static_cast<long long>(GXML_ReadBytes(t.path).size());
+  }
+  return t;
+}
+
+struct Figures {
+  double seconds = 1e30;  // best of the iterations
+  long long peak = 0;
+};
+std::map<int, Figures>& Ours() {
+  static std::map<int, Figures> f;
+  return f;
+}
+std::map<int, Figures>& Theirs() {
+  static std::map<int, Figures> f;
+  return f;
+}
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------- benchmarks
+
+void BM_GxmlRead(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const Tender& tender = TenderOf(items);
+  const std::u16string path = platform::FromUtf8(tender.path);
+  Figures& figures = Ours()[items];
+  for (auto _ : state) {
+    auto root = std::make_unique<GXML_GAEB>();
+    PeakHeap heap;
+    SamplingProgress progress(heap);
+    heap.Start();
+    root->progress = &progress;
+    const auto start = Clock::now();
+    const bool ok = root->ReadFile(path.c_str(), u"");
+    const double seconds = Since(start);
+    heap.Sample();
+    state.SetIterationTime(seconds);
+    if (!ok || root->GetMessages()) state.SkipWithError("the tender did not read cleanly");
+    figures.seconds = std::min(figures.seconds, seconds);
+    figures.peak = std::max(figures.peak, heap.Bytes());
+    root.reset();  // not timed: the read is what is measured
+  }
+  state.SetBytesProcessed(state.iterations() * tender.bytes);
+  state.counters["peak_heap_MB"] = static_cast<double>(figures.peak) / 1e6;
+  state.counters["heap_per_file_byte"] =
+      static_cast<double>(figures.peak) / static_cast<double>(tender.bytes);
+}
+BENCHMARK(BM_GxmlRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_XercesSax(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const Tender& tender = TenderOf(items);
+  Figures& figures = Theirs()[items];
+  for (auto _ : state) {
+    PeakHeap heap;
+    heap.Start();
+    std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader());
+    parser->setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+    parser->setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+    EmptyHandler handler(heap);
+    parser->setContentHandler(&handler);
+    parser->setErrorHandler(&handler);
+    const auto start = Clock::now();
+    parser->parse(tender.path.c_str());
+    const double seconds = Since(start);
+    heap.Sample();
+    state.SetIterationTime(seconds);
+    if (handler.elements == 0) state.SkipWithError("Xerces read nothing");
+    figures.seconds = std::min(figures.seconds, seconds);
+    figures.peak = std::max(figures.peak, heap.Bytes());
+  }
+  state.SetBytesProcessed(state.iterations() * tender.bytes);
+  state.counters["peak_heap_MB"] = static_cast<double>(figures.peak) / 1e6;
+}
+BENCHMARK(BM_XercesSax)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  xc::XMLPlatformUtils::Initialize();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (int items : kSizes) TenderOf(items);  // generated before any time is taken
+  // Freed memory stays with the process and the heap is first grown by one read of the largest
+  // tender: otherwise a read's time depends on how many fresh pages it touches (costly in a
+  // virtual machine) rather than on its work, and the larger reads always touch more.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 64 << 20);
+  {
+    GXML_GAEB warm;
+    warm.ReadFile(platform::FromUtf8(TenderOf(kSizes[std::size(kSizes) - 1]).path).c_str(), u"");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%8s %12s %10s %10s %8s %12s %10s %12s\n", "items", "file MB", "ours ms",
+              "Xerces ms", "ratio", "ours MB/s", "heap MB", "heap/byte");
+  bool withinAim = true;
+  for (int items : kSizes) {
+    const auto ours = Ours().find(items), theirs = Theirs().find(items);
+    if (ours == Ours().end() || theirs == Theirs().end()) continue;
+    const double bytes = static_cast<double>(TenderOf(items).bytes);
+    const double ratio = ours->second.seconds / theirs->second.seconds;
+    withinAim = withinAim && ratio <= 2.0;
+    std::printf("%8d %12.2f %10.1f %10.1f %8.2f %12.1f %10.1f %12.2f\n", items, bytes / 1e6,
+                ours->second.seconds * 1e3, theirs->second.seconds * 1e3, ratio,
+                bytes / 1e6 / ours->second.seconds, static_cast<double>(ours->second.peak) / 1e6,
+                static_cast<double>(ours->second.peak) / bytes);
+  }
+  xc::XMLPlatformUtils::Terminate();
+  return withinAim ? 0 : 2;
+}

@@ -1,0 +1,1538 @@
+#include "gaeb/formats/G90_Reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_MessageTexts.h"
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Support.h"
+
+namespace {
+
+constexpr int kCode = 11;
+
+std::u16string Number(long value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
+
+std::u16string TrimRight(std::u16string text) {
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  return text;
+}
+
+std::u16string TrimBoth(std::u16string text) {
+  text = TrimRight(std::move(text));
+  const auto first = text.find_first_not_of(u' ');
+  return first == std::u16string::npos ? std::u16string() : text.substr(first);
+}
+
+// Reads a decimal integer the way atol does: blanks, an optional sign, digits; 0 without digits.
+// Saturates instead of overflowing.
+long ReadLong(std::u16string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = std::min(value * 10 + (text[i] - u'0'), 1000000000L);
+  return negative ? -value : value;
+}
+
+void Set(GAEB_NumAlphanum& field, const std::u16string& text) { field = text.c_str(); }
+
+std::u16string FieldText(GAEB_NumAlphanum& field) {
+  return field.HasValue() ? std::u16string(field.GetText()) : std::u16string();
+}
+
+bool IsBlank(const std::u16string& text) { return text.find_first_not_of(u' ') == std::u16string::npos; }
+
+bool Is(const std::u16string& code, char16_t upper) {
+  return code.size() == 1 && (code[0] == upper || code[0] == upper + (u'a' - u'A'));
+}
+
+// Key under which OZs compare: blanks as the digit 0, letters folded.
+std::u16string OzKey(std::u16string_view oz) {
+  std::u16string key(oz);
+  for (char16_t& ch : key) {
+    if (ch == u' ') ch = u'0';
+    else if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + (u'a' - u'A'));
+  }
+  return key;
+}
+
+bool IsBelow(GAEB_ObjectBase* object, GAEB_ObjectBase* container) {
+  for (GAEB_ObjectBase* o = object; o; o = o->GetParentPointer())
+    if (o == container) return true;
+  return false;
+}
+
+}  // namespace
+
+std::u16string G90_ConvertDate(std::u16string_view text) {
+  int parts[3] = {0, 0, 0};
+  std::size_t i = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      if (i >= text.size() || text[i] != u'.') return {};
+      ++i;
+    }
+    while (i < text.size() && text[i] == u' ') ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digits < 9) ++i;
+    if (i == digits) return {};
+    parts[k] = static_cast<int>(ReadLong(text.substr(start, i - start)));
+  }
+  const int year = parts[2] <= 80 ? 2000 + parts[2] : 1900 + parts[2];
+  char out[48];  // three bounded ints: fits
+  std::snprintf(out, sizeof out, "%02d.%02d.%4d", parts[0], parts[1], year);
+  return std::u16string(out, out + std::strlen(out));
+}
+
+// Record types and their handlers; 45 to 47 have none and count as not taken over.
+const G90_Reader::HandlerEntry G90_Reader::kHandlers[] = {
+    {"00", &G90_Reader::ReadRecord00}, {"01", &G90_Reader::ReadRecord01},
+    {"02", &G90_Reader::ReadRecord02}, {"03", &G90_Reader::ReadRecord03},
+    {"04", &G90_Reader::ReadRecord04}, {"06", &G90_Reader::ReadRecord06},
+    {"08", &G90_Reader::ReadRecord08}, {"20", &G90_Reader::ReadRecord20},
+    {"10", &G90_Reader::ReadRecord10}, {"11", &G90_Reader::ReadRecord11},
+    {"12", &G90_Reader::ReadRecord12}, {"21", &G90_Reader::ReadRecord21},
+    {"07", &G90_Reader::ReadRecord07}, {"24", &G90_Reader::ReadRecord24},
+    {"27", &G90_Reader::ReadRecord27}, {"28", &G90_Reader::ReadRecord28},
+    {"29", &G90_Reader::ReadRecord29}, {"32", &G90_Reader::ReadRecord32},
+    {"34", &G90_Reader::ReadRecord34}, {"35", &G90_Reader::ReadRecord35},
+    {"41", &G90_Reader::ReadRecord41}, {"42", &G90_Reader::ReadRecord42},
+    {"75", &G90_Reader::ReadRecord75}, {"79", &G90_Reader::ReadRecord79},
+    {"25", &G90_Reader::ReadRecord25}, {"26", &G90_Reader::ReadRecord26},
+    {"22", &G90_Reader::ReadRecord22}, {"23", &G90_Reader::ReadRecord23},
+    {"30", &G90_Reader::ReadRecord30}, {"31", &G90_Reader::ReadRecord31},
+    {"33", &G90_Reader::ReadRecord33}, {"T0", &G90_Reader::ReadRecordT0},
+    {"T1", &G90_Reader::ReadRecordT1}, {"T2", &G90_Reader::ReadRecordT2},
+    {"T9", &G90_Reader::ReadRecordT9},
+    {"99", &G90_Reader::ReadRecord99},
+};
+
+G90_Reader::G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress)
+    : m_root(root),
+      m_progress(progress),
+      m_useZA77(root.GetOptions().gaeb90Record77),
+      m_useZA75(root.GetOptions().gaeb90Record75),
+      m_useT2(root.GetOptions().gaeb90T2) {
+  GAEB_String prefix = root.GetOptions().shortGaeb90Copy;
+  if (prefix.GetLength() > 0) m_shortPrefix = prefix.GetWide();
+}
+
+void G90_Reader::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
+                        const std::u16string& a2, const std::u16string& a3) {
+  if (m_reported > G90_MAX_MESSAGES) return;
+  if (m_reported++ == G90_MAX_MESSAGES) {
+    GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"),
+                       GAEB_MESSAGE_LITERAL,
+                       GAEB_String(u"Zu viele Meldungen: weitere Meldungen dieser Datei werden nicht ausgegeben."));
+    return;
+  }
+  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"), index,
+                     GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
+}
+
+bool G90_Reader::TextRoom(const std::u16string& text, std::size_t added) {
+  if (text.size() + added <= G90_MAX_TEXT) return true;
+  if (!m_textLimitReported) {
+    m_textLimitReported = true;
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MESSAGE_LITERAL,
+           u"Text zu lang: weitere Zeilen ab Zeile " + LineText() + u" werden nicht übernommen.");
+  }
+  return false;
+}
+
+std::u16string G90_Reader::LineText() const { return Number(m_line); }
+
+std::string G90_Reader::NarrowColumn(int first, int last) const {
+  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return {};
+  return std::string(m_buffer.data() + first - 1, static_cast<std::size_t>(last - first + 1));
+}
+
+std::u16string G90_Reader::Column(int first, int last) const {
+  const std::string bytes = NarrowColumn(first, last);
+  return std::u16string(GAEB_OemToWide(bytes.c_str()));
+}
+
+std::u16string G90_Reader::Field(G90_Field field) const {
+  const G90_FieldLayout* layout = G90_FindField(m_type, field);
+  return layout ? Column(layout->first, layout->last) : std::u16string();
+}
+
+std::u16string G90_Reader::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
+
+// One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
+// shorter lines carry on into the next physical line (and are reported), as the format requires
+// 80-column records and real files have stray line breaks inside records.
+bool G90_Reader::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer) {
+  buffer.fill(0);
+  int stored = 0;
+  bool reported = false;
+  const auto misplacedBreak = [&] {
+    if (stored < 76 && !reported) {
+      reported = true;
+      const int saved = m_line;
+      m_line = saved + 1;
+      Report(GAEB_SEVERITY_ERROR, nullptr, 118, Number(saved + 1));
+      m_line = saved;
+    }
+  };
+  for (int ch; (ch = std::getc(file)) != EOF;) {
+    if (ch == '\r') {
+      misplacedBreak();
+      continue;
+    }
+    if (ch == '\n') {
+      if (stored > 75) return true;
+      misplacedBreak();
+    }
+    buffer[static_cast<std::size_t>(stored++)] = static_cast<char>(ch);
+    if (stored == G90_LINE_BUFFER - 1) return true;
+  }
+  return stored > 0;
+}
+
+bool G90_Reader::NextLine() {
+  if (m_hasPeek) {
+    m_buffer = m_peek;
+    m_hasPeek = false;
+    return true;
+  }
+  return ReadLine(m_file, m_buffer);
+}
+
+std::u16string G90_Reader::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
+  if (!m_useZA77 || !m_file) return own;
+  if (!m_hasPeek) m_hasPeek = ReadLine(m_file, m_peek);
+  if (!m_hasPeek) return own;
+  const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
+  const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
+  const auto column = [&](int first, int end) {
+    const std::string bytes(m_peek.data() + first - 1, static_cast<std::size_t>(end - first + 1));
+    return std::u16string(GAEB_OemToWide(std::string(bytes.c_str()).c_str()));
+  };
+  if (TrimBoth(column(key->first, key->last)) != keyword) return own;
+  return column(value->first, std::min(last, value->last));
+}
+
+bool G90_Reader::IsNonEmptyLine() {
+  int empty = 0;
+  for (int i = 0; i < 82; ++i) {
+    char& ch = m_buffer[static_cast<std::size_t>(i)];
+    if (ch == '\r' || ch == '\n') ch = 0;
+    if (ch == 0) ++empty;
+  }
+  return empty < 80;
+}
+
+bool G90_Reader::ReadLines(const char16_t* path) {
+  std::FILE* file = GAEB_OpenFile(path, u"rb");
+  if (!file) {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 69, path);
+    CloseTextComplements();
+    return false;
+  }
+  m_line = 0;
+  long size = 1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::max(std::ftell(file), 1L);
+  std::fseek(file, 0, SEEK_SET);
+  if (m_progress) m_progress->SetRange(0, 100);
+  int sinceProgress = 0;
+  const auto progress = [&] {
+    if (!m_progress) return;
+    if (sinceProgress > 100) {
+      m_progress->SetPos(static_cast<int>(std::ftell(file) * 100LL / size));
+      sinceProgress = 0;
+    }
+    ++sinceProgress;
+  };
+
+  m_file = file;
+  while (NextLine()) {
+    ++m_line;
+    if (!IsNonEmptyLine()) {
+      Report(GAEB_SEVERITY_WARNING, nullptr, 75, LineText());
+      continue;
+    }
+    const long number = ReadLong(Column(G90_NUMBER_FIRST, G90_NUMBER_LAST));
+    if (number != m_line) {
+      Report(GAEB_SEVERITY_ERROR, nullptr, 49, LineText(), Number(number));
+      m_line = static_cast<int>(number);
+    }
+    bool hadNul = false;
+    for (int i = 0; i < G90_RECORD_LENGTH; ++i)
+      if (m_buffer[static_cast<std::size_t>(i)] == 0) m_buffer[static_cast<std::size_t>(i)] = ' ', hadNul = true;
+    if (hadNul) Report(GAEB_SEVERITY_ERROR, nullptr, 52, LineText());
+    if (std::strlen(m_buffer.data()) != static_cast<std::size_t>(G90_RECORD_LENGTH))
+      Report(GAEB_SEVERITY_ERROR, nullptr, 51, LineText());
+    else
+      DispatchRecord();
+    progress();
+  }
+  const bool result = m_openingRecord;
+  if (!result) {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 53);
+    Report(GAEB_SEVERITY_ERROR, nullptr, 55);
+  }
+  progress();
+  if (std::ferror(file)) Report(GAEB_SEVERITY_ERROR, nullptr, 70, path);
+  m_progress = nullptr;
+  m_file = nullptr;
+  std::fclose(file);
+  CloseTextComplements();
+  for (TextState& state : m_text) FlushText(state);
+  return result;
+}
+
+void G90_Reader::DispatchRecord() {
+  const std::string raw(m_buffer.data(), 2);
+  int number = -1;
+  const bool contract = raw == "T0" || raw == "T1" || raw == "T9" || (raw == "T2" && m_useT2);
+  if (contract) {
+    m_type = raw;
+  } else {
+    // Any other type is read as a number, as atoi reads it (" 1" and "1X" are record 01). Only the
+    // exact "00" opens, though: a text that merely reads as 0 ("0X", letters, blanks, "T2" without
+    // its option) is an undefined type, reported on every record like a negative one.
+    number = static_cast<int>(ReadLong(Column(1, 2)));
+    if (number < 0 || (number == 0 && raw != "00")) {
+      UndefinedType(number, true);
+      return;
+    }
+    m_type = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+  }
+  const G90_RecordLayout* layout = G90_FindRecord(m_type);
+  if (!layout) {
+    UndefinedType(number, false);
+    return;
+  }
+  bool takenOver = false;
+  if (layout->reading == G90_Reading::KeptWhole ||
+      (m_type == "75" && !m_useZA75) || (m_type == "77" && !m_useZA77)) {
+    takenOver = ReadFreeRecord();
+  } else if (m_type == "77") {
+    takenOver = true;  // read ahead by the record before it
+  } else {
+    for (const HandlerEntry& entry : kHandlers)
+      if (entry.type == m_type) takenOver = (this->*entry.handler)();
+  }
+  if (!takenOver) NotTakenOver(m_type, number);
+}
+
+void G90_Reader::UndefinedType(int number, bool everyTime) {
+  const std::u16string text = Column(1, 2);
+  if (everyTime) {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 56, text, LineText());
+    return;
+  }
+  if (m_undefinedReported[static_cast<std::size_t>(number)]) return;
+  m_undefinedReported[static_cast<std::size_t>(number)] = true;
+  Report(GAEB_SEVERITY_ERROR, nullptr, 56, text, LineText());
+  Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
+}
+
+void G90_Reader::NotTakenOver(const std::string& type, int number) {
+  const std::u16string text = Column(1, 2);
+  if (type[0] == 'T' || number < 1 || number > 99) {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 63, text, LineText());
+    return;
+  }
+  if (m_notTakenOverReported[static_cast<std::size_t>(number)]) return;
+  m_notTakenOverReported[static_cast<std::size_t>(number)] = true;
+  const int index = number == 22 ? 59 : number == 23 ? 60 : number == 30 ? 58 : number == 32 ? 61 : 62;
+  Report(GAEB_SEVERITY_ERROR, nullptr, index, text, LineText());
+  Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
+}
+
+GAEB_Vergabe* G90_Reader::EnsureVergabe() {
+  if (!m_root.Vergabe) m_root.AddVergabe();
+  return m_root.Vergabe;
+}
+
+GAEB_LV* G90_Reader::EnsureLv(bool warn) {
+  GAEB_Vergabe* vergabe = EnsureVergabe();
+  if (!vergabe) return nullptr;
+  if (!vergabe->LV) {
+    vergabe->AddLV();
+    if (warn) Report(GAEB_SEVERITY_WARNING, vergabe, 76, LineText());
+  }
+  m_lv = vergabe->LV;
+  return m_lv;
+}
+
+void G90_Reader::ResetCurrentObjects() {
+  m_position = nullptr;
+  m_surcharge = nullptr;
+  m_note = nullptr;
+  m_subDescription = nullptr;
+  m_execution = nullptr;
+  m_record42 = false;
+  m_description = nullptr;
+}
+
+bool G90_Reader::ReadRecord06() {
+  GAEB_LV* lv = EnsureLv(true);
+  GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
+  const std::u16string count = Trimmed(G90_Field::ShareCount);
+  if (count.empty()) Report(GAEB_SEVERITY_WARNING, info, 96, LineText());
+  m_shareCount = static_cast<int>(ReadLong(count));
+  if (info) {
+    info->AnzEPAnteile = m_shareCount;
+    Set(info->BezZeit, Trimmed(G90_Field::BezZeit));
+    GAEB_NumAlphanum* names[] = {&info->BezEPAnteil1, &info->BezEPAnteil2, &info->BezEPAnteil3, &info->BezEPAnteil4};
+    const G90_Field fields[] = {G90_Field::BezShare1, G90_Field::BezShare2, G90_Field::BezShare3, G90_Field::BezShare4};
+    for (int k = 0; k < 4; ++k) {
+      const std::u16string name = Trimmed(fields[k]);
+      if (m_shareCount >= k + 1 && !name.empty()) Set(*names[k], name);
+    }
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord20() {
+  ResetCurrentObjects();
+  GAEB_Hinweis* note = nullptr;
+  if (m_group) note = m_group->AddHinweis();
+  else if (GAEB_LV* lv = EnsureLv(true)) note = lv->AddHinweis();
+  m_note = note;
+  if (!note) return false;
+  OpenDescription(note->AddBeschreibung(), true);
+  return true;
+}
+
+bool G90_Reader::ReadRecord00() {
+  const int phase = static_cast<int>(ReadLong(Field(G90_Field::Phase)));
+  std::u16string mask = ContinuedValue(u"MASKE", 33, Field(G90_Field::OzMask));
+  const auto setDp = [&](auto* object) {
+    if (object) object->DP = phase;
+  };
+  if (phase >= 40 && phase <= 49) setDp(m_root.AddLVKatalog());
+  else if (phase >= 50 && phase <= 59) setDp(m_root.AddKostErm());
+  else if (phase >= 60 && phase <= 69) setDp(m_root.AddRaumbuch());
+  else if (phase >= 70 && phase <= 79) setDp(m_root.AddAblaufPlanung());
+  else if (phase >= 87 && phase <= 89) setDp(m_root.AddRechnung());
+  else if (phase >= 90 && phase <= 99) setDp(m_root.AddBestellung());
+  if (phase >= 80 && phase <= 86) {
+    if (phase != 83) {
+      Report(GAEB_SEVERITY_ERROR, nullptr, 64, Number(phase));
+      Report(GAEB_SEVERITY_ERROR, nullptr, 65);
+      Report(GAEB_SEVERITY_ERROR, nullptr, 66);
+    }
+    setDp(EnsureVergabe());
+    if (phase == 84) m_phase84 = true;
+  }
+  if (phase <= 39 || phase > 100) {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 67, LineText());
+    return false;
+  }
+  m_openingRecord = true;
+  m_shareCount = 0;
+  if (GAEB_Vergabe* vergabe = m_root.Vergabe) {
+    const std::u16string agNr = Trimmed(G90_Field::AgVergNr), agDv = Trimmed(G90_Field::AgDvNr);
+    if (!agNr.empty() || !agDv.empty()) {
+      vergabe->AddAG();
+      if (vergabe->AG) Set(vergabe->AG->VergNr, agNr), Set(vergabe->AG->DVNr, agDv);
+    }
+    const std::u16string anNr = Trimmed(G90_Field::AnVergNr), anDv = Trimmed(G90_Field::AnDvNr);
+    if (!anNr.empty() || !anDv.empty()) {
+      vergabe->AddAN();
+      if (vergabe->AN) Set(vergabe->AN->VergNr, anNr), Set(vergabe->AN->DVNr, anDv);
+    }
+  }
+  const auto count = [&](char16_t ch) { return static_cast<int>(std::count(mask.begin(), mask.end(), ch)); };
+  GAEB_LV* lv = EnsureLv(false);
+  if (lv && !lv->LVInfo) lv->AddLVInfo();
+  m_lvInfo = lv ? lv->LVInfo : nullptr;
+  if (m_lvInfo) {
+    const std::u16string kind = Field(G90_Field::TextKind);
+    m_lvInfo->KurzLang = (kind == u"K" || kind == u"k") ? 2 : 1;
+    const auto level = [&](const char16_t* typ, const char16_t* bez, int length) {
+      if (length <= 0) return;
+      if (GAEB_LVGlied* glied = m_lvInfo->AddLVGlied()) {
+        glied->Typ = typ;
+        glied->Bez = bez;
+        glied->Laenge = length;
+      }
+    };
+    const std::u16string losFlag = Field(G90_Field::LosFlag);
+    if (losFlag == u"X" || losFlag == u"x")
+      level(u"Los", u"Los", 2);
+    else if (!m_shortPrefix.empty())
+      level(u"LVStufe", u"Bereich", static_cast<int>(m_shortPrefix.size()));
+    level(u"LVStufe", u"Bereich", count(u'1'));
+    level(u"LVStufe", u"Abschnitt", count(u'2'));
+    level(u"LVStufe", u"Abschnitt", count(u'3'));
+    level(u"LVStufe", u"Abschnitt", count(u'4'));
+    for (const char16_t* deep : {u"5", u"6"}) {
+      if (count(deep[0]) > 0) {
+        Report(GAEB_SEVERITY_WARNING, m_lvInfo, 95, deep);
+        level(u"LVStufe", u"Abschnitt", count(deep[0]));
+      }
+    }
+    level(u"Position", u"Position", count(u'P'));
+    level(u"Index", u"Index", count(u'I'));
+  }
+  const std::u16string year = Field(G90_Field::VersionYear);
+  if (year != u"90") {
+    Report(GAEB_SEVERITY_ERROR, nullptr, 68, LineText(), year);
+    return false;
+  }
+  if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(true);
+  return true;
+}
+
+bool G90_Reader::ReadRecord01() {
+  GAEB_LV* lv = EnsureLv(true);
+  if (!lv) return true;
+  if (!lv->LVInfo) lv->AddLVInfo();
+  m_lvInfo = lv->LVInfo;
+  const std::u16string designation = Field(G90_Field::LvBez);
+  if (m_lvInfo) {
+    Set(m_lvInfo->Name, TrimBoth(designation.substr(0, 8)));
+    Set(m_lvInfo->Bez, TrimRight(designation));
+    Set(m_lvInfo->Datum, G90_ConvertDate(Field(G90_Field::LvDatum)));
+  }
+  GAEB_Vergabe* vergabe = m_root.Vergabe;
+  if (!vergabe->VergabeInfo) vergabe->AddVergabeInfo();
+  if (GAEB_VergabeInfo* info = vergabe->VergabeInfo) {
+    Set(info->ErDatum, G90_ConvertDate(Field(G90_Field::ErDatum)));
+    Set(info->ErUhrzeit, Trimmed(G90_Field::ErUhrzeit));
+    Set(info->ZusEnde, G90_ConvertDate(Field(G90_Field::ZusEnde)));
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord02() {
+  if (!m_root.PrjInfo) m_root.AddPrjInfo();
+  if (GAEB_PrjInfo* info = m_root.PrjInfo) {
+    info->Name = u"GAEB 90";
+    Set(info->Bez, Trimmed(G90_Field::PrjBez));
+  }
+  return true;
+}
+
+bool G90_Reader::ReadAddress(bool client) {
+  GAEB_Vergabe* vergabe = m_root.Vergabe;
+  if (!vergabe) return true;
+  GAEB_Adresse* address = nullptr;
+  if (client) {
+    if (!vergabe->AG) vergabe->AddAG();
+    if (vergabe->AG) address = vergabe->AG->AddAdresse();
+  } else {
+    if (!vergabe->AN) vergabe->AddAN();
+    if (vergabe->AN) address = vergabe->AN->AddAdresse();
+  }
+  if (address) {
+    const std::u16string name = Field(G90_Field::NameField);
+    Set(address->Name1, TrimRight(name.substr(0, 40)));
+    Set(address->Name2, TrimRight(name.size() > 40 ? name.substr(40) : std::u16string()));
+    address->PLZ = u"0";
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord03() { return ReadAddress(true); }
+bool G90_Reader::ReadRecord04() { return ReadAddress(false); }
+
+bool G90_Reader::ReadRecord08() {
+  std::u16string code = Field(G90_Field::Wae);
+  if (!code.empty() && code[0] == u'_') code = u"\u20AC";
+  code = TrimBoth(code);
+  const std::u16string designation = Trimmed(G90_Field::WaeBez);
+  if (m_root.Vergabe && m_root.Vergabe->VergabeInfo) {
+    Set(m_root.Vergabe->VergabeInfo->Wae, code);
+    Set(m_root.Vergabe->VergabeInfo->WaeBez, designation);
+  }
+  if (m_root.PrjInfo) {
+    Set(m_root.PrjInfo->Wae, code);
+    Set(m_root.PrjInfo->WaeBez, designation);
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord10() {
+  GAEB_LV* lv = EnsureLv(true);
+  ResetCurrentObjects();
+  if (!lv) return true;
+  std::u16string number = TrimRight(Field(G90_Field::LosNr));
+  if (number.empty()) {
+    Report(GAEB_SEVERITY_ERROR, lv, 78, LineText());
+    number = u"01";
+  }
+  m_group = lv->AddLVBereich();
+  if (number.size() == 1) number.insert(number.begin(), u' ');
+  m_losPrefix = number;
+  if (m_group) {
+    Set(m_group->OZ, number);
+    Set(m_group->Bez, Field(G90_Field::LosBez));
+    m_groupIndex[OzKey(number)].push_back(m_group);
+    Register(m_group);
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord12() {
+  if (m_group) {
+    std::u16string text = m_group->Bez.HasValue() ? std::u16string(m_group->Bez.GetText()) : std::u16string();
+    if (!TextRoom(text, 42)) return true;
+    if (!text.empty()) text += u"\r\n";
+    text += Field(G90_Field::Line);
+    Set(m_group->Bez, text);
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord07() {
+  EnsureLv(true);
+  GAEB_Vergabe* vergabe = m_root.Vergabe;
+  if (!vergabe) return true;
+  if (!vergabe->AusfOrt) vergabe->AddAusfOrt();
+  GAEB_AusfOrt* place = vergabe->AusfOrt;
+  if (!place) return true;
+  const std::u16string name = Trimmed(G90_Field::PlaceField1), id = Trimmed(G90_Field::PlaceField2);
+  const std::u16string cost = Trimmed(G90_Field::KostenNr), date = Trimmed(G90_Field::AssignDate),
+                       lb = Trimmed(G90_Field::LbKey);
+  if (!name.empty()) Set(place->AusfOrtName, name);
+  if (!id.empty()) Set(place->AusfOrtIdNr, id);
+  if (!cost.empty()) place->NewUnknownElement(u"_GAEB90_KostenNr", cost.c_str());
+  if (!date.empty()) place->NewUnknownElement(u"_GAEB90_Datum", date.c_str());
+  if (!lb.empty()) place->NewUnknownElement(u"_GAEB90_LBKE", lb.c_str());
+  const bool any = !(name.empty() && id.empty() && cost.empty() && date.empty() && lb.empty());
+  if (any && !place->Adresse) {
+    if (GAEB_Adresse* address = place->AddAdresse()) address->Name1 = u" ", address->PLZ = u" ";
+  } else if (!any && place->IsEmpty()) {
+    place->RemoveFromParent();
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord24() {
+  m_execution = nullptr;
+  m_record42 = false;
+  if (!m_position) return false;
+  GAEB_Position& position = *m_position;
+  if (FieldText(position.LeitBeschr) != u"J") {
+    if (!m_phase84)
+      Report(GAEB_SEVERITY_WARNING, &position, 99, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ));
+    position.LeitBeschr = u"J";
+  }
+  GAEB_UnterBeschr* sub = position.AddUnterBeschr();
+  m_subDescription = sub;
+  if (!sub) return false;
+  Set(sub->UbNr, Trimmed(G90_Field::UbNr));
+  const std::u16string unit = Trimmed(G90_Field::Unit);
+  if (!unit.empty() && unit != u"----") {
+    sub->Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+    Set(sub->ME, unit);
+  }
+  OpenDescription(sub->AddBeschreibung(), false);
+  if (Is(Field(G90_Field::FrMengeFlag), u'X')) sub->FrMenge = u"J";
+  return true;
+}
+
+bool G90_Reader::ReadRecord27() {
+  if (!m_position) return true;
+  GAEB_Position& position = *m_position;
+  std::u16string key = Trimmed(G90_Field::KatSchl);
+  GAEB_KatZuord* assignment = nullptr;
+  if (!Trimmed(G90_Field::Menge).empty()) {
+    if (GAEB_Mengensplit* split = position.AddMengensplit()) {
+      split->Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+      assignment = split->AddKatZuord();
+    }
+    if (key.empty()) key = u"0";
+  } else if (!key.empty()) {
+    assignment = position.AddKatZuord();
+  }
+  if (assignment) {
+    assignment->KatNam = u"KatKgr";
+    Set(assignment->KatBez, Trimmed(G90_Field::KatBez));
+    Set(assignment->KatSchl, key);
+    for (const auto& [field, name] : {std::pair{G90_Field::Lokalit, u"_GAEB90_LOKALIT"},
+                                      std::pair{G90_Field::AssignDate, u"_GAEB90_DATUM"},
+                                      std::pair{G90_Field::LbKey, u"_GAEB90_LBKE"}}) {
+      const std::u16string value = Trimmed(field);
+      if (!value.empty()) assignment->NewUnknownElement(name, value.c_str());
+    }
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord28() {
+  const std::u16string reference = TrimRight(PrefixOz(ContinuedValue(u"BEZUGOZ", 34, Field(G90_Field::BezugOz))));
+  const std::u16string text = Field(G90_Field::KurzAnsprache);
+  const std::u16string execution = Trimmed(G90_Field::BezugAusfNr);
+  const bool given = !IsBlank(Field(G90_Field::BezugOz));
+  if (m_position) {
+    m_position->NewUnknownElement(u"_GAEB90_Kurzansprache", text.c_str());
+    if (given) m_position->BezugBeschr = u"W", Set(m_position->BezugOZ, NormalizeOz(reference));
+    if (!execution.empty()) Set(m_position->BezugAusfNr, execution);
+    return true;
+  }
+  if (m_surcharge) {
+    m_surcharge->NewUnknownElement(u"_GAEB90_Kurzansprache", text.c_str());
+    if (given) Set(m_surcharge->BezugOZ, NormalizeOz(reference));
+    if (!execution.empty()) Set(m_surcharge->BezugAusfNr, execution);
+    return true;
+  }
+  return false;
+}
+
+bool G90_Reader::ReadRecord29() {
+  if (!m_surcharge) return false;
+  const std::u16string oz = TrimRight(PrefixOz(ContinuedValue(u"ZTMOZ", 33, Field(G90_Field::Oz))));
+  if (GAEB_ZuschlTMenge* part = m_surcharge->AddZuschlTMenge()) {
+    Set(part->OZ, NormalizeOz(oz));
+    part->TMenge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord32() {
+  const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
+  GAEB_LVBereich* group = FindGroup(&m_root, oz);
+  if (!group && m_phase84) group = EnsureGroupPath(oz);
+  if (!group) return false;
+  const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
+  if (given(G90_Field::Summe)) group->Summe = Amount(G90_Field::Summe, G90_Field::SumSign, 0.01);
+  if (given(G90_Field::DiscountFactor))
+    group->NachlassProz = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
+  if (given(G90_Field::DiscountAmount)) group->NachlassAbs = DiscountAmount();
+  if (given(G90_Field::SummePsch)) group->SummePsch = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
+  return true;
+}
+
+bool G90_Reader::ReadRecord34() {
+  GAEB_LV* lv = EnsureLv(true);
+  GAEB_LosGr* group = lv ? lv->AddLosGr() : nullptr;
+  if (!group) return true;
+  group->LosGrNr = static_cast<int>(ReadLong(Field(G90_Field::LosGrNr)));
+  Register(group);
+  ReadTotals(*group);
+  return true;
+}
+
+bool G90_Reader::ReadRecord35() {
+  GAEB_LV* lv = EnsureLv(true);
+  if (!lv) return true;
+  const long number = ReadLong(Field(G90_Field::LosGrNr));
+  const G90_FieldLayout* lose = G90_FindField("35", G90_Field::LosNr1);
+  for (GAEB_ObjectBase* o = lv->LosGr; o; o = o->GetNextSameType()) {
+    auto* group = static_cast<GAEB_LosGr*>(o);
+    if (group->LosGrNr.GetInt() != number) continue;
+    for (int i = 0; i < G90_LOSE_PER_RECORD35; ++i) {
+      const std::u16string los = Column(lose->first + 2 * i, lose->first + 2 * i + 1);
+      if (!IsBlank(los)) group->LosNr.AppendValue(los.c_str());
+    }
+  }
+  return true;
+}
+
+bool G90_Reader::ReadRecord41() {
+  ResetCurrentObjects();
+  GAEB_AusfBeschr* execution = nullptr;
+  if (m_group) execution = m_group->AddAusfBeschr();
+  else if (GAEB_LV* lv = EnsureLv(true)) execution = lv->AddAusfBeschr();
+  m_execution = execution;
+  if (!execution) return false;
+  execution->AusfNr = static_cast<int>(ReadLong(Field(G90_Field::AusfNr)));
+  Set(execution->AusfBez, Trimmed(G90_Field::AusfBez));
+  return true;
+}
+
+bool G90_Reader::ReadRecord42() {
+  auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution);
+  if (!execution) {
+    m_record42 = false;
+    return true;
+  }
+  OpenDescription(execution->AddBeschreibung(), false);
+  m_record42 = true;
+  return true;
+}
+
+bool G90_Reader::ReadRecord75() {
+  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+  NoteLetters(oz);
+  oz = NormalizeOz(oz);
+  GAEB_LV* lv = EnsureLv(true);
+  auto* position = static_cast<GAEB_Position*>(FindItem(false, lv, oz));
+  if (!position) {
+    bool noLevel = false;
+    GAEB_ObjectBase* parent = ItemParent(m_group, oz, noLevel);
+    if (auto* inLv = dynamic_cast<GAEB_LV*>(parent)) position = inLv->AddPosition();
+    else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) position = range->AddPosition(), m_group = range;
+    if (!position) return true;
+    Set(position->OZ, oz);
+    m_itemIndex[OzKey(oz)].push_back(position);
+    Register(position);
+  }
+  position->EPVon = Amount(G90_Field::EpVon, G90_Field::EpVonSign, 0.01);
+  position->EPMittel = Amount(G90_Field::EpMittel, G90_Field::EpMittelSign, 0.01);
+  position->EPBis = Amount(G90_Field::EpBis, G90_Field::EpBisSign, 0.01);
+  return true;
+}
+
+// Parameters are gathered as unknown elements here and converted after the last record.
+bool G90_Reader::ReadRecord79() {
+  EnsureDescription();
+  if (!m_description) return true;
+  GAEB_Beschreibung& description = *m_description;
+  const std::u16string name = Trimmed(G90_Field::KatName);
+  GAEB_ObjectBase* names = description.GetUnknownElement(u"_Gaeb90_StlPar_Par", 0);
+  if (!names) names = description.NewUnknownElement(u"_Gaeb90_StlPar_Par", u"");
+  if (names) {
+    std::u16string list = names->GetText() ? std::u16string(names->GetText()) : std::u16string();
+    if (list.find(name) == std::u16string::npos && TextRoom(list, name.size() + 1)) names->SetText((list + name + u" ").c_str());
+  }
+  if (name.empty()) Report(GAEB_SEVERITY_WARNING, &description, 104, LineText());
+  const std::u16string key = u"_Gaeb90_" + name + u"_Wert";
+  GAEB_ObjectBase* words = description.GetUnknownElement(key.c_str(), 0);
+  if (!words) words = description.NewUnknownElement(key.c_str(), u"");
+  if (words) {
+    std::u16string list = words->GetText() ? std::u16string(words->GetText()) : std::u16string();
+    if (TextRoom(list, 63)) words->SetText((list + Field(G90_Field::ValueWords) + u" ").c_str());
+  }
+  return true;
+}
+
+namespace {
+
+// The words of a text separated by blanks, CR or LF.
+std::vector<std::u16string> Words(std::u16string_view text) {
+  std::vector<std::u16string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\r' || text[i] == u'\n')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != u' ' && text[i] != u'\r' && text[i] != u'\n') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+void G90_Reader::ConvertStlbParameters(GAEB_ObjectBase* object) {
+  // Depth-first in child order with an explicit stack: the model's depth is the file's to choose.
+  std::vector<GAEB_ObjectBase*> stack{object};
+  while (!stack.empty()) {
+    GAEB_ObjectBase* node = stack.back();
+    stack.pop_back();
+    if (auto* description = dynamic_cast<GAEB_Beschreibung*>(node)) {
+      if (GAEB_ObjectBase* names = description->GetUnknownElement(u"_Gaeb90_StlPar_Par", 0)) {
+        const std::u16string list = names->GetText() ? std::u16string(names->GetText()) : std::u16string();
+        for (const std::u16string& name : Words(list)) ConvertStlbParameter(*description, name);
+        description->RemoveUnknownElement(names);
+      }
+    }
+    const GAEB_ChildList children(node, 2);
+    for (int i = children.Count() - 1; i >= 0; --i) stack.push_back(children.GetAt(i));
+  }
+}
+
+void G90_Reader::ConvertStlbParameter(GAEB_Beschreibung& description, const std::u16string& name) {
+  const std::u16string key = u"_Gaeb90_" + name + u"_Wert";
+  GAEB_ObjectBase* values = description.GetUnknownElement(key.c_str(), 0);
+  const std::u16string text = values && values->GetText() ? std::u16string(values->GetText()) : std::u16string();
+  GAEB_STLBBau* stlb = description.AddSTLBBau();
+  GAEB_STLBBauKat* catalogue = stlb ? stlb->AddSTLBBauKat() : nullptr;
+  if (catalogue) Set(catalogue->KatName, name);
+  GAEB_STLBBauIdent* ident = nullptr;
+  const auto identNow = [&]() -> GAEB_STLBBauIdent* {
+    if (!ident && stlb) ident = stlb->AddSTLBBauIdent();
+    return ident;
+  };
+  const std::vector<std::u16string> words = Words(text);
+  const auto upper = [](std::u16string word) {
+    for (char16_t& ch : word)
+      if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - (u'a' - u'A'));
+    return word;
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::u16string word = upper(words[i]);
+    const std::u16string next = i + 1 < words.size() ? words[i + 1] : std::u16string();
+    const int number = static_cast<int>(ReadLong(next));
+    bool consumed = true;
+    if (word == u"VJ" && catalogue) catalogue->VersJahr = number;
+    else if (word == u"VM" && catalogue) Set(catalogue->VersMonat, next);
+    else if (word == u"LB" && catalogue) Set(catalogue->LB, next);
+    else if (word == u"TLG" && catalogue) catalogue->Gruppe = number;
+    else if (word == u"BM") {
+      ident = stlb ? stlb->AddSTLBBauIdent() : nullptr;
+      if (ident) ident->SmeId = number;
+    } else if (word == u"BMI") {
+      if (identNow()) ident->SmtSmi = number;
+    } else if (word == u"AP") {
+      if (identNow()) ident->AprId = number;
+    } else {
+      consumed = false;
+      GAEB_String path;
+      Report(GAEB_SEVERITY_WARNING, nullptr, 124, words[i], std::u16string(description.GetPathName(path).GetWide()));
+    }
+    if (consumed) ++i;
+  }
+  if (values) description.RemoveUnknownElement(values);
+}
+
+void G90_Reader::FlushText(TextState& state) {
+  if (state.field) Set(*state.field, state.pending);
+  state.field = nullptr;
+  state.pending.clear();
+}
+
+void G90_Reader::CloseTextComplements() {
+  for (int kind = 0; kind < 2; ++kind) {
+    TextState& state = m_text[static_cast<std::size_t>(kind)];
+    if (state.markOpened && !state.bodyClosed && state.owner) {
+      GAEB_NumAlphanum& text = kind == 0 ? static_cast<GAEB_NumAlphanum&>(state.owner->Kurztext)
+                                         : static_cast<GAEB_NumAlphanum&>(state.owner->Langtext);
+      if (state.field == &text) state.pending += u"]]";
+      else Set(text, FieldText(text) + u"]]");
+      const int saved = m_line;
+      m_line = state.line;
+      GAEB_String path;
+      Report(GAEB_SEVERITY_ERROR, state.owner, 117, std::u16string(state.owner->GetPathName(path).GetWide()));
+      m_line = saved;
+    }
+    state.bodyClosed = true;
+    state.markOpened = false;
+  }
+}
+
+bool G90_Reader::EnsureDescription() {
+  if (m_description) return true;
+  if (auto* sub = dynamic_cast<GAEB_UnterBeschr*>(m_subDescription)) m_description = sub->AddBeschreibung();
+  else if (m_position) m_description = m_position->AddBeschreibung();
+  else if (m_surcharge) m_description = m_surcharge->AddBeschreibung();
+  else if (auto* note = dynamic_cast<GAEB_Hinweis*>(m_note)) m_description = note->AddBeschreibung();
+  else if (auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution)) m_description = execution->AddBeschreibung();
+  CloseTextComplements();
+  return m_description != nullptr;
+}
+
+// Lines of records 25 (short text) and 26 (long text). A complement body stands between two
+// apostrophes and may run over several lines of the same complement number; the reader rebuilds
+// the model's "[TA01caption[body]tail]" markup from them.
+bool G90_Reader::ReadTextLine(bool longText) {
+  TextState& state = m_text[longText ? 1 : 0];
+  const std::u16string number = Field(G90_Field::ComplementNr);
+  const std::u16string kind = longText ? Field(G90_Field::ComplementKind) : std::u16string(u"A");
+  const std::u16string key = OzKey(number + (longText ? kind : u""));
+  if (key != state.lastKey) CloseTextComplements();
+  state.lastKey = key;
+  std::u16string line = TrimRight(Field(G90_Field::Line));
+  for (char16_t& ch : line) ch = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
+  if (!m_description) {
+    if (auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution)) {
+      m_description = execution->AddBeschreibung();
+      CloseTextComplements();
+      if (!m_record42)
+        Report(GAEB_SEVERITY_WARNING, execution, longText ? 101 : 100, LineText(),
+               Number(execution->AusfNr.GetInt()));
+    }
+  }
+  if (!EnsureDescription()) {
+    state.owner = nullptr;
+    state.line = m_line;
+    return false;
+  }
+  GAEB_Beschreibung& description = *m_description;
+  const bool complement = longText ? (Is(kind, u'A') || Is(kind, u'B')) : !IsBlank(number);
+  if (longText) {
+    if (Is(kind, u'A')) description.LangtextTA = u"J";
+    if (Is(kind, u'B')) description.LangtextTB = u"J";
+  } else if (complement) {
+    description.KurztextTA = u"J";
+  }
+  GAEB_NumAlphanum& field = longText ? static_cast<GAEB_NumAlphanum&>(description.Langtext)
+                                     : static_cast<GAEB_NumAlphanum&>(description.Kurztext);
+  if (state.field != &field) {
+    FlushText(state);
+    state.field = &field;
+    state.pending = FieldText(field);
+  }
+  std::u16string& text = state.pending;
+  if (!TextRoom(text, line.size() + 16)) return true;
+  const bool wasEmpty = text.empty();
+  if (!wasEmpty) text += u"\r\n";
+  const std::u16string mark = (longText && Is(kind, u'B') ? u"[TB" : u"[TA") + number;
+  const std::size_t a = line.find(u'\'');
+  if (!complement) {
+    state.markOpened = false;
+    text += line;
+  } else if (state.bodyClosed) {
+    if (a == std::u16string::npos) {
+      if (wasEmpty) {
+        text += line;
+      } else if (!state.markOpened) {
+        text += mark + line;
+        state.markOpened = true;
+      } else if (text.size() >= 3 && text[text.size() - 3] == u']') {
+        text.erase(text.size() - 3, 1);
+        text += TrimBoth(line) + u"]";
+      } else {
+        text += line;
+      }
+    } else {
+      if (!state.markOpened) text += mark, state.markOpened = true;
+      text += line.substr(0, a) + u"[";
+      const std::size_t b = line.find(u'\'', a + 1);
+      if (b == std::u16string::npos) {
+        text += line.substr(a + 1);
+        state.bodyClosed = false;
+      } else {
+        text += line.substr(a + 1, b - a - 1) + u"]" + line.substr(b + 1) + u"]";
+      }
+    }
+  } else if (a == std::u16string::npos) {
+    text += line;
+  } else {
+    text += line.substr(0, a) + u"]" + TrimBoth(line.substr(a + 1)) + u"]";
+    state.bodyClosed = true;
+  }
+  state.owner = m_description;
+  state.line = m_line;
+  return true;
+}
+
+double G90_Reader::Amount(G90_Field field, G90_Field sign, double scale) const {
+  const double factor = Field(sign) == u"-" ? -1.0 : 1.0;
+  return GAEB_ToDouble(GAEB_String(Trimmed(field).c_str())) * scale * factor;
+}
+
+// Discount amounts carry the sign the other way round: blank means negative.
+double G90_Reader::DiscountAmount() const {
+  const double factor = Field(G90_Field::DiscountSign) == u"-" ? 1.0 : -1.0;
+  return GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountAmount).c_str())) * 0.01 * factor;
+}
+
+template <class Target>
+void G90_Reader::ReadTotals(Target& target) {
+  const auto value = [&](G90_Field field) { return GAEB_ToDouble(GAEB_String(Trimmed(field).c_str())); };
+  const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
+  if (given(G90_Field::Summe)) target.Summe = value(G90_Field::Summe) * 0.01;
+  if (given(G90_Field::DiscountFactor)) target.NachlassProz = 100.0 - value(G90_Field::DiscountFactor) * 0.0001;
+  if (given(G90_Field::Ust)) target.USt = value(G90_Field::Ust) * 0.01;
+  if (given(G90_Field::SummeBrutto)) target.SummeBrutto = value(G90_Field::SummeBrutto) * 0.01;
+  if (given(G90_Field::DiscountAmount)) target.NachlassAbs = DiscountAmount();
+  if (given(G90_Field::SummePsch)) target.SummePsch = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
+  if (given(G90_Field::Skonto)) {
+    // Two decimals with '.', whatever the C locale says; the field has four digits.
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text - 1, value(G90_Field::Skonto) * 0.01,
+                                   std::chars_format::fixed, 2).ptr;
+    *end = 0;
+    target.NewUnknownElement(u"_GAEB90_Skonto", GAEB_String(text).GetWide());
+  }
+  const std::u16string period = Trimmed(G90_Field::Zahlungsfrist);
+  if (!period.empty()) target.NewUnknownElement(u"_GAEB90_Zahlungsfrist", period.c_str());
+}
+
+bool G90_Reader::ReadRecord33() {
+  if (!m_group) return true;
+  std::u16string number = TrimRight(Field(G90_Field::LosNr));
+  if (number.empty()) {
+    Report(GAEB_SEVERITY_ERROR, m_group, 78, LineText());
+    number = u"01";
+  }
+  if (number.size() == 1) number.insert(number.begin(), u' ');
+  const std::u16string los = FieldText(m_group->OZ).substr(0, 2);
+  if (OzKey(number) == OzKey(los))
+    ReadTotals(*m_group);
+  else
+    Report(GAEB_SEVERITY_ERROR, m_group, 74, number, los);
+  return true;
+}
+
+bool G90_Reader::ReadRecord99() {
+  GAEB_LV* lv = EnsureLv(false);
+  if (lv && !lv->LVInfo) lv->AddLVInfo();
+  if (lv && lv->LVInfo) ReadTotals(*lv->LVInfo);
+  m_closingRecord = true;
+  return true;
+}
+
+bool G90_Reader::ReadRecord30() {
+  if (!m_position) return false;
+  GAEB_Position& item = *m_position;
+  if (!Trimmed(G90_Field::Zeit).empty())
+    item.Zeit = GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Zeit).c_str())) * 0.0001;
+  GAEB_NumAlphanum* shares[] = {&item.EPAnteil1, &item.EPAnteil2, &item.EPAnteil3, &item.EPAnteil4};
+  const G90_Field fields[] = {G90_Field::Share1, G90_Field::Share2, G90_Field::Share3, G90_Field::Share4};
+  bool any = false;
+  for (int k = 0; k < 4; ++k) {
+    const std::u16string share = Trimmed(fields[k]);
+    if (share.empty()) continue;
+    *shares[k] = GAEB_ToDouble(GAEB_String(share.c_str())) * 0.01;
+    any = true;
+  }
+  if (!m_phase84 && any && FieldText(item.EPAufgl) != u"J")
+    Report(GAEB_SEVERITY_WARNING, &item, 102, LineText(), FieldText(item.OZ));
+  return true;
+}
+
+bool G90_Reader::ReadItemData(bool offer) {
+  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+  NoteLetters(oz);
+  oz = NormalizeOz(oz);
+  GAEB_LV* lv = EnsureLv(true);
+  auto* position = static_cast<GAEB_Position*>(FindItem(false, lv, oz));
+  auto* surcharge = static_cast<GAEB_ZuschlPosition*>(FindItem(true, lv, oz));
+  m_description = nullptr;
+  if (position || surcharge) {
+    if (m_phase84) {
+      if (position) m_position = position;
+      if (surcharge) m_surcharge = surcharge;
+    }
+    if (position && position != m_position) Report(GAEB_SEVERITY_ERROR, position, 90, LineText());
+    if (surcharge && surcharge != m_surcharge) Report(GAEB_SEVERITY_ERROR, surcharge, 91, LineText());
+  } else if (!m_phase84) {
+    Report(GAEB_SEVERITY_ERROR, lv, 93, LineText(), oz);
+  } else {
+    // A bid may bring items without their record 21: made from the price record.
+    bool noLevel = false;
+    GAEB_ObjectBase* parent = ItemParent(m_group, oz, noLevel);
+    auto* lvParent = dynamic_cast<GAEB_LV*>(parent);
+    auto* range = dynamic_cast<GAEB_LVBereich*>(parent);
+    if (!Trimmed(G90_Field::Percent).empty()) {
+      m_surcharge = lvParent ? lvParent->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
+      if (m_surcharge) Set(m_surcharge->OZ, oz), m_itemIndex[OzKey(oz)].push_back(m_surcharge), Register(m_surcharge);
+    } else {
+      m_position = lvParent ? lvParent->AddPosition() : range ? range->AddPosition() : nullptr;
+      if (m_position) {
+        Set(m_position->OZ, oz), m_itemIndex[OzKey(oz)].push_back(m_position), Register(m_position);
+        if (range) m_group = range;
+      }
+    }
+  }
+  const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
+  if (m_position && OzKey(FieldText(m_position->OZ)) == OzKey(oz)) {
+    GAEB_Position& item = *m_position;
+    if (given(G90_Field::Ep))
+      item.EP = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
+                 GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
+                (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
+    if (FieldText(item.FrMenge) == u"J") {
+      if (given(G90_Field::Menge)) item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+    } else if (offer && given(G90_Field::Menge)) {
+      Report(GAEB_SEVERITY_ERROR, &item, 121, LineText());
+    }
+    if (!offer && given(G90_Field::Percent)) item.NachlassProz = -Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
+    if (offer && given(G90_Field::DiscountFactor))
+      item.NachlassProz = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
+    if (given(G90_Field::Gb)) {
+      double total = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
+      if (m_root.GetOptions().gaeb90Totals && item.NachlassProz.HasValue())
+        total -= RoundValue(total * item.NachlassProz.GetDouble() * 0.01, 2);
+      item.GB = total;
+    }
+    m_description = item.Beschreibung;
+    return true;
+  }
+  if (m_surcharge && OzKey(FieldText(m_surcharge->OZ)) == OzKey(oz)) {
+    GAEB_ZuschlPosition& item = *m_surcharge;
+    if (given(G90_Field::Gb)) item.GB = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
+    if (given(G90_Field::Percent)) item.Zuschlag = Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
+    if (given(G90_Field::GbZuschl)) item.GBZuschl = Amount(G90_Field::GbZuschl, G90_Field::GbZuschlSign, 0.01);
+    m_description = item.Beschreibung;
+    return true;
+  }
+  return false;
+}
+
+void G90_Reader::StoreContractTexts(bool beforeOpening) {
+  GAEB_LV* lv = EnsureLv(false);
+  GAEB_Vergabe* vergabe = m_root.Vergabe;
+  if (lv && vergabe) {
+    GAEB_ZusText* text = beforeOpening ? vergabe->AddZusText() : m_root.AddZusText();
+    const bool skip = beforeOpening ? (m_t1Text.empty() && !m_t2Text.empty()) : (m_t1Text.empty() && m_t2Text.empty());
+    if (skip) {
+      Report(GAEB_SEVERITY_WARNING, beforeOpening ? static_cast<GAEB_ObjectBase*>(vergabe) : nullptr, 77, LineText());
+    } else if (text) {
+      text->NewUnknownElement(u"_GAEB90_Vertragliche_Regelungen", beforeOpening ? u"Anfang" : u"Ende");
+      Set(text->Text, m_t2Text);
+      Set(text->TextRTF, m_t1Text);
+    }
+  }
+  m_t1Text.clear();
+  m_t2Text.clear();
+}
+
+bool G90_Reader::ReadRecordT0() {
+  if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(!m_openingRecord);
+  return true;
+}
+
+bool G90_Reader::ReadRecordT1() {
+  if (!TextRoom(m_t1Text, 74)) return true;
+  m_t1Text += TrimRight(Field(G90_Field::Line)) + u"\r\n";
+  return true;
+}
+
+bool G90_Reader::ReadRecordT2() {
+  if (!TextRoom(m_t2Text, 74)) return true;
+  m_t2Text += TrimRight(Field(G90_Field::Line)) + u"\r\n";
+  return true;
+}
+
+bool G90_Reader::ReadRecordT9() {
+  StoreContractTexts(!m_openingRecord);
+  return true;
+}
+
+bool G90_Reader::ReadFreeRecord() {
+  GAEB_ObjectBase* holder = m_group ? static_cast<GAEB_ObjectBase*>(m_group) : m_lv;
+  if (holder) {
+    const std::u16string name = u"_GAEB90_ZA" + std::u16string(m_type.begin(), m_type.end());
+    holder->NewUnknownElement(name.c_str(), Column(1, G90_RECORD_LENGTH).c_str());
+  }
+  return true;
+}
+
+void G90_Reader::NoteLetters(const std::u16string& oz) {
+  for (char16_t ch : oz)
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) m_lettersInOz = true;
+}
+
+void G90_Reader::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
+  parts = G90_OzParts{};
+  GAEB_LVInfo* info = m_root.Vergabe && m_root.Vergabe->LV ? m_root.Vergabe->LV->LVInfo : nullptr;
+  if (!info) return;
+  std::size_t offset = 0;
+  for (GAEB_ObjectBase* o = info->LVGlied; o && offset < oz.size(); o = o->GetNextSameType()) {
+    auto* glied = static_cast<GAEB_LVGlied*>(o);
+    const int slot = parts.levels;
+    if (slot >= G90_OzParts::kMaxLevels) break;
+    const auto length = static_cast<std::size_t>(std::max(glied->Laenge.GetInt(), 0));
+    parts.prefixes[static_cast<std::size_t>(slot)] = oz.substr(0, offset + length);
+    parts.parts[static_cast<std::size_t>(slot)] = oz.substr(std::min(offset, oz.size()), length);
+    if (FieldText(glied->Typ) != u"Index") ++parts.levels;
+    offset += length;
+    if (length == 0) break;  // a zero-length level would never reach the end of the OZ
+  }
+}
+
+std::u16string G90_Reader::NormalizeOz(const std::u16string& oz) const {
+  G90_OzParts parts;
+  SplitOz(oz, parts);
+  std::u16string result;
+  for (int i = 0; i < parts.levels; ++i) result += parts.parts[static_cast<std::size_t>(i)];
+  if (parts.levels < G90_OzParts::kMaxLevels) result += TrimBoth(parts.parts[static_cast<std::size_t>(parts.levels)]);
+  return result;
+}
+
+std::u16string G90_Reader::JoinOzLevels(const std::u16string& oz) {
+  G90_OzParts parts;
+  SplitOz(oz, parts);
+  std::u16string result;
+  for (int i = 0; i < parts.levels; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (IsBlank(parts.parts[at]) && at + 1 < parts.parts.size() && !IsBlank(parts.parts[at + 1]))
+      Report(GAEB_SEVERITY_ERROR, nullptr, 105, LineText(), parts.parts[at] + parts.parts[at + 1]);
+    result += parts.parts[at];
+  }
+  return TrimRight(result);
+}
+
+GAEB_LVBereich* G90_Reader::FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const {
+  if (!container) return nullptr;
+  const auto found = m_groupIndex.find(OzKey(oz));
+  if (found == m_groupIndex.end()) return nullptr;
+  GAEB_LVBereich* best = nullptr;
+  std::vector<std::size_t> bestPosition;
+  for (GAEB_LVBereich* group : found->second) {
+    if (!IsBelow(group, container)) continue;
+    if (group == container) return group;
+    std::vector<std::size_t> position = SequencePath(group);
+    if (!best || position < bestPosition) best = group, bestPosition = std::move(position);
+  }
+  return best;
+}
+
+std::vector<std::size_t> G90_Reader::SequencePath(GAEB_ObjectBase* object) const {
+  std::vector<std::size_t> path;
+  for (GAEB_ObjectBase* o = object; o; o = o->GetParentPointer()) {
+    const auto found = m_sequence.find(o);
+    if (found == m_sequence.end()) break;
+    path.push_back(found->second);
+  }
+  return {path.rbegin(), path.rend()};
+}
+
+GAEB_ObjectBase* G90_Reader::FindItem(bool surcharge, GAEB_ObjectBase* container,
+                                      const std::u16string& oz) const {
+  const std::u16string key = OzKey(oz);
+  for (GAEB_ObjectBase* node = container; node;) {
+    // The first child (by creation order) that is a group starting the OZ or a wanted item.
+    GAEB_ObjectBase* first = nullptr;
+    std::size_t firstSequence = 0;
+    const auto consider = [&](GAEB_ObjectBase* child) {
+      if (child->GetParentPointer() != node) return;
+      const std::size_t sequence = m_sequence.at(child);
+      if (!first || sequence < firstSequence) first = child, firstSequence = sequence;
+    };
+    for (std::size_t length = 1; length <= key.size(); ++length)
+      if (const auto groups = m_groupIndex.find(key.substr(0, length)); groups != m_groupIndex.end())
+        for (GAEB_LVBereich* group : groups->second) consider(group);
+    if (const auto items = m_itemIndex.find(key); items != m_itemIndex.end())
+      for (GAEB_ObjectBase* item : items->second)
+        if ((dynamic_cast<GAEB_ZuschlPosition*>(item) != nullptr) == surcharge) consider(item);
+    if (!first || !dynamic_cast<GAEB_LVBereich*>(first)) return first;
+    node = first;  // the search does not come back out of this group
+  }
+  return nullptr;
+}
+
+GAEB_LVBereich* G90_Reader::AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz) {
+  GAEB_LVBereich* group = nullptr;
+  if (auto* lv = dynamic_cast<GAEB_LV*>(parent)) group = lv->AddLVBereich();
+  else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) group = range->AddLVBereich();
+  if (group) {
+    Set(group->OZ, oz);
+    m_groupIndex[OzKey(oz)].push_back(group);
+    Register(group);
+  }
+  return group;
+}
+
+GAEB_LVBereich* G90_Reader::EnsureGroupPath(const std::u16string& oz) {
+  GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
+  if (!lv) return nullptr;
+  G90_OzParts parts;
+  SplitOz(oz, parts);
+  GAEB_ObjectBase* parent = lv;
+  GAEB_LVBereich* last = nullptr;
+  for (int i = 0; i < std::min(parts.levels, 6); ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (IsBlank(parts.parts[at])) continue;
+    if (i >= 4 && !last) return nullptr;  // a fifth or sixth level below four blank ones
+    GAEB_LVBereich* group = FindGroup(parent, parts.prefixes[at]);
+    if (!group) group = AddGroup(parent, parts.prefixes[at]);
+    if (!group) return last;
+    parent = last = group;
+  }
+  return last;
+}
+
+// Where a new item of the OZ goes: the group of the level above the item, else the LV.
+GAEB_ObjectBase* G90_Reader::ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel) {
+  G90_OzParts parts;
+  SplitOz(oz, parts);
+  noLevel = parts.levels == 0;
+  if (noLevel) return nullptr;
+  if (parts.levels >= 2) {
+    const std::u16string& above = parts.prefixes[static_cast<std::size_t>(parts.levels - 2)];
+    GAEB_LVBereich* group = FindGroup(container, above);
+    if (!group) group = EnsureGroupPath(above);
+    if (group) return group;
+  }
+  return EnsureLv(false);
+}
+
+void G90_Reader::OpenDescription(GAEB_Beschreibung* description, bool trimStlb) {
+  m_description = description;
+  CloseTextComplements();
+  if (!description) return;
+  const std::u16string kind = Field(G90_Field::StlbKind);
+  const std::u16string number = trimStlb ? Trimmed(G90_Field::StlbNr) : Field(G90_Field::StlbNr);
+  if ((kind == u"1" || kind == u"2") && !IsBlank(number)) Set(description->StLNr, number);
+  if (Is(Field(G90_Field::TaFlag), u'X')) description->LangtextTA = u"J";
+  if (Is(Field(G90_Field::TbFlag), u'X')) description->LangtextTB = u"J";
+  if (description->IsEmpty()) {
+    description->RemoveFromParent();
+    m_description = nullptr;
+  }
+}
+
+bool G90_Reader::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr,
+                                 GAEB_NumAlphanum& lfdNr, int& counter, GAEB_ObjectBase* object,
+                                 const std::u16string& oz, int missingBasic, int missingAlternative,
+                                 const char16_t* basicKey, const char16_t* alternativeKey) {
+  std::u16string zz = Trimmed(G90_Field::ZzNr);
+  const bool missing = zz.empty();
+  if (missing) zz = u"-1";
+  if (Is(kind, u'G')) {
+    counter = 0;
+    lfdNr = 0;
+    groupNr = static_cast<int>(ReadLong(zz));
+    if (missing) {
+      Report(GAEB_SEVERITY_ERROR, object, missingBasic, LineText(), oz);
+      object->NewUnknownElement(basicKey, u"1");
+    }
+    return true;
+  }
+  if (Is(kind, u'A')) {
+    std::u16string alternative = Trimmed(G90_Field::ZzLfdNr);
+    ++counter;
+    if (!alternative.empty()) counter = static_cast<int>(ReadLong(alternative));
+    else alternative = Number(counter);
+    lfdNr = GAEB_StringToInt(GAEB_String(alternative.c_str()));
+    groupNr = static_cast<int>(ReadLong(zz));
+    if (missing) {
+      Report(GAEB_SEVERITY_ERROR, object, missingAlternative, LineText(), oz);
+      object->NewUnknownElement(alternativeKey, u"1");
+    }
+    return true;
+  }
+  return false;
+}
+
+bool G90_Reader::ReadRecord11() {
+  ResetCurrentObjects();
+  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz)));
+  m_group = EnsureGroupPath(oz);
+  if (!m_group) {
+    Report(GAEB_SEVERITY_WARNING, m_lv, 97, LineText());
+    return true;
+  }
+  const std::u16string kind = Field(G90_Field::GroupKind);
+  const std::u16string groupOz = FieldText(m_group->OZ);
+  if (!ReadAlternative(kind, m_group->ZZVGruppeNr, m_group->ZZVLfdNr, m_groupAlternatives, m_group,
+                       groupOz, 79, 80, u"_GAEB90_Grundgruppe", u"_GAEB90_Alternativgruppe") &&
+      !Is(kind, u'N'))
+    Report(GAEB_SEVERITY_ERROR, m_group, 81, LineText(), groupOz);
+  m_group->NewUnknownElement(u"_GAEB90_Kennwort", Field(G90_Field::Kennwort).c_str());
+  return true;
+}
+
+bool G90_Reader::ReadRecord31() {
+  const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
+  if (m_group) {
+    if (OzKey(FieldText(m_group->OZ)) != OzKey(oz)) {
+      Report(GAEB_SEVERITY_WARNING, m_group, 103, LineText(), oz);
+      m_group = nullptr;
+    }
+  } else {
+    Report(GAEB_SEVERITY_WARNING, m_lv, 103, LineText(), oz);
+  }
+  if (m_group) m_group = dynamic_cast<GAEB_LVBereich*>(m_group->GetParentPointer());
+  return true;
+}
+
+bool G90_Reader::ReadRecord21() {
+  ResetCurrentObjects();
+  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+  NoteLetters(oz);
+  oz = NormalizeOz(oz);
+  const std::u16string itemKind = Field(G90_Field::ItemKind);
+  const std::u16string posArt1 = Field(G90_Field::PosArt1), posArt2 = Field(G90_Field::PosArt2);
+  const bool surcharge = Is(itemKind, u'Z') || Is(itemKind, u'A') || Is(itemKind, u'Y');
+  bool noLevel = false;
+  GAEB_ObjectBase* parent = ItemParent(m_group, oz, noLevel);
+  if (!parent) return false;
+  auto* lv = dynamic_cast<GAEB_LV*>(parent);
+  auto* range = dynamic_cast<GAEB_LVBereich*>(parent);
+  if (surcharge) {
+    m_surcharge = lv ? lv->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
+    if (!m_surcharge) return false;
+    GAEB_ZuschlPosition& item = *m_surcharge;
+    Set(item.OZ, oz);
+    m_itemIndex[OzKey(oz)].push_back(&item);
+    Register(&item);
+    item.ZuschlArt = Is(itemKind, u'Y') ? u"P" : itemKind.c_str();
+    if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), false);
+    if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_surchargeAlternatives, &item, oz, 86, 87,
+                         u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
+        !Is(posArt1, u'S') && !Is(posArt1, u'N'))
+      Report(GAEB_SEVERITY_ERROR, &item, 88, LineText(), oz);
+    if (Is(posArt2, u'E')) item.Bedarf = u"E";
+    else if (Is(posArt2, u'M')) item.Bedarf = u"M";
+    else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, 89, LineText(), posArt2, oz);
+    if (Is(Field(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, 98, LineText(), oz);
+    const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
+    if (!supplement.empty()) Set(item.NachtrNr, supplement);
+    if (Is(Field(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+    return true;
+  }
+  m_position = lv ? lv->AddPosition() : range ? range->AddPosition() : nullptr;
+  if (!m_position) return false;
+  if (range) m_group = range;
+  GAEB_Position& item = *m_position;
+  Set(item.OZ, oz);
+  m_itemIndex[OzKey(oz)].push_back(&item);
+  Register(&item);
+  if (Is(posArt1, u'S')) item.StPos = u"J";
+  if (Is(itemKind, u'E')) item.Bezuschl = u"J";
+  if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), true);
+  const double sign = Field(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
+  const std::u16string quantity = Trimmed(G90_Field::Menge), unit = Trimmed(G90_Field::Unit);
+  if (!quantity.empty()) item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
+  else if (unit == u"psch") item.Menge = 1.0;
+  if (!unit.empty()) Set(item.ME, unit);
+  if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz, 82, 83,
+                       u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
+      !Is(posArt1, u'S') && !Is(posArt1, u'N'))
+    Report(GAEB_SEVERITY_ERROR, &item, 84, LineText(), oz);
+  if (Is(posArt2, u'E')) item.Bedarf = u"E";
+  else if (Is(posArt2, u'M')) item.Bedarf = u"M";
+  else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, 85, LineText(), posArt2, oz);
+  if (Is(Field(G90_Field::LeadFlag), u'L')) item.LeitBeschr = u"J";
+  if (m_shareCount > 0 && Is(Field(G90_Field::EpAufglFlag), u'X')) item.EPAufgl = u"J";
+  const std::u16string wieVor = Field(G90_Field::WieVor);
+  if (Is(wieVor, u'B')) item.BezugBeschr = u"B";
+  else if (Is(wieVor, u'W')) item.BezugBeschr = u"W";
+  else if (Is(wieVor, u'A')) item.NewUnknownElement(u"_GAEB90_WIEVOR", u"A"), item.BezugAusfNr = -1;
+  else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, 122, LineText(), wieVor, oz);
+  if (Is(Field(G90_Field::FrMengeFlag), u'X')) item.FrMenge = u"J";
+  const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
+  if (!supplement.empty()) Set(item.NachtrNr, supplement);
+  if (Is(Field(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+  return true;
+}
+
+void G90_Reader::Finish() {
+  if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, 94);
+  if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
+  if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[48], time[48];
+    std::snprintf(date, sizeof date, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+    info->Version = u"1.2";
+    info->VersMon = 3;
+    info->VersJahr = 2002;
+    info->Datum = GAEB_String(date).GetWide();
+    info->Uhrzeit = GAEB_String(time).GetWide();
+    info->ProgSystem = u"GAEB Kestrak V3.11 G90 R20090216";
+    info->ProgName = u"/ GAEB 90 Import";
+    info->Zertifikat = u"N";
+    info->Zeichensatz = m_root.GetOptions().targetOem ? u"OEM" : u"ANSI";
+    info->NewUnknownElement(u"_Gaeb90", u"1");
+  }
+  if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(false);
+  if (m_root.Vergabe) ConvertStlbParameters(m_root.Vergabe);
+  // Letters in an item OZ make every level alphanumeric.
+  if (m_lettersInOz && m_root.Vergabe && m_root.Vergabe->LV && m_root.Vergabe->LV->LVInfo)
+    for (GAEB_ObjectBase* o = m_root.Vergabe->LV->LVInfo->LVGlied; o; o = o->GetNextSameType())
+      static_cast<GAEB_LVGlied*>(o)->Format = u"A";
+  if (m_root.PrjInfo) m_root.MoveChildBefore(m_root.PrjInfo, nullptr);
+  if (m_root.GAEBInfo) m_root.MoveChildBefore(m_root.GAEBInfo, m_root.PrjInfo);
+  if (GAEB_Vergabe* vergabe = m_root.Vergabe) {
+    if (vergabe->VergabeInfo) vergabe->MoveChildBefore(vergabe->VergabeInfo, nullptr);
+    if (vergabe->DP.HasValue()) vergabe->MoveChildBefore(&vergabe->DP, nullptr);
+    if (vergabe->LV && vergabe->LV->LVInfo) vergabe->LV->MoveChildBefore(vergabe->LV->LVInfo, nullptr);
+  }
+}
+
+bool G90_ReadGaeb90(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
+  auto* model = dynamic_cast<GAEB_GAEB*>(&root);
+  if (!model) return false;
+  G90_Reader reader(*model, progress);
+  const bool result = reader.ReadLines(path);
+  reader.Finish();
+  return result;
+}

@@ -1,0 +1,231 @@
+// The GAEB 90 reader: 80-column records into the GAEB 90/2000 model. Reached through the GAEB 2000
+// reader's ReadFile when the file is GAEB 90 and the root's option "enableGaeb90" is on.
+#pragma once
+
+#include <array>
+#include <map>
+#include <unordered_map>
+#include <vector>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "gaeb/formats/G90_Records.h"
+
+class GAEB_GAEB;
+class GAEB_GAEB_Root;
+class GAEB_ObjectBase;
+class GAEB_NumAlphanum;
+class GAEB_Progress;
+class GAEB_LV;
+class GAEB_LVInfo;
+class GAEB_LVBereich;
+class GAEB_Vergabe;
+class GAEB_Position;
+class GAEB_ZuschlPosition;
+class GAEB_Beschreibung;
+
+// One OZ split by the LVGlied entries: the counted (non-index) levels, and per slot the OZ up to
+// and including the level and the level's own characters. The index lands in the slot after the
+// last counted level.
+struct G90_OzParts {
+  static constexpr int kMaxLevels = 10;
+  int levels = 0;
+  std::array<std::u16string, kMaxLevels> prefixes;
+  std::array<std::u16string, kMaxLevels> parts;
+};
+
+// Reads one file into the root. True when the file was opened and an opening record "00" was
+// found. Every problem becomes a message (code 11, object path "gaeb90"); reading never stops
+// at a bad record.
+bool G90_ReadGaeb90(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
+
+// Physical-line limit of the reader: a longer line is cut there and its rest read as the next.
+inline constexpr int G90_LINE_BUFFER = 200;
+// Messages per file; a damaged file of many lines must not flood the model's list.
+inline constexpr int G90_MAX_MESSAGES = 10000;
+// Characters of one text the reader builds from lines (long text, designation, contract text,
+// STLB values); later lines of that text are dropped and reported once per file.
+inline constexpr std::size_t G90_MAX_TEXT = 100000;
+
+class G90_Reader {
+ public:
+  G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress);
+  G90_Reader(const G90_Reader&) = delete;
+  G90_Reader& operator=(const G90_Reader&) = delete;
+
+  bool ReadLines(const char16_t* path);
+  // Steps after the last record, run also when reading failed.
+  void Finish();
+  bool SawClosingRecord() const { return m_closingRecord; }
+
+ private:
+  // The record handlers answer whether the record was taken over.
+  using Handler = bool (G90_Reader::*)();
+  struct HandlerEntry {
+    std::string_view type;
+    Handler handler;
+  };
+  static const HandlerEntry kHandlers[];
+
+  bool ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer);
+  bool NextLine();
+  // With "gaeb90useZA77": the value of a following record 77 whose keyword is `keyword`
+  // (columns 20 to `last`), else `own`. The record 77 is still read as a line of its own.
+  std::u16string ContinuedValue(const char16_t* keyword, int last, std::u16string own);
+  bool IsNonEmptyLine();
+  void DispatchRecord();
+  void UndefinedType(int number, bool everyTime);
+  void NotTakenOver(const std::string& type, int number);
+
+  // Columns of the current line, 1-based and inclusive, as wide text read from code page 850.
+  std::u16string Column(int first, int last) const;
+  std::u16string Field(G90_Field field) const;
+  std::u16string Trimmed(G90_Field field) const;
+  std::string NarrowColumn(int first, int last) const;
+
+  void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
+              const std::u16string& a2 = {}, const std::u16string& a3 = {});
+  std::u16string LineText() const;
+
+  GAEB_Vergabe* EnsureVergabe();
+  GAEB_LV* EnsureLv(bool warn);
+  void ResetCurrentObjects();
+
+  bool ReadRecord00();
+  bool ReadRecord01();
+  bool ReadRecord02();
+  bool ReadRecord03();
+  bool ReadRecord04();
+  bool ReadRecord06();
+  bool ReadRecord08();
+  bool ReadRecord10();
+  bool ReadRecord11();
+  bool ReadRecord12();
+  bool ReadRecord20();
+  bool ReadRecord21();
+  bool ReadRecord22() { return ReadItemData(false); }
+  bool ReadRecord23() { return ReadItemData(true); }
+  bool ReadItemData(bool offer);
+  bool ReadRecord25() { return ReadTextLine(false); }
+  bool ReadRecord26() { return ReadTextLine(true); }
+  bool ReadTextLine(bool longText);
+  void CloseTextComplements();
+  bool EnsureDescription();
+  bool ReadRecord07();
+  bool ReadRecord24();
+  bool ReadRecord27();
+  bool ReadRecord28();
+  bool ReadRecord29();
+  bool ReadRecord32();
+  bool ReadRecord34();
+  bool ReadRecord35();
+  bool ReadRecord41();
+  bool ReadRecord42();
+  bool ReadRecord75();
+  bool ReadRecord79();
+  void ConvertStlbParameters(GAEB_ObjectBase* object);
+  void ConvertStlbParameter(GAEB_Beschreibung& description, const std::u16string& name);
+  bool ReadRecord30();
+  bool ReadRecord31();
+  bool ReadRecord33();
+  bool ReadRecordT0();
+  bool ReadRecordT1();
+  bool ReadRecordT2();
+  bool ReadRecordT9();
+  void StoreContractTexts(bool beforeOpening);
+  // Totals of records 33, 34 and 99 onto a Los group, LosGr or LVInfo.
+  template <class Target>
+  void ReadTotals(Target& target);
+  double Amount(G90_Field field, G90_Field sign, double scale) const;
+  double DiscountAmount() const;
+  bool ReadRecord99();
+  bool ReadFreeRecord();
+  bool ReadAddress(bool client);
+
+  // OZ machinery.
+  std::u16string PrefixOz(const std::u16string& oz) const { return m_shortPrefix + m_losPrefix + oz; }
+  void SplitOz(const std::u16string& oz, G90_OzParts& parts) const;
+  std::u16string NormalizeOz(const std::u16string& oz) const;
+  std::u16string JoinOzLevels(const std::u16string& oz);
+  // The item of the wanted kind (positions or surcharge items) below the container, as a walk in
+  // child order finds it: the first child that is a group whose OZ starts the OZ is descended into
+  // for good, the first item with the OZ is the answer.
+  GAEB_ObjectBase* FindItem(bool surcharge, GAEB_ObjectBase* container, const std::u16string& oz) const;
+  void Register(GAEB_ObjectBase* object) { m_sequence.emplace(object, m_sequence.size()); }
+  std::vector<std::size_t> SequencePath(GAEB_ObjectBase* object) const;
+  GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const;
+  GAEB_LVBereich* EnsureGroupPath(const std::u16string& oz);
+  GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz);
+  GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel);
+  void NoteLetters(const std::u16string& oz);
+  // Adds a description to the object, applies the STLB number and the TA/TB flags of the record
+  // and drops it again when it stayed empty.
+  void OpenDescription(GAEB_Beschreibung* description, bool trimStlb);
+  // Basic ("G") and alternative ("A") numbering of groups and items; false for any other kind.
+  bool ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr, GAEB_NumAlphanum& lfdNr,
+                       int& counter, GAEB_ObjectBase* object, const std::u16string& oz,
+                       int missingBasic, int missingAlternative, const char16_t* basicKey,
+                       const char16_t* alternativeKey);
+
+  GAEB_GAEB& m_root;
+  GAEB_Progress* m_progress;
+  bool m_openingRecord = false;
+  bool m_phase84 = false;
+  bool m_closingRecord = false;
+  bool m_useZA77, m_useZA75, m_useT2;
+  std::u16string m_losPrefix;
+  std::u16string m_shortPrefix;
+  int m_shareCount = 0;
+  int m_line = 0;
+  std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
+  int m_reported = 0;
+  bool m_textLimitReported = false;
+  // False (and reported once) when appending `added` characters to `text` passes G90_MAX_TEXT.
+  bool TextRoom(const std::u16string& text, std::size_t added);
+  std::array<char, G90_LINE_BUFFER> m_buffer{};
+  std::array<char, G90_LINE_BUFFER> m_peek{};
+  bool m_hasPeek = false;
+  std::FILE* m_file = nullptr;
+  std::array<bool, 100> m_undefinedReported{};
+  std::array<bool, 100> m_notTakenOverReported{};
+  GAEB_LV* m_lv = nullptr;
+  GAEB_LVInfo* m_lvInfo = nullptr;
+  GAEB_LVBereich* m_group = nullptr;
+  GAEB_Position* m_position = nullptr;
+  GAEB_ZuschlPosition* m_surcharge = nullptr;
+  GAEB_Beschreibung* m_description = nullptr;
+  GAEB_ObjectBase* m_note = nullptr;
+  GAEB_ObjectBase* m_subDescription = nullptr;
+  GAEB_ObjectBase* m_execution = nullptr;
+  bool m_record42 = false;
+  bool m_lettersInOz = false;
+  // Counters of alternatives: per reader, so that files do not depend on what was read before.
+  int m_groupAlternatives = 0, m_positionAlternatives = 0, m_surchargeAlternatives = 0;
+  // Groups by OZ key (blanks as '0', lower case), in creation order: FindGroup looks here instead
+  // of walking the tree, then picks the candidate first in child order below the container.
+  std::map<std::u16string, std::vector<GAEB_LVBereich*>> m_groupIndex;
+  std::map<std::u16string, std::vector<GAEB_ObjectBase*>> m_itemIndex;
+  // Creation order of groups and items; the reader only appends, so among siblings it is the
+  // child order.
+  std::unordered_map<GAEB_ObjectBase*, std::size_t> m_sequence;
+  std::u16string m_t1Text, m_t2Text;
+  // Text complement state per text kind (0 short text, 1 long text).
+  struct TextState {
+    std::u16string lastKey;
+    GAEB_Beschreibung* owner = nullptr;
+    int line = 0;
+    bool markOpened = false;
+    bool bodyClosed = true;
+    // The text being built, written into `field` when another field is started or reading
+    // ends, so that a text of many lines is not copied once per line.
+    GAEB_NumAlphanum* field = nullptr;
+    std::u16string pending;
+  };
+  void FlushText(TextState& state);
+  std::array<TextState, 2> m_text;
+};
+
+// "d.m.y" as "dd.mm.yyyy"; a two-digit year up to 80 is 20yy, a larger one 19yy. Empty when
+// fewer than three numbers can be read.
+std::u16string G90_ConvertDate(std::u16string_view text);
