@@ -4,6 +4,7 @@
 #include "gaeb/formats/G2K_Gaeb2000.h"
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Stlb.h"
 
 namespace {
 
@@ -21,35 +22,17 @@ void Store(GAEB_NumAlphanum& field, const GAEB_String* value) {
   if (value) field.AppendElementValue(*value);
 }
 
-bool MayHoldKatZuord(int typeId) {
-  switch (typeId) {
-    case GAEB_Adresse::kTypeId:
-    case GAEB_LVInfo::kTypeId:
-    case GAEB_LVBereich::kTypeId:
-    case GAEB_Position::kTypeId:
-    case GAEB_Mengensplit::kTypeId:
-    case GAEB_Aufmass::kTypeId:
-    case GAEB_ZuschlPosition::kTypeId:
-    case GAEB_KEElement::kTypeId:
-    case GAEB_TeilLstRef::kTypeId:
-    case GAEB_Lokalitaet::kTypeId:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A new catalogue assignment under `object` with the given non-empty texts. (Stands in for the
-// model's own helper of the STLB-Bau texts until that exists.)
 GAEB_ObjectBase* AddKatZuord(GAEB_ObjectBase* object, const GAEB_String* katNam,
                              const GAEB_String* katBez, const GAEB_String* katSchl) {
-  if (!object || !object->IsGaebNode() || !MayHoldKatZuord(object->GetTypeId())) return nullptr;
-  GAEB_KatZuord* added = static_cast<GAEB_Object*>(object)->AddKatZuord();
-  if (!added) return nullptr;
-  if (NotEmpty(katNam)) added->KatNam.SetText(*katNam);
-  if (NotEmpty(katBez)) added->KatBez.SetText(*katBez);
-  if (NotEmpty(katSchl)) added->KatSchl.SetText(*katSchl);
-  return added;
+  if (!object || !object->IsGaebNode()) return nullptr;
+  auto wide = [](const GAEB_String* text, GAEB_String& copy) -> const char16_t* {
+    if (!text) return nullptr;
+    copy = *text;
+    return copy.GetWide();
+  };
+  GAEB_String nam, bez, schl;
+  return GAEB_AddKatZuord(static_cast<GAEB_Object*>(object), wide(katNam, nam), wide(katBez, bez),
+                          wide(katSchl, schl));
 }
 
 // Block lines of a catalogue assignment in the 1.1 and 1.2 forms.

@@ -1,9 +1,10 @@
 #include "gaeb/formats/G2K_OtherFormats.h"
 
 #include "gaeb/formats/G90_Reader.h"
+#include "gaeb/model/GAEB_Root.h"
 
-// Not built yet: the GAEB 90 writer, the path through the GAEB DA XML model and the
-// STLB-Bau decode belong to their own pieces of work.
+// Not built yet: the GAEB 90 writer and the path through the GAEB DA XML model belong to their
+// own pieces of work.
 
 bool G2K_ReadGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
   return G90_ReadGaeb90(root, path, progress);
@@ -15,4 +16,4 @@ bool G2K_WriteGaeb90File(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { ret
 
 bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
-void G2K_DecodeStlbBau(GAEB_GAEB_Root&) {}
+void G2K_DecodeStlbBau(GAEB_GAEB_Root& root) { root.DecodeStlbBau(nullptr); }
