@@ -52,6 +52,16 @@
   C(ZuschlPosition, GAEB_REPEAT)                                  \
   C(LosGr, GAEB_OPTIONAL)
 
+// Totals of a range and of a whole bill, one layout so they cannot drift apart.
+#define GAEB_LAYOUT_BOQ_TOTALS(F, C)                              \
+  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)                        \
+  F(num_5_2, NachlassProz, 10110, GAEB_OPTIONAL)                  \
+  F(num_14_2, NachlassAbs, 10111, GAEB_OPTIONAL)                  \
+  F(num_14_2, SummeNachNL, 10112, GAEB_OPTIONAL)                  \
+  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)                    \
+  F(num_5_2, USt, 10114, GAEB_OPTIONAL)                           \
+  F(num_14_2, SummeBrutto, 10115, GAEB_OPTIONAL)
+
 // Range of a bill (lot, section or group by its level); ranges nest.
 #define GAEB_MEMBERS_LVBereich(F, C)                              \
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
@@ -67,13 +77,7 @@
   C(LVBereich, GAEB_REPEAT)                                       \
   C(Position, GAEB_REPEAT)                                        \
   C(ZuschlPosition, GAEB_REPEAT)                                  \
-  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)                        \
-  F(num_5_2, NachlassProz, 10110, GAEB_OPTIONAL)                  \
-  F(num_14_2, NachlassAbs, 10111, GAEB_OPTIONAL)                  \
-  F(num_14_2, SummeNachNL, 10112, GAEB_OPTIONAL)                  \
-  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)                    \
-  F(num_5_2, USt, 10114, GAEB_OPTIONAL)                           \
-  F(num_14_2, SummeBrutto, 10115, GAEB_OPTIONAL)
+  GAEB_LAYOUT_BOQ_TOTALS(F, C)
 
 // One level of the ordinal number structure.
 #define GAEB_MEMBERS_LVGlied(F, C)                                \
@@ -99,13 +103,7 @@
   F(alphanum_20, BezEPAnteil6, 10107, GAEB_OPTIONAL)              \
   F(alphanum_20, BezZeit, 10108, GAEB_OPTIONAL)                   \
   C(KatZuord, GAEB_REPEAT)                                        \
-  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)                        \
-  F(num_5_2, NachlassProz, 10110, GAEB_OPTIONAL)                  \
-  F(num_14_2, NachlassAbs, 10111, GAEB_OPTIONAL)                  \
-  F(num_14_2, SummeNachNL, 10112, GAEB_OPTIONAL)                  \
-  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)                    \
-  F(num_5_2, USt, 10114, GAEB_OPTIONAL)                           \
-  F(num_14_2, SummeBrutto, 10115, GAEB_OPTIONAL)
+  GAEB_LAYOUT_BOQ_TOTALS(F, C)
 
 // Contract information: the price breakdown sheets of an award.
 #define GAEB_MEMBERS_BauvertragInfo(F, C)                         \
@@ -149,17 +147,25 @@
   F(num_12_3, Menge, 10153, GAEB_OPTIONAL)                        \
   C(KatZuord, GAEB_REQUIRED_REPEAT)
 
-// Item of a bill.
-#define GAEB_MEMBERS_Position(F, C)                               \
+// Leading rows of items and surcharge items, shared so the two cannot drift apart.
+#define GAEB_LAYOUT_BOQ_ITEM_HEAD(F, C)                           \
   F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
   F(num_3_0, ZZGruppeNr, 10142, GAEB_IF_SET(3))                   \
   F(num_1_0, ZZLfdNr, 10143, GAEB_OPTIONAL)                       \
   F(alphanum_1, Beauftragt, 10140, GAEB_OPTIONAL)                 \
-  F(alphanum_1, Bedarf, 10144, GAEB_OPTIONAL)                     \
-  F(alphanum_1, BedarfAuftr, 10420, GAEB_OPTIONAL)                \
+  F(alphanum_1, Bedarf, 10144, GAEB_OPTIONAL)
+
+// Item marks shared by items and surcharge items, for the same reason.
+#define GAEB_LAYOUT_BOQ_ITEM_MARKS(F, C)                          \
   F(alphanum_1, Entf, 10141, GAEB_OPTIONAL)                       \
   F(alphanum_1, StPos, 10145, GAEB_OPTIONAL)                      \
-  F(alphanum_1, SPos, 10146, GAEB_OPTIONAL)                       \
+  F(alphanum_1, SPos, 10146, GAEB_OPTIONAL)
+
+// Item of a bill.
+#define GAEB_MEMBERS_Position(F, C)                               \
+  GAEB_LAYOUT_BOQ_ITEM_HEAD(F, C)                                 \
+  F(alphanum_1, BedarfAuftr, 10420, GAEB_OPTIONAL)                \
+  GAEB_LAYOUT_BOQ_ITEM_MARKS(F, C)                                \
   F(alphanum_1, EPAufgl, 10147, GAEB_OPTIONAL)                    \
   F(alphanum_1, Bezuschl, 10148, GAEB_OPTIONAL)                   \
   F(num_3_0, NachtrNr, 10038, GAEB_IF_SET(2))                     \
@@ -244,14 +250,8 @@
 
 // Surcharge item.
 #define GAEB_MEMBERS_ZuschlPosition(F, C)                         \
-  F(GAEB_OZ, OZ, 10137, GAEB_MANDATORY)                           \
-  F(num_3_0, ZZGruppeNr, 10142, GAEB_IF_SET(3))                   \
-  F(num_1_0, ZZLfdNr, 10143, GAEB_OPTIONAL)                       \
-  F(alphanum_1, Beauftragt, 10140, GAEB_OPTIONAL)                 \
-  F(alphanum_1, Bedarf, 10144, GAEB_OPTIONAL)                     \
-  F(alphanum_1, Entf, 10141, GAEB_OPTIONAL)                       \
-  F(alphanum_1, StPos, 10145, GAEB_OPTIONAL)                      \
-  F(alphanum_1, SPos, 10146, GAEB_OPTIONAL)                       \
+  GAEB_LAYOUT_BOQ_ITEM_HEAD(F, C)                                 \
+  GAEB_LAYOUT_BOQ_ITEM_MARKS(F, C)                                \
   F(num_2_0, NachtrNr, 10038, GAEB_IF_SET(2))                     \
   F(alphanum_1, NachtrStatus, 10040, GAEB_OPTIONAL)               \
   F(GAEB_OZ, BezugOZ, 10150, GAEB_OPTIONAL)                       \

@@ -5,6 +5,15 @@
 
 // ---------------------------------------------------------------- cost estimate
 
+// Net total and surcharge rows shared by cost areas and the estimate header, so the two
+// cannot drift apart; the tax rows after them differ.
+#define GAEB_LAYOUT_COST_SURCHARGE_TOTALS(F, C)          \
+  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)               \
+  F(num_5_2, ZuschlagProz, 10290, GAEB_OPTIONAL)         \
+  F(num_14_2, ZuschlagAbs, 10291, GAEB_OPTIONAL)         \
+  F(num_14_2, SummeNachZu, 10292, GAEB_OPTIONAL)         \
+  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)
+
 // A cost area: element number, designation, nested areas and elements, totals.
 #define GAEB_MEMBERS_KEBereich(F, C)                     \
   F(alphanum_20, EleNr, 10293, GAEB_MANDATORY)           \
@@ -12,11 +21,7 @@
   C(KEBereich, GAEB_REPEAT)                              \
   C(KEElement, GAEB_REPEAT)                              \
   C(Variable, GAEB_REPEAT)                               \
-  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)               \
-  F(num_5_2, ZuschlagProz, 10290, GAEB_OPTIONAL)         \
-  F(num_14_2, ZuschlagAbs, 10291, GAEB_OPTIONAL)         \
-  F(num_14_2, SummeNachZu, 10292, GAEB_OPTIONAL)         \
-  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)           \
+  GAEB_LAYOUT_COST_SURCHARGE_TOTALS(F, C)                \
   F(num_5_2, Ust, 10294, GAEB_OPTIONAL)                  \
   F(num_14_2, SummeBrutto, 10115, GAEB_OPTIONAL)
 
@@ -58,11 +63,7 @@
   F(alphanum_4, Wae, 10012, GAEB_IF_SET(2))              \
   F(alphanum_50, WaeBez, 10013, GAEB_OPTIONAL)           \
   C(KEGlied, GAEB_REQUIRED_REPEAT)                       \
-  F(num_14_2, Summe, 10109, GAEB_OPTIONAL)               \
-  F(num_5_2, ZuschlagProz, 10290, GAEB_OPTIONAL)         \
-  F(num_14_2, ZuschlagAbs, 10291, GAEB_OPTIONAL)         \
-  F(num_14_2, SummeNachZu, 10292, GAEB_OPTIONAL)         \
-  F(num_14_2, SummePsch, 10113, GAEB_OPTIONAL)           \
+  GAEB_LAYOUT_COST_SURCHARGE_TOTALS(F, C)                \
   F(num_5_2, USt, 10114, GAEB_OPTIONAL)                  \
   F(num_14_2, SummeBrutto, 10115, GAEB_OPTIONAL)
 

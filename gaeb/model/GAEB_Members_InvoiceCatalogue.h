@@ -91,55 +91,48 @@
   C(KatLkt, GAEB_OPTIONAL)                               \
   C(KatDIN277, GAEB_OPTIONAL)
 
-// Catalogue of units of measurement.
-#define GAEB_MEMBERS_KatMeEinheit(F, C)                  \
+// Head rows shared by all catalogues, so they cannot drift apart.
+#define GAEB_LAYOUT_CATALOGUE_HEAD(F, C)                 \
   F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
   F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
+  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)
+
+// Head of the structured catalogues: the common head, then the key levels.
+#define GAEB_LAYOUT_STRUCTURED_CATALOGUE_HEAD(F, C)      \
+  GAEB_LAYOUT_CATALOGUE_HEAD(F, C)                       \
+  C(KatGlied, GAEB_REQUIRED_REPEAT)
+
+// Catalogue of units of measurement.
+#define GAEB_MEMBERS_KatMeEinheit(F, C)                  \
+  GAEB_LAYOUT_CATALOGUE_HEAD(F, C)                       \
   C(MeEinheit, GAEB_REQUIRED_REPEAT)
 
 // Catalogue of currencies with exchange rates.
 #define GAEB_MEMBERS_KatWaehrung(F, C)                   \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
+  GAEB_LAYOUT_CATALOGUE_HEAD(F, C)                       \
   F(alphanum_4, Basiswaehrung, 10280, GAEB_MANDATORY)    \
   C(Waehrung, GAEB_REQUIRED_REPEAT)
 
 // Catalogue of cost units.
 #define GAEB_MEMBERS_KatKtr(F, C)                        \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
+  GAEB_LAYOUT_CATALOGUE_HEAD(F, C)                       \
   C(Ktr, GAEB_REQUIRED_REPEAT)
 
 // Structured catalogues: key levels, then the one top group.
 #define GAEB_MEMBERS_KatLB(F, C)                         \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  C(KatGlied, GAEB_REQUIRED_REPEAT)                      \
+  GAEB_LAYOUT_STRUCTURED_CATALOGUE_HEAD(F, C)            \
   C(LBGruppe, GAEB_MANDATORY)
 
 #define GAEB_MEMBERS_KatKgr(F, C)                        \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  C(KatGlied, GAEB_REQUIRED_REPEAT)                      \
+  GAEB_LAYOUT_STRUCTURED_CATALOGUE_HEAD(F, C)            \
   C(KgrGruppe, GAEB_MANDATORY)
 
 #define GAEB_MEMBERS_KatLkt(F, C)                        \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  C(KatGlied, GAEB_REQUIRED_REPEAT)                      \
+  GAEB_LAYOUT_STRUCTURED_CATALOGUE_HEAD(F, C)            \
   C(LktGruppe, GAEB_MANDATORY)
 
 #define GAEB_MEMBERS_KatDIN277(F, C)                     \
-  F(alphanum_8, Name, 10009, GAEB_MANDATORY)             \
-  F(alphanum_60, Bez, 10010, GAEB_OPTIONAL)              \
-  F(GAEB_Datum, Datum, 10003, GAEB_OPTIONAL)             \
-  C(KatGlied, GAEB_REQUIRED_REPEAT)                      \
+  GAEB_LAYOUT_STRUCTURED_CATALOGUE_HEAD(F, C)            \
   C(DIN277Gruppe, GAEB_MANDATORY)
 
 // One key level of a structured catalogue.
@@ -165,27 +158,20 @@
   C(DIN277Eintr, GAEB_REQUIRED_REPEAT)                   \
   C(DIN277Gruppe, GAEB_REPEAT)
 
-// Entries of the structured catalogues (one-line objects). TeilschlNum is mandatory only
-// while TeilschlAlpha is empty; the row carries that base mark.
-#define GAEB_MEMBERS_LB(F, C)                            \
+// Entries of the structured catalogues (one-line objects), one layout so they cannot drift
+// apart. TeilschlNum is mandatory only while TeilschlAlpha is empty; the row carries that
+// base mark.
+#define GAEB_LAYOUT_CATALOGUE_ENTRY(F, C)                \
   F(alphanum_20, TeilschlAlpha, 10286, GAEB_OPTIONAL)    \
   F(num_5_0, TeilschlNum, 10287, GAEB_MANDATORY)         \
   F(alphanum_60, Bez, 10010, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_Kgr(F, C)                           \
-  F(alphanum_20, TeilschlAlpha, 10286, GAEB_OPTIONAL)    \
-  F(num_5_0, TeilschlNum, 10287, GAEB_MANDATORY)         \
-  F(alphanum_60, Bez, 10010, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_Lkt(F, C)                           \
-  F(alphanum_20, TeilschlAlpha, 10286, GAEB_OPTIONAL)    \
-  F(num_5_0, TeilschlNum, 10287, GAEB_MANDATORY)         \
-  F(alphanum_60, Bez, 10010, GAEB_MANDATORY)
+#define GAEB_MEMBERS_LB(F, C) GAEB_LAYOUT_CATALOGUE_ENTRY(F, C)
+#define GAEB_MEMBERS_Kgr(F, C) GAEB_LAYOUT_CATALOGUE_ENTRY(F, C)
+#define GAEB_MEMBERS_Lkt(F, C) GAEB_LAYOUT_CATALOGUE_ENTRY(F, C)
 
 #define GAEB_MEMBERS_DIN277Eintr(F, C)                   \
-  F(alphanum_20, TeilschlAlpha, 10286, GAEB_OPTIONAL)    \
-  F(num_5_0, TeilschlNum, 10287, GAEB_MANDATORY)         \
-  F(alphanum_60, Bez, 10010, GAEB_MANDATORY)             \
+  GAEB_LAYOUT_CATALOGUE_ENTRY(F, C)                      \
   F(alphanum_10, Flaechenart, 10288, GAEB_OPTIONAL)      \
   F(alphanum_10, SchlDIN277, 10289, GAEB_OPTIONAL)
 

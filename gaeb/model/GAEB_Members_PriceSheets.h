@@ -21,22 +21,15 @@
   C(Sonstiges1a, GAEB_OPTIONAL)                          \
   C(SumKalLohn1a, GAEB_MANDATORY)
 
-// Wage percentage lines of sheet 1a.
-#define GAEB_MEMBERS_Sozialkosten1a(F, C)                \
+// Wage percentage lines of sheet 1a; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_PERCENT_LINE_1A(F, C)          \
   F(num_5_2, Zuschlag, 10189, GAEB_MANDATORY)            \
   F(num_14_2, Betrag, 10201, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_LohnNebenK1a(F, C)                  \
-  F(num_5_2, Zuschlag, 10189, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_Sonstiges1a(F, C)                   \
-  F(num_5_2, Zuschlag, 10189, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_SumKalLohn1a(F, C)                  \
-  F(num_5_2, Zuschlag, 10189, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)
+#define GAEB_MEMBERS_Sozialkosten1a(F, C) GAEB_LAYOUT_PRICE_PERCENT_LINE_1A(F, C)
+#define GAEB_MEMBERS_LohnNebenK1a(F, C) GAEB_LAYOUT_PRICE_PERCENT_LINE_1A(F, C)
+#define GAEB_MEMBERS_Sonstiges1a(F, C) GAEB_LAYOUT_PRICE_PERCENT_LINE_1A(F, C)
+#define GAEB_MEMBERS_SumKalLohn1a(F, C) GAEB_LAYOUT_PRICE_PERCENT_LINE_1A(F, C)
 
 // Surcharges of sheet 1a.
 #define GAEB_MEMBERS_Zuschlag1a(F, C)                    \
@@ -49,54 +42,21 @@
   C(WuG1a, GAEB_MANDATORY)                               \
   C(Gesamt1a, GAEB_MANDATORY)
 
-// Surcharge lines of sheet 1a.
-#define GAEB_MEMBERS_Baustelle1a(F, C)                   \
+// Surcharge lines of sheet 1a; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)        \
   F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
   F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
   F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
   F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
 
-#define GAEB_MEMBERS_Pachten1a(F, C)                     \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_Gehaelter1a(F, C)                   \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_Sonderkosten1a(F, C)                \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_BGK1a(F, C)                         \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_AGK1a(F, C)                         \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_WuG1a(F, C)                         \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_Gesamt1a(F, C)                      \
-  F(num_14_2, Lohn, 10202, GAEB_MANDATORY)               \
-  F(num_14_2, Stoffkosten, 10203, GAEB_MANDATORY)        \
-  F(num_14_2, Geraetekosten, 10204, GAEB_MANDATORY)      \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
+#define GAEB_MEMBERS_Baustelle1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Pachten1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Gehaelter1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Sonderkosten1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_BGK1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_AGK1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_WuG1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Gesamt1a(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1A(F, C)
 
 // Bid summary of sheet 1a.
 #define GAEB_MEMBERS_Angebot1a(F, C)                     \
@@ -109,26 +69,17 @@
   F(num_14_2, Herstellkosten, 10208, GAEB_MANDATORY)     \
   F(num_14_2, AgbGesSumme, 10209, GAEB_MANDATORY)
 
-// Cost type lines of sheet 1a; Zuschlag is wider here than in the wage percentage lines.
-#define GAEB_MEMBERS_Lohnkosten1a(F, C)                  \
+// Cost type lines of sheet 1a; one layout, so they cannot drift apart. Zuschlag is wider
+// here than in the wage percentage lines.
+#define GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1A(F, C)        \
   F(num_14_2, EKT, 10210, GAEB_MANDATORY)                \
   F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
   F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_Stoffkosten1a(F, C)                 \
-  F(num_14_2, EKT, 10210, GAEB_MANDATORY)                \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_Geraetekost1a(F, C)                 \
-  F(num_14_2, EKT, 10210, GAEB_MANDATORY)                \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_NUKosten1a(F, C)                    \
-  F(num_14_2, EKT, 10210, GAEB_MANDATORY)                \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
+#define GAEB_MEMBERS_Lohnkosten1a(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Stoffkosten1a(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1A(F, C)
+#define GAEB_MEMBERS_Geraetekost1a(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1A(F, C)
+#define GAEB_MEMBERS_NUKosten1a(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1A(F, C)
 
 // ---------------- Price breakdown sheet 1b: direct costs with apportionment of the overheads.
 
@@ -156,37 +107,25 @@
   F(num_14_2, WuG, 10219, GAEB_MANDATORY)                \
   F(num_14_2, AgbGesSumme, 10209, GAEB_MANDATORY)
 
-// Hours lines of sheet 1b.
-#define GAEB_MEMBERS_EKTLohnAnt1b(F, C)                  \
+// Hours lines of sheet 1b; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_HOURS_LINE_1B(F, C)            \
   F(num_14_2, Stunden, 10207, GAEB_MANDATORY)            \
   F(num_14_2, KalkLohn, 10206, GAEB_MANDATORY)           \
   F(num_14_2, Lohnanteil, 10220, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_BGKLohn1b(F, C)                     \
-  F(num_14_2, Stunden, 10207, GAEB_MANDATORY)            \
-  F(num_14_2, KalkLohn, 10206, GAEB_MANDATORY)           \
-  F(num_14_2, Lohnanteil, 10220, GAEB_MANDATORY)
+#define GAEB_MEMBERS_EKTLohnAnt1b(F, C) GAEB_LAYOUT_PRICE_HOURS_LINE_1B(F, C)
+#define GAEB_MEMBERS_BGKLohn1b(F, C) GAEB_LAYOUT_PRICE_HOURS_LINE_1B(F, C)
 
-// Direct cost lines of sheet 1b.
-#define GAEB_MEMBERS_EKTLohn1b(F, C)                     \
+// Direct cost lines of sheet 1b; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_DIRECT_COST_LINE_1B(F, C)      \
   F(num_14_2, Summe, 10109, GAEB_MANDATORY)              \
   F(num_14_2, Umlage, 10221, GAEB_MANDATORY)             \
   F(num_14_2, UmlageProz, 10222, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_EKTStoffe1b(F, C)                   \
-  F(num_14_2, Summe, 10109, GAEB_MANDATORY)              \
-  F(num_14_2, Umlage, 10221, GAEB_MANDATORY)             \
-  F(num_14_2, UmlageProz, 10222, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_EKTGeraete1b(F, C)                  \
-  F(num_14_2, Summe, 10109, GAEB_MANDATORY)              \
-  F(num_14_2, Umlage, 10221, GAEB_MANDATORY)             \
-  F(num_14_2, UmlageProz, 10222, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_EKTNU1b(F, C)                       \
-  F(num_14_2, Summe, 10109, GAEB_MANDATORY)              \
-  F(num_14_2, Umlage, 10221, GAEB_MANDATORY)             \
-  F(num_14_2, UmlageProz, 10222, GAEB_MANDATORY)
+#define GAEB_MEMBERS_EKTLohn1b(F, C) GAEB_LAYOUT_PRICE_DIRECT_COST_LINE_1B(F, C)
+#define GAEB_MEMBERS_EKTStoffe1b(F, C) GAEB_LAYOUT_PRICE_DIRECT_COST_LINE_1B(F, C)
+#define GAEB_MEMBERS_EKTGeraete1b(F, C) GAEB_LAYOUT_PRICE_DIRECT_COST_LINE_1B(F, C)
+#define GAEB_MEMBERS_EKTNU1b(F, C) GAEB_LAYOUT_PRICE_DIRECT_COST_LINE_1B(F, C)
 
 // Direct cost total of sheet 1b: a direct cost line without the percentage.
 #define GAEB_MEMBERS_EKT1b(F, C)                         \
@@ -204,26 +143,16 @@
   C(Sonstiges1b, GAEB_OPTIONAL)                          \
   C(SumKalLohn1b, GAEB_MANDATORY)
 
-// Wage amount lines of sheet 1b.
-#define GAEB_MEMBERS_Mittellohn1b(F, C)                  \
+// Wage amount lines of sheet 1b; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)      \
   F(num_14_2, Betrag1, 10224, GAEB_MANDATORY)            \
   F(num_14_2, Betrag2, 10225, GAEB_OPTIONAL)
 
-#define GAEB_MEMBERS_Sozialkosten1b(F, C)                \
-  F(num_14_2, Betrag1, 10224, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag2, 10225, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_LohnNebenK1b(F, C)                  \
-  F(num_14_2, Betrag1, 10224, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag2, 10225, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_Sonstiges1b(F, C)                   \
-  F(num_14_2, Betrag1, 10224, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag2, 10225, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_SumKalLohn1b(F, C)                  \
-  F(num_14_2, Betrag1, 10224, GAEB_MANDATORY)            \
-  F(num_14_2, Betrag2, 10225, GAEB_OPTIONAL)
+#define GAEB_MEMBERS_Mittellohn1b(F, C) GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)
+#define GAEB_MEMBERS_Sozialkosten1b(F, C) GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)
+#define GAEB_MEMBERS_LohnNebenK1b(F, C) GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)
+#define GAEB_MEMBERS_Sonstiges1b(F, C) GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)
+#define GAEB_MEMBERS_SumKalLohn1b(F, C) GAEB_LAYOUT_PRICE_WAGE_AMOUNT_LINE_1B(F, C)
 
 // ---------------- Price breakdown sheet 1c.
 
@@ -257,26 +186,16 @@
   C(WuG1c, GAEB_MANDATORY)                               \
   C(Gesamt1c, GAEB_MANDATORY)
 
-// Surcharge lines of sheet 1c.
-#define GAEB_MEMBERS_StoffGK1c(F, C)                     \
+// Surcharge lines of sheet 1c; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1C(F, C)        \
   F(num_14_2, Stoffe, 10236, GAEB_MANDATORY)             \
   F(num_14_2, Sonderkosten, 10237, GAEB_OPTIONAL)        \
   F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
 
-#define GAEB_MEMBERS_AGK1c(F, C)                         \
-  F(num_14_2, Stoffe, 10236, GAEB_MANDATORY)             \
-  F(num_14_2, Sonderkosten, 10237, GAEB_OPTIONAL)        \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_WuG1c(F, C)                         \
-  F(num_14_2, Stoffe, 10236, GAEB_MANDATORY)             \
-  F(num_14_2, Sonderkosten, 10237, GAEB_OPTIONAL)        \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
-
-#define GAEB_MEMBERS_Gesamt1c(F, C)                      \
-  F(num_14_2, Stoffe, 10236, GAEB_MANDATORY)             \
-  F(num_14_2, Sonderkosten, 10237, GAEB_OPTIONAL)        \
-  F(num_14_2, NUKosten, 10205, GAEB_OPTIONAL)
+#define GAEB_MEMBERS_StoffGK1c(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1C(F, C)
+#define GAEB_MEMBERS_AGK1c(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1C(F, C)
+#define GAEB_MEMBERS_WuG1c(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1C(F, C)
+#define GAEB_MEMBERS_Gesamt1c(F, C) GAEB_LAYOUT_PRICE_SURCHARGE_LINE_1C(F, C)
 
 // Bid summary of sheet 1c; labour costs and bid total are plain fields here.
 #define GAEB_MEMBERS_Angebot1c(F, C)                     \
@@ -288,21 +207,15 @@
   C(NUKosten1c, GAEB_OPTIONAL)                           \
   F(num_14_2, AgbGesSum1c, 10239, GAEB_MANDATORY)
 
-// Cost type lines of sheet 1c.
-#define GAEB_MEMBERS_Stoffkosten1c(F, C)                 \
+// Cost type lines of sheets 1c and 1d; one layout, so they cannot drift apart.
+#define GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)        \
   F(num_14_2, Betrag, 10201, GAEB_MANDATORY)             \
   F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
   F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
 
-#define GAEB_MEMBERS_Sonderkosten1c(F, C)                \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)             \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_NUKosten1c(F, C)                    \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)             \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
+#define GAEB_MEMBERS_Stoffkosten1c(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)
+#define GAEB_MEMBERS_Sonderkosten1c(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)
+#define GAEB_MEMBERS_NUKosten1c(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)
 
 // ---------------- Price breakdown sheet 1d.
 
@@ -329,15 +242,8 @@
   C(AgbGesSum1d, GAEB_MANDATORY)
 
 // Cost type lines of sheet 1d, shaped as those of sheet 1c.
-#define GAEB_MEMBERS_NUKosten1d(F, C)                    \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)             \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
-
-#define GAEB_MEMBERS_AgbGesSum1d(F, C)                   \
-  F(num_14_2, Betrag, 10201, GAEB_MANDATORY)             \
-  F(num_14_2, Zuschlag, 10189, GAEB_MANDATORY)           \
-  F(num_14_2, AgbSumme, 10211, GAEB_MANDATORY)
+#define GAEB_MEMBERS_NUKosten1d(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)
+#define GAEB_MEMBERS_AgbGesSum1d(F, C) GAEB_LAYOUT_PRICE_COST_TYPE_LINE_1C(F, C)
 
 // ---------------- Price breakdown sheet 2.
 
