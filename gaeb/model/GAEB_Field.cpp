@@ -19,9 +19,37 @@ bool IsBreakOrSpace(char16_t c) { return c == u'\n' || c == u'\r' || c == u' '; 
 
 // The one storing step of every append: the first empty field of the element's chain takes the
 // value, else a new repetition made by `make` from the last field of the chain.
+// The last append's place in its chain: while nothing has joined, left, moved or emptied a chain
+// since, the fields up to `tail` are all non-empty and `tail` is the last one, so the walk can
+// start there. Without it, N repetitions of one element cost O(N²).
+struct ChainCache {
+  const void* first = nullptr;
+  const GAEB_ObjectBase* parent = nullptr;
+  GAEB_ObjectBase* tail = nullptr;
+  int tailIndex = -1;
+  uint64_t generation = 0;
+};
+ChainCache& LastChain() {
+  static ChainCache cache;
+  return cache;
+}
+
+template <class Field>
+Field* CachedTail(Field* first) {
+  const ChainCache& c = LastChain();
+  if (c.first != first || c.generation != GAEB_FieldChainGeneration()) return nullptr;
+  GAEB_ObjectBase* parent = first->GetParent();
+  const GAEB_ChildArray* array = parent ? parent->GetChildArray() : nullptr;
+  // Compared as pointers only: a freed tail would have changed the generation.
+  if (parent != c.parent || !array || array->GetAt(c.tailIndex) != c.tail) return nullptr;
+  return dynamic_cast<Field*>(c.tail);
+}
+
 template <class Field, class Make>
 Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
   Field* field = first;
+  if (!first->IsEmpty())
+    if (Field* tail = CachedTail(first)) field = tail;
   while (!field->IsEmpty()) {
     auto* next = dynamic_cast<Field*>(field->GetNextSameType());
     if (next) {
@@ -36,6 +64,8 @@ Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
     repetition->SetElementId(field->GetElementId());
     repetition->SetValue(value);  // joins the parent's children behind the existing ones
     if (repetition->GetIndexInParent() < 0) return nullptr;
+    LastChain() = {first, parent, repetition.get(), repetition->GetIndexInParent(),
+                   GAEB_FieldChainGeneration()};
     return repetition.release();
   }
   field->SetValue(value);
@@ -129,6 +159,7 @@ int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
 // An embedded member dies before its owner's base part clears the child array: leave the array
 // first so the owner never touches a destroyed member.
 GAEB_NumAlphanum::~GAEB_NumAlphanum() {
+  ++GAEB_FieldChainGeneration();  // a cached chain place may name this field
   if (!m_embedded) return;
   GAEB_ObjectBase* owner = GetParentPointer();
   if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
@@ -143,6 +174,11 @@ GAEB_String& GAEB_NumAlphanum::GetTextObject() {
 }
 
 void GAEB_NumAlphanum::ClearValue() {
+  ++GAEB_FieldChainGeneration();  // an emptied field takes the next appended value
+  ReleaseValue();
+}
+
+void GAEB_NumAlphanum::ReleaseValue() {
   ClearDerived();
   m_value.reset();
 }
@@ -158,7 +194,8 @@ const char16_t* GAEB_NumAlphanum::GetWideValue() { return m_value ? m_value->Get
 
 bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
   auto copy = std::make_unique<GAEB_String>(value);  // first: `value` may be this field's own
-  ClearValue();
+  ReleaseValue();
+  if (copy->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
   m_value = std::move(copy);
   if (GAEB_ObjectBase* parent = GetParent()) parent->AddChild(this);
   return true;

@@ -75,6 +75,8 @@ class GAEB_NumAlphanum : public GAEB_Object {
   bool SetText(const char16_t*) override { return false; }
 
   virtual void ClearValue();
+  // Drops the value without marking a gap in a chain of repetitions (the value is replaced).
+  void ReleaseValue();
   // Clears the value and deletes the one next repetition of this element.
   virtual void ClearValueAndNextRepeat();
   virtual bool SetInt(int) { return false; }

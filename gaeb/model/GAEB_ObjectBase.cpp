@@ -47,6 +47,11 @@ const char16_t* GAEB_NamePool::Intern(const char16_t* text) {
 
 std::size_t GAEB_NamePool::Size() { return Pool().size(); }
 
+uint64_t& GAEB_FieldChainGeneration() {
+  static uint64_t generation = 0;
+  return generation;
+}
+
 // ---------------------------------------------------------------- child array
 
 GAEB_ChildArray::~GAEB_ChildArray() {
@@ -303,6 +308,7 @@ int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
   } else if (m_ext->childArray->IndexOf(child) >= 0) {
     return 1;
   }
+  if (child->IsElement() && !child->IsEmbeddedMember()) ++GAEB_FieldChainGeneration();
   return m_ext->childArray->Append(child) ? 1 : 0;
 }
 
@@ -325,6 +331,7 @@ bool GAEB_ObjectBase::MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, 
   const int pos = array.IndexOf(child);
   const int otherPos = other ? array.IndexOf(other) : -1;
   if (pos < 0 || (other && otherPos < 0)) return false;
+  ++GAEB_FieldChainGeneration();
   return before ? array.MoveBefore(pos, otherPos) : array.MoveAfter(pos, otherPos);
 }
 

@@ -253,6 +253,10 @@ class GAEB_ObjectBase {
   int32_t m_index = -1;  // position in the child array that holds this node
 };
 
+// Changes whenever a field could have joined, left, moved within or emptied a chain of
+// repetitions; the append of repetitions caches its place in a chain only while this stays put.
+uint64_t& GAEB_FieldChainGeneration();
+
 // Interned element names: one process-wide pool, so a name stays valid whatever root or node
 // outlives another; equal names are the same pointer everywhere.
 class GAEB_NamePool {
