@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gaeb/model/tests/LocaleTest.h"
+
 #include <clocale>
 #include <cstdio>
 #include <initializer_list>
@@ -185,25 +187,9 @@ void ExpectCases(const std::vector<Case>& cases) {
 }
 
 // Runs a test once in the C locale and once where the run time writes a decimal comma.
-class FieldCheckLocales : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    m_saved = std::setlocale(LC_ALL, nullptr);
-    if (*GetParam()) {
-      if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
-      ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    }
-  }
-  void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
+class FieldCheckLocales : public LocaleTest {};
 
- private:
-  std::string m_saved;
-};
-
-INSTANTIATE_TEST_SUITE_P(Locales, FieldCheckLocales, testing::Values("", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return *info.param ? std::string("de_DE") : std::string("C");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, FieldCheckLocales, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
 // ---------------------------------------------------------------- text and long-text checks
 

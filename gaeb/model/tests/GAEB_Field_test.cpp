@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gaeb/model/tests/LocaleTest.h"
+
 #include <climits>
 #include <clocale>
 #include <functional>
@@ -399,26 +401,9 @@ TEST(FieldValues, AssignmentOperators) {
 
 // ---------------------------------------------------------------- numbers, under two locales
 
-class FieldNumbers : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    m_saved = std::setlocale(LC_ALL, nullptr);
-    if (*GetParam()) {
-      if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
-      // The run time itself now writes and reads a decimal comma.
-      ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    }
-  }
-  void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
+class FieldNumbers : public LocaleTest {};
 
- private:
-  std::string m_saved;
-};
-
-INSTANTIATE_TEST_SUITE_P(Locales, FieldNumbers, testing::Values("", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return *info.param ? std::string("de_DE") : std::string("C");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, FieldNumbers, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
 TEST_P(FieldNumbers, SetDoubleUsesTheDecimalsOfTheFormat) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gaeb/model/tests/LocaleTest.h"
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -30,17 +32,7 @@ std::unique_ptr<T> Make(int typeId) {
 
 // Runs each number test under the C locale and under a locale with a decimal comma; the
 // process locale is set for the test only and restored afterwards.
-class GxmlValueLocale : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
+class GxmlValueLocale : public LocaleTest {};
 
 TEST_P(GxmlValueLocale, SetDoubleWritesTheClassFormatWithAPoint) {
   struct Case {
@@ -127,10 +119,7 @@ TEST_P(GxmlValueLocale, IntegersReadLikeA32BitLong) {
   EXPECT_EQ(Text(positive.get()), u"1234567");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, GxmlValueLocale, testing::Values("C", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return info.index == 0 ? std::string("C") : std::string("de_DE");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, GxmlValueLocale, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
 // ---------------------------------------------------------------- facts of the classes
 
