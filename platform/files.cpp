@@ -56,3 +56,57 @@ bool ReadLineBytes(std::FILE* file, std::string& line, size_t max_bytes) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+ReplacingFile::~ReplacingFile() { Abandon(); }
+
+bool ReplacingFile::Open(const std::string& target) {
+  Abandon();
+  if (target.empty()) return false;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folder + "." + base + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat existing {};
+  const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask);
+  ::fchmod(fd, mode);
+  m_file = ::fdopen(fd, "wb");
+  if (!m_file) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return false;
+  }
+  m_target = target;
+  m_temp = pattern;
+  return true;
+}
+
+bool ReplacingFile::Commit() {
+  if (!m_file) return false;
+  bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+  ok = ::fsync(::fileno(m_file)) == 0 && ok;  // the rename must not publish unwritten data
+  ok = std::fclose(m_file) == 0 && ok;
+  m_file = nullptr;
+  if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  return ok;
+}
+
+void ReplacingFile::Abandon() {
+  if (m_file) {
+    std::fclose(m_file);
+    m_file = nullptr;
+  }
+  if (!m_temp.empty()) {
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+  }
+}
+
+}  // namespace platform

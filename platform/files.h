@@ -30,3 +30,32 @@ bool ReadLineUtf16(std::FILE* file, std::u16string& line, size_t max_units);
 bool ReadLineBytes(std::FILE* file, std::string& line, size_t max_bytes);
 
 }  // namespace platform
+
+namespace platform {
+
+// Writes a file the safe way: into a temporary file in the target's folder (same permissions as
+// the target when it exists), which Commit flushes, syncs, closes and renames over the target.
+// Destroying an uncommitted file removes the temporary and leaves the target as it was.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Opens the temporary file for `target` (a UTF-8 path). False when it cannot be created.
+  bool Open(const std::string& target);
+  // The open temporary stream; null before Open and after Commit/Abandon.
+  std::FILE* Stream() const { return m_file; }
+  // True when every byte reached the disk and the target now holds the new content.
+  bool Commit();
+  // Drops the temporary file; the target is untouched.
+  void Abandon();
+
+ private:
+  std::FILE* m_file = nullptr;
+  std::string m_target;
+  std::string m_temp;
+};
+
+}  // namespace platform

@@ -82,13 +82,11 @@ class G2K_Sink {
 
 // What the writer takes from its surroundings; tests replace parts of it. Process-wide.
 struct G2K_WriterHooks {
-  // Local time for the stamp.
-  std::function<std::tm()> now;
   // Wraps the sink of the temporary file (tests inject a sink that fails).
   std::function<std::unique_ptr<G2K_Sink>(std::unique_ptr<G2K_Sink>)> wrapSink;
 };
 G2K_WriterHooks& G2K_Hooks();
-// Back to the system clock and the plain file sink.
+// Back to the plain file sink.
 void G2K_ResetHooks();
 
 // Writes the model's GAEB 2000 text into `sink` (stamp included). Answers the result of the

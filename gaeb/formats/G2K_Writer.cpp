@@ -2,10 +2,6 @@
 // writers of the model classes.
 #include "gaeb/formats/G2K_Gaeb2000.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -68,30 +64,14 @@ std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool na
 
 namespace {
 
-std::tm SystemNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
-}
-
+// Writes into the replacing file's temporary stream; the commit publishes it.
 class FileSink : public G2K_Sink {
  public:
   explicit FileSink(std::FILE* file) : m_file(file) {}
-  ~FileSink() override {
-    if (m_file) std::fclose(m_file);
-  }
   bool Write(const void* data, std::size_t size) override {
     return m_file && std::fwrite(data, 1, size, m_file) == size;
   }
-  bool Close() override {
-    if (!m_file) return false;
-    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
-    ok = fsync(fileno(m_file)) == 0 && ok;  // the rename must not publish unwritten data
-    ok = std::fclose(m_file) == 0 && ok;
-    m_file = nullptr;
-    return ok;
-  }
+  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
 
  private:
   std::FILE* m_file;
@@ -100,12 +80,11 @@ class FileSink : public G2K_Sink {
 }  // namespace
 
 G2K_WriterHooks& G2K_Hooks() {
-  static G2K_WriterHooks hooks{SystemNow, nullptr};
+  static G2K_WriterHooks hooks{nullptr};
   return hooks;
 }
 
 void G2K_ResetHooks() {
-  G2K_Hooks().now = SystemNow;
   G2K_Hooks().wrapSink = nullptr;
 }
 
@@ -331,7 +310,7 @@ void G2K_StampGaebInfo(GAEB_GAEB_Root& root) {
   info->VersMon.SetInt(3);
   info->VersJahr.ClearValueAndNextRepeat();
   info->VersJahr.SetInt(2002);
-  const std::tm now = G2K_Hooks().now ? G2K_Hooks().now() : SystemNow();
+  const std::tm now = GAEB_LocalNow();
   GAEB_String text;
   text.Format("%02d.%02d.%d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
   info->Datum.SetText(text.GetWide());
@@ -384,29 +363,6 @@ void ReportWriteFailure(GAEB_GAEB_Root& root, int index) {
   GAEB_ReportMessage(&root, &root, GAEB_SEVERITY_ERROR, 18, -1, -1, name, index, GAEB_String());
 }
 
-// A new temporary file beside the target, with the permissions a new file gets.
-std::FILE* OpenTemporary(const std::string& target, std::string& tempPath) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = folder + "." + base + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return nullptr;
-  const mode_t mask = umask(0);
-  umask(mask);
-  struct stat existing {};
-  const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask);
-  fchmod(fd, mode);
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    unlink(pattern.c_str());
-    return nullptr;
-  }
-  tempPath = pattern;
-  return file;
-}
-
 }  // namespace
 
 bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
@@ -429,27 +385,21 @@ bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
 
   m_input.writeError = false;
   const bool utf16 = m_options.outputEncoding == 3;
-  const std::string target = platform::PathFromUtf16(path);
-  std::string tempPath;
-  std::FILE* file = OpenTemporary(target, tempPath);
-  if (!file) {
+  platform::ReplacingFile file;
+  if (!file.Open(platform::PathFromUtf16(path))) {
     ReportWriteFailure(*this, 34);
     return false;
   }
-  std::unique_ptr<G2K_Sink> sink = std::make_unique<FileSink>(file);
+  std::unique_ptr<G2K_Sink> sink = std::make_unique<FileSink>(file.Stream());
   if (G2K_Hooks().wrapSink) sink = G2K_Hooks().wrapSink(std::move(sink));
   if (m_progress) m_progress->SetRange(0, 100);
 
   int result = G2K_WriteRoot(*this, *sink, utf16);
   if (!sink->Close()) result = -1;
   sink.reset();
-  bool written = result >= 0 && !m_input.writeError;
   // The old file is replaced only by a complete new one.
-  if (written && std::rename(tempPath.c_str(), target.c_str()) != 0) written = false;
-  if (!written) {
-    unlink(tempPath.c_str());
-    ReportWriteFailure(*this, 33);
-  }
+  const bool written = result >= 0 && !m_input.writeError && file.Commit();
+  if (!written) ReportWriteFailure(*this, 33);
   m_input.Reset();
   return written;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "gaeb/model/GAEB_CatchError.h"
 #include "platform/codepage.h"
@@ -173,3 +174,20 @@ void GAEB_ReaderInput::Reset() {
   bigEndian = false;
   writeError = false;
 }
+
+namespace {
+std::function<std::tm()>& ClockOverride() {
+  static std::function<std::tm()> clock;
+  return clock;
+}
+}  // namespace
+
+std::tm GAEB_LocalNow() {
+  if (ClockOverride()) return ClockOverride()();
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+void GAEB_SetClock(std::function<std::tm()> clock) { ClockOverride() = std::move(clock); }

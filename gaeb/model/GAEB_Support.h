@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 // Conversions answer a pointer into one process-wide buffer per direction (8-bit, UTF-16); the
 // answer stays valid until the next conversion of the same direction, so callers copy it at
@@ -71,3 +73,8 @@ struct GAEB_ReaderInput {
   // Start state: no file, counters 0, file size and object total 1, flags off.
   void Reset();
 };
+
+// Local time for the stamps the writers put into files. Tests fix it so whole files compare;
+// an empty function restores the system clock. Process-wide.
+std::tm GAEB_LocalNow();
+void GAEB_SetClock(std::function<std::tm()> clock);

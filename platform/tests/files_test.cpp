@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -66,6 +69,69 @@ TEST(Files, LineReaders) {
   ASSERT_TRUE(platform::ReadLineBytes(f, bytes, 255));
   EXPECT_EQ(bytes, std::string("\0?\0\n", 4));
   std::fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::string out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) out += static_cast<char>(c);
+    std::fclose(f);
+  }
+  return out;
+}
+
+int EntriesIn(const std::string& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(ReplacingFile, CommitReplacesTargetAndKeepsItsPermissions) {
+  const std::string dir = TempDir();
+  const std::string target = dir + "/bid.x84";
+  {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::fputs("old", f);
+    std::fclose(f);
+    chmod(target.c_str(), 0640);
+  }
+  platform::ReplacingFile file;
+  ASSERT_TRUE(file.Open(target));
+  std::fputs("new", file.Stream());
+  EXPECT_EQ(ReadAll(target), "old");  // nothing visible before the commit
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadAll(target), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(EntriesIn(dir), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ReplacingFile, AbandonedOrFailedWriteKeepsTheOldFile) {
+  const std::string dir = TempDir();
+  const std::string target = dir + "/doc.tdx";
+  {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::fputs("old", f);
+    std::fclose(f);
+  }
+  {
+    platform::ReplacingFile file;
+    ASSERT_TRUE(file.Open(target));
+    std::fputs("half", file.Stream());
+  }  // destroyed without commit
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(EntriesIn(dir), 1);
+
+  platform::ReplacingFile missing;
+  EXPECT_FALSE(missing.Open(dir + "/no/such/folder/x.d84"));
+  EXPECT_FALSE(missing.Commit());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

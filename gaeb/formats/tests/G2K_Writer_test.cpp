@@ -18,7 +18,7 @@ std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); 
 class G2kWriter : public testing::Test {
  protected:
   void SetUp() override {
-    G2K_Hooks().now = [] {
+    GAEB_SetClock([] {
       std::tm t{};
       t.tm_mday = 5;
       t.tm_mon = 2;
@@ -26,11 +26,12 @@ class G2kWriter : public testing::Test {
       t.tm_hour = 9;
       t.tm_min = 7;
       return t;
-    };
+    });
     m_folder = G2K_TempFolder();
   }
   void TearDown() override {
     G2K_ResetHooks();
+    GAEB_SetClock({});
     std::filesystem::remove_all(m_folder);
   }
   std::string Write(GAEB_GAEB& root, const std::string& name = "out.p83") {
