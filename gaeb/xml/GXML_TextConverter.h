@@ -1,0 +1,106 @@
+// The binding of the text converter kit ("gtcConverterV31", else "gtcConverter"), loaded by name
+// at run time, and the converter object around it that turns RTF of the GAEB 90/2000 model into
+// GAEB DA XML text markup and back. Without the kit every conversion answers "not done" and the
+// callers keep their plain-text fallbacks.
+#pragma once
+
+#include <string>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GXML_Object;
+class GXML_Description;
+class GXML_AddText;
+class GAEB_Object;
+class GAEB_Beschreibung;
+class GAEB_ZusText;
+
+// One loaded kit: the module and its entry points. Every guarded call passes its arguments
+// unchanged and answers the entry point's result, or 0 when the call throws.
+class GXML_ConverterKit {
+ public:
+  GXML_ConverterKit();
+  ~GXML_ConverterKit();
+  GXML_ConverterKit(const GXML_ConverterKit&) = delete;
+  GXML_ConverterKit& operator=(const GXML_ConverterKit&) = delete;
+
+  // Whether the kit is usable; tried once per binding.
+  bool Load();
+  void Unload();
+
+  int ConvCreate(int flags);
+  int ConvFree(int handle);
+  int RtfAddK(int handle, const char* rtf);
+  int RtfAddL(int handle, const char* rtf);
+  int RtfAddA(int handle, const char* rtf);
+  int RtfAddAK(int handle, const char* rtf);
+  int RtfAddF(int handle, const char* rtf, const char16_t* element);
+  int Rtf2gxmlSetInner(int handle, int inner);
+  int Rtf2gxml(int handle, const char16_t** xml, const char16_t** errors, int inner);
+  int Gxml2RtfL(int handle, const char16_t* xml, const char** rtf, unsigned char images,
+                const char16_t** errors);
+  int Gxml2RtfK(int handle, const char16_t* xml, const char** rtf, const char16_t** errors);
+  int Gxml2RtfSetDefaults(int handle, const char16_t* defaults);
+  int GetVersion();
+  int GetBuildVersion(int handle, const char** version);
+  int ConvSetGaebDaXmlVersion(int handle, const char* version);
+  bool HasBuildVersion() const;
+
+  // The kit's version for the writer's banner; one text for the whole process.
+  static GAEB_String VersionText;
+
+ private:
+  struct Entries;
+  bool m_tried = false;
+  void* m_module = nullptr;
+  Entries* m_entries = nullptr;
+};
+
+// Where the loader looks for the kit's shared library, first match wins. Empty means beside the
+// program and in its library folder. Tests point it at fake kits.
+void GXML_SetConverterKitSearchPath(const std::string& folders);
+std::string GXML_ConverterKitSearchPath();
+
+class GXML_TextConverter {
+ public:
+  explicit GXML_TextConverter(unsigned char rtfImages);
+  ~GXML_TextConverter();
+  GXML_TextConverter(const GXML_TextConverter&) = delete;
+  GXML_TextConverter& operator=(const GXML_TextConverter&) = delete;
+
+  // Loads the kit and creates the converter handle for the GAEB DA XML version ("3.1").
+  // False (message 156 on `reportNode` when given) leaves the converter without binding for good.
+  bool Open(GXML_Object* reportNode, const char16_t* version);
+
+  GXML_Object* DescriptionRtfToXml(GXML_Object* target, GAEB_Beschreibung* source);
+  bool AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source);
+  bool DetailAddTextRtfToXml(GXML_Object* target, const GAEB_String& text);
+  bool DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target);
+  bool AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* target);
+  GAEB_String XmlToRtf(const GAEB_String& xml);
+  GAEB_String RtfToXml(const GAEB_String& rtf, const char16_t* element);
+  void SetDefaults(const GAEB_String& fontName, double fontSize);
+
+  bool HasErrors(const char16_t* errors);
+  void ReportRtfToXmlError(GXML_Object* node);
+  void ReportXmlToRtfError(GAEB_Object* object);
+
+ private:
+  int m_handle = 0;
+  unsigned char m_rtfImages;
+  GAEB_String m_fontName;
+  GAEB_String m_fontSize;
+  GAEB_String m_defaultsXml;
+  bool m_defaultsSet = false;
+  GXML_ConverterKit* m_kit;
+  GXML_Object* m_lastRtfToXmlNode = nullptr;
+  bool m_rtfToXmlReported = false;
+  GAEB_Object* m_lastXmlToRtfObject = nullptr;
+  bool m_xmlToRtfReported = false;
+};
+
+bool GXML_IsRtfText(const char16_t* text);
+GAEB_String GXML_PlainTextToRtf(const GAEB_String& text);
+GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text);
+class GAEB_LVText;
+GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field);
