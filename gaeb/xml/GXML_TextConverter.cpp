@@ -1,0 +1,3 @@
+#include "gaeb/xml/GXML_TextConverter.h"
+
+GAEB_String GXML_ConverterKit::VersionText;
