@@ -1,5 +1,6 @@
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,7 +67,73 @@ std::string Compare(GAEB_ObjectBase& a, GAEB_ObjectBase& b, const std::string& p
   return "";
 }
 
+// "1,000" and "1.000" both read as 1; printed shortest.
+std::string NumberText(GAEB_ObjectBase* item, const char* field) {
+  std::string text = G2K_Value(item, field);
+  if (text == "<none>" || text.empty()) return "";
+  std::replace(text.begin(), text.end(), ',', '.');
+  std::ostringstream out;
+  out << std::strtod(text.c_str(), nullptr);
+  return out.str();
+}
+
+std::string Words(const std::string& utf8) {
+  std::string out, word;
+  for (std::size_t i = 0; i <= utf8.size(); ++i) {
+    const char c = i < utf8.size() ? utf8[i] : ' ';
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+      if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return out;
+}
+
+std::string Words(const char16_t* text) { return Words(Utf8(text)); }
+
+void CollectItems(GAEB_ObjectBase& node, std::ostringstream& out, int depth) {
+  const GAEB_ChildArray* children = node.GetChildArray();
+  if (!children || depth > 64) return;
+  for (int i = 0; i < children->Count(); ++i) {
+    GAEB_ObjectBase* child = children->GetAt(i);
+    if (child->IsElement()) continue;
+    const std::string name = NameOf(*child);
+    if (name != "Position" && name != "ZuschlPosition") {
+      CollectItems(*child, out, depth + 1);
+      continue;
+    }
+    auto* description = dynamic_cast<GAEB_Beschreibung*>(G2K_Find(child, "Beschreibung"));
+    std::string text, complements;
+    if (description) {
+      GAEB_TextComplements& list = description->Langtext.GetTextComplements();
+      for (int k = 0; k < list.GetCount(); ++k) {
+        if (!list.IsComplement(k)) {
+          text += Utf8(list.GetText(k)) + " ";
+          continue;
+        }
+        complements += std::string(complements.empty() ? "" : " ") + "T" +
+                       static_cast<char>(list.GetKindLetter(k)) + Utf8(list.GetMarkLabel(k)) + "(" +
+                       Words(list.GetCaption(k)) + "|" + Words(list.GetText(k)) + "|" +
+                       Words(list.GetTail(k)) + ")";
+      }
+    }
+    out << (name == "Position" ? "item " : "markup ") << G2K_Value(child, "OZ") << " | "
+        << G2K_Value(child, "Beschreibung/Kurztext") << " | " << NumberText(child, "Menge") << " | "
+        << (G2K_Value(child, "ME") == "<none>" ? "" : G2K_Value(child, "ME")) << " | "
+        << NumberText(child, "EP") << " | " << Words(text) << " | " << complements
+        << '\n';
+  }
+}
+
 }  // namespace
+
+std::string G2K_ItemList(GAEB_ObjectBase& root) {
+  std::ostringstream out;
+  CollectItems(root, out, 0);
+  return out.str();
+}
 
 std::string G2K_ModelDifference(GAEB_ObjectBase& expected, GAEB_ObjectBase& actual,
                                 const G2K_CompareOptions& options) {

@@ -37,6 +37,12 @@ GAEB_ObjectBase* G2K_Find(GAEB_ObjectBase* from, const std::string& path);
 // The UTF-8 value of the field at the path; "<none>" when there is no such field.
 std::string G2K_Value(GAEB_ObjectBase* from, const std::string& path);
 
+// The items of a bill for comparisons across formats, one line each in document order:
+// "kind OZ | short text | quantity | unit | unit price | long-text words | complements", with
+// numbers read whatever the decimal mark, the long text reduced to its words and each text
+// complement as "TA01(caption|body|tail)".
+std::string G2K_ItemList(GAEB_ObjectBase& root);
+
 // A file's whole content.
 std::string G2K_ReadBytes(const std::string& path);
 bool G2K_WriteBytes(const std::string& path, const std::string& bytes);
