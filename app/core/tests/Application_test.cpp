@@ -7,6 +7,7 @@
 
 #include "app/core/UserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 
@@ -129,6 +130,20 @@ TEST_F(Application, ScriptedInterfaceAndProgressSink) {
   EXPECT_EQ(trace.ranges, (std::vector<std::pair<int, int>>{{0, 100}, {0, 500}}));
   EXPECT_EQ(trace.positions, (std::vector<int>{0, 250}));
   EXPECT_TRUE(trace.closed);
+}
+
+TEST_F(Application, TextConverterIsLoadedOnceAndAFailureIsNotRepeated) {
+  GXML_SetConverterKitSearchPath(m_folder + "/no-kit-here");
+  EXPECT_EQ(TheApp().LoadTextConverter(), nullptr);
+  GXML_SetConverterKitSearchPath(CORE_FAKE_KIT);
+  EXPECT_EQ(TheApp().LoadTextConverter(), nullptr);  // tried once per run
+
+  ResetTheApp();
+  GXML_TextConverter* converter = TheApp().LoadTextConverter();
+  ASSERT_NE(converter, nullptr);
+  EXPECT_EQ(TheApp().LoadTextConverter(), converter);
+  EXPECT_EQ(TheApp().GetTextConverter(), converter);
+  GXML_SetConverterKitSearchPath("");
 }
 
 }  // namespace
