@@ -54,6 +54,7 @@ TEST_F(Totals, PricedBidGivesTheHandCalculation) {
   EXPECT_EQ(Text(totals(u"C02")->TotalLSUM), "240");  // the bidder's figure, kept
   EXPECT_EQ(totals(u"C03"), nullptr);
   EXPECT_EQ(Text(totals(u"C04")->TotAfterDisc), "260.00");
+  EXPECT_EQ(totals(u"C05"), nullptr);  // not applicable: its items have no IT, so no Total
   GXML_Totals* bill = root->Award->BoQ->BoQInfo->Totals;
   ASSERT_TRUE(bill);
   EXPECT_EQ(Text(bill->Total), "843.00");
