@@ -499,14 +499,16 @@ int UpdateBoQTotals(GXML_Object* node) {
   CORE_SET_NUMBER(totals, Total, sum);
   const double total = Number(totals->Total);
   // At bill level the percentage goes before the absolute discount.
-  bool discounted = true;
-  if (Present(totals->DiscountPcnt))
+  double base = total;
+  if (Present(totals->DiscountPcnt)) {
     CORE_SET_NUMBER(totals, TotAfterDisc, Round2(sum - Round2(Number(totals->DiscountPcnt) * total * 0.01)));
-  else if (Present(totals->DiscountAmt))
+    base = Number(totals->TotAfterDisc);
+  } else if (Present(totals->DiscountAmt)) {
     CORE_SET_NUMBER(totals, TotAfterDisc, Round2(total - Number(totals->DiscountAmt)));
-  else
-    Remove(totals->TotAfterDisc), discounted = false;
-  double base = discounted ? Number(totals->TotAfterDisc) : total;
+    base = Number(totals->TotAfterDisc);
+  } else {
+    Remove(totals->TotAfterDisc);
+  }
   if (Present(totals->TotalLSUM)) {
     Remove(totals->DiscountPcnt);
     Remove(totals->DiscountAmt);
