@@ -162,7 +162,7 @@ void GXML_WriteContext::AddNamespace(const char16_t* prefix, const char16_t* nam
   if (!name) {
     for (GXML_NamespaceEntry& entry : m_namespaces) {
       if (entry.prefix.Equals(prefix)) {
-        entry.used = used;
+        entry.used = std::max(entry.used, used);
         return;
       }
     }
@@ -183,6 +183,7 @@ void GXML_WriteContext::CollectNamespaces(GXML_Object* node) {
     if (at == std::u16string::npos) continue;
     name.erase(at, 6);
     AddNamespace(name.c_str(), node->GetAttributeValue(i), 0);
+    m_namespaces.back().declared = true;
   }
 }
 
@@ -201,7 +202,7 @@ void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
       // "xmlns" declares and "xml" is bound by definition: neither may be declared.
       if (GAEB_StrEqualNoCase(prefix.c_str(), u"xmlns") || GAEB_StrEqualNoCase(prefix.c_str(), u"xml"))
         continue;
-      AddNamespace(prefix.c_str(), nullptr, 1);
+      AddNamespace(prefix.c_str(), nullptr, 2);
     }
     if (const GAEB_ChildArray* array = n->GetChildArray())
       for (int i = array->Count() - 1; i >= 0; --i)
@@ -750,22 +751,27 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
                                  : GXML_DocumentNamespaceText(&root, u"unknown");
     root.SetAttribute(u"xmlns", GAEB_String(name).GetWide());
   }
+  // Without the other namespaces' elements, a prefix is declared only for the attributes
+  // that carry it ("xsi:schemaLocation"), which are written all the same.
   context.allNamespaces = options.xmlAllSchemas;
-  if (context.allNamespaces) {
-    for (const GXML_NamespaceEntry& entry : context.Namespaces()) {
-      if (!entry.used) continue;
-      GAEB_String prefix(entry.prefix), name(entry.name);
-      std::u16string attribute(u"xmlns:");
-      attribute += prefix.GetWide();
-      root.SetAttribute(attribute.c_str(), name.GetWide());
-    }
-  }
+  auto declare = [&root](const GXML_NamespaceEntry& entry) {
+    GAEB_String prefix(entry.prefix), name(entry.name);
+    std::u16string attribute(u"xmlns:");
+    attribute += prefix.GetWide();
+    root.SetAttribute(attribute.c_str(), name.GetWide());
+  };
+  for (const GXML_NamespaceEntry& entry : context.Namespaces())
+    if (entry.used == 2 || (entry.used && context.allNamespaces)) declare(entry);
 
   context.totalNodes = root.CountObjects();
   if (progress) progress->SetRange(0, 100);
   if (live) *live = &context;
   const int result = writeTree(context);
   if (live) *live = nullptr;
+  // The document keeps the declarations that it had and this file did not need.
+  if (!context.allNamespaces)
+    for (const GXML_NamespaceEntry& entry : context.Namespaces())
+      if (entry.declared && entry.used != 2) declare(entry);
   bool written = result != GXML_WRITE_FAILED && context.Flush() && sink->Close();
   sink.reset();
   // The old file is replaced only by a complete new one.

@@ -58,7 +58,8 @@ enum class GXML_TextKind { Escaped, Comment, Cdata };
 struct GXML_NamespaceEntry {
   GAEB_String prefix;
   GAEB_String name;
-  int used = 0;
+  int used = 0;           // 1 by an element, 2 by an attribute
+  bool declared = false;  // declared by the node that CollectNamespaces read
 };
 
 // The state of one write, on the caller's stack.
@@ -70,8 +71,8 @@ class GXML_WriteContext {
   GXML_WriteContext& operator=(const GXML_WriteContext&) = delete;
 
   // --- namespace list ---
-  // With a name: a new entry. Without: sets the used flag of the entry with exactly that
-  // prefix, or appends one whose name is the prefix itself.
+  // With a name: a new entry. Without: raises the used flag of the entry with exactly that
+  // prefix to `used`, or appends one whose name is the prefix itself.
   void AddNamespace(const char16_t* prefix, const char16_t* name, int used);
   // An entry for every "xmlns:" attribute of the node (the default "xmlns" gives none).
   void CollectNamespaces(GXML_Object* node);
