@@ -261,7 +261,11 @@ int StepOf(const std::array<int16_t, kNumbers>& steps, const GXML_Object* child)
   return number > 0 && number < kNumbers ? steps[static_cast<std::size_t>(number)] : -1;
 }
 
-void SortNode(GXML_Object* node) {
+// The gathered children of every node on the path being sorted, back to back: one buffer for
+// the whole sort instead of one per node.
+using Gathered = std::vector<std::pair<int, GXML_Object*>>;
+
+void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& order) {
   const Index& index = TheIndex();
   const GXML_SortRow* row = index.RowOf(node->GetTypeId());
   const GAEB_ChildArray* array = node->GetChildArray();
@@ -270,32 +274,40 @@ void SortNode(GXML_Object* node) {
   if (row->kind == GXML_SortKind::SortChildren) {
     for (int i = 0; i < array->Count(); ++i) {
       GXML_Object* child = AsXml(array->GetAt(i));
-      if (child && StepOf(steps, child) >= 0) SortNode(child);
+      if (child && StepOf(steps, child) >= 0) SortNode(child, scratch, order);
     }
     return;
   }
-  // Gathered in child order, then grouped by step: a stable sort keeps each member's chain.
-  std::vector<std::pair<int, GXML_Object*>> gathered;
-  gathered.reserve(2);
-  std::vector<bool> taken(row->steps.size(), false);
+  // Gathered in child order, then grouped by step: a stable sort keeps each member's chain,
+  // and of a member gathered once the first child stays.
+  const std::size_t base = scratch.size();
   for (int i = 0; i < array->Count(); ++i) {
     GXML_Object* child = AsXml(array->GetAt(i));
     if (!child) continue;
     const int step = StepOf(steps, child);
-    if (step < 0) continue;
-    if (!row->steps[static_cast<std::size_t>(step)].all) {
-      if (taken[static_cast<std::size_t>(step)]) continue;
-      taken[static_cast<std::size_t>(step)] = true;
-    }
-    gathered.emplace_back(step, child);
+    if (step >= 0) scratch.emplace_back(step, child);
   }
-  std::stable_sort(gathered.begin(), gathered.end(),
+  const auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(base);
+  std::stable_sort(begin, scratch.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GXML_Object*> order;
-  order.reserve(gathered.size());
-  for (const auto& g : gathered) order.push_back(g.second);
+  scratch.erase(std::unique(begin, scratch.end(),
+                            [row](const auto& a, const auto& b) {
+                              return a.first == b.first &&
+                                     !row->steps[static_cast<std::size_t>(a.first)].all;
+                            }),
+                scratch.end());
+  order.clear();
+  for (std::size_t i = base; i < scratch.size(); ++i) order.push_back(scratch[i].second);
   GXML_SchemaSorter::ApplyOrder(node, order);
-  for (GXML_Object* child : order) SortNode(child);
+  const std::size_t end = scratch.size();
+  for (std::size_t i = base; i < end; ++i) SortNode(scratch[i].second, scratch, order);
+  scratch.resize(base);
+}
+
+void SortTree(GXML_Object* node) {
+  Gathered scratch;
+  std::vector<GXML_Object*> order;
+  SortNode(node, scratch, order);
 }
 
 }  // namespace
@@ -303,11 +315,11 @@ void SortNode(GXML_Object* node) {
 std::span<const GXML_SortRow> GXML_SortRows() { return kRows; }
 
 void GXML_SchemaSorter::Sort(GXML_Object* root) {
-  if (root) SortNode(root);
+  if (root) SortTree(root);
 }
 
 void GXML_SchemaSorter::SortTextComplement(GXML_Object* complement) {
-  if (complement && complement->GetTypeId() == GXML_TextComplement::kTypeId) SortNode(complement);
+  if (complement && complement->GetTypeId() == GXML_TextComplement::kTypeId) SortTree(complement);
 }
 
 void GXML_SchemaSorter::ApplyOrder(GXML_Object* node, const std::vector<GXML_Object*>& order) {

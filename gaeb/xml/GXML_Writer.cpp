@@ -339,7 +339,8 @@ void GXML_InsertIntoFirstTag(std::u16string& xml, const std::u16string& text, in
     ++at;
   }
   if (at > 0 && xml[at - 1] == u'/') --at;
-  xml.insert(at, u" " + text);
+  xml.insert(at, text);
+  xml.insert(at, 1, u' ');
 }
 
 
@@ -489,10 +490,11 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
   }
   if (dropped) context.ReportDropped(node, dropped);
   int result = GXML_WRITE_OK;
-  if (open) {
-    GAEB_ChildList children(node, 1);
-    for (int i = 0; i < children.Count(); ++i) {
-      GXML_Object* child = AsXml(children.GetAt(i));
+  // Writing changes no child array (a message goes to a node's own record list), so the
+  // children are taken from the array itself rather than from a snapshot per node.
+  if (const GAEB_ChildArray* children = node->GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i) {
+      GXML_Object* child = AsXml(children->GetAt(i));
       if (child && child->Output(GXML_OUTPUT_FILE, context) == GXML_WRITE_FAILED) {
         result = GXML_WRITE_FAILED;
         break;
@@ -563,10 +565,9 @@ int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
       }
   }
   if (dropped) context.ReportDropped(node, dropped);
-  if (open) {
-    GAEB_ChildList children(node, 1);
-    for (int i = 0; i < children.Count(); ++i) {
-      GXML_Object* child = AsXml(children.GetAt(i));
+  if (const GAEB_ChildArray* children = node->GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i) {
+      GXML_Object* child = AsXml(children->GetAt(i));
       if (child && child->Output(GXML_OUTPUT_WIDE, context) == GXML_WRITE_FAILED)
         return GXML_WRITE_FAILED;
     }
@@ -602,11 +603,15 @@ const GAEB_Options& OptionsOf(GXML_GAEB* root) {
   return root ? root->GetOptions() : defaults;
 }
 
-std::u16string Quoted(const char16_t* text) {
+// Appends "=" and the quoted, escaped value (appends, not sums: GCC 12 warns wrongly on some
+// string sums).
+void AppendValue(std::u16string& out, const char16_t* text) {
   GAEB_String value(text ? text : kEmpty);
   GXML_WriteContext context(false, false, true);
   context.PutWideText(value);
-  return u"\"" + context.Wide() + u"\"";
+  out += u"=\"";
+  out += context.Wide();
+  out += u'"';
 }
 
 }  // namespace
@@ -622,13 +627,14 @@ GAEB_String& GXML_Object::ToXmlString(GAEB_String& out, bool declaration, bool n
   std::u16string namespaceText;
   if (options.xmlSchemaNameOutput) {
     GAEB_String name = GXML_DocumentNamespaceText(this, u"unknown");
-    namespaceText = u"xmlns=" + Quoted(name.GetWide());
+    namespaceText = u"xmlns";
+    AppendValue(namespaceText, name.GetWide());
   }
   for (const GXML_NamespaceEntry& entry : context.Namespaces()) {
     GAEB_String prefix(entry.prefix), name(entry.name);
     namespaceText += u" xmlns:";
     namespaceText += prefix.GetWide();
-    namespaceText += u"=" + Quoted(name.GetWide());
+    AppendValue(namespaceText, name.GetWide());
   }
   std::u16string& xml = context.Wide();
   if (declaration) xml = u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n";
