@@ -185,7 +185,8 @@ class GAEB90Export : public GAEB_Visitor {
   template <class Emit>
   void BreakLines(const std::string& text, int width, bool skipBreakAfterFull, Emit emit);
   void WriteCatalogueAssignment(GAEB_KatZuord& assignment);
-  bool ShortExportSkips(GAEB_LVBereich& group);
+  enum class ShortExport { Write, Skip, Chosen };
+  ShortExport ShortExportFilter(GAEB_LVBereich& group);
   void WriteContractTexts(GAEB_ZusText* first);
   void WriteTotals(GAEB_ObjectBase& owner, bool sumAlways);
   bool Allowed(int row) const { return !GAEB90_IsRecordNotAllowed(m_dataPhase, row); }

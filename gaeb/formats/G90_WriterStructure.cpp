@@ -230,22 +230,22 @@ bool GAEB90Export::IsAlternativeGroup(GAEB_LVBereich& group) {
   return !Is(group.Beauftragt, "B");
 }
 
-// During a short export only the groups below the chosen one are written.
-bool GAEB90Export::ShortExportSkips(GAEB_LVBereich& group) {
-  if (m_shortLevel <= 1) return false;
+// During a short export only what lies below the chosen group is written: the groups whose OZ
+// begins with the short text and is longer, and the items of the chosen group itself (whose own
+// records are left out).
+GAEB90Export::ShortExport GAEB90Export::ShortExportFilter(GAEB_LVBereich& group) {
+  if (m_shortLevel <= 1) return ShortExport::Write;
   const std::u16string oz = Wide(group.OZ);
   const std::u16string prefix = m_shortText.GetWide();
-  if (oz.size() <= prefix.size()) return true;
   GAEB_String head(oz.substr(0, prefix.size()).c_str());
-  return !GAEB_StrEqualNoCase(head.GetWide(), prefix.c_str());
+  if (!GAEB_StrEqualNoCase(head.GetWide(), prefix.c_str())) return ShortExport::Skip;
+  return oz.size() <= prefix.size() ? ShortExport::Chosen : ShortExport::Write;
 }
 
 int GAEB90Export::EnterLVBereich(GAEB_LVBereich* group) {
-  if (ShortExportSkips(*group)) {
-    m_skip = true;
-    return 1;
-  }
-  m_skip = false;
+  const ShortExport filter = ShortExportFilter(*group);
+  m_skip = filter == ShortExport::Skip;
+  if (filter != ShortExport::Write) return 1;
   const std::string oz = Narrow(group->OZ);
   if (Allowed(GAEB90_ROW_10) && IsLosLevel(*group)) {
     Begin("10");
@@ -341,11 +341,9 @@ void GAEB90Export::WriteTotals(GAEB_ObjectBase& owner, bool sumAlways) {
 }
 
 int GAEB90Export::LeaveLVBereich(GAEB_LVBereich* group) {
-  if (ShortExportSkips(*group)) {
-    m_skip = true;
-    return 1;
-  }
-  m_skip = false;
+  const ShortExport filter = ShortExportFilter(*group);
+  m_skip = filter == ShortExport::Skip;
+  if (filter != ShortExport::Write) return 1;
   const std::string oz = Narrow(group->OZ);
   if (IsLosLevel(*group) && Allowed(GAEB90_ROW_10)) {
     if (Allowed(GAEB90_ROW_33)) {
