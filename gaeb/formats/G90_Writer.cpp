@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
@@ -18,6 +19,8 @@
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+
+using g90_writer::Narrow;
 
 namespace {
 
@@ -332,8 +335,7 @@ const char* GAEB90Export::FormatTwoDigits(int n) {
 std::string GAEB90Export::GetKeyText(GAEB_ObjectBase* object, const char16_t* name) {
   GAEB_ObjectBase* element = object ? object->GetUnknownElement(name, 0) : nullptr;
   if (!element) return {};
-  GAEB_String copy(element->GetText());
-  return copy.GetNarrow();
+  return Narrow(element->GetText());
 }
 
 std::string GAEB90Export::CutOz(const std::string& oz) const {
@@ -406,20 +408,6 @@ void GAEB90Export::WriteT9() {
   EmitRecord();
 }
 
-namespace {
-
-std::string Narrow(GAEB_NumAlphanum& field) {
-  GAEB_String copy(field.GetTextObject());
-  return copy.GetNarrow();
-}
-
-std::string NarrowWide(const char16_t* text) {
-  GAEB_String copy(text);
-  return copy.GetNarrow();
-}
-
-}  // namespace
-
 void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
   if (!first) return;
   for (GAEB_ObjectBase* o = first; o; o = o->GetNextSameType()) {
@@ -428,7 +416,7 @@ void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
     if (text->TextRTF.IsEmpty()) {
       WriteT1(Narrow(text->Text));
     } else {
-      WriteT1(NarrowWide(text->TextRTF.GetPlainText()));
+      WriteT1(Narrow(text->TextRTF.GetPlainText()));
       if (m_useT2 && !text->Text.IsEmpty()) WriteT2(Narrow(text->Text));
     }
   }
@@ -437,7 +425,7 @@ void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
 
 // Complement bodies stand between apostrophes; one inside would end the body early.
 static std::string QuotedBody(const char16_t* body) {
-  std::string text = NarrowWide(body);
+  std::string text = Narrow(body);
   std::replace(text.begin(), text.end(), '\'', '"');
   return "'" + text + "'";
 }
@@ -452,9 +440,9 @@ void GAEB90Export::WriteTextRecords(char kind, GAEB_TextComplements& complements
     if (complements.IsComplement(i)) {
       const bool bidder = complements.IsBidder(i);
       if (phase84 && !bidder) continue;
-      const std::string number = NarrowWide(complements.GetMarkLabel(i));
-      const std::string text = NarrowWide(complements.GetCaption(i)) + QuotedBody(complements.GetText(i)) +
-                               NarrowWide(complements.GetTail(i));
+      const std::string number = Narrow(complements.GetMarkLabel(i));
+      const std::string text = Narrow(complements.GetCaption(i)) + QuotedBody(complements.GetText(i)) +
+                               Narrow(complements.GetTail(i));
       BreakLines(text, width, true, [&](const std::string& line) {
         if (shortText) {
           Begin("25");
@@ -475,7 +463,7 @@ void GAEB90Export::WriteTextRecords(char kind, GAEB_TextComplements& complements
       complementLast = false;
       continue;
     }
-    std::string text = NarrowWide(complements.GetText(i));
+    std::string text = Narrow(complements.GetText(i));
     if (complementLast) {
       complementLast = false;
       if (text.size() <= 2 && text.find_first_not_of("\r\n ") == std::string::npos) continue;

@@ -7,33 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
 
-namespace {
+using namespace g90_writer;
 
-std::string Narrow(GAEB_NumAlphanum& field) {
-  GAEB_String copy(field.GetTextObject());
-  return copy.GetNarrow();
-}
-
-std::string NarrowWide(const char16_t* text) {
-  GAEB_String copy(text);
-  return copy.GetNarrow();
-}
-
-std::u16string Wide(GAEB_NumAlphanum& field) {
-  const char16_t* text = field.GetWideValue();
-  return text ? std::u16string(text) : std::u16string();
-}
-
-bool IsSet(GAEB_NumAlphanum& field) { return !field.IsEmpty(); }
-
-bool Is(GAEB_NumAlphanum& field, const char* value) { return GAEB_StrEqualNoCase(field.GetWideValue(), value); }
-
-bool IsYes(GAEB_NumAlphanum& field) { return Is(field, "J"); }
-
-}  // namespace
 
 // Column 12 (and 15-18) of record 21: basic ("G"), alternative ("A") or normal ("N") item.
 void GAEB90Export::ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr, GAEB_NumAlphanum& zzLfdNr) {
@@ -115,9 +94,9 @@ void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bi
     if (!IsYes(description->LangtextTB) || !complements.HasBidderComplements()) return;
     for (int i = 0; i < complements.GetCount(); ++i) {
       if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;
-      std::string body = NarrowWide(complements.GetText(i));
+      std::string body = Narrow(complements.GetText(i));
       std::replace(body.begin(), body.end(), '\'', '"');
-      WriteComplementRecords(NarrowWide(complements.GetMarkLabel(i)), "'" + body + "'");
+      WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), "'" + body + "'");
     }
     complements.Clear();
     return;

@@ -5,29 +5,18 @@
 #include <algorithm>
 #include <string>
 
+#include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 
+using namespace g90_writer;
+
 namespace {
-
-std::string Narrow(GAEB_NumAlphanum& field) {
-  GAEB_String copy(field.GetTextObject());
-  return copy.GetNarrow();
-}
-
-std::u16string Wide(GAEB_NumAlphanum& field) {
-  const char16_t* text = field.GetWideValue();
-  return text ? std::u16string(text) : std::u16string();
-}
 
 std::u16string Number(long value) {
   const std::string text = std::to_string(value);
   return std::u16string(text.begin(), text.end());
 }
-
-bool IsSet(GAEB_NumAlphanum& field) { return !field.IsEmpty(); }
-
-bool Is(GAEB_NumAlphanum& field, const char* value) { return GAEB_StrEqualNoCase(field.GetWideValue(), value); }
 
 GAEB_LVInfo* LvInfoOf(GAEB_GAEB& root) {
   GAEB_Vergabe* vergabe = root.Vergabe;
