@@ -37,6 +37,8 @@ void CollectValues(GAEB_ObjectBase& node, const std::string& path, std::map<std:
     const std::string key = platform::ToUtf8(name.GetWide());
     const std::string childPath = path + "/" + key + "#" + std::to_string(seen[key]++);
     if (child->IsElement()) {
+      // The reader's stamp of the time of reading.
+      if (path == "/GAEBInfo#0" && (key == "Datum" || key == "Uhrzeit")) continue;
       if (child->GetText() && *child->GetText()) out[childPath] = platform::ToUtf8(child->GetText());
     } else {
       CollectValues(*child, childPath, out);
@@ -296,6 +298,57 @@ TEST_F(G90WriterRoundTrip, AlternativeBidKeepsPricesQuantitiesAndTexts) {
   ASSERT_TRUE(Read90(second, path));
   ApplyFormatAsymmetries(first);
   EXPECT_EQ(ValueDifference(first, second), "");
+}
+
+// What a file of a phase does not carry back, on purpose: a note has no short-text records (its
+// short text comes back as its long text), a tender has no price shares (record 30 is not
+// allowed in phase 83), and the reader stamps
+// GAEBInfo with its own program and time.
+TEST_F(G90WriterRoundTrip, WhatATenderDoesNotCarry) {
+  GAEB_GAEB first;
+  first.Vergabe = nullptr;
+  GAEB_Vergabe* vergabe = first.AddVergabe();
+  vergabe->DP = 83;
+  GAEB_LVInfo* info = vergabe->AddLV()->AddLVInfo();
+  for (const auto& [typ, length] : {std::pair{u"LVStufe", 2}, std::pair{u"Position", 4}}) {
+    GAEB_LVGlied* glied = info->AddLVGlied();
+    glied->Typ = typ;
+    glied->Laenge = length;
+  }
+  GAEB_GAEBInfo* stamp = first.AddGAEBInfo();
+  stamp->ProgSystem = u"Tendiro";
+  GAEB_LVBereich* group = vergabe->LV->AddLVBereich();
+  group->OZ = u"01";
+  group->AddHinweis()->AddBeschreibung()->Kurztext = u"Hinweis nur als Kurztext";
+  GAEB_Position* item = group->AddPosition();
+  item->OZ = u"010010";
+  item->EPAnteil1 = 10.0;
+  item->AddBeschreibung()->Kurztext = u"Position";
+
+  GAEB_GAEB second;
+  ASSERT_TRUE(Read90(second, Write(first, "tender.d83")));
+  EXPECT_EQ(G2K_Value(&second, "Vergabe/LV/LVBereich/Hinweis/Beschreibung/Kurztext"), "<none>");
+  EXPECT_EQ(G2K_Value(&second, "Vergabe/LV/LVBereich/Hinweis/Beschreibung/Langtext"), "Hinweis nur als Kurztext");
+  EXPECT_EQ(G2K_Value(&second, "Vergabe/LV/LVBereich/Position/EPAnteil1"), "<none>");
+  EXPECT_EQ(G2K_Value(&second, "GAEBInfo/ProgSystem"), "GAEB Kestrak V3.11 G90 R20090216");
+}
+
+// Whatever the reader made of a file, damaged ones included, is written as whole records.
+TEST_F(G90WriterRoundTrip, EveryReaderFixtureIsWrittenAsWholeRecords) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(G2K_TEST_DATA)) {
+    if (entry.path().extension() != ".d83") continue;
+    ++files;
+    GAEB_GAEB model;
+    Read90(model, entry.path().string());
+    if (!model.Vergabe) continue;
+    const std::string written = G2K_ReadBytes(Write(model, "any.d83"));
+    ASSERT_FALSE(written.empty()) << entry.path();
+    EXPECT_EQ(written.size() % 82, 0u) << entry.path();
+    for (std::size_t at = 80; at < written.size(); at += 82)
+      ASSERT_EQ(written.substr(at, 2), "\r\n") << entry.path() << " at " << at;
+  }
+  EXPECT_GT(files, 5);
 }
 
 }  // namespace
