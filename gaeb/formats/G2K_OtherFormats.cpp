@@ -1,5 +1,7 @@
 #include "gaeb/formats/G2K_OtherFormats.h"
 
+#include "gaeb/formats/G90_Writer.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Root.h"
 
 // Not built yet: the GAEB 90 writer and the path through the GAEB DA XML model belong to their
@@ -7,7 +9,10 @@
 
 bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
-bool G2K_WriteGaeb90File(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
+bool G2K_WriteGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
+  if (root.GetTypeId() != GAEB_TYPE_ROOT) return false;
+  return WriteGaeb90(static_cast<GAEB_GAEB&>(root), path, progress);
+}
 
 bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 

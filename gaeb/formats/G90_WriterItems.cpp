@@ -1,0 +1,397 @@
+// The GAEB 90 writer's records of items, surcharge items, sub-descriptions, execution
+// descriptions and notes, with the texts of their descriptions.
+#include "gaeb/formats/G90_Writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "gaeb/formats/G90_WriterSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Numbers.h"
+
+using namespace g90_writer;
+
+
+// Column 12 (and 15-18) of record 21: basic ("G"), alternative ("A") or normal ("N") item.
+void GAEB90Export::ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr, GAEB_NumAlphanum& zzLfdNr) {
+  const G90_FieldLayout& zz = Layout(G90_Field::ZzNr);
+  const auto groupNumber = [&] { PutNumber(zz.first, zz.last, GAEB_ToDouble(zzGruppeNr.GetTextObject())); };
+  if (!IsSet(zzLfdNr)) {
+    if (GetKeyText(&item, u"_GAEB90_Grundposition") == "1") {
+      Put(G90_Field::PosArt1, "G");
+      groupNumber();
+    } else if (GetKeyText(&item, u"_GAEB90_Alternativposition") == "1") {
+      Put(G90_Field::PosArt1, "A");
+      groupNumber();
+    } else {
+      Put(G90_Field::PosArt1, "N");
+    }
+    return;
+  }
+  groupNumber();
+  if (zzLfdNr.GetInt() == 0) {
+    Put(G90_Field::PosArt1, "G");
+  } else {
+    Put(G90_Field::PosArt1, "A");
+    Put(G90_Field::ZzLfdNr, Narrow(zzLfdNr));
+  }
+}
+
+void GAEB90Export::PutDescriptionFlags(GAEB_Beschreibung& description) {
+  if (IsYes(description.LangtextTA)) Put(G90_Field::TaFlag, "X");
+  if (HasField(G90_Field::TbFlag) && IsYes(description.LangtextTB)) Put(G90_Field::TbFlag, "X");
+  if (IsSet(description.StLNr)) {
+    const std::string number = Narrow(description.StLNr);
+    Put(G90_Field::StlbKind, number.size() > 2 && (number[2] == '1' || number[2] == '2') ? "2" : "1");
+    PutZeroFilled(G90_Field::StlbNr, number);
+  }
+}
+
+double GAEB90Export::TotalPrice(GAEB_Position& position, bool& has) {
+  has = true;
+  if (m_calculateGB) {
+    if (IsSet(position.EP) && IsSet(position.Menge))
+      return RoundValue(position.EP.GetDouble() * position.Menge.GetDouble(), 2);
+    if (IsSet(position.NachlassProz)) {
+      const double discount = position.NachlassProz.GetDouble();
+      // The total before the discount.
+      if (discount != 100.0 && discount != 0.0)
+        return RoundValue(position.GB.GetDouble() / ((100.0 - discount) * 0.01), 2);
+    }
+  }
+  if (IsSet(position.GB)) return position.GB.GetDouble();
+  has = false;
+  return 0.0;
+}
+
+double GAEB90Export::ZeitInHours(GAEB_Position& position) {
+  const double time = position.Zeit.GetDouble();
+  GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
+  GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
+  if (!info) return time;
+  if (Is(info->BezZeit, "Tage")) return time * 24.0;
+  if (Is(info->BezZeit, "Minuten")) return time / 60.0;
+  if (Is(info->BezZeit, "Sekunden")) return time / 3600.0;
+  return time;
+}
+
+void GAEB90Export::WriteCatalogueAssignment(GAEB_KatZuord& assignment) {
+  Put(G90_Field::KatSchl, Narrow(assignment.KatSchl));
+  Put(G90_Field::Lokalit, GetKeyText(&assignment, u"_GAEB90_LOKALIT"));
+  Put(G90_Field::KatBez, Narrow(assignment.KatBez));
+  Put(G90_Field::AssignDate, GetKeyText(&assignment, u"_GAEB90_DATUM"));
+  Put(G90_Field::LbKey, GetKeyText(&assignment, u"_GAEB90_LBKE"));
+}
+
+// The texts of an element's description after its own records. A bid (phase 84) carries only
+// the bidder's text complements of the long text.
+void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bidderOnly) {
+  if (!description) return;
+  if (m_dataPhase == 84) {
+    GAEB_TextComplements& complements = description->Langtext.GetTextComplements();
+    if (!IsYes(description->LangtextTB) || !complements.HasBidderComplements()) return;
+    for (int i = 0; i < complements.GetCount(); ++i) {
+      if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;
+      std::string body = Narrow(complements.GetText(i));
+      std::replace(body.begin(), body.end(), '\'', '"');
+      WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), "'" + body + "'");
+    }
+    complements.Clear();
+    return;
+  }
+  WriteStructureTexts(*description);
+}
+
+// STLB records, the short text and (with long texts) the long text; an empty text is written as
+// one blank line, since every item outside a bid needs its "25" and "26" records.
+void GAEB90Export::WriteStructureTexts(GAEB_Beschreibung& description) {
+  WriteStlbRecords(description.STLBBau);
+  if (description.Kurztext.IsEmpty()) description.Kurztext = u" ";
+  WriteTextRecords('K', description.Kurztext.GetTextComplements());
+  if (!m_longTexts) return;
+  if (description.Langtext.IsEmpty()) description.Langtext = u" ";
+  WriteTextRecords('L', description.Langtext.GetTextComplements());
+}
+
+int GAEB90Export::EnterPosition(GAEB_Position* position) {
+  if (m_skip) return 1;
+  GAEB_Position& p = *position;
+  ++m_itemCount;
+  const std::string oz = CutOz(Narrow(p.OZ));
+  const bool phase84 = m_dataPhase == 84;
+  const bool freeQuantity = IsYes(p.FrMenge);
+
+  if (!phase84 || freeQuantity) {
+    Begin("21");
+    Put(G90_Field::Oz, oz);
+    ItemKind(p, p.ZZGruppeNr, p.ZZLfdNr);
+    if (IsYes(p.StPos)) Put(G90_Field::PosArt1, "S");
+    Put(G90_Field::PosArt2, Is(p.Bedarf, "E") || Is(p.Bedarf, "M") ? Narrow(p.Bedarf) : "N");
+    Put(G90_Field::LeadFlag, IsYes(p.LeitBeschr) ? "L" : "N");
+    if (IsYes(p.EPAufgl)) Put(G90_Field::EpAufglFlag, "X");
+    if (IsYes(p.Bezuschl)) Put(G90_Field::ItemKind, "E");
+    const bool reference = Is(p.BezugBeschr, "B") || Is(p.BezugBeschr, "W");
+    if (reference) Put(G90_Field::WieVor, Narrow(p.BezugBeschr));
+    if (IsSet(p.BezugAusfNr)) {
+      if (reference) ReportWarning(123, Wide(p.OZ));
+      Put(G90_Field::WieVor, "A");
+    }
+    if (freeQuantity) Put(G90_Field::FrMengeFlag, "X");
+    if (IsSet(p.Menge)) {
+      PutSign(G90_Field::MengeSign, p.Menge.GetDouble() < 0);
+      PutValue(G90_Field::Menge, p.Menge.GetDouble());
+    }
+    Put(G90_Field::Unit, Narrow(p.ME));
+    if (IsSet(p.NachtrNr)) Put(G90_Field::NachtrNr, Narrow(p.NachtrNr));
+    if (p.Beschreibung) PutDescriptionFlags(*p.Beschreibung);
+    if (IsYes(p.Entf)) Put(G90_Field::OmitFlag, "R");
+    EmitRecord();
+    if (m_maskRecords) PutOzRecord77("OZ", oz);
+  }
+
+  // Records 22 (estimate, phase 82) and 23 (offer): price, total, free quantity, discount.
+  const auto priceRecord = [&](const char* type, bool offer) {
+    Begin(type);
+    Put(G90_Field::Oz, oz);
+    bool written = false;
+    if (IsSet(p.EP)) {
+      const double price = p.EP.GetDouble();
+      PutSign(G90_Field::EpSign, price < 0);
+      PutValue(G90_Field::Ep, price);
+      const G90_FieldLayout& third = Layout(G90_Field::EpThirdDecimal);
+      PutThirdDecimal(third.first, third.last, std::fabs(price));
+      written = true;
+    }
+    bool hasTotal = false;
+    const double total = TotalPrice(p, hasTotal);
+    if (hasTotal) {
+      PutSign(G90_Field::GbSign, total < 0);
+      PutValue(G90_Field::Gb, total);
+      written = true;
+    }
+    if ((freeQuantity || phase84) && IsSet(p.Menge)) {
+      PutSign(G90_Field::MengeSign, p.Menge.GetDouble() < 0);
+      PutValue(G90_Field::Menge, p.Menge.GetDouble());
+      written = true;
+    }
+    const bool discount = IsSet(p.NachlassProz);
+    if (discount) {
+      const double percentage = p.NachlassProz.GetDouble();
+      if (offer) {
+        PutFactor(G90_Field::DiscountFactor, percentage);
+      } else {
+        PutSign(G90_Field::PercentSign, percentage > 0);
+        PutValue(G90_Field::Percent, percentage);
+      }
+    }
+    if (discount || written || (offer && Required(GAEB90_ROW_23))) {
+      EmitRecord();
+      if (m_maskRecords) PutOzRecord77("OZ", oz);
+    } else {
+      ClearRecord();
+    }
+  };
+  if (Allowed(GAEB90_ROW_22)) priceRecord("22", false);
+  if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
+
+  if (Allowed(GAEB90_ROW_27)) {
+    for (GAEB_ObjectBase* o = p.Mengensplit; o; o = o->GetNextSameType()) {
+      auto* split = dynamic_cast<GAEB_Mengensplit*>(o);
+      if (!split) continue;
+      Begin("27");
+      PutSign(G90_Field::MengeSign, split->Menge.GetDouble() < 0);
+      PutValue(G90_Field::Menge, split->Menge.GetDouble());
+      if (auto* assignment = dynamic_cast<GAEB_KatZuord*>(split->KatZuord)) WriteCatalogueAssignment(*assignment);
+      EmitRecord();
+    }
+    for (GAEB_ObjectBase* o = p.KatZuord; o; o = o->GetNextSameType()) {
+      auto* assignment = dynamic_cast<GAEB_KatZuord*>(o);
+      if (!assignment) continue;
+      Begin("27");
+      WriteCatalogueAssignment(*assignment);
+      EmitRecord();
+    }
+  }
+
+  if (Allowed(GAEB90_ROW_28) && (Is(p.BezugBeschr, "W") || IsSet(p.BezugOZ) || IsSet(p.BezugAusfNr))) {
+    Begin("28");
+    Put(G90_Field::KurzAnsprache, GetKeyText(&p, u"_GAEB90_Kurzansprache"));
+    Put(G90_Field::BezugOz, CutOz(Narrow(p.BezugOZ)));
+    Put(G90_Field::BezugAusfNr, Narrow(p.BezugAusfNr));
+    EmitRecord();
+    if (m_shortLevel > 1) ReportError(113, Wide(p.BezugOZ), Wide(p.OZ));
+    if (m_maskRecords && IsSet(p.BezugOZ)) PutOzRecord77("BEZUGOZ", CutOz(Narrow(p.BezugOZ)));
+  }
+
+  if (Allowed(GAEB90_ROW_30) && (IsYes(p.EPAufgl) || IsSet(p.Zeit) || IsSet(p.EPAnteil1) ||
+                                 IsSet(p.EPAnteil2) || IsSet(p.EPAnteil3) || IsSet(p.EPAnteil4))) {
+    Begin("30");
+    if (IsSet(p.Zeit)) PutValue(G90_Field::Zeit, ZeitInHours(p));
+    GAEB_NumAlphanum* shares[] = {&p.EPAnteil1, &p.EPAnteil2, &p.EPAnteil3, &p.EPAnteil4};
+    const G90_Field fields[] = {G90_Field::Share1, G90_Field::Share2, G90_Field::Share3, G90_Field::Share4};
+    for (int k = 0; k < 4; ++k)
+      if (IsSet(*shares[k])) PutValue(fields[k], shares[k]->GetDouble());
+    EmitRecord();
+  }
+
+  if (m_useZA75 && (IsSet(p.EPVon) || IsSet(p.EPMittel) || IsSet(p.EPBis))) {
+    Begin("75");
+    Put(G90_Field::Oz, oz);
+    const struct {
+      GAEB_NumAlphanum& value;
+      G90_Field sign, field;
+    } prices[] = {{p.EPVon, G90_Field::EpVonSign, G90_Field::EpVon},
+                  {p.EPMittel, G90_Field::EpMittelSign, G90_Field::EpMittel},
+                  {p.EPBis, G90_Field::EpBisSign, G90_Field::EpBis}};
+    for (const auto& price : prices) {
+      if (!IsSet(price.value)) continue;
+      PutSign(price.sign, price.value.GetDouble() < 0);
+      PutValue(price.field, price.value.GetDouble());
+    }
+    EmitRecord();
+    if (m_maskRecords) PutOzRecord77("OZ", oz);
+  }
+
+  WriteDescriptionTexts(p.Beschreibung, true);
+  return 1;
+}
+
+int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
+  if (m_skip) return 1;
+  GAEB_ZuschlPosition& z = *item;
+  ++m_itemCount;
+  const std::string oz = CutOz(Narrow(z.OZ));
+
+  if (m_dataPhase != 84) {
+    Begin("21");
+    Put(G90_Field::Oz, oz);
+    ItemKind(z, z.ZZGruppeNr, z.ZZLfdNr);
+    Put(G90_Field::PosArt2, Is(z.Bedarf, "E") || Is(z.Bedarf, "M") ? Narrow(z.Bedarf) : "N");
+    Put(G90_Field::LeadFlag, "N");
+    Put(G90_Field::ItemKind, Is(z.ZuschlArt, "P") ? "Y" : Narrow(z.ZuschlArt));
+    if (IsSet(z.NachtrNr)) Put(G90_Field::NachtrNr, Narrow(z.NachtrNr));
+    if (z.Beschreibung) PutDescriptionFlags(*z.Beschreibung);
+    if (IsYes(z.Entf)) Put(G90_Field::OmitFlag, "R");
+    EmitRecord();
+    if (m_maskRecords) PutOzRecord77("OZ", oz);
+  }
+
+  const auto priceRecord = [&](const char* type, bool offer) {
+    Begin(type);
+    Put(G90_Field::Oz, oz);
+    bool written = false;
+    if (IsSet(z.GB)) {
+      PutSign(G90_Field::GbSign, z.GB.GetDouble() < 0);
+      PutValue(G90_Field::Gb, z.GB.GetDouble());
+      written = true;
+    }
+    if (IsSet(z.Zuschlag)) {
+      PutSign(G90_Field::PercentSign, z.Zuschlag.GetDouble() < 0);
+      PutValue(G90_Field::Percent, z.Zuschlag.GetDouble());
+      written = true;
+    }
+    const bool surcharged = offer && IsSet(z.GBZuschl);
+    if (surcharged) {
+      PutSign(G90_Field::GbZuschlSign, z.GBZuschl.GetDouble() < 0);
+      PutValue(G90_Field::GbZuschl, z.GBZuschl.GetDouble());
+    }
+    if (written || surcharged || (offer && Required(GAEB90_ROW_23))) {
+      EmitRecord();
+      if (m_maskRecords) PutOzRecord77("OZ", oz);
+    } else {
+      ClearRecord();
+    }
+  };
+  if (Allowed(GAEB90_ROW_22)) priceRecord("22", false);
+  if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
+
+  if (Allowed(GAEB90_ROW_27)) {
+    for (GAEB_ObjectBase* o = z.KatZuord; o; o = o->GetNextSameType()) {
+      auto* assignment = dynamic_cast<GAEB_KatZuord*>(o);
+      if (!assignment) continue;
+      Begin("27");
+      WriteCatalogueAssignment(*assignment);
+      EmitRecord();
+    }
+  }
+
+  if (Allowed(GAEB90_ROW_28) && (IsSet(z.BezugOZ) || IsSet(z.BezugAusfNr))) {
+    Begin("28");
+    Put(G90_Field::KurzAnsprache, GetKeyText(&z, u"_GAEB90_Kurzansprache"));
+    Put(G90_Field::BezugOz, CutOz(Narrow(z.BezugOZ)));
+    Put(G90_Field::BezugAusfNr, Narrow(z.BezugAusfNr));
+    EmitRecord();
+    if (m_shortLevel > 1) ReportError(114, Wide(z.BezugOZ), Wide(z.OZ));
+    if (m_maskRecords && IsSet(z.BezugOZ)) PutOzRecord77("BEZUGOZ", Narrow(z.BezugOZ));
+  }
+
+  if (Allowed(GAEB90_ROW_29)) {
+    for (GAEB_ObjectBase* o = z.ZuschlTMenge; o; o = o->GetNextSameType()) {
+      auto* part = dynamic_cast<GAEB_ZuschlTMenge*>(o);
+      if (!part) continue;
+      const std::string partOz = CutOz(Narrow(part->OZ));
+      Begin("29");
+      Put(G90_Field::Oz, partOz);
+      PutSign(G90_Field::MengeSign, part->TMenge.GetDouble() < 0);
+      PutValue(G90_Field::Menge, part->TMenge.GetDouble());
+      EmitRecord();
+      if (m_maskRecords) PutOzRecord77("ZTMOZ", partOz);
+    }
+  }
+
+  WriteDescriptionTexts(z.Beschreibung, false);
+  return 1;
+}
+
+int GAEB90Export::EnterUnterBeschr(GAEB_UnterBeschr* sub) {
+  if (m_skip) return 1;
+  Begin("24");
+  Put(G90_Field::UbNr, FormatTwoDigits(sub->UbNr.GetInt()));
+  if (IsSet(sub->Menge)) {
+    PutSign(G90_Field::MengeSign, sub->Menge.GetDouble() < 0);
+    PutValue(G90_Field::Menge, sub->Menge.GetDouble());
+  }
+  Put(G90_Field::Unit, Narrow(sub->ME));
+  if (sub->Beschreibung) PutDescriptionFlags(*sub->Beschreibung);
+  if (IsYes(sub->FrMenge) || IsYes(sub->MeAng)) Put(G90_Field::FrMengeFlag, "X");
+  EmitRecord();
+  WriteDescriptionTexts(sub->Beschreibung, false);
+  return 1;
+}
+
+int GAEB90Export::EnterAusfBeschr(GAEB_AusfBeschr* execution) {
+  if (m_skip) return 1;
+  Begin("41");
+  char number[32];
+  std::snprintf(number, sizeof number, "%04d", execution->AusfNr.GetInt());
+  Put(G90_Field::AusfNr, number);
+  Put(G90_Field::AusfBez, Narrow(execution->AusfBez));
+  EmitRecord();
+  for (GAEB_ObjectBase* o = execution->Beschreibung; o; o = o->GetNextSameType()) {
+    auto* block = dynamic_cast<GAEB_Beschreibung*>(o);
+    if (!block || (m_dataPhase == 84 && !IsYes(block->LangtextTB))) continue;
+    Begin("42");
+    PutDescriptionFlags(*block);
+    EmitRecord();
+    WriteStructureTexts(*block);
+  }
+  return 1;
+}
+
+int GAEB90Export::EnterHinweis(GAEB_Hinweis* note) {
+  if (m_skip || !Allowed(GAEB90_ROW_20) || !note->Beschreibung ||
+      note->GetUnknownElement(u"_GAEB90_Vertragliche_Regelungen", 0))
+    return 1;
+  GAEB_Beschreibung& description = *note->Beschreibung;
+  Begin("20");
+  PutDescriptionFlags(description);
+  EmitRecord();
+  WriteStlbRecords(description.STLBBau);
+  if (m_longTexts) {
+    if (description.Langtext.IsEmpty()) description.Langtext = GAEB_String(description.Kurztext.GetTextObject()).GetWide();
+    if (!description.Langtext.IsEmpty()) WriteTextRecords('L', description.Langtext.GetTextComplements());
+  }
+  return 1;
+}

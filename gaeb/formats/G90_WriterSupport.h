@@ -1,0 +1,37 @@
+// Field access shared by the GAEB 90 writer's sources; not for other modules.
+#pragma once
+
+#include <string>
+
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_String.h"
+#include "gaeb/model/GAEB_Support.h"
+
+namespace g90_writer {
+
+// The value as the record takes it: ANSI bytes, or the bytes of a value kept in the OEM code
+// page. No copy of the model's string is made and the model's value keeps its form.
+inline std::string Narrow(const char16_t* text) { return text ? std::string(GAEB_WideToAnsi(text)) : std::string(); }
+
+inline std::string Narrow(GAEB_NumAlphanum& field) {
+  GAEB_String* value = field.GetValue();
+  if (!value || !value->HasText()) return {};
+  if (value->IsWide()) return Narrow(value->GetWide());
+  return value->GetNarrow();
+}
+
+inline std::u16string Wide(GAEB_NumAlphanum& field) {
+  const char16_t* text = field.GetWideValue();
+  return text ? std::u16string(text) : std::u16string();
+}
+
+inline bool IsSet(GAEB_NumAlphanum& field) { return !field.IsEmpty(); }
+
+// Keyword comparison ignoring case.
+inline bool Is(GAEB_NumAlphanum& field, const char* value) {
+  return GAEB_StrEqualNoCase(field.GetWideValue(), value);
+}
+
+inline bool IsYes(GAEB_NumAlphanum& field) { return Is(field, "J"); }
+
+}  // namespace g90_writer
