@@ -13,6 +13,7 @@
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 
 namespace {
 
@@ -229,8 +230,9 @@ GAEB_String IdOf(GAEB_ObjectBase* object) {
 }  // namespace
 
 GAEB2GXML_Converter::Index& GAEB2GXML_Converter::GetIndex(GAEB_GAEB_Root* root) {
-  if (!m_index) {
+  if (!m_index || m_indexRoot != root) {
     m_index = std::make_unique<Index>();
+    m_indexRoot = root;
     if (root) IndexBelow(root, m_index->items, m_index->categories, m_index->perfDescrs);
   }
   return *m_index;
@@ -257,8 +259,9 @@ GAEB_String GAEB2GXML_Converter::FindPerfDescrId(GAEB_GAEB_Root* root, int numbe
 }
 
 const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAEB_Root* root) {
-  if (m_breakdown) return *m_breakdown;
+  if (m_breakdown && m_breakdownRoot == root) return *m_breakdown;
   m_breakdown = std::make_unique<Breakdown>();
+  m_breakdownRoot = root;
   if (!root || root->GetTypeId() != GAEB_TYPE_ROOT) return *m_breakdown;
   auto* gaeb = static_cast<GAEB_GAEB*>(root);
   GAEB_LVInfo* info = gaeb->Vergabe && gaeb->Vergabe->LV ? gaeb->Vergabe->LV->LVInfo : nullptr;
@@ -320,10 +323,16 @@ bool GAEB2GXML_Converter::HasBoQCategory(GAEB_Object* object) {
 
 // ---------------------------------------------------------------- construction and entries
 
-GAEB2GXML_Converter::GAEB2GXML_Converter(GXML_GAEB* /*target*/, bool /*rtfImages*/,
-                                         bool keepUnknown, bool keepRawTexts,
-                                         GAEB_Progress* progress, const char16_t* /*version*/)
-    : m_progress(progress), m_keepUnknown(keepUnknown), m_keepRawTexts(keepRawTexts) {}
+GAEB2GXML_Converter::GAEB2GXML_Converter(GXML_GAEB* target, bool rtfImages, bool keepUnknown,
+                                         bool keepRawTexts, GAEB_Progress* progress,
+                                         const char16_t* version)
+    : m_textConverter(std::make_unique<GXML_TextConverter>(rtfImages ? 1 : 0)),
+      m_progress(progress),
+      m_keepUnknown(keepUnknown),
+      m_keepRawTexts(keepRawTexts) {
+  // Without the kit (message 156 on the target) every text takes the plain-text fallback.
+  if (!m_textConverter->Open(target, version ? version : u"3.1")) m_textConverter.reset();
+}
 
 GAEB2GXML_Converter::~GAEB2GXML_Converter() = default;
 

@@ -159,14 +159,18 @@ class GAEB2GXML_Converter {
   void ReportDroppedItems(GXML_Object* target, GAEB_Object* source);
   void StepProgress();
 
-  GXML_TextConverter* m_textConverter = nullptr;  // owned
+  std::unique_ptr<GXML_TextConverter> m_textConverter;  // null without a usable kit
   GAEB_Progress* m_progress;
   int m_categoryTotal = 0;
   int m_categoriesDone = 0;
   bool m_keepUnknown;
   bool m_keepRawTexts;
+  // Built on first use for the root they were asked about; the index goes stale whenever
+  // AssignIds renumbers.
   std::unique_ptr<Breakdown> m_breakdown;
-  std::unique_ptr<Index> m_index;  // null while stale: AssignIds renumbers
+  GAEB_GAEB_Root* m_breakdownRoot = nullptr;
+  std::unique_ptr<Index> m_index;
+  GAEB_GAEB_Root* m_indexRoot = nullptr;
 };
 
 // Converts the whole GAEB 90/2000 model into the empty target document (version text for the

@@ -6,6 +6,7 @@
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 
 namespace {
 using C = GAEB2GXML_Converter;
@@ -121,7 +122,26 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
     KeepRawText(t, s, u"_GAEB2000_KURZTEXT", u"KURZTEXT", s->Kurztext);
     KeepRawText(t, s, u"_GAEB2000_LANGTEXT", u"LANGTEXT", s->Langtext);
   }
+  if (m_textConverter) {
+    m_textConverter->DescriptionRtfToXml(t, s);
+    ConvertUnknowns(t, s, false);  // right behind the converted text
+  }
   Apply(kG2X_DescriptionTail, t, s);
+  if (m_textConverter) {
+    GXML_Object* text = t->CompleteText;
+    if (!text) text = t->OutlineText;
+    if (!text) {
+      t->ReportError(25, -1, -1, 145, t->GetPathName());
+    } else {
+      // The text stands behind the STLB-Bau reference and the standard-text numbers.
+      for (GXML_Object* before : {static_cast<GXML_Object*>(t->STLBBau),
+                                  static_cast<GXML_Object*>(t->StLNo),
+                                  static_cast<GXML_Object*>(t->WICNo)})
+        if (before) t->MoveChildAfter(text, before);
+    }
+    if (t->IsEmpty()) t->RemoveFromParent();
+    return;
+  }
   // Plain-text fallback: the words and complements of both texts, no formatting.
   GXML_CompleteText* complete = t->AddCompleteText();
   Apply(kG2X_CompleteTextMarks, complete, s);
@@ -171,6 +191,10 @@ void C::ConvertAddText(GXML_Object* target, GAEB_Object* source) {
   auto* s = static_cast<GAEB_ZusText*>(source);
   auto* t = static_cast<GXML_AddText*>(target);
   if (m_keepRawTexts) KeepRawText(t, s, u"_GAEB2000_TextRTF", u"TextRTF", s->TextRTF);
+  if (m_textConverter && m_textConverter->AddTextRtfToXml(t, s)) {
+    ConvertUnknowns(t, s, false);
+    return;
+  }
   if (!s->Text.IsEmpty()) ConvertTextToNode(t->AddOutlineAddText(), &s->Text);
   if (!s->TextRTF.IsEmpty()) ConvertFText(t->AddDetailAddText(), &s->TextRTF);
   ConvertUnknowns(t, s, false);
@@ -188,6 +212,9 @@ void C::ConvertFText(GXML_Object* target, GAEB_Object* field) {
 
 void C::ConvertRichText(GXML_Object* target, GAEB_String text) {
   if (!target) return;
+  if (text.GetLength() > 0 && m_textConverter &&
+      m_textConverter->DetailAddTextRtfToXml(target, text))
+    return;
   // Without the kit an RTF text keeps its words only: its control words are no text.
   ParseSpans(target, PlainText(text));
 }

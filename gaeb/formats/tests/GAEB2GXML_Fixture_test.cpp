@@ -8,6 +8,7 @@
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/model/tests/LocaleTest.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 
 namespace {
@@ -75,6 +76,11 @@ class ConverterFixture : public LocaleTest {
   void SetUp() override {
     LocaleTest::SetUp();
     GAEB2GXML_ResetCounters();
+    GXML_SetConverterKitSearchPath(G2X_KIT_ABSENT);
+  }
+  void TearDown() override {
+    GXML_SetConverterKitSearchPath("");
+    LocaleTest::TearDown();
   }
 };
 
@@ -84,7 +90,7 @@ TEST_P(ConverterFixture, TheP83ConvertsToTheTreeTheHandCheckedX83Describes) {
   ASSERT_TRUE(converted.read);
   GXML_GAEB expected;
   ASSERT_TRUE(expected.ReadFile(U(kData + "/tender-two-categories.x83").c_str()));
-  ASSERT_EQ(GXML_MessageList(*converted.target), "");
+  ASSERT_EQ(GXML_MessageList(*converted.target), "1 24 156 0:0\n") << "only: no kit";
   for (const char* top : {"GAEBInfo", "PrjInfo", "Award"})
     EXPECT_EQ(GXML_Dump(GXML_Find(converted.target.get(), top)),
               GXML_Dump(GXML_Find(&expected, top)))
@@ -108,7 +114,13 @@ TEST_P(ConverterFixture, ReadingTheP83ThroughTheXmlRootGivesTheItemsOfTheX83) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, ConverterFixture, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
-TEST(ConverterReadFile, AnEmptyGaeb2000FileGivesTheReadersMessageAndFalse) {
+class ConverterReadFile : public ::testing::Test {
+ protected:
+  void SetUp() override { GXML_SetConverterKitSearchPath(G2X_KIT_ABSENT); }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+};
+
+TEST_F(ConverterReadFile, AnEmptyGaeb2000FileGivesTheReadersMessageAndFalse) {
   GXML_GAEB root;
   root.SetOptions(u"enableGaeb2000");
   EXPECT_FALSE(root.ReadFile(U(kData + "/empty-gaeb.p83").c_str()));
@@ -116,11 +128,12 @@ TEST(ConverterReadFile, AnEmptyGaeb2000FileGivesTheReadersMessageAndFalse) {
   EXPECT_EQ(root.GAEBInfo, nullptr);
 }
 
-TEST(ConverterReadFile, TheReadersFindingsReachTheDocumentAfterTheConversion) {
+TEST_F(ConverterReadFile, TheReadersFindingsReachTheDocumentAfterTheConversion) {
   GXML_GAEB root;
   root.SetOptions(u"enableGaeb2000");
   EXPECT_TRUE(root.ReadFile(U(kData + "/stray-text.p83").c_str()));
   EXPECT_EQ(GXML_MessageList(root),
+            "1 24 156 0:0\n"
             "1 15 10 11:11 | Name=P2 | PrjInfo | P1\n1 15 10 14:19 | [Version] | GAEB | 1.0\n");
   for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) EXPECT_EQ(e->root, &root);
   EXPECT_NE(root.GAEBInfo, nullptr);
