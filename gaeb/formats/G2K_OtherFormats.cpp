@@ -3,8 +3,8 @@
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/model/GAEB_Root.h"
 
-// Not built yet: the GAEB 90 writer and the path through the GAEB DA XML model belong to their
-// own pieces of work.
+// Not built yet: the GAEB 90 writer belongs to its own piece of work. The GAEB DA XML output is
+// GAEB_GAEB_Root::WriteXmlFile (GAEB2GXML_Output.cpp).
 
 bool G2K_ReadGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
   return G90_ReadGaeb90(root, path, progress);
@@ -14,6 +14,5 @@ bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { ret
 
 bool G2K_WriteGaeb90File(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
-bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
 void G2K_DecodeStlbBau(GAEB_GAEB_Root& root) { root.DecodeStlbBau(nullptr); }

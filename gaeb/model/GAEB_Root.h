@@ -84,6 +84,9 @@ class GAEB_GAEB_Root : public GAEB_Object {
   // the file was read or written completely; findings go to the message list.
   bool ReadFile(const char16_t* path);
   bool WriteFile(const char16_t* path);
+  // The model converted into GAEB DA XML and written by the XML writer; the writer's messages
+  // are attached to this root.
+  bool WriteXmlFile(const char16_t* path);
   // The root writes only its children.
   int WriteGaeb2000(int depth) override;
 

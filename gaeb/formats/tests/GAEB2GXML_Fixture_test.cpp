@@ -114,6 +114,42 @@ TEST_P(ConverterFixture, ReadingTheP83ThroughTheXmlRootGivesTheItemsOfTheX83) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, ConverterFixture, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
+TEST_P(ConverterFixture, TheModelWrittenAsGaebXmlReadsBackWithTheSameItems) {
+  G2X_Converted model = G2X_Read(G2K_ReadBytes(kData + "/tender-two-categories.p83"));
+  ASSERT_TRUE(model.read);
+  model.source->SetOptions(u"enableGaebXml");
+  const std::string path = G2K_TempFolder() + "/written.x83";
+  ASSERT_TRUE(model.source->WriteFile(U(path).c_str()));
+  GXML_GAEB back;
+  ASSERT_TRUE(back.ReadFile(U(path).c_str()));
+  GXML_GAEB expected;
+  ASSERT_TRUE(expected.ReadFile(U(kData + "/tender-two-categories.x83").c_str()));
+  EXPECT_EQ(Items(&back), Items(&expected));
+  EXPECT_EQ(G2X_Text(GXML_Find(&back, "GAEBInfo/Version")), "3.1");
+  ASSERT_NE(model.source->GetFirstMessage(), nullptr) << "the document's findings: no kit";
+  EXPECT_EQ(model.source->GetFirstMessage()->index, 156);
+}
+
+TEST_P(ConverterFixture, OneObjectAsXmlTextDeclaresThePrefixesItUses) {
+  G2X_Converted model = G2X_Read(G2K_ReadBytes(kData + "/tender-two-categories.p83"));
+  GAEB_Position* item = model.source->Vergabe->LV->LVBereich->Position;
+  ASSERT_NE(item->NewUnknownElement(u"_Note", u"a<b"), nullptr);
+  GAEB_String text;
+  item->GetXmlText(text);
+  const std::string xml = Utf8(text);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\"?>\r\n\r\n"
+                      "<Item RNoPart=\"0010\" ID=\"id1\" xmlns:Kestrak=\"Kestrak\"><Qty>",
+                      0),
+            0u)
+      << xml;
+  EXPECT_NE(xml.find("<Kestrak:Note>a&#x3c;b</Kestrak:Note>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<span>Aushub</span>"), std::string::npos) << xml;
+
+  GAEB_String bare;
+  model.source->Vergabe->LV->LVInfo->GetXmlText(bare);
+  EXPECT_EQ(Utf8(bare).find("xmlns"), std::string::npos) << "no prefix, no declaration";
+}
+
 class ConverterReadFile : public ::testing::Test {
  protected:
   void SetUp() override { GXML_SetConverterKitSearchPath(G2X_KIT_ABSENT); }
