@@ -572,17 +572,16 @@ void GAEB2GXML_Converter::StepProgress() {
 
 // ---------------------------------------------------------------- unknown data
 
-GXML_Object* GAEB2GXML_Converter::CreateNamedChild(GXML_Object* target, const std::u16string& text) {
-  if (!target) return nullptr;
-  std::size_t end = text.find(u';');
-  const std::u16string name = text.substr(0, end);
-  if (name.empty()) return nullptr;
-  GXML_Object* node = target->CreateChildByName(name.c_str(), nullptr);
-  if (!node) return nullptr;
-  while (end != std::u16string::npos) {
-    const std::size_t start = end + 1;
-    end = text.find(u';', start);
-    const std::u16string piece = text.substr(start, end == std::u16string::npos ? end : end - start);
+namespace {
+// The ";"-separated attribute pieces behind a name: "name=value", or a bare name with an empty
+// value. A piece without a name before its "=" counts as a bare name.
+void SetAttributePieces(GXML_Object* node, const std::u16string& pieces) {
+  std::size_t end = 0;
+  while (end != std::u16string::npos && end < pieces.size()) {
+    const std::size_t start = pieces[end] == u';' ? end + 1 : end;
+    end = pieces.find(u';', start);
+    const std::u16string piece =
+        pieces.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
     if (piece.empty()) continue;  // an attribute needs a name
     const std::size_t eq = piece.find(u'=');
     if (eq != std::u16string::npos && eq >= 1)
@@ -590,13 +589,23 @@ GXML_Object* GAEB2GXML_Converter::CreateNamedChild(GXML_Object* target, const st
     else
       node->SetAttribute(piece.c_str(), u"");
   }
+}
+}  // namespace
+
+GXML_Object* GAEB2GXML_Converter::CreateNamedChild(GXML_Object* target, const std::u16string& text) {
+  if (!target) return nullptr;
+  const std::size_t end = text.find(u';');
+  const std::u16string name = text.substr(0, end);
+  if (name.empty()) return nullptr;
+  GXML_Object* node = target->CreateChildByName(name.c_str(), nullptr);
+  if (node && end != std::u16string::npos) SetAttributePieces(node, text.substr(end));
   return node;
 }
 
 // Creates the node an unknown element or object stands for (Kestrak:name, a GAEBXML member, or
 // prefix:name); null when it cannot be created.
-GXML_Object* GAEB2GXML_Converter::CreateUnknownNode(GXML_Object* target, const std::u16string& full,
-                                                    bool /*element*/) {
+GXML_Object* GAEB2GXML_Converter::CreateUnknownNode(GXML_Object* target,
+                                                    const std::u16string& full) {
   // The prefix ends at the first "_" behind the first character of the name part (attribute
   // pieces behind ";" do not count).
   const std::size_t nameEnd = std::min(full.find(u';'), full.size());
@@ -613,12 +622,7 @@ GXML_Object* GAEB2GXML_Converter::CreateUnknownNode(GXML_Object* target, const s
     const std::size_t semi = rest.find(u';');
     const std::u16string member = rest.substr(0, semi);
     if (GXML_Object* node = target->CreateMemberByName(member.c_str())) {
-      // Attributes as CreateNamedChild sets them, on the member.
-      std::u16string probe = u"x" + (semi == std::u16string::npos ? u"" : rest.substr(semi));
-      GXML_GAEB scratch;
-      if (GXML_Object* carrier = CreateNamedChild(&scratch, probe))
-        for (int i = 0; i < carrier->GetAttributeCount(); ++i)
-          node->SetAttribute(carrier->GetAttributeName(i), carrier->GetAttributeValue(i));
+      if (semi != std::u16string::npos) SetAttributePieces(node, rest.substr(semi));
       return node;
     }
   }
@@ -630,7 +634,7 @@ GXML_Object* GAEB2GXML_Converter::CreateUnknownNode(GXML_Object* target, const s
 void GAEB2GXML_Converter::ConvertUnknownElement(GXML_Object* target, GAEB_ObjectBase* element) {
   const char16_t* name = element->GetNamePointer();
   if (!name || !name[0] || GAEB_StrEqualNoCase(name, kIdMark)) return;
-  GXML_Object* node = CreateUnknownNode(target, std::u16string(name), true);
+  GXML_Object* node = CreateUnknownNode(target, std::u16string(name));
   if (node) node->SetText(element->GetTextObject());
 }
 
@@ -659,7 +663,7 @@ void GAEB2GXML_Converter::ConvertUnknownObject(GXML_Object* target, GAEB_ObjectB
   if (object->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT) return;
   const char16_t* name = object->GetNamePointer();
   if (!name || !name[0]) return;
-  GXML_Object* node = CreateUnknownNode(target, std::u16string(name), false);
+  GXML_Object* node = CreateUnknownNode(target, std::u16string(name));
   if (node) ConvertUnknowns(node, object, true);
 }
 

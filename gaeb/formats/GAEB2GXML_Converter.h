@@ -155,7 +155,7 @@ class GAEB2GXML_Converter {
   Index& GetIndex(GAEB_GAEB_Root* root);
   GAEB_String LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz);
   void ConvertUnknownElement(GXML_Object* target, GAEB_ObjectBase* element);
-  GXML_Object* CreateUnknownNode(GXML_Object* target, const std::u16string& name, bool element);
+  GXML_Object* CreateUnknownNode(GXML_Object* target, const std::u16string& name);
   void ReportDroppedItems(GXML_Object* target, GAEB_Object* source);
   void StepProgress();
 
