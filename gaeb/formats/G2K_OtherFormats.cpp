@@ -4,8 +4,8 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Root.h"
 
-// Not built yet: the GAEB 90 writer and the path through the GAEB DA XML model belong to their
-// own pieces of work.
+// Not built yet: the GAEB 90 writer belongs to its own piece of work. The GAEB DA XML output is
+// GAEB_GAEB_Root::WriteXmlFile (GAEB2GXML_Output.cpp).
 
 bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
@@ -14,6 +14,5 @@ bool G2K_WriteGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progre
   return WriteGaeb90(static_cast<GAEB_GAEB&>(root), path, progress);
 }
 
-bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 
 void G2K_DecodeStlbBau(GAEB_GAEB_Root& root) { root.DecodeStlbBau(nullptr); }

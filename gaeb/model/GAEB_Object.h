@@ -20,6 +20,8 @@ class GAEB_Object : public GAEB_ObjectBase {
   GAEB_Object() = default;
 
   virtual GAEB_String& GetPathName(GAEB_String& out);
+  // The object with its subtree as GAEB DA XML text (through the converter and the XML writer).
+  GAEB_String& GetXmlText(GAEB_String& out);
   virtual GAEB_ObjectBase* GetParent() const { return GetParentPointer(); }
   // One GAEB 2000 element line; answers the field that took it, or null.
   virtual GAEB_ObjectBase* SetElement(int argc, const GAEB_String* argv);

@@ -87,6 +87,9 @@ class GAEB_GAEB_Root : public GAEB_Object {
   // GAEB 90 (gaeb/formats/G90_Reader.cpp): true when the file was opened and an opening record
   // "00" was found. Every problem becomes a message (code 11, object path "gaeb90").
   bool ReadGaeb90(const char16_t* path, GAEB_Progress* progress);
+  // The model converted into GAEB DA XML and written by the XML writer; the writer's messages
+  // are attached to this root.
+  bool WriteXmlFile(const char16_t* path);
   // The root writes only its children.
   int WriteGaeb2000(int depth) override;
 

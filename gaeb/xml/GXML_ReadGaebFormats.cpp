@@ -1,6 +1,22 @@
-// GAEB 2000 and GAEB 90 files read through the XML root. They need the GAEB 90/2000 readers and
-// the conversion of that model into this one; until the conversion exists this seam reads
-// nothing, and the whole file is to be replaced by the real reading.
+// GAEB 2000 and GAEB 90 files read through the XML root: into a temporary GAEB 90/2000 model,
+// then converted into this document.
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Reader.h"
 
-bool GXML_ReadGaebFormatFile(GXML_Root&, const char16_t*, const char16_t*) { return false; }
+bool GXML_ReadGaebFormatFile(GXML_Root& root, const char16_t* path, const char16_t* /*format*/) {
+  GAEB_GAEB source;
+  source.SetProgress(root.progress);
+  source.GetOptions() = root.GetOptions();
+  source.ResetCharsetConversion();
+  GXML_GAEB* document = root.GetXmlRoot();
+  const bool read = source.ReadFile(path);
+  if (read && document) {
+    GAEB2GXML_Convert(&source, document, nullptr);
+  } else {
+    GXML_CopyMessages(root, source);
+  }
+  root.progress = nullptr;
+  return read && document;
+}

@@ -592,8 +592,9 @@ TEST(GxmlReadFile, AGaeb2000FileGoesToItsReaderOnlyWhenSwitchedOn) {
   EXPECT_EQ(asXml.messages(), "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | " + path +
                                   "\n1 16 14 1:1 | " + path + "\n");
   Result viaGaeb = ReadPath(path, u"enableGaeb2000");
-  EXPECT_FALSE(viaGaeb.ok) << "the GAEB 2000 branch is not connected yet";
+  EXPECT_TRUE(viaGaeb.ok);
   EXPECT_EQ(viaGaeb.messages(), "") << "no XML reading was tried";
+  EXPECT_NE(viaGaeb.root->GAEBInfo, nullptr) << "read and converted";
 }
 
 TEST(GxmlReadFile, TheReadSwitchesOnKeepingUnknownElementsAndObjects) {

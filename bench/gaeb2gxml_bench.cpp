@@ -1,0 +1,129 @@
+// A generated P83 of N and 2N items read into the GAEB DA XML model (GAEB 2000 reader plus the
+// converter), and the conversion alone: both must stay linear in time and memory. Peak memory
+// is the resident high-water mark of one run in a forked child, above what it held before
+// (Linux: /proc/self/clear_refs resets the mark).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "platform/codepage.h"
+
+namespace {
+
+long StatusKiB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+  return 0;
+}
+
+double PeakMiBOf(const std::function<void()>& operation) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = StatusKiB("VmRSS:");
+    operation();
+    const double peak = (StatusKiB("VmHWM:") - base) / 1024.0;
+    (void)!write(fds[1], &peak, sizeof peak);
+    _exit(0);
+  }
+  close(fds[1]);
+  double peak = -1;
+  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  close(fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return peak;
+}
+
+const std::string& TenderFile(int items) {
+  static std::map<int, std::string> files;
+  auto it = files.find(items);
+  if (it != files.end()) return it->second;
+  static const std::string folder = G2K_TempFolder();
+  std::string path = folder + "/tender-" + std::to_string(items) + ".p83";
+  if (!G2K_WriteSyntheticTender(path, items, false)) std::abort();
+  return files.emplace(items, path).first->second;
+}
+
+// No kit: the plain-text fallback, as on a machine without the converter.
+void NoKit() {
+  static const bool once = [] {
+    GXML_SetConverterKitSearchPath("/nonexistent-kit-folder");
+    return true;
+  }();
+  (void)once;
+}
+
+void BM_ReadP83IntoXmlModel(benchmark::State& state) {
+  NoKit();
+  const int items = static_cast<int>(state.range(0));
+  const std::u16string path = platform::FromUtf8(TenderFile(items));
+  auto read = [&path] {
+    auto root = std::make_unique<GXML_GAEB>();
+    root->SetOptions(u"enableGaeb2000");
+    if (!root->ReadFile(path.c_str())) std::abort();
+    return root;
+  };
+  for (auto _ : state) {
+    auto root = read();
+    state.PauseTiming();
+    root.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = items;
+  state.counters["peak_MiB"] = PeakMiBOf([&] { read(); });
+  state.SetComplexityN(items);
+}
+BENCHMARK(BM_ReadP83IntoXmlModel)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
+
+void BM_ConvertModel(benchmark::State& state) {
+  NoKit();
+  const int items = static_cast<int>(state.range(0));
+  GAEB_GAEB source;
+  if (!source.ReadFile(platform::FromUtf8(TenderFile(items)).c_str())) std::abort();
+  for (auto _ : state) {
+    auto target = std::make_unique<GXML_GAEB>();
+    GAEB2GXML_Convert(&source, target.get(), nullptr);
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = items;
+  state.counters["peak_MiB"] = PeakMiBOf([&] {
+    GXML_GAEB target;
+    GAEB2GXML_Convert(&source, &target, nullptr);
+  });
+  state.SetComplexityN(items);
+}
+BENCHMARK(BM_ConvertModel)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,725 @@
+// Frame of the GAEB to GAEB DA XML converter: entries, preparation and id passes, dispatch by
+// type id, the rules every mapping shares, unknown data, and the indexed lookups by OZ and id.
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "gaeb/formats/GAEB2GXML_Tables.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Element.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+
+namespace {
+
+// Process-wide, as ids must stay unique over all conversions of a run.
+int g_idCounter = 1;
+
+const char16_t kIdMark[] = u"_GXML_ID";
+
+char16_t FoldAZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+std::u16string Folded(const char16_t* text) {
+  std::u16string out(text ? text : u"");
+  for (char16_t& c : out) c = FoldAZ(c);
+  return out;
+}
+
+std::u16string Wide(GAEB_String text) { return std::u16string(text.GetWide()); }
+
+// "d.m.y" or "h:m:s": up to three decimal numbers split by `sep`; a part not read counts as 0.
+void ReadThree(const char16_t* text, char16_t sep, int out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  const char16_t* p = text;
+  for (int part = 0; part < 3; ++part) {
+    while (*p == u' ' || *p == u'\t') ++p;
+    bool negative = false;
+    if (*p == u'-' || *p == u'+') negative = *p++ == u'-';
+    if (*p < u'0' || *p > u'9') return;
+    long long value = 0;
+    while (*p >= u'0' && *p <= u'9') {
+      if (value < 100000000) value = value * 10 + (*p - u'0');
+      ++p;
+    }
+    out[part] = static_cast<int>(negative ? -value : value);
+    if (*p != sep) return;
+    ++p;
+  }
+}
+
+// One row of the dispatcher: GAEB class, GAEB DA XML class, element name, mapping operation.
+struct DispatchRow {
+  int gaebType;
+  int xmlType;
+  const char16_t* name;
+  GAEB2GXML_Converter::Op op;
+};
+
+using C = GAEB2GXML_Converter;
+const DispatchRow kDispatch[] = {
+    {100, GXML_GAEB::kTypeId, u"GAEB", &C::ConvertRoot},
+    {103, GXML_Address::kTypeId, u"Address", &C::ConvertAddress},
+    {104, GXML_OWN::kTypeId, u"OWN", &C::ConvertOWN},
+    {108, GXML_CTR::kTypeId, u"CTR", &C::ConvertCTR},
+    {113, GXML_Article::kTypeId, u"Article", &C::ConvertArticle},
+    {115, GXML_PerfDescr::kTypeId, u"PerfDescr", &C::ConvertPerfDescr},
+    {117, GXML_Bank::kTypeId, u"Bank", &C::ConvertBank},
+    {119, GXML_Description::kTypeId, u"Description", &C::ConvertDescription},
+    {120, GXML_Order::kTypeId, u"Order", &C::ConvertOrder},
+    {121, GXML_OrderInfo::kTypeId, u"OrderInfo", &C::ConvertOrderInfo},
+    {122, GXML_CostumerInfo::kTypeId, u"CostumerInfo", &C::ConvertOrderParty},
+    {123, GXML_SupplierInfo::kTypeId, u"SupplierInfo", &C::ConvertOrderParty},
+    {124, GXML_DeliveryPlaceInfo::kTypeId, u"DeliveryPlaceInfo", &C::ConvertOrderParty},
+    {125, GXML_OrderItem::kTypeId, u"OrderItem", &C::ConvertOrderItem},
+    {126, GXML_InsAs::kTypeId, u"InsAs", &C::ConvertInsAs},
+    {135, GXML_CPVCode::kTypeId, u"CPVCode", &C::ConvertPair},
+    {150, GXML_GAEBInfo::kTypeId, u"GAEBInfo", &C::ConvertGAEBInfo},
+    {155, GXML_Remark::kTypeId, u"Remark", &C::ConvertRemark},
+    {171, GXML_CtlgAssign::kTypeId, u"CtlgAssign", &C::ConvertCtlgAssign},
+    {180, GXML_Communication::kTypeId, u"Communication", &C::ConvertPair},
+    {193, GXML_BoQ::kTypeId, u"BoQ", &C::ConvertBoQ},
+    {194, GXML_BoQCtgy::kTypeId, u"BoQCtgy", &C::ConvertBoQCtgy},
+    {195, GXML_BoQBkdn::kTypeId, u"BoQBkdn", &C::ConvertBoQBkdn},
+    {196, GXML_BoQInfo::kTypeId, u"BoQInfo", &C::ConvertBoQInfo},
+    {201, GXML_QtySplit::kTypeId, u"QtySplit", &C::ConvertQtySplit},
+    {203, GXML_COInfo::kTypeId, u"COInfo", &C::ConvertCOInfo},
+    {210, GXML_Item::kTypeId, u"Item", &C::ConvertItem},
+    {211, GXML_PrjInfo::kTypeId, u"PrjInfo", &C::ConvertPrjInfo},
+    {212, GXML_Product::kTypeId, u"Product", &C::ConvertProduct},
+    {226, GXML_STLBBau::kTypeId, u"STLBBau", &C::ConvertSTLBBau},
+    {227, GXML_STLBBauID::kTypeId, u"STLBBauID", &C::ConvertSTLBBauID},
+    {228, GXML_STLBBauCtlg::kTypeId, u"STLBBauCtlg", &C::ConvertSTLBBauCtlg},
+    {238, GXML_SubDescr::kTypeId, u"SubDescr", &C::ConvertSubDescr},
+    {241, GXML_Award::kTypeId, u"Award", &C::ConvertAward},
+    {242, GXML_AwardInfo::kTypeId, u"AwardInfo", &C::ConvertAwardInfo},
+    {255, GXML_MarkupItem::kTypeId, u"MarkupItem", &C::ConvertMarkupItem},
+    {256, GXML_MarkupSubQty::kTypeId, u"MarkupSubQty", &C::ConvertMarkupSubQty},
+    {257, GXML_AddText::kTypeId, u"AddText", &C::ConvertAddText},
+    {259, GXML_MaintInfo::kTypeId, u"MaintInfo", &C::ConvertMaintInfo},
+    {260, GXML_MastAgrInfo::kTypeId, u"MastAgrInfo", &C::ConvertMastAgrInfo},
+    {261, GXML_ContrValCode::kTypeId, u"ContrValCode", &C::ConvertContrValCode},
+    {262, GXML_Requester::kTypeId, u"Requester", &C::ConvertSiteParty},
+    {263, GXML_CnstSite::kTypeId, u"CnstSite", &C::ConvertSiteParty},
+    {264, GXML_NotifSite::kTypeId, u"NotifSite", &C::ConvertSiteParty},
+    {GAEB_TYPE_LVTEXT, GXML_BoQText::kTypeId, u"BoQText", &C::ConvertLongText},
+    {GAEB_TYPE_TEXT, GXML_FText::kTypeId, u"FText", &C::ConvertFText},
+};
+
+const DispatchRow* FindDispatch(int typeId) {
+  for (const DispatchRow& row : kDispatch)
+    if (row.gaebType == typeId) return &row;
+  return nullptr;
+}
+
+// A table's rows resolved against one source class and one target class.
+struct ResolvedRow {
+  const G2X_Row* row;
+  const GAEB_MemberInfo* source;  // null for steps and unresolved names
+  const GXML_MemberInfo* member;
+};
+
+const GAEB_MemberInfo* FindSourceMember(const GAEB_ClassInfo* info, const char16_t* name) {
+  if (!info || !name) return nullptr;
+  const std::size_t i = GAEB_Protocol::MemberIndex(*info, name);
+  return i < info->members.size() ? &info->members[i] : nullptr;
+}
+
+const GXML_MemberInfo* FindTargetMember(const GXML_ClassInfo* info, const char16_t* name) {
+  if (!info || !name) return nullptr;
+  for (const GXML_MemberInfo& m : info->members)
+    if (m.name && GAEB_StrEqual(m.name, name)) return &m;
+  return nullptr;
+}
+
+std::vector<ResolvedRow> ResolveRows(const G2X_Map& map, int sourceType, int targetType) {
+  const GAEB_ClassInfo* source = GAEB_FindClassInfo(sourceType);
+  const GXML_ClassInfo* target = GXML_FindClassInfo(targetType);
+  std::vector<ResolvedRow> out;
+  for (const G2X_Row& row : map.rows) {
+    ResolvedRow r{&row, nullptr, nullptr};
+    if (row.rule != G2X_Rule::Step) {
+      r.source = FindSourceMember(source, row.source);
+      r.member = FindTargetMember(target, row.member);
+      // A field rule needs a field, the children rule a child.
+      if (r.source && (row.rule == G2X_Rule::Children) == r.source->IsField()) r.source = nullptr;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+const std::vector<ResolvedRow>& Resolved(const G2X_Map& map, int sourceType, int targetType) {
+  static std::map<std::tuple<const G2X_Map*, int, int>, std::vector<ResolvedRow>> cache;
+  const auto key = std::make_tuple(&map, sourceType, targetType);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, ResolveRows(map, sourceType, targetType)).first;
+  return it->second;
+}
+
+}  // namespace
+
+void GAEB2GXML_ResetCounters() {
+  g_idCounter = 1;
+  GAEB2GXML_ResetCatalogueCounter();
+}
+
+std::span<const G2X_Map* const> G2X_AllMaps() {
+#define G2X_MAP_ADDRESS(Name) &kG2X_##Name,
+  static const G2X_Map* const kAll[] = {G2X_MAP_LIST(G2X_MAP_ADDRESS)};
+#undef G2X_MAP_ADDRESS
+  return kAll;
+}
+
+// ---------------------------------------------------------------- lookups and breakdown
+
+struct GAEB2GXML_Converter::Breakdown {
+  struct Level {
+    std::u16string type;
+    int offset;
+    int length;
+  };
+  std::vector<Level> levels;
+};
+
+// First match in depth-first order of each key, built once and dropped whenever ids change.
+struct GAEB2GXML_Converter::Index {
+  std::unordered_map<std::u16string, GAEB_ObjectBase*> items;
+  std::unordered_map<std::u16string, GAEB_ObjectBase*> categories;
+  std::unordered_map<int, GAEB_ObjectBase*> perfDescrs;
+};
+
+namespace {
+void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, GAEB_ObjectBase*>& items,
+                std::unordered_map<std::u16string, GAEB_ObjectBase*>& categories,
+                std::unordered_map<int, GAEB_ObjectBase*>& perfDescrs) {
+  const GAEB_ChildArray* array = object->GetChildArray();
+  if (!array) return;
+  for (int i = 0; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (!child->IsCompound()) continue;
+    switch (child->GetTypeId()) {
+      case G2X_POSITION:
+        items.emplace(Folded(static_cast<GAEB_Position*>(child)->OZ.GetWideValue()), child);
+        break;
+      case G2X_ZUSCHLPOSITION:
+        items.emplace(Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ.GetWideValue()), child);
+        break;
+      case G2X_LVBEREICH:
+        categories.emplace(Folded(static_cast<GAEB_LVBereich*>(child)->OZ.GetWideValue()), child);
+        break;
+      case G2X_AUSFBESCHR:
+        perfDescrs.emplace(static_cast<GAEB_AusfBeschr*>(child)->AusfNr.GetInt(), child);
+        break;
+      default:
+        break;
+    }
+    IndexBelow(child, items, categories, perfDescrs);
+  }
+}
+
+GAEB_String IdOf(GAEB_ObjectBase* object) {
+  if (!object) return GAEB_String(u"(id not found)");
+  GAEB_ObjectBase* mark = object->GetUnknownElement(kIdMark, 0);
+  return GAEB_String(mark ? mark->GetText() : u"(no id)");
+}
+}  // namespace
+
+GAEB2GXML_Converter::Index& GAEB2GXML_Converter::GetIndex(GAEB_GAEB_Root* root) {
+  if (!m_index || m_indexRoot != root) {
+    m_index = std::make_unique<Index>();
+    m_indexRoot = root;
+    if (root) IndexBelow(root, m_index->items, m_index->categories, m_index->perfDescrs);
+  }
+  return *m_index;
+}
+
+GAEB_String GAEB2GXML_Converter::FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
+  GAEB_String copy(oz);
+  Index& index = GetIndex(root);
+  auto it = index.items.find(Folded(copy.GetWide()));
+  return IdOf(it == index.items.end() ? nullptr : it->second);
+}
+
+GAEB_String GAEB2GXML_Converter::FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
+  GAEB_String copy(oz);
+  Index& index = GetIndex(root);
+  auto it = index.categories.find(Folded(copy.GetWide()));
+  return IdOf(it == index.categories.end() ? nullptr : it->second);
+}
+
+GAEB_String GAEB2GXML_Converter::FindPerfDescrId(GAEB_GAEB_Root* root, int number) {
+  Index& index = GetIndex(root);
+  auto it = index.perfDescrs.find(number);
+  return IdOf(it == index.perfDescrs.end() ? nullptr : it->second);
+}
+
+const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAEB_Root* root) {
+  if (m_breakdown && m_breakdownRoot == root) return *m_breakdown;
+  m_breakdown = std::make_unique<Breakdown>();
+  m_breakdownRoot = root;
+  if (!root || root->GetTypeId() != GAEB_TYPE_ROOT) return *m_breakdown;
+  auto* gaeb = static_cast<GAEB_GAEB*>(root);
+  GAEB_LVInfo* info = gaeb->Vergabe && gaeb->Vergabe->LV ? gaeb->Vergabe->LV->LVInfo : nullptr;
+  if (!info) return *m_breakdown;
+  long long offset = 0;
+  for (GAEB_ObjectBase* p = info->LVGlied; p; p = p->GetNextSameType()) {
+    auto* level = static_cast<GAEB_LVGlied*>(p);
+    // Widths come from the file: clamp them so a broken breakdown cannot overflow the offsets.
+    const int length = std::clamp(level->Laenge.GetInt(), 0, 1 << 16);
+    m_breakdown->levels.push_back(
+        {std::u16string(level->Typ.GetWideValue()), static_cast<int>(offset), length});
+    offset += length;
+  }
+  return *m_breakdown;
+}
+
+GAEB_String GAEB2GXML_Converter::LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz) {
+  const Breakdown& b = GetBreakdown(root);
+  if (level < 0 || level >= static_cast<int>(b.levels.size())) return GAEB_String(u"");
+  const Breakdown::Level& l = b.levels[static_cast<std::size_t>(level)];
+  const std::u16string text = Wide(oz);
+  if (static_cast<std::size_t>(l.offset) >= text.size()) return GAEB_String(u"");
+  std::u16string part = text.substr(static_cast<std::size_t>(l.offset),
+                                    static_cast<std::size_t>(l.length));
+  const std::size_t first = part.find_first_not_of(u' ');
+  if (first == std::u16string::npos) return GAEB_String(u"");
+  part = part.substr(first, part.find_last_not_of(u' ') - first + 1);
+  return GAEB_String(part.c_str());
+}
+
+GAEB_String GAEB2GXML_Converter::CategoryRNoPart(GAEB_GAEB_Root* root, int depth,
+                                                 const GAEB_String& oz) {
+  return LevelPart(root, depth - 4, oz);
+}
+
+GAEB_String GAEB2GXML_Converter::ItemRNoPart(GAEB_GAEB_Root* root, const GAEB_String& oz) {
+  const Breakdown& b = GetBreakdown(root);
+  for (std::size_t i = 0; i < b.levels.size(); ++i)
+    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Position"))
+      return LevelPart(root, static_cast<int>(i), oz);
+  return GAEB_String(u"");
+}
+
+GAEB_String GAEB2GXML_Converter::ItemRNoIndex(GAEB_GAEB_Root* root, const GAEB_String& oz) {
+  const Breakdown& b = GetBreakdown(root);
+  for (std::size_t i = 0; i < b.levels.size(); ++i)
+    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Index"))
+      return LevelPart(root, static_cast<int>(i), oz);
+  return GAEB_String(u"");
+}
+
+bool GAEB2GXML_Converter::HasBoQCategory(GAEB_Object* object) {
+  const GAEB_ChildArray* array = object ? object->GetChildArray() : nullptr;
+  if (!array) return false;
+  for (int i = 0; i < array->Count(); ++i)
+    if (array->GetAt(i)->GetTypeId() == G2X_LVBEREICH) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- construction and entries
+
+GAEB2GXML_Converter::GAEB2GXML_Converter(GXML_GAEB* target, bool rtfImages, bool keepUnknown,
+                                         bool keepRawTexts, GAEB_Progress* progress,
+                                         const char16_t* version)
+    : m_textConverter(std::make_unique<GXML_TextConverter>(rtfImages ? 1 : 0)),
+      m_progress(progress),
+      m_keepUnknown(keepUnknown),
+      m_keepRawTexts(keepRawTexts) {
+  // Without the kit (message 156 on the target) every text takes the plain-text fallback.
+  if (!m_textConverter->Open(target, version ? version : u"3.1")) m_textConverter.reset();
+}
+
+GAEB2GXML_Converter::~GAEB2GXML_Converter() = default;
+
+namespace {
+struct Switches {
+  bool rtfImages = false;
+  bool keepUnknown = true;
+  bool keepRawTexts = false;
+  GAEB_Progress* progress = nullptr;
+};
+
+Switches SwitchesOf(GAEB_GAEB_Root* root) {
+  Switches s;
+  if (!root) return s;
+  s.rtfImages = root->GetOptions().rtfImagesWithWmf;
+  s.keepUnknown = root->GetOptions().xmlUnknownObjects;
+  s.keepRawTexts = root->GetOptions().saveGaeb2000RtfTexts;
+  s.progress = root->GetProgress();
+  return s;
+}
+}  // namespace
+
+void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version) {
+  if (!source || !target) return;
+  const Switches s = SwitchesOf(source);
+  {
+    GAEB2GXML_Converter converter(target, s.rtfImages, s.keepUnknown, s.keepRawTexts, s.progress,
+                                  version);
+    converter.PrepareSource(source);
+    converter.ConvertRoot(target, source);
+  }
+  target->progress = nullptr;
+  source->SetProgress(nullptr);
+}
+
+void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const char16_t* version) {
+  if (!source || !target || !source->IsGaebNode()) return;
+  GAEB_GAEB_Root* root = source->GetRoot();
+  const Switches s = SwitchesOf(root);
+  {
+    GAEB2GXML_Converter converter(target, s.rtfImages, s.keepUnknown, s.keepRawTexts, s.progress,
+                                  version);
+    converter.PrepareSource(source);
+    converter.ConvertObject(target, source);
+  }
+  target->progress = nullptr;
+  if (root) root->SetProgress(nullptr);
+}
+
+// ---------------------------------------------------------------- passes
+
+void GAEB2GXML_Converter::PrepareSource(GAEB_ObjectBase* object) {
+  if (!object) return;
+  // A tag of 0 needs no extension record: only set what differs.
+  if (object->GetTag() != 0) object->SetTag(0);
+  if (object->GetTypeId() == G2X_LVBEREICH) ++m_categoryTotal;
+  const GAEB_ChildArray* array = object->GetChildArray();
+  if (!array) return;
+  for (int i = 0; i < array->Count(); ++i) PrepareSource(array->GetAt(i));
+}
+
+void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
+  if (!object) return;
+  m_index.reset();  // ids change: the lookups index anew on next use
+  const GAEB_ChildArray* array = object->GetChildArray();
+  if (!array) return;
+  for (int i = 0; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (!child->IsCompound()) continue;
+    if (GAEB_ObjectBase* mark = child->GetUnknownElement(kIdMark, 0))
+      child->RemoveUnknownElement(mark);
+    switch (child->GetTypeId()) {
+      case G2X_AUSFBESCHR:
+      case G2X_HINWEIS:
+      case G2X_LOSGR:
+      case G2X_LV:
+      case G2X_LVBEREICH:
+      case G2X_POSITION:
+      case G2X_ZUSCHLPOSITION: {
+        GAEB_String id;
+        id.Format("id%d", g_idCounter++);
+        child->NewUnknownElement(kIdMark, id.GetWide());
+        break;
+      }
+      default:
+        break;
+    }
+    AssignIds(child);
+  }
+}
+
+namespace {
+const G2X_Row kRootRows[] = {
+    G2X_Children(u"GAEBInfo", u"GAEBInfo", &C::ConvertGAEBInfo),
+    G2X_Children(u"PrjInfo", u"PrjInfo", &C::ConvertPrjInfo),
+    G2X_Children(u"Vergabe", u"Award", &C::ConvertAward),
+    G2X_Children(u"Bestellung", u"Order", &C::ConvertOrder),
+    G2X_Children(u"ZusText", u"AddText", &C::ConvertAddText),
+};
+const int kRootSources[] = {GAEB_TYPE_ROOT};
+const int kRootTargets[] = {GXML_GAEB::kTypeId};
+}  // namespace
+const G2X_Map kG2X_Root = {"ConvertRoot", kRootSources, kRootTargets, kRootRows};
+
+void GAEB2GXML_Converter::ConvertRoot(GXML_Object* target, GAEB_Object* source) {
+  if (!target || !source) return;
+  AssignIds(source);
+  Apply(kG2X_Root, target, source);
+  ConvertUnknowns(target, source, false);
+  GXML_GAEB* xmlRoot = target->GetXmlRoot();
+  GAEB_GAEB_Root* gaebRoot = source->GetRoot();
+  if (!xmlRoot || !gaebRoot || gaebRoot != source) return;
+  for (const GAEB_Error* record = gaebRoot->GetMessages(); record; record = record->next)
+    xmlRoot->AppendMessage(new GAEB_Error(*record, xmlRoot, xmlRoot));
+}
+
+void GAEB2GXML_Converter::ConvertObject(GXML_Object* target, GAEB_ObjectBase* source) {
+  if (!target || !source || !source->IsGaebNode()) return;
+  AssignIds(source->GetParentPointer());
+  const DispatchRow* row = FindDispatch(source->GetTypeId());
+  if (!row) {
+    ConvertUnknownObject(target, source);
+    return;
+  }
+  const GXML_ClassInfo* info = GXML_FindClassInfo(row->xmlType);
+  if (!info) return;
+  GXML_Object* node = info->create();
+  target->AddChild(node);
+  node->SetName(row->name);
+  (this->*row->op)(node, static_cast<GAEB_Object*>(source));
+}
+
+// ---------------------------------------------------------------- shared rules
+
+GAEB_String GAEB2GXML_Converter::MapValue(const char16_t* text, std::span<const G2X_Value> table) {
+  for (const G2X_Value& v : table)
+    if (GAEB_StrEqualNoCase(text ? text : u"", v.gaeb)) return GAEB_String(v.xml);
+  return GAEB_String(text ? text : u"");
+}
+
+GAEB_String GAEB2GXML_Converter::MapCode(int value, std::span<const G2X_Code> table) {
+  for (const G2X_Code& c : table)
+    if (c.gaeb == value) return GAEB_String(c.xml);
+  return GAEB_String(u"(unknown)");
+}
+
+GAEB_String GAEB2GXML_Converter::ConvertDate(const char16_t* text) {
+  GAEB_String trimmed(text ? text : u"");
+  trimmed.Trim(true);
+  if (trimmed.GetLength() == 0) return trimmed;
+  int v[3];
+  ReadThree(trimmed.GetWide(), u'.', v);
+  GAEB_String out;
+  out.Format("%04d-%02d-%02d", v[2], v[1], v[0]);
+  return out;
+}
+
+GAEB_String GAEB2GXML_Converter::ConvertTime(const char16_t* text) {
+  GAEB_String trimmed(text ? text : u"");
+  trimmed.Trim(true);
+  if (trimmed.GetLength() == 0) return trimmed;
+  int v[3];
+  ReadThree(trimmed.GetWide(), u':', v);
+  GAEB_String out;
+  out.Format("%02d:%02d:%02d", v[0], v[1], v[2]);
+  return out;
+}
+
+void GAEB2GXML_Converter::Apply(const G2X_Map& map, GXML_Object* target, GAEB_Object* source) {
+  if (!target || !source) return;
+  for (const ResolvedRow& r : Resolved(map, source->GetTypeId(), target->GetTypeId())) {
+    const G2X_Row& row = *r.row;
+    if (row.rule == G2X_Rule::Step) {
+      (this->*row.op)(target, source);
+      continue;
+    }
+    if (!r.source || !r.member) continue;  // the table checks name every such row
+    if (row.rule == G2X_Rule::Children) {
+      for (GAEB_ObjectBase* child = r.source->getChild(source); child;
+           child = child->GetNextSameType()) {
+        GXML_Object* node = r.member->add(target);
+        (this->*row.op)(node, static_cast<GAEB_Object*>(child));
+      }
+      continue;
+    }
+    GAEB_NumAlphanum* field = r.source->field(source);
+    if (field->IsEmpty()) continue;
+    GXML_Object* node = r.member->add(target);
+    switch (row.rule) {
+      case G2X_Rule::Text:
+        node->SetText(field->GetTextObject());
+        break;
+      case G2X_Rule::Number:
+        if (node->IsDecimal()) static_cast<GXML_BT_Decimal*>(node)->SetDouble(field->GetDouble());
+        break;
+      case G2X_Rule::Integer:
+        if (node->IsInteger())
+          static_cast<GXML_BT_Integer*>(node)->SetInteger(field->GetInt());
+        else
+          node->GXML_Object::SetValue(field->GetInt());
+        break;
+      case G2X_Rule::IntegerText:
+        node->GXML_Object::SetValue(field->GetInt());
+        break;
+      case G2X_Rule::Date:
+        node->SetText(ConvertDate(field->GetWideValue()));
+        break;
+      case G2X_Rule::Time:
+        node->SetText(ConvertTime(field->GetWideValue()));
+        break;
+      case G2X_Rule::Values:
+        node->SetText(MapValue(field->GetWideValue(), row.values));
+        break;
+      case G2X_Rule::Codes:
+        node->SetText(MapCode(field->GetInt(), row.codes));
+        break;
+      case G2X_Rule::RichText:
+        ConvertRichText(node, field->GetTextObject());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void GAEB2GXML_Converter::StepId(GXML_Object* target, GAEB_Object* source) {
+  GAEB_ObjectBase* mark = source->GetUnknownElement(kIdMark, 0);
+  target->SetAttribute(u"ID", mark ? mark->GetText() : u"(no id)");
+}
+
+void GAEB2GXML_Converter::StepProgress() {
+  if (!m_progress || m_categoryTotal < 1) return;
+  ++m_categoriesDone;
+  m_progress->SetPos(static_cast<int>(static_cast<long long>(m_categoriesDone) * 100 /
+                                      m_categoryTotal));
+}
+
+// ---------------------------------------------------------------- unknown data
+
+namespace {
+// The ";"-separated attribute pieces behind a name: "name=value", or a bare name with an empty
+// value. A piece without a name before its "=" counts as a bare name.
+void SetAttributePieces(GXML_Object* node, const std::u16string& pieces) {
+  std::size_t end = 0;
+  while (end != std::u16string::npos && end < pieces.size()) {
+    const std::size_t start = pieces[end] == u';' ? end + 1 : end;
+    end = pieces.find(u';', start);
+    const std::u16string piece =
+        pieces.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+    if (piece.empty()) continue;  // an attribute needs a name
+    const std::size_t eq = piece.find(u'=');
+    if (eq != std::u16string::npos && eq >= 1)
+      node->SetAttribute(piece.substr(0, eq).c_str(), piece.substr(eq + 1).c_str());
+    else
+      node->SetAttribute(piece.c_str(), u"");
+  }
+}
+}  // namespace
+
+GXML_Object* GAEB2GXML_Converter::CreateNamedChild(GXML_Object* target, const std::u16string& text) {
+  if (!target) return nullptr;
+  const std::size_t end = text.find(u';');
+  const std::u16string name = text.substr(0, end);
+  if (name.empty()) return nullptr;
+  GXML_Object* node = target->CreateChildByName(name.c_str(), nullptr);
+  if (node && end != std::u16string::npos) SetAttributePieces(node, text.substr(end));
+  return node;
+}
+
+// Creates the node an unknown element or object stands for (Kestrak:name, a GAEBXML member, or
+// prefix:name); null when it cannot be created.
+GXML_Object* GAEB2GXML_Converter::CreateUnknownNode(GXML_Object* target,
+                                                    const std::u16string& full) {
+  // The prefix ends at the first "_" behind the first character of the name part (attribute
+  // pieces behind ";" do not count).
+  const std::size_t nameEnd = std::min(full.find(u';'), full.size());
+  const std::size_t split = full.find(u'_', 1);
+  if (split == std::u16string::npos || split >= nameEnd) {
+    GXML_Object* node = CreateNamedChild(target, full[0] == u'_' ? full.substr(1) : full);
+    if (node) node->SetNamespace(1, GAEB_String(u"Kestrak"));
+    return node;
+  }
+  std::u16string prefix = full.substr(0, split);
+  if (!prefix.empty() && prefix[0] == u'_') prefix.erase(0, 1);
+  const std::u16string rest = full.substr(split + 1);
+  if (GAEB_StrEqualNoCase(prefix.c_str(), u"GAEBXML")) {
+    const std::size_t semi = rest.find(u';');
+    const std::u16string member = rest.substr(0, semi);
+    if (GXML_Object* node = target->CreateMemberByName(member.c_str())) {
+      if (semi != std::u16string::npos) SetAttributePieces(node, rest.substr(semi));
+      return node;
+    }
+  }
+  GXML_Object* node = CreateNamedChild(target, rest);
+  if (node) node->SetNamespace(1, GAEB_String(prefix.c_str()));
+  return node;
+}
+
+void GAEB2GXML_Converter::ConvertUnknownElement(GXML_Object* target, GAEB_ObjectBase* element) {
+  const char16_t* name = element->GetNamePointer();
+  if (!name || !name[0] || GAEB_StrEqualNoCase(name, kIdMark)) return;
+  GXML_Object* node = CreateUnknownNode(target, std::u16string(name));
+  if (node) node->SetText(element->GetTextObject());
+}
+
+void GAEB2GXML_Converter::ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source,
+                                          bool allChildren) {
+  if (!m_keepUnknown || !target || !source) return;
+  const GAEB_ChildList children(source, 1);
+  for (int i = 0; i < children.Count(); ++i) {
+    GAEB_ObjectBase* child = children.GetAt(i);
+    switch (child->GetTypeId()) {
+      case GAEB_TYPE_UNKNOWN_ELEMENT:
+        ConvertUnknownElement(target, child);
+        break;
+      case GAEB_TYPE_UNKNOWN_OBJECT:
+        ConvertUnknownObject(target, child);
+        break;
+      default:
+        if (allChildren) ConvertObject(target, child);
+        break;
+    }
+  }
+}
+
+void GAEB2GXML_Converter::ConvertUnknownObject(GXML_Object* target, GAEB_ObjectBase* object) {
+  if (!m_keepUnknown || !target || !object) return;
+  if (object->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT) return;
+  const char16_t* name = object->GetNamePointer();
+  if (!name || !name[0]) return;
+  GXML_Object* node = CreateUnknownNode(target, std::u16string(name));
+  if (node) ConvertUnknowns(node, object, true);
+}
+
+// ---------------------------------------------------------------- table checks
+
+std::vector<std::string> GAEB2GXML_CheckTables() {
+  std::vector<std::string> faults;
+  auto utf8 = [](const char16_t* text) {
+    GAEB_String s(text ? text : u"");
+    return std::string(s.GetNarrow());
+  };
+  for (const G2X_Map* map : G2X_AllMaps()) {
+    for (int sourceType : map->sources) {
+      if (!GAEB_FindClassInfo(sourceType))
+        faults.push_back(std::string(map->name) + ": no GAEB class " + std::to_string(sourceType));
+      for (int targetType : map->targets) {
+        const GXML_ClassInfo* target = GXML_FindClassInfo(targetType);
+        if (!target) {
+          faults.push_back(std::string(map->name) + ": no XML class " + std::to_string(targetType));
+          continue;
+        }
+        for (const ResolvedRow& r : Resolved(*map, sourceType, targetType)) {
+          const G2X_Row& row = *r.row;
+          if (row.rule == G2X_Rule::Step) {
+            if (!row.op) faults.push_back(std::string(map->name) + ": step without operation");
+            continue;
+          }
+          const std::string where = std::string(map->name) + " " + std::to_string(sourceType) +
+                                    "/" + std::to_string(targetType) + ": " + utf8(row.source) +
+                                    " -> " + utf8(row.member);
+          if (!r.source) faults.push_back(where + ": no such source member");
+          if (!r.member) faults.push_back(where + ": no such target member");
+          if (row.rule == G2X_Rule::Children && !row.op)
+            faults.push_back(where + ": children without operation");
+          if (!r.member) continue;
+          const GXML_ClassInfo* memberClass = GXML_FindClassInfo(r.member->childTypeId);
+          if (!memberClass) continue;
+          std::unique_ptr<GXML_Object> probe(memberClass->create());
+          if (row.rule == G2X_Rule::Number && !probe->IsDecimal())
+            faults.push_back(where + ": number into a member that is no decimal");
+          if (row.rule == G2X_Rule::Integer && !probe->IsInteger())
+            faults.push_back(where + ": integer into a member that is no integer");
+          if (r.source && r.source->IsField() &&
+              (row.rule == G2X_Rule::Number || row.rule == G2X_Rule::Integer ||
+               row.rule == G2X_Rule::Codes)) {
+            GAEB_GAEB scratch;
+            const GAEB_ClassInfo* sourceInfo = GAEB_FindClassInfo(sourceType);
+            if (!sourceInfo || !sourceInfo->create) continue;
+            std::unique_ptr<GAEB_Object> object(sourceInfo->create(&scratch));
+            GAEB_NumAlphanum* field = r.source->field(object.get());
+            if (field->GetTypeId() != GAEB_TYPE_NUM)
+              faults.push_back(where + ": a number rule reads a text field");
+          }
+        }
+      }
+    }
+  }
+  return faults;
+}

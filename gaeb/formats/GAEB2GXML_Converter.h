@@ -1,0 +1,189 @@
+// The converter from the GAEB 90/2000 model into the GAEB DA XML model: one pass over the source
+// tree in which every known GAEB class maps onto the GAEB DA XML class that stands for it. Most
+// mapping operations are rows of tables (GAEB2GXML_Tables.h): which source field or child goes
+// to which member by which rule. The source stays in place; the conversion changes its tags, its
+// "_GXML_ID" marks, stale raw-text marks and an empty price-share count.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_ObjectBase;
+class GAEB_Object;
+class GAEB_GAEB;
+class GAEB_GAEB_Root;
+class GAEB_Progress;
+class GXML_Object;
+class GXML_GAEB;
+class GXML_TextConverter;
+struct G2X_Map;
+
+// One value of a "values" table: the GAEB value and the GAEB DA XML value it stands for.
+struct G2X_Value {
+  const char16_t* gaeb;
+  const char16_t* xml;
+};
+// One entry of a "codes" table.
+struct G2X_Code {
+  int gaeb;
+  const char16_t* xml;
+};
+
+class GAEB2GXML_Converter {
+ public:
+  using Op = void (GAEB2GXML_Converter::*)(GXML_Object* target, GAEB_Object* source);
+
+  // Opens the text converter for the target document (version null: "3.1"); without the kit
+  // every rich text takes the plain-text fallback.
+  GAEB2GXML_Converter(GXML_GAEB* target, bool rtfImages, bool keepUnknown, bool keepRawTexts,
+                      GAEB_Progress* progress, const char16_t* version);
+  ~GAEB2GXML_Converter();
+  GAEB2GXML_Converter(const GAEB2GXML_Converter&) = delete;
+  GAEB2GXML_Converter& operator=(const GAEB2GXML_Converter&) = delete;
+
+  // --- frame ---
+  void PrepareSource(GAEB_ObjectBase* object);
+  void AssignIds(GAEB_ObjectBase* object);
+  void ConvertRoot(GXML_Object* target, GAEB_Object* source);
+  void ConvertObject(GXML_Object* target, GAEB_ObjectBase* source);
+  void ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source, bool allChildren);
+  void ConvertUnknownObject(GXML_Object* target, GAEB_ObjectBase* object);
+  GXML_Object* CreateNamedChild(GXML_Object* target, const std::u16string& text);
+  static GAEB_String MapValue(const char16_t* text, std::span<const G2X_Value> table);
+  static GAEB_String MapCode(int value, std::span<const G2X_Code> table);
+  static GAEB_String ConvertDate(const char16_t* text);
+  static GAEB_String ConvertTime(const char16_t* text);
+  // Runs the rows of a mapping table from the source into the target.
+  void Apply(const G2X_Map& map, GXML_Object* target, GAEB_Object* source);
+
+  // --- bill of quantities ---
+  void ConvertBoQ(GXML_Object* target, GAEB_Object* source);
+  void ConvertBoQBody(GXML_Object* target, GAEB_Object* source);
+  void ConvertItemlist(GXML_Object* target, GAEB_Object* source);
+  void ConvertBoQInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertBoQBkdn(GXML_Object* target, GAEB_Object* source);
+  void ConvertBoQCtgy(GXML_Object* target, GAEB_Object* source);
+  void ConvertLotGrp(GXML_Object* target, GAEB_Object* source);
+  void ConvertItem(GXML_Object* target, GAEB_Object* source);
+  void ConvertMarkupItem(GXML_Object* target, GAEB_Object* source);
+  void ConvertMarkupSubQty(GXML_Object* target, GAEB_Object* source);
+  void ConvertQtySplit(GXML_Object* target, GAEB_Object* source);
+  void ConvertSubDescr(GXML_Object* target, GAEB_Object* source);
+  void ConvertProduct(GXML_Object* target, GAEB_Object* source);
+  void ConvertArticle(GXML_Object* target, GAEB_Object* source);
+  GAEB_String CategoryRNoPart(GAEB_GAEB_Root* root, int depth, const GAEB_String& oz);
+  GAEB_String ItemRNoPart(GAEB_GAEB_Root* root, const GAEB_String& oz);
+  GAEB_String ItemRNoIndex(GAEB_GAEB_Root* root, const GAEB_String& oz);
+  GAEB_String FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz);
+  GAEB_String FindPerfDescrId(GAEB_GAEB_Root* root, int number);
+  GAEB_String FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz);
+  static bool HasBoQCategory(GAEB_Object* object);
+
+  // --- texts ---
+  void ConvertDescription(GXML_Object* target, GAEB_Object* source);
+  void ConvertLongText(GXML_Object* target, GAEB_Object* field);
+  void ConvertAddText(GXML_Object* target, GAEB_Object* source);
+  void ConvertTextToNode(GXML_Object* target, GAEB_Object* field);
+  void ConvertFText(GXML_Object* target, GAEB_Object* field);
+  void ConvertRemark(GXML_Object* target, GAEB_Object* source);
+  void ConvertPerfDescr(GXML_Object* target, GAEB_Object* source);
+  void ConvertSTLBBau(GXML_Object* target, GAEB_Object* source);
+  void ConvertSTLBBauCtlg(GXML_Object* target, GAEB_Object* source);
+  void ConvertSTLBBauID(GXML_Object* target, GAEB_Object* source);
+  // The rule "rich text": through the text converter, else the text as span markup.
+  void ConvertRichText(GXML_Object* target, GAEB_String text);
+
+  // --- document information, project, award and parties ---
+  void ConvertGAEBInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertPrjInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertAward(GXML_Object* target, GAEB_Object* source);
+  void ConvertAwardInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertCOInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertMaintInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertMastAgrInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertContrValCode(GXML_Object* target, GAEB_Object* source);
+  void ConvertOWN(GXML_Object* target, GAEB_Object* source);
+  void ConvertCTR(GXML_Object* target, GAEB_Object* source);
+  void ConvertSiteParty(GXML_Object* target, GAEB_Object* source);
+  void ConvertInsAs(GXML_Object* target, GAEB_Object* source);
+  void ConvertAddress(GXML_Object* target, GAEB_Object* source);
+  void ConvertBank(GXML_Object* target, GAEB_Object* source);
+  void ConvertCtlgAssign(GXML_Object* target, GAEB_Object* source);
+  void ConvertPair(GXML_Object* target, GAEB_Object* source);
+  GAEB_String CatalogueId(GXML_Object* node, const GAEB_String& name,
+                          const GAEB_String& designation);
+
+  // --- orders ---
+  void ConvertOrder(GXML_Object* target, GAEB_Object* source);
+  void ConvertOrderInfo(GXML_Object* target, GAEB_Object* source);
+  void ConvertOrderParty(GXML_Object* target, GAEB_Object* source);
+  void ConvertOrderItem(GXML_Object* target, GAEB_Object* source);
+
+  // Steps of the tables that are more than one field to one member.
+  void StepItemRNo(GXML_Object* target, GAEB_Object* source);
+  void StepCategoryRNo(GXML_Object* target, GAEB_Object* source);
+  void StepRefRNo(GXML_Object* target, GAEB_Object* source);
+  void StepRefPerfNo(GXML_Object* target, GAEB_Object* source);
+  void StepItemQty(GXML_Object* target, GAEB_Object* source);
+  void StepSubDescrQty(GXML_Object* target, GAEB_Object* source);
+  void StepOutlCompl(GXML_Object* target, GAEB_Object* source);
+  void StepNoUPComps(GXML_Object* target, GAEB_Object* source);
+  void StepTotals(GXML_Object* target, GAEB_Object* source);
+  void StepBkdnFormat(GXML_Object* target, GAEB_Object* source);
+  void StepCategoryBody(GXML_Object* target, GAEB_Object* source);
+  void StepBoQBody(GXML_Object* target, GAEB_Object* source);
+  void StepRefLotNo(GXML_Object* target, GAEB_Object* source);
+  void StepRefItem(GXML_Object* target, GAEB_Object* source);
+  void StepVersDate(GXML_Object* target, GAEB_Object* source);
+  void StepOrderItemId(GXML_Object* target, GAEB_Object* source);
+  void StepOrderRefItems(GXML_Object* target, GAEB_Object* source);
+  void StepOrderDescription(GXML_Object* target, GAEB_Object* source);
+  void StepOrderUserValue(GXML_Object* target, GAEB_Object* source);
+  void StepOrderAddText(GXML_Object* target, GAEB_Object* source);
+  void StepCatalogue(GXML_Object* target, GAEB_Object* source);
+  void StepId(GXML_Object* target, GAEB_Object* source);
+
+ private:
+  struct Breakdown;
+  struct Index;
+  const Breakdown& GetBreakdown(GAEB_GAEB_Root* root);
+  Index& GetIndex(GAEB_GAEB_Root* root);
+  GAEB_String LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz);
+  void ConvertUnknownElement(GXML_Object* target, GAEB_ObjectBase* element);
+  GXML_Object* CreateUnknownNode(GXML_Object* target, const std::u16string& name);
+  void ReportDroppedItems(GXML_Object* target, GAEB_Object* source);
+  void StepProgress();
+
+  std::unique_ptr<GXML_TextConverter> m_textConverter;  // null without a usable kit
+  GAEB_Progress* m_progress;
+  int m_categoryTotal = 0;
+  int m_categoriesDone = 0;
+  bool m_keepUnknown;
+  bool m_keepRawTexts;
+  // Built on first use for the root they were asked about; the index goes stale whenever
+  // AssignIds renumbers.
+  std::unique_ptr<Breakdown> m_breakdown;
+  GAEB_GAEB_Root* m_breakdownRoot = nullptr;
+  std::unique_ptr<Index> m_index;
+  GAEB_GAEB_Root* m_indexRoot = nullptr;
+};
+
+// Converts the whole GAEB 90/2000 model into the empty target document (version text for the
+// text converter, null "3.1"); the source root's messages are copied into the target's list.
+void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version);
+// Converts one object with its subtree and appends the result to the target; null does nothing.
+void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const char16_t* version);
+
+// The process-wide counters: ids "id1", "id2", ... and catalogue ids "IK1", ... stay unique over
+// all conversions of a run. Tests reset them.
+void GAEB2GXML_ResetCounters();
+
+// The mapping tables, for the invariant tests: every row names a source field or child of its
+// source classes and a member of its target class, and rules fit the member's value kind.
+// Answers one line per fault, empty when all rows resolve.
+std::vector<std::string> GAEB2GXML_CheckTables();

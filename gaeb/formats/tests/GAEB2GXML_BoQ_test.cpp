@@ -1,0 +1,208 @@
+// Bill of quantities: ordinal-number parts, references, bodies, item quantities and the
+// information of the bill.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+
+namespace {
+
+class ConverterBoQ : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GAEB2GXML_ResetCounters();
+    GXML_SetConverterKitSearchPath(G2X_KIT_ABSENT);
+  }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+};
+
+std::string Item(const std::string& oz, const std::string& lines = "") {
+  return "#begin[Position]\r\n[OZ]" + oz + "[end]\r\n" + lines + "#end[Position]\r\n";
+}
+
+std::string Category(const std::string& oz, const std::string& body) {
+  return "#begin[LVBereich]\r\n[OZ]" + oz + "[end]\r\n[Bez]K" + oz + "[end]\r\n" + body +
+         "#end[LVBereich]\r\n";
+}
+
+std::string Narrow(GAEB_String text) { return text.GetNarrow(); }
+
+TEST_F(ConverterBoQ, TheBreakdownCutsTheOrdinalNumberIntoItsParts) {
+  // LVStufe 2, LVStufe 2, Position 4, Index 1.
+  const std::string bill =
+      "#begin[LV]\r\n#begin[LVInfo]\r\n"
+      "#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n#end[LVGlied]\r\n"
+      "#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n#end[LVGlied]\r\n"
+      "#begin[LVGlied]\r\n[Typ]position[end]\r\n[Laenge]4[end]\r\n#end[LVGlied]\r\n"
+      "#begin[LVGlied]\r\n[Typ]Index[end]\r\n[Laenge]1[end]\r\n#end[LVGlied]\r\n"
+      "#end[LVInfo]\r\n" +
+      Category("01", Category("0102", Item("0102003 A"))) + "#end[LV]\r\n";
+  G2X_Converted c = G2X_Convert(G2X_Tender(bill));
+  GXML_Object* outer = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/BoQCtgy");
+  GXML_Object* inner = GXML_Find(outer, "BoQBody/BoQCtgy");
+  GXML_Object* item = GXML_Find(inner, "BoQBody/Itemlist/Item");
+  EXPECT_EQ(G2X_Attr(outer, u"RNoPart"), "01");
+  EXPECT_EQ(G2X_Attr(inner, u"RNoPart"), "02");
+  EXPECT_EQ(G2X_Attr(item, u"RNoPart"), "003");
+  EXPECT_EQ(G2X_Attr(item, u"RNoIndex"), "A");
+
+  GAEB2GXML_Converter converter(nullptr, false, true, false, nullptr, nullptr);
+  GAEB_GAEB_Root* root = c.source.get();
+  EXPECT_EQ(Narrow(converter.ItemRNoPart(root, GAEB_String(u"0102"))), "") << "shorter OZ";
+  EXPECT_EQ(Narrow(converter.ItemRNoPart(root, GAEB_String(u"010200"))), "00");
+  EXPECT_EQ(Narrow(converter.ItemRNoIndex(root, GAEB_String(u"0102003"))), "");
+  EXPECT_EQ(Narrow(converter.CategoryRNoPart(root, 9, GAEB_String(u"0102003 A"))), "")
+      << "no such level";
+  GAEB_GAEB bare;
+  EXPECT_EQ(Narrow(converter.ItemRNoPart(&bare, GAEB_String(u"0102003 A"))), "");
+}
+
+TEST_F(ConverterBoQ, ABillWithoutCategoriesHasOneItemListInSourceOrder) {
+  const std::string body =
+      "#begin[Hinweis]\r\n#begin[Beschreibung]\r\n[Langtext]H[end]\r\n#end[Beschreibung]\r\n"
+      "#end[Hinweis]\r\n" +
+      Item("000010") +
+      "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#begin[Beschreibung]\r\n[Langtext]A[end]\r\n"
+      "#end[Beschreibung]\r\n#end[AusfBeschr]\r\n" +
+      "#begin[ZuschlPosition]\r\n[OZ]000020[end]\r\n[ZuschlArt]A[end]\r\n#end[ZuschlPosition]\r\n";
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(body)));
+  GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/Itemlist");
+  ASSERT_NE(list, nullptr);
+  std::string names;
+  for (int i = 0; i < list->GetChildArray()->Count(); ++i) {
+    GAEB_String name;
+    list->GetChildArray()->GetAt(i)->GetName(name);
+    names += std::string(name.GetNarrow()) + " ";
+  }
+  EXPECT_EQ(names, "Remark Item PerfDescr MarkupItem ");
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "PerfDescr/PerfNo")), "7");
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "MarkupItem/MarkupType")), "AllInCat");
+}
+
+TEST_F(ConverterBoQ, ItemsBesideCategoriesAreDroppedWithAMessage) {
+  const std::string body = Item("000010") + Category("01", "") + Item("000020");
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(body)));
+  GXML_Object* boqBody = GXML_Find(c.target.get(), "Award/BoQ/BoQBody");
+  EXPECT_EQ(GXML_Find(boqBody, "Itemlist"), nullptr);
+  GXML_Object* category = GXML_Find(boqBody, "BoQCtgy");
+  ASSERT_NE(category, nullptr);
+  EXPECT_NE(GXML_Find(category, "BoQBody"), nullptr) << "kept although empty";
+  EXPECT_EQ(GXML_Find(category, "Totals"), nullptr);
+  EXPECT_EQ(GXML_MessageList(*c.target),
+            "1 24 156 0:0\n"
+            "1 25 159 28:2 | Die Position 000010 steht neben Unterabschnitten und wurde nicht "
+            "übernommen.\n"
+            "1 25 159 35:2 | Die Position 000020 steht neben Unterabschnitten und wurde nicht "
+            "übernommen.\n");
+}
+
+TEST_F(ConverterBoQ, ReferencesResolveToTheFirstMatchIgnoringCase) {
+  const std::string body =
+      Item("00001A", "[Menge]5[end]\r\n") +
+      Item("000020", "[BezugOZ]00003a[end]\r\n[BezugAusfNr]7[end]\r\n") +
+      "#begin[ZuschlPosition]\r\n[OZ]00003A[end]\r\n[ZuschlArt]P[end]\r\n"
+      "[ZuschlTMenge]00001a|2[end]\r\n[ZuschlTMenge]999999|1[end]\r\n#end[ZuschlPosition]\r\n" +
+      Item("00003A") + Item("000040", "[BezugOZ]nowhere[end]\r\n[BezugAusfNr]8[end]\r\n") +
+      "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n";
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(body)));
+  GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/Itemlist");
+  const std::string markupId = G2X_Attr(GXML_Find(list, "MarkupItem"), u"ID");
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#1/RefRNo"), u"IDRef"), markupId)
+      << "the markup item stands before the item of the same OZ";
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#1/RefPerfNo"), u"IDRef"),
+            G2X_Attr(GXML_Find(list, "PerfDescr"), u"ID"));
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "MarkupItem/MarkupSubQty#0/RefItem"), u"IDRef"),
+            G2X_Attr(GXML_Find(list, "Item#0"), u"ID"));
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "MarkupItem/MarkupSubQty#1/RefItem"), u"IDRef"),
+            "(id not found)");
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefRNo"), u"IDRef"), "(id not found)");
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefPerfNo"), u"IDRef"), "(id not found)");
+}
+
+TEST_F(ConverterBoQ, AnObjectWithoutIdMarkIsFoundAsNoId) {
+  G2X_Converted c = G2X_Read(G2X_Tender(G2X_Bill(Item("000010"))));
+  GAEB2GXML_Converter converter(nullptr, false, true, false, nullptr, nullptr);
+  EXPECT_EQ(Narrow(converter.FindItemId(c.source.get(), GAEB_String(u"000010"))), "(no id)");
+  converter.AssignIds(c.source.get());
+  EXPECT_EQ(Narrow(converter.FindItemId(c.source.get(), GAEB_String(u"000010"))), "id2")
+      << "the index is rebuilt after the ids changed";
+}
+
+TEST_F(ConverterBoQ, QuantitiesToBeDeterminedHaveNoSplits) {
+  const std::string splits =
+      "[Menge]5[end]\r\n#begin[Mengensplit]\r\n[MengeProz]40[end]\r\n[KatZuord]||K1[end]\r\n"
+      "#end[Mengensplit]\r\n#begin[Mengensplit]\r\n[MengeProz]60[end]\r\n[KatZuord]||K2[end]\r\n"
+      "#end[Mengensplit]\r\n";
+  G2X_Converted c =
+      G2X_Convert(G2X_Tender(G2X_Bill(Item("000010", "[FrMenge]j[end]\r\n" + splits) +
+                                      Item("000020", splits))));
+  GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/Itemlist");
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#0/QtyTBD")), "Yes");
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#0/Qty")), "5.000");
+  EXPECT_EQ(GXML_Find(list, "Item#0/QtySplit"), nullptr);
+  EXPECT_EQ(GXML_Find(list, "Item#1/QtyTBD"), nullptr);
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#1/QtySplit#1/QtyPcnt")), "60.00");
+  EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#1/QtySplit#1/CtlgAssign/CtlgCode")), "K2");
+}
+
+TEST_F(ConverterBoQ, TheBillInformationFillsItsDefaults) {
+  struct Case {
+    std::string lines;
+    const char* outline;
+  } cases[] = {{"", "AllTxt"}, {"[KurzLang]2[end]\r\n", "OutTxt"}, {"[KurzLang]0[end]\r\n", "(unknown)"}};
+  for (const Case& k : cases) {
+    const std::string bill =
+        "#begin[LV]\r\n#begin[LVInfo]\r\n[Name]LV[end]\r\n" + k.lines +
+        "#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n#end[LVGlied]\r\n"
+        "#begin[LVGlied]\r\n[Typ]Position[end]\r\n[Laenge]4[end]\r\n[Format]N[end]\r\n"
+        "#end[LVGlied]\r\n#begin[LVGlied]\r\n[Typ]Los[end]\r\n[Laenge]1[end]\r\n[Format]X[end]\r\n"
+        "#end[LVGlied]\r\n[Summe]100.5[end]\r\n#end[LVInfo]\r\n#end[LV]\r\n";
+    G2X_Converted c = G2X_Convert(G2X_Tender(bill));
+    GXML_Object* info = GXML_Find(c.target.get(), "Award/BoQ/BoQInfo");
+    EXPECT_EQ(G2X_Text(GXML_Find(info, "OutlCompl")), k.outline);
+    EXPECT_EQ(G2X_Text(GXML_Find(info, "NoUPComps")), "0");
+    EXPECT_EQ(std::u16string(c.source->Vergabe->LV->LVInfo->AnzEPAnteile.GetWideValue()), u"0")
+        << "the source is changed";
+    EXPECT_EQ(GXML_Dump(GXML_Find(info, "BoQBkdn#0")),
+              "BoQBkdn #150 (20036)\n  Type #161 (20091) \"BoQLevel\"\n  Length #163 (20085) \"2\"\n"
+              "  Num #164 (20109) \"No\"\n  Alignment #165 (20136) \"right\"\n");
+    EXPECT_EQ(G2X_Text(GXML_Find(info, "BoQBkdn#1/Num")), "Yes");
+    EXPECT_EQ(GXML_Find(info, "BoQBkdn#1/Alignment"), nullptr);
+    EXPECT_EQ(G2X_Text(GXML_Find(info, "BoQBkdn#2/Type")), "Lot");
+    EXPECT_EQ(GXML_Find(info, "BoQBkdn#2/Num"), nullptr);
+    EXPECT_EQ(G2X_Text(GXML_Find(info, "Totals/Total")), "100.50");
+  }
+}
+
+TEST_F(ConverterBoQ, ALotGroupRefersToEachOfItsLots) {
+  const std::string body = Category("01", "") + Category("02", "") +
+                           "#begin[LosGr]\r\n[LosGrNr]3[end]\r\n[LosNr]01[end]\r\n[LosNr]09[end]\r\n"
+                           "[LosNr]02[end]\r\n#end[LosGr]\r\n";
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(body)));
+  GXML_Object* group = GXML_Find(c.target.get(), "Award/BoQ/LotGrp");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(G2X_Text(GXML_Find(group, "LotGrNo")), "3");
+  EXPECT_EQ(G2X_Attr(GXML_Find(group, "RefLotNo#0"), u"IDRef"), "id2");
+  EXPECT_EQ(G2X_Attr(GXML_Find(group, "RefLotNo#1"), u"IDRef"), "(id not found)");
+  EXPECT_EQ(G2X_Attr(GXML_Find(group, "RefLotNo#2"), u"IDRef"), "id3");
+  EXPECT_EQ(G2X_Attr(group, u"ID"), "id4");
+}
+
+TEST_F(ConverterBoQ, UnmatchedValuesPassAndMarksMapToTheirWords) {
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(Item(
+      "000010", "[Entf]N[end]\r\n[StPos]j[end]\r\n[Bedarf]M[end]\r\n[NachtrStatus]8[end]\r\n"
+                "[PreisInfo]4[end]\r\n[EP]12.5[end]\r\n[BezugBeschr]W[end]\r\n"))));
+  GXML_Object* item = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/Itemlist/Item");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "NotAppl")), "N");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "HourIt")), "Yes");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "Provis")), "WithTotal");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "COStatus")), "Approved");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "PriceInfo")), "lump");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "UP")), "12.500");
+  EXPECT_EQ(G2X_Text(GXML_Find(item, "RefDescr")), "Rep");
+}
+}  // namespace

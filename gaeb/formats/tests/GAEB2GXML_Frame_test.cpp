@@ -1,0 +1,165 @@
+// The converter's frame: tables, ids, dispatch of single objects, unknown data, progress.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/formats/GAEB2GXML_Tables.h"
+#include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+
+namespace {
+
+class ConverterFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GAEB2GXML_ResetCounters();
+    GXML_SetConverterKitSearchPath(G2X_KIT_ABSENT);
+  }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+};
+
+const std::string kTwoItems = G2X_Tender(G2X_Bill(
+    "#begin[Position]\r\n[OZ]000010[end]\r\n#end[Position]\r\n"
+    "#begin[Position]\r\n[OZ]000020[end]\r\n#end[Position]\r\n"));
+
+TEST(ConverterTables, EveryRowNamesAFieldAndAMemberThatFitItsRule) {
+  EXPECT_EQ(GAEB2GXML_CheckTables(), std::vector<std::string>{});
+}
+
+TEST_F(ConverterFrame, IdsAreDistinctWithinAConversionAndNewInTheNext) {
+  G2X_Converted model = G2X_Read(kTwoItems);
+  GXML_GAEB first;
+  GAEB2GXML_Convert(model.source.get(), &first, nullptr);
+  GXML_Object* list = GXML_Find(&first, "Award/BoQ/BoQBody/Itemlist");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(G2X_Attr(GXML_Find(&first, "Award/BoQ"), u"ID"), "id1");
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#0"), u"ID"), "id2");
+  EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#1"), u"ID"), "id3");
+  GXML_GAEB second;
+  GAEB2GXML_Convert(model.source.get(), &second, nullptr);
+  EXPECT_EQ(G2X_Attr(GXML_Find(&second, "Award/BoQ/BoQBody/Itemlist/Item#1"), u"ID"), "id6");
+  EXPECT_EQ(GXML_Dump(&second).find("GXML_ID"), std::string::npos) << "the mark is never converted";
+}
+
+TEST_F(ConverterFrame, OnlyTheTopObjectsOfTheExchangeAreConverted) {
+  GAEB_GAEB source;
+  ASSERT_NE(source.AddRechnung(), nullptr);
+  GXML_GAEB target;
+  GAEB2GXML_Convert(&source, &target, nullptr);
+  EXPECT_EQ(GXML_Dump(&target), "GAEB #0 (20004)\n");
+}
+
+TEST_F(ConverterFrame, OneObjectBecomesOneChildOfTheTargetAndRenumbersItsSiblings) {
+  G2X_Converted model = G2X_Read(kTwoItems);
+  GAEB_LV* lv = model.source->Vergabe->LV;
+  GXML_GAEB target;
+  GAEB2GXML_ConvertObject(lv->Position, &target, nullptr);
+  ASSERT_EQ(target.GetChildArray()->Count(), 1);
+  GXML_Object* item = GXML_Find(&target, "Item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetMemberNumber(), 0) << "made without a member factory";
+  EXPECT_EQ(target.Award, nullptr);
+  EXPECT_EQ(G2X_Attr(item, u"ID"), "id1") << "the LV holding it is not numbered";
+  EXPECT_EQ(G2X_Attr(item, u"RNoPart"), "0010");
+  GAEB_ObjectBase* second = lv->Position->GetNextSameType();
+  EXPECT_EQ(std::u16string(second->GetUnknownElementText(u"_GXML_ID", 0)), u"id2");
+
+  GAEB2GXML_ConvertObject(model.source->Vergabe->LV->Position, &target, nullptr);
+  EXPECT_EQ(std::u16string(second->GetUnknownElementText(u"_GXML_ID", 0)), u"id4")
+      << "siblings renewed";
+
+  GAEB_GAEB invoiceOnly;
+  GXML_GAEB nothing;
+  GAEB2GXML_ConvertObject(invoiceOnly.AddRechnung(), &nothing, nullptr);
+  EXPECT_EQ(nothing.GetChildArray(), nullptr);
+  GAEB2GXML_ConvertObject(nullptr, &nothing, nullptr);
+  EXPECT_EQ(nothing.GetChildArray(), nullptr);
+}
+
+TEST_F(ConverterFrame, UnknownDataBecomeNodesByTheirNames) {
+  const std::string text = G2X_Tender(
+      "", "#begin[PrjInfo]\r\n[Name]P[end]\r\n#end[PrjInfo]\r\n"
+          "#begin[_Extra]\r\n[_Val]v[end]\r\n#end[_Extra]\r\n");
+  G2X_Converted model = G2X_Read(text, u"anyElement");
+  ASSERT_TRUE(model.read);
+  GAEB_GAEBInfo* info = model.source->GAEBInfo;
+  ASSERT_NE(info->NewUnknownElement(u"_Note", u"x"), nullptr);
+  ASSERT_NE(info->NewUnknownElement(u"ABC_Def", u"y"), nullptr);
+  GAEB_PrjInfo* project = model.source->PrjInfo;
+  ASSERT_NE(project->NewUnknownElement(u"_GAEBXML_AlterBidPerm", u"Yes"), nullptr);
+  ASSERT_NE(project->NewUnknownElement(u"_GAEBXML_Foo;unit=m;flag", u"3"), nullptr);
+  ASSERT_NE(project->NewUnknownElement(u"_GAEBXML_CurLbl;lang=de", u"Euro"), nullptr);
+  GXML_GAEB target;
+  GAEB2GXML_Convert(model.source.get(), &target, nullptr);
+
+  EXPECT_EQ(GXML_Dump(GXML_Find(&target, "GAEBInfo/Note")), "Note #0 (20000) ns1:Kestrak \"x\"\n");
+  EXPECT_EQ(GXML_Dump(GXML_Find(&target, "GAEBInfo/Def")), "Def #0 (20000) ns1:ABC \"y\"\n");
+  auto* prj = static_cast<GXML_PrjInfo*>(target.PrjInfo);
+  ASSERT_NE(prj, nullptr);
+  ASSERT_NE(prj->AlterBidPerm, nullptr) << "a member of the target";
+  EXPECT_EQ(G2X_Text(prj->AlterBidPerm), "Yes");
+  ASSERT_NE(prj->CurLbl, nullptr);
+  EXPECT_EQ(G2X_Attr(prj->CurLbl, u"lang"), "de");
+  EXPECT_EQ(GXML_Dump(GXML_Find(prj, "Foo")), "Foo #0 (20000) ns1:GAEBXML unit=\"m\" flag=\"\" \"3\"\n");
+  EXPECT_EQ(GXML_Dump(GXML_Find(&target, "Extra")),
+            "Extra #0 (20000) ns1:Kestrak\n  Val #0 (20000) ns1:Kestrak \"v\"\n");
+
+  G2X_Converted without = G2X_Read(text, u"anyElement xmlNotUseUnknownObjects");
+  without.source->GAEBInfo->NewUnknownElement(u"_Note", u"x");
+  GXML_GAEB plain;
+  GAEB2GXML_Convert(without.source.get(), &plain, nullptr);
+  EXPECT_EQ(GXML_Find(&plain, "GAEBInfo/Note"), nullptr);
+  EXPECT_EQ(GXML_Find(&plain, "Extra"), nullptr);
+}
+
+TEST_F(ConverterFrame, ProgressFollowsTheCategoriesAndBothRootsForgetTheirProgress) {
+  std::string body;
+  for (int i = 1; i <= 4; ++i)
+    body += "#begin[LVBereich]\r\n[OZ]0" + std::to_string(i) + "[end]\r\n#end[LVBereich]\r\n";
+  G2X_Converted model = G2X_Read(G2X_Tender(G2X_Bill(body)));
+  G2X_RecordingProgress progress;
+  model.source->SetProgress(&progress);
+  GXML_GAEB target;
+  target.progress = &progress;
+  GAEB2GXML_Convert(model.source.get(), &target, nullptr);
+  EXPECT_EQ(progress.positions, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_EQ(model.source->GetProgress(), nullptr);
+  EXPECT_EQ(target.progress, nullptr);
+
+  G2X_Converted flat = G2X_Read(kTwoItems);
+  G2X_RecordingProgress untouched;
+  flat.source->SetProgress(&untouched);
+  GXML_GAEB other;
+  GAEB2GXML_Convert(flat.source.get(), &other, nullptr);
+  EXPECT_TRUE(untouched.positions.empty());
+}
+
+TEST_F(ConverterFrame, WithoutTheKitTheDocumentSaysSoOnce) {
+  G2X_Converted converted = G2X_Convert(kTwoItems);
+  EXPECT_EQ(GXML_MessageList(*converted.target), "1 24 156 0:0\n");
+}
+
+constexpr G2X_Code kCodes[] = {{1, u"from"}, {2, u"to"}};
+
+TEST(ConverterRules, DatesTimesValuesAndCodes) {
+  EXPECT_EQ(G2X_Text(nullptr), "<none>");
+  struct Case {
+    GAEB_String actual;
+    const char* expected;
+  } cases[] = {
+      {GAEB2GXML_Converter::ConvertDate(u" 31.12.2012 "), "2012-12-31"},
+      {GAEB2GXML_Converter::ConvertDate(u"5.6"), "0000-06-05"},
+      {GAEB2GXML_Converter::ConvertDate(u"  "), ""},
+      {GAEB2GXML_Converter::ConvertTime(u"8:05"), "08:05:00"},
+      {GAEB2GXML_Converter::ConvertTime(u"23:59:58"), "23:59:58"},
+      {GAEB2GXML_Converter::MapValue(u"j", kG2X_Yes), "Yes"},
+      {GAEB2GXML_Converter::MapValue(u"N", kG2X_Yes), "N"},
+      {GAEB2GXML_Converter::MapCode(2, kCodes), "to"},
+      {GAEB2GXML_Converter::MapCode(0, kCodes), "(unknown)"},
+  };
+  for (Case& c : cases) EXPECT_STREQ(c.actual.GetNarrow(), c.expected);
+}
+}  // namespace
