@@ -238,8 +238,8 @@ class GXML2GAEB_Converter {
 };
 
 // The text converter as the converter object uses it: open for the document's version, the
-// description and additional texts into RTF. Without the kit every call answers false and the
-// converter takes its plain-text paths.
+// description and additional texts into RTF. A conversion answering false (not done) leaves the
+// converter on its plain-text paths for that text.
 class GXML2GAEB_TextKit {
  public:
   virtual ~GXML2GAEB_TextKit() = default;

@@ -58,8 +58,8 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
       X2G::Text(GXML_NO_WICNo, X2G_FIELD(Beschreibung, TLKNr)),
   };
   ApplyRows(element, target, rows);
-  const bool rtf = m_textConverter != nullptr;
-  if (rtf) m_textConverter->DescriptionXmlToRtf(element, target);
+  // A conversion the kit could not make leaves the plain-text rebuild to do.
+  const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target);
   if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
     YesFlag(complete, GXML_NO_ComplTSA, description->LangtextTA);
     YesFlag(complete, GXML_NO_ComplTSB, description->LangtextTB);

@@ -1,6 +1,7 @@
 // The converter from the GAEB DA XML model to the GAEB model: rules and keyword tables, the
 // hand-written 3.0 and 3.1 tenders field by field, and reading a GAEB DA XML file into the
 // GAEB model.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,11 +13,20 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/tests/LocaleTest.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 
 namespace {
 
 const std::string kData = G2K_TEST_DATA;
+
+// The text converter kit is absent: an empty folder is all the loader may search.
+class KitAbsent : public testing::Environment {
+ public:
+  void SetUp() override { GXML_SetConverterKitSearchPath(GXML_TempFolder()); }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+};
+const testing::Environment* const kKitAbsent = testing::AddGlobalTestEnvironment(new KitAbsent);
 
 struct Converted {
   std::unique_ptr<GXML_GAEB> xml = std::make_unique<GXML_GAEB>();
@@ -145,10 +155,13 @@ struct FieldCase {
   const char* value;
 };
 
-TEST_F(Gxml2GaebTender31, ConvertsWithoutErrorAndCopiesNoMessageOfItsOwn) {
+TEST_F(Gxml2GaebTender31, ConvertsWithoutErrorAndCopiesTheXmlRootsMessages) {
   EXPECT_TRUE(c->read);
   EXPECT_TRUE(c->converted);
+  // The reader's (undeclared attributes) and the absent kit's, reported while the text
+  // converter was opened; nothing of the converter's own.
   EXPECT_EQ(G2K_MessageList(*c->gaeb), GXML_MessageList(*c->xml));
+  EXPECT_NE(G2K_MessageList(*c->gaeb).find("1 24 156"), std::string::npos);
 }
 
 TEST_F(Gxml2GaebTender31, FieldsAsTheRulesGiveThem) {
@@ -435,6 +448,23 @@ TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
   EXPECT_EQ(gaeb.GetProgress(), nullptr);
 }
 
+TEST(Gxml2GaebTextKit, TheConverterIsOpenedForTheDocumentsVersion) {
+  const std::string folder = std::string(GXML_FAKE_KITS) + "/recording";
+  void* module = dlopen((folder + "/libgtcConverterV31.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr);
+  reinterpret_cast<void (*)()>(dlsym(module, "fakeKitReset"))();
+  GXML_SetConverterKitSearchPath(folder);
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1"/>)"));
+  const std::string log = reinterpret_cast<const char* (*)()>(dlsym(module, "fakeKitLog"))();
+  GXML_SetConverterKitSearchPath(GXML_TempFolder());
+  GXML_ConverterKit::VersionText = "";
+  dlclose(module);
+  // Created, given the version of GAEBInfo, and freed with the converter.
+  EXPECT_NE(log.find(",3.1)\ngtcGetBuildVersion"), std::string::npos) << log;
+  EXPECT_NE(log.find("gtcConvFree("), std::string::npos) << log;
+  EXPECT_EQ(G2K_MessageList(*c.gaeb).find(" 156 "), std::string::npos);
+}
+
 // ---------------------------------------------------------------- decimals in any locale
 
 class Gxml2GaebLocale : public LocaleTest {};
@@ -458,8 +488,10 @@ TEST(Gxml2GaebReadFile, TheGaeb2000ReaderReadsXmlThroughTheConverter) {
   EXPECT_EQ(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/OZ"), "010010");
   // The category without body: in the list and on the root object itself.
   EXPECT_NE(G2K_MessageList(root).find("1 103 131"), std::string::npos);
-  ASSERT_NE(root.GetFirstMessage(), nullptr);
-  EXPECT_EQ(root.GetFirstMessage()->index, 131);
+  // Copies on the root object too: the absent kit's 156, then the 131.
+  std::vector<int> own;
+  for (GAEB_Error* e = root.GetFirstMessage(); e; e = e->next) own.push_back(e->index);
+  EXPECT_EQ(own, (std::vector<int>{156, 131}));
 }
 
 TEST(Gxml2GaebReadFile, AMissingFileAnswersFalseWithTheReadersMessage) {
