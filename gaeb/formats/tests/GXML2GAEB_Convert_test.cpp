@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -463,6 +464,24 @@ TEST(Gxml2GaebTextKit, TheConverterIsOpenedForTheDocumentsVersion) {
   EXPECT_NE(log.find(",3.1)\ngtcGetBuildVersion"), std::string::npos) << log;
   EXPECT_NE(log.find("gtcConvFree("), std::string::npos) << log;
   EXPECT_EQ(G2K_MessageList(*c.gaeb).find(" 156 "), std::string::npos);
+}
+
+// Every GAEB DA XML fixture of the reader's tests, the broken ones included: whatever the reader
+// made of it converts without a crash, and the XML root's messages all arrive.
+TEST(Gxml2GaebEdges, EveryReaderFixtureConverts) {
+  const std::filesystem::path folder = std::filesystem::path(GXML_TEST_DATA);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".x83" && ext != ".x93") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    Converted c;
+    c.xml->ReadFile(U(entry.path().string()).c_str());
+    GXML2GAEB_Convert(*c.gaeb, *c.xml);
+    EXPECT_EQ(c.gaeb->CountMessages(), c.xml->CountMessages());
+  }
+  EXPECT_GT(files, 5);
 }
 
 // ---------------------------------------------------------------- decimals in any locale
