@@ -1,6 +1,21 @@
-// GAEB 2000 and GAEB 90 output of the XML root. It needs the conversion of this model into the
-// GAEB 90/2000 model; until that exists this seam writes nothing, and the whole file is to be
-// replaced by the real output.
+// GAEB 2000 and GAEB 90 output of the XML root: the document is converted into a temporary
+// GAEB 90/2000 model, checked and written by that model's writer.
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Writer.h"
 
-bool GXML_WriteGaebFormatFile(GXML_Root&, const char16_t*) { return false; }
+bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path) {
+  GXML_GAEB* document = root.GetXmlRoot();
+  if (!document || document != &root) return false;
+  auto model = std::make_unique<GAEB_GAEB>();
+  model->GetOptions() = root.GetOptions();
+  model->GetOptions().gaebXml = false;
+  model->GetReaderHook().switches.version1999 = root.GetReaderHook().switches.version1999;
+  const bool converted = GXML2GAEB_Convert(*model, *document);
+  model->Check(2);
+  const bool written = model->WriteFile(path);
+  for (GAEB_Error* record = model->GetMessages(); record; record = record->next)
+    root.AttachMessage(new GAEB_Error(*record, &root, &root));
+  return converted && written;
+}

@@ -187,6 +187,5 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
                             GXML_WriteContext** live);
 
 // The GAEB 2000 and GAEB 90 output of GXML_Root::WriteFile (the options enableGaeb2000 and
-// enableGaeb90): through the GAEB 90/2000 model. A seam until the conversion into that model
-// exists: it answers false and writes nothing.
+// enableGaeb90): through the GAEB 90/2000 model (GXML_WriteGaebFormats.cpp).
 bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path);

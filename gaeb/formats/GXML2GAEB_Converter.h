@@ -1,0 +1,253 @@
+// The converter from the GAEB DA XML model to the GAEB 90/2000 model. Every GAEB 2000 or GAEB 90
+// output passes through it, and so does reading a GAEB DA XML file into the GAEB model.
+//
+// The walk is driven by tables: each element converter is a list of rows (XML member, GAEB
+// field, rule), processed in order, so GAEB fields join their object in the order of the rows.
+// Data the GAEB model has no place for is kept as unknown elements and objects named
+// "_GAEBXML_" + element name; foreign (product extension) elements as "_" + prefix + "_" + name.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gaeb/model/GAEB_String.h"
+
+class GAEB_GAEB_Root;
+class GAEB_NumAlphanum;
+class GAEB_Object;
+class GAEB_ObjectBase;
+class GAEB_Progress;
+class GAEB_UnknownElement;
+class GAEB_UnknownObject;
+class GXML_GAEB;
+class GXML_Object;
+class GXML2GAEB_TextKit;
+
+// Converts the whole source into the target, which is filled in place (nothing is removed
+// from it). The source's messages are copied into the target's list. True unless a structural
+// error was found (a category without body).
+bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source);
+
+// Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
+// whether the file was read.
+bool GXML2GAEB_ReadXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
+
+// One pair of a keyword table: the XML value (compared ignoring case) and the GAEB value, text
+// or number as the table's field needs.
+struct GXML2GAEB_Keyword {
+  const char16_t* xml;
+  const char16_t* text;
+  int number;
+};
+using GXML2GAEB_Table = std::span<const GXML2GAEB_Keyword>;
+
+// The keyword tables the element converters share.
+namespace GXML2GAEB_Tables {
+extern const GXML2GAEB_Table kYesFlag;
+extern const GXML2GAEB_Table kAcceptance;
+extern const GXML2GAEB_Table kProvisional;
+extern const GXML2GAEB_Table kChangeOrderStatus;
+extern const GXML2GAEB_Table kOutlineCompleteness;
+extern const GXML2GAEB_Table kBreakdownType;
+extern const GXML2GAEB_Table kReferenceKind;
+extern const GXML2GAEB_Table kPriceInformation;
+extern const GXML2GAEB_Table kMarkupType;
+extern const GXML2GAEB_Table kAwardKind;
+extern const GXML2GAEB_Table kWarrantyUnit;
+extern const GXML2GAEB_Table kInquiryKind;
+extern const GXML2GAEB_Table kDateKind;
+extern const GXML2GAEB_Table kItemCharacter;
+extern const GXML2GAEB_Table kDeliveryCharacter;
+extern const GXML2GAEB_Table kYesNo;
+// Every table with its name, for the invariant tests.
+struct Named {
+  const char* name;
+  GXML2GAEB_Table table;
+};
+std::span<const Named> All();
+}  // namespace GXML2GAEB_Tables
+
+class GXML2GAEB_Converter;
+using GXML2GAEB_Field = GAEB_NumAlphanum* (*)(GAEB_Object* object);
+using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element, GAEB_Object* target);
+
+// The member rules.
+enum class GXML2GAEB_Rule {
+  Text,       // present and not empty: the text
+  PlainText,  // present: the plain text of all namespaces, stored when not empty
+  Integer,    // present and not empty: the leading decimal integer
+  Decimal,    // present and not empty: the number
+  Date,       // present and not empty: "%02d.%02d.%04d" from "%d-%d-%d"
+  Time,       // present and not empty: "%02d:%02d" from "%d:%d:%d"
+  Table,      // present and a key of the table: the table's text
+  IntTable,   // present and a key of the table: the table's number
+  Key,        // a key element named after the member
+  RefOz,      // the complete OZ of the element named by the member's "IDRef", even when empty
+  Each,       // each member child into a new GAEB child by the dispatch table
+  Special,    // a converter function of its own over the whole element
+};
+
+// One row of a mapping table: the XML member number (GXML_NO_...), the GAEB field, the rule.
+struct GXML2GAEB_Row {
+  int member;
+  GXML2GAEB_Field field;
+  GXML2GAEB_Rule rule;
+  GXML2GAEB_Table table;
+  GXML2GAEB_Special special;
+};
+
+class GXML2GAEB_Converter {
+ public:
+  GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress);
+  ~GXML2GAEB_Converter();
+  GXML2GAEB_Converter(const GXML2GAEB_Converter&) = delete;
+  GXML2GAEB_Converter& operator=(const GXML2GAEB_Converter&) = delete;
+
+  bool HasTextConverter() const;
+  bool ErrorFlag() const { return m_error; }
+
+  // --- frame (GXML2GAEB_Convert.cpp) ---
+  void CountCategories(GXML_Object* node);
+  void ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target);
+  void ConvertForeignChildren(GXML_Object* node, GAEB_Object* target, bool insideForeign);
+  void ConvertElement(GXML_Object* node, GAEB_Object* target);
+  // Each child of that member, from the first in document order, into a new GAEB child made by
+  // the dispatch table; a child the GAEB parent refuses is skipped with its subtree.
+  void ConvertEach(GXML_Object* element, int member, GAEB_Object* target);
+  void ApplyRows(GXML_Object* element, GAEB_Object* target, std::span<const GXML2GAEB_Row> rows);
+
+  static GAEB_String MapKeyword(const char16_t* text, GXML2GAEB_Table table);
+  static bool IsKeyword(const char16_t* text, GXML2GAEB_Table table);
+  static int MapKeywordToInt(const char16_t* text, GXML2GAEB_Table table);
+  static GAEB_String XmlDateToGaeb(const char16_t* text);
+  static GAEB_String XmlTimeToGaeb(const char16_t* text);
+  static GAEB_String ProgramSystem(const char16_t* text);
+  GAEB_UnknownElement* AddXmlKeyElement(GXML_Object* attributes, GAEB_Object* target,
+                                        const char16_t* name, const char16_t* value);
+  GAEB_UnknownObject* AddXmlKeyObject(GXML_Object* attributes, GAEB_Object* target,
+                                      const char16_t* name);
+  // The key element of a member child (its name, attributes and text).
+  GAEB_UnknownElement* AddKeyOfMember(GXML_Object* member, GAEB_Object* target);
+  // The first node (document order) whose ID equals the reference, searched from the XML root
+  // through an index made once per conversion; null when none.
+  GXML_Object* FindById(const char16_t* id);
+  GAEB_String OzOfReference(const char16_t* reference);
+  static void SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field);
+  GAEB_String CatalogueKindOfId(const char16_t* id);
+  GAEB_String CatalogueNameOfId(const char16_t* id);
+
+  void ConvertGAEBInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertPrjInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertAddText(GXML_Object* element, GAEB_Object* target);
+  void ConvertPair(GXML_Object* element, GAEB_Object* target);
+  void ConvertCtlgAssign(GXML_Object* element, GAEB_Object* target);
+
+  // --- bill of quantities (GXML2GAEB_BoQ.cpp) ---
+  void ConvertBoQ(GXML_Object* element, GAEB_Object* target);
+  void ConvertBoQInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertBoQBkdn(GXML_Object* element, GAEB_Object* target);
+  void ConvertLotGrp(GXML_Object* element, GAEB_Object* target);
+  void ConvertBoQBody(GXML_Object* element, GAEB_Object* target);
+  void ConvertItemlist(GXML_Object* element, GAEB_Object* target);
+  void ConvertBoQCtgy(GXML_Object* element, GAEB_Object* target);
+  void ConvertItem(GXML_Object* element, GAEB_Object* target);
+  void ConvertQtySplit(GXML_Object* element, GAEB_Object* target);
+  void ConvertSubDescr(GXML_Object* element, GAEB_Object* target);
+  void ConvertMarkupItem(GXML_Object* element, GAEB_Object* target);
+  void ConvertMarkupSubQty(GXML_Object* element, GAEB_Object* target);
+  void ConvertProduct(GXML_Object* element, GAEB_Object* target);
+  void ConvertArticle(GXML_Object* element, GAEB_Object* target);
+  // Row helpers of this part.
+  void ConvertTotals(GXML_Object* element, GAEB_Object* target);
+  void ConvertRefLotNos(GXML_Object* element, GAEB_Object* target);
+  void ConvertRefPerfNo(GXML_Object* element, GAEB_Object* target);
+  void ConvertBkdnNum(GXML_Object* element, GAEB_Object* target);
+
+  // --- award, parties, addresses (GXML2GAEB_Award.cpp) ---
+  void ConvertAward(GXML_Object* element, GAEB_Object* target);
+  void ConvertAwardInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertCOInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertMaintInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertMastAgrInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertContrValCode(GXML_Object* element, GAEB_Object* target);
+  void ConvertOWN(GXML_Object* element, GAEB_Object* target);
+  void ConvertCTR(GXML_Object* element, GAEB_Object* target);
+  void ConvertBank(GXML_Object* element, GAEB_Object* target);
+  void ConvertSite(GXML_Object* element, GAEB_Object* target);
+  void ConvertAddress(GXML_Object* element, GAEB_Object* target);
+  void ConvertCashDiscount(GXML_Object* element, GAEB_Object* target);
+  void ConvertCashDiscDays(GXML_Object* element, GAEB_Object* target);
+  // Each child of the member as a key object on the target, filled by `fill`.
+  void ConvertEachKeyObject(GXML_Object* element, int member, GAEB_Object* target,
+                            GXML2GAEB_Special fill);
+  void ConvertCashDiscounts(GXML_Object* element, GAEB_Object* target);
+
+  // --- descriptions and texts (GXML2GAEB_Texts.cpp) ---
+  void ConvertDescription(GXML_Object* element, GAEB_Object* target);
+  void BuildLongTextComplements(GXML_Object* detail, GAEB_Object* description);
+  void BuildShortTextComplements(GXML_Object* outline, GAEB_Object* description);
+  void ConvertSTLBBau(GXML_Object* element, GAEB_Object* target);
+  void ConvertSTLBBauCtlg(GXML_Object* element, GAEB_Object* target);
+  void ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target);
+  void ConvertRemark(GXML_Object* element, GAEB_Object* target);
+  void ConvertPerfDescr(GXML_Object* element, GAEB_Object* target);
+
+  // --- orders (GXML2GAEB_Order.cpp) ---
+  void ConvertOrder(GXML_Object* element, GAEB_Object* target);
+  void ConvertOrderInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertPartyInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertPartyKeys(GXML_Object* element, GAEB_Object* target);
+  void ConvertOrderItem(GXML_Object* element, GAEB_Object* target);
+  void ConvertBoQBkdnKeys(GXML_Object* element, GAEB_Object* target);
+  void ConvertSupplierBoQBkdn(GXML_Object* element, GAEB_Object* target);
+  void ConvertPriceModification(GXML_Object* element, GAEB_Object* target);
+  void ConvertQuotation(GXML_Object* element, GAEB_Object* target);
+  void ConvertCtlg(GXML_Object* element, GAEB_Object* target);
+  void ConvertDimension(GXML_Object* element, GAEB_Object* target);
+  // Row helpers of the orders.
+  void ConvertOrderAddTexts(GXML_Object* element, GAEB_Object* target);
+  void ConvertRefItems(GXML_Object* element, GAEB_Object* target);
+  void ConvertOrderDescription(GXML_Object* element, GAEB_Object* target);
+  void ConvertUserValues(GXML_Object* element, GAEB_Object* target);
+  void ConvertOrderItemNumber(GXML_Object* element, GAEB_Object* target);
+  // The key rule over a list of members, for the key-object converters.
+  void ApplyKeys(GXML_Object* element, GAEB_Object* target, std::span<const int> members);
+
+ private:
+  void ReportProgress();
+  void BuildIdIndex();
+  void CollectCatalogues();
+
+  GXML_GAEB& m_source;
+  GAEB_Progress* m_progress;
+  int m_categoryTotal = 0;
+  int m_categoriesDone = 0;
+  int m_orderItemCounter = 1;
+  std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
+  bool m_error = false;
+
+  // Made on first use, once per conversion: lookups by id and the catalogues of the first
+  // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.
+  bool m_idIndexBuilt = false;
+  std::unordered_map<std::u16string, GXML_Object*> m_idIndex;
+  bool m_cataloguesCollected = false;
+  std::vector<GXML_Object*> m_catalogues;
+};
+
+// The text converter as the converter object uses it: open for the document's version, the
+// description and additional texts into RTF. A conversion answering false (not done) leaves the
+// converter on its plain-text paths for that text.
+class GXML2GAEB_TextKit {
+ public:
+  virtual ~GXML2GAEB_TextKit() = default;
+  virtual bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung) = 0;
+  virtual bool AddTextXmlToRtf(GXML_Object* addText, GAEB_Object* zusText) = 0;
+  virtual void SetDefaults(const GAEB_String& fontName, double fontSize) = 0;
+};
+// The text converter of the root's options, opened with the version text; null when it cannot
+// be opened (what it reported stays on the XML root).
+std::unique_ptr<GXML2GAEB_TextKit> GXML2GAEB_OpenTextKit(GXML_GAEB& root,
+                                                         const char16_t* version);

@@ -1,0 +1,32 @@
+// The converter's binding to the text converter kit (GXML_TextConverter).
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+
+namespace {
+
+class KitConverter final : public GXML2GAEB_TextKit {
+ public:
+  explicit KitConverter(unsigned char rtfImages) : m_converter(rtfImages) {}
+  bool Open(GXML_GAEB& root, const char16_t* version) { return m_converter.Open(&root, version); }
+
+  // The binding does not export descriptions and additional texts into RTF yet; answering
+  // "not done" keeps the converter on its plain-text paths, so no text is lost meanwhile.
+  bool DescriptionXmlToRtf(GXML_Object*, GAEB_Object*) override { return false; }
+  bool AddTextXmlToRtf(GXML_Object*, GAEB_Object*) override { return false; }
+  void SetDefaults(const GAEB_String& fontName, double fontSize) override {
+    m_converter.SetDefaults(fontName, fontSize);
+  }
+
+ private:
+  GXML_TextConverter m_converter;
+};
+
+}  // namespace
+
+std::unique_ptr<GXML2GAEB_TextKit> GXML2GAEB_OpenTextKit(GXML_GAEB& root,
+                                                         const char16_t* version) {
+  auto kit = std::make_unique<KitConverter>(root.GetOptions().rtfImagesWithWmf ? 1 : 0);
+  if (!kit->Open(root, version)) return nullptr;
+  return kit;
+}

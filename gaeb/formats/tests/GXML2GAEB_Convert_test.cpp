@@ -1,0 +1,536 @@
+// The converter from the GAEB DA XML model to the GAEB model: rules and keyword tables, the
+// hand-written 3.0 and 3.1 tenders field by field, and reading a GAEB DA XML file into the
+// GAEB model.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/LocaleTest.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+
+namespace {
+
+const std::string kData = G2K_TEST_DATA;
+
+// The text converter kit is absent: an empty folder is all the loader may search.
+class KitAbsent : public testing::Environment {
+ public:
+  void SetUp() override { GXML_SetConverterKitSearchPath(GXML_TempFolder()); }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+};
+const testing::Environment* const kKitAbsent = testing::AddGlobalTestEnvironment(new KitAbsent);
+
+struct Converted {
+  std::unique_ptr<GXML_GAEB> xml = std::make_unique<GXML_GAEB>();
+  std::unique_ptr<GAEB_GAEB> gaeb = std::make_unique<GAEB_GAEB>();
+  bool read = false;
+  bool converted = false;
+  std::string Value(const std::string& path) const { return G2K_Value(gaeb.get(), path); }
+  GAEB_ObjectBase* Find(const std::string& path) const { return G2K_Find(gaeb.get(), path); }
+};
+
+std::u16string U(const std::string& utf8) {
+  GAEB_String s;
+  s.SetUtf8(utf8.c_str());
+  return s.GetWide();
+}
+
+Converted ConvertFile(const std::string& name) {
+  Converted c;
+  c.read = c.xml->ReadFile(U(kData + "/" + name).c_str());
+  c.converted = GXML2GAEB_Convert(*c.gaeb, *c.xml);
+  return c;
+}
+
+// A 3.1 document around the given award body and items: one breakdown of two levels (category
+// 2, item 4) and the items in one category "01".
+std::string Document(const std::string& items, const std::string& extra = "") {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706" xmlns:orvo="urn:x">
+<GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>
+<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>
+<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>
+<BoQBody><BoQCtgy RNoPart="01"><LblTx>K</LblTx><BoQBody><Itemlist>)" +
+         items + R"(</Itemlist></BoQBody></BoQCtgy></BoQBody></BoQ></Award>)" + extra +
+         "</GAEB>";
+}
+
+Converted ConvertText(const std::string& text) {
+  Converted c;
+  GAEB_String wide;
+  wide.SetUtf8(text.c_str());
+  c.read = c.xml->ParseXmlText(wide);
+  c.converted = GXML2GAEB_Convert(*c.gaeb, *c.xml);
+  return c;
+}
+
+const std::string kCtgy = "Vergabe/LV/LVBereich/";
+
+// ---------------------------------------------------------------- rules and tables
+
+TEST(Gxml2GaebTables, KeysAreUniqueAndNotEmptyInEveryTable) {
+  ASSERT_FALSE(GXML2GAEB_Tables::All().empty());
+  for (const auto& named : GXML2GAEB_Tables::All()) {
+    SCOPED_TRACE(named.name);
+    std::set<std::u16string> keys;
+    for (const GXML2GAEB_Keyword& k : named.table) {
+      std::u16string key(k.xml);
+      ASSERT_FALSE(key.empty());
+      for (char16_t& ch : key)
+        if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
+      EXPECT_TRUE(keys.insert(key).second) << "duplicate key";
+      EXPECT_TRUE(k.text[0] != 0 || k.number > 0) << "pair without GAEB value";
+    }
+  }
+}
+
+TEST(Gxml2GaebRules, KeywordsIgnoreCaseAndUnknownTextsAreNoKeys) {
+  using C = GXML2GAEB_Converter;
+  EXPECT_EQ(std::u16string(C::MapKeyword(u"altaccept", GXML2GAEB_Tables::kAcceptance).GetWide()),
+            u"B");
+  EXPECT_EQ(std::u16string(C::MapKeyword(u"other", GXML2GAEB_Tables::kAcceptance).GetWide()),
+            u"other");
+  EXPECT_FALSE(C::IsKeyword(u"No", GXML2GAEB_Tables::kYesFlag));
+  EXPECT_EQ(C::MapKeywordToInt(u"Approx", GXML2GAEB_Tables::kPriceInformation), 3);
+  EXPECT_EQ(C::MapKeywordToInt(u"weeks", GXML2GAEB_Tables::kPriceInformation), -1);
+}
+
+struct TextCase {
+  const char16_t* in;
+  const char16_t* out;
+};
+
+TEST(Gxml2GaebRules, DatesAndTimes) {
+  const TextCase dates[] = {{u"2009-2-5", u"05.02.2009"},
+                            {u"2009-02", u"00.02.2009"},
+                            {u"", u"00.00.0000"},
+                            {u"99999999999-1-1", u"01.01.2147483647"}};
+  for (const TextCase& c : dates)
+    EXPECT_EQ(std::u16string(GXML2GAEB_Converter::XmlDateToGaeb(c.in).GetWide()), c.out);
+  const TextCase times[] = {{u"14:05:59", u"14:05"}, {u"9:3", u"09:03"}, {u"x", u"00:00"}};
+  for (const TextCase& c : times)
+    EXPECT_EQ(std::u16string(GXML2GAEB_Converter::XmlTimeToGaeb(c.in).GetWide()), c.out);
+}
+
+TEST(Gxml2GaebRules, ProgramSystemKeepsTheNameBeforeTheSlashAndAtMostThirtyCharacters) {
+  const TextCase cases[] = {
+      {u"Tool/Build 7", u"Tool/ GXML Kestrak V3.11 R20090216"},
+      {u"", u"/ GXML Kestrak V3.11 R20090216"},
+      {u"A very long program system name without slash",
+       u"A very long program system nam/ GXML Kestrak V3.11 R20090216"},
+      // A second write keeps what the first wrote.
+      {u"Tool/ GXML Kestrak V3.11 R20090216", u"Tool/ GXML Kestrak V3.11 R20090216"},
+  };
+  for (const TextCase& c : cases) {
+    const GAEB_String out = GXML2GAEB_Converter::ProgramSystem(c.in);
+    EXPECT_EQ(std::u16string(GAEB_String(out).GetWide()), c.out);
+    EXPECT_LE(out.GetLength(), 60u);
+  }
+}
+
+// ---------------------------------------------------------------- the 3.1 tender
+
+class Gxml2GaebTender31 : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { c = new Converted(ConvertFile("tender-3.1.x83")); }
+  static void TearDownTestSuite() {
+    delete c;
+    c = nullptr;
+  }
+  static Converted* c;
+};
+Converted* Gxml2GaebTender31::c = nullptr;
+
+struct FieldCase {
+  const char* path;
+  const char* value;
+};
+
+TEST_F(Gxml2GaebTender31, ConvertsWithoutErrorAndCopiesTheXmlRootsMessages) {
+  EXPECT_TRUE(c->read);
+  EXPECT_TRUE(c->converted);
+  // The reader's (undeclared attributes) and the absent kit's, reported while the text
+  // converter was opened; nothing of the converter's own.
+  EXPECT_EQ(G2K_MessageList(*c->gaeb), GXML_MessageList(*c->xml));
+  EXPECT_NE(G2K_MessageList(*c->gaeb).find("1 24 156"), std::string::npos);
+}
+
+TEST_F(Gxml2GaebTender31, FieldsAsTheRulesGiveThem) {
+  const FieldCase cases[] = {
+      // header: constants, date, time, program system, certificate, header mark
+      {"GAEBInfo/Version", "1.2a"},
+      {"GAEBInfo/VersJahr", "2002"},
+      {"GAEBInfo/VersMon", "11"},
+      {"GAEBInfo/Datum", "05.02.2009"},
+      {"GAEBInfo/Uhrzeit", "14:05"},
+      {"GAEBInfo/ProgSystem", "Planer-Tool/ GXML Kestrak V3.11 R20090216"},
+      {"GAEBInfo/ProgName", "Planer"},
+      {"GAEBInfo/Zertifikat", "J"},
+      {"GAEBInfo/Zeichensatz", "ANSI"},
+      {"GAEBInfo/_GAEBXML", "1"},
+      {"GAEBInfo/_orvo_Tendiro/_orvo_Pos", "3"},
+      // project: plain text with paragraph breaks, keys for what GAEB 2000 lacks
+      {"PrjInfo/Name", "Halle"},
+      {"PrjInfo/Beschreib", "Neubau\r\nBauabschnitt 1"},
+      {"PrjInfo/WaeBez", "Euro"},
+      {"PrjInfo/Kommunikation/Frage", "Frist?"},
+      {"PrjInfo/Kommunikation/Antwort", "Ja"},
+      {"PrjInfo/_GAEBXML_AlterBidPerm", "Yes"},
+      {"PrjInfo/_GAEBXML_UPFracDig", "3"},
+      // award
+      {"Vergabe/DP", "83"},
+      {"Vergabe/VergabeInfo/Art", "3"},
+      {"Vergabe/VergabeInfo/AngebDatum", "01.03.2009"},
+      {"Vergabe/VergabeInfo/ErUhrzeit", "09:30"},
+      {"Vergabe/VergabeInfo/GwlDauer", "4"},
+      {"Vergabe/VergabeInfo/GwlEinheit", "Monate"},
+      {"Vergabe/VergabeInfo/GwlEnde", "2014-05-31"},
+      {"Vergabe/VergabeInfo/AusfProz", "5,00"},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=1/"
+       "_GAEBXML_CashDiscDays;TypeOfDays=Calendar;Days=14/_GAEBXML_TypeOfDays",
+       "Calendar"},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=1/"
+       "_GAEBXML_CashDiscDays;TypeOfDays=Calendar;Days=14/_GAEBXML_Days",
+       "14"},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=1/_GAEBXML_DiscountPcnt", "3"},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=2/_GAEBXML_CashDiscDays/_GAEBXML_TypeOfDays",
+       ""},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=2/_GAEBXML_CashDiscDays/_GAEBXML_Days", ""},
+      {"Vergabe/VergabeInfo/_GAEBXML_CashDiscount;Nr=2/_GAEBXML_CashDiscDate", "2009-04-01"},
+      // parties and addresses
+      {"Vergabe/AG/Adresse/Name1", "Stadt Musterhausen"},
+      {"Vergabe/AG/Adresse/KatZuord/KatNam", "KatKgr"},
+      {"Vergabe/AG/Adresse/KatZuord/KatBez", "Kostengruppen"},
+      {"Vergabe/AG/Adresse/KatZuord/KatSchl", "300"},
+      {"Vergabe/AG/Adresse/AnsprPartner", "Frau Meier"},
+      {"Vergabe/AG/Adresse/Bank/Bez", "Sparkasse"},
+      {"Vergabe/AG/Adresse/Bank#1/Bez", "Volksbank"},
+      {"Vergabe/AG/Adresse/Bank#1/KontoNr", "0815"},
+      {"Vergabe/AG/VergNr", "V-17"},
+      {"Vergabe/AN/Adresse/Name1", "Bau GmbH"},
+      {"Vergabe/AN/BieterNr", "B1"},
+      {"Vergabe/AN/ArtNU", "2"},
+      {"Vergabe/AN/BG/BGBez", "ARGE"},
+      {"Vergabe/AN/BG/BGDatum", "2009-01-02"},
+      {"Vergabe/AN/BG/BGNr", "7"},
+      {"Vergabe/AusfOrt/AusfOrtName", "Nord"},
+      // bill information, breakdown, totals
+      {"Vergabe/LV/LVInfo/Name", "LV1"},
+      {"Vergabe/LV/LVInfo/Datum", "05.02.2009"},
+      {"Vergabe/LV/LVInfo/KurzLang", "1"},
+      {"Vergabe/LV/LVInfo/LVGlied/Typ", "LVStufe"},
+      {"Vergabe/LV/LVInfo/LVGlied/Bez", "Los"},
+      {"Vergabe/LV/LVInfo/LVGlied/Format", "N"},
+      {"Vergabe/LV/LVInfo/LVGlied#1/Typ", "LVStufe"},
+      {"Vergabe/LV/LVInfo/LVGlied#2/Typ", "Position"},
+      {"Vergabe/LV/LVInfo/LVGlied#3/Typ", "Index"},
+      {"Vergabe/LV/LVInfo/LVGlied#3/Format", "A"},
+      {"Vergabe/LV/LVInfo/LVGlied#3/_GAEBXML_Alignment", "right"},
+      {"Vergabe/LV/LVInfo/AnzEPAnteile", "2"},
+      {"Vergabe/LV/LVInfo/BezEPAnteil2", "Stoffe"},
+      {"Vergabe/LV/LVInfo/Summe", "1234,50"},
+      {"Vergabe/LV/LVInfo/USt", "19,00"},
+      // categories: composed OZ, plain label, acceptance ignoring case, totals
+      {"Vergabe/LV/LVBereich/OZ", "01"},
+      {"Vergabe/LV/LVBereich/Bez", "Erdarbeiten"},
+      {"Vergabe/LV/LVBereich/Beauftragt", "B"},
+      {"Vergabe/LV/LVBereich/Summe", "563,75"},
+      {"Vergabe/LV/LVBereich/LVBereich/OZ", "0102"},
+      // item
+      {"Vergabe/LV/LVBereich/LVBereich/Position/OZ", "01020010a"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/Bedarf", "M"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/_GAEBXML_LumpSumItem;Kind=x", "Yes"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/NachtrStatus", "2"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/BezugAusfNr", "0"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/Menge", "12,500"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/ME", "m3"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/KatZuord/KatNam", "KatKgr"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/KatZuord/KatSchl", "310"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/EP", "45,100"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/EPAnteil1", "30,000"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/GB", "563,75"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/_GAEBXML_VAT", "19"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/PreisInfo", "3"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung/LangtextTB", "J"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung/Kurztext", "Aushub"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/_orvo_ItemEditable", "Yes"},
+      {"Vergabe/LV/LVBereich/LVBereich/Position/_orvo_Note;a=1;b=2", "frei"},
+      // markup item
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/OZ", "01020020"},
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/NachtrStatus", "1"},
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/ZuschlArt", "Z"},
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/ZuschlTMenge/OZ", "01020010a"},
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/ZuschlTMenge/TMenge", "2,000"},
+      {"Vergabe/LV/LVBereich/LVBereich/ZuschlPosition/Zuschlag", "10,00"},
+      // performance description and remark
+      {"Vergabe/LV/LVBereich/LVBereich/AusfBeschr/AusfBez", "Aushub"},
+      {"Vergabe/LV/LVBereich/LVBereich/Hinweis/Beschreibung/Langtext", "Hinweis zum Aushub"},
+      // lot group: a reference that names nothing adds no value
+      {"Vergabe/LV/LosGr/LosGrNr", "1"},
+      {"Vergabe/LV/LosGr/LosNr", "01"},
+      {"Vergabe/LV/LosGr/LosNr#1", "<none>"},
+      {"Vergabe/LV/LosGr/Summe", "10,00"},
+  };
+  for (const FieldCase& f : cases) EXPECT_EQ(c->Value(f.path), f.value) << f.path;
+}
+
+TEST_F(Gxml2GaebTender31, LongTextHoldsTheBidderComplementBetweenTheTwoTextRuns) {
+  auto* description = static_cast<GAEB_Beschreibung*>(
+      c->Find("Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung"));
+  ASSERT_NE(description, nullptr);
+  GAEB_TextComplements& parts = description->Langtext.GetTextComplements();
+  ASSERT_EQ(parts.GetCount(), 3);
+  EXPECT_EQ(parts.GetPartKind(0), GAEB_PART_TEXT);
+  EXPECT_EQ(std::u16string(parts.GetText(0)), u"Boden ausheben, Tiefe");
+  ASSERT_TRUE(parts.IsComplement(1));
+  EXPECT_TRUE(parts.IsBidder(1));
+  EXPECT_EQ(std::u16string(parts.GetMarkLabel(1)), u"01");
+  EXPECT_EQ(std::u16string(parts.GetText(1)), u"25 mm");
+  EXPECT_EQ(std::u16string(parts.GetText(2)), u"lagern.");
+}
+
+TEST_F(Gxml2GaebTender31, ItemlistKeepsDocumentOrder) {
+  GAEB_ObjectBase* range = c->Find("Vergabe/LV/LVBereich/LVBereich");
+  ASSERT_NE(range, nullptr);
+  std::string order;
+  const GAEB_ChildArray* children = range->GetChildArray();
+  for (int i = 0; i < children->Count(); ++i) {
+    GAEB_ObjectBase* child = children->GetAt(i);
+    if (child->IsCompound()) order += std::string(GAEB_String(child->GetNamePointer()).GetNarrow()) + " ";
+  }
+  EXPECT_EQ(order, "Hinweis Position AusfBeschr ZuschlPosition ");
+}
+
+// ---------------------------------------------------------------- the 3.0 tender
+
+TEST(Gxml2GaebTender30, CategoryWithoutBodyIsAnErrorButTheRestIsConverted) {
+  Converted c = ConvertFile("tender-3.0.x83");
+  EXPECT_TRUE(c.read);
+  EXPECT_FALSE(c.converted);
+  const FieldCase cases[] = {
+      {"GAEBInfo/ProgSystem", "A very long program system nam/ GXML Kestrak V3.11 R20090216"},
+      {"Vergabe/LV/LVInfo/KurzLang", "2"},
+      {"Vergabe/LV/LVInfo/AnzEPAnteile", "0"},
+      {"Vergabe/LV/LVBereich/OZ", "01"},
+      {"Vergabe/LV/LVBereich/Position/OZ", "010010"},
+      {"Vergabe/LV/LVBereich/Position/Menge", "1,000"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauKat/KatName", "STLB"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauKat/VersJahr", "2008"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauKat/VersMonat", "10"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauKat/LB", "012"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauKat/Gruppe", "3"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauIdent/SmeId", "11"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/STLBBau/STLBBauIdent/AprId", "33"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/Kurztext", "Ziegel"},
+      {"Vergabe/LV/LVBereich/Position/Beschreibung/Langtext", "<none>"},
+      // the category without body keeps its fields
+      {"Vergabe/LV/LVBereich#1/OZ", "02"},
+      {"Vergabe/LV/LVBereich#1/Bez", "Ohne Inhalt"},
+  };
+  for (const FieldCase& f : cases) EXPECT_EQ(c.Value(f.path), f.value) << f.path;
+  const std::string messages = G2K_MessageList(*c.gaeb);
+  EXPECT_NE(messages.find("1 103 131"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("| BoQCtgy | BoQBody"), std::string::npos) << messages;
+}
+
+// ---------------------------------------------------------------- edge cases in small documents
+
+TEST(Gxml2GaebEdges, EmptyMembersProduceNothingAndAnAttributeMakesAnEmptyKey) {
+  Converted c = ConvertText(Document(
+      R"(<Item RNoPart="1"><Qty></Qty><QU/><Accepted/><LumpSumItem/><VAT Pct="x"/>)"
+      R"(<PriceInfo>weeks</PriceInfo><RefRNo IDRef="missing"/></Item>)"));
+  const std::string item = kCtgy + "Position/";
+  for (const char* field : {"Menge", "ME", "Beauftragt", "PreisInfo", "_GAEBXML_LumpSumItem"})
+    EXPECT_EQ(c.Value(item + field), "<none>") << field;
+  EXPECT_EQ(c.Value(item + "_GAEBXML_VAT;Pct=x"), "");
+  // A reference that names nothing still stores an empty OZ.
+  EXPECT_EQ(c.Value(item + "BezugOZ"), "");
+  EXPECT_EQ(c.Value(item + "OZ"), "010001");
+}
+
+TEST(Gxml2GaebEdges, DuplicatedIdsAnswerTheFirstNodeInDocumentOrder) {
+  Converted c = ConvertText(Document(
+      R"(<Item ID="X" RNoPart="1"/><Item ID=" x " RNoPart="2"/>)"
+      R"(<Item RNoPart="3"><RefRNo IDRef="x"/></Item>)"));
+  EXPECT_EQ(c.Value(kCtgy + "Position#2/BezugOZ"), "010001");
+}
+
+TEST(Gxml2GaebEdges, RefPerfNoOnlyFromAPerformanceDescription) {
+  Converted c = ConvertText(Document(
+      R"(<PerfDescr ID="P"><PerfNo>7</PerfNo></PerfDescr>)"
+      R"(<Item ID="I" RNoPart="1"><RefPerfNo IDRef="P"/></Item>)"
+      R"(<Item RNoPart="2"><RefPerfNo IDRef="I"/></Item>)"));
+  EXPECT_EQ(c.Value(kCtgy + "Position/BezugAusfNr"), "7");
+  EXPECT_EQ(c.Value(kCtgy + "Position#1/BezugAusfNr"), "<none>");
+}
+
+TEST(Gxml2GaebEdges, ForeignElementsWithChildrenBecomeObjectsAndTypedChildrenAreConverted) {
+  Converted c;
+  GAEB_String text;
+  text.SetUtf8(Document(R"(<Item RNoPart="1"><orvo:Box k="v"><orvo:Inner>t</orvo:Inner>)"
+                        R"(<Undeclared>u</Undeclared></orvo:Box></Item>)")
+                   .c_str());
+  ASSERT_TRUE(c.xml->ParseXmlText(text));
+  // The reader reads everything below a foreign element as foreign; a typed element there comes
+  // from the program's own extensions.
+  GXML_Object* box = GXML_Find(c.xml.get(), "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item/Box");
+  ASSERT_NE(box, nullptr);
+  auto* assign = new GXML_CtlgAssign;
+  box->AddChild(assign);
+  assign->SetName(u"CtlgAssign");
+  assign->AddCtlgID()->SetText(u"none");
+  assign->AddCtlgCode()->SetText(u"9");
+  c.converted = GXML2GAEB_Convert(*c.gaeb, *c.xml);
+  const std::string boxPath = kCtgy + "Position/_orvo_Box;k=v/";
+  EXPECT_EQ(c.Value(boxPath + "_orvo_Inner"), "t");
+  EXPECT_EQ(c.Value(boxPath + "__Undeclared"), "u");
+  // A catalogue id that names no catalogue: kind and name set, both empty.
+  EXPECT_EQ(c.Value(boxPath + "KatZuord/KatNam"), "");
+  EXPECT_EQ(c.Value(boxPath + "KatZuord/KatBez"), "");
+  EXPECT_EQ(c.Value(boxPath + "KatZuord/KatSchl"), "9");
+}
+
+TEST(Gxml2GaebEdges, OwnerComplementsAndShortTextComplementsWithoutConverter) {
+  Converted c = ConvertText(Document(
+      R"(<Item RNoPart="1"><Description><CompleteText><ComplTSB>No</ComplTSB><DetailTxt>)"
+      R"(<TextComplement MarkLbl="2"><ComplCaption>Fabrikat</ComplCaption><ComplBody>x</ComplBody></TextComplement>)"
+      R"(<TextComplement Kind="Owner" MarkLbl="3"/></DetailTxt></CompleteText></Description></Item>)"
+      R"(<Item RNoPart="2"><Description><OutlineText><OutlTSA>Yes</OutlTSA><OutlTxt>)"
+      R"(<TextOutlTxt>Rohr</TextOutlTxt><TextComplement Kind="bidder" MarkLbl="4"/></OutlTxt>)"
+      R"(</OutlineText></Description></Item>)"));
+  auto* first = static_cast<GAEB_Beschreibung*>(c.Find(kCtgy + "Position/Beschreibung"));
+  ASSERT_NE(first, nullptr);
+  // Both are the owner's: "Owner" and no Kind at all.
+  EXPECT_EQ(c.Value(kCtgy + "Position/Beschreibung/Langtext"), "[TA02Fabrikat[x]][TA03[]]");
+  EXPECT_EQ(c.Value(kCtgy + "Position/Beschreibung/LangtextTB"), "<none>");
+  // A short text rebuilt with a bidder complement marks the description too.
+  EXPECT_EQ(c.Value(kCtgy + "Position#1/Beschreibung/KurztextTA"), "J");
+  EXPECT_EQ(c.Value(kCtgy + "Position#1/Beschreibung/LangtextTB"), "J");
+  EXPECT_EQ(c.Value(kCtgy + "Position#1/Beschreibung/Langtext"), "<none>");
+  EXPECT_NE(c.Value(kCtgy + "Position#1/Beschreibung/Kurztext").find("Rohr[TB04"),
+            std::string::npos);
+}
+
+TEST(Gxml2GaebEdges, NoGAEBInfoGivesNoGAEBInfo) {
+  Converted c = ConvertText(R"(<?xml version="1.0"?><GAEB><PrjInfo><NamePrj>P</NamePrj></PrjInfo></GAEB>)");
+  EXPECT_TRUE(c.converted);
+  EXPECT_EQ(c.Find("GAEBInfo"), nullptr);
+  EXPECT_EQ(c.Value("PrjInfo/Name"), "P");
+}
+
+TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
+  struct Recorder : GAEB_Progress {
+    int SetRange(int, int) override { return ++ranges; }
+    int SetPos(int p) override { return positions.push_back(p), 1; }
+    int ranges = 0;
+    std::vector<int> positions;
+  } progress;
+  GXML_GAEB xml;
+  GAEB_String text;
+  text.SetUtf8(Document(R"(<Item RNoPart="1"/>)").c_str());
+  ASSERT_TRUE(xml.ParseXmlText(text));
+  xml.progress = &progress;
+  GAEB_GAEB gaeb;
+  gaeb.SetProgress(&progress);
+  EXPECT_TRUE(GXML2GAEB_Convert(gaeb, xml));
+  EXPECT_EQ(progress.positions, std::vector<int>{100});
+  EXPECT_EQ(progress.ranges, 0);
+  EXPECT_EQ(xml.progress, nullptr);
+  EXPECT_EQ(gaeb.GetProgress(), nullptr);
+}
+
+TEST(Gxml2GaebTextKit, TheConverterIsOpenedForTheDocumentsVersion) {
+  const std::string folder = std::string(GXML_FAKE_KITS) + "/recording";
+  void* module = dlopen((folder + "/libgtcConverterV31.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr);
+  reinterpret_cast<void (*)()>(dlsym(module, "fakeKitReset"))();
+  GXML_SetConverterKitSearchPath(folder);
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1"/>)"));
+  const std::string log = reinterpret_cast<const char* (*)()>(dlsym(module, "fakeKitLog"))();
+  GXML_SetConverterKitSearchPath(GXML_TempFolder());
+  GXML_ConverterKit::VersionText = "";
+  dlclose(module);
+  // Created, given the version of GAEBInfo, and freed with the converter.
+  EXPECT_NE(log.find(",3.1)\ngtcGetBuildVersion"), std::string::npos) << log;
+  EXPECT_NE(log.find("gtcConvFree("), std::string::npos) << log;
+  EXPECT_EQ(G2K_MessageList(*c.gaeb).find(" 156 "), std::string::npos);
+}
+
+// Every GAEB DA XML fixture of the reader's tests, the broken ones included: whatever the reader
+// made of it converts without a crash, and the XML root's messages all arrive.
+TEST(Gxml2GaebEdges, EveryReaderFixtureConverts) {
+  const std::filesystem::path folder = std::filesystem::path(GXML_TEST_DATA);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".x83" && ext != ".x93") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    Converted c;
+    c.xml->ReadFile(U(entry.path().string()).c_str());
+    GXML2GAEB_Convert(*c.gaeb, *c.xml);
+    EXPECT_EQ(c.gaeb->CountMessages(), c.xml->CountMessages());
+  }
+  EXPECT_GT(files, 5);
+}
+
+// ---------------------------------------------------------------- decimals in any locale
+
+class Gxml2GaebLocale : public LocaleTest {};
+
+TEST_P(Gxml2GaebLocale, DecimalsAreReadWithAPoint) {
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1"><Qty>0.9</Qty><UP>1234.565</UP></Item>)"));
+  EXPECT_EQ(c.Value(kCtgy + "Position/Menge"), "0,900");
+  EXPECT_EQ(c.Value(kCtgy + "Position/EP"), "1234,565");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Gxml2GaebLocale, GAEB_LOCALE_VALUES, GAEB_LocaleName);
+
+// ---------------------------------------------------------------- reading into the GAEB model
+
+TEST(Gxml2GaebReadFile, TheGaeb2000ReaderReadsXmlThroughTheConverter) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(root.SetOptions(u"enableGaebXml"));
+  ASSERT_TRUE(root.ReadFile(U(kData + "/tender-3.0.x83").c_str()));
+  EXPECT_EQ(G2K_Value(&root, "GAEBInfo/_GAEBXML"), "1");
+  EXPECT_EQ(G2K_Value(&root, "GAEBInfo/_GaebXml"), "1");
+  EXPECT_EQ(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/OZ"), "010010");
+  // The category without body: in the list and on the root object itself.
+  EXPECT_NE(G2K_MessageList(root).find("1 103 131"), std::string::npos);
+  // Copies on the root object too: the absent kit's 156, then the 131.
+  std::vector<int> own;
+  for (GAEB_Error* e = root.GetFirstMessage(); e; e = e->next) own.push_back(e->index);
+  EXPECT_EQ(own, (std::vector<int>{156, 131}));
+}
+
+TEST(Gxml2GaebReadFile, AMissingFileAnswersFalseWithTheReadersMessage) {
+  GAEB_GAEB root;
+  root.SetOptions(u"enableGaebXml");
+  const std::u16string path = U(GXML_TempFolder() + "/missing.x83");
+  EXPECT_FALSE(GXML2GAEB_ReadXmlFile(root, path.c_str(), nullptr));
+  EXPECT_EQ(root.GAEBInfo, nullptr);
+  EXPECT_GT(root.CountMessages(), 0);
+}
+
+// ---------------------------------------------------------------- written as GAEB 2000
+
+TEST(Gxml2GaebWrite, TheConvertedTenderWritesAsGaeb2000AndReadsBackUnchanged) {
+  Converted c = ConvertFile("tender-3.1.x83");
+  const std::string path = G2K_TempFolder() + "/tender.p83";
+  ASSERT_TRUE(c.gaeb->WriteFile(U(path).c_str())) << G2K_MessageList(*c.gaeb);
+  GAEB_GAEB back;
+  ASSERT_TRUE(back.ReadFile(U(path).c_str())) << G2K_MessageList(back);
+  EXPECT_EQ(G2K_ModelDifference(*c.gaeb, back), "");
+}
+
+}  // namespace
