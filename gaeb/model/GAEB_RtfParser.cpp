@@ -223,6 +223,7 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
 int GAEB_RtfParser::OpenGroup() {
   if (m_stack.size() >= static_cast<std::size_t>(kMaxDepth)) return GAEB_RTF_TOO_DEEP;
   m_stack.push_back(m_state);
+  OnGroupOpen();
   m_fallbackToSkip = 0;  // a group ends the fallback of "\uN"
   m_state.inputState = InputState::Normal;
   // A group inside a bookmark name is no part of it: a name is rewritten once, at its own end.
@@ -238,6 +239,7 @@ int GAEB_RtfParser::CloseGroup() {
   if (m_state.destination == Destination::BookmarkName) RewriteBookmarkName();
   // A bookmark end without a name still closes its mark.
   if (m_state.destination == Destination::BookmarkEnd) AppendChar(u']');
+  OnGroupClose();
   m_fallbackToSkip = 0;
   m_state = m_stack.back();
   m_stack.pop_back();
@@ -301,6 +303,10 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
     m_fallbackToSkip = m_state.unicodeSkip;
     return GAEB_RTF_OK;
   }
+  if (m_state.destination == Destination::Normal && OnControlWord(word, hasParam, param)) {
+    m_skipNext = false;
+    return GAEB_RTF_OK;
+  }
   if (!keyword) {
     if (m_skipNext) m_state.destination = Destination::Skip;
     m_skipNext = false;
@@ -360,8 +366,7 @@ void GAEB_RtfParser::EmitChar(char16_t ch) {
   if (ch == 0) return;  // "\'00" or a NUL in data would end the text early
   switch (m_state.destination) {
     case Destination::Normal:
-      if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');
-      AppendChar(ch);
+      OnText(ch);
       break;
     case Destination::Skip:
       break;
