@@ -16,6 +16,7 @@
 class GXML_Object;
 class GXML_Root;
 class GXML_Visitor;
+class GXML_WriteContext;
 struct GXML_ClassInfo;
 
 // Type ids of the node classes that are not element or value classes.
@@ -113,6 +114,21 @@ class GXML_Object : public GAEB_ObjectBase {
   int ReportHint(int code, int line, int column, int index, const GAEB_String& a1 = GAEB_String(),
                  const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String(),
                  const GAEB_String& a4 = GAEB_String());
+
+  // --- writing (GXML_Writer.cpp) ---
+  using GAEB_ObjectBase::Output;
+  // Writes the node and its subtree: kind 5 (GXML_OUTPUT_FILE) UTF-8 into the context's file
+  // sink, kind 7 (GXML_OUTPUT_WIDE) UTF-16 into its wide text. 0 written, 1 a write failed,
+  // 2 left out.
+  int Output(int kind, GXML_WriteContext& context);
+  // The node with its subtree as XML text: with `declaration` an XML declaration in front,
+  // with `namespaces` the document's namespace declarations on the first start tag, with
+  // `gaebOnly` no element of another namespace. Answers `out`.
+  GAEB_String& ToXmlString(GAEB_String& out, bool declaration = false, bool namespaces = false,
+                           bool gaebOnly = false);
+  // The XML text of the children, without the node's own tags; `omitForeign` leaves out every
+  // element of another namespace. "**** Fehler ****" when a child cannot be written.
+  GAEB_String GetInnerXml(bool omitForeign);
 
   // --- parsing (GXML_Reader.cpp) ---
   // Parses an XML fragment as further content of this node (children, text, comments, CDATA

@@ -34,6 +34,12 @@ class GXML_Root : public GXML_Object {
   bool ReadFile(const char16_t* path, const char16_t* prefix = u"");
   // Parses a whole document held in a text into this root.
   bool ParseXmlText(const GAEB_String& text, const char16_t* prefix = u"");
+  // --- writing (GXML_Writer.cpp) ---
+  // Writes the document as GAEB DA XML 3.1 (with "enableGaebXml30" as 3.0, with
+  // "enableGaeb2000"/"enableGaeb90" in those formats). The target is replaced only by a
+  // complete new file; a failure keeps the old one and is reported (messages 33 and 34).
+  bool WriteFile(const char16_t* path);
+
   // Entry `index` of the message table in wide form; entry 0 (empty) outside 0 to 157.
   GAEB_String GetMessageText(int index) const;
   GAEB_Options& GetOptions() { return m_options; }

@@ -132,6 +132,29 @@ TEST_F(KitTest, ExportedComplementIsFoundAgain) {
   EXPECT_TRUE(parts.HasBidderComplements());
 }
 
+// The same through the export of a description, as the P84 and D84 exports use it.
+TEST_F(KitTest, DescriptionExportKeepsTheBidderComplement) {
+  GXML_Object* description = Description(
+      u"<CompleteText><DetailTxt><Text><p><span>Beton C25/30 liefern,</span></p></Text>"
+      u"<TextComplement Kind=\"Bidder\" MarkLbl=\"1\"><ComplCaption><p><span>Fabrikat: "
+      u"</span></p></ComplCaption><ComplBody><p><span>....</span></p></ComplBody>"
+      u"</TextComplement></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Beton"
+      u"</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>");
+  GAEB_Beschreibung text;
+  ASSERT_TRUE(
+      converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), &text));
+  ASSERT_TRUE(text.Langtext.IsRtf());
+  GAEB_TextComplements& parts = text.Langtext.GetTextComplements();
+  ASSERT_EQ(parts.GetCount(), 2) << GAEB_String(text.Langtext.GetPlainText()).GetNarrow();
+  EXPECT_EQ(std::u16string(parts.GetText(0)), u"Beton C25/30 liefern,\r\n");
+  EXPECT_TRUE(parts.IsBidder(1));
+  EXPECT_EQ(std::u16string(parts.GetMarkLabel(1)), u"01");
+  EXPECT_EQ(std::u16string(parts.GetCaption(1)), u"Fabrikat: ");
+  EXPECT_EQ(std::u16string(parts.GetText(1)), u"....");
+  EXPECT_EQ(std::u16string(text.Kurztext.GetPlainText()), u"Beton\r\n");
+  EXPECT_EQ(text.GetFirstMessage(), nullptr);
+}
+
 // XML -> RTF -> XML gives the same tree for the markup the kit carries.
 TEST_F(KitTest, XmlThroughRtfGivesTheSameTree) {
   GXML_Object* original = Description(

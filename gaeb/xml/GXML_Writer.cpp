@@ -1,0 +1,800 @@
+#include "gaeb/xml/GXML_Writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Support.h"
+#include "gaeb/xml/GXML_Check.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 16;
+constexpr int kWriterCode = 18;
+constexpr char16_t kEmpty[1] = {0};
+constexpr char16_t kFailedText[] = u"**** Fehler ****";
+
+const char16_t* NameOf(const GAEB_ObjectBase* node) {
+  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
+}
+
+GXML_Object* AsXml(GAEB_ObjectBase* node) {
+  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
+}
+
+// The prefix of a prefixed element (namespace kind 1), null otherwise.
+GAEB_String* PrefixOf(GXML_Object* node) {
+  GAEB_ObjectExt* ext = node->GetExtension();
+  if (!ext || ext->namespaceKind != 1 || ext->namespacePrefix.GetLength() == 0) return nullptr;
+  return &ext->namespacePrefix;
+}
+
+bool Contains(const char16_t* text, const char16_t* part) {
+  return text && std::u16string_view(text).find(part) != std::u16string_view::npos;
+}
+
+bool IsCharacterAllowed(char32_t c) {
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+const char* EscapeOf(char32_t c) {
+  switch (c) {
+    case u'"':
+      return "&#x22;";
+    case u'&':
+      return "&#x26;";
+    case u'\'':
+      return "&#x27;";
+    case u'<':
+      return "&#x3c;";
+    case u'>':
+      return "&#x3e;";
+    default:
+      return nullptr;
+  }
+}
+
+// Walks the UTF-16 characters of a text in either of its forms without converting the string
+// (a narrow text is read in its code page). `put` gets each character; unpaired surrogates
+// come as U+FFFD with `replaced` set.
+template <class Put>
+void ForEachChar(GAEB_String& text, Put put) {
+  const unsigned n = text.GetLength();
+  if (n == 0) return;
+  if (text.IsWide()) {
+    const char16_t* w = text.GetWide();
+    for (unsigned i = 0; i < n; ++i) {
+      char32_t c = w[i];
+      bool replaced = false;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+        ++i;
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        c = 0xFFFD;
+        replaced = true;
+      }
+      put(c, replaced);
+    }
+    return;
+  }
+  const char* b = text.GetNarrow();  // the narrow form exists: no conversion
+  const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+  for (unsigned i = 0; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(b[i]);
+    put(byte < 0x80 ? char32_t(byte) : char32_t(platform::ByteToUnicode(page, byte)), false);
+  }
+}
+
+// Puts one text through the filter of its mode into `emit` (one character at a time, or an
+// ASCII run); answers the first character dropped or replaced, 0 when none.
+template <class Emit, class EmitAscii>
+char16_t FilterText(GAEB_String& text, GXML_TextKind mode, Emit emit, EmitAscii emitAscii) {
+  char16_t dropped = 0;
+  char32_t last = 0, beforeLast = 0;
+  ForEachChar(text, [&](char32_t c, bool replaced) {
+    if (replaced && !dropped) dropped = 0xFFFD;
+    if (!IsCharacterAllowed(c)) {
+      if (!dropped) dropped = static_cast<char16_t>(c);
+      return;
+    }
+    switch (mode) {
+      case GXML_TextKind::Escaped:
+        if (const char* escaped = EscapeOf(c)) {
+          emitAscii(escaped);
+          return;
+        }
+        break;
+      case GXML_TextKind::Comment:
+        if (c == u'-' && last == u'-') emit(u' ');
+        break;
+      case GXML_TextKind::Cdata:
+        if (c == u'>' && last == u']' && beforeLast == u']') emitAscii("]]><![CDATA[");
+        break;
+    }
+    emit(c);
+    beforeLast = last;
+    last = c;
+  });
+  return dropped;
+}
+
+GAEB_String HexOf(char16_t c) {
+  GAEB_String text;
+  text.Format(c < 0x100 ? "0x%02X" : "0x%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+class FileSink : public GXML_ByteSink {
+ public:
+  explicit FileSink(std::FILE* file) : m_file(file) {}
+  bool Write(const char* data, std::size_t size) override {
+    return m_file && std::fwrite(data, 1, size, m_file) == size;
+  }
+  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
+
+ private:
+  std::FILE* m_file;
+};
+
+}  // namespace
+
+GXML_WriterHooks& GXML_Hooks() {
+  static GXML_WriterHooks hooks;
+  return hooks;
+}
+
+// ---------------------------------------------------------------- the write context
+
+GXML_WriteContext::GXML_WriteContext(bool prettyPrintOn, bool bidOn, bool allNamespacesOn)
+    : prettyPrint(prettyPrintOn), bid(bidOn), allNamespaces(allNamespacesOn) {}
+
+GXML_WriteContext::~GXML_WriteContext() = default;
+
+void GXML_WriteContext::AddNamespace(const char16_t* prefix, const char16_t* name, int used) {
+  if (!prefix) return;
+  if (!name) {
+    for (GXML_NamespaceEntry& entry : m_namespaces) {
+      if (entry.prefix.Equals(prefix)) {
+        entry.used = std::max(entry.used, used);
+        return;
+      }
+    }
+    name = prefix;
+  }
+  GXML_NamespaceEntry entry;
+  entry.prefix = prefix;
+  entry.name = name;
+  entry.used = used;
+  m_namespaces.push_back(std::move(entry));
+}
+
+void GXML_WriteContext::CollectNamespaces(GXML_Object* node) {
+  if (!node) return;
+  for (int i = 0; i < node->GetAttributeCount(); ++i) {
+    std::u16string name(node->GetAttributeName(i));
+    const std::size_t at = name.find(u"xmlns:");
+    if (at == std::u16string::npos) continue;
+    name.erase(at, 6);
+    AddNamespace(name.c_str(), node->GetAttributeValue(i), 0);
+    m_namespaces.back().declared = true;
+  }
+}
+
+void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
+  if (!node) return;
+  std::vector<GXML_Object*> stack{node};
+  while (!stack.empty()) {
+    GXML_Object* n = stack.back();
+    stack.pop_back();
+    if (GAEB_String* prefix = PrefixOf(n)) AddNamespace(prefix->GetWide(), nullptr, 1);
+    for (int i = 0; i < n->GetAttributeCount(); ++i) {
+      const std::u16string_view name(n->GetAttributeName(i));
+      const std::size_t colon = name.find(u':');
+      if (colon == std::u16string_view::npos || colon == 0) continue;
+      const std::u16string prefix(name.substr(0, colon));
+      // "xmlns" declares and "xml" is bound by definition: neither may be declared.
+      if (GAEB_StrEqualNoCase(prefix.c_str(), u"xmlns") || GAEB_StrEqualNoCase(prefix.c_str(), u"xml"))
+        continue;
+      AddNamespace(prefix.c_str(), nullptr, 2);
+    }
+    if (const GAEB_ChildArray* array = n->GetChildArray())
+      for (int i = array->Count() - 1; i >= 0; --i)
+        if (GXML_Object* child = AsXml(array->GetAt(i))) stack.push_back(child);
+  }
+}
+
+void GXML_WriteContext::SetNamespaceAttributes(GXML_Object* node) {
+  if (!node) return;
+  for (GXML_NamespaceEntry& entry : m_namespaces) {
+    std::u16string name(u"xmlns:");
+    name += entry.prefix.GetWide();
+    node->SetAttribute(name.c_str(), entry.name.GetWide());
+  }
+}
+
+bool GXML_WriteContext::Flush() {
+  if (m_failed) return false;
+  if (m_buffer.empty()) return true;
+  if (!m_sink || !m_sink->Write(m_buffer.data(), m_buffer.size())) m_failed = true;
+  m_buffer.clear();
+  return !m_failed;
+}
+
+void GXML_WriteContext::PutChar(char c) {
+  if (c == '\n')
+    m_buffer += "\r\n";
+  else
+    m_buffer += c;
+}
+
+void GXML_WriteContext::PutMarkup(const char* text) {
+  for (; *text; ++text) PutChar(*text);
+}
+
+void GXML_WriteContext::PutMarkup(const char16_t* text) {
+  for (; text && *text; ++text) {
+    char32_t c = *text;
+    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
+      ++text;
+    }
+    if (c < 0x80)
+      PutChar(static_cast<char>(c));
+    else
+      PutUtf8(c);
+  }
+}
+
+void GXML_WriteContext::PutUtf8(char32_t cp) {
+  if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    PutChar(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    m_buffer += static_cast<char>(0xC0 | (cp >> 6));
+    m_buffer += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    m_buffer += static_cast<char>(0xE0 | (cp >> 12));
+    m_buffer += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    m_buffer += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    m_buffer += static_cast<char>(0xF0 | (cp >> 18));
+    m_buffer += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    m_buffer += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    m_buffer += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+namespace {
+void AppendWide(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+}  // namespace
+
+char16_t GXML_WriteContext::PutText(GAEB_String& text, GXML_TextKind kind) {
+  const char16_t dropped = FilterText(
+      text, kind, [this](char32_t c) { PutUtf8(c); },
+      [this](const char* ascii) { m_buffer += ascii; });
+  if (m_buffer.size() >= kFlushAt) Flush();
+  return dropped;
+}
+
+char16_t GXML_WriteContext::PutWideText(GAEB_String& text, GXML_TextKind kind) {
+  return FilterText(
+      text, kind, [this](char32_t c) { AppendWide(m_wide, c); },
+      [this](const char* ascii) {
+        for (; *ascii; ++ascii) m_wide += static_cast<char16_t>(*ascii);
+      });
+}
+
+void GXML_WriteContext::ReportDropped(GXML_Object* node, char16_t ch) {
+  if (!node || !ch) return;
+  GXML_ReportWarning(node, kWriterCode, -1, -1, 149, HexOf(ch));
+}
+
+void GXML_WriteContext::CountNode() {
+  ++nodesWritten;
+  if (m_buffer.size() >= kFlushAt) Flush();
+  if (!progress || (nodesWritten & 10) != 0) return;
+  // A document of one node has no descendants to count.
+  const long long total = totalNodes > 0 ? totalNodes : 1;
+  const int percent = static_cast<int>(std::min<long long>(100, nodesWritten * 100LL / total));
+  if (percent == m_progressShown) return;
+  m_progressShown = percent;
+  progress->SetPos(percent);
+}
+
+// ---------------------------------------------------------------- free helpers
+
+void GXML_RemoveNamespaceAttributes(GXML_Object* node) {
+  if (!node) return;
+  for (int i = node->GetAttributeCount() - 1; i >= 0; --i) {
+    const char16_t* name = node->GetAttributeName(i);
+    if (Contains(name, u"xmlns:") || GAEB_StrEqualNoCase(name, u"xmlns")) node->RemoveAttribute(i);
+  }
+}
+
+void GXML_WriteIndent(GXML_WriteContext& context) {
+  for (int i = 0; i < context.depth; ++i) context.PutChar(' ');
+}
+
+void GXML_InsertIntoFirstTag(std::u16string& xml, const std::u16string& text, int skip) {
+  std::size_t at = 0;
+  for (int i = 0;; ++i) {
+    at = xml.find(u'>', at);
+    if (at == std::u16string::npos) return;
+    if (i == skip) break;
+    ++at;
+  }
+  if (at > 0 && xml[at - 1] == u'/') --at;
+  xml.insert(at, u" " + text);
+}
+
+
+GAEB_String GXML_AttributeTextWide(GXML_Object* node) {
+  GXML_WriteContext context(false, false, true);
+  GAEB_ObjectExt* ext = node ? node->GetExtension() : nullptr;
+  if (ext && ext->attributes) {
+    for (GAEB_Attribute& attribute : *ext->attributes) {
+      context.Wide() += u' ';
+      context.Wide() += attribute.name.GetWide();
+      context.Wide() += u"=\"";
+      context.PutWideText(attribute.value);
+      context.Wide() += u'"';
+    }
+  }
+  return GAEB_String(context.Wide().c_str());
+}
+
+GAEB_String GXML_AttributeText(GXML_Object* node) {
+  GAEB_String wide = GXML_AttributeTextWide(node);
+  return GAEB_String(platform::ToUtf8(wide.GetWide()).c_str());
+}
+
+// ---------------------------------------------------------------- writing a node
+
+namespace {
+
+void PutQualifiedName(GXML_WriteContext& context, GXML_Object* node) {
+  if (GAEB_String* prefix = PrefixOf(node)) {
+    context.PutMarkup(prefix->GetWide());
+    context.PutChar(':');
+  }
+  context.PutMarkup(NameOf(node));
+}
+
+void PutQualifiedNameWide(std::u16string& out, GXML_Object* node) {
+  if (GAEB_String* prefix = PrefixOf(node)) {
+    out += prefix->GetWide();
+    out += u':';
+  }
+  out += NameOf(node);
+}
+
+// The attributes; answers the first character dropped from a value.
+char16_t PutFileAttributes(GXML_WriteContext& context, GXML_Object* node) {
+  GAEB_ObjectExt* ext = node->GetExtension();
+  if (!ext || !ext->attributes) return 0;
+  char16_t dropped = 0;
+  for (GAEB_Attribute& attribute : *ext->attributes) {
+    context.PutChar(' ');
+    context.PutMarkup(attribute.name.GetWide());
+    context.PutMarkup("=\"");
+    const char16_t d = context.PutText(attribute.value);
+    if (!dropped) dropped = d;
+    context.PutChar('"');
+  }
+  return dropped;
+}
+
+char16_t PutWideAttributes(GXML_WriteContext& context, GXML_Object* node) {
+  GAEB_ObjectExt* ext = node->GetExtension();
+  if (!ext || !ext->attributes) return 0;
+  char16_t dropped = 0;
+  std::u16string& out = context.Wide();
+  for (GAEB_Attribute& attribute : *ext->attributes) {
+    out += u' ';
+    out += attribute.name.GetWide();
+    out += u"=\"";
+    const char16_t d = context.PutWideText(attribute.value);
+    if (!dropped) dropped = d;
+    out += u'"';
+  }
+  return dropped;
+}
+
+// A comment's text without the blanks and line breaks around it.
+GAEB_String TrimmedComment(GXML_Object* node) {
+  GAEB_String copy(node->GetTextObject());
+  std::u16string_view text(copy.GetWide());
+  auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return GAEB_String(std::u16string(text).c_str());
+}
+
+// The banner of an earlier write, which the reader kept as a comment.
+bool IsOldBanner(GXML_Object* node) {
+  GAEB_String copy(node->GetTextObject());
+  return Contains(copy.GetWide(), GXML_BANNER_DOMAIN);
+}
+
+// The file form (kind 5): the node, its children in child order, its end tag.
+int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
+  const bool pretty = context.prettyPrint;
+  if (pretty) GXML_WriteIndent(context);
+  ++context.depth;
+  GAEB_String& text = node->GetTextObject();
+  const int type = node->GetTypeId();
+  const bool isElement =
+      type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId;
+  const bool hasText = node->HasText();
+  const bool open = node->HasChildArray();
+  char16_t dropped = 0;
+  auto note = [&dropped](char16_t d) {
+    if (!dropped) dropped = d;
+  };
+  switch (type) {
+    case GXML_TextNode::kTypeId:
+      note(context.PutText(text));
+      break;
+    case GXML_CDDATA::kTypeId:
+      context.PutMarkup("<![CDATA[");
+      note(context.PutText(text, GXML_TextKind::Cdata));
+      context.PutMarkup("]]>");
+      break;
+    case GXML_Comment::kTypeId:
+      if (!IsOldBanner(node)) {
+        // Comment text is never entity-decoded by a reader: written as it is, not escaped.
+        GAEB_String trimmed = TrimmedComment(node);
+        context.PutMarkup("<!-- ");
+        note(context.PutText(trimmed, GXML_TextKind::Comment));
+        context.PutMarkup(" -->");
+        if (pretty) context.PutChar('\n');
+      }
+      break;
+    default:
+      context.PutChar('<');
+      PutQualifiedName(context, node);
+      note(PutFileAttributes(context, node));
+      if (!hasText && !open) {
+        context.PutMarkup("/>");
+        if (pretty) context.PutChar('\n');
+      } else {
+        context.PutChar('>');
+        if (hasText) {
+          note(context.PutText(text));
+        } else if (pretty) {
+          context.PutChar('\n');
+        }
+        if (!open) {
+          context.PutMarkup("</");
+          PutQualifiedName(context, node);
+          context.PutChar('>');
+          if (pretty) context.PutChar('\n');
+        }
+      }
+  }
+  if (dropped) context.ReportDropped(node, dropped);
+  int result = GXML_WRITE_OK;
+  if (open) {
+    GAEB_ChildList children(node, 1);
+    for (int i = 0; i < children.Count(); ++i) {
+      GXML_Object* child = AsXml(children.GetAt(i));
+      if (child && child->Output(GXML_OUTPUT_FILE, context) == GXML_WRITE_FAILED) {
+        result = GXML_WRITE_FAILED;
+        break;
+      }
+    }
+  }
+  --context.depth;
+  if (result == GXML_WRITE_OK && isElement && open) {
+    if (pretty && !hasText) GXML_WriteIndent(context);
+    context.PutMarkup("</");
+    PutQualifiedName(context, node);
+    context.PutChar('>');
+    if (pretty) context.PutChar('\n');
+  }
+  context.CountNode();
+  return context.Failed() ? GXML_WRITE_FAILED : result;
+}
+
+// The wide form (kind 7): no indentation, no progress.
+int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
+  const bool pretty = context.prettyPrint;
+  std::u16string& out = context.Wide();
+  GAEB_String& text = node->GetTextObject();
+  const int type = node->GetTypeId();
+  const bool isElement =
+      type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId;
+  const bool hasText = node->HasText();
+  const bool open = node->HasChildArray();
+  char16_t dropped = 0;
+  auto note = [&dropped](char16_t d) {
+    if (!dropped) dropped = d;
+  };
+  switch (type) {
+    case GXML_TextNode::kTypeId:
+      note(context.PutWideText(text));
+      break;
+    case GXML_CDDATA::kTypeId:
+      out += u"<![CDATA[";
+      note(context.PutWideText(text, GXML_TextKind::Cdata));
+      out += u"]]>";
+      break;
+    case GXML_Comment::kTypeId:
+      out += u"<!-- ";
+      note(context.PutWideText(text, GXML_TextKind::Comment));
+      out += u" -->";
+      if (pretty) out += u'\n';
+      break;
+    default:
+      out += u'<';
+      PutQualifiedNameWide(out, node);
+      note(PutWideAttributes(context, node));
+      if (!hasText && !open) {
+        out += u"/>";
+        if (pretty) out += u"\r\n";
+      } else {
+        out += u'>';
+        if (hasText) {
+          note(context.PutWideText(text));
+        } else if (pretty) {
+          out += u"\r\n";
+        }
+        if (!open) {
+          out += u"</";
+          PutQualifiedNameWide(out, node);
+          out += u'>';
+          if (pretty) out += u"\r\n";
+        }
+      }
+  }
+  if (dropped) context.ReportDropped(node, dropped);
+  if (open) {
+    GAEB_ChildList children(node, 1);
+    for (int i = 0; i < children.Count(); ++i) {
+      GXML_Object* child = AsXml(children.GetAt(i));
+      if (child && child->Output(GXML_OUTPUT_WIDE, context) == GXML_WRITE_FAILED)
+        return GXML_WRITE_FAILED;
+    }
+  }
+  if (isElement && open) {
+    out += u"</";
+    PutQualifiedNameWide(out, node);
+    out += u'>';
+    if (pretty) out += u'\n';
+  }
+  return GXML_WRITE_OK;
+}
+
+}  // namespace
+
+int GXML_Object::Output(int kind, GXML_WriteContext& context) {
+  if (kind != GXML_OUTPUT_FILE && kind != GXML_OUTPUT_WIDE) return GXML_WRITE_FAILED;
+  if (GXML_NamespaceKind(this) != 0 && !context.allNamespaces && this != context.documentNode)
+    return GXML_WRITE_OK;
+  if (kind == GXML_OUTPUT_WIDE) return WriteWideNode(this, context);
+  if (context.Failed()) return GXML_WRITE_FAILED;
+  if (context.schema30 && !GXML_IsAllowedIn30(this)) return GXML_WRITE_LEFT_OUT;
+  if (context.bid && GXML_BidOutputRule(this, context.bidVersion) == 1) return GXML_WRITE_LEFT_OUT;
+  return WriteFileNode(this, context);
+}
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+
+const GAEB_Options& OptionsOf(GXML_GAEB* root) {
+  static const GAEB_Options defaults = GXML_DefaultOptions();
+  return root ? root->GetOptions() : defaults;
+}
+
+std::u16string Quoted(const char16_t* text) {
+  GAEB_String value(text ? text : kEmpty);
+  GXML_WriteContext context(false, false, true);
+  context.PutWideText(value);
+  return u"\"" + context.Wide() + u"\"";
+}
+
+}  // namespace
+
+GAEB_String& GXML_Object::ToXmlString(GAEB_String& out, bool declaration, bool namespaces,
+                                      bool gaebOnly) {
+  GXML_GAEB* root = GetXmlRoot();
+  const GAEB_Options& options = OptionsOf(root);
+  GXML_WriteContext context(options.xmlPrettyPrint, false, !gaebOnly);
+  context.CollectNamespaces(root);
+  GXML_RemoveNamespaceAttributes(this);
+  if (!gaebOnly) context.MarkUsedPrefixes(this);
+  std::u16string namespaceText;
+  if (options.xmlSchemaNameOutput) {
+    GAEB_String name = GXML_DocumentNamespaceText(this, u"unknown");
+    namespaceText = u"xmlns=" + Quoted(name.GetWide());
+  }
+  for (const GXML_NamespaceEntry& entry : context.Namespaces()) {
+    GAEB_String prefix(entry.prefix), name(entry.name);
+    namespaceText += u" xmlns:";
+    namespaceText += prefix.GetWide();
+    namespaceText += u"=" + Quoted(name.GetWide());
+  }
+  std::u16string& xml = context.Wide();
+  if (declaration) xml = u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n";
+  Output(GXML_OUTPUT_WIDE, context);
+  context.SetNamespaceAttributes(root);
+  if (namespaces && !namespaceText.empty())
+    GXML_InsertIntoFirstTag(xml, namespaceText, declaration ? 1 : 0);
+  out = xml.c_str();
+  return out;
+}
+
+GAEB_String GXML_Object::GetInnerXml(bool omitForeign) {
+  GXML_WriteContext context(OptionsOf(GetXmlRoot()).xmlPrettyPrint, false, !omitForeign);
+  GAEB_ChildList children(this, 1);
+  for (int i = 0; i < children.Count(); ++i) {
+    GXML_Object* child = AsXml(children.GetAt(i));
+    if (child && child->Output(GXML_OUTPUT_WIDE, context) == GXML_WRITE_FAILED)
+      return GAEB_String(kFailedText);
+  }
+  return GAEB_String(context.Wide().c_str());
+}
+
+// ---------------------------------------------------------------- stamping
+
+void GXML_StampGAEBInfo(GXML_GAEBInfo* info, int version) {
+  if (!info) return;
+  if (version == 31 || version == 30) {
+    GXML_Object* v = info->Version ? info->Version : info->AddVersion();
+    GXML_Object* d = info->VersDate ? info->VersDate : info->AddVersDate();
+    v->SetText(version == 31 ? u"3.1" : u"3.0");
+    // 3.0 files name 2004-08 although the 3.0 namespace carries 2004-07.
+    d->SetText(version == 31 ? u"2007-06" : u"2004-08");
+  }
+  const std::tm now = GAEB_LocalNow();
+  GAEB_String text;
+  text.Format("%04d-%02d-%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+  (info->Date ? info->Date : info->AddDate())->SetText(text.GetWide());
+  text.Format("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+  (info->Time ? info->Time : info->AddTime())->SetText(text.GetWide());
+
+  GXML_Object* prog = info->ProgSystem ? info->ProgSystem : info->AddProgSystem();
+  std::u16string own(prog->GetText());
+  const std::size_t slash = own.find(u'/');
+  if (slash != std::u16string::npos) own.resize(slash);
+  const std::size_t room = 60 - (sizeof(GXML_PROGSYSTEM_SUFFIX) / sizeof(char16_t) - 1);
+  if (own.size() >= room) own.resize(room);
+  own += GXML_PROGSYSTEM_SUFFIX;
+  prog->SetText(own.c_str());
+}
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+void ReportFileFailure(GXML_Root& root, int index) {
+  GXML_ReportMessage(&root, nullptr, GAEB_SEVERITY_ERROR, kWriterCode, -1, -1,
+                     GAEB_String(kEmpty), index, GAEB_String());
+}
+
+// Whether the document is a bid: its award's DP reads 84.
+bool IsBid(GXML_Root& root) {
+  if (root.GetTypeId() != GXML_GAEB::kTypeId) return false;
+  GXML_Award* award = static_cast<GXML_GAEB&>(root).Award;
+  if (!award || !award->DP || !award->DP->HasText()) return false;
+  return GAEB_StringToInt(award->DP->GetTextObject()) == 84;
+}
+
+}  // namespace
+
+// Writes a document file of version 31 or 30; `writeTree` writes the root element.
+bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
+                            const GAEB_Options& options, GAEB_Progress* progress,
+                            const std::function<int(GXML_WriteContext&)>& writeTree,
+                            GXML_WriteContext** live) {
+  const bool isGaeb = GAEB_StrEqualNoCase(NameOf(&root), u"GAEB");
+  GXML_GAEB* document =
+      root.GetTypeId() == GXML_GAEB::kTypeId ? static_cast<GXML_GAEB*>(&root) : nullptr;
+  if (isGaeb && document)
+    GXML_StampGAEBInfo(document->GAEBInfo ? document->GAEBInfo : document->AddGAEBInfo(), version);
+  GXML_SchemaSorter::Sort(&root);
+
+  GXML_WriteContext context(options.xmlPrettyPrint, IsBid(root), true);
+  context.progress = progress;
+  context.bidVersion = version;
+  context.schema30 = version == 30;
+  context.documentNode = &root;
+
+  platform::ReplacingFile file;
+  if (!file.Open(platform::PathFromUtf16(path))) {
+    ReportFileFailure(root, 34);
+    root.progress = nullptr;
+    return false;
+  }
+  std::unique_ptr<GXML_ByteSink> sink = std::make_unique<FileSink>(file.Stream());
+  if (GXML_Hooks().wrapSink) sink = GXML_Hooks().wrapSink(std::move(sink));
+  context.SetSink(sink.get());
+
+  // The head: declaration and banner.
+  context.PutMarkup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ");
+  context.PutMarkup(GXML_BANNER_LIBRARY);
+  context.PutMarkup(";  ");
+  context.PutMarkup(GXML_BANNER_ADDRESS);
+  context.PutChar(' ');
+  GAEB_String kit(GXML_ConverterKit::VersionText);
+  if (kit.GetLength() > 0) {
+    GAEB_String note(u"\n gtcConverter.dll used version ");
+    note += kit;
+    note += u" ";
+    context.PutText(note, GXML_TextKind::Comment);
+  }
+  context.PutMarkup(" -->\n");
+
+  // Namespace declarations: the root declares the document's namespace and every prefix used.
+  context.CollectNamespaces(&root);
+  GXML_RemoveNamespaceAttributes(&root);
+  context.MarkUsedPrefixes(&root);
+  if (isGaeb && options.xmlSchemaNameOutput) {
+    const GAEB_String name = version == 30
+                                 ? GAEB_String(document && document->Award ? GXML_NAMESPACE_30 : u"unknown")
+                                 : GXML_DocumentNamespaceText(&root, u"unknown");
+    root.SetAttribute(u"xmlns", GAEB_String(name).GetWide());
+  }
+  // Without the other namespaces' elements, a prefix is declared only for the attributes
+  // that carry it ("xsi:schemaLocation"), which are written all the same.
+  context.allNamespaces = options.xmlAllSchemas;
+  auto declare = [&root](const GXML_NamespaceEntry& entry) {
+    GAEB_String prefix(entry.prefix), name(entry.name);
+    std::u16string attribute(u"xmlns:");
+    attribute += prefix.GetWide();
+    root.SetAttribute(attribute.c_str(), name.GetWide());
+  };
+  for (const GXML_NamespaceEntry& entry : context.Namespaces())
+    if (entry.used == 2 || (entry.used && context.allNamespaces)) declare(entry);
+
+  context.totalNodes = root.CountObjects();
+  if (progress) progress->SetRange(0, 100);
+  if (live) *live = &context;
+  const int result = writeTree(context);
+  if (live) *live = nullptr;
+  // The document keeps the declarations that it had and this file did not need.
+  if (!context.allNamespaces)
+    for (const GXML_NamespaceEntry& entry : context.Namespaces())
+      if (entry.declared && entry.used != 2) declare(entry);
+  bool written = result != GXML_WRITE_FAILED && context.Flush() && sink->Close();
+  sink.reset();
+  // The old file is replaced only by a complete new one.
+  written = written && file.Commit();
+  if (!written) {
+    file.Abandon();
+    ReportFileFailure(root, 33);
+  }
+  if (progress) progress->SetPos(100);
+  root.progress = nullptr;
+  return written;
+}
+
+bool GXML_Root::WriteFile(const char16_t* path) {
+  if (!path || !path[0]) return false;
+  const GAEB_Options& options = GetOptions();
+  if (options.gaeb2000 || options.gaeb90) return GXML_WriteGaebFormatFile(*this, path);
+  if (options.gaebXml30) {
+    GXML_Writer30 writer;
+    writer.Setup(this, options, progress);
+    return writer.WriteFile(path);
+  }
+  return GXML_WriteDocumentFile(
+      *this, path, 31, options, progress,
+      [this](GXML_WriteContext& context) { return Output(GXML_OUTPUT_FILE, context); }, nullptr);
+}
