@@ -271,12 +271,19 @@ int GAEB_RtfParser::ReadControlWord() {
     value = std::min(kCap, value * 10 + (m_input[m_pos] - u'0'));
     ++m_pos;
   }
-  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') ++m_pos;
+  bool semicolon = false;
+  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') {
+    ++m_pos;
+    semicolon = true;
+  }
   if (negative && !hasParam) --m_pos;  // a lone "-" is text, not a sign
   const int param = negative ? static_cast<int>(-value)
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
-  if (m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
+  // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
+  // character behind it is text again, a blank included.
+  m_semicolonFallback = semicolon && hasParam && word == u"u";
+  if (!m_semicolonFallback && m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
   return DispatchControlWord(word, hasParam, param, lastParam);
 }
 
@@ -301,6 +308,7 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
       EmitChar(static_cast<char16_t>(code));
     }
     m_fallbackToSkip = m_state.unicodeSkip;
+    if (m_semicolonFallback && m_fallbackToSkip > 0) --m_fallbackToSkip;
     return GAEB_RTF_OK;
   }
   if (m_state.destination == Destination::Normal && OnControlWord(word, hasParam, param)) {

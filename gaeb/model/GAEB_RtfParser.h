@@ -100,6 +100,7 @@ class GAEB_RtfParser {
   unsigned m_hexValue = 0;
   int m_fallbackToSkip = 0;  // fallback characters of the last \uN still to drop
   bool m_skipNext = false;   // "\*": an unknown control word behind it skips its group
+  bool m_semicolonFallback = false;  // the last "\uN" ended with ";", its fallback
   std::size_t m_bookmarkOpen = 0;  // output index of the "[" of the bookmark name being read
   std::size_t m_bookmarkChars = 0;
   std::u16string m_text;

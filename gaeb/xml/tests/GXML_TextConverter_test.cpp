@@ -398,6 +398,7 @@ TEST(TextConverterRtf, PlainTextToRtf) {
       {u"a\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
       {u"a\r\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
       {u"20 \u20AC", "{\\rtf1\\ansi {20 \\u8364;}}", u"20 \u20AC"},
+      {u"\u20AC 20", "{\\rtf1\\ansi {\\u8364; 20}}", u"\u20AC 20"},
       {u"C:\\Bau {Pos}", "{\\rtf1\\ansi {C:\\\\Bau \\{Pos\\}}}", u"C:\\Bau {Pos}"},
       {u"", "{\\rtf1\\ansi {}}", u""},
   };
