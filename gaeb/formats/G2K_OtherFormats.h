@@ -1,6 +1,5 @@
-// Seams to the readers and writers of the other formats and to the STLB-Bau text handling, which
-// GAEB_GAEB_Root::ReadFile and WriteFile dispatch to. Until those pieces exist they answer false
-// (and the decode does nothing); each is replaced by its own implementation, not extended here.
+// The readers and writers of the other formats and the STLB-Bau text handling, which
+// GAEB_GAEB_Root::ReadFile and WriteFile dispatch to.
 #pragma once
 
 class GAEB_GAEB_Root;

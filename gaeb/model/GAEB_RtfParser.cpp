@@ -223,6 +223,7 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
 int GAEB_RtfParser::OpenGroup() {
   if (m_stack.size() >= static_cast<std::size_t>(kMaxDepth)) return GAEB_RTF_TOO_DEEP;
   m_stack.push_back(m_state);
+  OnGroupOpen();
   m_fallbackToSkip = 0;  // a group ends the fallback of "\uN"
   m_state.inputState = InputState::Normal;
   // A group inside a bookmark name is no part of it: a name is rewritten once, at its own end.
@@ -238,6 +239,7 @@ int GAEB_RtfParser::CloseGroup() {
   if (m_state.destination == Destination::BookmarkName) RewriteBookmarkName();
   // A bookmark end without a name still closes its mark.
   if (m_state.destination == Destination::BookmarkEnd) AppendChar(u']');
+  OnGroupClose();
   m_fallbackToSkip = 0;
   m_state = m_stack.back();
   m_stack.pop_back();
@@ -269,12 +271,19 @@ int GAEB_RtfParser::ReadControlWord() {
     value = std::min(kCap, value * 10 + (m_input[m_pos] - u'0'));
     ++m_pos;
   }
-  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') ++m_pos;
+  bool semicolon = false;
+  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') {
+    ++m_pos;
+    semicolon = true;
+  }
   if (negative && !hasParam) --m_pos;  // a lone "-" is text, not a sign
   const int param = negative ? static_cast<int>(-value)
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
-  if (m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
+  // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
+  // character behind it is text again, a blank included.
+  m_semicolonFallback = semicolon && hasParam && word == u"u";
+  if (!m_semicolonFallback && m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
   return DispatchControlWord(word, hasParam, param, lastParam);
 }
 
@@ -299,6 +308,11 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
       EmitChar(static_cast<char16_t>(code));
     }
     m_fallbackToSkip = m_state.unicodeSkip;
+    if (m_semicolonFallback && m_fallbackToSkip > 0) --m_fallbackToSkip;
+    return GAEB_RTF_OK;
+  }
+  if (m_state.destination == Destination::Normal && OnControlWord(word, hasParam, param)) {
+    m_skipNext = false;
     return GAEB_RTF_OK;
   }
   if (!keyword) {
@@ -360,8 +374,7 @@ void GAEB_RtfParser::EmitChar(char16_t ch) {
   if (ch == 0) return;  // "\'00" or a NUL in data would end the text early
   switch (m_state.destination) {
     case Destination::Normal:
-      if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');
-      AppendChar(ch);
+      OnText(ch);
       break;
     case Destination::Skip:
       break;

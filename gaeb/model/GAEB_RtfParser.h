@@ -52,6 +52,22 @@ class GAEB_RtfParser {
   // Index in the input where the last Parse stopped: the end, or the character that failed.
   std::size_t GetPosition() const { return m_pos; }
 
+ protected:
+  // Hooks for readers that keep more than the plain text (the converter kit keeps formatting).
+  // They see body text only: nothing of skipped destinations reaches them.
+  // A control word of the body; true takes it over, false leaves it to this reader.
+  virtual bool OnControlWord(std::u16string_view /*word*/, bool /*hasParam*/, int /*param*/) {
+    return false;
+  }
+  // One character of body text, control words like "\par" included, "\'xx" and "\uN" decoded.
+  virtual void OnText(char16_t ch) {
+    if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');
+    AppendChar(ch);
+  }
+  // Every group, also of skipped destinations: after its "{" and before its "}" restores.
+  virtual void OnGroupOpen() {}
+  virtual void OnGroupClose() {}
+
  private:
   enum class Destination : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
   enum class InputState : unsigned char { Normal, Binary, Hex };
@@ -84,6 +100,7 @@ class GAEB_RtfParser {
   unsigned m_hexValue = 0;
   int m_fallbackToSkip = 0;  // fallback characters of the last \uN still to drop
   bool m_skipNext = false;   // "\*": an unknown control word behind it skips its group
+  bool m_semicolonFallback = false;  // the last "\uN" ended with ";", its fallback
   std::size_t m_bookmarkOpen = 0;  // output index of the "[" of the bookmark name being read
   std::size_t m_bookmarkChars = 0;
   std::u16string m_text;

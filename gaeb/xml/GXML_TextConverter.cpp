@@ -415,6 +415,70 @@ bool GXML_TextConverter::DetailAddTextRtfToXml(GXML_Object* target, const GAEB_S
   return true;
 }
 
+namespace {
+
+// The XML text the kit takes of an element: no declaration, no namespace declarations, foreign
+// elements included.
+GAEB_String XmlTextOf(GXML_Object* node) {
+  GAEB_String xml;
+  node->ToXmlString(xml, false, false, false);
+  xml.GetWide();
+  return xml;
+}
+
+}  // namespace
+
+bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target) {
+  if (!m_kit) return false;
+  ApplyDefaults();
+  if (!source || !target) return true;
+  GXML_Object* complete = source->FindChild(u"CompleteText", 0);
+  GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  if (detail) {
+    GAEB_String xml = XmlTextOf(detail);
+    const char* rtf = nullptr;
+    const char16_t* errors = nullptr;
+    m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    target->Langtext.SetText(GAEB_String(rtf ? rtf : ""));
+    if (HasErrors(errors)) ReportXmlToRtfError(target);
+  }
+  GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
+  if (!outline) outline = source->FindChild(u"OutlineText", 0);
+  if (outline) {
+    GAEB_String xml = XmlTextOf(outline);
+    const char* rtf = nullptr;
+    const char16_t* errors = nullptr;
+    m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
+    target->Kurztext.SetText(GAEB_String(rtf ? rtf : ""));
+    if (HasErrors(errors)) ReportXmlToRtfError(target);
+  }
+  return true;
+}
+
+bool GXML_TextConverter::AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* target) {
+  if (!m_kit) return false;
+  ApplyDefaults();
+  if (!source || !target) return true;
+  if (GXML_Object* detail = source->FindChild(u"DetailAddText", 0)) {
+    GAEB_String xml(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText>");
+    const GAEB_ChildArray* children = detail->GetChildArray();
+    for (int i = 0; children && i < children->Count(); ++i) {
+      GAEB_ObjectBase* child = children->GetAt(i);
+      if (!child || !child->IsXmlNode() || GXML_NamespaceKind(child) != 0) continue;
+      xml += XmlTextOf(static_cast<GXML_Object*>(child));
+    }
+    xml += u"</FText>";
+    const char* rtf = nullptr;
+    const char16_t* errors = nullptr;
+    m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    target->TextRTF.SetText(GAEB_String(rtf ? rtf : ""));
+    if (HasErrors(errors)) ReportXmlToRtfError(target);
+  }
+  if (GXML_Object* outline = source->FindChild(u"OutlineAddText", 0))
+    target->Text.SetText(outline->GetPlainText(0));
+  return true;
+}
+
 void GXML_TextConverter::ApplyDefaults() {
   if (m_defaultsSet) m_kit->Gxml2RtfSetDefaults(m_handle, m_defaultsXml.GetWide());
 }

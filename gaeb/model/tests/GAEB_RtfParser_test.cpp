@@ -44,6 +44,8 @@ const ParseCase kParseCases[] = {
     {"bad hexadecimal digit inside a skipped table is not read",
      u"{\\rtf1{\\fonttbl{\\f0 Arial\\'zz;}}x}", 0, u"x"},
     {"\\u skips one fallback character", u"{\\rtf1 \\u8364? x}", 0, u"\u20AC x"},
+    {"\\u8364; has its \";\" as fallback", u"{\\rtf1 \\u8364; 20\\u8364;x}", 0,
+     u"\u20AC 20\u20ACx"},
     {"\\u with a negative parameter", u"{\\rtf1 \\u-3913?}", 0, u"\uF0B7"},
     {"a \\'xx fallback counts as one character", u"{\\rtf1 \\u8364\\'80 x}", 0, u"\u20AC x"},
     {"\\uc2 skips two fallback characters", u"{\\rtf1\\uc2 \\u8364 ab c}", 0, u"\u20AC c"},

@@ -283,6 +283,90 @@ TEST_F(TextConverterTest, RtfToXmlStagesTheElement) {
       << Log();
 }
 
+TEST_F(TextConverterTest, DescriptionExportConvertsLongAndOutlineText) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+  ASSERT_TRUE(description->ParseInnerXml(
+      u"<CompleteText><DetailTxt><Text><p><span>L</span></p></Text></DetailTxt>"
+      u"<OutlineText><OutlTxt><TextOutlTxt><span>K</span></TextOutlTxt></OutlTxt></OutlineText>"
+      u"</CompleteText><OutlineText><OutlTxt><TextOutlTxt><span>X</span></TextOutlTxt></OutlTxt>"
+      u"</OutlineText>"));
+  GXML_TextConverter converter(1);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"", "{\\rtf1 R}", nullptr);
+  GAEB_Beschreibung text;
+  EXPECT_TRUE(converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), &text));
+  const std::string log = Log();
+  EXPECT_NE(log.find("gtcGxml2RtfL(7,<DetailTxt>"), std::string::npos) << log;
+  EXPECT_NE(log.find("<span>L</span>"), std::string::npos) << log;
+  EXPECT_NE(log.find(",1)\ngtcGxml2RtfK(7,<OutlineText>"), std::string::npos) << log;
+  EXPECT_NE(log.find("<span>K</span>"), std::string::npos) << "the complete text's outline first";
+  EXPECT_EQ(log.find("<span>X</span>"), std::string::npos) << log;
+  EXPECT_STREQ(text.Langtext.GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_STREQ(text.Kurztext.GetNarrowValue(), "{\\rtf1 R}");
+
+  // Without a complete text the description's own outline text is taken.
+  GXML_Object* outlineOnly = root.CreateChildByName(u"Description", nullptr);
+  ASSERT_TRUE(outlineOnly->ParseInnerXml(
+      u"<OutlineText><OutlTxt><TextOutlTxt><span>X</span></TextOutlTxt></OutlTxt></OutlineText>"));
+  GAEB_Beschreibung other;
+  EXPECT_TRUE(converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(outlineOnly), &other));
+  EXPECT_NE(Log().find("gtcGxml2RtfK(7,<OutlineText><OutlTxt><TextOutlTxt><span>X</span>"),
+            std::string::npos)
+      << Log();
+  EXPECT_TRUE(other.Langtext.IsEmpty());
+}
+
+// Message 148 goes on the GAEB object once in a row; the RTF is used all the same.
+TEST_F(TextConverterTest, FailedXmlToRtfIsReportedOnTheGaebObject) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+  ASSERT_TRUE(description->ParseInnerXml(
+      u"<CompleteText><DetailTxt><Text><span>L</span></Text></DetailTxt></CompleteText>"));
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"", "{\\rtf1 R}", u"<errors><error>x</error></errors>");
+  GAEB_Beschreibung owned;
+  GAEB_Beschreibung* text = &owned;
+  converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), text);
+  converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), text);
+  int count = 0;
+  for (const GAEB_Error* e = text->GetFirstMessage(); e; e = e->next) {
+    ++count;
+    EXPECT_EQ(e->index, 148);
+    EXPECT_EQ(e->severity, 1);
+    EXPECT_EQ(e->code, 24);
+  }
+  EXPECT_EQ(count, 1);
+  EXPECT_STREQ(text->Langtext.GetNarrowValue(), "{\\rtf1 R}");
+}
+
+TEST_F(TextConverterTest, TextAdditionExportLeavesForeignChildrenOut) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* addText = root.CreateChildByName(u"AddText", nullptr);
+  ASSERT_TRUE(addText->ParseInnerXml(
+      u"<OutlineAddText><p><span>Kurz</span></p></OutlineAddText>"
+      u"<DetailAddText><p><span>Lang</span></p><orvo:Notiz>intern</orvo:Notiz></DetailAddText>"));
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  converter.SetDefaults(GAEB_String(u"Arial"), 12);
+  Answer(u"", "{\\rtf1 R}", nullptr);
+  GAEB_ZusText text;
+  EXPECT_TRUE(converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(addText), &text));
+  const std::string log = Log();
+  const std::size_t call = log.find(
+      "gtcGxml2RtfL(7,<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText><p><span>Lang");
+  ASSERT_NE(call, std::string::npos) << log;
+  EXPECT_LT(log.find("gtcGxml2RtfSetDefaults"), call);
+  EXPECT_EQ(log.find("intern"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Kurz"), std::string::npos) << "the outline text is not converted";
+  EXPECT_STREQ(text.TextRTF.GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_EQ(std::u16string(text.Text.GetWideValue()), u"Kurz");
+}
+
 // A kit call that throws answers 0 and leaves the out-parameters null: the conversion goes on
 // with empty texts.
 TEST_F(TextConverterTest, ThrowingKitCallsCountAsEmptyAnswers) {
@@ -314,6 +398,7 @@ TEST(TextConverterRtf, PlainTextToRtf) {
       {u"a\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
       {u"a\r\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
       {u"20 \u20AC", "{\\rtf1\\ansi {20 \\u8364;}}", u"20 \u20AC"},
+      {u"\u20AC 20", "{\\rtf1\\ansi {\\u8364; 20}}", u"\u20AC 20"},
       {u"C:\\Bau {Pos}", "{\\rtf1\\ansi {C:\\\\Bau \\{Pos\\}}}", u"C:\\Bau {Pos}"},
       {u"", "{\\rtf1\\ansi {}}", u""},
   };

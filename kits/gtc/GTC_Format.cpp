@@ -1,0 +1,149 @@
+#include "kits/gtc/GTC_Format.h"
+
+#include <algorithm>
+#include <string>
+
+namespace gtc {
+
+namespace {
+
+std::u16string_view Trim(std::u16string_view v) {
+  while (!v.empty() && (v.front() == u' ' || v.front() == u'\t' || v.front() == u'\n' ||
+                        v.front() == u'\r'))
+    v.remove_prefix(1);
+  while (!v.empty() &&
+         (v.back() == u' ' || v.back() == u'\t' || v.back() == u'\n' || v.back() == u'\r'))
+    v.remove_suffix(1);
+  return v;
+}
+
+std::u16string Lower(std::u16string_view v) {
+  std::u16string out(v);
+  for (char16_t& c : out)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return out;
+}
+
+// A decimal number at the start of `v` ("10", "10.5"); the rest is left in `v`.
+bool ReadNumber(std::u16string_view& v, double& value) {
+  std::size_t i = 0;
+  double whole = 0;
+  bool digits = false;
+  while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') {
+    whole = std::min(whole * 10 + (v[i] - u'0'), 1e6);
+    digits = true;
+    ++i;
+  }
+  double scale = 0.1;
+  if (i < v.size() && v[i] == u'.') {
+    ++i;
+    while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') {
+      whole += (v[i] - u'0') * scale;
+      scale /= 10;
+      digits = true;
+      ++i;
+    }
+  }
+  v.remove_prefix(i);
+  value = whole;
+  return digits;
+}
+
+void Apply(const std::u16string& name, std::u16string_view value, Format& format) {
+  const std::u16string lower = Lower(value);
+  if (name == u"font-weight") {
+    std::u16string_view number(lower);
+    double weight = 0;
+    if (ReadNumber(number, weight))
+      format.bold = weight >= 600;
+    else
+      format.bold = lower == u"bold" || lower == u"bolder";
+  } else if (name == u"font-style") {
+    format.italic = lower == u"italic" || lower == u"oblique";
+  } else if (name == u"text-decoration" || name == u"text-decoration-line") {
+    format.underline = lower.find(u"underline") != std::u16string::npos;
+  } else if (name == u"font-family") {
+    std::u16string_view family = value.substr(0, value.find(u','));
+    family = Trim(family);
+    if (family.size() >= 2 && (family.front() == u'\'' || family.front() == u'"') &&
+        family.back() == family.front())
+      family = family.substr(1, family.size() - 2);
+    format.font.assign(family.substr(0, kMaxFontName));
+  } else if (name == u"font-size") {
+    std::u16string_view rest(lower);
+    double size = 0;
+    if (!ReadNumber(rest, size)) return;
+    rest = Trim(rest);
+    if (rest == u"px") size *= 0.75;
+    const int halfPoints = static_cast<int>(size * 2 + 0.5);
+    if (halfPoints > 0) format.halfPoints = std::min(halfPoints, kMaxHalfPoints);
+  }
+}
+
+}  // namespace
+
+void ApplyStyle(std::u16string_view style, Format& format) {
+  while (!style.empty()) {
+    const std::size_t end = std::min(style.find(u';'), style.size());
+    const std::u16string_view declaration = style.substr(0, end);
+    style.remove_prefix(std::min(end + 1, style.size()));
+    const std::size_t colon = declaration.find(u':');
+    if (colon == std::u16string_view::npos) continue;
+    Apply(Lower(Trim(declaration.substr(0, colon))), Trim(declaration.substr(colon + 1)), format);
+  }
+}
+
+std::u16string StyleText(const Format& format) {
+  std::u16string out;
+  if (format.bold) out += u"font-weight:bold;";
+  if (format.italic) out += u"font-style:italic;";
+  if (format.underline) out += u"text-decoration:underline;";
+  if (!format.font.empty()) out += u"font-family:" + format.font + u";";
+  if (format.halfPoints > 0) {
+    std::string size = std::to_string(format.halfPoints / 2);
+    if (format.halfPoints % 2) size += ".5";
+    out += u"font-size:";
+    for (char c : size) out += static_cast<char16_t>(c);
+    out += u"pt;";
+  }
+  return out;
+}
+
+namespace {
+
+void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute) {
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"':
+        if (attribute) {
+          out += u"&quot;";
+          break;
+        }
+        out += c;
+        break;
+      default:
+        // Control characters have no place in XML 1.0; a tab stays.
+        if (c < 0x20 && c != u'\t') break;
+        out += c;
+    }
+  }
+}
+
+}  // namespace
+
+void AppendXmlText(std::u16string& out, std::u16string_view text) {
+  if (!text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos) {
+    for (char16_t c : text) out += c == u'\t' ? u"&#9;" : u"&#32;";
+    return;
+  }
+  AppendEscaped(out, text, false);
+}
+
+void AppendXmlAttribute(std::u16string& out, std::u16string_view text) {
+  AppendEscaped(out, text, true);
+}
+
+}  // namespace gtc

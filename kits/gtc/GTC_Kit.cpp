@@ -1,0 +1,223 @@
+// The entry points of our text converter kit (libgtcConverterV31.so). Each converter handle is
+// one session: RTF texts staged with the "Add" calls, then converted by gtcRtf2gxml into the
+// element form the callers expect; XML texts converted by gtcGxml2RtfL/K with the defaults set.
+// Texts handed out stay valid until the next call on the same handle.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gaeb/xml/GXML_ConverterKitApi.h"
+#include "kits/gtc/GTC_RtfToXml.h"
+#include "kits/gtc/GTC_XmlToRtf.h"
+
+#define GTC_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr int kVersion = 311;
+constexpr char kBuildVersion[] = "3.1.1 Tendiro";
+constexpr std::size_t kMaxSessions = 4096;
+
+struct Session {
+  // Staged RTF texts of the next gtcRtf2gxml; unset parts are left out.
+  std::optional<std::string> outline, detail, addOutline, addDetail, free;
+  std::u16string freeElement;
+  bool inner = false;
+  gtc::RtfDefaults defaults;
+  std::string gaebVersion = "3.1";
+  // Answers, kept until the next call.
+  std::u16string xml, errors;
+  std::string rtf;
+};
+
+std::map<int, std::unique_ptr<Session>>& Sessions() {
+  static std::map<int, std::unique_ptr<Session>> sessions;
+  return sessions;
+}
+
+Session* Find(int handle) {
+  auto it = Sessions().find(handle);
+  return it == Sessions().end() ? nullptr : it->second.get();
+}
+
+std::u16string ErrorsText(const std::u16string& message) {
+  std::u16string out = u"<errors><error>";
+  gtc::AppendXmlText(out, message);
+  out += u"</error></errors>";
+  return out;
+}
+
+void Wrap(std::u16string& out, std::u16string_view name, const std::u16string& content) {
+  out += u"<";
+  out += name;
+  out += u">";
+  out += content;
+  out += u"</";
+  out += name;
+  out += u">";
+}
+
+int Stage(int handle, std::optional<std::string> Session::*part, const char* rtf) {
+  Session* session = Find(handle);
+  if (!session) return 0;
+  session->*part = rtf ? rtf : "";
+  return 1;
+}
+
+// Reads one staged RTF text; a failure goes into the error list, the text read so far stays.
+gtc::RtfDocument Read(const std::string& rtf, bool complements, std::u16string& failures) {
+  gtc::RtfDocument document = gtc::ReadRtf(rtf, complements);
+  if (!document.error.empty()) {
+    failures += u"<error>";
+    gtc::AppendXmlText(failures, document.error);
+    failures += u"</error>";
+  }
+  return document;
+}
+
+int XmlToRtf(int handle, const char16_t* xml, const char** rtf, const char16_t** errors) {
+  Session* session = Find(handle);
+  if (rtf) *rtf = nullptr;
+  if (errors) *errors = nullptr;
+  if (!session) return 0;
+  gtc::RtfResult result = gtc::WriteRtf(xml ? std::u16string_view(xml) : u"", session->defaults);
+  session->rtf = std::move(result.rtf);
+  session->errors = result.error.empty() ? u"" : ErrorsText(result.error);
+  if (rtf) *rtf = session->rtf.c_str();
+  if (errors && !result.error.empty()) *errors = session->errors.c_str();
+  return 1;
+}
+
+}  // namespace
+
+GTC_EXPORT int gtcConvCreate(int) {
+  static int next = 0;
+  if (Sessions().size() >= kMaxSessions) return 0;
+  do {
+    next = next == 0x7FFFFFFF ? 1 : next + 1;
+  } while (Sessions().count(next));
+  Sessions()[next] = std::make_unique<Session>();
+  return next;
+}
+
+GTC_EXPORT int gtcConvCreateEx(int flags) { return gtcConvCreate(flags); }
+
+GTC_EXPORT int gtcConvFree(int handle) { return Sessions().erase(handle) ? 1 : 0; }
+
+GTC_EXPORT int gtcRtfAddK(int handle, const char* rtf) {
+  return Stage(handle, &Session::outline, rtf);
+}
+GTC_EXPORT int gtcRtfAddL(int handle, const char* rtf) {
+  return Stage(handle, &Session::detail, rtf);
+}
+GTC_EXPORT int gtcRtfAddA(int handle, const char* rtf) {
+  return Stage(handle, &Session::addDetail, rtf);
+}
+GTC_EXPORT int gtcRtfAddAK(int handle, const char* rtf) {
+  return Stage(handle, &Session::addOutline, rtf);
+}
+GTC_EXPORT int gtcRtfAddF(int handle, const char* rtf, const char16_t* element) {
+  Session* session = Find(handle);
+  if (!session) return 0;
+  session->free = rtf ? rtf : "";
+  session->freeElement = element ? element : u"";
+  return 1;
+}
+
+GTC_EXPORT int gtcRtf2gxmlSetInner(int handle, int inner) {
+  Session* session = Find(handle);
+  if (!session) return 0;
+  session->inner = inner != 0;
+  return 1;
+}
+
+// The answer's outer element: the element staged with gtcRtfAddF, else "Description" (form 0:
+// long text "L" and outline text "K") or "AddText" (form 1: "A" and "AK"). With the inner
+// switch only its content is answered.
+GTC_EXPORT int gtcRtf2gxml(int handle, const char16_t** xml, const char16_t** errors, int form) {
+  if (xml) *xml = nullptr;
+  if (errors) *errors = nullptr;
+  Session* session = Find(handle);
+  if (!session) return 0;
+  std::u16string failures;
+  std::u16string outer;
+  std::u16string content;
+  if (session->free) {
+    outer = session->freeElement.empty() ? u"FText" : session->freeElement;
+    content = gtc::FTextMarkup(Read(*session->free, false, failures));
+  } else if (form == 0) {
+    outer = u"Description";
+    std::u16string complete;
+    if (session->detail && !session->detail->empty())
+      Wrap(complete, u"DetailTxt", gtc::DetailTxtMarkup(Read(*session->detail, true, failures)));
+    if (session->outline && !session->outline->empty()) {
+      std::u16string outline;
+      Wrap(outline, u"OutlTxt", gtc::OutlTxtMarkup(Read(*session->outline, true, failures)));
+      Wrap(complete, u"OutlineText", outline);
+    }
+    if (!complete.empty()) Wrap(content, u"CompleteText", complete);
+  } else {
+    outer = u"AddText";
+    if (session->addOutline && !session->addOutline->empty())
+      Wrap(content, u"OutlineAddText",
+           gtc::MLTextMarkup(Read(*session->addOutline, false, failures)));
+    if (session->addDetail && !session->addDetail->empty())
+      Wrap(content, u"DetailAddText",
+           gtc::FTextMarkup(Read(*session->addDetail, false, failures)));
+  }
+  session->outline.reset();
+  session->detail.reset();
+  session->addOutline.reset();
+  session->addDetail.reset();
+  session->free.reset();
+  session->xml.clear();
+  if (session->inner)
+    session->xml = std::move(content);
+  else
+    Wrap(session->xml, outer, content);
+  if (xml) *xml = session->xml.c_str();
+  if (!failures.empty()) {
+    session->errors = u"<errors>" + failures + u"</errors>";
+    if (errors) *errors = session->errors.c_str();
+  }
+  return 1;
+}
+
+GTC_EXPORT int gtcGxml2RtfL(int handle, const char16_t* xml, const char** rtf, unsigned char,
+                            const char16_t** errors) {
+  return XmlToRtf(handle, xml, rtf, errors);
+}
+
+GTC_EXPORT int gtcGxml2RtfK(int handle, const char16_t* xml, const char** rtf,
+                            const char16_t** errors) {
+  return XmlToRtf(handle, xml, rtf, errors);
+}
+
+GTC_EXPORT int gtcGxml2RtfF(int handle, const char16_t* xml, const char** rtf,
+                            const char16_t** errors) {
+  return XmlToRtf(handle, xml, rtf, errors);
+}
+
+GTC_EXPORT int gtcGxml2RtfSetDefaults(int handle, const char16_t* defaults) {
+  Session* session = Find(handle);
+  if (!session || !defaults) return 0;
+  gtc::RtfDefaults read;
+  if (!gtc::ReadDefaults(defaults, read)) return 0;
+  session->defaults = read;
+  return 1;
+}
+
+GTC_EXPORT int gtcGetVersion() { return kVersion; }
+
+GTC_EXPORT int gtcGetBuildVersion(int, const char** version) {
+  if (version) *version = kBuildVersion;
+  return 1;
+}
+
+GTC_EXPORT int gtcConvSetGaebDaXmlVersion(int handle, const char* version) {
+  Session* session = Find(handle);
+  if (!session) return 0;
+  session->gaebVersion = version ? version : "";
+  return 1;
+}

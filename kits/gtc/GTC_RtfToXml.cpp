@@ -1,0 +1,514 @@
+#include "kits/gtc/GTC_RtfToXml.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/model/GAEB_String.h"
+
+namespace gtc {
+
+namespace {
+
+constexpr int kRtfDefaultHalfPoints = 24;  // what RTF assumes without "\fs"
+
+// What a group is while it is open.
+enum class Role : unsigned char { Body, FontTable, BookmarkStart, BookmarkEnd };
+
+struct RunState {
+  Role role = Role::Body;
+  bool bold = false, italic = false, underline = false;
+  int font = -1;  // -1: the default font
+  int halfPoints = kRtfDefaultHalfPoints;
+  bool inTable = false;
+};
+
+enum class Phase : unsigned char { Outside, Caption, Body, Tail };
+
+// Characters of control words that the plain-text reader flattens and a formatted text keeps.
+struct Symbol {
+  std::u16string_view word;
+  char16_t ch;
+};
+constexpr Symbol kSymbols[] = {
+    {u"emdash", u'\u2014'},    {u"endash", u'\u2013'},    {u"lquote", u'\u2018'},
+    {u"rquote", u'\u2019'},    {u"ldblquote", u'\u201C'}, {u"rdblquote", u'\u201D'},
+    {u"bullet", u'\u2022'},    {u"emspace", u'\u2003'},   {u"enspace", u'\u2002'},
+};
+
+// Underline styles; "ulc" (its colour) and "ulnone" are no underline switch.
+constexpr std::u16string_view kUnderlines[] = {u"ul",     u"uld",   u"uldash", u"uldashd",
+                                               u"uldb",   u"ulhwave", u"ulth",  u"ulw",
+                                               u"ulwave", u"uldashdd", u"ulldash"};
+
+class Reader : public GAEB_RtfParser {
+ public:
+  explicit Reader(bool complements) : m_complements(complements) {
+    m_document.pieces.emplace_back();
+  }
+
+  RtfDocument Run(std::string_view rtf) {
+    GAEB_String input("");
+    input.Append(std::string(rtf).c_str());
+    GAEB_String ignored;
+    const int result = Parse(input, ignored, false);
+    Finish();
+    if (result != GAEB_RTF_OK) {
+      static constexpr const char16_t* kTexts[] = {
+          u"", u"Eine Gruppe wird geschlossen, die nicht offen ist.",
+          u"Die Gruppen sind zu tief geschachtelt.", u"Eine Gruppe wird nicht geschlossen.",
+          u"Nach \\' folgt keine Hexadezimalziffer."};
+      m_document.error = result >= 1 && result <= 4 ? kTexts[result]
+                                                    : u"Der RTF-Text endet nach einem \\.";
+    }
+    return std::move(m_document);
+  }
+
+ protected:
+  void OnGroupOpen() override {
+    m_runs.push_back(m_run);
+    // A bookmark name or the font table ends with its group; what it holds is theirs.
+  }
+
+  void OnGroupClose() override {
+    if (m_run.role == Role::BookmarkStart || m_run.role == Role::BookmarkEnd) {
+      const bool start = m_run.role == Role::BookmarkStart;
+      if (m_runs.empty() || m_runs.back().role != m_run.role) Bookmark(start, m_name);
+    }
+    if (m_run.role == Role::FontTable && !m_runs.empty() &&
+        m_runs.back().role != Role::FontTable)
+      EndFontEntry();
+    if (m_runs.empty()) return;
+    m_run = m_runs.back();
+    m_runs.pop_back();
+  }
+
+  bool OnControlWord(std::u16string_view word, bool hasParam, int param) override {
+    const bool on = !hasParam || param != 0;
+    if (m_run.role == Role::FontTable) {
+      if (word == u"f" && hasParam) {
+        EndFontEntry();
+        m_fontNumber = param;
+        return true;
+      }
+      return false;
+    }
+    if (word == u"fonttbl") {
+      m_run.role = Role::FontTable;
+      m_fontNumber = -1;
+      m_fontName.clear();
+      return true;
+    }
+    if (word == u"bkmkstart" || word == u"bkmkend") {
+      m_run.role = word == u"bkmkstart" ? Role::BookmarkStart : Role::BookmarkEnd;
+      m_name.clear();
+      return true;
+    }
+    if (m_run.role != Role::Body) return false;
+    if (word == u"deff" && hasParam) {
+      m_defaultFont = param;
+    } else if (word == u"b") {
+      m_run.bold = on;
+    } else if (word == u"i") {
+      m_run.italic = on;
+    } else if (word == u"ulnone") {
+      m_run.underline = false;
+    } else if (std::find(std::begin(kUnderlines), std::end(kUnderlines), word) !=
+               std::end(kUnderlines)) {
+      m_run.underline = on;
+    } else if (word == u"plain") {
+      m_run.bold = m_run.italic = m_run.underline = false;
+      m_run.font = -1;
+      m_run.halfPoints = kRtfDefaultHalfPoints;
+    } else if (word == u"f" && hasParam) {
+      m_run.font = param;
+    } else if (word == u"fs" && hasParam) {
+      m_run.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
+    } else if (word == u"pard") {
+      m_run.inTable = false;
+    } else if (word == u"intbl") {
+      m_run.inTable = true;
+    } else if (word == u"par" || word == u"\n" || word == u"\r" || word == u"sect") {
+      EndParagraph();
+    } else if (word == u"line") {
+      Text().inlines.push_back(Inline{Inline::Break, {}, {}});
+    } else if (word == u"page") {
+      PageBreak();
+    } else if (word == u"cell" || word == u"nestcell") {
+      EndCell();
+    } else if (word == u"row" || word == u"nestrow") {
+      EndRow();
+    } else {
+      for (const Symbol& s : kSymbols) {
+        if (word == s.word) {
+          OnText(s.ch);
+          return true;
+        }
+      }
+      return false;
+    }
+    return true;
+  }
+
+  void OnText(char16_t ch) override {
+    switch (m_run.role) {
+      case Role::FontTable:
+        if (ch == u';') {
+          EndFontEntry();
+        } else if (m_fontName.size() < kMaxFontName) {
+          m_fontName += ch;
+        }
+        return;
+      case Role::BookmarkStart:
+      case Role::BookmarkEnd:
+        if (m_name.size() < 64) m_name += ch;
+        return;
+      case Role::Body:
+        break;
+    }
+    if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text
+      EndParagraph();
+      return;
+    }
+    Paragraph& paragraph = Text();
+    const Format format = Current();
+    if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
+        !(paragraph.inlines.back().format == format))
+      paragraph.inlines.push_back(Inline{Inline::Run, format, {}});
+    paragraph.inlines.back().text += ch;
+  }
+
+ private:
+  Format Current() const {
+    Format format;
+    format.bold = m_run.bold;
+    format.italic = m_run.italic;
+    format.underline = m_run.underline;
+    if (m_run.font >= 0 && m_run.font != m_defaultFont) {
+      auto it = m_fonts.find(m_run.font);
+      if (it != m_fonts.end()) format.font = it->second;
+    }
+    if (m_run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_run.halfPoints;
+    return format;
+  }
+
+  void EndFontEntry() {
+    if (m_fontNumber >= 0 && m_fonts.size() < kMaxFonts) {
+      std::u16string name = m_fontName;
+      while (!name.empty() && name.back() == u' ') name.pop_back();
+      while (!name.empty() && name.front() == u' ') name.erase(0, 1);
+      if (!name.empty()) m_fonts[m_fontNumber] = name;
+    }
+    m_fontNumber = -1;
+    m_fontName.clear();
+  }
+
+  Flow& CurrentFlow() {
+    Piece& piece = m_document.pieces.back();
+    switch (m_phase) {
+      case Phase::Caption: return piece.caption;
+      case Phase::Body: return piece.body;
+      case Phase::Tail: return piece.tail;
+      case Phase::Outside: break;
+    }
+    return piece.flow;
+  }
+
+  // The paragraph that takes text now: one of the open table cell or of the flow.
+  Paragraph& Text() {
+    if (m_run.inTable) {
+      m_cellOpen = true;
+      return m_cellParagraph;
+    }
+    CloseTable();
+    if (!m_paragraphOpen) {
+      m_paragraph = Paragraph{};
+      m_paragraphOpen = true;
+    }
+    return m_paragraph;
+  }
+
+  void EndParagraph() {
+    if (m_run.inTable) {
+      m_cell.paragraphs.push_back(std::move(m_cellParagraph));
+      m_cellParagraph = Paragraph{};
+      m_cellOpen = false;
+      return;
+    }
+    Text();
+    m_paragraph.closed = true;
+    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+    m_paragraphOpen = false;
+  }
+
+  // Whatever follows the last "\par" goes into the flow as it is.
+  void FlushParagraph() {
+    if (!m_paragraphOpen) return;
+    m_paragraphOpen = false;
+    if (m_paragraph.inlines.empty()) return;
+    m_paragraph.closed = false;
+    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+  }
+
+  void PageBreak() {
+    FlushParagraph();
+    CloseTable();
+    CurrentFlow().push_back(Block{Block::Page, {}, {}});
+  }
+
+  void EndCell() {
+    if (m_cellOpen || !m_cellParagraph.inlines.empty())
+      m_cell.paragraphs.push_back(std::move(m_cellParagraph));
+    m_cellParagraph = Paragraph{};
+    m_cellOpen = false;
+    if (m_row.cells.size() < static_cast<std::size_t>(kMaxCellsPerRow)) {
+      m_row.cells.push_back(std::move(m_cell));
+    } else {
+      auto& last = m_row.cells.back().paragraphs;
+      for (Paragraph& p : m_cell.paragraphs) last.push_back(std::move(p));
+    }
+    m_cell = Cell{};
+  }
+
+  void EndRow() {
+    if (m_cellOpen || !m_cell.paragraphs.empty()) EndCell();
+    if (m_row.cells.empty()) return;
+    FlushParagraph();
+    Flow& flow = CurrentFlow();
+    if (!m_tableOpen || flow.empty() || flow.back().kind != Block::Table) {
+      flow.push_back(Block{Block::Table, {}, {}});
+      m_tableOpen = true;
+    }
+    flow.back().rows.push_back(std::move(m_row));
+    m_row = Row{};
+  }
+
+  void CloseTable() {
+    if (!m_row.cells.empty() || m_cellOpen || !m_cell.paragraphs.empty()) EndRow();
+    m_tableOpen = false;
+  }
+
+  // Complement marks: "TA"/"TB" + label around the complement, "Feld" + number around the
+  // body. Word's hidden bookmarks ("_GoBack") and marks out of order are no complement.
+  void Bookmark(bool start, const std::u16string& name) {
+    if (!m_complements || name.empty() || name[0] == u'_') return;
+    const bool complementMark =
+        name.size() >= 2 && (name[0] == u'T' || name[0] == u't') &&
+        (name[1] == u'A' || name[1] == u'a' || name[1] == u'B' || name[1] == u'b');
+    const bool fieldMark = name.size() >= 4 && (name.compare(0, 4, u"Feld") == 0 ||
+                                                name.compare(0, 4, u"feld") == 0);
+    if (start && complementMark && m_phase == Phase::Outside) {
+      Switch(Phase::Caption);
+      Piece piece;
+      piece.complement = true;
+      piece.bidder = name[1] == u'B' || name[1] == u'b';
+      piece.label = name.substr(2);
+      m_openMark = name;
+      m_document.pieces.push_back(std::move(piece));
+    } else if (start && fieldMark && m_phase == Phase::Caption) {
+      Switch(Phase::Body);
+    } else if (!start && fieldMark && m_phase == Phase::Body) {
+      Switch(Phase::Tail);
+    } else if (!start && complementMark && m_phase != Phase::Outside && name == m_openMark) {
+      Switch(Phase::Outside);
+      m_document.pieces.emplace_back();
+    }
+  }
+
+  void Switch(Phase phase) {
+    FlushParagraph();
+    CloseTable();
+    m_phase = phase;
+  }
+
+  void Finish() {
+    FlushParagraph();
+    CloseTable();
+    // Text pieces that stayed empty carry nothing.
+    auto& pieces = m_document.pieces;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                [](const Piece& p) { return !p.complement && p.flow.empty(); }),
+                 pieces.end());
+  }
+
+  bool m_complements;
+  RtfDocument m_document;
+  RunState m_run;
+  std::vector<RunState> m_runs;
+  std::map<int, std::u16string> m_fonts;
+  int m_defaultFont = 0;
+  int m_fontNumber = -1;
+  std::u16string m_fontName;
+  std::u16string m_name;
+  std::u16string m_openMark;
+  Phase m_phase = Phase::Outside;
+  Paragraph m_paragraph;
+  bool m_paragraphOpen = false;
+  Paragraph m_cellParagraph;
+  bool m_cellOpen = false;
+  Cell m_cell;
+  Row m_row;
+  bool m_tableOpen = false;
+};
+
+// ---------------------------------------------------------------- markup
+
+void Inlines(std::u16string& out, const Paragraph& paragraph) {
+  for (const Inline& item : paragraph.inlines) {
+    if (item.kind == Inline::Break) {
+      out += u"<br/>";
+      continue;
+    }
+    const std::u16string style = StyleText(item.format);
+    if (style.empty()) {
+      out += u"<span>";
+    } else {
+      out += u"<span style=\"";
+      AppendXmlAttribute(out, style);
+      out += u"\">";
+    }
+    AppendXmlText(out, item.text);
+    out += u"</span>";
+  }
+}
+
+void Para(std::u16string& out, const Paragraph& paragraph, bool alwaysP) {
+  if (!paragraph.closed && !alwaysP) {
+    Inlines(out, paragraph);
+    return;
+  }
+  if (paragraph.inlines.empty()) {
+    out += u"<p></p>";
+    return;
+  }
+  out += u"<p>";
+  Inlines(out, paragraph);
+  out += u"</p>";
+}
+
+void FTextFlow(std::u16string& out, const Flow& flow) {
+  for (const Block& block : flow) {
+    switch (block.kind) {
+      case Block::Para:
+        Para(out, block.paragraph, false);
+        break;
+      case Block::Page:
+        out += u"<page/>";
+        break;
+      case Block::Table:
+        out += u"<table>";
+        for (const Row& row : block.rows) {
+          out += u"<tr>";
+          for (const Cell& cell : row.cells) {
+            out += u"<td>";
+            for (const Paragraph& p : cell.paragraphs) Para(out, p, true);
+            out += u"</td>";
+          }
+          out += u"</tr>";
+        }
+        out += u"</table>";
+        break;
+    }
+  }
+}
+
+// Multi-line text has no tables and no page breaks: cells become paragraphs, a page break a
+// line break.
+void MLTextFlow(std::u16string& out, const Flow& flow, bool alwaysP) {
+  for (const Block& block : flow) {
+    switch (block.kind) {
+      case Block::Para:
+        Para(out, block.paragraph, alwaysP);
+        break;
+      case Block::Page:
+        out += u"<br/>";
+        break;
+      case Block::Table:
+        for (const Row& row : block.rows)
+          for (const Cell& cell : row.cells)
+            for (const Paragraph& p : cell.paragraphs) Para(out, p, true);
+        break;
+    }
+  }
+}
+
+void ComplementMarkup(std::u16string& out, const Piece& piece) {
+  out += u"<TextComplement MarkLbl=\"";
+  AppendXmlAttribute(out, piece.label);
+  out += piece.bidder ? u"\" Kind=\"Bidder\">" : u"\" Kind=\"Owner\">";
+  // Caption and tail only when they hold something; the body always.
+  if (!piece.caption.empty()) {
+    out += u"<ComplCaption>";
+    MLTextFlow(out, piece.caption, true);
+    out += u"</ComplCaption>";
+  }
+  out += u"<ComplBody>";
+  MLTextFlow(out, piece.body, true);
+  out += u"</ComplBody>";
+  if (!piece.tail.empty()) {
+    out += u"<ComplTail>";
+    MLTextFlow(out, piece.tail, true);
+    out += u"</ComplTail>";
+  }
+  out += u"</TextComplement>";
+}
+
+// A text without complement structure keeps the complement's words in place.
+Flow Flattened(const RtfDocument& document) {
+  Flow flow;
+  for (const Piece& piece : document.pieces) {
+    for (const Flow* part : {&piece.flow, &piece.caption, &piece.body, &piece.tail})
+      flow.insert(flow.end(), part->begin(), part->end());
+  }
+  return flow;
+}
+
+std::u16string StructuredMarkup(const RtfDocument& document, std::u16string_view textName,
+                                bool multiLine) {
+  std::u16string out;
+  for (const Piece& piece : document.pieces) {
+    if (piece.complement) {
+      ComplementMarkup(out, piece);
+      continue;
+    }
+    out += u"<";
+    out += textName;
+    out += u">";
+    if (multiLine)
+      MLTextFlow(out, piece.flow, false);
+    else
+      FTextFlow(out, piece.flow);
+    out += u"</";
+    out += textName;
+    out += u">";
+  }
+  return out;
+}
+
+}  // namespace
+
+RtfDocument ReadRtf(std::string_view rtf, bool complements) {
+  return Reader(complements).Run(rtf);
+}
+
+std::u16string FTextMarkup(const RtfDocument& document) {
+  std::u16string out;
+  FTextFlow(out, Flattened(document));
+  return out;
+}
+
+std::u16string MLTextMarkup(const RtfDocument& document) {
+  std::u16string out;
+  MLTextFlow(out, Flattened(document), false);
+  return out;
+}
+
+std::u16string DetailTxtMarkup(const RtfDocument& document) {
+  return StructuredMarkup(document, u"Text", false);
+}
+
+std::u16string OutlTxtMarkup(const RtfDocument& document) {
+  return StructuredMarkup(document, u"TextOutlTxt", true);
+}
+
+}  // namespace gtc

@@ -1,0 +1,69 @@
+// RTF to GAEB DA XML text markup. The RTF is read with the GAEB library's RTF reader into the
+// shape GAEB DA XML texts take (paragraphs of formatted runs and line breaks, tables, page
+// breaks, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" + number),
+// then written as the markup of the element that receives it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kits/gtc/GTC_Format.h"
+
+namespace gtc {
+
+struct Inline {
+  enum Kind { Run, Break } kind = Run;
+  Format format;
+  std::u16string text;
+};
+
+// A paragraph ended by "\par" (closed), or the content behind the last one (open).
+struct Paragraph {
+  std::vector<Inline> inlines;
+  bool closed = true;
+};
+
+struct Cell {
+  std::vector<Paragraph> paragraphs;
+};
+struct Row {
+  std::vector<Cell> cells;
+};
+
+struct Block {
+  enum Kind { Para, Table, Page } kind = Para;
+  Paragraph paragraph;
+  std::vector<Row> rows;
+};
+
+using Flow = std::vector<Block>;
+
+// A run of text between complements, or one complement.
+struct Piece {
+  bool complement = false;
+  Flow flow;  // text
+  bool bidder = false;
+  std::u16string label;
+  Flow caption, body, tail;
+};
+
+struct RtfDocument {
+  std::vector<Piece> pieces;
+  // Empty when the RTF was read to its end; else what stopped the reader.
+  std::u16string error;
+};
+
+// Reads one RTF text (narrow, Windows-1252 where bytes are not escaped). With `complements`
+// the bookmark pairs become complement pieces; without, their words stay in the text.
+RtfDocument ReadRtf(std::string_view rtf, bool complements);
+
+// The markup of the element kinds that receive converted text.
+std::u16string FTextMarkup(const RtfDocument& document);   // p, span, br, table, page
+std::u16string MLTextMarkup(const RtfDocument& document);  // p, span, br
+// Content of a long text ("DetailTxt": "Text" and "TextComplement") or of an outline text
+// ("OutlTxt": "TextOutlTxt" and "TextComplement").
+std::u16string DetailTxtMarkup(const RtfDocument& document);
+std::u16string OutlTxtMarkup(const RtfDocument& document);
+
+}  // namespace gtc

@@ -1,0 +1,29 @@
+// GAEB DA XML text markup to RTF. Takes whatever text element the callers hand over (a
+// "DetailTxt", an "OutlineText", an "FText" with a declaration, or the bare content of any text
+// element) and writes RTF 1.x with a font table, formatted runs, paragraphs, line and page
+// breaks, tables, lists as indented paragraphs, and text complements as the bookmarks
+// "TA"/"TB" + label around the complement and "Feld" + number around its body.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gtc {
+
+struct RtfDefaults {
+  std::u16string fontName;  // empty: "Arial"
+  int halfPoints = 0;       // 0: 12 pt
+};
+
+// Reads the defaults XML ("<gtcdefaults><gxml2rtf><fontsize>..") into `defaults`; false when
+// it is no such text.
+bool ReadDefaults(std::u16string_view xml, RtfDefaults& defaults);
+
+struct RtfResult {
+  std::string rtf;
+  std::u16string error;  // empty when the XML was read to its end
+};
+
+RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults);
+
+}  // namespace gtc

@@ -1,0 +1,243 @@
+// The converter kit's two directions without the loader: RTF as tendering programs write it to
+// GAEB DA XML markup, and markup to RTF.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gaeb/model/GAEB_RtfParser.h"
+#include "kits/gtc/GTC_Format.h"
+#include "kits/gtc/GTC_RtfToXml.h"
+#include "kits/gtc/GTC_XmlToRtf.h"
+
+namespace {
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FText(const std::string& rtf) {
+  return Utf8(gtc::FTextMarkup(gtc::ReadRtf(rtf, false)));
+}
+
+std::string Detail(const std::string& rtf) {
+  return Utf8(gtc::DetailTxtMarkup(gtc::ReadRtf(rtf, true)));
+}
+
+// RTF snippets as tendering programs and word processors write them.
+TEST(GtcRtfToXml, SnippetTable) {
+  struct Case {
+    const char* name;
+    const char* rtf;
+    const char* markup;
+  };
+  const Case cases[] = {
+      {"word-like font table, \\pard\\plain, sizes",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+       "{\\f1\\froman\\fprq2{\\*\\panose 02020603050405020304}\\fcharset0 Times New Roman;}}"
+       "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Msftedit 5.41.21.2510;}"
+       "\\viewkind4\\uc1\\pard\\f0\\fs20 Hallo \\b Welt\\b0\\par\n"
+       "\\pard\\plain\\f1 Zeile 2\\par\n}",
+       "<p><span style=\"font-size:10pt;\">Hallo </span>"
+       "<span style=\"font-weight:bold;font-size:10pt;\">Welt</span></p>"
+       "<p><span style=\"font-family:Times New Roman;\">Zeile 2</span></p>"},
+      {"flat font table", "{\\rtf1\\deff1{\\fonttbl\\f0 Courier;\\f1 Arial;}\\f0 a\\f1 b}",
+       "<span style=\"font-family:Courier;\">a</span><span>b</span>"},
+      {"\\uN with fallback", "{\\rtf1\\ansi\\uc1 Stra\\u223?e \\u8364?\\u-3998?}",
+       "<span>Stra\xC3\x9F" "e \xE2\x82\xAC\xEF\x81\xA2</span>"},
+      {"\\'xx in 1252", "{\\rtf1\\ansi Gr\\'f6\\'dfe 20\\'80}",
+       "<span>Gr\xC3\xB6\xC3\x9F" "e 20\xE2\x82\xAC</span>"},
+      {"nested groups", "{\\rtf1 a{\\b b{\\i c}d}e\\par}",
+       "<p><span>a</span><span style=\"font-weight:bold;\">b</span>"
+       "<span style=\"font-weight:bold;font-style:italic;\">c</span>"
+       "<span style=\"font-weight:bold;\">d</span><span>e</span></p>"},
+      {"line break", "{\\rtf1 a\\line b\\par}", "<p><span>a</span><br/><span>b</span></p>"},
+      {"underline on and off", "{\\rtf1 \\ul u\\ulnone n\\uldb d\\ul0 e\\par}",
+       "<p><span style=\"text-decoration:underline;\">u</span><span>n</span>"
+       "<span style=\"text-decoration:underline;\">d</span><span>e</span></p>"},
+      {"empty paragraphs stay", "{\\rtf1 \\par a\\par\\par}", "<p></p><p><span>a</span></p><p></p>"},
+      {"table", "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\cell\\row"
+                "\\trowd\\cellx1000\\cellx2000\\pard\\intbl b\\par c\\cell d\\cell\\row"
+                "\\pard nach\\par}",
+       "<table><tr><td><p><span>a</span></p></td><td></td></tr>"
+       "<tr><td><p><span>b</span></p><p><span>c</span></p></td><td><p><span>d</span></p></td>"
+       "</tr></table><p><span>nach</span></p>"},
+      {"escaped characters", "{\\rtf1 a \\\\ \\{ \\} <&>\"\\par}",
+       "<p><span>a \\ { } &lt;&amp;&gt;\"</span></p>"},
+      {"skipped destinations and field results",
+       "{\\rtf1{\\info{\\title T}}{\\*\\unknown x}{\\stylesheet{\\s1 Normal;}}"
+       "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}{\\pict\\pngblip 89504e47}\\par}",
+       "<p><span>Link</span></p>"},
+      {"a blank run survives", "{\\rtf1 \\b  \\b0 x\\par}",
+       "<p><span style=\"font-weight:bold;\">&#32;</span><span>x</span></p>"},
+      {"page break", "{\\rtf1 a\\par\\page b\\par}",
+       "<p><span>a</span></p><page/><p><span>b</span></p>"},
+      {"typographic symbols", "{\\rtf1 \\ldblquote x\\rdblquote\\emdash\\tab y}",
+       "<span>\xE2\x80\x9Cx\xE2\x80\x9D\xE2\x80\x94\ty</span>"},
+      {"complement marks are words in a formatted text",
+       "{\\rtf1 a{\\*\\bkmkstart TB01}b{\\*\\bkmkstart Feld1}c{\\*\\bkmkend Feld1}"
+       "{\\*\\bkmkend TB01}d}",
+       "<span>abcd</span>"},
+      {"backslash-newline ends a paragraph", "{\\rtf1 a\\\nb}",
+       "<p><span>a</span></p><span>b</span>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FText(c.rtf), c.markup) << c.name;
+}
+
+TEST(GtcRtfToXml, ComplementsBecomeTextComplements) {
+  // Both the form with "\*" and the layout of the binding's plain-text conversion.
+  EXPECT_EQ(Detail("{\\rtf1 Beton {\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}....{\\*"
+                   "\\bkmkend Feld1} liefern{\\*\\bkmkend TB01} einbauen\\par}"),
+            "<Text><span>Beton </span></Text>"
+            "<TextComplement MarkLbl=\"01\" Kind=\"Bidder\">"
+            "<ComplCaption><p><span>Fabrikat: </span></p></ComplCaption>"
+            "<ComplBody><p><span>....</span></p></ComplBody>"
+            "<ComplTail><p><span> liefern</span></p></ComplTail></TextComplement>"
+            "<Text><p><span> einbauen</span></p></Text>");
+  EXPECT_EQ(Detail("{\\rtf1\\ansi {\\bkmkstart TA02}{}{\\bkmkstart Feld1}{C25/30}"
+                   "{\\bkmkend Feld1}{}{\\bkmkend TA02}{x}}"),
+            "<TextComplement MarkLbl=\"02\" Kind=\"Owner\">"
+            "<ComplBody><p><span>C25/30</span></p></ComplBody></TextComplement>"
+            "<Text><span>x</span></Text>");
+  // Word's own bookmarks and marks out of order make no complement.
+  EXPECT_EQ(Detail("{\\rtf1 a{\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}"
+                   "{\\*\\bkmkstart Feld1}b{\\*\\bkmkend Feld1}\\par}"),
+            "<Text><p><span>ab</span></p></Text>");
+}
+
+TEST(GtcRtfToXml, BrokenRtfKeepsWhatWasRead) {
+  const gtc::RtfDocument document = gtc::ReadRtf("{\\rtf1 a\\b b", false);
+  EXPECT_FALSE(document.error.empty());
+  EXPECT_EQ(Utf8(gtc::FTextMarkup(document)),
+            "<span>a</span><span style=\"font-weight:bold;\">b</span>");
+  EXPECT_FALSE(gtc::ReadRtf("{\\rtf1 a}}", false).error.empty());
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < 1000; ++i) deep += "{";
+  EXPECT_FALSE(gtc::ReadRtf(deep, false).error.empty());
+  EXPECT_TRUE(gtc::ReadRtf("", false).pieces.empty());
+}
+
+TEST(GtcStyle, StyleTextsBothWays) {
+  gtc::Format format;
+  gtc::ApplyStyle(u" Font-Weight: 700 ; font-style:italic;text-decoration: underline overline;"
+                  u"font-family:'Courier New', monospace; font-size: 10.5pt; color:red",
+                  format);
+  EXPECT_TRUE(format.bold);
+  EXPECT_TRUE(format.italic);
+  EXPECT_TRUE(format.underline);
+  EXPECT_EQ(format.font, u"Courier New");
+  EXPECT_EQ(format.halfPoints, 21);
+  EXPECT_EQ(gtc::StyleText(format),
+            u"font-weight:bold;font-style:italic;text-decoration:underline;"
+            u"font-family:Courier New;font-size:10.5pt;");
+  gtc::ApplyStyle(u"font-weight:normal;font-size:16px;font-size:;text-decoration:none", format);
+  EXPECT_FALSE(format.bold);
+  EXPECT_FALSE(format.underline);
+  EXPECT_EQ(format.halfPoints, 24);
+  EXPECT_EQ(gtc::StyleText(gtc::Format{}), u"");
+}
+
+std::string Rtf(const char16_t* xml, gtc::RtfDefaults defaults = {}) {
+  return gtc::WriteRtf(xml, defaults).rtf;
+}
+
+const std::string kHead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+    "\\pard\\plain\\f0\\fs24 ";
+
+TEST(GtcXmlToRtf, MarkupTable) {
+  struct Case {
+    const char* name;
+    const char16_t* xml;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"paragraphs, spans and breaks",
+       u"<DetailTxt><Text><p><span style=\"font-weight:bold\">B</span> x</p>"
+       u"<p><span>a</span><br/><span>b</span></p></Text></DetailTxt>",
+       "{\\b B} x\\par a\\line b\\par "},
+      {"bare spans stay inline", u"<span>a</span><span style=\"font-style:italic\">i</span>",
+       "a{\\i i}"},
+      {"characters RTF reserves and beyond Latin-1",
+       u"<p><span>C:\\Bau {1} \u00FC \u20AC \u03A9&amp;</span></p>",
+       "C:\\\\Bau \\{1\\} \\'fc \\'80 \\u937?&\\par "},
+      {"declaration and FText wrapper",
+       u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText><p><span>z</span></p></FText>",
+       "z\\par "},
+      {"table", u"<table><tr><td><p><span>a</span></p><p><span>b</span></p></td><td/></tr>"
+                u"</table><p><span>n</span></p>",
+       "\\trowd\\trgaph108\\cellx4500\\cellx9000\\pard\\intbl a\\par b\\cell \\pard\\intbl "
+       "\\cell \\row \\pard n\\par "},
+      {"lists", u"<ul><li><span>x</span></li></ul><ol><li><p>y</p></li><li>z</li></ol>",
+       "\\pard\\li360\\fi-360 \\bullet\\tab x\\par \\pard \\pard\\li360\\fi-360 1.\\tab y\\par "
+       "\\pard\\li360\\fi-360 2.\\tab z\\par \\pard "},
+      {"page break and comments", u"<p>a</p><!-- x --><page/><p>b</p>", "a\\par \\page b\\par "},
+      {"complement", u"<Text><span>Beton </span></Text><TextComplement Kind=\"bidder\" "
+                     u"MarkLbl=\"01\"><ComplCaption><p><span>F: </span></p></ComplCaption>"
+                     u"<ComplBody><p><span>..</span></p></ComplBody></TextComplement>",
+       "Beton {\\*\\bkmkstart TB01}F: {\\*\\bkmkstart Feld1}..{\\*\\bkmkend Feld1}"
+       "{\\*\\bkmkend TB01}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rtf(c.xml), kHead + c.body + "}") << c.name;
+}
+
+TEST(GtcXmlToRtf, FontsAndDefaults) {
+  gtc::RtfDefaults defaults;
+  ASSERT_TRUE(gtc::ReadDefaults(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<gtcdefaults>"
+                                u"<gxml2rtf><fontsize>10</fontsize><fontname>Times &#x26; "
+                                u"Co</fontname></gxml2rtf></gtcdefaults>",
+                                defaults));
+  EXPECT_EQ(defaults.fontName, u"Times & Co");
+  EXPECT_EQ(defaults.halfPoints, 20);
+  EXPECT_FALSE(gtc::ReadDefaults(u"<other/>", defaults));
+  EXPECT_EQ(Rtf(u"<span style=\"font-family:Courier New;font-size:10pt\">c</span>"
+                u"<span style=\"font-family:Times &amp; Co\">t</span>",
+                defaults),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Times & Co;}"
+            "{\\f1\\fnil\\fcharset0 Courier New;}}\\pard\\plain\\f0\\fs20 {\\f1 c}t}");
+}
+
+TEST(GtcXmlToRtf, BrokenXmlIsAnError) {
+  const gtc::RtfResult result = gtc::WriteRtf(u"<p><span>a</span>", {});
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_NE(result.rtf.find("a"), std::string::npos) << "what was read is kept";
+  EXPECT_TRUE(gtc::WriteRtf(u"", {}).error.empty());
+}
+
+// RTF -> XML -> RTF -> XML: the second markup equals the first, so words, paragraphs, line
+// breaks, bold/italic/underline, fonts, tables and complements with label and kind survive.
+TEST(GtcRoundTrip, RtfThroughXmlKeepsWhatTheMarkupCarries) {
+  const char* texts[] = {
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\pard\\plain "
+      "Beton {\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}{\\b ....}{\\*\\bkmkend Feld1}"
+      " liefern{\\*\\bkmkend TB01} und\\line {\\i einbauen}\\par"
+      "{\\*\\bkmkstart TA02}{\\*\\bkmkstart Feld2}C25/30{\\*\\bkmkend Feld2}{\\*\\bkmkend TA02}"
+      "\\par\\trowd\\cellx1000\\pard\\intbl {\\ul z}\\cell\\row\\pard {\\f1\\fs18 \\'e4\\u8364?}"
+      "\\par}",
+      "{\\rtf1 \\b a\\par\\par\\page b\\b0 c}",
+  };
+  for (const char* rtf : texts) {
+    const std::u16string first = gtc::DetailTxtMarkup(gtc::ReadRtf(rtf, true));
+    const std::string back = gtc::WriteRtf(u"<DetailTxt>" + first + u"</DetailTxt>", {}).rtf;
+    const std::u16string second = gtc::DetailTxtMarkup(gtc::ReadRtf(back, true));
+    EXPECT_EQ(Utf8(second), Utf8(first)) << back;
+    // The long-text reader sees the same plain text and complements in both RTF texts.
+    GAEB_String plainBefore = GAEB_RtfToPlainText(GAEB_String(rtf).GetWide());
+    GAEB_String plainAfter = GAEB_RtfToPlainText(GAEB_String(back.c_str()).GetWide());
+    EXPECT_EQ(std::u16string(plainAfter.GetWide()), std::u16string(plainBefore.GetWide()));
+  }
+}
+
+}  // namespace
