@@ -1,14 +1,9 @@
 #include "gaeb/formats/G2K_OtherFormats.h"
 
-#include "gaeb/formats/G90_Reader.h"
 #include "gaeb/model/GAEB_Root.h"
 
 // Not built yet: the GAEB 90 writer and the path through the GAEB DA XML model belong to their
 // own pieces of work.
-
-bool G2K_ReadGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
-  return G90_ReadGaeb90(root, path, progress);
-}
 
 bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root&, const char16_t*, GAEB_Progress*) { return false; }
 

@@ -6,7 +6,6 @@
 class GAEB_GAEB_Root;
 class GAEB_Progress;
 
-bool G2K_ReadGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
 bool G2K_ReadGaebXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
 bool G2K_WriteGaeb90File(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
 bool G2K_WriteGaebXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);

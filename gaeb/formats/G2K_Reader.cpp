@@ -510,7 +510,7 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
   }
   if (GAEB_IsGaeb90File(path)) {
     if (m_options.gaeb90) {
-      const bool read = G2K_ReadGaeb90File(*this, path, m_progress);
+      const bool read = ReadGaeb90(path, m_progress);
       G2K_DecodeStlbBau(*this);
       return read;
     }

@@ -1528,8 +1528,8 @@ void G90_Reader::Finish() {
   }
 }
 
-bool G90_ReadGaeb90(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress) {
-  auto* model = dynamic_cast<GAEB_GAEB*>(&root);
+bool GAEB_GAEB_Root::ReadGaeb90(const char16_t* path, GAEB_Progress* progress) {
+  auto* model = dynamic_cast<GAEB_GAEB*>(this);
   if (!model) return false;
   G90_Reader reader(*model, progress);
   const bool result = reader.ReadLines(path);

@@ -35,11 +35,6 @@ struct G90_OzParts {
   std::array<std::u16string, kMaxLevels> parts;
 };
 
-// Reads one file into the root. True when the file was opened and an opening record "00" was
-// found. Every problem becomes a message (code 11, object path "gaeb90"); reading never stops
-// at a bad record.
-bool G90_ReadGaeb90(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
-
 // Physical-line limit of the reader: a longer line is cut there and its rest read as the next.
 inline constexpr int G90_LINE_BUFFER = 200;
 // Messages per file; a damaged file of many lines must not flood the model's list.

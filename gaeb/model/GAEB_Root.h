@@ -84,6 +84,9 @@ class GAEB_GAEB_Root : public GAEB_Object {
   // the file was read or written completely; findings go to the message list.
   bool ReadFile(const char16_t* path);
   bool WriteFile(const char16_t* path);
+  // GAEB 90 (gaeb/formats/G90_Reader.cpp): true when the file was opened and an opening record
+  // "00" was found. Every problem becomes a message (code 11, object path "gaeb90").
+  bool ReadGaeb90(const char16_t* path, GAEB_Progress* progress);
   // The root writes only its children.
   int WriteGaeb2000(int depth) override;
 

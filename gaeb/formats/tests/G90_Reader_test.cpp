@@ -27,7 +27,7 @@ std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); 
 // Reads as ReadFile does for a GAEB 90 file, also for fixtures the detection would not take.
 bool Read90(GAEB_GAEB& root, const std::string& path) {
   root.ResetCharsetConversion();
-  return G90_ReadGaeb90(root, Wide(path).c_str(), nullptr);
+  return root.ReadGaeb90(Wide(path).c_str(), nullptr);
 }
 
 std::string Messages(GAEB_GAEB& root) {
@@ -519,7 +519,7 @@ TEST(G90Reader, ProgressRunsFromZeroToAHundred) {
   ASSERT_TRUE(G90_WriteSyntheticTender(path, 300));
   GAEB_GAEB root;
   root.ResetCharsetConversion();
-  ASSERT_TRUE(G90_ReadGaeb90(root, Wide(path).c_str(), &progress));
+  ASSERT_TRUE(root.ReadGaeb90(Wide(path).c_str(), &progress));
   EXPECT_EQ(progress.ranges, 1);
   ASSERT_GE(progress.positions.size(), 10u);  // once per 101 lines of about 1500
   EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));

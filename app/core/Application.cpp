@@ -1,0 +1,70 @@
+#include "app/core/Application.h"
+
+#include "app/core/NumberTexts.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "platform/registry.h"
+
+namespace {
+
+std::unique_ptr<CAngebotsAbgabeApp>& Instance() {
+  static std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
+  return app;
+}
+
+constexpr auto kProfileRoot = platform::RegistryRoot::CurrentUser;
+
+}  // namespace
+
+CAngebotsAbgabeApp& TheApp() { return *Instance(); }
+
+void ResetTheApp() { Instance() = std::make_unique<CAngebotsAbgabeApp>(); }
+
+CAngebotsAbgabeApp::CAngebotsAbgabeApp() = default;
+
+CAngebotsAbgabeApp::~CAngebotsAbgabeApp() = default;
+
+GXML_GAEB* CAngebotsAbgabeApp::CreateModelRoot() {
+  m_root = std::make_unique<GXML_GAEB>();
+  return m_root.get();
+}
+
+std::u16string CAngebotsAbgabeApp::ProfileKey(const std::u16string& section) const {
+  return u"Software\\" + m_registryKey + u"\\" + m_applicationName + u"\\" + section;
+}
+
+int CAngebotsAbgabeApp::GetProfileInt(const std::u16string& section, const std::u16string& entry,
+                                      int defaultValue) const {
+  const auto value = platform::RegistryGetValue(kProfileRoot, ProfileKey(section), entry);
+  if (!value || value->type != platform::RegistryType::Integer) return defaultValue;
+  return static_cast<int>(value->number);
+}
+
+std::u16string CAngebotsAbgabeApp::GetProfileString(const std::u16string& section, const std::u16string& entry,
+                                                    const std::u16string& defaultValue) const {
+  const auto value = platform::RegistryGetValue(kProfileRoot, ProfileKey(section), entry);
+  if (!value || value->type == platform::RegistryType::Integer) return defaultValue;
+  return value->text;
+}
+
+bool CAngebotsAbgabeApp::WriteProfileInt(const std::u16string& section, const std::u16string& entry, int value) {
+  return platform::RegistrySetValue(kProfileRoot, ProfileKey(section), entry,
+                                    platform::RegistryValue::Integer(static_cast<uint32_t>(value)));
+}
+
+bool CAngebotsAbgabeApp::WriteProfileString(const std::u16string& section, const std::u16string& entry,
+                                            const std::u16string& value) {
+  return platform::RegistrySetValue(kProfileRoot, ProfileKey(section), entry, platform::RegistryValue::String(value));
+}
+
+void CAngebotsAbgabeApp::ReadProfileSettings() {
+  signExports = GetProfileInt(u"Defaults", u"Signatur", 0) == 1;
+  InitVatCheckOption();
+  onlyOstrelExchange = GetProfileInt(u"Defaults", u"ExImportOnlyXWQ", 0) == 1;
+  if (serviceAddress.empty()) serviceAddress = GetProfileString(u"Defaults", u"Online_Service", u"");
+}
+
+void CAngebotsAbgabeApp::InitVatCheckOption() {
+  const std::u16string preset = LoadResString(21449, u"1 Vorbelegung Mehrwertsteuer prüfen  ( 1=an, 0=aus )");
+  const int defaultValue = preset.empty() || preset[0] == u'1' ? 1 : 0;
+  checkVat = GetProfileInt(u"Defaults", u"UmsatzsteuerCheck", defaultValue) == 1;
+}

@@ -1,0 +1,82 @@
+// The application's own state without any window: the one GAEB DA XML model root of the run, the
+// text converter, the registry profile and the flags that the document, the checks and the
+// exports read. The window code fills in what only it knows (editor, views).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/core/UserInterface.h"
+
+class GXML_GAEB;
+
+class CAngebotsAbgabeApp {
+ public:
+  CAngebotsAbgabeApp();
+  ~CAngebotsAbgabeApp();
+  CAngebotsAbgabeApp(const CAngebotsAbgabeApp&) = delete;
+  CAngebotsAbgabeApp& operator=(const CAngebotsAbgabeApp&) = delete;
+
+  // The model root, made by CreateModelRoot at start; null before.
+  GXML_GAEB* GetModelRoot() const { return m_root.get(); }
+  GXML_GAEB* CreateModelRoot();
+
+  // Registry profile: HKEY_CURRENT_USER\Software\<registry key>\<application name>\<section>.
+  void SetRegistryKey(const std::u16string& key) { m_registryKey = key; }
+  std::u16string ProfileKey(const std::u16string& section) const;
+  int GetProfileInt(const std::u16string& section, const std::u16string& entry, int defaultValue) const;
+  std::u16string GetProfileString(const std::u16string& section, const std::u16string& entry,
+                                  const std::u16string& defaultValue) const;
+  bool WriteProfileInt(const std::u16string& section, const std::u16string& entry, int value);
+  bool WriteProfileString(const std::u16string& section, const std::u16string& entry, const std::u16string& value);
+
+  // Start-up settings from the profile: signing ("Signatur"), the VAT check, the Ostrel-only
+  // exchange ("ExImportOnlyXWQ") and the service address ("Online_Service") unless the command
+  // line gave one.
+  void ReadProfileSettings();
+  // The VAT check: "UmsatzsteuerCheck" of "Defaults", its default on unless string 21449 begins
+  // with something other than '1'.
+  void InitVatCheckOption();
+
+  // Where messages, questions, file choice, protocols and progress go; a batch interface until
+  // the window code or a test installs its own (not owned).
+  CoreUserInterface& Ui() { return m_ui ? *m_ui : m_batchUi; }
+  void SetUserInterface(CoreUserInterface* ui) { m_ui = ui; }
+
+  // Flags the Parts read.
+  bool alterBidChosen = false;     // the bidder hands in an alternative bid
+  bool alterBidPermitted = false;  // the tender permits alternative bids
+  bool signExports = false;
+  bool checkVat = true;
+  bool onlyOstrelExchange = false;
+  bool nonNtWindows = false;
+  int editorKind = 0;  // 0 editor control, 1 rich-edit view
+  bool tableView = false;
+  // Command line and URL.
+  bool onlineSwitch = false;
+  bool urlSwitch = false;
+  std::u16string serviceAddress;
+  std::u16string submission;
+  std::u16string tenderAddress;
+  struct BatchSwitches {
+    bool bc = false;
+    bool any = false;
+    bool exportBid = false;
+    bool validate = false;
+    bool readOnly = false;
+    bool noExportButton = false;
+  } batch;
+  std::u16string batchFileName;
+
+ private:
+  std::unique_ptr<GXML_GAEB> m_root;
+  std::u16string m_registryKey = u"Orvo";
+  std::u16string m_applicationName = u"Tendiro_L";
+  BatchUserInterface m_batchUi;
+  CoreUserInterface* m_ui = nullptr;
+};
+
+// The one application object of the run.
+CAngebotsAbgabeApp& TheApp();
+// A fresh application object (tests).
+void ResetTheApp();

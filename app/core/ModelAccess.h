@@ -1,0 +1,79 @@
+// Small readers and writers of GAEB DA XML members shared by the item functions, the totals and
+// the checks. A member is present when its child exists and its text is not empty; a missing or
+// empty number reads as 0; keywords compare ignoring case.
+#pragma once
+
+#include <string>
+
+#include "gaeb/model/GAEB_ObjectBase.h"
+#include "gaeb/model/GAEB_String.h"
+#include "gaeb/xml/GXML_Classes.h"
+
+namespace core {
+
+inline bool Present(GXML_Object* member) {
+  if (!member) return false;
+  const char16_t* text = member->GetText();
+  return text && *text;
+}
+
+inline const char16_t* Text(GXML_Object* member) {
+  const char16_t* text = member ? member->GetText() : nullptr;
+  return text ? text : u"";
+}
+
+inline double Number(GXML_Object* member) { return Present(member) ? GAEB_ToDouble(member->GetText()) : 0.0; }
+
+// The member's text equals the keyword, ignoring case; false when the member is missing.
+inline bool Is(GXML_Object* member, const char16_t* keyword) {
+  return member && GAEB_StrEqualNoCase(Text(member), keyword);
+}
+
+// Takes the member out of its parent and deletes it; the parent's member pointer moves on.
+inline void Remove(GXML_Object* member) {
+  if (member) member->RemoveFromParent();
+}
+
+// A decimal text that is not empty, read as a decimal integer (leading digits).
+int IntegerOf(GXML_Object* member);
+
+inline bool IsType(GAEB_ObjectBase* node, int typeId) { return node && node->GetTypeId() == typeId; }
+
+template <class T>
+T* As(GAEB_ObjectBase* node) {
+  return IsType(node, T::kTypeId) ? static_cast<T*>(node) : nullptr;
+}
+
+inline GXML_Object* AsXml(GAEB_ObjectBase* node) {
+  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
+}
+
+inline int ChildCount(const GAEB_ObjectBase* node) {
+  const GAEB_ChildArray* array = node ? node->GetChildArray() : nullptr;
+  return array ? array->Count() : 0;
+}
+
+inline GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
+  const GAEB_ChildArray* array = node ? node->GetChildArray() : nullptr;
+  return array ? AsXml(array->GetAt(i)) : nullptr;
+}
+
+inline GXML_Object* Parent(GAEB_ObjectBase* node) { return node ? AsXml(node->GetParentPointer()) : nullptr; }
+
+// The first BoQ of the root's Award and its BoQInfo; null when missing.
+GXML_BoQ* FirstBoQ(GXML_Object* anyNode);
+GXML_BoQInfo* FirstBoQInfo(GXML_Object* anyNode);
+
+// A product extension child "orvo:..." of the element.
+inline GXML_Object* ProductChild(GXML_Object* element, const char16_t* name) {
+  return element ? element->FindQualifiedChild(name, 0) : nullptr;
+}
+// Sets the text of the product child, creating it when missing.
+void SetProductChild(GXML_Object* element, const char16_t* name, const char16_t* text);
+
+}  // namespace core
+
+// The member of the owner, created when missing (Owner->Name is the first-member pointer).
+#define CORE_ENSURE(owner, Name) ((owner)->Name ? (owner)->Name : (owner)->Add##Name())
+// Writes a number into the member with the member type's decimals, creating the member.
+#define CORE_SET_NUMBER(owner, Name, value) (CORE_ENSURE(owner, Name)->SetDouble(value))

@@ -1,0 +1,108 @@
+#include "app/core/UserInterface.h"
+
+#include "platform/codepage.h"
+
+namespace {
+
+class NoProgress : public UiProgress {
+ public:
+  void SetRange(int, int) override {}
+  void SetPos(int) override {}
+};
+
+UiAnswer NeutralAnswer(UiButtons buttons) {
+  switch (buttons) {
+    case UiButtons::Ok: return UiAnswer::Ok;
+    case UiButtons::OkCancel: return UiAnswer::Cancel;
+    case UiButtons::YesNo: return UiAnswer::No;
+    case UiButtons::YesNoCancel: return UiAnswer::Cancel;
+  }
+  return UiAnswer::Ok;
+}
+
+}  // namespace
+
+UiAnswer BatchUserInterface::MessageBox(const std::u16string& text, const std::u16string& caption,
+                                        UiButtons buttons, UiIcon) {
+  if (m_out) std::fprintf(m_out, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
+  switch (buttons) {
+    case UiButtons::Ok: return UiAnswer::Ok;
+    case UiButtons::OkCancel: return m_policy.confirm == UiAnswer::Ok ? UiAnswer::Ok : UiAnswer::Cancel;
+    case UiButtons::YesNo: return m_policy.question == UiAnswer::Yes ? UiAnswer::Yes : UiAnswer::No;
+    case UiButtons::YesNoCancel: return m_policy.question;
+  }
+  return UiAnswer::Cancel;
+}
+
+std::optional<std::u16string> BatchUserInterface::ChooseFile(const UiFileChoice&) { return std::nullopt; }
+
+int BatchUserInterface::ShowProtocol(const std::u16string& title, const std::u16string& heading,
+                                     const std::u16string& text, const std::u16string& fileName, bool offerExport) {
+  if (m_out) {
+    std::fprintf(m_out, "%s %s\n", platform::ToUtf8(title).c_str(), platform::ToUtf8(fileName).c_str());
+    if (!heading.empty()) std::fprintf(m_out, "%s\n", platform::ToUtf8(heading).c_str());
+    std::fprintf(m_out, "%s\n", platform::ToUtf8(text).c_str());
+  }
+  return offerExport && m_policy.exportFromProtocol ? UI_PROTOCOL_EXPORT : static_cast<int>(UiAnswer::Ok);
+}
+
+std::unique_ptr<UiProgress> BatchUserInterface::OpenProgress(const std::u16string&) {
+  return std::make_unique<NoProgress>();
+}
+
+UiAnswer ScriptedUserInterface::MessageBox(const std::u16string& text, const std::u16string& caption,
+                                           UiButtons buttons, UiIcon) {
+  m_calls.push_back({Call::Kind::Message, text, caption, buttons, false});
+  if (m_answers.empty()) return NeutralAnswer(buttons);
+  const UiAnswer answer = m_answers.front();
+  m_answers.pop_front();
+  return answer;
+}
+
+std::optional<std::u16string> ScriptedUserInterface::ChooseFile(const UiFileChoice& choice) {
+  m_calls.push_back({Call::Kind::File, choice.title, {}, UiButtons::Ok, false});
+  if (m_files.empty()) return std::nullopt;
+  auto path = std::move(m_files.front());
+  m_files.pop_front();
+  return path;
+}
+
+int ScriptedUserInterface::ShowProtocol(const std::u16string& title, const std::u16string&,
+                                        const std::u16string& text, const std::u16string&, bool offerExport) {
+  m_calls.push_back({Call::Kind::Protocol, text, title, UiButtons::Ok, offerExport});
+  if (m_protocolResults.empty()) return static_cast<int>(UiAnswer::Ok);
+  const int result = m_protocolResults.front();
+  m_protocolResults.pop_front();
+  return result;
+}
+
+std::unique_ptr<UiProgress> ScriptedUserInterface::OpenProgress(const std::u16string& title) {
+  m_calls.push_back({Call::Kind::Progress, title, {}, UiButtons::Ok, false});
+  class Recorder : public UiProgress {
+   public:
+    explicit Recorder(std::shared_ptr<ProgressTrace> trace) : m_trace(std::move(trace)) {}
+    ~Recorder() override { m_trace->closed = true; }
+    void SetRange(int low, int high) override { m_trace->ranges.emplace_back(low, high); }
+    void SetPos(int position) override { m_trace->positions.push_back(position); }
+
+   private:
+    std::shared_ptr<ProgressTrace> m_trace;
+  };
+  m_progress.push_back(std::make_shared<ProgressTrace>());
+  return std::make_unique<Recorder>(m_progress.back());
+}
+
+MyProgress::MyProgress(CoreUserInterface& ui, const std::u16string& title) : m_dialog(ui.OpenProgress(title)) {
+  m_dialog->SetRange(0, 100);
+  m_dialog->SetPos(0);
+}
+
+int MyProgress::SetRange(int low, int high) {
+  m_dialog->SetRange(low, high);
+  return 100;
+}
+
+int MyProgress::SetPos(int position) {
+  m_dialog->SetPos(position);
+  return 1;
+}

@@ -1,0 +1,129 @@
+// How the program without windows reaches the user: message boxes and questions, file choice,
+// the protocol dialog and the progress dialog. The window code implements it; batch runs answer
+// by a fixed policy and write what a dialog would show to standard error; tests script it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Root.h"
+
+enum class UiButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class UiIcon { None, Error, Warning, Question, Information };
+// Numbered as the dialog results the program compares with.
+enum class UiAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// Result of the protocol dialog when the user chose "Export"; closing it answers UiAnswer::Ok.
+inline constexpr int UI_PROTOCOL_EXPORT = 2;
+
+struct UiFileChoice {
+  bool save = false;
+  std::u16string title;
+  std::u16string filter;            // "Name (*.ext)|*.ext|..."
+  std::u16string defaultExtension;  // without the dot
+  std::u16string initialPath;
+};
+
+// The progress dialog of one long operation (a bar from low to high), closed when destroyed.
+class UiProgress {
+ public:
+  virtual ~UiProgress() = default;
+  virtual void SetRange(int low, int high) = 0;
+  virtual void SetPos(int position) = 0;
+};
+
+class CoreUserInterface {
+ public:
+  virtual ~CoreUserInterface() = default;
+  virtual UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption,
+                              UiButtons buttons = UiButtons::Ok, UiIcon icon = UiIcon::None) = 0;
+  // The chosen path, or none when the user cancelled.
+  virtual std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) = 0;
+  // Shows a protocol text with "Drucken" and, when offered, "Export"; UI_PROTOCOL_EXPORT when
+  // the user chose "Export", another value otherwise.
+  virtual int ShowProtocol(const std::u16string& title, const std::u16string& heading,
+                           const std::u16string& text, const std::u16string& fileName, bool offerExport) = 0;
+  // Opens the progress dialog titled `title`, with its bar at 0 of 0 to 100.
+  virtual std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) = 0;
+};
+
+// Answers of a batch run, fixed for the whole run.
+struct BatchPolicy {
+  UiAnswer question = UiAnswer::No;  // to Yes/No and Yes/No/Cancel questions
+  UiAnswer confirm = UiAnswer::Cancel;  // to OK/Cancel questions
+  bool exportFromProtocol = false;  // whether the protocol dialog answers "Export"
+};
+
+// Writes every message and protocol to an error stream (standard error by default) and answers
+// by its policy; chooses no file; shows no progress.
+class BatchUserInterface : public CoreUserInterface {
+ public:
+  explicit BatchUserInterface(BatchPolicy policy = {}, std::FILE* out = stderr) : m_policy(policy), m_out(out) {}
+  UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
+                      UiIcon icon) override;
+  std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;
+  int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
+                   const std::u16string& fileName, bool offerExport) override;
+  std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
+
+ private:
+  BatchPolicy m_policy;
+  std::FILE* m_out;
+};
+
+// For tests: records every call and gives the answers queued for it, in order. A call without a
+// queued answer gets the neutral one (OK / Cancel / No for message boxes, no file, no export).
+class ScriptedUserInterface : public CoreUserInterface {
+ public:
+  struct Call {
+    enum class Kind { Message, File, Protocol, Progress } kind;
+    std::u16string text;     // message text, protocol text, file title, progress title
+    std::u16string caption;  // message caption, protocol title
+    UiButtons buttons = UiButtons::Ok;
+    bool offerExport = false;
+  };
+  struct ProgressTrace {
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<int> positions;
+    bool closed = false;
+  };
+
+  void QueueAnswer(UiAnswer answer) { m_answers.push_back(answer); }
+  void QueueFile(std::optional<std::u16string> path) { m_files.push_back(std::move(path)); }
+  void QueueProtocolResult(int result) { m_protocolResults.push_back(result); }
+
+  const std::vector<Call>& Calls() const { return m_calls; }
+  // Progress dialogs in the order they were opened.
+  const std::vector<std::shared_ptr<ProgressTrace>>& Progresses() const { return m_progress; }
+
+  UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
+                      UiIcon icon) override;
+  std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;
+  int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
+                   const std::u16string& fileName, bool offerExport) override;
+  std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
+
+ private:
+  std::vector<Call> m_calls;
+  std::deque<UiAnswer> m_answers;
+  std::deque<std::optional<std::u16string>> m_files;
+  std::deque<int> m_protocolResults;
+  std::vector<std::shared_ptr<ProgressTrace>> m_progress;
+};
+
+// The progress sink handed to the model while a file is read or written: it opens the progress
+// dialog with its title, shows it at 0 of 0 to 100 and closes it when destroyed.
+class MyProgress : public GAEB_Progress {
+ public:
+  MyProgress(CoreUserInterface& ui, const std::u16string& title);
+  // Answers 100, the scale the library then works in.
+  int SetRange(int low, int high) override;
+  int SetPos(int position) override;
+
+ private:
+  std::unique_ptr<UiProgress> m_dialog;
+};

@@ -1,0 +1,134 @@
+#include "app/core/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/core/UserInterface.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+
+namespace {
+
+// A fresh profile folder and application object per test.
+class Application : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = testing::TempDir() + "/app-profile-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(m_folder);
+    setenv("TENDIRO_CONFIG_DIR", m_folder.c_str(), 1);
+    platform::RegistryReload();
+    ResetTheApp();
+  }
+  void TearDown() override {
+    unsetenv("TENDIRO_CONFIG_DIR");
+    platform::RegistryReload();
+    platform::ResetStringTables();
+    ResetTheApp();
+  }
+  std::string m_folder;
+};
+
+TEST_F(Application, ProfileSettingsAndDefaults) {
+  CAngebotsAbgabeApp& app = TheApp();
+  app.ReadProfileSettings();
+  EXPECT_FALSE(app.signExports);
+  EXPECT_TRUE(app.checkVat);  // string 21449 begins with '1'
+  EXPECT_FALSE(app.onlyOstrelExchange);
+  EXPECT_TRUE(app.serviceAddress.empty());
+
+  ASSERT_TRUE(app.WriteProfileInt(u"Defaults", u"Signatur", 1));
+  ASSERT_TRUE(app.WriteProfileInt(u"Defaults", u"UmsatzsteuerCheck", 0));
+  ASSERT_TRUE(app.WriteProfileInt(u"Defaults", u"ExImportOnlyXWQ", 1));
+  ASSERT_TRUE(app.WriteProfileString(u"Defaults", u"Online_Service", u"https://service.example"));
+  platform::RegistryReload();
+  ResetTheApp();
+  CAngebotsAbgabeApp& again = TheApp();
+  again.ReadProfileSettings();
+  EXPECT_TRUE(again.signExports);
+  EXPECT_FALSE(again.checkVat);
+  EXPECT_TRUE(again.onlyOstrelExchange);
+  EXPECT_EQ(again.serviceAddress, u"https://service.example");
+  // The profile lives where the Parts put it.
+  EXPECT_TRUE(platform::RegistryGetValue(platform::RegistryRoot::CurrentUser,
+                                         u"Software\\Orvo\\Tendiro_L\\Defaults", u"Signatur"));
+}
+
+TEST_F(Application, CommandLineServiceWinsAndVatDefaultFollowsString21449) {
+  CAngebotsAbgabeApp& app = TheApp();
+  app.WriteProfileString(u"Defaults", u"Online_Service", u"profile");
+  app.serviceAddress = u"command line";
+  app.ReadProfileSettings();
+  EXPECT_EQ(app.serviceAddress, u"command line");
+
+  static const platform::StringResource off[] = {{21449, u"0 Vorbelegung Mehrwertsteuer prüfen"}};
+  platform::AddStringTable(off);
+  app.InitVatCheckOption();
+  EXPECT_FALSE(app.checkVat);
+  app.WriteProfileInt(u"Defaults", u"UmsatzsteuerCheck", 1);
+  app.InitVatCheckOption();
+  EXPECT_TRUE(app.checkVat);
+  // A string value where an integer is expected reads as the default.
+  app.WriteProfileString(u"Defaults", u"UmsatzsteuerCheck", u"1");
+  app.InitVatCheckOption();
+  EXPECT_FALSE(app.checkVat);
+}
+
+TEST_F(Application, ModelRootAndUserInterface) {
+  CAngebotsAbgabeApp& app = TheApp();
+  EXPECT_EQ(app.GetModelRoot(), nullptr);
+  GXML_GAEB* root = app.CreateModelRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetTypeId(), 20004);
+
+  // Without an installed interface a batch one answers: OK, "No", no file, no export.
+  std::FILE* sink = std::tmpfile();
+  BatchUserInterface batch({}, sink);
+  app.SetUserInterface(&batch);
+  EXPECT_EQ(app.Ui().MessageBox(u"Frage?", u"Titel", UiButtons::YesNo), UiAnswer::No);
+  EXPECT_EQ(app.Ui().MessageBox(u"Info", u"Titel"), UiAnswer::Ok);
+  EXPECT_FALSE(app.Ui().ChooseFile({}));
+  EXPECT_NE(app.Ui().ShowProtocol(u"P", u"", u"Text", u"f.x84", true), UI_PROTOCOL_EXPORT);
+  std::rewind(sink);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, sink));
+  EXPECT_STREQ(line, "Titel: Frage?\n");
+  std::fclose(sink);
+  BatchPolicy exportAnyway;
+  exportAnyway.exportFromProtocol = true;
+  exportAnyway.question = UiAnswer::Yes;
+  BatchUserInterface yes(exportAnyway, nullptr);
+  EXPECT_EQ(yes.MessageBox(u"Frage?", u"Titel", UiButtons::YesNo, UiIcon::Question), UiAnswer::Yes);
+  EXPECT_EQ(yes.ShowProtocol(u"P", u"", u"Text", u"f.x84", true), UI_PROTOCOL_EXPORT);
+  EXPECT_NE(yes.ShowProtocol(u"P", u"", u"Text", u"f.x84", false), UI_PROTOCOL_EXPORT);
+}
+
+TEST_F(Application, ScriptedInterfaceAndProgressSink) {
+  ScriptedUserInterface ui;
+  ui.QueueAnswer(UiAnswer::Yes);
+  ui.QueueFile(u"/tmp/bid.x84");
+  ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
+  EXPECT_EQ(ui.MessageBox(u"Speichern?", u"Tendiro", UiButtons::YesNoCancel, UiIcon::Question), UiAnswer::Yes);
+  EXPECT_EQ(ui.MessageBox(u"Nochmal?", u"Tendiro", UiButtons::YesNoCancel, UiIcon::Question), UiAnswer::Cancel);
+  EXPECT_EQ(ui.ChooseFile({true, u"Export", u"", u"x84", u""}), std::optional<std::u16string>(u"/tmp/bid.x84"));
+  EXPECT_EQ(ui.ShowProtocol(u"Prüfung", u"", u"fehlt", u"bid.x84", true), UI_PROTOCOL_EXPORT);
+  {
+    MyProgress progress(ui, u"Lesen der Datei");
+    EXPECT_EQ(progress.SetRange(0, 500), 100);
+    progress.SetPos(250);
+  }
+  ASSERT_EQ(ui.Calls().size(), 5u);
+  EXPECT_EQ(ui.Calls()[1].text, u"Nochmal?");
+  EXPECT_EQ(ui.Calls()[3].caption, u"Prüfung");
+  EXPECT_TRUE(ui.Calls()[3].offerExport);
+  EXPECT_EQ(ui.Calls()[4].text, u"Lesen der Datei");
+  ASSERT_EQ(ui.Progresses().size(), 1u);
+  const auto& trace = *ui.Progresses()[0];
+  EXPECT_EQ(trace.ranges, (std::vector<std::pair<int, int>>{{0, 100}, {0, 500}}));
+  EXPECT_EQ(trace.positions, (std::vector<int>{0, 250}));
+  EXPECT_TRUE(trace.closed);
+}
+
+}  // namespace
