@@ -1,0 +1,57 @@
+// Opening a file or URL with the desktop's default program: `xdg-open` started directly with the
+// target as its one argument (never through a shell command line), without waiting for it.
+// Tests swap in a recorder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ShellOpener {
+ public:
+  virtual ~ShellOpener() = default;
+  // Starts the opener for `target` (a UTF-8 path or URL); true when it was started.
+  virtual bool Open(const std::string& target) = 0;
+};
+
+// Runs `program target` by posix_spawnp and reaps the child in the background.
+class SpawnShellOpener : public ShellOpener {
+ public:
+  explicit SpawnShellOpener(std::string program = "xdg-open") : m_program(std::move(program)) {}
+  bool Open(const std::string& target) override;
+
+ private:
+  std::string m_program;
+};
+
+// Records the targets instead of opening them.
+class ShellRecorder : public ShellOpener {
+ public:
+  bool Open(const std::string& target) override {
+    opened.push_back(target);
+    return result;
+  }
+  std::vector<std::string> opened;
+  bool result = true;
+};
+
+// Installs the opener that ShellOpen uses (not owned); null restores xdg-open.
+void SetShellOpener(ShellOpener* opener);
+
+// Installs a recorder for the lifetime of this object (tests).
+class ScopedShellRecorder : public ShellRecorder {
+ public:
+  ScopedShellRecorder() { SetShellOpener(this); }
+  ~ScopedShellRecorder() override { SetShellOpener(nullptr); }
+  ScopedShellRecorder(const ScopedShellRecorder&) = delete;
+  ScopedShellRecorder& operator=(const ScopedShellRecorder&) = delete;
+};
+
+// Opens a file or URL with its default program. An empty target opens nothing; a relative path
+// that begins with '-' is passed as "./-..." so that the opener cannot take it for an option.
+bool ShellOpen(std::u16string_view target);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#include "platform/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+bool WaitForFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 500; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(Shell, SpawnPassesTheTargetAsOneArgumentWithoutAShell) {
+  char tmpl[] = "/tmp/platform-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path folder = tmpl;
+  // A shell would split this at the blank and the ';' and run the substitution.
+  const std::filesystem::path target = folder / "a b;touch $(echo injected)";
+  platform::SpawnShellOpener touch("touch");
+  ASSERT_TRUE(touch.Open(target.string()));
+  EXPECT_TRUE(WaitForFile(target));
+  EXPECT_FALSE(std::filesystem::exists(folder / "a"));
+  EXPECT_FALSE(std::filesystem::exists("injected"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Shell, SpawnOfAMissingProgramFails) {
+  platform::SpawnShellOpener missing("tendiro-no-such-opener");
+  EXPECT_FALSE(missing.Open("https://example.org/"));
+}
+
+TEST(Shell, ShellOpenGoesToTheInstalledOpener) {
+  platform::ScopedShellRecorder recorder;
+  EXPECT_TRUE(platform::ShellOpen(u"https://example.org/?a=1&b=Grüße"));
+  EXPECT_FALSE(platform::ShellOpen(u""));
+  EXPECT_TRUE(platform::ShellOpen(u"-h.pdf"));
+  EXPECT_TRUE(platform::ShellOpen(u"/tmp/-h.pdf"));
+  recorder.result = false;
+  EXPECT_FALSE(platform::ShellOpen(u"x.pdf"));
+  const std::vector<std::string> expected = {"https://example.org/?a=1&b=Gr\xC3\xBC\xC3\x9F" "e", "./-h.pdf",
+                                             "/tmp/-h.pdf", "x.pdf"};
+  EXPECT_EQ(recorder.opened, expected);
+}
+
+}  // namespace
