@@ -61,7 +61,7 @@ std::unique_ptr<GAEB_GAEB> Bid(int items, std::string& folder) {
   if (!G90_WriteSyntheticTender(tender, items)) std::abort();
   auto root = std::make_unique<GAEB_GAEB>();
   root->ResetCharsetConversion();
-  if (!G90_ReadGaeb90(*root, platform::FromUtf8(tender).c_str(), nullptr)) std::abort();
+  if (!root->ReadGaeb90(platform::FromUtf8(tender).c_str(), nullptr)) std::abort();
   root->Vergabe->DP = 84;
   int n = 0;
   for (GAEB_ObjectBase* g = root->Vergabe->LV->LVBereich; g; g = g->GetNextSameType())

@@ -22,7 +22,7 @@ std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); 
 
 bool Read90(GAEB_GAEB& root, const std::string& path) {
   root.ResetCharsetConversion();
-  return G90_ReadGaeb90(root, Wide(path).c_str(), nullptr);
+  return root.ReadGaeb90(Wide(path).c_str(), nullptr);
 }
 
 // Every field value by its path ("Vergabe#0/LV#0/Position#2/EP#0"): the models compare without

@@ -394,7 +394,7 @@ TEST_F(G90Writer, NamesOfAnAddressAreJoinedWhileThereIsRoom) {
             "d");
   GAEB_GAEB read;
   read.ResetCharsetConversion();
-  G90_ReadGaeb90(read, Wide(Path()).c_str(), nullptr);
+  read.ReadGaeb90(Wide(Path()).c_str(), nullptr);
   EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name1"), "Bieter GmbH Hoch- und Tiefbau  Niederlas");
   EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name2"), "sung Süd");
 }
@@ -424,7 +424,7 @@ TEST_F(G90Writer, EuroSignReadsBackAsItself) {
   Write(bill.root);
   GAEB_GAEB read;
   read.ResetCharsetConversion();
-  G90_ReadGaeb90(read, Wide(Path()).c_str(), nullptr);
+  read.ReadGaeb90(Wide(Path()).c_str(), nullptr);
   EXPECT_EQ(G2K_Value(&read, "Vergabe/VergabeInfo/Wae"), "€");
 }
 

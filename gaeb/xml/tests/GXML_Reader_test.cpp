@@ -14,6 +14,7 @@
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Visitor.h"
 #include "gaeb/xml/tests/GXML_TenderGenerator.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 
@@ -591,9 +592,12 @@ TEST(GxmlReadFile, AGaeb2000FileGoesToItsReaderOnlyWhenSwitchedOn) {
   EXPECT_FALSE(asXml.ok);
   EXPECT_EQ(asXml.messages(), "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | " + path +
                                   "\n1 16 14 1:1 | " + path + "\n");
+  // Without the text converter kit the conversion says so once and keeps plain texts.
+  GXML_SetConverterKitSearchPath(GXML_TempFolder());
   Result viaGaeb = ReadPath(path, u"enableGaeb2000");
+  GXML_SetConverterKitSearchPath("");
   EXPECT_TRUE(viaGaeb.ok);
-  EXPECT_EQ(viaGaeb.messages(), "") << "no XML reading was tried";
+  EXPECT_EQ(viaGaeb.messages(), "1 24 156 0:0\n") << "no XML reading was tried";
   EXPECT_NE(viaGaeb.root->GAEBInfo, nullptr) << "read and converted";
 }
 
