@@ -21,6 +21,7 @@
 #include "platform/files.h"
 
 using g90_writer::Narrow;
+using g90_writer::QuotedBody;
 
 namespace {
 
@@ -421,13 +422,6 @@ void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
     }
   }
   WriteT9();
-}
-
-// Complement bodies stand between apostrophes; one inside would end the body early.
-static std::string QuotedBody(const char16_t* body) {
-  std::string text = Narrow(body);
-  std::replace(text.begin(), text.end(), '\'', '"');
-  return "'" + text + "'";
 }
 
 void GAEB90Export::WriteTextRecords(char kind, GAEB_TextComplements& complements) {
