@@ -84,10 +84,12 @@ GAEB90Export::GAEB90Export(GAEB_GAEB& root) : m_root(root) {
 GAEB90Export::~GAEB90Export() = default;
 
 void GAEB90Export::SetProgress(GAEB_Progress* progress) {
-  m_total = std::max(m_root.CountObjects(), 1);
   m_progressCount = 1;
   m_progress = progress;
-  if (m_progress) m_progress->SetRange(0, 100);
+  if (!m_progress) return;
+  // Counting walks the whole tree; it is only the divisor of the progress.
+  m_total = std::max(m_root.CountObjects(), 1);
+  m_progress->SetRange(0, 100);
 }
 
 void GAEB90Export::SetShortExport(const GAEB_String& text) {
