@@ -21,6 +21,7 @@
 #include "platform/files.h"
 
 using g90_writer::Narrow;
+using g90_writer::QuotedBody;
 
 namespace {
 
@@ -83,10 +84,12 @@ GAEB90Export::GAEB90Export(GAEB_GAEB& root) : m_root(root) {
 GAEB90Export::~GAEB90Export() = default;
 
 void GAEB90Export::SetProgress(GAEB_Progress* progress) {
-  m_total = std::max(m_root.CountObjects(), 1);
   m_progressCount = 1;
   m_progress = progress;
-  if (m_progress) m_progress->SetRange(0, 100);
+  if (!m_progress) return;
+  // Counting walks the whole tree; it is only the divisor of the progress.
+  m_total = std::max(m_root.CountObjects(), 1);
+  m_progress->SetRange(0, 100);
 }
 
 void GAEB90Export::SetShortExport(const GAEB_String& text) {
@@ -421,13 +424,6 @@ void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
     }
   }
   WriteT9();
-}
-
-// Complement bodies stand between apostrophes; one inside would end the body early.
-static std::string QuotedBody(const char16_t* body) {
-  std::string text = Narrow(body);
-  std::replace(text.begin(), text.end(), '\'', '"');
-  return "'" + text + "'";
 }
 
 void GAEB90Export::WriteTextRecords(char kind, GAEB_TextComplements& complements) {

@@ -94,9 +94,7 @@ void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bi
     if (!IsYes(description->LangtextTB) || !complements.HasBidderComplements()) return;
     for (int i = 0; i < complements.GetCount(); ++i) {
       if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;
-      std::string body = Narrow(complements.GetText(i));
-      std::replace(body.begin(), body.end(), '\'', '"');
-      WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), "'" + body + "'");
+      WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), QuotedBody(complements.GetText(i)));
     }
     complements.Clear();
     return;

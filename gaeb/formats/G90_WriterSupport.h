@@ -13,6 +13,15 @@ namespace g90_writer {
 // page. No copy of the model's string is made and the model's value keeps its form.
 inline std::string Narrow(const char16_t* text) { return text ? std::string(GAEB_WideToAnsi(text)) : std::string(); }
 
+// A complement body between apostrophes; an apostrophe inside would end the body early and
+// becomes a double quote.
+inline std::string QuotedBody(const char16_t* body) {
+  std::string text = Narrow(body);
+  for (char& ch : text)
+    if (ch == '\'') ch = '"';
+  return "'" + text + "'";
+}
+
 inline std::string Narrow(GAEB_NumAlphanum& field) {
   GAEB_String* value = field.GetValue();
   if (!value || !value->HasText()) return {};

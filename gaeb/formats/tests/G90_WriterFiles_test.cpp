@@ -151,6 +151,8 @@ const GoldenCase kGolden[] = {
     {"writer-short-export.d83", 83, u"shortGaeb90:02"},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.expected; }
+
 class G90WriterFiles : public testing::TestWithParam<GoldenCase> {
  protected:
   void SetUp() override {
