@@ -92,10 +92,19 @@ void BM_ConvertXmlModel(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] {
-    GAEB_GAEB gaeb;
-    GXML2GAEB_Convert(gaeb, *xml);
-  });
+  // The heap the GAEB model holds once converted (the converter's own work space is freed
+  // again). A resident peak in a forked child says nothing here: the child reuses the heap the
+  // timed runs freed.
+  {
+    malloc_trim(0);
+    const struct mallinfo2 before = mallinfo2();
+    auto gaeb = std::make_unique<GAEB_GAEB>();
+    GXML2GAEB_Convert(*gaeb, *xml);
+    const struct mallinfo2 after = mallinfo2();
+    state.counters["model_MiB"] =
+        (static_cast<double>(after.uordblks + after.hblkhd) -
+         static_cast<double>(before.uordblks + before.hblkhd)) / 1048576.0;
+  }
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_ConvertXmlModel)

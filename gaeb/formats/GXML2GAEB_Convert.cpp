@@ -281,7 +281,9 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
   while (!stack.empty()) {
     GXML_Object* current = stack.back();
     stack.pop_back();
-    current->SetTag(0);
+    // A node without extension record already reads 0; making one per node would cost a heap
+    // block for every node of the document.
+    if (current->GetTag() != 0) current->SetTag(0);
     if (current->GetTypeId() == GXML_BoQCtgy::kTypeId) ++m_categoryTotal;
     for (int i = 0; i < ChildCount(current); ++i)
       if (GXML_Object* child = ChildAt(current, i); child && child->IsCompound())

@@ -421,6 +421,30 @@ TEST(Gxml2GaebEdges, OwnerComplementsAndShortTextComplementsWithoutConverter) {
             std::string::npos);
 }
 
+TEST(Gxml2GaebEdges, SubDescriptionsProductsArticlesAndAdditionalTexts) {
+  Converted c = ConvertText(Document(
+      R"(<Item RNoPart="1"><QtySplit><QtyPcnt>40</QtyPcnt></QtySplit>)"
+      R"(<SubDescr><SubDNo>3</SubDNo><QtySpec>Yes</QtySpec><QU>m</QU></SubDescr>)"
+      R"(<Product><AddText><OutlineAddText>Zu<orvo:x>fremd</orvo:x></OutlineAddText>)"
+      R"(<DetailAddText/></AddText>)"
+      R"(<Article><Brand>B</Brand><Qty>2</Qty><QU>St</QU><ArtOutline><p>Art</p></ArtOutline></Article>)"
+      R"(</Product></Item>)"));
+  const FieldCase cases[] = {
+      {"Mengensplit/MengeProz", "40,00"},
+      {"UnterBeschr/UbNr", "3"},
+      {"UnterBeschr/MeAng", "J"},
+      {"UnterBeschr/ME", "m"},
+      // Plain text of the GAEB namespace only; an empty detail text is stored empty.
+      {"Produkt/ZusText/Text", "Zu"},
+      {"Produkt/ZusText/TextRTF", ""},
+      {"Produkt/Artikel/Marke", "B"},
+      {"Produkt/Artikel/_GAEBXML_Qty", "2"},
+      {"Produkt/Artikel/_GAEBXML_QU", "St"},
+      {"Produkt/Artikel/ArtKurztext", "Art"},
+  };
+  for (const FieldCase& f : cases) EXPECT_EQ(c.Value(kCtgy + "Position/" + f.path), f.value) << f.path;
+}
+
 TEST(Gxml2GaebEdges, NoGAEBInfoGivesNoGAEBInfo) {
   Converted c = ConvertText(R"(<?xml version="1.0"?><GAEB><PrjInfo><NamePrj>P</NamePrj></PrjInfo></GAEB>)");
   EXPECT_TRUE(c.converted);

@@ -98,4 +98,23 @@ TEST_F(Gxml2GaebWriteFile, AnUnwritablePathAnswersFalse) {
   EXPECT_NE(xml->GetExtension()->firstMessage, nullptr);
 }
 
+TEST_F(Gxml2GaebWriteFile, PricedXmlBidsReadBackIntoTheGaebModelWithPricesAndPhase) {
+  for (const char* phase : {"84", "85"}) {
+    SCOPED_TRACE(phase);
+    auto xml = Read("tender-3.1.x83");
+    GXML_Find(xml.get(), "Award/DP")->SetText(GAEB_String(phase).GetWide());
+    GXML_Object* item =
+        GXML_Find(xml.get(), "Award/BoQ/BoQBody/BoQCtgy/BoQBody/BoQCtgy/BoQBody/Itemlist/Item");
+    ASSERT_NE(item, nullptr);
+    item->FindMember(GXML_NO_UP)->SetText(u"47.25");
+    const std::string path = m_folder + "/bid.x" + phase;
+    ASSERT_TRUE(xml->WriteFile(U(path).c_str()));
+    GAEB_GAEB back;
+    ASSERT_TRUE(back.SetOptions(u"enableGaebXml"));
+    ASSERT_TRUE(back.ReadFile(U(path).c_str()));
+    EXPECT_EQ(G2K_Value(&back, "Vergabe/DP"), phase);
+    EXPECT_EQ(G2K_Value(&back, "Vergabe/LV/LVBereich/LVBereich/Position/EP"), "47,250");
+  }
+}
+
 }  // namespace
