@@ -161,6 +161,42 @@ TEST_F(GxmlWriter, Version30LeavesOutWhat30DoesNotKnow) {
   EXPECT_NE(bytes.find("<![CDATA[a < b und ]]]]>"), std::string::npos);
 }
 
+// Whether an element is open follows its child array, not what of it is written.
+TEST_F(GxmlWriter, AnElementWhoseChildrenAreAllLeftOutKeepsStartAndEndTag) {
+  GXML_GAEB root;
+  root.SetOptions(u"enableGaebXml30");
+  root.AddPrjInfo()->AddUPFracDig()->SetText(u"3");
+  root.AddAward()->AddDP()->SetText(u"83");
+  const std::string bytes = Write(root, "left-out.x83");
+  EXPECT_NE(bytes.find("<PrjInfo></PrjInfo><Award><DP>83</DP></Award>"), std::string::npos) << bytes;
+}
+
+TEST_F(GxmlWriter, AttributeTextsEscapeValuesInStoredOrder) {
+  GXML_GAEB root;
+  GXML_Object* node = root.CreateChildByName(u"A", nullptr);
+  node->SetAttribute(u"b", u"x<\"y\"");
+  node->SetAttribute(u"a", u"ä");
+  EXPECT_EQ(std::u16string(GXML_AttributeTextWide(node).GetWide()),
+            u" b=\"x&#x3c;&#x22;y&#x22;\" a=\"ä\"");
+  GAEB_String narrow = GXML_AttributeText(node);
+  EXPECT_EQ(std::string(narrow.GetNarrow()), " b=\"x&#x3c;&#x22;y&#x22;\" a=\"\xC3\xA4\"");
+}
+
+TEST_F(GxmlWriter, ATextComplementIsSortedOnItsOwn) {
+  GXML_GAEB root;
+  auto* complement = static_cast<GXML_TextComplement*>(
+      root.CreateChildByName(u"TextComplement", nullptr));
+  complement->AddComplTail();
+  complement->AddComplBody();
+  complement->AddComplCaption();
+  GXML_SchemaSorter::SortTextComplement(complement);
+  GAEB_ChildList children(complement, 1);
+  ASSERT_EQ(children.Count(), 3);
+  EXPECT_EQ(children.GetAt(0), complement->ComplCaption);
+  EXPECT_EQ(children.GetAt(1), complement->ComplBody);
+  EXPECT_EQ(children.GetAt(2), complement->ComplTail);
+}
+
 // ---------------------------------------------------------------- round trips
 
 struct RoundTrip {
