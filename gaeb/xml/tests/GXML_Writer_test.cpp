@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,39 @@ TEST_F(GxmlWriter, AForeignRootIsWrittenAsTheDocumentsRoot) {
   const std::string bytes = Write(*root, "foreign.x83");
   EXPECT_NE(bytes.find("<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">"), std::string::npos)
       << bytes;
+}
+
+// ---------------------------------------------------------------- damaged input
+
+// The reader keeps what it can of a damaged file, names that XML does not allow included; what
+// it kept is written as a well-formed file.
+TEST_F(GxmlWriter, WhatTheReaderKeptOfDamagedTendersIsWrittenWellFormed) {
+  std::mt19937 random(20261213);
+  const std::string tender = GXML_GenerateTender(3);
+  const std::string input = m_folder + "/damaged.x83";
+  for (int round = 0; round < 120; ++round) {
+    ASSERT_TRUE(GXML_WriteBytes(input, GXML_DamageBytes(GXML_DamageBytes(tender, random), random)));
+    GXML_GAEB root;
+    root.ReadFile(U(input).c_str());
+    Write(root, "rewritten.x83");
+  }
+}
+
+TEST_F(GxmlWriter, NamesXmlDoesNotAllowAreMadeValidWithAWarning) {
+  GXML_GAEB root;
+  GXML_Object* node = root.CreateChildByName(u"a=b", nullptr);
+  node->SetAttribute(u"x<", u"1");
+  node->SetAttribute(u"x>", u"2");
+  node->SetAttribute(u"x_", u"3");
+  node->SetAttribute(u"p:q:r", u"4");
+  root.CreateQualifiedChild(u"9x:1y", nullptr);
+  GAEB_String out;
+  root.ToXmlString(out);
+  EXPECT_EQ(platform::ToUtf8(out.GetWide()),
+            "<GAEB><a_b x_=\"3\" p:q_r=\"4\"/><_9x:_1y/></GAEB>");
+  EXPECT_EQ(GXML_MessageList(root),
+            "2 18 149 0:0 | 0x3D\n"
+            "2 18 149 0:0 | 0x39\n");
 }
 
 // ---------------------------------------------------------------- failures
