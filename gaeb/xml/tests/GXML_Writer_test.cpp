@@ -261,6 +261,17 @@ TEST_F(GxmlWriter, PrettyPrintIndentsByDepthAndEndsEveryLineWithCrLf) {
             "</GAEB>\r\n");
 }
 
+TEST_F(GxmlWriter, PrettyPrintedFilesOfEveryKindAreWellFormed) {
+  for (const char16_t* options : {u"xmlPrettyPrintOn", u"xmlPrettyPrintOn enableGaebXml30"}) {
+    for (const char16_t* phase : {u"83", u"84"}) {
+      auto root = Read(kData + "/writer-tender.x83", options);
+      root->Award->DP->SetText(phase);
+      const std::string bytes = Write(*root, "pretty.x8x");
+      EXPECT_NE(bytes.find("\r\n <PrjInfo>\r\n  <NamePrj>"), std::string::npos) << bytes;
+    }
+  }
+}
+
 TEST_F(GxmlWriter, HeadDeclaresUtf8AndCarriesTheBannerWithTheConverterVersion) {
   GXML_GAEB root;
   std::string bytes = Write(root, "head.x83");
