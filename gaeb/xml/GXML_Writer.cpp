@@ -1,7 +1,6 @@
 #include "gaeb/xml/GXML_Writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Numbers.h"
