@@ -1,7 +1,6 @@
 #include "gaeb/xml/GXML_Writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -59,6 +58,22 @@ const char* EscapeOf(char32_t c) {
     default:
       return nullptr;
   }
+}
+
+bool IsNameStartChar(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+         (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0xFFFE && c != 0xFFFF);
+}
+
+bool IsNameChar(char16_t c) {
+  return IsNameStartChar(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == 0xB7;
+}
+
+// Where a qualified name splits into prefix and local name: the first ":" that has text on
+// both sides; npos for none.
+std::size_t PrefixColon(std::u16string_view name) {
+  const std::size_t colon = name.find(u':');
+  return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
 }
 
 // Walks the UTF-16 characters of a text in either of its forms without converting the string
@@ -182,7 +197,10 @@ void GXML_WriteContext::CollectNamespaces(GXML_Object* node) {
     const std::size_t at = name.find(u"xmlns:");
     if (at == std::u16string::npos) continue;
     name.erase(at, 6);
-    AddNamespace(name.c_str(), node->GetAttributeValue(i), 0);
+    std::u16string buffer;
+    char16_t bad = 0;
+    const std::u16string prefix(GXML_NcName(name, buffer, bad));
+    AddNamespace(prefix.c_str(), node->GetAttributeValue(i), 0);
     m_namespaces.back().declared = true;
   }
 }
@@ -193,12 +211,17 @@ void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
   while (!stack.empty()) {
     GXML_Object* n = stack.back();
     stack.pop_back();
-    if (GAEB_String* prefix = PrefixOf(n)) AddNamespace(prefix->GetWide(), nullptr, 1);
+    std::u16string buffer;
+    char16_t bad = 0;
+    if (GAEB_String* prefix = PrefixOf(n)) {
+      const std::u16string name(GXML_NcName(prefix->GetWide(), buffer, bad));
+      AddNamespace(name.c_str(), nullptr, 1);
+    }
     for (int i = 0; i < n->GetAttributeCount(); ++i) {
       const std::u16string_view name(n->GetAttributeName(i));
-      const std::size_t colon = name.find(u':');
-      if (colon == std::u16string_view::npos || colon == 0) continue;
-      const std::u16string prefix(name.substr(0, colon));
+      const std::size_t colon = PrefixColon(name);
+      if (colon == std::u16string_view::npos) continue;
+      const std::u16string prefix(GXML_NcName(name.substr(0, colon), buffer, bad));
       // "xmlns" declares and "xml" is bound by definition: neither may be declared.
       if (GAEB_StrEqualNoCase(prefix.c_str(), u"xmlns") || GAEB_StrEqualNoCase(prefix.c_str(), u"xml"))
         continue;
@@ -238,12 +261,13 @@ void GXML_WriteContext::PutMarkup(const char* text) {
   for (; *text; ++text) PutChar(*text);
 }
 
-void GXML_WriteContext::PutMarkup(const char16_t* text) {
-  for (; text && *text; ++text) {
-    char32_t c = *text;
-    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-      ++text;
+void GXML_WriteContext::PutMarkup(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
     }
     if (c < 0x80)
       PutChar(static_cast<char>(c));
@@ -318,6 +342,25 @@ void GXML_WriteContext::CountNode() {
 
 // ---------------------------------------------------------------- free helpers
 
+std::u16string_view GXML_NcName(std::u16string_view name, std::u16string& buffer, char16_t& bad) {
+  bad = 0;
+  bool valid = !name.empty() && IsNameStartChar(name[0]);
+  for (std::size_t i = 1; valid && i < name.size(); ++i) valid = IsNameChar(name[i]);
+  if (valid) return name;
+  buffer.assign(name);
+  if (buffer.empty()) buffer = u"_";
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    if (i == 0 ? IsNameStartChar(buffer[i]) : IsNameChar(buffer[i])) continue;
+    if (!bad) bad = buffer[i];
+    // A digit, hyphen or point may follow a first "_"; any other character is replaced.
+    if (i == 0 && IsNameChar(buffer[i]))
+      buffer.insert(0, 1, u'_');
+    else
+      buffer[i] = u'_';
+  }
+  return buffer;
+}
+
 void GXML_RemoveNamespaceAttributes(GXML_Object* node) {
   if (!node) return;
   for (int i = node->GetAttributeCount() - 1; i >= 0; --i) {
@@ -368,52 +411,120 @@ GAEB_String GXML_AttributeText(GXML_Object* node) {
 
 namespace {
 
-void PutQualifiedName(GXML_WriteContext& context, GXML_Object* node) {
-  if (GAEB_String* prefix = PrefixOf(node)) {
-    context.PutMarkup(prefix->GetWide());
+// The written name of an element: prefix (namespace kind 1) and local name, each an NCName.
+struct ElementName {
+  std::u16string prefixBuffer, localBuffer;
+  std::u16string_view prefix, local;
+  char16_t bad = 0;
+  explicit ElementName(GXML_Object* node) {
+    char16_t b = 0;
+    if (GAEB_String* p = PrefixOf(node)) {
+      prefix = GXML_NcName(p->GetWide(), prefixBuffer, b);
+      bad = b;
+    }
+    local = GXML_NcName(NameOf(node), localBuffer, b);
+    if (!bad) bad = b;
+  }
+};
+
+// The written name of an attribute: an optional prefix, then an NCName.
+struct AttributeName {
+  std::u16string prefixBuffer, localBuffer, whole;
+  std::u16string_view name;
+  char16_t bad = 0;
+  explicit AttributeName(std::u16string_view raw) {
+    char16_t b = 0;
+    const std::size_t colon = PrefixColon(raw);
+    if (colon == std::u16string_view::npos) {
+      name = GXML_NcName(raw, localBuffer, bad);
+      return;
+    }
+    const std::u16string_view prefix = GXML_NcName(raw.substr(0, colon), prefixBuffer, bad);
+    const std::u16string_view local = GXML_NcName(raw.substr(colon + 1), localBuffer, b);
+    if (!bad) bad = b;
+    if (!bad) {
+      name = raw;
+      return;
+    }
+    whole.assign(prefix);
+    whole += u':';
+    whole += local;
+    name = whole;
+  }
+};
+
+void PutQualifiedName(GXML_WriteContext& context, const ElementName& name) {
+  if (!name.prefix.empty()) {
+    context.PutMarkup(name.prefix);
     context.PutChar(':');
   }
-  context.PutMarkup(NameOf(node));
+  context.PutMarkup(name.local);
 }
 
-void PutQualifiedNameWide(std::u16string& out, GXML_Object* node) {
-  if (GAEB_String* prefix = PrefixOf(node)) {
-    out += prefix->GetWide();
+void PutQualifiedNameWide(std::u16string& out, const ElementName& name) {
+  if (!name.prefix.empty()) {
+    out += name.prefix;
     out += u':';
   }
-  out += NameOf(node);
+  out += name.local;
 }
 
-// The attributes; answers the first character dropped from a value.
-char16_t PutFileAttributes(GXML_WriteContext& context, GXML_Object* node) {
+// The attributes into either sink: `putName` and `putValue` write one pair. A name made
+// valid that meets the name of another attribute is left out: the attribute that bears the
+// name as it was stored, or the first made valid, stays.
+template <class PutName, class PutValue>
+char16_t PutAttributes(GXML_Object* node, PutName putName, PutValue putValue) {
   GAEB_ObjectExt* ext = node->GetExtension();
   if (!ext || !ext->attributes) return 0;
   char16_t dropped = 0;
+  std::vector<std::u16string> written;
   for (GAEB_Attribute& attribute : *ext->attributes) {
-    context.PutChar(' ');
-    context.PutMarkup(attribute.name.GetWide());
-    context.PutMarkup("=\"");
-    const char16_t d = context.PutText(attribute.value);
+    const AttributeName name(attribute.name.GetWide());
+    if (name.bad) {
+      if (!dropped) dropped = name.bad;
+      if (written.empty())
+        for (GAEB_Attribute& a : *ext->attributes) written.emplace_back(a.name.GetWide());
+      std::u16string key(name.name);
+      if (std::find(written.begin(), written.end(), key) != written.end()) continue;
+      written.push_back(std::move(key));
+    }
+    const char16_t d = putValue(putName(name.name), attribute.value);
     if (!dropped) dropped = d;
-    context.PutChar('"');
   }
   return dropped;
+}
+
+char16_t PutFileAttributes(GXML_WriteContext& context, GXML_Object* node) {
+  return PutAttributes(
+      node,
+      [&](std::u16string_view name) {
+        context.PutChar(' ');
+        context.PutMarkup(name);
+        context.PutMarkup("=\"");
+        return 0;
+      },
+      [&](int, GAEB_String& value) {
+        const char16_t d = context.PutText(value);
+        context.PutChar('"');
+        return d;
+      });
 }
 
 char16_t PutWideAttributes(GXML_WriteContext& context, GXML_Object* node) {
-  GAEB_ObjectExt* ext = node->GetExtension();
-  if (!ext || !ext->attributes) return 0;
-  char16_t dropped = 0;
   std::u16string& out = context.Wide();
-  for (GAEB_Attribute& attribute : *ext->attributes) {
-    out += u' ';
-    out += attribute.name.GetWide();
-    out += u"=\"";
-    const char16_t d = context.PutWideText(attribute.value);
-    if (!dropped) dropped = d;
-    out += u'"';
-  }
-  return dropped;
+  return PutAttributes(
+      node,
+      [&](std::u16string_view name) {
+        out += u' ';
+        out += name;
+        out += u"=\"";
+        return 0;
+      },
+      [&](int, GAEB_String& value) {
+        const char16_t d = context.PutWideText(value);
+        out += u'"';
+        return d;
+      });
 }
 
 // A comment's text without the blanks and line breaks around it.
@@ -443,6 +554,7 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
       type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId;
   const bool hasText = node->HasText();
   const bool open = node->HasChildArray();
+  const ElementName name(node);
   char16_t dropped = 0;
   auto note = [&dropped](char16_t d) {
     if (!dropped) dropped = d;
@@ -467,8 +579,9 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
       }
       break;
     default:
+      note(name.bad);
       context.PutChar('<');
-      PutQualifiedName(context, node);
+      PutQualifiedName(context, name);
       note(PutFileAttributes(context, node));
       if (!hasText && !open) {
         context.PutMarkup("/>");
@@ -482,7 +595,7 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
         }
         if (!open) {
           context.PutMarkup("</");
-          PutQualifiedName(context, node);
+          PutQualifiedName(context, name);
           context.PutChar('>');
           if (pretty) context.PutChar('\n');
         }
@@ -505,7 +618,7 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
   if (result == GXML_WRITE_OK && isElement && open) {
     if (pretty && !hasText) GXML_WriteIndent(context);
     context.PutMarkup("</");
-    PutQualifiedName(context, node);
+    PutQualifiedName(context, name);
     context.PutChar('>');
     if (pretty) context.PutChar('\n');
   }
@@ -523,6 +636,7 @@ int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
       type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId;
   const bool hasText = node->HasText();
   const bool open = node->HasChildArray();
+  const ElementName name(node);
   char16_t dropped = 0;
   auto note = [&dropped](char16_t d) {
     if (!dropped) dropped = d;
@@ -543,8 +657,9 @@ int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
       if (pretty) out += u'\n';
       break;
     default:
+      note(name.bad);
       out += u'<';
-      PutQualifiedNameWide(out, node);
+      PutQualifiedNameWide(out, name);
       note(PutWideAttributes(context, node));
       if (!hasText && !open) {
         out += u"/>";
@@ -558,7 +673,7 @@ int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
         }
         if (!open) {
           out += u"</";
-          PutQualifiedNameWide(out, node);
+          PutQualifiedNameWide(out, name);
           out += u'>';
           if (pretty) out += u"\r\n";
         }
@@ -574,7 +689,7 @@ int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
   }
   if (isElement && open) {
     out += u"</";
-    PutQualifiedNameWide(out, node);
+    PutQualifiedNameWide(out, name);
     out += u'>';
     if (pretty) out += u'\n';
   }

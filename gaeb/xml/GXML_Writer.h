@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaeb/model/GAEB_Options.h"
@@ -97,7 +98,7 @@ class GXML_WriteContext {
   // U+FFFF) are dropped, unpaired surrogates become U+FFFD; the answer is the first character
   // dropped or replaced, 0 when none.
   void PutMarkup(const char* text);
-  void PutMarkup(const char16_t* text);
+  void PutMarkup(std::u16string_view text);
   void PutChar(char c);
   char16_t PutText(GAEB_String& text, GXML_TextKind kind = GXML_TextKind::Escaped);
   // The same into the wide text (no CR LF translation).
@@ -132,6 +133,11 @@ class GXML_WriteContext {
   std::u16string m_wide;
   int m_progressShown = -1;
 };
+
+// The XML name a name of the model is written as: the name itself when XML allows it, else
+// a copy in which every character a name may not hold is "_" (a damaged input's "a=b"); an
+// NCName has no colon. `bad` receives the first character replaced, 0 when none.
+std::u16string_view GXML_NcName(std::u16string_view name, std::u16string& buffer, char16_t& bad);
 
 // Removes every namespace declaration ("xmlns:..." and "xmlns") from the node.
 void GXML_RemoveNamespaceAttributes(GXML_Object* node);

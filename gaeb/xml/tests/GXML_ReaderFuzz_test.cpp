@@ -19,43 +19,6 @@ namespace {
 constexpr unsigned kSeed = 20240301;
 constexpr int kRounds = 300;
 
-// One damage of the bytes: cut, flip, insert markup, delete or repeat a range.
-std::string Damage(const std::string& bytes, std::mt19937& random) {
-  std::string out = bytes;
-  auto at = [&](std::size_t size) {
-    return std::uniform_int_distribution<std::size_t>(0, size)(random);
-  };
-  static constexpr char kMarkup[] = "<>/!?[]-\"'=&#;:x\n\t\r\xC3\xFF\x00";
-  const int kind = std::uniform_int_distribution<int>(0, 5)(random);
-  switch (kind) {
-    case 0:
-      out.resize(at(out.size()));
-      break;
-    case 1:
-      for (int i = 0; i < 8 && !out.empty(); ++i)
-        out[at(out.size() - 1)] ^= static_cast<char>(1 << (random() % 8));
-      break;
-    case 2:
-      for (int i = 0; i < 6; ++i)
-        out.insert(at(out.size()), 1, kMarkup[random() % (sizeof kMarkup - 1)]);
-      break;
-    case 3: {
-      const std::size_t from = at(out.size());
-      out.erase(from, at(200));
-      break;
-    }
-    case 4: {
-      const std::size_t from = at(out.size());
-      const std::string piece = out.substr(from, at(400));
-      for (int i = 0; i < 20; ++i) out.insert(from, piece);  // deep or long repetitions
-      break;
-    }
-    default:
-      out.insert(at(out.size()), std::string(at(3000), '<') + "a>");
-  }
-  return out;
-}
-
 struct Counter : GXML_Callback {
   int OnComment(GXML_Object*, const char16_t*) override { return 0; }
   int OnStart(GXML_Object*, const char16_t*) override { return ++nodes; }
@@ -74,7 +37,7 @@ TEST(GxmlReaderFuzz, DamagedTendersNeverBreakTheReader) {
   int failures = 0;
   for (int round = 0; round < kRounds; ++round) {
     std::string bytes = seeds[round % seeds.size()];
-    for (int d = 1 + round % 3; d > 0; --d) bytes = Damage(bytes, random);
+    for (int d = 1 + round % 3; d > 0; --d) bytes = GXML_DamageBytes(bytes, random);
     GXML_GAEB root;
     bool ok;
     if (round % 2 == 0) {

@@ -2,6 +2,7 @@
 // comparisons, the root's messages in a stable text form, and files.
 #pragma once
 
+#include <random>
 #include <string>
 
 class GXML_Object;
@@ -26,3 +27,8 @@ std::string GXML_ReadBytes(const std::string& path);
 bool GXML_WriteBytes(const std::string& path, const std::string& bytes);
 // A fresh folder for one test's files.
 std::string GXML_TempFolder();
+
+// One random damage of the bytes of a document: cut, flip bits, insert markup characters,
+// delete, repeat a range, or open thousands of elements. For the fuzz tests of reader and
+// writer.
+std::string GXML_DamageBytes(const std::string& bytes, std::mt19937& random);

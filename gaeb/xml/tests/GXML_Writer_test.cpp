@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,42 @@ TEST_F(GxmlWriter, Version30LeavesOutWhat30DoesNotKnow) {
   EXPECT_NE(bytes.find("<![CDATA[a < b und ]]]]>"), std::string::npos);
 }
 
+// Whether an element is open follows its child array, not what of it is written.
+TEST_F(GxmlWriter, AnElementWhoseChildrenAreAllLeftOutKeepsStartAndEndTag) {
+  GXML_GAEB root;
+  root.SetOptions(u"enableGaebXml30");
+  root.AddPrjInfo()->AddUPFracDig()->SetText(u"3");
+  root.AddAward()->AddDP()->SetText(u"83");
+  const std::string bytes = Write(root, "left-out.x83");
+  EXPECT_NE(bytes.find("<PrjInfo></PrjInfo><Award><DP>83</DP></Award>"), std::string::npos) << bytes;
+}
+
+TEST_F(GxmlWriter, AttributeTextsEscapeValuesInStoredOrder) {
+  GXML_GAEB root;
+  GXML_Object* node = root.CreateChildByName(u"A", nullptr);
+  node->SetAttribute(u"b", u"x<\"y\"");
+  node->SetAttribute(u"a", u"ä");
+  EXPECT_EQ(std::u16string(GXML_AttributeTextWide(node).GetWide()),
+            u" b=\"x&#x3c;&#x22;y&#x22;\" a=\"ä\"");
+  GAEB_String narrow = GXML_AttributeText(node);
+  EXPECT_EQ(std::string(narrow.GetNarrow()), " b=\"x&#x3c;&#x22;y&#x22;\" a=\"\xC3\xA4\"");
+}
+
+TEST_F(GxmlWriter, ATextComplementIsSortedOnItsOwn) {
+  GXML_GAEB root;
+  auto* complement = static_cast<GXML_TextComplement*>(
+      root.CreateChildByName(u"TextComplement", nullptr));
+  complement->AddComplTail();
+  complement->AddComplBody();
+  complement->AddComplCaption();
+  GXML_SchemaSorter::SortTextComplement(complement);
+  GAEB_ChildList children(complement, 1);
+  ASSERT_EQ(children.Count(), 3);
+  EXPECT_EQ(children.GetAt(0), complement->ComplCaption);
+  EXPECT_EQ(children.GetAt(1), complement->ComplBody);
+  EXPECT_EQ(children.GetAt(2), complement->ComplTail);
+}
+
 // ---------------------------------------------------------------- round trips
 
 struct RoundTrip {
@@ -222,6 +259,17 @@ TEST_F(GxmlWriter, PrettyPrintIndentsByDepthAndEndsEveryLineWithCrLf) {
             "  <NamePrj>A\r\nB</NamePrj>\r\n"
             " </PrjInfo>\r\n"
             "</GAEB>\r\n");
+}
+
+TEST_F(GxmlWriter, PrettyPrintedFilesOfEveryKindAreWellFormed) {
+  for (const char16_t* options : {u"xmlPrettyPrintOn", u"xmlPrettyPrintOn enableGaebXml30"}) {
+    for (const char16_t* phase : {u"83", u"84"}) {
+      auto root = Read(kData + "/writer-tender.x83", options);
+      root->Award->DP->SetText(phase);
+      const std::string bytes = Write(*root, "pretty.x8x");
+      EXPECT_NE(bytes.find("\r\n <PrjInfo>\r\n  <NamePrj>"), std::string::npos) << bytes;
+    }
+  }
 }
 
 TEST_F(GxmlWriter, HeadDeclaresUtf8AndCarriesTheBannerWithTheConverterVersion) {
@@ -350,6 +398,39 @@ TEST_F(GxmlWriter, AForeignRootIsWrittenAsTheDocumentsRoot) {
   const std::string bytes = Write(*root, "foreign.x83");
   EXPECT_NE(bytes.find("<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">"), std::string::npos)
       << bytes;
+}
+
+// ---------------------------------------------------------------- damaged input
+
+// The reader keeps what it can of a damaged file, names that XML does not allow included; what
+// it kept is written as a well-formed file.
+TEST_F(GxmlWriter, WhatTheReaderKeptOfDamagedTendersIsWrittenWellFormed) {
+  std::mt19937 random(20261213);
+  const std::string tender = GXML_GenerateTender(3);
+  const std::string input = m_folder + "/damaged.x83";
+  for (int round = 0; round < 120; ++round) {
+    ASSERT_TRUE(GXML_WriteBytes(input, GXML_DamageBytes(GXML_DamageBytes(tender, random), random)));
+    GXML_GAEB root;
+    root.ReadFile(U(input).c_str());
+    Write(root, "rewritten.x83");
+  }
+}
+
+TEST_F(GxmlWriter, NamesXmlDoesNotAllowAreMadeValidWithAWarning) {
+  GXML_GAEB root;
+  GXML_Object* node = root.CreateChildByName(u"a=b", nullptr);
+  node->SetAttribute(u"x<", u"1");
+  node->SetAttribute(u"x>", u"2");
+  node->SetAttribute(u"x_", u"3");
+  node->SetAttribute(u"p:q:r", u"4");
+  root.CreateQualifiedChild(u"9x:1y", nullptr);
+  GAEB_String out;
+  root.ToXmlString(out);
+  EXPECT_EQ(platform::ToUtf8(out.GetWide()),
+            "<GAEB><a_b x_=\"3\" p:q_r=\"4\"/><_9x:_1y/></GAEB>");
+  EXPECT_EQ(GXML_MessageList(root),
+            "2 18 149 0:0 | 0x3D\n"
+            "2 18 149 0:0 | 0x39\n");
 }
 
 // ---------------------------------------------------------------- failures
