@@ -2,6 +2,7 @@
 
 #include "app/core/NumberTexts.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
 
 namespace {
@@ -21,7 +22,11 @@ void ResetTheApp() { Instance() = std::make_unique<CAngebotsAbgabeApp>(); }
 
 CAngebotsAbgabeApp::CAngebotsAbgabeApp() = default;
 
-CAngebotsAbgabeApp::~CAngebotsAbgabeApp() = default;
+// The converter goes first: it may still point at nodes of the model it reported on.
+CAngebotsAbgabeApp::~CAngebotsAbgabeApp() {
+  m_converter.reset();
+  m_root.reset();
+}
 
 GXML_GAEB* CAngebotsAbgabeApp::CreateModelRoot() {
   m_root = std::make_unique<GXML_GAEB>();
@@ -67,4 +72,13 @@ void CAngebotsAbgabeApp::InitVatCheckOption() {
   const std::u16string preset = LoadResString(21449, u"1 Vorbelegung Mehrwertsteuer prüfen  ( 1=an, 0=aus )");
   const int defaultValue = preset.empty() || preset[0] == u'1' ? 1 : 0;
   checkVat = GetProfileInt(u"Defaults", u"UmsatzsteuerCheck", defaultValue) == 1;
+}
+
+GXML_TextConverter* CAngebotsAbgabeApp::LoadTextConverter() {
+  if (m_converterTried) return m_converter.get();
+  m_converterTried = true;
+  const bool wmf = m_root && m_root->GetOptions().rtfImagesWithWmf;
+  m_converter = std::make_unique<GXML_TextConverter>(wmf ? 1 : 0);
+  if (!m_converter->Open(nullptr, u"3.1")) m_converter.reset();
+  return m_converter.get();
 }

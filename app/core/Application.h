@@ -9,6 +9,7 @@
 #include "app/core/UserInterface.h"
 
 class GXML_GAEB;
+class GXML_TextConverter;
 
 class CAngebotsAbgabeApp {
  public:
@@ -20,6 +21,11 @@ class CAngebotsAbgabeApp {
   // The model root, made by CreateModelRoot at start; null before.
   GXML_GAEB* GetModelRoot() const { return m_root.get(); }
   GXML_GAEB* CreateModelRoot();
+
+  // Creates the text converter once per run and opens it for GAEB DA XML 3.1; a failed load is
+  // not repeated. Answers the converter, null when the kit cannot be loaded.
+  GXML_TextConverter* LoadTextConverter();
+  GXML_TextConverter* GetTextConverter() const { return m_converter.get(); }
 
   // Registry profile: HKEY_CURRENT_USER\Software\<registry key>\<application name>\<section>.
   void SetRegistryKey(const std::u16string& key) { m_registryKey = key; }
@@ -70,6 +76,8 @@ class CAngebotsAbgabeApp {
 
  private:
   std::unique_ptr<GXML_GAEB> m_root;
+  bool m_converterTried = false;
+  std::unique_ptr<GXML_TextConverter> m_converter;
   std::u16string m_registryKey = u"Orvo";
   std::u16string m_applicationName = u"Tendiro_L";
   BatchUserInterface m_batchUi;

@@ -1,3 +1,494 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/model/GAEB_TextComplements.h"
+#include "gaeb/xml/GXML_Check.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_ConverterKitApi.h"
+#include "gaeb/xml/GXML_Root.h"
+
 GAEB_String GXML_ConverterKit::VersionText;
+
+namespace {
+
+// The entry points in the order the binding resolves them; all but gtcGetBuildVersion are
+// required, also the two the program never calls.
+#define GXML_KIT_ENTRIES(X)                                       \
+  X(gtcConvCreate, gtcConvCreate_t, true)                         \
+  X(gtcConvCreateEx, gtcConvCreateEx_t, true)                     \
+  X(gtcConvFree, gtcConvFree_t, true)                             \
+  X(gtcRtfAddK, gtcRtfAdd_t, true)                                \
+  X(gtcRtfAddL, gtcRtfAdd_t, true)                                \
+  X(gtcRtfAddA, gtcRtfAdd_t, true)                                \
+  X(gtcRtfAddAK, gtcRtfAdd_t, true)                               \
+  X(gtcRtf2gxml, gtcRtf2gxml_t, true)                             \
+  X(gtcGxml2RtfL, gtcGxml2RtfL_t, true)                           \
+  X(gtcGxml2RtfK, gtcGxml2RtfK_t, true)                           \
+  X(gtcGxml2RtfSetDefaults, gtcGxml2RtfSetDefaults_t, true)       \
+  X(gtcRtf2gxmlSetInner, gtcRtf2gxmlSetInner_t, true)             \
+  X(gtcRtfAddF, gtcRtfAddF_t, true)                               \
+  X(gtcGxml2RtfF, gtcGxml2RtfF_t, true)                           \
+  X(gtcGetVersion, gtcGetVersion_t, true)                         \
+  X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)              \
+  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)
+
+std::string& SearchPathSetting() {
+  static std::string folders;
+  return folders;
+}
+
+// The folder of the running program, from the kernel rather than from argv or the environment.
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  std::string path(buffer.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::vector<std::string> SearchFolders() {
+  std::vector<std::string> folders;
+  const std::string& setting = SearchPathSetting();
+  if (setting.empty()) {
+    const std::string program = ProgramFolder();
+    if (!program.empty()) {
+      folders.push_back(program);
+      folders.push_back(program + "/../lib");
+    }
+    return folders;
+  }
+  std::size_t start = 0;
+  while (start <= setting.size()) {
+    std::size_t end = setting.find(':', start);
+    if (end == std::string::npos) end = setting.size();
+    if (end > start) folders.push_back(setting.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+// Only absolute folders are tried, so dlopen never searches the library path with a name of
+// ours.
+void* OpenKitModule() {
+  const std::vector<std::string> folders = SearchFolders();
+  for (const char* name : GXML_CONVERTER_KIT_NAMES) {
+    for (const std::string& folder : folders) {
+      if (folder.empty() || folder.front() != '/') continue;
+      const std::string path = folder + "/lib" + name + ".so";
+      if (access(path.c_str(), R_OK) != 0) continue;
+      if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    }
+  }
+  return nullptr;
+}
+
+template <class F, class... Args>
+int Guarded(F entry, Args... args) {
+  if (!entry) return 0;
+  try {
+    return entry(args...);
+  } catch (...) {
+    return 0;
+  }
+}
+
+const char16_t kEmpty[] = u"";
+
+}  // namespace
+
+struct GXML_ConverterKit::Entries {
+#define GXML_KIT_MEMBER(Name, Type, Required) Type Name = nullptr;
+  GXML_KIT_ENTRIES(GXML_KIT_MEMBER)
+#undef GXML_KIT_MEMBER
+};
+
+void GXML_SetConverterKitSearchPath(const std::string& folders) { SearchPathSetting() = folders; }
+std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
+
+// ---------------------------------------------------------------- the binding
+
+GXML_ConverterKit::GXML_ConverterKit() : m_entries(new Entries) {}
+
+GXML_ConverterKit::~GXML_ConverterKit() {
+  Unload();
+  delete m_entries;
+}
+
+bool GXML_ConverterKit::Load() {
+  if (m_tried) return m_module != nullptr;
+  m_module = OpenKitModule();
+  *m_entries = Entries();
+  if (!m_module) {
+    m_tried = true;
+    return false;
+  }
+  bool complete = true;
+#define GXML_KIT_RESOLVE(Name, Type, Required)                          \
+  m_entries->Name = reinterpret_cast<Type>(dlsym(m_module, #Name));     \
+  if (Required && !m_entries->Name) complete = false;
+  GXML_KIT_ENTRIES(GXML_KIT_RESOLVE)
+#undef GXML_KIT_RESOLVE
+  m_tried = true;
+  // An incomplete kit stays loaded until Unload; it is never called.
+  if (!complete) return false;
+  const int v = GetVersion();
+  VersionText.Format("%d.%d.%d", v / 100, (v / 10) % 10, v % 10);
+  return true;
+}
+
+void GXML_ConverterKit::Unload() {
+  if (m_tried && m_module) {
+    dlclose(m_module);
+    m_module = nullptr;
+    *m_entries = Entries();
+  }
+}
+
+bool GXML_ConverterKit::HasBuildVersion() const { return m_entries->gtcGetBuildVersion != nullptr; }
+
+int GXML_ConverterKit::ConvCreate(int flags) { return Guarded(m_entries->gtcConvCreate, flags); }
+int GXML_ConverterKit::ConvFree(int handle) { return Guarded(m_entries->gtcConvFree, handle); }
+int GXML_ConverterKit::RtfAddK(int handle, const char* rtf) {
+  return Guarded(m_entries->gtcRtfAddK, handle, rtf);
+}
+int GXML_ConverterKit::RtfAddL(int handle, const char* rtf) {
+  return Guarded(m_entries->gtcRtfAddL, handle, rtf);
+}
+int GXML_ConverterKit::RtfAddA(int handle, const char* rtf) {
+  return Guarded(m_entries->gtcRtfAddA, handle, rtf);
+}
+int GXML_ConverterKit::RtfAddAK(int handle, const char* rtf) {
+  return Guarded(m_entries->gtcRtfAddAK, handle, rtf);
+}
+int GXML_ConverterKit::RtfAddF(int handle, const char* rtf, const char16_t* element) {
+  return Guarded(m_entries->gtcRtfAddF, handle, rtf, element);
+}
+int GXML_ConverterKit::Rtf2gxmlSetInner(int handle, int inner) {
+  return Guarded(m_entries->gtcRtf2gxmlSetInner, handle, inner);
+}
+int GXML_ConverterKit::Rtf2gxml(int handle, const char16_t** xml, const char16_t** errors,
+                                int inner) {
+  return Guarded(m_entries->gtcRtf2gxml, handle, xml, errors, inner);
+}
+int GXML_ConverterKit::Gxml2RtfL(int handle, const char16_t* xml, const char** rtf,
+                                 unsigned char images, const char16_t** errors) {
+  return Guarded(m_entries->gtcGxml2RtfL, handle, xml, rtf, images, errors);
+}
+int GXML_ConverterKit::Gxml2RtfK(int handle, const char16_t* xml, const char** rtf,
+                                 const char16_t** errors) {
+  return Guarded(m_entries->gtcGxml2RtfK, handle, xml, rtf, errors);
+}
+int GXML_ConverterKit::Gxml2RtfSetDefaults(int handle, const char16_t* defaults) {
+  return Guarded(m_entries->gtcGxml2RtfSetDefaults, handle, defaults);
+}
+int GXML_ConverterKit::GetVersion() { return Guarded(m_entries->gtcGetVersion); }
+int GXML_ConverterKit::GetBuildVersion(int handle, const char** version) {
+  return Guarded(m_entries->gtcGetBuildVersion, handle, version);
+}
+int GXML_ConverterKit::ConvSetGaebDaXmlVersion(int handle, const char* version) {
+  return Guarded(m_entries->gtcConvSetGaebDaXmlVersion, handle, version);
+}
+
+// ---------------------------------------------------------------- RTF preparation
+
+bool GXML_IsRtfText(const char16_t* text) { return GAEB_IsRtfText(text); }
+
+namespace {
+
+// One character of plain text as RTF: the three characters RTF reserves are escaped, so text
+// such as "C:\Bau" or "{Pos}" stays text instead of becoming markup.
+void AppendRtfChar(GAEB_String& out, char16_t ch) {
+  if (ch == u'\r') return;
+  if (ch == u'\n') {
+    out.Append("}\\line{");
+  } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
+    const char escaped[3] = {'\\', static_cast<char>(ch), '\0'};
+    out.Append(escaped);
+  } else if (ch <= 0xFF) {
+    // The narrow form takes the byte as it is (Latin-1 code = Windows-1252 byte there).
+    const char byte[2] = {static_cast<char>(ch), '\0'};
+    out.Append(byte);
+  } else {
+    GAEB_String code;
+    code.Format("\\u%u;", static_cast<unsigned>(ch));
+    out.Append(code.GetNarrow());
+  }
+}
+
+void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
+  out.Append("{");
+  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(out, *p);
+  out.Append("}");
+}
+
+}  // namespace
+
+GAEB_String GXML_PlainTextToRtf(const GAEB_String& text) {
+  GAEB_String source(text);
+  GAEB_String out("{\\rtf1\\ansi ");
+  AppendPlainGroup(out, source.GetWide());
+  out.Append("}");
+  return out;
+}
+
+GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text) {
+  GAEB_String source(text);
+  GAEB_String out("");
+  AppendPlainGroup(out, source.GetWide());
+  return out;
+}
+
+GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
+  GAEB_TextComplements& parts = field.GetTextComplements();
+  GAEB_String out("{\\rtf1\\ansi ");
+  int number = 0;
+  const int count = parts.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (!parts.IsComplement(i)) {
+      AppendPlainGroup(out, parts.GetText(i));
+      continue;
+    }
+    ++number;
+    GAEB_String n;
+    n.Format("%d", number);
+    const char* kind = parts.IsBidder(i) ? "TB" : "TA";
+    // The label goes through the same escaping: it is text of the tender.
+    GAEB_String label("");
+    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(label, *p);
+    out.Append("{\\bkmkstart ");
+    out.Append(kind);
+    out += label;
+    out.Append("}");
+    AppendPlainGroup(out, parts.GetCaption(i));
+    out.Append("{\\bkmkstart Feld");
+    out += n;
+    out.Append("}");
+    AppendPlainGroup(out, parts.GetText(i));
+    out.Append("{\\bkmkend Feld");
+    out += n;
+    out.Append("}");
+    AppendPlainGroup(out, parts.GetTail(i));
+    out.Append("{\\bkmkend ");
+    out.Append(kind);
+    out += label;
+    out.Append("}");
+  }
+  out.Append("}");
+  return out;
+}
+
+// ---------------------------------------------------------------- the converter
+
+GXML_TextConverter::GXML_TextConverter(unsigned char rtfImages)
+    : m_rtfImages(rtfImages), m_kit(std::make_unique<GXML_ConverterKit>()) {}
+
+GXML_TextConverter::~GXML_TextConverter() {
+  if (m_handle != 0 && m_kit) m_kit->ConvFree(m_handle);
+  m_handle = 0;
+  if (m_kit) m_kit->Unload();
+  m_kit.reset();
+}
+
+bool GXML_TextConverter::Open(GXML_Object* reportNode, const char16_t* version) {
+  bool usable = m_kit && m_kit->Load();
+  if (usable && m_handle != 0) return true;
+  if (usable) {
+    m_handle = m_kit->ConvCreate(0);
+    // A handle of 0 is a converter the kit could not make: as good as no kit at all.
+    if (m_handle == 0) usable = false;
+  }
+  if (!usable) {
+    if (m_kit) m_kit->Unload();
+    m_kit.reset();
+    if (reportNode) reportNode->ReportError(24, -1, -1, 156);
+    return false;
+  }
+  GAEB_String narrowVersion(version ? version : kEmpty);
+  m_kit->ConvSetGaebDaXmlVersion(m_handle, narrowVersion.GetNarrow());
+  if (m_kit->HasBuildVersion()) {
+    const char* build = nullptr;
+    m_kit->GetBuildVersion(m_handle, &build);
+    GXML_ConverterKit::VersionText = build ? build : "";
+  }
+  return true;
+}
+
+namespace {
+
+// The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
+// the complement layout so that its complements arrive as bookmarks.
+GAEB_String StagedLongText(GAEB_LVText& field) {
+  if (field.IsEmpty()) return GAEB_String("");
+  if (field.IsRtf()) return GAEB_String(field.GetNarrowValue());
+  return GXML_TextComplementsToRtf(field);
+}
+
+GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
+  if (field.IsEmpty()) return GAEB_String("");
+  GAEB_String text(field.GetWideValue());
+  if (!GXML_IsRtfText(text.GetWide())) return GXML_PlainTextToRtf(text);
+  return GAEB_String(field.GetNarrowValue());
+}
+
+// Keeps what lies between the first "<name>" and the first "</name>" behind it.
+void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
+  int start = xml.Find(open);
+  if (start >= 0) {
+    xml = xml.Mid(static_cast<unsigned>(start) + std::char_traits<char16_t>::length(open));
+    xml.GetWide();
+  }
+  const int end = xml.Find(close);
+  if (end >= 0) {
+    xml = xml.Left(static_cast<unsigned>(end));
+    xml.GetWide();
+  }
+}
+
+}  // namespace
+
+GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
+                                                     GAEB_Beschreibung* source) {
+  if (!m_kit || !source) return target;
+  if (source->Kurztext.IsEmpty() && source->Langtext.IsEmpty()) return target;
+  GAEB_String outline = StagedLongText(source->Kurztext);
+  GAEB_String detail = StagedLongText(source->Langtext);
+  m_kit->RtfAddK(m_handle, outline.GetNarrow());
+  m_kit->RtfAddL(m_handle, detail.GetNarrow());
+  const char16_t* xml = nullptr;
+  const char16_t* errors = nullptr;
+  m_kit->Rtf2gxmlSetInner(m_handle, 0);
+  m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
+  GAEB_String content(xml ? xml : kEmpty);
+  GAEB_String errorText(errors ? errors : kEmpty);
+  content.RemoveAll(u"<Description>");
+  content.RemoveAll(u"</Description>");
+  if (target) target->ParseInnerXml(content);
+  if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
+  return target;
+}
+
+bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {
+  if (!m_kit || !target || !source) return false;
+  GAEB_String outline = StagedPlainOrRtf(source->Text);
+  GAEB_String detail = StagedPlainOrRtf(source->TextRTF);
+  m_kit->RtfAddAK(m_handle, outline.GetNarrow());
+  m_kit->RtfAddA(m_handle, detail.GetNarrow());
+  const char16_t* xml = nullptr;
+  const char16_t* errors = nullptr;
+  m_kit->Rtf2gxmlSetInner(m_handle, 1);
+  m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
+  const GAEB_String content(xml ? xml : kEmpty);
+  GAEB_String errorText(errors ? errors : kEmpty);
+  target->ParseInnerXml(content);
+  if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
+  return true;
+}
+
+bool GXML_TextConverter::DetailAddTextRtfToXml(GXML_Object* target, const GAEB_String& text) {
+  if (!m_kit) return false;
+  GAEB_String staged(text);
+  if (!GXML_IsRtfText(staged.GetWide())) staged = GXML_PlainTextToRtf(staged);
+  m_kit->RtfAddK(m_handle, "");
+  m_kit->RtfAddA(m_handle, staged.GetNarrow());
+  const char16_t* xml = nullptr;
+  const char16_t* errors = nullptr;
+  m_kit->Rtf2gxmlSetInner(m_handle, 0);
+  m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
+  GAEB_String content(xml ? xml : kEmpty);
+  GAEB_String errorText(errors ? errors : kEmpty);
+  if (target) {
+    target->Reset();
+    KeepInside(content, u"<DetailAddText>", u"</DetailAddText>");
+    target->ParseInnerXml(content);
+  }
+  if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
+  return true;
+}
+
+void GXML_TextConverter::ApplyDefaults() {
+  if (m_defaultsSet) m_kit->Gxml2RtfSetDefaults(m_handle, m_defaultsXml.GetWide());
+}
+
+GAEB_String GXML_TextConverter::XmlToRtf(const GAEB_String& xml) {
+  if (!m_kit) return GAEB_String("");
+  ApplyDefaults();
+  GAEB_String source(xml);
+  const char* rtf = nullptr;
+  const char16_t* errors = nullptr;
+  m_kit->Gxml2RtfL(m_handle, source.GetWide(), &rtf, m_rtfImages, &errors);
+  return GAEB_String(rtf ? rtf : "");
+}
+
+GAEB_String GXML_TextConverter::RtfToXml(const GAEB_String& rtf, const char16_t* element) {
+  if (!m_kit) return GAEB_String(kEmpty);
+  GAEB_String source(rtf);
+  m_kit->RtfAddF(m_handle, source.GetNarrow(), element ? element : kEmpty);
+  const char16_t* xml = nullptr;
+  const char16_t* errors = nullptr;
+  m_kit->Rtf2gxmlSetInner(m_handle, 1);
+  m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
+  return GAEB_String(xml ? xml : kEmpty);
+}
+
+void GXML_TextConverter::SetDefaults(const GAEB_String& fontName, double fontSize) {
+  m_fontName = fontName;
+  m_fontSize.Format("%d", static_cast<int>(fontSize));
+  m_fontSize.Replace(',', '.');
+  m_defaultsXml = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<gtcdefaults><gxml2rtf>";
+  m_defaultsXml += u"<fontsize>";
+  m_defaultsXml += m_fontSize;
+  m_defaultsXml += u"</fontsize><fontname>";
+  // The name is text inside an element: "&" or "<" in it must not break the defaults XML.
+  GAEB_String name(fontName);
+  m_defaultsXml += GAEB_XmlEscape(name.GetWide());
+  m_defaultsXml += u"</fontname></gxml2rtf></gtcdefaults>";
+  m_defaultsXml.GetWide();
+  m_defaultsSet = true;
+}
+
+bool GXML_TextConverter::HasErrors(const char16_t* errors) {
+  if (!errors) return false;
+  GXML_GAEB scratch;
+  GAEB_String document(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>");
+  document += errors;
+  scratch.ParseXmlText(document);
+  // The reader makes the document element the root itself, named as written.
+  GAEB_String rootName;
+  if (scratch.GetName(rootName).Equals(u"errors", false)) return true;
+  const GAEB_ChildArray* children = scratch.GetChildArray();
+  for (int i = 0; children && i < children->Count(); ++i) {
+    GAEB_ObjectBase* child = children->GetAt(i);
+    GAEB_String name;
+    if (child && child->GetName(name).Equals(u"errors", false)) return true;
+  }
+  return false;
+}
+
+void GXML_TextConverter::ReportRtfToXmlError(GXML_Object* node) {
+  if (!node) return;
+  if (m_rtfToXmlReported && m_lastRtfToXmlNode == node) return;
+  GXML_ReportWarning(node, 24, -1, -1, 147, node->GetPathName());
+  m_lastRtfToXmlNode = node;
+  m_rtfToXmlReported = true;
+}
+
+void GXML_TextConverter::ReportXmlToRtfError(GAEB_Object* object) {
+  if (!object) return;
+  if (m_xmlToRtfReported && m_lastXmlToRtfObject == object) return;
+  GAEB_String path;
+  object->GetPathName(path);
+  object->AddMessage(GAEB_SEVERITY_ERROR, 24, 148, path, GAEB_String(), GAEB_String(),
+                     GAEB_String());
+  m_lastXmlToRtfObject = object;
+  m_xmlToRtfReported = true;
+}

@@ -4,6 +4,7 @@
 // callers keep their plain-text fallbacks.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gaeb/model/GAEB_String.h"
@@ -53,7 +54,7 @@ class GXML_ConverterKit {
   struct Entries;
   bool m_tried = false;
   void* m_module = nullptr;
-  Entries* m_entries = nullptr;
+  Entries* m_entries;  // owned; complete only in the source file
 };
 
 // Where the loader looks for the kit's shared library, first match wins. Empty means beside the
@@ -86,13 +87,16 @@ class GXML_TextConverter {
   void ReportXmlToRtfError(GAEB_Object* object);
 
  private:
+  // Hands the defaults XML to the kit before an XML to RTF conversion, once they are set.
+  void ApplyDefaults();
+
   int m_handle = 0;
   unsigned char m_rtfImages;
   GAEB_String m_fontName;
   GAEB_String m_fontSize;
   GAEB_String m_defaultsXml;
   bool m_defaultsSet = false;
-  GXML_ConverterKit* m_kit;
+  std::unique_ptr<GXML_ConverterKit> m_kit;  // null once loading failed
   GXML_Object* m_lastRtfToXmlNode = nullptr;
   bool m_rtfToXmlReported = false;
   GAEB_Object* m_lastXmlToRtfObject = nullptr;

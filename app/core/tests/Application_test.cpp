@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/core/ShellRegistration.h"
 #include "app/core/UserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 
@@ -129,6 +131,39 @@ TEST_F(Application, ScriptedInterfaceAndProgressSink) {
   EXPECT_EQ(trace.ranges, (std::vector<std::pair<int, int>>{{0, 100}, {0, 500}}));
   EXPECT_EQ(trace.positions, (std::vector<int>{0, 250}));
   EXPECT_TRUE(trace.closed);
+}
+
+TEST_F(Application, ShellTypesAndUrlProtocol) {
+  using platform::RegistryRoot;
+  auto value = [](const std::u16string& key, const std::u16string& name) {
+    const auto v = platform::RegistryGetValue(RegistryRoot::ClassesRoot, key, name);
+    return v ? v->text : u"<none>";
+  };
+  for (int start = 0; start < 2; ++start) {
+    RegisterFileExtension(u".tdx", u"Tendiro-L.Document");
+    RegisterUrlProtocol(u"Tendiro", start == 0 ? u"/opt/old/Tendiro_L" : u"/opt/tendiro/Tendiro_L",
+                        u"Protokoll zum Austausch von GAEB Dateien");
+  }
+  EXPECT_EQ(value(u".tdx", u""), u"Tendiro-L.Document");
+  EXPECT_EQ(value(u".tdx\\ShellNew", u"NullFile"), u"");
+  EXPECT_EQ(value(u"Tendiro", u""), u"Protokoll zum Austausch von GAEB Dateien");
+  EXPECT_EQ(value(u"Tendiro", u"URL Protocol"), u"");
+  // The last start's path stands in the command.
+  EXPECT_EQ(value(u"Tendiro\\Shell\\open\\command", u""), u"\"/opt/tendiro/Tendiro_L\" -url \"%1\"");
+}
+
+TEST_F(Application, TextConverterIsLoadedOnceAndAFailureIsNotRepeated) {
+  GXML_SetConverterKitSearchPath(m_folder + "/no-kit-here");
+  EXPECT_EQ(TheApp().LoadTextConverter(), nullptr);
+  GXML_SetConverterKitSearchPath(CORE_FAKE_KIT);
+  EXPECT_EQ(TheApp().LoadTextConverter(), nullptr);  // tried once per run
+
+  ResetTheApp();
+  GXML_TextConverter* converter = TheApp().LoadTextConverter();
+  ASSERT_NE(converter, nullptr);
+  EXPECT_EQ(TheApp().LoadTextConverter(), converter);
+  EXPECT_EQ(TheApp().GetTextConverter(), converter);
+  GXML_SetConverterKitSearchPath("");
 }
 
 }  // namespace

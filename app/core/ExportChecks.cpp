@@ -1,0 +1,205 @@
+#include "app/core/ExportChecks.h"
+
+#include "app/core/Application.h"
+#include "app/core/ItemFunctions.h"
+#include "app/core/ModelAccess.h"
+#include "app/core/NumberTexts.h"
+#include "platform/resources.h"
+
+using namespace core;
+
+namespace {
+
+// The check messages with their built-in German texts.
+constexpr platform::StringResource kMessages[] = {
+    {21538, u"In der Position OZ=\"%s\" fehlt der EP.\r\n"},
+    {25040, u"In der Position OZ=\"%s\" fehlt der EP Anteil \"%s\".\r\n"},
+    {21539, u"In der Zuschlagsposition OZ=\"%s\" fehlt der Zuschlag.\r\n"},
+    {21743, u"In der Position OZ=\"%s\" fehlt die Textergänzung.\r\n"},
+    {21744, u"In der Zuschlagsposition OZ=\"%s\" fehlt die Textergänzung.\r\n"},
+    {21745, u"In dem Hinweis fehlt die Textergänzung.\r\n"},
+    {21746, u"In der Ausführungsbeschreibung Nr=\"%s\" fehlt die Textergänzung.\r\n"},
+    {21747, u"In der Unterbeschreibung OZ=\"%s\" Nr \"%s\" fehlt die Textergänzung.\r\n"},
+    {21550, u"In der Unterbeschreibung OZ=\"%s\" Nr \"%d\" fehlt die Menge.\r\n"},
+    {21540, u"Es ist keine Vergabe vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
+    {21541, u"Die Währungsangabe in den Vergabeinformationen fehlt.\r\n"},
+    {21542, u"Vergabeinformationen fehlen.\r\n"},
+    {21543, u"Autragnehmer 'Name1' fehlt.\r\n"},
+    {21545, u"Auftragnehmerinformationen fehlen.\r\n"},
+    {21546, u"Es ist keine LV vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
+    {21788, u"Mehrwertsteuerangabe fehlt."},
+    {21547, u"Prüfung Exportdatei DA84"},
+    {21775, u"Prüfung Exportdatei DA85"},
+};
+
+std::u16string Message(unsigned id) {
+  for (const auto& entry : kMessages)
+    if (entry.id == id) return LoadResString(id, entry.text);
+  return LoadResString(id, u"");
+}
+
+std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments = {}) {
+  return FormatMessage(Message(id), arguments);
+}
+
+// Appends `line` once per empty bidder complement below the element.
+void CollectLines(const std::u16string& line, GXML_Object* element, std::u16string& out) {
+  if (!element) return;
+  if (IsType(element, GXML_BoQText::kTypeId)) {
+    for (int i = 0; i < ChildCount(element); ++i) {
+      GXML_Object* child = ChildAt(element, i);
+      if (IsType(child, GXML_TextComplement::kTypeId) && GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") &&
+          IsComplementBodyEmpty(child))
+        out += line;
+    }
+    return;
+  }
+  for (int i = 0; i < ChildCount(element); ++i) CollectLines(line, ChildAt(element, i), out);
+}
+
+GXML_Object* ShareOf(GXML_Item* item, int k) {
+  GXML_Object* const shares[] = {item->UPComp1, item->UPComp2, item->UPComp3,
+                                 item->UPComp4, item->UPComp5, item->UPComp6};
+  return shares[k - 1];
+}
+
+GXML_Object* ShareLabelOf(GXML_BoQInfo* info, int k) {
+  GXML_Object* const labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
+                                 info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+  return labels[k - 1];
+}
+
+}  // namespace
+
+std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
+  std::u16string out;
+  auto next = arguments.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size()) {
+      const char16_t conversion = format[i + 1];
+      if (conversion == u'%') {
+        out += u'%';
+        ++i;
+        continue;
+      }
+      if (conversion == u's' || conversion == u'd') {
+        if (next != arguments.end()) out += *next++;
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+std::u16string CollectEmptyBidderComplements(const std::u16string& format, const std::u16string& argument,
+                                             GXML_Object* element) {
+  std::u16string out;
+  CollectLines(FormatMessage(format, {argument}), element, out);
+  return out;
+}
+
+void EnsureTotalsTotal(GXML_Object* node) {
+  GXML_Totals* totals = nullptr;
+  if (auto* info = As<GXML_BoQInfo>(node)) totals = CORE_ENSURE(info, Totals);
+  else if (auto* category = As<GXML_BoQCtgy>(node)) totals = CORE_ENSURE(category, Totals);
+  else if (auto* lot = As<GXML_LotGrp>(node)) totals = CORE_ENSURE(lot, Totals);
+  if (totals && !Present(totals->Total)) CORE_SET_NUMBER(totals, Total, 0.0);
+}
+
+std::u16string CheckItem(GXML_Object* node, int phase) {
+  auto* item = As<GXML_Item>(node);
+  if (!item) return {};
+  std::u16string out;
+  const std::u16string oz = FormatOZ(item);
+  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus, u"N/A")) || IsUpIncluded(item);
+  if (!skipPrices) {
+    if (Is(item->UPBkdn, u"Yes")) {
+      if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
+        const int n = IntegerOf(info->NoUPComps);
+        for (int k = 1; k <= n && k <= 6; ++k)
+          if (!Present(ShareOf(item, k))) out += Line(25040, {oz, Text(ShareLabelOf(info, k))});
+      }
+    }
+    if (!Present(item->UP)) out += Line(21538, {oz});
+  }
+  if (item->Description) out += CollectEmptyBidderComplements(Message(21743), oz, item->Description);
+  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
+    auto* sub = static_cast<GXML_SubDescr*>(n);
+    const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
+    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) out += Line(21550, {oz, number});
+    // The filled text is the line itself: OZ and number come from the file and are never a format.
+    if (sub->Description) CollectLines(Line(21747, {oz, number}), sub->Description, out);
+  }
+  return out;
+}
+
+std::u16string CheckMarkupItem(GXML_Object* node) {
+  auto* markup = As<GXML_MarkupItem>(node);
+  if (!markup) return {};
+  const std::u16string oz = FormatOZ(markup);
+  std::u16string out;
+  if (!Present(markup->Markup)) out += Line(21539, {oz});
+  if (markup->Description) out += CollectEmptyBidderComplements(Message(21744), oz, markup->Description);
+  return out;
+}
+
+std::u16string CheckRemark(GXML_Object* node) {
+  auto* remark = As<GXML_Remark>(node);
+  if (!remark || !remark->Description) return {};
+  return CollectEmptyBidderComplements(Message(21745), u"", remark->Description);
+}
+
+std::u16string CheckPerfDescr(GXML_Object* node) {
+  auto* perf = As<GXML_PerfDescr>(node);
+  if (!perf || !perf->Description) return {};
+  return CollectEmptyBidderComplements(Message(21746), Text(perf->PerfNo), perf->Description);
+}
+
+int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
+  switch (node ? node->GetTypeId() : 0) {
+    case GXML_BoQInfo::kTypeId:
+    case GXML_BoQCtgy::kTypeId:
+    case GXML_LotGrp::kTypeId: EnsureTotalsTotal(node); break;
+    case GXML_Remark::kTypeId: m_text += CheckRemark(node); break;
+    case GXML_PerfDescr::kTypeId: m_text += CheckPerfDescr(node); break;
+    case GXML_Item::kTypeId: m_text += CheckItem(node, m_phase); break;
+    case GXML_MarkupItem::kTypeId: m_text += CheckMarkupItem(node); break;
+    default: break;
+  }
+  return 0;
+}
+
+std::u16string CheckBidData(int phase, GXML_Object* node) {
+  GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
+  if (!root || !root->Award) return Line(21540);
+  GXML_Award* award = root->Award;
+  std::u16string out;
+  if (award->AwardInfo) {
+    if (!Present(award->AwardInfo->Cur)) out += Line(21541);
+  } else {
+    out += Line(21542);
+  }
+  GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
+  if (!Present(address->Name1)) out += Line(21543);
+  GXML_BoQInfo* info = nullptr;
+  if (GXML_BoQ* boq = award->BoQ) {
+    checkCallBack callback(phase);
+    boq->Walk(&callback);
+    out += callback.Text();
+    info = CORE_ENSURE(boq, BoQInfo);
+  } else {
+    out += Line(21546);
+  }
+  // Without a bill there is no VAT either: it is reported as missing.
+  if (TheApp().checkVat && !(info && info->Totals && Present(info->Totals->VAT))) out += Line(21788);
+  return out;
+}
+
+bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {
+  const std::u16string text = CheckBidData(phase, root);
+  if (text.empty()) return true;
+  const std::u16string title = Message(phase == 84 ? 21547 : 21775);
+  return TheApp().Ui().ShowProtocol(title, u"", text, fileName, true) == UI_PROTOCOL_EXPORT;
+}

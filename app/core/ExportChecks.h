@@ -1,0 +1,40 @@
+// Checks before a bid (phase 84) or an alternative bid (phase 85) is written: one German line per
+// finding, in document order. An empty text means the bid is complete. The walk only adds the
+// Totals (with Total 0), contractor, address and BoQInfo elements the export needs.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "gaeb/xml/GXML_Object.h"
+
+// True when the export may go on: no findings, or the user chose "Export" in the protocol.
+bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root);
+std::u16string CheckBidData(int phase, GXML_Object* root);
+
+std::u16string CheckItem(GXML_Object* item, int phase);
+std::u16string CheckMarkupItem(GXML_Object* markupItem);
+std::u16string CheckRemark(GXML_Object* remark);
+std::u16string CheckPerfDescr(GXML_Object* perfDescr);
+void EnsureTotalsTotal(GXML_Object* node);
+// One line, the format filled with the argument, per empty bidder text complement below the
+// element.
+std::u16string CollectEmptyBidderComplements(const std::u16string& format, const std::u16string& argument,
+                                             GXML_Object* element);
+
+class checkCallBack : public GXML_Callback {
+ public:
+  explicit checkCallBack(int phase) : m_phase(phase) {}
+  int OnComment(GXML_Object*, const char16_t*) override { return 0; }
+  int OnStart(GXML_Object* node, const char16_t* name) override;
+  int OnEnd(GXML_Object*, const char16_t*) override { return 0; }
+  const std::u16string& Text() const { return m_text; }
+
+ private:
+  int m_phase;
+  std::u16string m_text;
+};
+
+// A message format of the string table filled with texts: each "%s" or "%d" takes the next
+// argument as it stands, "%%" is '%'. Arguments are never read as formats themselves.
+std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments);

@@ -1,0 +1,348 @@
+#include "app/core/ItemFunctions.h"
+
+#include <cstdio>
+
+#include "app/core/Application.h"
+#include "app/core/ModelAccess.h"
+#include "app/core/NumberTexts.h"
+
+using namespace core;
+
+namespace {
+
+constexpr const char16_t* kItemEditable = u"orvo:ItemEditable";
+constexpr const char16_t* kSubContractor = u"orvo:SubContractor";
+constexpr const char16_t* kUpIncluded = u"orvo:UpIncluded";
+constexpr const char16_t* kOriginalQuantity = u"orvo:OrginalMenge";
+constexpr const char16_t* kUpFromSubDescr = u"orvo:UPFromSubDescr";
+
+bool AlterBidsPermitted() { return TheApp().alterBidPermitted; }
+
+bool IsItemOrMarkup(GXML_Object* node) { return IsType(node, GXML_Item::kTypeId) || IsType(node, GXML_MarkupItem::kTypeId); }
+
+std::u16string Trimmed(const char16_t* text) {
+  GAEB_String value(text ? text : u"");
+  value.Trim(true);
+  return value.GetWide();
+}
+
+bool IsBlank16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+std::u16string TrimBlanks(std::u16string text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank16(text[start])) ++start;
+  std::size_t end = text.size();
+  while (end > start && IsBlank16(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// Depth-first search in document order (the node itself first); `descend` decides whether the
+// children of a node that did not match are searched.
+template <class Match, class Descend>
+GXML_Object* Search(GXML_Object* node, Match match, Descend descend) {
+  if (!node) return nullptr;
+  if (match(node)) return node;
+  if (!descend(node)) return nullptr;
+  for (int i = 0; i < ChildCount(node); ++i)
+    if (GXML_Object* found = Search(ChildAt(node, i), match, descend)) return found;
+  return nullptr;
+}
+
+template <class Match>
+GXML_Object* Search(GXML_Object* node, Match match) {
+  return Search(node, match, [](GXML_Object*) { return true; });
+}
+
+std::u16string PlainText(GXML_Object* node) { return node ? std::u16string(node->GetPlainText(0).GetWide()) : u""; }
+
+bool IsOutlineTextNode(GXML_Object* node) {
+  return IsType(node, GXML_OutlTxt::kTypeId) ||
+         (node->GetMemberNumber() == GXML_NO_OutlineAddText && IsType(Parent(node), GXML_AddText::kTypeId));
+}
+
+bool IsDetailTextNode(GXML_Object* node) {
+  return (node->GetMemberNumber() == GXML_NO_DetailTxt && IsType(Parent(node), GXML_CompleteText::kTypeId)) ||
+         (node->GetMemberNumber() == GXML_NO_DetailAddText && IsType(Parent(node), GXML_AddText::kTypeId));
+}
+
+// The first text of that kind (depth first) whose plain text is not empty.
+template <class IsKind>
+std::u16string FirstPlainText(GXML_Object* element, IsKind isKind) {
+  std::u16string text;
+  Search(element, [&](GXML_Object* node) {
+    if (!isKind(node)) return false;
+    text = PlainText(node);
+    return !text.empty();
+  });
+  return text;
+}
+
+int PriceState(GXML_Object* owner, GXML_Object* upBkdn, GXML_Object* up, GXML_Object* const (&shares)[6]) {
+  GXML_BoQInfo* info = FirstBoQInfo(owner);
+  if (Is(upBkdn, u"Yes") && info && Present(info->NoUPComps)) {
+    const int n = IntegerOf(info->NoUPComps);
+    for (int k = 1; k <= 6 && k <= n; ++k)
+      if (!Present(shares[k - 1])) return k;
+  }
+  return Present(up) ? PRICE_COMPLETE : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- product children
+
+bool IsAlterBidEditable(GXML_Object* element) {
+  if (!element || !AlterBidsPermitted()) return false;
+  return GAEB_StrEqual(Text(ProductChild(element, kItemEditable)), u"1");
+}
+
+void MarkAlterBidEditable(GXML_Object* element) {
+  if (element && AlterBidsPermitted()) SetProductChild(element, kItemEditable, u"1");
+}
+
+bool IsAlterBidNew(GXML_Object* element) {
+  if (!element || !AlterBidsPermitted()) return false;
+  if (auto* category = As<GXML_BoQCtgy>(element)) return Is(category->AlterBidStatus, u"New");
+  if (auto* item = As<GXML_Item>(element)) return Is(item->AlterBidStatus, u"New");
+  return false;
+}
+
+bool HasOriginalQuantity(GXML_Object* element) { return ProductChild(element, kOriginalQuantity) != nullptr; }
+
+void SetOriginalQuantity(GXML_Object* element, const std::u16string& text) {
+  SetProductChild(element, kOriginalQuantity, text.c_str());
+}
+
+std::u16string GetOriginalQuantityText(GXML_Object* element) {
+  GXML_Object* child = ProductChild(element, kOriginalQuantity);
+  if (!child) return {};
+  return FormatQuantityText(LocaleToPlainNumber(Text(child)));
+}
+
+bool SetSubContractor(GXML_Object* element, bool flag) {
+  if (!element) return false;
+  SetProductChild(element, kSubContractor, flag ? u"Yes" : u"No");
+  return true;
+}
+
+bool IsSubContractor(GXML_Object* element) { return Is(ProductChild(element, kSubContractor), u"Yes"); }
+
+bool SetUpIncluded(GXML_Object* element, bool flag) {
+  if (!element) return false;
+  SetProductChild(element, kUpIncluded, flag ? u"Yes" : u"No");
+  return true;
+}
+
+bool IsUpIncluded(GXML_Object* element) { return Is(ProductChild(element, kUpIncluded), u"Yes"); }
+
+bool SyncSubDescrUPBkdn(GXML_Object* element) {
+  auto* item = As<GXML_Item>(element);
+  if (!item || !Is(item->SumDescr, u"Yes") || !item->SubDescr || !Is(ProductChild(item, kUpFromSubDescr), u"Yes"))
+    return false;
+  const bool breakdown = Is(item->UPBkdn, u"Yes");
+  for (GXML_Object* node = item->SubDescr; node; node = node->NextSibling()) {
+    auto* sub = static_cast<GXML_SubDescr*>(node);
+    if (breakdown) {
+      if (!Is(sub->UPBkdn, u"Yes")) CORE_ENSURE(sub, UPBkdn)->SetText(u"Yes");
+    } else if (Is(sub->UPBkdn, u"Yes")) {
+      Remove(sub->UPBkdn);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- price state
+
+int FindMissingItemPrice(GXML_Object* element) {
+  auto* item = As<GXML_Item>(element);
+  if (!item) return 0;
+  GXML_Object* const shares[6] = {item->UPComp1, item->UPComp2, item->UPComp3,
+                                  item->UPComp4, item->UPComp5, item->UPComp6};
+  return PriceState(item, item->UPBkdn, item->UP, shares);
+}
+
+int FindMissingSubDescrPrice(GXML_Object* element) {
+  auto* sub = As<GXML_SubDescr>(element);
+  if (!sub) return 0;
+  GXML_Object* const shares[6] = {sub->UPComp1, sub->UPComp2, sub->UPComp3, sub->UPComp4, sub->UPComp5, sub->UPComp6};
+  return PriceState(sub, sub->UPBkdn, sub->UP, shares);
+}
+
+bool IsItemPriceMissing(GXML_Object* item) { return FindMissingItemPrice(item) != PRICE_COMPLETE; }
+bool IsSubDescrPriceMissing(GXML_Object* subDescr) { return FindMissingSubDescrPrice(subDescr) != PRICE_COMPLETE; }
+bool IsItemPriceComplete(GXML_Object* item) { return IsUpIncluded(item) || !IsItemPriceMissing(item); }
+
+// ---------------------------------------------------------------- texts
+
+bool HasBidderTextComplement(GXML_Object* element) {
+  if (!element) return false;
+  if (IsType(element, GXML_TextComplement::kTypeId))
+    return GAEB_StrEqualNoCase(element->GetAttribute(u"Kind"), u"Bidder");
+  if (IsType(element, GXML_FText::kTypeId)) return false;
+  for (int i = 0; i < ChildCount(element); ++i)
+    if (HasBidderTextComplement(ChildAt(element, i))) return true;
+  return false;
+}
+
+bool IsComplementBodyEmpty(GXML_Object* complement) {
+  auto* tc = As<GXML_TextComplement>(complement);
+  if (!tc || !tc->ComplBody) return true;
+  for (const char16_t c : PlainText(tc->ComplBody)) {
+    if (c == u'"' || c == u'\'' || c == u'\r' || c == u'\n' || c == u'.' || c == u' ') continue;
+    return false;
+  }
+  return true;
+}
+
+bool HasEmptyBidderTextComplement(GXML_Object* element) {
+  auto* description = As<GXML_Description>(element);
+  if (!description || !description->CompleteText || !description->CompleteText->DetailTxt) return false;
+  GXML_Object* detail = description->CompleteText->DetailTxt;
+  for (int i = 0; i < ChildCount(detail); ++i) {
+    GXML_Object* child = ChildAt(detail, i);
+    if (IsType(child, GXML_TextComplement::kTypeId) && GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") &&
+        IsComplementBodyEmpty(child))
+      return true;
+  }
+  return false;
+}
+
+GXML_Object* FindDescription(GXML_Object* element) {
+  return Search(element, [](GXML_Object* node) { return IsType(node, GXML_Description::kTypeId); });
+}
+
+std::u16string FindWICNo(GXML_Object* element) {
+  GXML_Object* found = Search(element, [](GXML_Object* node) {
+    auto* d = As<GXML_Description>(node);
+    return d && Present(d->WICNo);
+  });
+  return found ? Text(static_cast<GXML_Description*>(found)->WICNo) : u"";
+}
+
+std::u16string FindStLNo(GXML_Object* element) {
+  GXML_Object* found = Search(element, [](GXML_Object* node) {
+    auto* d = As<GXML_Description>(node);
+    return d && Present(d->StLNo);
+  });
+  return found ? Text(static_cast<GXML_Description*>(found)->StLNo) : u"";
+}
+
+std::u16string GetOutlineText(GXML_Object* element) { return FirstPlainText(element, IsOutlineTextNode); }
+
+std::u16string GetDetailText(GXML_Object* element) { return FirstPlainText(element, IsDetailTextNode); }
+
+std::u16string GetElementText(GXML_Object* element) { return PlainText(element); }
+
+bool SetItemShortText(GXML_Object* element, const std::u16string& text) {
+  auto* item = As<GXML_Item>(element);
+  if (!item) return false;
+  GAEB_String span = GAEB_String(text.c_str()).ToSpanMarkup();
+  const std::u16string markup =
+      u"<OutlTxt><TextOutlTxt>" + std::u16string(span.GetWide()) + u"</TextOutlTxt></OutlTxt>";
+  GXML_Description* description = CORE_ENSURE(item, Description);
+  GXML_CompleteText* complete = CORE_ENSURE(description, CompleteText);
+  Remove(complete->OutlineText);
+  complete->AddOutlineText()->ParseInnerXml(markup.c_str());
+  return true;
+}
+
+bool SetDescriptionDetailText(GXML_Object* element, const std::u16string& markup) {
+  auto* description = As<GXML_Description>(element);
+  if (!description) return false;
+  GXML_CompleteText* complete = CORE_ENSURE(description, CompleteText);
+  Remove(complete->DetailTxt);
+  complete->ParseInnerXml(markup.c_str());
+  return true;
+}
+
+std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& shortText) {
+  auto trim = [](std::u16string text) {
+    text = TrimBlanks(std::move(text));
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+    return TrimBlanks(std::move(text));
+  };
+  std::u16string text = trim(shortText);
+  if (!text.empty()) return text;
+  std::u16string longText;
+  static constexpr int kWithLongText[] = {GXML_Item::kTypeId,    GXML_MarkupItem::kTypeId, GXML_Remark::kTypeId,
+                                          GXML_SubDescr::kTypeId, GXML_PerfDescr::kTypeId,  GXML_Description::kTypeId};
+  for (const int type : kWithLongText)
+    if (IsType(element, type)) longText = GetDetailText(element);
+  if (IsAlterBidEditable(element)) return {};
+  longText = trim(longText);
+  if (longText.empty()) return {};
+  std::u16string shown = LoadResString(57688, u"(Auto)") + u" " + longText.substr(0, 35);
+  if (shown.size() > 41) shown += u"...";
+  return shown;
+}
+
+// ---------------------------------------------------------------- OZ
+
+std::u16string GetOZPart(GXML_Object* element) {
+  if (IsType(element, GXML_BoQCtgy::kTypeId)) return Trimmed(element->GetAttribute(u"RNoPart"));
+  if (!IsItemOrMarkup(element)) return {};
+  std::u16string part = Trimmed(element->GetAttribute(u"RNoPart"));
+  const std::u16string index = Trimmed(element->GetAttribute(u"RNoIndex"));
+  if (!index.empty()) part += u"." + index;
+  return part;
+}
+
+std::u16string FormatOZ(GXML_Object* element) {
+  if (!element) return {};
+  GXML_BoQInfo* info = FirstBoQInfo(element);
+  std::u16string result;
+  int i = 0;
+  for (GXML_Object* node = info ? info->BoQBkdn : nullptr; node; node = node->NextSibling(), ++i) {
+    auto* entry = static_cast<GXML_BoQBkdn*>(node);
+    const bool numeric = Is(entry->Num, u"Yes");
+    const bool right = numeric || !Is(entry->Alignment, u"left");
+    const int width = IntegerOf(entry->Length);
+    std::u16string field;
+    bool dot = true;
+    const char16_t* type = Text(entry->Type);
+    if (GAEB_StrEqualNoCase(type, u"Item")) {
+      if (IsItemOrMarkup(element)) field = element->GetAttribute(u"RNoPart") ? element->GetAttribute(u"RNoPart") : u"";
+    } else if (GAEB_StrEqualNoCase(type, u"Index")) {
+      if (IsItemOrMarkup(element)) field = element->GetAttribute(u"RNoIndex") ? element->GetAttribute(u"RNoIndex") : u"";
+      result = Trimmed(result.c_str());
+      if (field.empty()) dot = false;
+    } else if (GAEB_StrEqualNoCase(type, u"Lot") || GAEB_StrEqualNoCase(type, u"BoQLevel")) {
+      bool found = false;
+      field = GXML_GetRNoPartForLevel(element, i, found).GetWide();
+    }
+    if (numeric && !field.empty()) field = FormatIntText(GAEB_StringToInt(GAEB_String(field.c_str())));
+    if (right && width > 0 && static_cast<int>(field.size()) < width)
+      field.insert(0, static_cast<std::size_t>(width) - field.size(), u' ');
+    if (i > 0 && dot) result += u'.';
+    result += field;
+  }
+  for (int round = 0; round < 6; ++round) {
+    result = Trimmed(result.c_str());
+    while (!result.empty() && result.back() == u'.') result.pop_back();
+  }
+  return Trimmed(result.c_str());
+}
+
+bool IsOZLevelNumeric(GXML_Object* element) {
+  auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdn()) : nullptr;
+  return entry && Is(entry->Num, u"Yes");
+}
+
+int GetOZLevelLength(GXML_Object* element) {
+  auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdn()) : nullptr;
+  return entry ? IntegerOf(entry->Length) : 0;
+}
+
+int GetOZIndexLength(GXML_Object* element) {
+  auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdnIndex()) : nullptr;
+  return entry ? IntegerOf(entry->Length) : 0;
+}
+
+std::u16string FindCatalogName(GXML_Object* element, const std::u16string& catalogId) {
+  GXML_BoQInfo* info = FirstBoQInfo(element);
+  for (GXML_Object* node = info ? info->Ctlg : nullptr; node; node = node->NextSibling()) {
+    auto* catalogue = static_cast<GXML_Ctlg*>(node);
+    if (GAEB_StrEqualNoCase(Text(catalogue->CtlgID), catalogId.c_str())) return Text(catalogue->CtlgName);
+  }
+  return {};
+}

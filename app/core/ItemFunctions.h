@@ -1,0 +1,58 @@
+// Item functions over the GAEB DA XML model shared by the tree, the item table, the forms, the
+// checks, the exports and printing: the program's "orvo:" children, the price state, the texts
+// and the display form of the ordinal number (OZ).
+#pragma once
+
+#include <string>
+
+class GAEB_ObjectBase;
+class GXML_Object;
+
+// Price state: complete (-1), unit price missing (0), first missing price share 1..6.
+inline constexpr int PRICE_COMPLETE = -1;
+
+// ---- product children and alternative-bid state
+bool IsAlterBidEditable(GXML_Object* element);
+void MarkAlterBidEditable(GXML_Object* element);
+bool IsAlterBidNew(GXML_Object* element);
+bool HasOriginalQuantity(GXML_Object* element);
+void SetOriginalQuantity(GXML_Object* element, const std::u16string& text);
+std::u16string GetOriginalQuantityText(GXML_Object* element);
+bool SetSubContractor(GXML_Object* element, bool flag);
+bool IsSubContractor(GXML_Object* element);
+bool SetUpIncluded(GXML_Object* element, bool flag);
+bool IsUpIncluded(GXML_Object* element);
+// Makes the sub-descriptions' UPBkdn follow the item's; true when the item takes its prices
+// from its sub-descriptions ("orvo:UPFromSubDescr").
+bool SyncSubDescrUPBkdn(GXML_Object* item);
+
+// ---- price state
+int FindMissingItemPrice(GXML_Object* item);
+int FindMissingSubDescrPrice(GXML_Object* subDescr);
+bool IsItemPriceMissing(GXML_Object* item);
+bool IsSubDescrPriceMissing(GXML_Object* subDescr);
+bool IsItemPriceComplete(GXML_Object* item);
+
+// ---- texts
+bool HasBidderTextComplement(GXML_Object* element);
+bool HasEmptyBidderTextComplement(GXML_Object* description);
+// A bidder complement whose body holds nothing but quotes, apostrophes, line breaks, full stops
+// and blanks is empty.
+bool IsComplementBodyEmpty(GXML_Object* complement);
+GXML_Object* FindDescription(GXML_Object* element);
+std::u16string FindWICNo(GXML_Object* element);
+std::u16string FindStLNo(GXML_Object* element);
+std::u16string GetOutlineText(GXML_Object* element);
+std::u16string GetDetailText(GXML_Object* element);
+std::u16string GetElementText(GXML_Object* element);
+bool SetItemShortText(GXML_Object* item, const std::u16string& text);
+bool SetDescriptionDetailText(GXML_Object* description, const std::u16string& markup);
+std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& shortText);
+
+// ---- OZ and catalogue
+std::u16string FormatOZ(GXML_Object* element);
+std::u16string GetOZPart(GXML_Object* element);
+bool IsOZLevelNumeric(GXML_Object* element);
+int GetOZLevelLength(GXML_Object* element);
+int GetOZIndexLength(GXML_Object* element);
+std::u16string FindCatalogName(GXML_Object* element, const std::u16string& catalogId);

@@ -1,0 +1,607 @@
+#include "app/core/Totals.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "app/core/ItemFunctions.h"
+#include "app/core/ModelAccess.h"
+#include "app/core/NumberTexts.h"
+
+using namespace core;
+
+namespace {
+
+double Round2(double value) { return RoundValue(value, 2); }
+
+constexpr const char16_t* kTotalBeforeDiscount = u"orvo:GBvorNachlass";
+constexpr const char16_t* kHours = u"orvo:Stunden";
+
+void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(ProductChild(element, name)); }
+
+// A Totals element without any child goes.
+template <class Owner>
+void RemoveEmptyTotals(Owner* owner) {
+  if (owner->Totals && ChildCount(owner->Totals) == 0) Remove(owner->Totals);
+}
+
+// Price shares 1..6 of an item or sub-description.
+template <class T>
+GXML_Object* Share(T* owner, int k) {
+  switch (k) {
+    case 1: return owner->UPComp1;
+    case 2: return owner->UPComp2;
+    case 3: return owner->UPComp3;
+    case 4: return owner->UPComp4;
+    case 5: return owner->UPComp5;
+    default: return owner->UPComp6;
+  }
+}
+
+template <class T>
+GXML_BT_Decimal* EnsureShare(T* owner, int k) {
+  switch (k) {
+    case 1: return CORE_ENSURE(owner, UPComp1);
+    case 2: return CORE_ENSURE(owner, UPComp2);
+    case 3: return CORE_ENSURE(owner, UPComp3);
+    case 4: return CORE_ENSURE(owner, UPComp4);
+    case 5: return CORE_ENSURE(owner, UPComp5);
+    default: return CORE_ENSURE(owner, UPComp6);
+  }
+}
+
+template <class T>
+bool IsBase(T* owner) {
+  return (!Present(owner->ALNSerNo) && Present(owner->ALNGroupNo)) ||
+         (Present(owner->ALNSerNo) && IntegerOf(owner->ALNSerNo) == 0);
+}
+
+template <class T>
+bool IsAlternative(T* owner) {
+  return Present(owner->ALNSerNo) && IntegerOf(owner->ALNSerNo) != 0;
+}
+
+// The counting rule shared by items and markup items.
+template <class T>
+bool Counted(T* owner) {
+  if (Is(owner->NotAppl, u"Yes")) return false;
+  if (IsBase(owner) && Is(owner->Accepted, u"BasReject")) return false;
+  if (IsAlternative(owner) && !Is(owner->Accepted, u"AltAccept")) return false;
+  if (Is(owner->Provis, u"WithoutTotal")) return false;
+  if (Is(owner->Provis, u"WithTotal")) return true;
+  return !Is(owner->AlterBidStatus, u"N/A");
+}
+
+// ---------------------------------------------------------------- references
+
+}  // namespace
+
+struct ReferenceIndexScope::Index {
+  GXML_Object* root = nullptr;
+  std::unordered_map<std::u16string, GXML_Object*> first;  // folded trimmed ID, document order
+};
+
+namespace {
+
+using IdIndex = ReferenceIndexScope::Index;
+IdIndex* g_currentIndex = nullptr;
+
+std::u16string FoldId(const char16_t* text, bool trim) {
+  std::u16string id(text ? text : u"");
+  if (trim) {
+    GAEB_String value(id.c_str());
+    value.Trim(true);
+    id = value.GetWide();
+  }
+  for (char16_t& c : id)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return id;
+}
+
+void IndexIds(GXML_Object* node, IdIndex& index) {
+  if (!node) return;
+  if (const char16_t* id = node->GetAttribute(u"ID")) {
+    std::u16string key = FoldId(id, true);
+    if (!key.empty()) index.first.emplace(std::move(key), node);
+  }
+  for (int i = 0; i < ChildCount(node); ++i) IndexIds(ChildAt(node, i), index);
+}
+
+// ---------------------------------------------------------------- markup items
+
+enum class MarkupKind { AllInCat, IdentAsMark, ListInSubQty, Other };
+
+MarkupKind KindOf(GXML_MarkupItem* markup) {
+  if (Is(markup->MarkupType, u"AllInCat")) return MarkupKind::AllInCat;
+  if (Is(markup->MarkupType, u"IdentAsMark")) return MarkupKind::IdentAsMark;
+  if (Is(markup->MarkupType, u"ListInSubQty")) return MarkupKind::ListInSubQty;
+  return MarkupKind::Other;
+}
+
+// The base of an "AllInCat" or "IdentAsMark" markup item at `index` of its parent: the walk back
+// over the lines above it.
+double WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
+  double base = 0;
+  bool found = false;
+  for (int i = index - 1; i >= 0; --i) {
+    GXML_Object* line = ChildAt(parent, i);
+    if (auto* item = As<GXML_Item>(line)) {
+      found = true;
+      if (kind == MarkupKind::AllInCat || Is(item->MarkupIt, u"Yes")) base += Number(item->IT);
+    } else if (auto* markup = As<GXML_MarkupItem>(line)) {
+      const MarkupKind other = KindOf(markup);
+      if (kind == MarkupKind::IdentAsMark) {
+        if (found) break;
+      } else if (other == MarkupKind::IdentAsMark || other == MarkupKind::ListInSubQty) {
+        base += Number(markup->IT);
+        found = true;
+      } else if (other == MarkupKind::AllInCat && found) {
+        break;
+      }
+    }
+  }
+  return base;
+}
+
+double ListedSubQuantityBase(GXML_MarkupItem* markup) {
+  double base = 0;
+  GXML_Object* searchRoot = markup->GetXmlRoot();
+  for (GXML_Object* node = markup->MarkupSubQty; node; node = node->NextSibling()) {
+    auto* entry = static_cast<GXML_MarkupSubQty*>(node);
+    auto* item = As<GXML_Item>(FindReferencedItem(searchRoot, entry->RefItem));
+    if (!item) continue;
+    if (Present(entry->SubQty) && Number(entry->SubQty) != 0) {
+      const double part = Round2(Number(item->UP) * Number(entry->SubQty));
+      base += part - Round2(Number(item->DiscountPcnt) * part * 0.01);
+    } else {
+      base += Number(item->IT);
+    }
+  }
+  return base;
+}
+
+void WriteMarkupTotals(GXML_MarkupItem* markup, double base) {
+  CORE_SET_NUMBER(markup, ITMarkup, Round2(base));
+  if (Present(markup->Markup))
+    CORE_SET_NUMBER(markup, IT, Round2(Number(markup->Markup) * 0.01 * base));
+  else
+    Remove(markup->IT);
+}
+
+// Bases of the walks back, kept while RecalcMarkupItems goes down a list: a markup item whose
+// walk would pass over nothing but lines that walk skips up to the previous markup item of its
+// kind has that item's base. Runs of markup items then cost one walk, not one each.
+struct WalkCache {
+  bool allInCatValid = false;
+  double allInCatBase = 0;
+  bool identValid = false;
+  double identBase = 0;
+};
+
+void RecalcMarkupAt(GXML_MarkupItem* markup, GXML_Object* parent, int index, WalkCache* cache) {
+  switch (KindOf(markup)) {
+    case MarkupKind::AllInCat: {
+      double base;
+      if (cache && cache->allInCatValid) {
+        base = cache->allInCatBase;
+      } else {
+        base = WalkBackBase(parent, index, MarkupKind::AllInCat);
+        if (cache) cache->allInCatValid = true, cache->allInCatBase = base;
+      }
+      WriteMarkupTotals(markup, base);
+      break;
+    }
+    case MarkupKind::IdentAsMark: {
+      double base;
+      if (cache && cache->identValid) {
+        base = cache->identBase;
+      } else {
+        base = WalkBackBase(parent, index, MarkupKind::IdentAsMark);
+        if (cache) cache->identValid = true, cache->identBase = base;
+      }
+      WriteMarkupTotals(markup, base);
+      if (cache) cache->allInCatValid = false;  // its IT is a line of the next "AllInCat"
+      break;
+    }
+    case MarkupKind::ListInSubQty:
+      WriteMarkupTotals(markup, ListedSubQuantityBase(markup));
+      if (cache) cache->allInCatValid = false;
+      break;
+    case MarkupKind::Other:
+      break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- counting rules
+
+bool IsBaseCategory(GXML_Object* node) {
+  auto* category = As<GXML_BoQCtgy>(node);
+  if (!category) return false;
+  return (!Present(category->ALNBSerNo) && Present(category->ALNBGroupNo)) ||
+         (Present(category->ALNBSerNo) && IntegerOf(category->ALNBSerNo) == 0);
+}
+
+bool IsAlternativeCategory(GXML_Object* node) {
+  auto* category = As<GXML_BoQCtgy>(node);
+  return category && Present(category->ALNBSerNo) && IntegerOf(category->ALNBSerNo) != 0;
+}
+
+bool IsBaseItem(GXML_Object* node) {
+  if (auto* item = As<GXML_Item>(node)) return IsBase(item);
+  if (auto* markup = As<GXML_MarkupItem>(node)) return IsBase(markup);
+  return false;
+}
+
+bool IsAlternativeItem(GXML_Object* node) {
+  if (auto* item = As<GXML_Item>(node)) return IsAlternative(item);
+  if (auto* markup = As<GXML_MarkupItem>(node)) return IsAlternative(markup);
+  return false;
+}
+
+bool IsCategoryCounted(GXML_Object* node) {
+  auto* category = As<GXML_BoQCtgy>(node);
+  if (!category) return false;
+  if (Is(category->NotApplBoQ, u"Yes")) return false;
+  // Only a category with ALNBSerNo is tested on Accepted.
+  if (Present(category->ALNBSerNo)) {
+    if (IntegerOf(category->ALNBSerNo) != 0) {
+      if (!Is(category->Accepted, u"AltAccept")) return false;
+    } else if (Is(category->Accepted, u"BasReject")) {
+      return false;
+    }
+  }
+  return !Is(category->AlterBidStatus, u"N/A");
+}
+
+bool IsItemCounted(GXML_Object* node) {
+  auto* item = As<GXML_Item>(node);
+  return item && Counted(item);
+}
+
+bool IsMarkupItemCounted(GXML_Object* node) {
+  auto* markup = As<GXML_MarkupItem>(node);
+  return markup && Counted(markup);
+}
+
+int IsInCountedCategories(GXML_Object* element) {
+  for (GXML_Object* node = element; node && !IsType(node, GXML_BoQ::kTypeId); node = Parent(node))
+    if (IsType(node, GXML_BoQCtgy::kTypeId) && !IsCategoryCounted(node)) return 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------- items
+
+void SumSubDescrPrices(GXML_Object* node) {
+  auto* item = As<GXML_Item>(node);
+  if (!item || !item->SubDescr) return;
+  const bool breakdown = Is(item->UPBkdn, u"Yes");
+  double upSum = 0;
+  bool upPresent = false;
+  double shareSum[7] = {};
+  bool sharePresent[7] = {};
+  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
+    auto* sub = static_cast<GXML_SubDescr*>(n);
+    if (Present(sub->UP)) upSum += Number(sub->UP), upPresent = true;
+    if (!breakdown) continue;
+    for (int k = 1; k <= 6; ++k)
+      if (Present(Share(sub, k))) shareSum[k] += Number(Share(sub, k)), sharePresent[k] = true;
+  }
+  GXML_BoQInfo* info = FirstBoQInfo(item);
+  const int n = info ? IntegerOf(info->NoUPComps) : 0;
+  if (upPresent)
+    CORE_SET_NUMBER(item, UP, upSum);
+  else
+    Remove(item->UP);
+  for (int k = 1; k <= 6 && k <= n; ++k) {
+    if (sharePresent[k])
+      EnsureShare(item, k)->SetDouble(shareSum[k]);
+    else
+      Remove(Share(item, k));
+  }
+}
+
+void CalcItemTotal(GXML_Object* node) {
+  auto* item = As<GXML_Item>(node);
+  if (!item) return;
+  const bool both = Present(item->UP) && Present(item->Qty);
+  if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
+  const double total = Round2(Number(item->UP) * Number(item->Qty));
+  if (both)
+    SetProductChild(item, kTotalBeforeDiscount, FormatFixed(total, 2).c_str());
+  else
+    RemoveProductChild(item, kTotalBeforeDiscount);
+  if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
+    const double discount = Round2(Number(item->DiscountPcnt) * total * 0.01);
+    CORE_SET_NUMBER(item, IT, total - discount);
+  } else {
+    Remove(item->IT);
+  }
+  if (Present(item->TimeQu)) {
+    const std::u16string hours =
+        LocaleToPlainNumber(FormatAmountText(FormatXmlDecimal(Number(item->TimeQu) * Number(item->Qty))));
+    SetProductChild(item, kHours, hours.c_str());
+  } else {
+    RemoveProductChild(item, kHours);
+  }
+}
+
+void RecalcItemList(GXML_Object* firstItem) {
+  for (GXML_Object* item = As<GXML_Item>(firstItem); item; item = item->NextSibling()) CalcItemTotal(item);
+}
+
+void RecalcCategories(GXML_Object* firstCategory) {
+  for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
+    GXML_BoQBody* body = static_cast<GXML_BoQCtgy*>(node)->BoQBody;
+    if (!body) continue;
+    if (body->Itemlist) {
+      RecalcItemList(body->Itemlist->Item);
+      RecalcMarkupItemsOfParent(body->Itemlist->MarkupItem);
+    } else {
+      RecalcCategories(body->BoQCtgy);
+    }
+  }
+}
+
+void RecalcAllTotals(GXML_Object* node) {
+  GXML_BoQ* boq = FirstBoQ(node);
+  if (!boq || !boq->BoQBody) return;
+  ReferenceIndexScope references(node->GetXmlRoot());
+  GXML_BoQBody* body = boq->BoQBody;
+  if (body->Itemlist) {
+    RecalcItemList(body->Itemlist->Item);
+    RecalcMarkupItemsOfParent(body->Itemlist->MarkupItem);
+  } else {
+    RecalcCategories(body->BoQCtgy);
+  }
+}
+
+double SumItemTotals(GXML_Object* firstItem, bool& reported) {
+  double sum = 0;
+  for (GXML_Object* node = As<GXML_Item>(firstItem); node; node = node->NextSibling()) {
+    auto* item = static_cast<GXML_Item*>(node);
+    if (!Counted(item)) {
+      if (item->IT) item->IT->SetText(u"");
+    } else if (Present(item->IT)) {
+      sum += Number(item->IT);
+      reported = true;
+    }
+  }
+  return Round2(sum);
+}
+
+double SumMarkupItemTotals(GXML_Object* firstMarkupItem, bool& reported) {
+  double sum = 0;
+  for (GXML_Object* node = As<GXML_MarkupItem>(firstMarkupItem); node; node = node->NextSibling()) {
+    auto* markup = static_cast<GXML_MarkupItem*>(node);
+    if (Counted(markup) && Present(markup->IT)) {
+      sum += Number(markup->IT);
+      reported = true;
+    }
+  }
+  return Round2(sum);
+}
+
+// ---------------------------------------------------------------- categories and the bill
+
+void CalcCategoryNetTotal(GXML_Object* node) {
+  auto* category = As<GXML_BoQCtgy>(node);
+  if (!category) return;
+  GXML_Totals* totals = CORE_ENSURE(category, Totals);
+  // At category level the absolute discount goes before the percentage.
+  if (Present(totals->DiscountAmt)) {
+    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(Number(totals->Total) - Number(totals->DiscountAmt)));
+  } else if (Present(totals->DiscountPcnt)) {
+    const double total = Number(totals->Total);
+    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(total - Number(totals->DiscountPcnt) * total * 0.01));
+  } else if (Present(totals->Total)) {
+    CORE_SET_NUMBER(totals, TotAfterDisc, Number(totals->Total));
+  } else {
+    Remove(totals->TotAfterDisc);
+  }
+  RemoveEmptyTotals(category);
+}
+
+namespace {
+
+// Step b of a category pass: the item list's items and markup items into Total.
+void AddItemlistTotals(GXML_BoQCtgy* category, GXML_Itemlist* list, bool& reported, bool addWhenTotalPresent) {
+  GXML_Totals* totals = CORE_ENSURE(category, Totals);
+  bool items = false;
+  const double itemSum = SumItemTotals(list->Item, items);
+  if (items || (addWhenTotalPresent && Present(totals->Total))) {
+    CORE_SET_NUMBER(totals, Total, Number(totals->Total) + itemSum);
+    if (items) reported = true;
+  }
+  RecalcMarkupItemsOfParent(list->MarkupItem);
+  bool markups = false;
+  const double markupSum = SumMarkupItemTotals(list->MarkupItem, markups);
+  if (markups || (addWhenTotalPresent && Present(totals->Total))) {
+    CORE_SET_NUMBER(totals, Total, Number(totals->Total) + markupSum);
+    if (markups) reported = true;
+  }
+}
+
+}  // namespace
+
+double SumCategoryList(GXML_Object* firstCategory, bool& reported) {
+  double sum = 0;
+  for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
+    auto* category = static_cast<GXML_BoQCtgy*>(node);
+    Remove(CORE_ENSURE(category, Totals)->Total);
+    if (GXML_BoQBody* body = category->BoQBody) {
+      bool below = false;
+      const double sub = SumCategoryList(body->BoQCtgy, below);
+      if (below) {
+        CORE_SET_NUMBER(CORE_ENSURE(category, Totals), Total, sub);
+        reported = true;
+      }
+      if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, false);
+      CalcCategoryNetTotal(category);
+      if (IsCategoryCounted(category) && category->Totals) {
+        if (Present(category->Totals->TotalLSUM))
+          sum += Number(category->Totals->TotalLSUM);
+        else if (Present(category->Totals->TotAfterDisc))
+          sum += Number(category->Totals->TotAfterDisc);
+      }
+    }
+    RemoveEmptyTotals(category);
+  }
+  return Round2(sum);
+}
+
+double RecalcCategoryTotals(GXML_Object* node, bool& reported) {
+  auto* category = As<GXML_BoQCtgy>(node);
+  if (!category) return 0;
+  GXML_Totals* totals = CORE_ENSURE(category, Totals);
+  if (Present(totals->Total)) Remove(totals->Total);
+  if (GXML_BoQBody* body = category->BoQBody) {
+    ReferenceIndexScope references(category->GetXmlRoot());
+    bool below = false;
+    const double sub = SumCategoryList(body->BoQCtgy, below);
+    if (below) {
+      CORE_SET_NUMBER(CORE_ENSURE(category, Totals), Total, sub);
+      reported = true;
+    }
+    if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, true);
+  }
+  CalcCategoryNetTotal(category);
+  if (!category->Totals) return 0;
+  if (Present(category->Totals->TotalLSUM)) return Round2(Number(category->Totals->TotalLSUM));
+  if (Present(category->Totals->TotAfterDisc)) return Round2(Number(category->Totals->TotAfterDisc));
+  return 0;
+}
+
+double SumBoQTotal(GXML_Object* node, bool& reported) {
+  auto* boq = As<GXML_BoQ>(node);
+  if (!boq || !boq->BoQBody) return 0;
+  GXML_BoQBody* body = boq->BoQBody;
+  double sum = SumCategoryList(body->BoQCtgy, reported);
+  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
+    sum += SumItemTotals(static_cast<GXML_Itemlist*>(list)->Item, reported);
+    sum += SumMarkupItemTotals(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
+  }
+  return sum;
+}
+
+int UpdateBoQTotals(GXML_Object* node) {
+  GXML_BoQ* boq = FirstBoQ(node);
+  if (!boq || !boq->BoQInfo) return 0;
+  ReferenceIndexScope references(node->GetXmlRoot());
+  GXML_BoQInfo* info = boq->BoQInfo;
+  bool reported = false;
+  const double sum = SumBoQTotal(boq, reported);
+  if (!reported) {
+    RemoveEmptyTotals(info);
+    return 1;
+  }
+  GXML_Totals* totals = CORE_ENSURE(info, Totals);
+  CORE_SET_NUMBER(totals, Total, sum);
+  const double total = Number(totals->Total);
+  // At bill level the percentage goes before the absolute discount.
+  double base = total;
+  if (Present(totals->DiscountPcnt)) {
+    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(sum - Round2(Number(totals->DiscountPcnt) * total * 0.01)));
+    base = Number(totals->TotAfterDisc);
+  } else if (Present(totals->DiscountAmt)) {
+    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(total - Number(totals->DiscountAmt)));
+    base = Number(totals->TotAfterDisc);
+  } else {
+    Remove(totals->TotAfterDisc);
+  }
+  if (Present(totals->TotalLSUM)) {
+    Remove(totals->DiscountPcnt);
+    Remove(totals->DiscountAmt);
+    Remove(totals->TotAfterDisc);
+    base = Number(totals->TotalLSUM);
+  }
+  CORE_SET_NUMBER(totals, TotalGross, (Number(totals->VAT) * 0.01 + 1) * base);
+  RemoveEmptyTotals(info);
+  return 1;
+}
+
+double GetBoQNetTotal(GXML_Object* node) {
+  auto* boq = As<GXML_BoQ>(node);
+  if (!boq || !boq->BoQInfo) return 0;
+  GXML_Totals* totals = CORE_ENSURE(boq->BoQInfo, Totals);
+  const double total = Number(totals->Total);
+  double net;
+  if (Present(totals->DiscountPcnt))
+    net = Round2(total) - Round2(total) * Number(totals->DiscountPcnt) * 0.01;
+  else if (Present(totals->DiscountAmt))
+    net = Round2(total) - Round2(Number(totals->DiscountAmt));
+  else if (Present(totals->TotalLSUM))
+    net = Number(totals->TotalLSUM);
+  else
+    net = total;
+  RemoveEmptyTotals(boq->BoQInfo);
+  return Round2(net);
+}
+
+void ScaleItemTimes(GXML_Object* element, double factor) {
+  for (int i = 0; i < ChildCount(element); ++i) {
+    GXML_Object* child = ChildAt(element, i);
+    if (auto* item = As<GXML_Item>(child)) {
+      if (Present(item->TimeQu)) item->TimeQu->SetDouble(factor * Number(item->TimeQu));
+    } else if (child) {
+      ScaleItemTimes(child, factor);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- markup items
+
+void RecalcMarkupItem(GXML_Object* node) {
+  auto* markup = As<GXML_MarkupItem>(node);
+  GXML_Object* parent = Parent(markup);
+  const int index = markup ? markup->GetIndexInParent() : -1;
+  if (!parent || index < 0) return;
+  RecalcMarkupAt(markup, parent, index, nullptr);
+}
+
+void RecalcMarkupItems(GXML_Object* element) {
+  WalkCache cache;
+  for (int i = 0; i < ChildCount(element); ++i) {
+    GXML_Object* child = ChildAt(element, i);
+    if (IsType(child, GXML_Item::kTypeId)) {
+      cache.allInCatValid = cache.identValid = false;
+    } else if (auto* markup = As<GXML_MarkupItem>(child)) {
+      RecalcMarkupAt(markup, element, i, &cache);
+    }
+  }
+}
+
+void RecalcMarkupItemsOfParent(GXML_Object* element) {
+  GXML_Object* parent = Parent(element);
+  if (IsType(parent, GXML_Itemlist::kTypeId) || IsType(parent, GXML_BoQ::kTypeId) ||
+      IsType(parent, GXML_BoQCtgy::kTypeId))
+    RecalcMarkupItems(parent);
+}
+
+GXML_Object* FindReferencedItem(GXML_Object* searchRoot, GXML_Object* reference) {
+  if (!searchRoot || !reference) return nullptr;
+  const char16_t* idRef = reference->GetAttribute(u"IDRef");
+  if (!idRef) return nullptr;
+  GXML_Object* found = nullptr;
+  if (g_currentIndex && g_currentIndex->root == searchRoot) {
+    const auto it = g_currentIndex->first.find(FoldId(idRef, false));
+    found = it == g_currentIndex->first.end() ? nullptr : it->second;
+  } else {
+    found = searchRoot->FindById(idRef);
+  }
+  return IsType(found, GXML_Item::kTypeId) ? found : nullptr;
+}
+
+ReferenceIndexScope::ReferenceIndexScope(GXML_Object* root) : m_index(nullptr), m_previous(g_currentIndex) {
+  if (!root || (g_currentIndex && g_currentIndex->root == root)) return;
+  m_index = new Index;
+  m_index->root = root;
+  IndexIds(root, *m_index);
+  g_currentIndex = m_index;
+}
+
+ReferenceIndexScope::~ReferenceIndexScope() {
+  if (!m_index) return;
+  g_currentIndex = m_previous;
+  delete m_index;
+}

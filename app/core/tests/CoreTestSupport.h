@@ -1,0 +1,20 @@
+// Documents for the tests of app/core: fixture files and XML texts read into a fresh root.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gaeb/xml/GXML_Classes.h"
+
+std::string CoreData(const std::string& name);
+// Reads a fixture file; null (and a test failure) when it cannot be read.
+std::unique_ptr<GXML_GAEB> ReadFixture(const std::string& name);
+// Parses a whole document given as UTF-8 text.
+std::unique_ptr<GXML_GAEB> ParseDocument(const std::string& xml);
+// A document with one BoQ whose breakdown is `bkdn` (BoQBkdn elements), whose BoQInfo holds
+// `info` after it, and whose body is `body`.
+std::unique_ptr<GXML_GAEB> BoQDocument(const std::string& body, const std::string& info = "",
+                                       const std::string& bkdn = "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>");
+// The text of a member of the node with that ID, "-" when the member is missing.
+std::string MemberText(GXML_Object* root, const char16_t* id, const char16_t* member);
+std::string Utf8(const std::u16string& text);

@@ -1,0 +1,92 @@
+#include "app/core/ExportChecks.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/Application.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace {
+
+class ExportChecks : public testing::Test {
+ protected:
+  void SetUp() override { ResetTheApp(); }
+  void TearDown() override { ResetTheApp(); }
+};
+
+const std::string kFindings =
+    "Vergabeinformationen fehlen.\r\n"
+    "Autragnehmer 'Name1' fehlt.\r\n"
+    "In dem Hinweis fehlt die Textergänzung.\r\n"
+    "In der Ausführungsbeschreibung Nr=\"3\" fehlt die Textergänzung.\r\n"
+    "In der Position OZ=\"1.0010\" fehlt der EP Anteil \"Stoffe\".\r\n"
+    "In der Position OZ=\"1.0010\" fehlt der EP.\r\n"
+    "In der Position OZ=\"1.%s%n\" fehlt die Textergänzung.\r\n"
+    "In der Unterbeschreibung OZ=\"1.%s%n\" Nr \"7\" fehlt die Menge.\r\n"
+    "In der Unterbeschreibung OZ=\"1.%s%n\" Nr \"7\" fehlt die Textergänzung.\r\n"
+    "In der Zuschlagsposition OZ=\"1.0030\" fehlt der Zuschlag.\r\n";
+
+TEST_F(ExportChecks, FindingsInDocumentOrderWithAndWithoutVatCheck) {
+  auto doc = ReadFixture("incomplete-bid.x84");
+  ASSERT_TRUE(doc);
+  TheApp().checkVat = true;
+  EXPECT_EQ(Utf8(CheckBidData(84, doc.get())), kFindings + "Mehrwertsteuerangabe fehlt.");
+  TheApp().checkVat = false;
+  EXPECT_EQ(Utf8(CheckBidData(84, doc.get())), kFindings);
+  // The walk repaired what the export needs: Totals with Total 0, the contractor's address.
+  auto* category = static_cast<GXML_BoQCtgy*>(doc->FindById(u"C1"));
+  ASSERT_TRUE(category->Totals && category->Totals->Total);
+  EXPECT_EQ(Utf8(category->Totals->Total->GetText()), "0.00");
+  EXPECT_TRUE(doc->Award->BoQ->BoQInfo->Totals);
+}
+
+TEST_F(ExportChecks, AlternativeBidSkipsPricesOfItemsNotApplicable) {
+  auto doc = BoQDocument(
+      "<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><Description><CompleteText><DetailTxt>"
+      "<TextComplement Kind=\"Bidder\"/></DetailTxt></CompleteText></Description>"
+      "<AlterBidStatus>n/a</AlterBidStatus></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty><orvo:UpIncluded xmlns:orvo=\"urn:orvo\">Yes</orvo:UpIncluded></Item>"
+      "</Itemlist>",
+      "<Totals><VAT>19</VAT></Totals>");
+  EXPECT_EQ(Utf8(CheckBidData(85, doc.get())), "In der Position OZ=\"10\" fehlt die Textergänzung.\r\n");
+  EXPECT_EQ(Utf8(CheckBidData(84, doc.get())),
+            "In der Position OZ=\"10\" fehlt der EP.\r\nIn der Position OZ=\"10\" fehlt die Textergänzung.\r\n");
+}
+
+TEST_F(ExportChecks, MissingAwardOrBill) {
+  auto empty = ParseDocument("<?xml version=\"1.0\"?><GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\"><GAEBInfo/></GAEB>");
+  EXPECT_EQ(Utf8(CheckBidData(84, empty.get())),
+            "Es ist keine Vergabe vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n");
+  auto noBill = ParseDocument(
+      "<?xml version=\"1.0\"?><GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\"><Award><AwardInfo><Cur>EUR</Cur></AwardInfo>"
+      "<CTR><Address><Name1>X</Name1></Address></CTR></Award></GAEB>");
+  TheApp().checkVat = false;
+  EXPECT_EQ(Utf8(CheckBidData(84, noBill.get())),
+            "Es ist keine LV vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n");
+}
+
+TEST_F(ExportChecks, ProtocolDecidesWhetherTheExportGoesOn) {
+  ScriptedUserInterface ui;
+  TheApp().SetUserInterface(&ui);
+  auto doc = ReadFixture("incomplete-bid.x84");
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(RunExportChecks(84, u"bid.x84", doc.get()));
+  ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
+  EXPECT_TRUE(RunExportChecks(85, u"bid.x85", doc.get()));
+  ASSERT_EQ(ui.Calls().size(), 2u);
+  EXPECT_EQ(Utf8(ui.Calls()[0].caption), "Prüfung Exportdatei DA84");
+  EXPECT_EQ(Utf8(ui.Calls()[1].caption), "Prüfung Exportdatei DA85");
+  EXPECT_TRUE(ui.Calls()[0].offerExport);
+
+  auto complete = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>2</UP></Item></Itemlist>",
+                              "<Totals><VAT>19</VAT></Totals>");
+  EXPECT_TRUE(RunExportChecks(84, u"bid.x84", complete.get()));
+  EXPECT_EQ(ui.Calls().size(), 2u);  // no dialog
+}
+
+TEST(FormatMessage, ArgumentsAreNeverFormats) {
+  EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
+  EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");
+  EXPECT_EQ(FormatMessage(u"Rest %", {}), u"Rest %");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "app/core/ItemFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/Application.h"
+#include "app/core/NumberTexts.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "platform/locale.h"
+
+namespace {
+
+class ItemFunctions : public testing::Test {
+ protected:
+  void SetUp() override { ResetTheApp(); }
+  void TearDown() override {
+    ResetTheApp();
+    platform::ReloadLocaleSeparators();
+  }
+};
+
+const std::string kLevels =
+    "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+    "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+    "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>"
+    "<BoQBkdn><Type>Index</Type><Length>1</Length><Num>No</Num></BoQBkdn>";
+
+TEST_F(ItemFunctions, PriceStateFollowsTheShareCount) {
+  struct Case { const char* members; int state; };
+  const Case cases[] = {
+      {"<UPBkdn>Yes</UPBkdn><UP>3</UP><UPComp1>1</UPComp1>", 2},
+      {"<UPBkdn>Yes</UPBkdn><UPComp1>1</UPComp1><UPComp2>2</UPComp2>", 0},
+      {"<UPBkdn>yes</UPBkdn><UP>3</UP><UPComp1>1</UPComp1><UPComp2>2</UPComp2>", -1},  // UPComp3 not required
+      {"<UPBkdn>Yes</UPBkdn><UP>3</UP><UPComp1></UPComp1><UPComp2>2</UPComp2>", 1},   // empty is missing
+      {"<UP>3</UP>", -1},
+      {"<Qty>1</Qty>", 0},
+  };
+  for (const auto& c : cases) {
+    auto doc = BoQDocument(std::string("<Itemlist><Item ID=\"A\" RNoPart=\"0010\">") + c.members + "</Item></Itemlist>",
+                           "<NoUPComps>2</NoUPComps>");
+    EXPECT_EQ(FindMissingItemPrice(doc->FindById(u"A")), c.state) << c.members;
+  }
+  auto included = BoQDocument(
+      "<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty></Item></Itemlist>");
+  GXML_Object* item = included->FindById(u"A");
+  EXPECT_FALSE(IsItemPriceComplete(item));
+  SetUpIncluded(item, true);
+  EXPECT_TRUE(IsUpIncluded(item));
+  EXPECT_TRUE(IsItemPriceComplete(item));
+  EXPECT_TRUE(IsItemPriceMissing(item));
+}
+
+TEST_F(ItemFunctions, AlternativeBidStateNeedsThePermission) {
+  auto doc = BoQDocument(
+      "<BoQCtgy ID=\"C\" RNoPart=\"01\"><BoQBody><Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><AlterBidStatus>new</AlterBidStatus>"
+      "<orvo:ItemEditable xmlns:orvo=\"urn:orvo\">1</orvo:ItemEditable></Item>"
+      "</Itemlist></BoQBody><AlterBidStatus>New</AlterBidStatus></BoQCtgy>",
+      "", kLevels);
+  GXML_Object* item = doc->FindById(u"A");
+  GXML_Object* category = doc->FindById(u"C");
+  EXPECT_FALSE(IsAlterBidEditable(item));
+  EXPECT_FALSE(IsAlterBidNew(item));
+  MarkAlterBidEditable(category);
+  EXPECT_EQ(category->FindQualifiedChild(u"orvo:ItemEditable", 0), nullptr);
+
+  TheApp().alterBidPermitted = true;
+  EXPECT_TRUE(IsAlterBidEditable(item));
+  EXPECT_TRUE(IsAlterBidNew(item));
+  EXPECT_TRUE(IsAlterBidNew(category));
+  EXPECT_FALSE(IsAlterBidEditable(category));
+  MarkAlterBidEditable(category);
+  EXPECT_TRUE(IsAlterBidEditable(category));
+  EXPECT_FALSE(IsAlterBidNew(doc->Award->BoQ));
+}
+
+TEST_F(ItemFunctions, ProductChildren) {
+  auto doc = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty></Item></Itemlist>");
+  GXML_Object* item = doc->FindById(u"A");
+  EXPECT_FALSE(SetSubContractor(nullptr, true));
+  EXPECT_TRUE(SetSubContractor(item, true));
+  EXPECT_TRUE(IsSubContractor(item));
+  SetSubContractor(item, false);
+  EXPECT_FALSE(IsSubContractor(item));
+  EXPECT_EQ(Utf8(item->GetQualifiedChildText(u"orvo:SubContractor", 0)), "No");
+  EXPECT_EQ(item->FindQualifiedChild(u"orvo:SubContractor", 1), nullptr);  // one child, changed in place
+
+  EXPECT_FALSE(HasOriginalQuantity(item));
+  EXPECT_EQ(GetOriginalQuantityText(item), u"");
+  platform::SetLocaleSeparators({u',', u'.'});
+  SetOriginalQuantity(item, u"1234.5");
+  EXPECT_TRUE(HasOriginalQuantity(item));
+  EXPECT_EQ(Utf8(GetOriginalQuantityText(item)), "1.234,500");
+}
+
+TEST_F(ItemFunctions, SubDescriptionBreakdownFollowsTheItem) {
+  auto doc = BoQDocument(
+      "<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><SumDescr>Yes</SumDescr>"
+      "<SubDescr><SubDNo>1</SubDNo><UPBkdn>Yes</UPBkdn></SubDescr><SubDescr><SubDNo>2</SubDNo></SubDescr>"
+      "</Item></Itemlist>");
+  auto* item = static_cast<GXML_Item*>(doc->FindById(u"A"));
+  EXPECT_FALSE(SyncSubDescrUPBkdn(item));  // no "orvo:UPFromSubDescr"
+  item->CreateQualifiedChild(u"orvo:UPFromSubDescr", u"Yes");
+  EXPECT_TRUE(SyncSubDescrUPBkdn(item));
+  EXPECT_EQ(item->SubDescr->UPBkdn, nullptr);
+  item->AddUPBkdn()->SetText(u"Yes");
+  EXPECT_TRUE(SyncSubDescrUPBkdn(item));
+  for (GXML_Object* sub = item->SubDescr; sub; sub = sub->NextSibling())
+    EXPECT_EQ(Utf8(static_cast<GXML_SubDescr*>(sub)->UPBkdn->GetText()), "Yes");
+}
+
+TEST_F(ItemFunctions, OrdinalNumberForDisplay) {
+  auto doc = BoQDocument(
+      "<BoQCtgy ID=\"C\" RNoPart=\"01\"><BoQBody><BoQCtgy ID=\"D\" RNoPart=\"02\"><BoQBody><Itemlist>"
+      "<Item ID=\"A\" RNoPart=\" 0010 \"/><Item ID=\"B\" RNoPart=\"0020\" RNoIndex=\"a\"/>"
+      "<MarkupItem ID=\"M\" RNoPart=\"0030\"/>"
+      "</Itemlist></BoQBody></BoQCtgy></BoQBody></BoQCtgy>",
+      "<Ctlg><CtlgID>K1</CtlgID><CtlgName>Katalog eins</CtlgName></Ctlg>", kLevels);
+  EXPECT_EQ(Utf8(FormatOZ(doc->FindById(u"A"))), "1. 2.  10");
+  EXPECT_EQ(Utf8(FormatOZ(doc->FindById(u"B"))), "1. 2.  20.a");
+  EXPECT_EQ(Utf8(FormatOZ(doc->FindById(u"M"))), "1. 2.  30");
+  EXPECT_EQ(Utf8(FormatOZ(doc->FindById(u"C"))), "1");
+  EXPECT_EQ(Utf8(FormatOZ(doc->FindById(u"D"))), "1. 2");
+  EXPECT_EQ(FormatOZ(nullptr), u"");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"A"))), "0010");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"B"))), "0020.a");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"D"))), "02");
+  EXPECT_TRUE(IsOZLevelNumeric(doc->FindById(u"A")));
+  EXPECT_EQ(GetOZLevelLength(doc->FindById(u"A")), 4);
+  EXPECT_EQ(GetOZLevelLength(doc->FindById(u"D")), 2);
+  EXPECT_EQ(GetOZIndexLength(doc->FindById(u"A")), 1);
+  EXPECT_EQ(Utf8(FindCatalogName(doc->FindById(u"A"), u"k1")), "Katalog eins");
+  EXPECT_EQ(FindCatalogName(doc->FindById(u"A"), u"K2"), u"");
+}
+
+TEST_F(ItemFunctions, TextsAndTheShownShortText) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"L\" RNoPart=\"0010\"><Description><CompleteText><DetailTxt><Text><p>"
+      "Mauerwerk aus Kalksandstein, 24 cm dick, vollfugig</p></Text></DetailTxt></CompleteText>"
+      "<WICNo>W-1</WICNo></Description></Item>"
+      "<Item ID=\"S\" RNoPart=\"0020\"><Description><CompleteText><DetailTxt><Text><p>Kurz</p></Text>"
+      "<TextComplement Kind=\"Bidder\"><ComplBody><p>. \"x\" </p></ComplBody></TextComplement>"
+      "<TextComplement Kind=\"Bidder\"><ComplBody><p>'.'</p></ComplBody></TextComplement>"
+      "</DetailTxt></CompleteText></Description></Item>"
+      "<Item ID=\"K\" RNoPart=\"0030\"><Description><CompleteText><DetailTxt><Text><p>Kurz</p></Text>"
+      "</DetailTxt></CompleteText></Description></Item>"
+      "</Itemlist>");
+  GXML_Object* longItem = doc->FindById(u"L");
+  GXML_Object* shortItem = doc->FindById(u"S");
+  EXPECT_EQ(Utf8(GetDetailText(longItem)), "Mauerwerk aus Kalksandstein, 24 cm dick, vollfugig");
+  EXPECT_EQ(Utf8(GetDisplayShortText(longItem, u"  \r\n")), "(Auto) Mauerwerk aus Kalksandstein, 24 cm ...");
+  EXPECT_EQ(Utf8(GetDisplayShortText(doc->FindById(u"K"), u"")), "(Auto) Kurz");  // 35 or less: no "..."
+  EXPECT_EQ(Utf8(GetDisplayShortText(shortItem, u" Eigener Text \n")), "Eigener Text");
+  EXPECT_EQ(Utf8(FindWICNo(longItem)), "W-1");
+  EXPECT_EQ(FindStLNo(longItem), u"");
+
+  // The first bidder complement holds an "x": not empty; the second only punctuation: empty.
+  GXML_Object* description = FindDescription(shortItem);
+  ASSERT_TRUE(description);
+  EXPECT_TRUE(HasBidderTextComplement(shortItem));
+  EXPECT_FALSE(HasBidderTextComplement(longItem));
+  EXPECT_TRUE(HasEmptyBidderTextComplement(description));
+
+  ASSERT_TRUE(SetItemShortText(longItem, u"Zeile 1 & 2\nZeile <3>"));
+  EXPECT_EQ(Utf8(GetOutlineText(longItem)), "Zeile 1 & 2\r\nZeile <3>");
+  ASSERT_TRUE(SetItemShortText(longItem, u"Neu"));
+  EXPECT_EQ(Utf8(GetOutlineText(longItem)), "Neu");
+  ASSERT_TRUE(SetDescriptionDetailText(FindDescription(longItem), u"<DetailTxt><Text><p>Anders</p></Text></DetailTxt>"));
+  EXPECT_EQ(Utf8(GetDetailText(longItem)), "Anders");
+
+  TheApp().alterBidPermitted = true;
+  MarkAlterBidEditable(longItem);
+  SetItemShortText(longItem, u"");
+  EXPECT_EQ(GetDisplayShortText(longItem, u""), u"");  // the bidder's own element: no "(Auto)"
+}
+
+}  // namespace

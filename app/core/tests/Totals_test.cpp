@@ -1,0 +1,208 @@
+#include "app/core/Totals.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/Application.h"
+#include "app/core/ExportChecks.h"
+#include "app/core/tests/CoreTestSupport.h"
+
+namespace {
+
+std::string Text(GXML_Object* member) {
+  return member ? Utf8(member->GetText() ? member->GetText() : u"") : "-";
+}
+
+class Totals : public testing::Test {
+ protected:
+  void SetUp() override { ResetTheApp(); }
+  void TearDown() override { ResetTheApp(); }
+  static void Recalc(GXML_GAEB* root) {
+    RecalcAllTotals(root);
+    ASSERT_EQ(UpdateBoQTotals(root), 1);
+  }
+};
+
+// The figures of the fixture's comment, worked out by hand.
+TEST_F(Totals, PricedBidGivesTheHandCalculation) {
+  auto root = ReadFixture("priced-bid.x84");
+  ASSERT_TRUE(root);
+  Recalc(root.get());
+  struct Case { const char16_t* id; const char16_t* member; const char* expected; };
+  const Case cases[] = {
+      {u"I0010", u"IT", "111.10"},       {u"I0010", u"orvo:GBvorNachlass", "123.45"},
+      {u"I0020", u"IT", "33.34"},        {u"I0020", u"orvo:GBvorNachlass", "37.04"},
+      {u"I0020", u"orvo:Stunden", "4.50"},
+      {u"I0030", u"IT", "-"},            {u"I0030", u"orvo:GBvorNachlass", "100.00"},
+      {u"I0040", u"IT", "100.00"},       {u"I0050", u"IT", "-"},
+      {u"M0060", u"ITMarkup", "133.34"}, {u"M0060", u"IT", "6.67"},
+      {u"M0070", u"ITMarkup", "251.11"}, {u"M0070", u"IT", "25.11"},
+      {u"I0080", u"IT", "80.00"},        {u"I0090", u"IT", "-"},
+      {u"M0100", u"ITMarkup", "102.22"}, {u"M0100", u"IT", "3.07"},
+      {u"I0102", u"IT", "-"},            {u"I0310", u"IT", "-"},
+      {u"I0410", u"IT", "260.00"},       {u"I0510", u"IT", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemberText(root.get(), c.id, c.member), c.expected) << Utf8(c.id) << " " << Utf8(c.member);
+
+  auto totals = [&](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(root->FindById(id))->Totals; };
+  ASSERT_TRUE(totals(u"C0101"));
+  EXPECT_EQ(Text(totals(u"C0101")->Total), "359.29");
+  EXPECT_EQ(Text(totals(u"C0101")->TotAfterDisc), "350.00");
+  EXPECT_EQ(totals(u"C0102"), nullptr);  // not counted, nothing priced inside
+  EXPECT_EQ(Text(totals(u"C01")->Total), "350.00");
+  EXPECT_EQ(Text(totals(u"C01")->TotAfterDisc), "343.00");
+  EXPECT_EQ(Text(totals(u"C02")->Total), "250.00");
+  EXPECT_EQ(Text(totals(u"C02")->TotalLSUM), "240");  // the bidder's figure, kept
+  EXPECT_EQ(totals(u"C03"), nullptr);
+  EXPECT_EQ(Text(totals(u"C04")->TotAfterDisc), "260.00");
+  EXPECT_EQ(totals(u"C05"), nullptr);  // not applicable: its items have no IT, so no Total
+  GXML_Totals* bill = root->Award->BoQ->BoQInfo->Totals;
+  ASSERT_TRUE(bill);
+  EXPECT_EQ(Text(bill->Total), "843.00");
+  EXPECT_EQ(Text(bill->TotAfterDisc), "800.85");
+  EXPECT_EQ(Text(bill->TotalGross), "953.01");
+  EXPECT_DOUBLE_EQ(GetBoQNetTotal(root->Award->BoQ), 800.85);
+
+  // A second recalculation changes nothing, and a complete bid passes the checks.
+  Recalc(root.get());
+  EXPECT_EQ(Text(bill->TotalGross), "953.01");
+  EXPECT_EQ(MemberText(root.get(), u"M0100", u"IT"), "3.07");
+  EXPECT_EQ(Utf8(CheckBidData(84, root.get())), "");
+}
+
+TEST_F(Totals, BillLumpSumReplacesDiscountsAndMissingVatLeavesTheNet) {
+  const std::string body =
+      "<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>2</Qty><UP>100</UP></Item></Itemlist>";
+  auto lump = BoQDocument(body, "<Totals><DiscountPcnt>10</DiscountPcnt><DiscountAmt>5</DiscountAmt>"
+                                "<TotalLSUM>150</TotalLSUM><VAT>19</VAT></Totals>");
+  Recalc(lump.get());
+  GXML_Totals* t = lump->Award->BoQ->BoQInfo->Totals;
+  EXPECT_EQ(Text(t->Total), "200.00");
+  EXPECT_EQ(t->DiscountPcnt, nullptr);
+  EXPECT_EQ(t->DiscountAmt, nullptr);
+  EXPECT_EQ(t->TotAfterDisc, nullptr);
+  EXPECT_EQ(Text(t->TotalGross), "178.50");
+
+  auto noVat = BoQDocument(body, "<Totals><DiscountAmt>5</DiscountAmt></Totals>");
+  Recalc(noVat.get());
+  EXPECT_EQ(Text(noVat->Award->BoQ->BoQInfo->Totals->TotAfterDisc), "195.00");
+  EXPECT_EQ(Text(noVat->Award->BoQ->BoQInfo->Totals->TotalGross), "195.00");
+
+  // Nothing priced: the bill's figures stay as they were.
+  auto unpriced = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>2</Qty></Item></Itemlist>",
+                              "<Totals><VAT>19</VAT></Totals>");
+  Recalc(unpriced.get());
+  EXPECT_EQ(unpriced->Award->BoQ->BoQInfo->Totals->Total, nullptr);
+  EXPECT_EQ(unpriced->Award->BoQ->BoQInfo->Totals->TotalGross, nullptr);
+}
+
+TEST_F(Totals, CountingRulesOfCategoriesAndItemsDiffer) {
+  // ALNBGroupNo without ALNBSerNo: a category is not tested on Accepted, an item is a base.
+  auto doc = BoQDocument(
+      "<BoQCtgy ID=\"C\" RNoPart=\"01\"><ALNBGroupNo>1</ALNBGroupNo><Accepted>BasReject</Accepted>"
+      "<BoQBody><Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><ALNGroupNo>1</ALNGroupNo><Accepted>BasReject</Accepted><Qty>1</Qty><UP>7</UP></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty><UP>3</UP></Item>"
+      "<Item ID=\"P\" RNoPart=\"0030\"><Provis>WithoutTotal</Provis><AlterBidStatus>N/A</AlterBidStatus><Qty>1</Qty><UP>1</UP></Item>"
+      "</Itemlist></BoQBody></BoQCtgy>",
+      "", "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+          "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>");
+  GXML_Object* category = doc->FindById(u"C");
+  EXPECT_TRUE(IsCategoryCounted(category));
+  EXPECT_TRUE(IsBaseCategory(category));
+  EXPECT_FALSE(IsItemCounted(doc->FindById(u"A")));
+  EXPECT_TRUE(IsBaseItem(doc->FindById(u"A")));
+  EXPECT_FALSE(IsItemCounted(doc->FindById(u"P")));
+  Recalc(doc.get());
+  EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), "-");
+  EXPECT_EQ(Text(doc->Award->BoQ->BoQInfo->Totals->Total), "3.00");
+
+  bool reported = false;
+  EXPECT_DOUBLE_EQ(RecalcCategoryTotals(category, reported), 3.0);
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(Totals, SubDescriptionPricesAndTimes) {
+  auto doc = BoQDocument(
+      "<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><UPBkdn>Yes</UPBkdn><Qty>2</Qty><UP>1</UP><UPComp2>9</UPComp2>"
+      "<UPComp3>4</UPComp3><TimeQu>0.25</TimeQu><SumDescr>Yes</SumDescr>"
+      "<SubDescr><SubDNo>1</SubDNo><UP>10</UP><UPComp1>6</UPComp1></SubDescr>"
+      "<SubDescr><SubDNo>2</SubDNo><UPBkdn>Yes</UPBkdn><UP>5.5</UP><UPComp1>1.5</UPComp1></SubDescr>"
+      "<orvo:UPFromSubDescr xmlns:orvo=\"urn:orvo\">Yes</orvo:UPFromSubDescr>"
+      "</Item></Itemlist>",
+      "<NoUPComps>2</NoUPComps>");
+  Recalc(doc.get());
+  auto* item = static_cast<GXML_Item*>(doc->FindById(u"A"));
+  EXPECT_EQ(Text(item->UP), "15.500");
+  EXPECT_EQ(Text(item->UPComp1), "7.500");
+  EXPECT_EQ(item->UPComp2, nullptr);    // no sub-description has it
+  EXPECT_EQ(Text(item->UPComp3), "4");  // beyond NoUPComps: left alone
+  EXPECT_EQ(Text(item->SubDescr->UPBkdn), "Yes");
+  EXPECT_EQ(Text(item->IT), "31.00");
+  EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:Stunden"), "0.50");
+
+  ScaleItemTimes(doc->Award->BoQ->BoQBody, 60);
+  EXPECT_EQ(Text(item->TimeQu), "15.00");
+}
+
+TEST_F(Totals, MarkupWalksOverRunsOfMarkupItems) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><MarkupIt>Yes</MarkupIt><Qty>1</Qty><UP>100</UP></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty><UP>50</UP></Item>"
+      "<MarkupItem ID=\"X1\" RNoPart=\"0030\"><MarkupType>IdentAsMark</MarkupType><Markup>10</Markup></MarkupItem>"
+      "<MarkupItem ID=\"X2\" RNoPart=\"0040\"><MarkupType>identasmark</MarkupType><Markup>20</Markup></MarkupItem>"
+      "<MarkupItem ID=\"A1\" RNoPart=\"0050\"><MarkupType>AllInCat</MarkupType><Markup>10</Markup></MarkupItem>"
+      "<Remark><Description/></Remark>"
+      "<MarkupItem ID=\"A2\" RNoPart=\"0060\"><MarkupType>AllInCat</MarkupType><Markup>1</Markup></MarkupItem>"
+      "<MarkupItem ID=\"N\" RNoPart=\"0070\"><MarkupType>AllInCat</MarkupType><ITMarkup>5</ITMarkup><IT>9</IT></MarkupItem>"
+      "<Item ID=\"C\" RNoPart=\"0080\"><Qty>1</Qty><UP>10</UP></Item>"
+      "<MarkupItem ID=\"A3\" RNoPart=\"0090\"><MarkupType>AllInCat</MarkupType><Markup>50</Markup></MarkupItem>"
+      "<MarkupItem ID=\"X3\" RNoPart=\"0100\"><MarkupType>IdentAsMark</MarkupType><Markup>50</Markup></MarkupItem>"
+      "</Itemlist>");
+  Recalc(doc.get());
+  // X2 passes over X1 and takes the same marked item.
+  EXPECT_EQ(MemberText(doc.get(), u"X1", u"IT"), "10.00");
+  EXPECT_EQ(MemberText(doc.get(), u"X2", u"ITMarkup"), "100.00");
+  EXPECT_EQ(MemberText(doc.get(), u"X2", u"IT"), "20.00");
+  // A1: 20 + 10 + 50 + 100; A2 and N pass over A1 and sum the same lines.
+  EXPECT_EQ(MemberText(doc.get(), u"A1", u"ITMarkup"), "180.00");
+  EXPECT_EQ(MemberText(doc.get(), u"A2", u"ITMarkup"), "180.00");
+  EXPECT_EQ(MemberText(doc.get(), u"A2", u"IT"), "1.80");
+  EXPECT_EQ(MemberText(doc.get(), u"N", u"ITMarkup"), "180.00");  // kept, and without Markup
+  EXPECT_EQ(MemberText(doc.get(), u"N", u"IT"), "-");             // no IT
+  // A3 stops at the "AllInCat" above the item C.
+  EXPECT_EQ(MemberText(doc.get(), u"A3", u"ITMarkup"), "10.00");
+  // X3: the item C is not marked; the walk stops at the markup item above it.
+  EXPECT_EQ(MemberText(doc.get(), u"X3", u"ITMarkup"), "0.00");
+  // Alone, each markup item gives what the list pass gave.
+  for (const char16_t* id : {u"X2", u"A2", u"A3"}) {
+    const std::string before = MemberText(doc.get(), id, u"ITMarkup");
+    RecalcMarkupItem(doc->FindById(id));
+    EXPECT_EQ(MemberText(doc.get(), id, u"ITMarkup"), before) << Utf8(id);
+  }
+}
+
+TEST_F(Totals, ReferencesResolveLikeTheSearchFromTheRoot) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\" dup \" RNoPart=\"0010\"><Qty>1</Qty><UP>10</UP><IT>10</IT></Item>"
+      "<Item ID=\"DUP\" RNoPart=\"0020\"><Qty>1</Qty><UP>99</UP><IT>99</IT></Item>"
+      "<MarkupItem ID=\"L\" RNoPart=\"0030\"><MarkupType>ListInSubQty</MarkupType>"
+      "<MarkupSubQty><RefItem IDRef=\"dup\"/></MarkupSubQty><MarkupSubQty><RefItem IDRef=\"B1\"/></MarkupSubQty>"
+      "<MarkupSubQty><RefItem IDRef=\"missing\"/></MarkupSubQty><Markup>10</Markup></MarkupItem>"
+      "</Itemlist>");
+  GXML_Object* ref = doc->FindById(u"L")->FindChild(u"MarkupSubQty", 0)->FindChild(u"RefItem", 0);
+  GXML_Object* plain = FindReferencedItem(doc.get(), ref);
+  {
+    ReferenceIndexScope scope(doc.get());
+    EXPECT_EQ(FindReferencedItem(doc.get(), ref), plain);
+  }
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(Utf8(plain->GetAttribute(u"RNoPart")), "0010");  // the first in document order, ID trimmed
+  Recalc(doc.get());
+  EXPECT_EQ(MemberText(doc.get(), u"L", u"ITMarkup"), "10.00");  // the BoQ and the missing ID are skipped
+  EXPECT_EQ(FindReferencedItem(nullptr, ref), nullptr);
+  EXPECT_EQ(FindReferencedItem(doc.get(), nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The binding of the text converter kit against fake kits (gaeb/xml/tests/fakekit): absent,
+// incomplete, failing to make a converter, and a recording kit whose answers the test sets.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Root.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+
+namespace {
+
+const std::string kFakes = GXML_FAKE_KITS;
+
+std::string Utf8(GAEB_String text) {
+  std::string out;
+  for (const char16_t* p = text.GetWide(); *p; ++p) out += *p < 0x80 ? static_cast<char>(*p) : '?';
+  return out;
+}
+
+// The loader points at one folder of fakes; the test's own handle on the recording kit keeps
+// it loaded across converters, so its log survives their destruction.
+class TextConverterTest : public ::testing::Test {
+ protected:
+  void Use(const std::string& folder) {
+    GXML_SetConverterKitSearchPath(kFakes + "/" + folder);
+    const std::string path = kFakes + "/" + folder + "/libgtcConverterV31.so";
+    m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_module) reinterpret_cast<void (*)()>(dlsym(m_module, "fakeKitReset"))();
+  }
+  void TearDown() override {
+    GXML_SetConverterKitSearchPath("");
+    GXML_ConverterKit::VersionText = "";
+    if (m_module) dlclose(m_module);
+  }
+  std::string Log() {
+    return reinterpret_cast<const char* (*)()>(dlsym(m_module, "fakeKitLog"))();
+  }
+  void Answer(const char16_t* xml, const char* rtf, const char16_t* errors) {
+    using F = void (*)(const char16_t*, const char*, const char16_t*);
+    reinterpret_cast<F>(dlsym(m_module, "fakeKitAnswer"))(xml, rtf, errors);
+  }
+  void ThrowIn(const char* entry) {
+    reinterpret_cast<void (*)(const char*)>(dlsym(m_module, "fakeKitThrowIn"))(entry);
+  }
+
+  void* m_module = nullptr;
+};
+
+// Kits that are not there or not whole: no converter, message 156 on the report node, and
+// every conversion answers "not done".
+TEST_F(TextConverterTest, UnusableKitsGiveMessage156AndNoConversions) {
+  for (const char* folder : {"absent", "no-set-version", "zero-handle"}) {
+    SCOPED_TRACE(folder);
+    Use(folder);
+    GXML_GAEB root;
+    GXML_Object* node = root.CreateChildByName(u"Description", nullptr);
+    GXML_TextConverter converter(0);
+    EXPECT_FALSE(converter.Open(node, u"3.1"));
+    EXPECT_EQ(GXML_MessageList(root), "1 24 156 0:0\n");
+    ASSERT_NE(node->GetFirstMessage(), nullptr);
+    EXPECT_EQ(node->GetFirstMessage()->index, 156);
+    EXPECT_FALSE(converter.Open(node, u"3.1")) << "the binding is gone for good";
+
+    GAEB_Beschreibung text;
+    text.Langtext = u"Aushub";
+    EXPECT_EQ(converter.DescriptionRtfToXml(node, &text), node);
+    EXPECT_EQ(node->GetChildArray(), nullptr);
+    GAEB_ZusText add;
+    EXPECT_FALSE(converter.AddTextRtfToXml(node, &add));
+    EXPECT_FALSE(converter.DetailAddTextRtfToXml(node, GAEB_String(u"x")));
+    EXPECT_TRUE(converter.XmlToRtf(GAEB_String(u"<p/>")).Equals(""));
+    EXPECT_TRUE(converter.RtfToXml(GAEB_String("{\\rtf1 x}"), u"DetailTxt").Equals(u""));
+    if (m_module) {
+      EXPECT_EQ(Log().find("gtcRtf"), std::string::npos) << Log();
+      EXPECT_EQ(Log().find("gtcConvSetGaebDaXmlVersion"), std::string::npos) << Log();
+    }
+    if (m_module) dlclose(m_module);
+    m_module = nullptr;
+  }
+}
+
+TEST_F(TextConverterTest, OpenWithoutReportNodeReportsNothing) {
+  Use("absent");
+  GXML_TextConverter converter(0);
+  EXPECT_FALSE(converter.Open(nullptr, u"3.1"));
+}
+
+TEST_F(TextConverterTest, VersionTextFromTheKitThenFromItsBuild) {
+  Use("no-build-version");
+  {
+    GXML_TextConverter converter(0);
+    ASSERT_TRUE(converter.Open(nullptr, u"3.0"));
+    EXPECT_TRUE(GXML_ConverterKit::VersionText.Equals("3.0.1"));
+    EXPECT_EQ(Log(), "gtcGetVersion()\ngtcConvCreate(0)\ngtcConvSetGaebDaXmlVersion(7,3.0)\n");
+  }
+  EXPECT_TRUE(GXML_ConverterKit::VersionText.Equals("3.0.1")) << "kept after the converter";
+  dlclose(m_module);
+  Use("recording");
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  EXPECT_TRUE(GXML_ConverterKit::VersionText.Equals("3.1.0.42"));
+  EXPECT_TRUE(converter.Open(nullptr, u"3.1")) << "a second Open keeps the handle";
+  EXPECT_EQ(Log(),
+            "gtcGetVersion()\ngtcConvCreate(0)\ngtcConvSetGaebDaXmlVersion(7,3.1)\n"
+            "gtcGetBuildVersion(7)\n");
+}
+
+TEST_F(TextConverterTest, SecondNameIsTriedWhenTheFirstIsMissing) {
+  GXML_SetConverterKitSearchPath(kFakes + "/absent:" + kFakes + "/second-name");
+  GXML_TextConverter converter(0);
+  EXPECT_TRUE(converter.Open(nullptr, u"3.1"));
+}
+
+TEST_F(TextConverterTest, RelativeFoldersAreNeverSearched) {
+  GXML_SetConverterKitSearchPath("fakekits/recording");
+  GXML_TextConverter converter(0);
+  EXPECT_FALSE(converter.Open(nullptr, u"3.1"));
+}
+
+TEST_F(TextConverterTest, DestructorFreesTheHandle) {
+  Use("recording");
+  {
+    GXML_TextConverter converter(0);
+    ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  }
+  EXPECT_NE(Log().find("gtcConvFree(7)\n"), std::string::npos) << Log();
+}
+
+TEST_F(TextConverterTest, DescriptionStagesBothTextsAndParsesTheAnswer) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(description, u"3.1"));
+  Answer(u"<Description><CompleteText><DetailTxt><Text><p><span>Lang</span></p></Text>"
+         u"</DetailTxt></CompleteText></Description>",
+         "", nullptr);
+  GAEB_Beschreibung text;
+  text.Kurztext = u"Kurz {1}";
+  text.Langtext = u"{\\rtf1 Lang}";
+  EXPECT_EQ(converter.DescriptionRtfToXml(description, &text), description);
+  const std::string log = Log();
+  EXPECT_NE(log.find("gtcRtfAddK(7,{\\rtf1\\ansi {Kurz \\{1\\}}})\n"
+                     "gtcRtfAddL(7,{\\rtf1 Lang})\n"
+                     "gtcRtf2gxmlSetInner(7,0)\ngtcRtf2gxml(7,0)\n"),
+            std::string::npos)
+      << log;
+  GXML_Object* span = GXML_Find(description, "CompleteText/DetailTxt/Text/p/span");
+  ASSERT_NE(span, nullptr) << GXML_Dump(description);
+  EXPECT_TRUE(GAEB_String(span->GetText()).Equals(u"Lang"));
+  EXPECT_EQ(root.CountMessages(), 0);
+}
+
+TEST_F(TextConverterTest, EmptyDescriptionCallsNothing) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  GAEB_Beschreibung text;
+  EXPECT_EQ(converter.DescriptionRtfToXml(description, &text), description);
+  EXPECT_EQ(Log().find("gtcRtf"), std::string::npos);
+  EXPECT_EQ(description->GetChildArray(), nullptr);
+}
+
+// Message 147 goes on a node once in a row; another node gets its own.
+TEST_F(TextConverterTest, FailedRtfToXmlIsReportedOncePerNodeInARow) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* first = root.CreateChildByName(u"Description", nullptr);
+  GXML_Object* second = root.CreateChildByName(u"Description", nullptr);
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"<Description><CompleteText/></Description>", "",
+         u"<errors><error>kaputt</error></errors>");
+  GAEB_Beschreibung text;
+  text.Langtext = u"x";
+  converter.DescriptionRtfToXml(first, &text);
+  converter.DescriptionRtfToXml(first, &text);
+  EXPECT_EQ(root.CountMessages(), 1);
+  converter.DescriptionRtfToXml(second, &text);
+  converter.DescriptionRtfToXml(first, &text);
+  EXPECT_EQ(root.CountMessages(), 3);
+  ASSERT_NE(first->GetFirstMessage(), nullptr);
+  EXPECT_EQ(first->GetFirstMessage()->index, 147);
+  EXPECT_EQ(first->GetFirstMessage()->severity, 2);
+  EXPECT_NE(first->FindChild(u"CompleteText", 0), nullptr) << "the result is kept all the same";
+
+  // Error texts without an "errors" element are no failure.
+  Answer(u"", "", u"<warnings/>");
+  converter.DescriptionRtfToXml(second, &text);
+  EXPECT_EQ(root.CountMessages(), 3);
+}
+
+TEST_F(TextConverterTest, HasErrorsLooksForTheErrorsElement) {
+  Use("recording");
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  EXPECT_FALSE(converter.HasErrors(nullptr));
+  EXPECT_FALSE(converter.HasErrors(u""));
+  EXPECT_FALSE(converter.HasErrors(u"<ok/>"));
+  EXPECT_TRUE(converter.HasErrors(u"<errors/>"));
+  EXPECT_TRUE(converter.HasErrors(u"<ERRORS><error>1</error></ERRORS>"));
+}
+
+TEST_F(TextConverterTest, AddTextStagesOutlineAndFullText) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* addText = root.CreateChildByName(u"AddText", nullptr);
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"<OutlineAddText><span>k</span></OutlineAddText>"
+         u"<DetailAddText><p><span>v</span></p></DetailAddText>",
+         "", nullptr);
+  GAEB_ZusText source;
+  source.Text = u"k";
+  source.TextRTF = u"{\\rtf1 v}";
+  EXPECT_TRUE(converter.AddTextRtfToXml(addText, &source));
+  EXPECT_NE(Log().find("gtcRtfAddAK(7,{\\rtf1\\ansi {k}})\ngtcRtfAddA(7,{\\rtf1 v})\n"
+                       "gtcRtf2gxmlSetInner(7,1)\ngtcRtf2gxml(7,1)\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_NE(GXML_Find(addText, "OutlineAddText/span"), nullptr) << GXML_Dump(addText);
+  EXPECT_NE(GXML_Find(addText, "DetailAddText/p/span"), nullptr) << GXML_Dump(addText);
+  EXPECT_FALSE(converter.AddTextRtfToXml(nullptr, &source));
+}
+
+TEST_F(TextConverterTest, DetailAddTextKeepsTheInsideOfItsElement) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* text = root.CreateChildByName(u"FText", nullptr);
+  text->CreateChildByName(u"p", nullptr);  // replaced: the target is reset first
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"<AddText><DetailAddText><span>neu</span></DetailAddText></AddText>", "", nullptr);
+  EXPECT_TRUE(converter.DetailAddTextRtfToXml(text, GAEB_String(u"neu")));
+  EXPECT_NE(Log().find("gtcRtfAddK(7,)\ngtcRtfAddA(7,{\\rtf1\\ansi {neu}})\n"
+                       "gtcRtf2gxmlSetInner(7,0)\ngtcRtf2gxml(7,1)\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(GXML_Dump(text).find("p "), std::string::npos) << GXML_Dump(text);
+  GXML_Object* span = text->FindChild(u"span", 0);
+  ASSERT_NE(span, nullptr) << GXML_Dump(text);
+  EXPECT_TRUE(GAEB_String(span->GetText()).Equals(u"neu"));
+}
+
+TEST_F(TextConverterTest, XmlToRtfHandsDefaultsFirstAndTheImagesSwitch) {
+  Use("recording");
+  GXML_TextConverter converter(1);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"", "{\\rtf1 ok}", u"<errors/>");
+  EXPECT_TRUE(converter.XmlToRtf(GAEB_String(u"<p/>")).Equals("{\\rtf1 ok}"));
+  converter.SetDefaults(GAEB_String(u"Arial & <Co>"), 10.5);
+  EXPECT_TRUE(converter.XmlToRtf(GAEB_String(u"<p/>")).Equals("{\\rtf1 ok}"));
+  const std::string log = Log();
+  const std::size_t first = log.find("gtcGxml2RtfL(7,<p/>,1)\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  const std::string defaults =
+      "gtcGxml2RtfSetDefaults(7,<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+      "<gtcdefaults><gxml2rtf><fontsize>10</fontsize>"
+      "<fontname>Arial &#x26; &#x3c;Co&#x3e;</fontname></gxml2rtf></gtcdefaults>)\n"
+      "gtcGxml2RtfL(7,<p/>,1)\n";
+  EXPECT_NE(log.find(defaults, first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("gtcGxml2RtfSetDefaults"), log.find(defaults, first + 1));
+}
+
+TEST_F(TextConverterTest, RtfToXmlStagesTheElement) {
+  Use("recording");
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"<p><span>a</span></p>", "", u"<errors/>");
+  EXPECT_TRUE(converter.RtfToXml(GAEB_String("{\\rtf1 a}"), u"DetailTxt")
+                  .Equals(u"<p><span>a</span></p>"));
+  EXPECT_NE(Log().find("gtcRtfAddF(7,{\\rtf1 a},DetailTxt)\ngtcRtf2gxmlSetInner(7,1)\n"
+                       "gtcRtf2gxml(7,0)\n"),
+            std::string::npos)
+      << Log();
+}
+
+// A kit call that throws answers 0 and leaves the out-parameters null: the conversion goes on
+// with empty texts.
+TEST_F(TextConverterTest, ThrowingKitCallsCountAsEmptyAnswers) {
+  Use("recording");
+  GXML_GAEB root;
+  GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+  GXML_TextConverter converter(0);
+  ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+  Answer(u"<CompleteText/>", "{\\rtf1 x}", u"<errors/>");
+  ThrowIn("gtcRtf2gxml");
+  GAEB_Beschreibung text;
+  text.Langtext = u"x";
+  EXPECT_EQ(converter.DescriptionRtfToXml(description, &text), description);
+  EXPECT_EQ(description->GetChildArray(), nullptr);
+  EXPECT_EQ(root.CountMessages(), 0);
+  ThrowIn("gtcGxml2RtfL");
+  EXPECT_TRUE(converter.XmlToRtf(GAEB_String(u"<p/>")).Equals(""));
+}
+
+// ---------------------------------------------------------------- plain text into RTF
+
+TEST(TextConverterRtf, PlainTextToRtf) {
+  struct Case {
+    const char16_t* text;
+    const char* rtf;
+    const char16_t* readBack;  // what the long-text reader makes of the RTF
+  };
+  const Case cases[] = {
+      {u"a\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
+      {u"a\r\nb", "{\\rtf1\\ansi {a}\\line{b}}", u"a\r\nb"},
+      {u"20 \u20AC", "{\\rtf1\\ansi {20 \\u8364;}}", u"20 \u20AC"},
+      {u"C:\\Bau {Pos}", "{\\rtf1\\ansi {C:\\\\Bau \\{Pos\\}}}", u"C:\\Bau {Pos}"},
+      {u"", "{\\rtf1\\ansi {}}", u""},
+  };
+  for (const Case& c : cases) {
+    GAEB_String rtf = GXML_PlainTextToRtf(GAEB_String(c.text));
+    EXPECT_STREQ(rtf.GetNarrow(), c.rtf);
+    GAEB_String back = GAEB_RtfToPlainText(GAEB_String(rtf).GetWide());
+    EXPECT_EQ(std::u16string(back.GetWide()), std::u16string(c.readBack)) << c.rtf;
+  }
+  // A character of the upper half of Latin-1 is one byte.
+  GAEB_String umlaut = GXML_PlainTextToRtfGroup(GAEB_String(u"\u00FC"));
+  EXPECT_STREQ(umlaut.GetNarrow(), "{\xFC}");
+}
+
+TEST(TextConverterRtf, IsRtfText) {
+  EXPECT_TRUE(GXML_IsRtfText(u"{\\rtf1\\ansi x}"));
+  EXPECT_TRUE(GXML_IsRtfText(u"\r\n  {\\RTF1 x}"));
+  EXPECT_FALSE(GXML_IsRtfText(u"     {\\rtf1 x}"));
+  EXPECT_FALSE(GXML_IsRtfText(u"{\\rtf"));
+  EXPECT_FALSE(GXML_IsRtfText(nullptr));
+}
+
+// The complement layout: "TB" + label around the complement, "Feld" + number around its body,
+// which the long-text reader turns back into the bracket form.
+TEST(TextConverterRtf, ComplementsBecomeBookmarks) {
+  GAEB_LVText field;
+  field = u"Beton [TB01 Fabrikat: [.....] liefern] und [TA02 [C25/30] ]einbauen";
+  GAEB_String rtf = GXML_TextComplementsToRtf(field);
+  const std::string text = rtf.GetNarrow();
+  EXPECT_EQ(text,
+            "{\\rtf1\\ansi {Beton }{\\bkmkstart TB01}{ Fabrikat: }{\\bkmkstart Feld1}{.....}"
+            "{\\bkmkend Feld1}{ liefern}{\\bkmkend TB01}{ und }{\\bkmkstart TA02}{ }"
+            "{\\bkmkstart Feld2}{C25/30}{\\bkmkend Feld2}{ }{\\bkmkend TA02}{einbauen}}");
+  bool bidder = false;
+  GAEB_String plain = GAEB_RtfToPlainText(GAEB_String(rtf).GetWide(), &bidder);
+  EXPECT_TRUE(bidder);
+  GAEB_LVText back;
+  back = plain.GetWide();
+  GAEB_TextComplements& parts = back.GetTextComplements();
+  ASSERT_EQ(parts.GetCount(), 5) << Utf8(plain);
+  EXPECT_TRUE(parts.IsBidder(1));
+  EXPECT_EQ(std::u16string(parts.GetMarkLabel(1)), u"01");
+  EXPECT_EQ(std::u16string(parts.GetText(1)), u".....");
+  EXPECT_FALSE(parts.IsBidder(3));
+  EXPECT_EQ(std::u16string(parts.GetMarkLabel(3)), u"02");
+  EXPECT_EQ(std::u16string(parts.GetText(3)), u"C25/30");
+}
+
+}  // namespace
