@@ -248,7 +248,7 @@ TEST_F(G2kWriter, OtherTargetsSwitchTheOtherFormatsOff) {
   root.SetOptions(u"enableGaeb90");
   root.GetOptions().gaeb2000 = true;
   root.GetOptions().gaebXml = true;
-  EXPECT_FALSE(root.WriteFile(Wide(m_folder + "/x.d83").c_str()));  // no GAEB 90 writer yet
+  EXPECT_FALSE(root.WriteFile(Wide(m_folder + "/x.d83").c_str()));  // an empty model has no bill
   EXPECT_FALSE(root.GetOptions().gaeb2000);
   EXPECT_FALSE(root.GetOptions().gaebXml);
 }
