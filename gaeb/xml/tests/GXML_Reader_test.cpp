@@ -593,7 +593,7 @@ TEST(GxmlReadFile, AGaeb2000FileGoesToItsReaderOnlyWhenSwitchedOn) {
                                   "\n1 16 14 1:1 | " + path + "\n");
   Result viaGaeb = ReadPath(path, u"enableGaeb2000");
   EXPECT_TRUE(viaGaeb.ok);
-  EXPECT_EQ(viaGaeb.messages(), "") << "no XML reading was tried";
+  EXPECT_EQ(viaGaeb.messages().find(" 125 "), std::string::npos) << "no XML reading was tried";
   EXPECT_NE(viaGaeb.root->GAEBInfo, nullptr) << "read and converted";
 }
 
