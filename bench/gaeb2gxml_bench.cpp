@@ -83,6 +83,8 @@ void BM_ReadP83IntoXmlModel(benchmark::State& state) {
     if (!root->ReadFile(path.c_str())) std::abort();
     return root;
   };
+  // Before the timed runs: memory they free stays resident and would hide the peak.
+  state.counters["peak_MiB"] = PeakMiBOf([&] { read(); });
   for (auto _ : state) {
     auto root = read();
     state.PauseTiming();
@@ -90,7 +92,6 @@ void BM_ReadP83IntoXmlModel(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { read(); });
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_ReadP83IntoXmlModel)
@@ -105,6 +106,10 @@ void BM_ConvertModel(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   GAEB_GAEB source;
   if (!source.ReadFile(platform::FromUtf8(TenderFile(items)).c_str())) std::abort();
+  state.counters["peak_MiB"] = PeakMiBOf([&] {
+    GXML_GAEB target;
+    GAEB2GXML_Convert(&source, &target, nullptr);
+  });
   for (auto _ : state) {
     auto target = std::make_unique<GXML_GAEB>();
     GAEB2GXML_Convert(&source, target.get(), nullptr);
@@ -113,13 +118,10 @@ void BM_ConvertModel(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] {
-    GXML_GAEB target;
-    GAEB2GXML_Convert(&source, &target, nullptr);
-  });
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_ConvertModel)
+    ->Arg(25000)
     ->Arg(50000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,6 @@
 // Document information, project, award with its information and records, the parties, addresses,
 // bank accounts, catalogue assignments (which declare their catalogues in the first bill's
 // information) and orders.
-#include <cstdio>
 #include <ctime>
 
 #include "gaeb/formats/GAEB2GXML_Tables.h"

@@ -3,7 +3,6 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -12,7 +11,6 @@
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/xml/GXML_Classes.h"
-#include "gaeb/xml/GXML_Error.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 
 namespace {

@@ -38,8 +38,9 @@ GAEB_String& GAEB_Object::GetXmlText(GAEB_String& out) {
 
 bool GAEB_GAEB_Root::WriteXmlFile(const char16_t* path) {
   GXML_GAEB document;
+  GAEB_Progress* progress = GetProgress();  // the conversion detaches it
   GAEB2GXML_Convert(this, &document, GetOptions().gaebXml30 ? u"3.0" : nullptr);
-  document.progress = GetProgress();
+  document.progress = progress;
   document.GetOptions() = GetOptions();
   const bool written = document.WriteFile(path);
   for (const GAEB_Error* record = document.GetMessages(); record; record = record->next)

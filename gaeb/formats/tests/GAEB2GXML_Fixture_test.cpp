@@ -2,6 +2,7 @@
 // the tree read from the X83, and reading the P83 through the XML root gives the same items.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
@@ -173,5 +174,20 @@ TEST_F(ConverterReadFile, TheReadersFindingsReachTheDocumentAfterTheConversion) 
             "1 15 10 11:11 | Name=P2 | PrjInfo | P1\n1 15 10 14:19 | [Version] | GAEB | 1.0\n");
   for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) EXPECT_EQ(e->root, &root);
   EXPECT_NE(root.GAEBInfo, nullptr);
+}
+// Every GAEB 2000 fixture of the reader, broken ones included, converts without harm: the
+// result has the reader's findings and the converter adds nothing but the missing kit.
+TEST_F(ConverterReadFile, EveryReaderFixtureConvertsWithoutHarm) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kData)) {
+    if (entry.path().extension() != ".p83") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    G2X_Converted c = G2X_Read(G2K_ReadBytes(entry.path().string()), u"anyElement anyObject");
+    const int before = c.source->CountMessages();
+    GAEB2GXML_Convert(c.source.get(), c.target.get(), nullptr);
+    EXPECT_EQ(c.target->CountMessages(), before + 1);
+  }
+  EXPECT_GT(files, 20);
 }
 }  // namespace

@@ -79,6 +79,26 @@ TEST_F(ConverterFrame, OneObjectBecomesOneChildOfTheTargetAndRenumbersItsSibling
   EXPECT_EQ(nothing.GetChildArray(), nullptr);
 }
 
+TEST_F(ConverterFrame, TextFieldsOnTheirOwnBecomeTextNodes) {
+  G2X_Converted model = G2X_Read(G2X_Tender(G2X_Bill(
+      "#begin[Position]\r\n[OZ]000010[end]\r\n#begin[Beschreibung]\r\n"
+      "[Langtext]Vor &#91;TA01 M&#91;3&#93;m&#93;[end]\r\n#end[Beschreibung]\r\n#end[Position]\r\n"),
+      "#begin[ZusText]\r\n[Text]Zusatz[end]\r\n#end[ZusText]\r\n"));
+  GXML_GAEB target;
+  GAEB2GXML_ConvertObject(&model.source->Vergabe->LV->Position->Beschreibung->Langtext, &target,
+                          nullptr);
+  GAEB2GXML_ConvertObject(&model.source->ZusText->Text, &target, nullptr);
+  EXPECT_EQ(GXML_Dump(&target),
+            "GAEB #0 (20004)\n"
+            "  BoQText #0 (20064)\n"
+            "    Text #256 (20066)\n      span #80 (20069) \"Vor \"\n"
+            "    TextComplement #187 (20065) MarkLbl=\"01\" Kind=\"Owner\"\n"
+            "      ComplCaption #258 (20067)\n        span #80 (20069) \" M\"\n"
+            "      ComplBody #259 (20067)\n        span #80 (20069) \"3\"\n"
+            "      ComplTail #260 (20067)\n        span #80 (20069) \"m\"\n"
+            "  FText #0 (20066)\n    span #80 (20069) \"Zusatz\"\n");
+}
+
 TEST_F(ConverterFrame, UnknownDataBecomeNodesByTheirNames) {
   const std::string text = G2X_Tender(
       "", "#begin[PrjInfo]\r\n[Name]P[end]\r\n#end[PrjInfo]\r\n"
