@@ -463,9 +463,8 @@ Flow Flattened(const RtfDocument& document) {
   return flow;
 }
 
-std::u16string StructuredMarkup(const RtfDocument& document, std::u16string_view textName,
-                                bool multiLine) {
-  std::u16string out;
+void StructuredMarkup(std::u16string& out, const RtfDocument& document,
+                      std::u16string_view textName, bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
       ComplementMarkup(out, piece);
@@ -482,7 +481,6 @@ std::u16string StructuredMarkup(const RtfDocument& document, std::u16string_view
     out += textName;
     out += u">";
   }
-  return out;
 }
 
 }  // namespace
@@ -491,24 +489,39 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements) {
   return Reader(complements).Run(rtf);
 }
 
-std::u16string FTextMarkup(const RtfDocument& document) {
-  std::u16string out;
+void AppendFText(std::u16string& out, const RtfDocument& document) {
   FTextFlow(out, Flattened(document));
-  return out;
 }
-
-std::u16string MLTextMarkup(const RtfDocument& document) {
-  std::u16string out;
+void AppendMLText(std::u16string& out, const RtfDocument& document) {
   MLTextFlow(out, Flattened(document), false);
+}
+void AppendDetailTxt(std::u16string& out, const RtfDocument& document) {
+  StructuredMarkup(out, document, u"Text", false);
+}
+void AppendOutlTxt(std::u16string& out, const RtfDocument& document) {
+  StructuredMarkup(out, document, u"TextOutlTxt", true);
+}
+
+namespace {
+
+std::u16string Markup(void (*append)(std::u16string&, const RtfDocument&),
+                      const RtfDocument& document) {
+  std::u16string out;
+  append(out, document);
   return out;
 }
 
-std::u16string DetailTxtMarkup(const RtfDocument& document) {
-  return StructuredMarkup(document, u"Text", false);
-}
+}  // namespace
 
+std::u16string FTextMarkup(const RtfDocument& document) { return Markup(AppendFText, document); }
+std::u16string MLTextMarkup(const RtfDocument& document) {
+  return Markup(AppendMLText, document);
+}
+std::u16string DetailTxtMarkup(const RtfDocument& document) {
+  return Markup(AppendDetailTxt, document);
+}
 std::u16string OutlTxtMarkup(const RtfDocument& document) {
-  return StructuredMarkup(document, u"TextOutlTxt", true);
+  return Markup(AppendOutlTxt, document);
 }
 
 }  // namespace gtc
