@@ -21,6 +21,7 @@ struct RunState {
   int font = -1;  // -1: the default font
   int halfPoints = kRtfDefaultHalfPoints;
   bool inTable = false;
+  bool hidden = false;  // "\v": text the reader never shows
 };
 
 enum class Phase : unsigned char { Outside, Caption, Body, Tail };
@@ -116,8 +117,10 @@ class Reader : public GAEB_RtfParser {
     } else if (std::find(std::begin(kUnderlines), std::end(kUnderlines), word) !=
                std::end(kUnderlines)) {
       m_run.underline = on;
+    } else if (word == u"v") {
+      m_run.hidden = on;
     } else if (word == u"plain") {
-      m_run.bold = m_run.italic = m_run.underline = false;
+      m_run.bold = m_run.italic = m_run.underline = m_run.hidden = false;
       m_run.font = -1;
       m_run.halfPoints = kRtfDefaultHalfPoints;
     } else if (word == u"f" && hasParam) {
@@ -164,6 +167,7 @@ class Reader : public GAEB_RtfParser {
         if (m_name.size() < 64) m_name += ch;
         return;
       case Role::Body:
+        if (m_run.hidden) return;
         break;
     }
     if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text

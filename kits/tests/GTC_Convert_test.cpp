@@ -90,6 +90,7 @@ TEST(GtcRtfToXml, SnippetTable) {
        "{\\rtf1 a{\\*\\bkmkstart TB01}b{\\*\\bkmkstart Feld1}c{\\*\\bkmkend Feld1}"
        "{\\*\\bkmkend TB01}d}",
        "<span>abcd</span>"},
+      {"hidden text is dropped", "{\\rtf1 a{\\v verborgen}b\\v c\\v0 d}", "<span>abd</span>"},
       {"backslash-newline ends a paragraph", "{\\rtf1 a\\\nb}",
        "<p><span>a</span></p><span>b</span>"},
   };
