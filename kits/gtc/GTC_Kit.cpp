@@ -4,10 +4,11 @@
 // Texts handed out stay valid until the next call on the same handle.
 //
 // What the markup keeps through RTF: words, paragraphs ("p"), line and page breaks, spans with
-// bold, italic, underline, font family and size, tables of paragraphs, and complements with
-// label, kind, caption, body and tail. What RTF does not carry back: "div" returns as "p", "th"
-// as "td", lists as indented paragraphs behind a bullet or number, nested tables as paragraphs
-// of their cell, images, colours, alignment and attributes other than the span style; a
+// bold, italic, underline, font family and size, tables of paragraphs, images of the types
+// PNG, JPEG, EMF and WMF, and complements with label, kind, caption, body and tail. What RTF does
+// not carry back: "div" returns as "p", "th" as "td", lists as indented paragraphs behind a
+// bullet or number, nested tables as paragraphs of their cell, images of other types and an
+// image's attributes but "Type", colours, alignment and attributes other than the span style; a
 // complement's parts return as paragraphs, a numeric body ("ComplBodyDec"/"ComplBodyInt") as
 // text in "ComplBody", and an empty caption or tail is left out.
 #include <map>
