@@ -1,8 +1,7 @@
 // RTF to GAEB DA XML text markup. The RTF is read with the GAEB library's RTF reader into the
 // shape GAEB DA XML texts take (paragraphs of formatted runs and line breaks, tables, page
 // breaks, pictures, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" +
-// number),
-// then written as the markup of the element that receives it.
+// number), then written as the markup of the element that receives it.
 #pragma once
 
 #include <string>
