@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "kits/gtc/GTC_RtfToXml.h"
@@ -242,3 +243,23 @@ GTC_EXPORT int gtcConvSetGaebDaXmlVersion(int handle, const char* version) {
   session->gaebVersion = version ? version : "";
   return 1;
 }
+
+// The entry points have exactly the types the binding resolves them with.
+static_assert(std::is_same_v<decltype(&gtcConvCreate), gtcConvCreate_t>);
+static_assert(std::is_same_v<decltype(&gtcConvCreateEx), gtcConvCreateEx_t>);
+static_assert(std::is_same_v<decltype(&gtcConvFree), gtcConvFree_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddL), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddA), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddAK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfSetDefaults), gtcGxml2RtfSetDefaults_t>);
+static_assert(std::is_same_v<decltype(&gtcGetVersion), gtcGetVersion_t>);
+static_assert(std::is_same_v<decltype(&gtcGetBuildVersion), gtcGetBuildVersion_t>);
+static_assert(
+    std::is_same_v<decltype(&gtcConvSetGaebDaXmlVersion), gtcConvSetGaebDaXmlVersion_t>);
