@@ -2,10 +2,20 @@
 // one session: RTF texts staged with the "Add" calls, then converted by gtcRtf2gxml into the
 // element form the callers expect; XML texts converted by gtcGxml2RtfL/K with the defaults set.
 // Texts handed out stay valid until the next call on the same handle.
+//
+// What the markup keeps through RTF: words, paragraphs ("p"), line and page breaks, spans with
+// bold, italic, underline, font family and size, tables of paragraphs, images of the types
+// PNG, JPEG, EMF and WMF, and complements with label, kind, caption, body and tail. What RTF does
+// not carry back: "div" returns as "p", "th" as "td", lists as indented paragraphs behind a
+// bullet or number, nested tables as paragraphs of their cell, images of other types and an
+// image's attributes but "Type", colours, alignment and attributes other than the span style; a
+// complement's parts return as paragraphs, a numeric body ("ComplBodyDec"/"ComplBodyInt") as
+// text in "ComplBody", and an empty caption or tail is left out.
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "kits/gtc/GTC_RtfToXml.h"
@@ -48,11 +58,12 @@ std::u16string ErrorsText(const std::u16string& message) {
   return out;
 }
 
-void Wrap(std::u16string& out, std::u16string_view name, const std::u16string& content) {
+void Open(std::u16string& out, std::u16string_view name) {
   out += u"<";
   out += name;
   out += u">";
-  out += content;
+}
+void Close(std::u16string& out, std::u16string_view name) {
   out += u"</";
   out += name;
   out += u">";
@@ -141,42 +152,53 @@ GTC_EXPORT int gtcRtf2gxml(int handle, const char16_t** xml, const char16_t** er
   Session* session = Find(handle);
   if (!session) return 0;
   std::u16string failures;
-  std::u16string outer;
-  std::u16string content;
-  if (session->free) {
-    outer = session->freeElement.empty() ? u"FText" : session->freeElement;
-    content = gtc::FTextMarkup(Read(*session->free, false, failures));
-  } else if (form == 0) {
+  // The answer is built in place: the text keeps its room from one call to the next.
+  std::u16string& out = session->xml;
+  out.clear();
+  std::u16string_view outer = u"AddText";
+  if (session->free)
+    outer = session->freeElement.empty() ? u"FText" : std::u16string_view(session->freeElement);
+  else if (form == 0)
     outer = u"Description";
-    std::u16string complete;
-    if (session->detail && !session->detail->empty())
-      Wrap(complete, u"DetailTxt", gtc::DetailTxtMarkup(Read(*session->detail, true, failures)));
-    if (session->outline && !session->outline->empty()) {
-      std::u16string outline;
-      Wrap(outline, u"OutlTxt", gtc::OutlTxtMarkup(Read(*session->outline, true, failures)));
-      Wrap(complete, u"OutlineText", outline);
+  if (!session->inner) Open(out, outer);
+  if (session->free) {
+    gtc::AppendFText(out, Read(*session->free, false, failures));
+  } else if (form == 0) {
+    const bool detail = session->detail && !session->detail->empty();
+    const bool outline = session->outline && !session->outline->empty();
+    if (detail || outline) Open(out, u"CompleteText");
+    if (detail) {
+      Open(out, u"DetailTxt");
+      gtc::AppendDetailTxt(out, Read(*session->detail, true, failures));
+      Close(out, u"DetailTxt");
     }
-    if (!complete.empty()) Wrap(content, u"CompleteText", complete);
+    if (outline) {
+      Open(out, u"OutlineText");
+      Open(out, u"OutlTxt");
+      gtc::AppendOutlTxt(out, Read(*session->outline, true, failures));
+      Close(out, u"OutlTxt");
+      Close(out, u"OutlineText");
+    }
+    if (detail || outline) Close(out, u"CompleteText");
   } else {
-    outer = u"AddText";
-    if (session->addOutline && !session->addOutline->empty())
-      Wrap(content, u"OutlineAddText",
-           gtc::MLTextMarkup(Read(*session->addOutline, false, failures)));
-    if (session->addDetail && !session->addDetail->empty())
-      Wrap(content, u"DetailAddText",
-           gtc::FTextMarkup(Read(*session->addDetail, false, failures)));
+    if (session->addOutline && !session->addOutline->empty()) {
+      Open(out, u"OutlineAddText");
+      gtc::AppendMLText(out, Read(*session->addOutline, false, failures));
+      Close(out, u"OutlineAddText");
+    }
+    if (session->addDetail && !session->addDetail->empty()) {
+      Open(out, u"DetailAddText");
+      gtc::AppendFText(out, Read(*session->addDetail, false, failures));
+      Close(out, u"DetailAddText");
+    }
   }
+  if (!session->inner) Close(out, outer);
   session->outline.reset();
   session->detail.reset();
   session->addOutline.reset();
   session->addDetail.reset();
   session->free.reset();
-  session->xml.clear();
-  if (session->inner)
-    session->xml = std::move(content);
-  else
-    Wrap(session->xml, outer, content);
-  if (xml) *xml = session->xml.c_str();
+  if (xml) *xml = out.c_str();
   if (!failures.empty()) {
     session->errors = u"<errors>" + failures + u"</errors>";
     if (errors) *errors = session->errors.c_str();
@@ -221,3 +243,23 @@ GTC_EXPORT int gtcConvSetGaebDaXmlVersion(int handle, const char* version) {
   session->gaebVersion = version ? version : "";
   return 1;
 }
+
+// The entry points have exactly the types the binding resolves them with.
+static_assert(std::is_same_v<decltype(&gtcConvCreate), gtcConvCreate_t>);
+static_assert(std::is_same_v<decltype(&gtcConvCreateEx), gtcConvCreateEx_t>);
+static_assert(std::is_same_v<decltype(&gtcConvFree), gtcConvFree_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddL), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddA), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddAK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfSetDefaults), gtcGxml2RtfSetDefaults_t>);
+static_assert(std::is_same_v<decltype(&gtcGetVersion), gtcGetVersion_t>);
+static_assert(std::is_same_v<decltype(&gtcGetBuildVersion), gtcGetBuildVersion_t>);
+static_assert(
+    std::is_same_v<decltype(&gtcConvSetGaebDaXmlVersion), gtcConvSetGaebDaXmlVersion_t>);

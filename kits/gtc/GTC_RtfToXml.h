@@ -1,7 +1,7 @@
 // RTF to GAEB DA XML text markup. The RTF is read with the GAEB library's RTF reader into the
 // shape GAEB DA XML texts take (paragraphs of formatted runs and line breaks, tables, page
-// breaks, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" + number),
-// then written as the markup of the element that receives it.
+// breaks, pictures, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" +
+// number), then written as the markup of the element that receives it.
 #pragma once
 
 #include <string>
@@ -13,9 +13,10 @@
 namespace gtc {
 
 struct Inline {
-  enum Kind { Run, Break } kind = Run;
+  enum Kind { Run, Break, Image } kind = Run;
   Format format;
-  std::u16string text;
+  std::u16string text;  // the run's text, the picture's data in base64
+  std::u16string imageType;
 };
 
 // A paragraph ended by "\par" (closed), or the content behind the last one (open).
@@ -58,11 +59,17 @@ struct RtfDocument {
 // the bookmark pairs become complement pieces; without, their words stay in the text.
 RtfDocument ReadRtf(std::string_view rtf, bool complements);
 
-// The markup of the element kinds that receive converted text.
-std::u16string FTextMarkup(const RtfDocument& document);   // p, span, br, table, page
-std::u16string MLTextMarkup(const RtfDocument& document);  // p, span, br
+// The markup of the element kinds that receive converted text, appended to `out`.
+void AppendFText(std::u16string& out, const RtfDocument& document);   // p, span, br, table, page
+void AppendMLText(std::u16string& out, const RtfDocument& document);  // p, span, br
 // Content of a long text ("DetailTxt": "Text" and "TextComplement") or of an outline text
 // ("OutlTxt": "TextOutlTxt" and "TextComplement").
+void AppendDetailTxt(std::u16string& out, const RtfDocument& document);
+void AppendOutlTxt(std::u16string& out, const RtfDocument& document);
+
+// The same as new texts.
+std::u16string FTextMarkup(const RtfDocument& document);
+std::u16string MLTextMarkup(const RtfDocument& document);
 std::u16string DetailTxtMarkup(const RtfDocument& document);
 std::u16string OutlTxtMarkup(const RtfDocument& document);
 
