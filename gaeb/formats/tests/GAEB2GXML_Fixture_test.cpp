@@ -113,6 +113,36 @@ TEST_P(ConverterFixture, ReadingTheP83ThroughTheXmlRootGivesTheItemsOfTheX83) {
   EXPECT_EQ(items[1], "010020A | Zulage Fels | 10.000 St | Fabrikat   Typ      [Bidder 02]");
 }
 
+// Through our own kit the texts arrive as formatted markup instead of the plain fallback: the
+// same words and complements, and no message about a missing kit.
+TEST(ConverterWithOwnKit, ReadingTheP83GivesTheWordsAndComplementsOfTheX83) {
+  const auto words = [](std::vector<std::string> items) {
+    for (std::string& item : items) {
+      std::string out;
+      for (std::size_t i = 0; i < item.size(); ++i) {
+        const bool blank = item[i] == ' ' || item[i] == '\r' || item[i] == '\n';
+        if (!blank) out += item[i];
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+      }
+      item = out;
+    }
+    return items;
+  };
+  GXML_SetConverterKitSearchPath(G2X_OWN_KIT);
+  GAEB2GXML_ResetCounters();
+  GXML_GAEB viaGaeb2000;
+  viaGaeb2000.SetOptions(u"enableGaeb2000");
+  const bool read = viaGaeb2000.ReadFile(U(kData + "/tender-two-categories.p83").c_str());
+  GXML_SetConverterKitSearchPath("");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(GXML_MessageList(viaGaeb2000), "") << "the kit was loaded and converted every text";
+  GXML_GAEB viaXml;
+  ASSERT_TRUE(viaXml.ReadFile(U(kData + "/tender-two-categories.x83").c_str()));
+  const std::vector<std::string> items = words(Items(&viaGaeb2000));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items, words(Items(&viaXml)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ConverterFixture, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
 TEST_P(ConverterFixture, TheModelWrittenAsGaebXmlReadsBackWithTheSameItems) {
