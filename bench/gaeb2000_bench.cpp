@@ -5,8 +5,6 @@
 // earlier runs does not hide it (Linux: /proc/self/clear_refs resets the mark).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchMemory.h"
 #include "gaeb/formats/G2K_Gaeb2000.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/formats/tests/G90_TestSupport.h"
@@ -24,44 +23,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-long StatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
-
-// Starts a measurement: the high-water mark drops to the current resident set.
-long ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKiB("VmRSS:");
-}
-
-double PeakMiBSince(long baseKiB) { return (StatusKiB("VmHWM:") - baseKiB) / 1024.0; }
-
-// Runs `operation` once in a child process and answers its peak in MiB (-1 on failure).
-double PeakMiBOf(const std::function<void()>& operation) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    malloc_trim(0);  // memory freed by earlier runs would otherwise be reused unseen
-    const long base = ResetPeak();
-    operation();
-    const double peak = PeakMiBSince(base);
-    (void)!write(fds[1], &peak, sizeof peak);
-    _exit(0);
-  }
-  close(fds[1]);
-  double peak = -1;
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
-}
 
 // One generated tender per size, made once per process.
 const std::string& TenderFile(int items) {
@@ -86,7 +47,7 @@ void BM_ReadP83(benchmark::State& state) {
   }
   state.counters["items"] = items;
   state.counters["file_MiB"] = G2K_ReadBytes(TenderFile(items)).size() / 1048576.0;
-  state.counters["peak_MiB"] = PeakMiBOf([&] {
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] {
     GAEB_GAEB root;
     root.ReadFile(path.c_str());
   });
@@ -103,7 +64,7 @@ void BM_WriteP83(benchmark::State& state) {
     if (!root->WriteFile(out.c_str())) state.SkipWithError("write failed");
   }
   state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { root->WriteFile(out.c_str()); });
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] { root->WriteFile(out.c_str()); });
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_WriteP83)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity(benchmark::oN);
@@ -138,7 +99,7 @@ void BM_ReadD83(benchmark::State& state) {
   bool ok = true;
   state.counters["items"] = items;
   state.counters["file_MiB"] = G2K_ReadBytes(D83File(items)).size() / 1048576.0;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { ReadD83(path, ok); });
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] { ReadD83(path, ok); });
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_ReadD83)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity(benchmark::oN);

@@ -4,8 +4,6 @@
 // (Linux: /proc/self/clear_refs resets the mark).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchMemory.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -23,36 +22,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-long StatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
-
-double PeakMiBOf(const std::function<void()>& operation) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = StatusKiB("VmRSS:");
-    operation();
-    const double peak = (StatusKiB("VmHWM:") - base) / 1024.0;
-    (void)!write(fds[1], &peak, sizeof peak);
-    _exit(0);
-  }
-  close(fds[1]);
-  double peak = -1;
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
-}
 
 const std::string& TenderFile(int items) {
   static std::map<int, std::string> files;
@@ -84,7 +53,7 @@ void BM_ReadP83IntoXmlModel(benchmark::State& state) {
     return root;
   };
   // Before the timed runs: memory they free stays resident and would hide the peak.
-  state.counters["peak_MiB"] = PeakMiBOf([&] { read(); });
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] { read(); });
   for (auto _ : state) {
     auto root = read();
     state.PauseTiming();
@@ -106,7 +75,7 @@ void BM_ConvertModel(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   GAEB_GAEB source;
   if (!source.ReadFile(platform::FromUtf8(TenderFile(items)).c_str())) std::abort();
-  state.counters["peak_MiB"] = PeakMiBOf([&] {
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] {
     GXML_GAEB target;
     GAEB2GXML_Convert(&source, &target, nullptr);
   });

@@ -3,8 +3,6 @@
 // it, measured in a forked child (Linux: /proc/self/clear_refs resets the mark).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchMemory.h"
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/formats/tests/G90_TestSupport.h"
@@ -22,37 +21,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-long StatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
-
-// Runs `operation` once in a child process and answers its peak in MiB (-1 on failure).
-double PeakMiBOf(const std::function<void()>& operation) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = StatusKiB("VmRSS:");
-    operation();
-    const double peak = (StatusKiB("VmHWM:") - base) / 1024.0;
-    (void)!write(fds[1], &peak, sizeof peak);
-    _exit(0);
-  }
-  close(fds[1]);
-  double peak = -1;
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
-}
 
 // The generated tender of `items` items read and priced as a bid: every item gets a unit price.
 std::unique_ptr<GAEB_GAEB> Bid(int items, std::string& folder) {
@@ -80,7 +48,7 @@ void BM_WriteD84(benchmark::State& state) {
     if (!root->WriteFile(out.c_str())) state.SkipWithError("write failed");
   state.counters["items"] = items;
   state.counters["file_MiB"] = G2K_ReadBytes(platform::ToUtf8(out)).size() / 1048576.0;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { root->WriteFile(out.c_str()); });
+  state.counters["peak_MiB"] = BenchPeakMiBOf([&] { root->WriteFile(out.c_str()); });
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_WriteD84)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity(benchmark::oN);
