@@ -8,25 +8,11 @@
 #include "kits/gtc/GTC_Format.h"
 #include "kits/gtc/GTC_RtfToXml.h"
 #include "kits/gtc/GTC_XmlToRtf.h"
+#include "platform/codepage.h"
 
 namespace {
 
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
 std::string FText(const std::string& rtf) {
   return Utf8(gtc::FTextMarkup(gtc::ReadRtf(rtf, false)));

@@ -11,31 +11,14 @@
 #include "gaeb/model/tests/LocaleTest.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "platform/codepage.h"
 
 namespace {
 const std::string kData = G2K_TEST_DATA;
 
 std::u16string U(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
-std::string Utf8(GAEB_String text) {
-  std::string out;
-  GAEB_String copy(text);
-  const char16_t* p = copy.GetWide();
-  for (; *p; ++p) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(GAEB_String text) { return platform::ToUtf8(text.GetWide()); }
 
 // What a user sees of an item: OZ, short text, quantity, unit, long-text words, complements.
 std::string ItemSummary(GXML_Object* item) {

@@ -5,6 +5,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "platform/codepage.h"
 
 namespace {
 std::u16string Wide(const std::string& text) {
@@ -13,23 +14,7 @@ std::u16string Wide(const std::string& text) {
   return std::u16string(s.GetWide());
 }
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (const char16_t* p = text; p && *p; ++p) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const char16_t* text) { return platform::ToUtf8(text ? text : u""); }
 }  // namespace
 
 G2X_Converted G2X_Read(const std::string& p83, const char16_t* options) {
