@@ -42,27 +42,6 @@ class Gaeb90Output : public testing::Test {
     EXPECT_TRUE(back->ReadFile(U(path).c_str())) << G2K_MessageList(*back);
     return back;
   }
-  // Every item of the bill gets a unit price, the award the phase.
-  static void Price(GXML_GAEB& xml, const char* phase) {
-    GXML_Find(&xml, "Award/DP")->SetText(U(phase).c_str());
-    int n = 0;
-    std::vector<GXML_Object*> stack{&xml};
-    while (!stack.empty()) {
-      GXML_Object* node = stack.back();
-      stack.pop_back();
-      if (node->GetTypeId() == GXML_Item::kTypeId) {
-        ++n;
-        GXML_Object* up = node->FindMember(GXML_NO_UP);
-        if (!up) up = static_cast<GXML_Item*>(node)->AddUP();
-        up->SetText(U(std::to_string(10 + n) + ".25").c_str());
-      }
-      const GAEB_ChildArray* children = node->GetChildArray();
-      for (int i = 0; children && i < children->Count(); ++i)
-        if (children->GetAt(i)->IsXmlNode())
-          stack.push_back(static_cast<GXML_Object*>(children->GetAt(i)));
-    }
-  }
-
   std::string m_folder;
 };
 
@@ -72,7 +51,7 @@ TEST_F(Gaeb90Output, IsTheConvertedModelWrittenAsGaeb90) {
   for (const char* phase : {"83", "84", "85"}) {
     SCOPED_TRACE(phase);
     auto xml = Read(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83");
-    if (std::string(phase) != "83") Price(*xml, phase);
+    if (std::string(phase) != "83") GXML_PriceItems(*xml, phase);
     GAEB_GAEB byHand;
     ASSERT_TRUE(GXML2GAEB_Convert(byHand, *xml));
     ASSERT_TRUE(byHand.SetOptions(u"enableGaeb90"));
@@ -86,6 +65,7 @@ TEST_F(Gaeb90Output, IsTheConvertedModelWrittenAsGaeb90) {
               std::u16string(GAEB_FORMAT_GAEB90));
     const std::string bytes = G2K_ReadBytes(path);
     EXPECT_EQ(bytes, G2K_ReadBytes(expectedPath));
+    EXPECT_NE(bytes.find("01010020A"), std::string::npos) << "the items are written";
     // 80 columns and CR LF on every record.
     for (std::size_t at = 0; at < bytes.size(); at += 82) {
       ASSERT_EQ(bytes.substr(at + 80, 2), "\r\n") << "record at byte " << at;
@@ -93,17 +73,23 @@ TEST_F(Gaeb90Output, IsTheConvertedModelWrittenAsGaeb90) {
   }
 }
 
-TEST_F(Gaeb90Output, PricedBidsReadBackWithPricesAndPhase) {
-  for (const char* phase : {"84", "85"}) {
-    SCOPED_TRACE(phase);
+// Long-text lines are 55 columns wide. By default a line is cut hard at the width and the
+// reader takes the line end as a line break, so a word at the cut comes back in two pieces;
+// with "gaeb90useWordSoftBreak" the line ends at the last blank and the words stay whole.
+TEST_F(Gaeb90Output, LongTextLinesAreCutInsideWordsUnlessSoftBreaksAreOn) {
+  for (const bool soft : {false, true}) {
+    SCOPED_TRACE(soft);
     auto xml = Read(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83");
-    Price(*xml, phase);
-    ASSERT_TRUE(xml->SetOptions(u"enableGaeb90"));
-    const std::string path = m_folder + "/bid.d" + phase;
+    ASSERT_TRUE(xml->SetOptions(soft ? u"enableGaeb90 gaeb90useWordSoftBreak"
+                                     : u"enableGaeb90 gaeb90noUseWordSoftBreak"));
+    const std::string path = m_folder + (soft ? "/soft.d83" : "/hard.d83");
     ASSERT_TRUE(xml->WriteFile(U(path).c_str())) << GXML_MessageList(*xml);
     auto back = ReadGaeb90(path);
-    EXPECT_EQ(G2K_Value(back.get(), "Vergabe/DP"), phase);
-    EXPECT_EQ(G2K_ItemList(*back), GXML_ItemList(*xml));
+    const std::string longText =
+        G2K_Value(back.get(), "Vergabe/LV/LVBereich/LVBereich/Position#1/Beschreibung/Langtext");
+    EXPECT_EQ(longText.substr(0, longText.find(",\r\nBoden")),
+              soft ? "Baugrube ausheben, Boden der Bodenklasse 3 bis 4,\r\nAushubtiefe bis 2,50 m"
+                   : "Baugrube ausheben, Boden der Bodenklasse 3 bis 4, Aushu\r\nbtiefe bis 2,50 m");
   }
 }
 
