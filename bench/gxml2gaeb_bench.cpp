@@ -1,6 +1,7 @@
 // Generated GAEB DA XML tenders of N and 2N items (GXML_GenerateTender): the XML model converted
 // into the GAEB model, and the whole way from the X83 file to a P84 bid (read into the XML model,
-// converted, checked, written as GAEB 2000). Time and peak memory must stay linear in the size.
+// converted, checked, written as GAEB 2000) and to a D84 bid (the same, written as GAEB 90).
+// Time and peak memory must stay linear in the size.
 // Peak memory is the high-water mark of the resident set during one operation, measured in a
 // forked child (Linux: /proc/self/clear_refs resets the mark).
 //
@@ -114,25 +115,36 @@ BENCHMARK(BM_ConvertXmlModel)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 
-// The bid: the tender's phase becomes 84 and the XML root writes GAEB 2000.
-void WriteBid(int items, const std::u16string& out) {
+// The bid: every item priced, the phase 84, written by the XML root as GAEB 2000 (P84) or
+// GAEB 90 (D84).
+void WriteBid(int items, const std::u16string& out, const char16_t* options) {
   auto xml = ReadTender(items);
-  if (GXML_Object* award = xml->FindMember(GXML_NO_Award))
-    if (GXML_Object* dp = award->FindMember(GXML_NO_DP)) dp->SetText(u"84");
-  xml->SetOptions(u"enableGaeb2000");
+  GXML_PriceItems(*xml, "84");
+  xml->SetOptions(options);
   if (!xml->WriteFile(out.c_str())) std::abort();
 }
 
-void BM_X83ToP84(benchmark::State& state) {
+void RunBid(benchmark::State& state, const char* extension, const char16_t* options) {
   const int items = static_cast<int>(state.range(0));
-  const std::u16string out = platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + ".p84");
+  const std::u16string out =
+      platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + extension);
   TenderFile(items);
-  for (auto _ : state) WriteBid(items, out);
+  for (auto _ : state) WriteBid(items, out, options);
   state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { WriteBid(items, out); });
+  state.counters["peak_MiB"] = PeakMiBOf([&] { WriteBid(items, out, options); });
   state.SetComplexityN(items);
 }
+
+void BM_X83ToP84(benchmark::State& state) { RunBid(state, ".p84", u"enableGaeb2000"); }
+void BM_X83ToD84(benchmark::State& state) { RunBid(state, ".d84", u"enableGaeb90"); }
+
 BENCHMARK(BM_X83ToP84)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_X83ToD84)
     ->Arg(25000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,6 @@
 // The converter's binding to the text converter kit (GXML_TextConverter).
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 
@@ -10,10 +11,16 @@ class KitConverter final : public GXML2GAEB_TextKit {
   explicit KitConverter(unsigned char rtfImages) : m_converter(rtfImages) {}
   bool Open(GXML_GAEB& root, const char16_t* version) { return m_converter.Open(&root, version); }
 
-  // The binding does not export descriptions and additional texts into RTF yet; answering
-  // "not done" keeps the converter on its plain-text paths, so no text is lost meanwhile.
-  bool DescriptionXmlToRtf(GXML_Object*, GAEB_Object*) override { return false; }
-  bool AddTextXmlToRtf(GXML_Object*, GAEB_Object*) override { return false; }
+  // The converter dispatches by type id: a Description reaches here with its Beschreibung, an
+  // AddText with its ZusText.
+  bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung) override {
+    return m_converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description),
+                                           static_cast<GAEB_Beschreibung*>(beschreibung));
+  }
+  bool AddTextXmlToRtf(GXML_Object* addText, GAEB_Object* zusText) override {
+    return m_converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(addText),
+                                       static_cast<GAEB_ZusText*>(zusText));
+  }
   void SetDefaults(const GAEB_String& fontName, double fontSize) override {
     m_converter.SetDefaults(fontName, fontSize);
   }

@@ -1,11 +1,13 @@
 // The sample tenders shipped in examples/ describe one bill in every form: each reads without
-// a finding, and the GAEB 2000 and GAEB 90 forms give the same items.
+// a finding, and all three forms give the same items.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -46,6 +48,12 @@ TEST(Examples, GaebTwoThousandAndNinetyFormsHoldTheSameItems) {
       "Positionen dieses Untertitels. | \n";
   EXPECT_EQ(p83, expected);
   EXPECT_EQ(d83, expected);
+  // The GAEB DA XML form: in the 3.1 namespace, so that it is no foreign document, and with
+  // the bidder's complements of kind "Bidder".
+  GXML_GAEB x83;
+  ASSERT_TRUE(x83.ReadFile(platform::FromUtf8(Example("Einfamilienhaus.x83")).c_str()));
+  EXPECT_EQ(GXML_MessageList(x83), "");
+  EXPECT_EQ(GXML_ItemList(x83), expected);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The converter's texts with our text converter kit (RTF in the GAEB model) and without it
+// (plain texts with the complements in their bracket form).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "platform/codepage.h"
+
+namespace {
+
+const char* kBidderItem = "Vergabe/LV/LVBereich/LVBereich/Position#2/Beschreibung";
+
+class Gxml2GaebTextKit : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    GXML_SetConverterKitSearchPath(GetParam() ? GTC_KIT_DIR : GXML_TempFolder());
+    ASSERT_TRUE(m_xml.ReadFile(
+        platform::FromUtf8(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83").c_str()));
+    // An additional text with a formatted detail text, under the award.
+    GXML_Object* award = GXML_Find(&m_xml, "Award");
+    ASSERT_NE(award, nullptr);
+    ASSERT_TRUE(award->ParseInnerXml(
+        u"<AddText><OutlineAddText><p>Vorbemerkung</p></OutlineAddText><DetailAddText>"
+        u"<p><span style=\"font-weight:bold;\">Wichtig:</span> Zufahrt \u00fcber Lindenweg</p>"
+        u"</DetailAddText></AddText>"));
+    ASSERT_TRUE(GXML2GAEB_Convert(m_gaeb, m_xml)) << G2K_MessageList(m_gaeb);
+  }
+  void TearDown() override { GXML_SetConverterKitSearchPath(""); }
+
+  GXML_GAEB m_xml;
+  GAEB_GAEB m_gaeb;
+};
+
+TEST_P(Gxml2GaebTextKit, DescriptionsKeepTheirFormattingOnlyWithTheKit) {
+  const std::string longText = G2K_Value(&m_gaeb, std::string(kBidderItem) + "/Langtext");
+  const std::string shortText = G2K_Value(&m_gaeb, std::string(kBidderItem) + "/Kurztext");
+  if (GetParam()) {
+    EXPECT_EQ(longText.rfind("{\\rtf1", 0), 0u) << longText;
+    EXPECT_EQ(shortText.rfind("{\\rtf1", 0), 0u) << shortText;
+  } else {
+    EXPECT_EQ(longText, "Wie vor, jedoch Boden abfahren und entsorgen.[TB02Deponie:[]]");
+    EXPECT_EQ(shortText, "Boden abfahren");
+  }
+  // Either way the bidder's complement marks the description.
+  EXPECT_EQ(G2K_Value(&m_gaeb, std::string(kBidderItem) + "/LangtextTB"), "J");
+  // The plain texts hold every item's words and complements.
+  if (!GetParam()) EXPECT_EQ(G2K_ItemList(m_gaeb), GXML_ItemList(m_xml, true));
+}
+
+TEST_P(Gxml2GaebTextKit, AdditionalTextsGetTheirDetailTextAsRtfOnlyWithTheKit) {
+  const std::string outline = G2K_Value(&m_gaeb, "Vergabe/ZusText/Text");
+  const std::string detail = G2K_Value(&m_gaeb, "Vergabe/ZusText/TextRTF");
+  EXPECT_EQ(outline, "Vorbemerkung");
+  if (GetParam()) {
+    EXPECT_EQ(detail.rfind("{\\rtf1", 0), 0u) << detail;
+    EXPECT_NE(detail.find("\\b"), std::string::npos) << detail;
+  } else {
+    EXPECT_EQ(detail, "Wichtig: Zufahrt \xC3\xBC" "ber Lindenweg");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KitAndPlain, Gxml2GaebTextKit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Kit" : "Plain");
+                         });
+
+}  // namespace
