@@ -17,6 +17,7 @@
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/GXML_Writer.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 
@@ -313,6 +314,31 @@ TEST_F(Document, ProductSettingsLiveBelowGAEBInfo) {
   GAEB_String xml;
   Root()->GAEBInfo->ToXmlString(xml);
   EXPECT_EQ(Utf8(xml.GetWide()), "<GAEBInfo><orvo:Tendiro><orvo:Zahl>12abc</orvo:Zahl></orvo:Tendiro></GAEBInfo>");
+}
+
+// The three forms of the sample tender end in the same items. What the item list leaves out is
+// where GAEB 90 and GAEB 2000 fall short of the XML form: no lump-sum mark (LumpSumItem) on an
+// item, project names of at most 8 characters, no bidder questions or alternative-bid permission
+// in the project, GAEB 90 long texts broken into lines of fixed width and category labels padded
+// with blanks, and no client street or town in GAEB 90.
+TEST_F(Document, SampleFormsImportToTheSameItems) {
+  struct Form {
+    const char* file;
+    const char16_t* setting;
+  };
+  const Form forms[] = {{"Einfamilienhaus.x83", u"GAEBDAXML"}, {"Einfamilienhaus.p83", u"GAEB2000"},
+                        {"Einfamilienhaus.d83", u"GAEB90"}};
+  std::string expected;
+  for (const Form& form : forms) {
+    ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example(form.file)), false)) << form.file;
+    EXPECT_EQ(GetProductSetting(form.setting, u""), u"1") << form.file;
+    const std::string items = GXML_ItemList(*Root());
+    EXPECT_NE(items.find("markup 02010030 | Winterbauzuschlag"), std::string::npos) << "[" << items << "]";
+    if (expected.empty())
+      expected = items;
+    else
+      EXPECT_EQ(items, expected) << form.file;
+  }
 }
 
 }  // namespace
