@@ -341,4 +341,62 @@ TEST_F(Document, SampleFormsImportToTheSameItems) {
   }
 }
 
+TEST_F(Document, OlderGaeb90DocumentOpens) {
+  Copy("Einfamilienhaus.d83", "Alt90.tdx");
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Alt90.tdx")));
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(GetProductSetting(u"GAEB90", u""), u"1");
+  EXPECT_EQ(m_doc->GetPathName(), Path("Alt90.tdx"));
+  EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(Document, ImportCommandsTakeTheChosenFile) {
+  Copy("Einfamilienhaus.p83", "Haus.p83");
+  m_ui.QueueFile(std::nullopt);  // cancelled: nothing happens
+  m_doc->OnImportTender();
+  EXPECT_FALSE(Root()->Award);
+  m_ui.QueueFile(Path("Haus.p83"));
+  m_doc->OnImportTender();
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(m_doc->GetPathName(), Path("Haus.tdx"));
+  EXPECT_EQ(m_ui.Calls().front().text, u"Import Angebotsaufforderung GAEB D83/P83/X83");
+
+  // A modified document is offered for saving first; "Abbrechen" keeps it.
+  ASSERT_TRUE(m_doc->IsModified());
+  m_ui.QueueFile(Path("Haus.p83"));
+  m_ui.QueueAnswer(UiAnswer::Cancel);
+  Root()->Award->BoQ->BoQInfo->Name->SetText(u"Eigen");
+  m_doc->OnImportTender();
+  EXPECT_EQ(Utf8(Root()->Award->BoQ->BoQInfo->Name->GetText()), "Eigen");
+
+  // Any GAEB DA XML file without the import's steps: no product setting, no permission.
+  fs::copy_file(Example("Einfamilienhaus.x83"), m_folder + "/Roh.x86");
+  m_ui.QueueFile(Path("Roh.x86"));
+  m_ui.QueueAnswer(UiAnswer::No);
+  m_doc->OnImportGaebXml();
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(m_doc->GetPathName(), Path("Roh.tdx"));
+  EXPECT_FALSE(FindProductSettings(Root()));
+  EXPECT_FALSE(TheApp().alterBidPermitted);
+}
+
+TEST_F(Document, BatchRunKeepsTheFilesAddress) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_TRUE(log);
+  BatchUserInterface batch(BatchPolicy{}, log);
+  TheApp().SetUserInterface(&batch);
+  TheApp().WriteProfileString(u"Adresse:AN:1", u"Name1", u"Bau GmbH");
+  std::string tender = ReadAll(Example("Einfamilienhaus.x83"));
+  tender.replace(tender.find("<BoQ "), 0, "<CTR><Address><Name1>Datei AG</Name1></Address></CTR>");
+  WriteAll(m_folder + "/Batch.x83", tender);
+  ASSERT_TRUE(TheApp().ImportTender(Path("Batch.x83"), true));
+  EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), "Datei AG");
+  std::rewind(log);
+  char buffer[512] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, log);
+  EXPECT_NE(std::string(buffer, n).find("Übernehmen der Bieteradresse aus Datei"), std::string::npos);
+  std::fclose(log);
+  TheApp().SetUserInterface(&m_ui);
+}
+
 }  // namespace
