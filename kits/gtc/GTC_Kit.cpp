@@ -2,6 +2,14 @@
 // one session: RTF texts staged with the "Add" calls, then converted by gtcRtf2gxml into the
 // element form the callers expect; XML texts converted by gtcGxml2RtfL/K with the defaults set.
 // Texts handed out stay valid until the next call on the same handle.
+//
+// What the markup keeps through RTF: words, paragraphs ("p"), line and page breaks, spans with
+// bold, italic, underline, font family and size, tables of paragraphs, and complements with
+// label, kind, caption, body and tail. What RTF does not carry back: "div" returns as "p", "th"
+// as "td", lists as indented paragraphs behind a bullet or number, nested tables as paragraphs
+// of their cell, images, colours, alignment and attributes other than the span style; a
+// complement's parts return as paragraphs, a numeric body ("ComplBodyDec"/"ComplBodyInt") as
+// text in "ComplBody", and an empty caption or tail is left out.
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,11 +56,12 @@ std::u16string ErrorsText(const std::u16string& message) {
   return out;
 }
 
-void Wrap(std::u16string& out, std::u16string_view name, const std::u16string& content) {
+void Open(std::u16string& out, std::u16string_view name) {
   out += u"<";
   out += name;
   out += u">";
-  out += content;
+}
+void Close(std::u16string& out, std::u16string_view name) {
   out += u"</";
   out += name;
   out += u">";
@@ -141,42 +150,53 @@ GTC_EXPORT int gtcRtf2gxml(int handle, const char16_t** xml, const char16_t** er
   Session* session = Find(handle);
   if (!session) return 0;
   std::u16string failures;
-  std::u16string outer;
-  std::u16string content;
-  if (session->free) {
-    outer = session->freeElement.empty() ? u"FText" : session->freeElement;
-    content = gtc::FTextMarkup(Read(*session->free, false, failures));
-  } else if (form == 0) {
+  // The answer is built in place: the text keeps its room from one call to the next.
+  std::u16string& out = session->xml;
+  out.clear();
+  std::u16string_view outer = u"AddText";
+  if (session->free)
+    outer = session->freeElement.empty() ? u"FText" : std::u16string_view(session->freeElement);
+  else if (form == 0)
     outer = u"Description";
-    std::u16string complete;
-    if (session->detail && !session->detail->empty())
-      Wrap(complete, u"DetailTxt", gtc::DetailTxtMarkup(Read(*session->detail, true, failures)));
-    if (session->outline && !session->outline->empty()) {
-      std::u16string outline;
-      Wrap(outline, u"OutlTxt", gtc::OutlTxtMarkup(Read(*session->outline, true, failures)));
-      Wrap(complete, u"OutlineText", outline);
+  if (!session->inner) Open(out, outer);
+  if (session->free) {
+    gtc::AppendFText(out, Read(*session->free, false, failures));
+  } else if (form == 0) {
+    const bool detail = session->detail && !session->detail->empty();
+    const bool outline = session->outline && !session->outline->empty();
+    if (detail || outline) Open(out, u"CompleteText");
+    if (detail) {
+      Open(out, u"DetailTxt");
+      gtc::AppendDetailTxt(out, Read(*session->detail, true, failures));
+      Close(out, u"DetailTxt");
     }
-    if (!complete.empty()) Wrap(content, u"CompleteText", complete);
+    if (outline) {
+      Open(out, u"OutlineText");
+      Open(out, u"OutlTxt");
+      gtc::AppendOutlTxt(out, Read(*session->outline, true, failures));
+      Close(out, u"OutlTxt");
+      Close(out, u"OutlineText");
+    }
+    if (detail || outline) Close(out, u"CompleteText");
   } else {
-    outer = u"AddText";
-    if (session->addOutline && !session->addOutline->empty())
-      Wrap(content, u"OutlineAddText",
-           gtc::MLTextMarkup(Read(*session->addOutline, false, failures)));
-    if (session->addDetail && !session->addDetail->empty())
-      Wrap(content, u"DetailAddText",
-           gtc::FTextMarkup(Read(*session->addDetail, false, failures)));
+    if (session->addOutline && !session->addOutline->empty()) {
+      Open(out, u"OutlineAddText");
+      gtc::AppendMLText(out, Read(*session->addOutline, false, failures));
+      Close(out, u"OutlineAddText");
+    }
+    if (session->addDetail && !session->addDetail->empty()) {
+      Open(out, u"DetailAddText");
+      gtc::AppendFText(out, Read(*session->addDetail, false, failures));
+      Close(out, u"DetailAddText");
+    }
   }
+  if (!session->inner) Close(out, outer);
   session->outline.reset();
   session->detail.reset();
   session->addOutline.reset();
   session->addDetail.reset();
   session->free.reset();
-  session->xml.clear();
-  if (session->inner)
-    session->xml = std::move(content);
-  else
-    Wrap(session->xml, outer, content);
-  if (xml) *xml = session->xml.c_str();
+  if (xml) *xml = out.c_str();
   if (!failures.empty()) {
     session->errors = u"<errors>" + failures + u"</errors>";
     if (errors) *errors = session->errors.c_str();

@@ -21,6 +21,7 @@ struct RunState {
   int font = -1;  // -1: the default font
   int halfPoints = kRtfDefaultHalfPoints;
   bool inTable = false;
+  bool hidden = false;  // "\v": text the reader never shows
 };
 
 enum class Phase : unsigned char { Outside, Caption, Body, Tail };
@@ -116,8 +117,10 @@ class Reader : public GAEB_RtfParser {
     } else if (std::find(std::begin(kUnderlines), std::end(kUnderlines), word) !=
                std::end(kUnderlines)) {
       m_run.underline = on;
+    } else if (word == u"v") {
+      m_run.hidden = on;
     } else if (word == u"plain") {
-      m_run.bold = m_run.italic = m_run.underline = false;
+      m_run.bold = m_run.italic = m_run.underline = m_run.hidden = false;
       m_run.font = -1;
       m_run.halfPoints = kRtfDefaultHalfPoints;
     } else if (word == u"f" && hasParam) {
@@ -164,6 +167,7 @@ class Reader : public GAEB_RtfParser {
         if (m_name.size() < 64) m_name += ch;
         return;
       case Role::Body:
+        if (m_run.hidden) return;
         break;
     }
     if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text
@@ -463,9 +467,8 @@ Flow Flattened(const RtfDocument& document) {
   return flow;
 }
 
-std::u16string StructuredMarkup(const RtfDocument& document, std::u16string_view textName,
-                                bool multiLine) {
-  std::u16string out;
+void StructuredMarkup(std::u16string& out, const RtfDocument& document,
+                      std::u16string_view textName, bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
       ComplementMarkup(out, piece);
@@ -482,7 +485,6 @@ std::u16string StructuredMarkup(const RtfDocument& document, std::u16string_view
     out += textName;
     out += u">";
   }
-  return out;
 }
 
 }  // namespace
@@ -491,24 +493,39 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements) {
   return Reader(complements).Run(rtf);
 }
 
-std::u16string FTextMarkup(const RtfDocument& document) {
-  std::u16string out;
+void AppendFText(std::u16string& out, const RtfDocument& document) {
   FTextFlow(out, Flattened(document));
-  return out;
 }
-
-std::u16string MLTextMarkup(const RtfDocument& document) {
-  std::u16string out;
+void AppendMLText(std::u16string& out, const RtfDocument& document) {
   MLTextFlow(out, Flattened(document), false);
+}
+void AppendDetailTxt(std::u16string& out, const RtfDocument& document) {
+  StructuredMarkup(out, document, u"Text", false);
+}
+void AppendOutlTxt(std::u16string& out, const RtfDocument& document) {
+  StructuredMarkup(out, document, u"TextOutlTxt", true);
+}
+
+namespace {
+
+std::u16string Markup(void (*append)(std::u16string&, const RtfDocument&),
+                      const RtfDocument& document) {
+  std::u16string out;
+  append(out, document);
   return out;
 }
 
-std::u16string DetailTxtMarkup(const RtfDocument& document) {
-  return StructuredMarkup(document, u"Text", false);
-}
+}  // namespace
 
+std::u16string FTextMarkup(const RtfDocument& document) { return Markup(AppendFText, document); }
+std::u16string MLTextMarkup(const RtfDocument& document) {
+  return Markup(AppendMLText, document);
+}
+std::u16string DetailTxtMarkup(const RtfDocument& document) {
+  return Markup(AppendDetailTxt, document);
+}
 std::u16string OutlTxtMarkup(const RtfDocument& document) {
-  return StructuredMarkup(document, u"TextOutlTxt", true);
+  return Markup(AppendOutlTxt, document);
 }
 
 }  // namespace gtc

@@ -58,11 +58,17 @@ struct RtfDocument {
 // the bookmark pairs become complement pieces; without, their words stay in the text.
 RtfDocument ReadRtf(std::string_view rtf, bool complements);
 
-// The markup of the element kinds that receive converted text.
-std::u16string FTextMarkup(const RtfDocument& document);   // p, span, br, table, page
-std::u16string MLTextMarkup(const RtfDocument& document);  // p, span, br
+// The markup of the element kinds that receive converted text, appended to `out`.
+void AppendFText(std::u16string& out, const RtfDocument& document);   // p, span, br, table, page
+void AppendMLText(std::u16string& out, const RtfDocument& document);  // p, span, br
 // Content of a long text ("DetailTxt": "Text" and "TextComplement") or of an outline text
 // ("OutlTxt": "TextOutlTxt" and "TextComplement").
+void AppendDetailTxt(std::u16string& out, const RtfDocument& document);
+void AppendOutlTxt(std::u16string& out, const RtfDocument& document);
+
+// The same as new texts.
+std::u16string FTextMarkup(const RtfDocument& document);
+std::u16string MLTextMarkup(const RtfDocument& document);
 std::u16string DetailTxtMarkup(const RtfDocument& document);
 std::u16string OutlTxtMarkup(const RtfDocument& document);
 

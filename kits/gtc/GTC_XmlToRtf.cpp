@@ -44,6 +44,20 @@ std::u16string_view OwnText(GXML_Object* node) {
   return text ? std::u16string_view(text) : std::u16string_view();
 }
 
+// Elements whose content is text: the text classes, their wrappers on the way from a
+// description or a text addition, and a complement's parts. Every other element (flags such as
+// "OutlTSA", numbers, STLB-Bau references, attachments, images) carries no text of the markup.
+constexpr std::u16string_view kTextWrappers[] = {
+    u"description", u"completetext", u"detailtxt", u"outlinetext", u"outltxt", u"textoutltxt",
+    u"text", u"ftext", u"mltext", u"addtext", u"detailaddtext", u"outlineaddtext",
+    u"complcaption", u"complbody", u"complbodydec", u"complbodyint", u"compltail", u"lbltx",
+    u"bidcomm", u"artoutline", u"descrip", u"coreas", u"tr", u"td", u"th", u"li"};
+
+bool IsTextWrapper(const std::u16string& name) {
+  return std::find(std::begin(kTextWrappers), std::end(kTextWrappers), name) !=
+         std::end(kTextWrappers);
+}
+
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
 enum class Mode { Flow, Cell, Part };
 
@@ -95,6 +109,8 @@ class Writer {
       TextRun(OwnText(node), inherited);
       return;
     }
+    // Elements of other namespaces (kept raw texts, product data) are no part of the text.
+    if (GXML_NamespaceKind(node) == 1) return;
     const std::u16string name = NameOf(node);
     Format format = inherited;
     ApplyStyle(node->GetAttribute(u"style"), format);
@@ -113,11 +129,9 @@ class Writer {
       Table(node, format);
     } else if (name == u"ul" || name == u"ol") {
       List(node, format, name == u"ol", 1);
-    } else if (name == u"image") {
-      // Pictures are not carried; the text keeps its place.
-    } else {
-      // Wrappers ("DetailTxt", "Text", "OutlTxt", "FText", ...) and elements the kit does not
-      // know: their text counts, their tags do not.
+    } else if (IsTextWrapper(name) || (name == u"table" || name == u"textcomplement")) {
+      // Wrappers: their text counts, their tags do not. A table or complement stands here
+      // only where it cannot be one: its words stay.
       Content(node, format, mode);
     }
   }

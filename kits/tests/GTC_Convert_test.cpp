@@ -90,6 +90,7 @@ TEST(GtcRtfToXml, SnippetTable) {
        "{\\rtf1 a{\\*\\bkmkstart TB01}b{\\*\\bkmkstart Feld1}c{\\*\\bkmkend Feld1}"
        "{\\*\\bkmkend TB01}d}",
        "<span>abcd</span>"},
+      {"hidden text is dropped", "{\\rtf1 a{\\v verborgen}b\\v c\\v0 d}", "<span>abd</span>"},
       {"backslash-newline ends a paragraph", "{\\rtf1 a\\\nb}",
        "<p><span>a</span></p><span>b</span>"},
   };
@@ -183,6 +184,14 @@ TEST(GtcXmlToRtf, MarkupTable) {
       {"lists", u"<ul><li><span>x</span></li></ul><ol><li><p>y</p></li><li>z</li></ol>",
        "\\pard\\li360\\fi-360 \\bullet\\tab x\\par \\pard \\pard\\li360\\fi-360 1.\\tab y\\par "
        "\\pard\\li360\\fi-360 2.\\tab z\\par \\pard "},
+      {"flags, numbers and foreign elements carry no text",
+       u"<OutlineText><OutlTSA>Yes</OutlTSA><OutlTxt><TextOutlTxt><span>k</span></TextOutlTxt>"
+       u"</OutlTxt><GAEB2000:KURZTEXT>roh</GAEB2000:KURZTEXT><attachment>x</attachment>"
+       u"<Image>AAAA</Image></OutlineText>",
+       "k"},
+      {"a numeric complement body", u"<TextComplement MarkLbl=\"3\"><ComplBodyInt>25"
+                                    u"</ComplBodyInt></TextComplement>",
+       "{\\*\\bkmkstart TA3}{\\*\\bkmkstart Feld1}25{\\*\\bkmkend Feld1}{\\*\\bkmkend TA3}"},
       {"page break and comments", u"<p>a</p><!-- x --><page/><p>b</p>", "a\\par \\page b\\par "},
       {"complement", u"<Text><span>Beton </span></Text><TextComplement Kind=\"bidder\" "
                      u"MarkLbl=\"01\"><ComplCaption><p><span>F: </span></p></ComplCaption>"

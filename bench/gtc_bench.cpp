@@ -1,0 +1,81 @@
+// The text converter kit over a bill of N and 2N items: every long text through RTF -> XML (the
+// import) and XML -> RTF (the export), through the binding as the converters call it. Each
+// text is about 1 KB of Word-like RTF with two complements. The time per text must not grow
+// with N: a conversion touches only its own text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Root.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+
+namespace {
+
+std::string LongText(int item) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\froman\\fcharset0 Times New Roman;}}\\viewkind4\\uc1\\pard\\plain\\f0\\fs20 ";
+  rtf += "Position " + std::to_string(item) + ": \\b Stahlbeton\\b0  C25/30 liefern und ";
+  rtf += "einbauen, {\\i Schalung} nach Wahl des AN.\\par ";
+  for (int i = 0; i < 8; ++i)
+    rtf += "Ausf\\'fchrung gem\\'e4\\'df DIN 1045, Oberfl\\'e4che glatt, \\u8364? je m3.\\line ";
+  rtf += "{\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}....{\\*\\bkmkend Feld1}"
+         "{\\*\\bkmkend TB01} Typ {\\*\\bkmkstart TA02}{\\*\\bkmkstart Feld2}C25/30"
+         "{\\*\\bkmkend Feld2}{\\*\\bkmkend TA02}\\par}";
+  return rtf;
+}
+
+void SetKitPath() { GXML_SetConverterKitSearchPath(GTC_KIT_DIR); }
+
+void BM_ImportRtfToXml(benchmark::State& state) {
+  SetKitPath();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.push_back(LongText(i));
+  for (auto _ : state) {
+    GXML_GAEB root;
+    GXML_TextConverter converter(0);
+    if (!converter.Open(nullptr, u"3.1")) state.SkipWithError("kit not found");
+    GXML_Object* body = root.CreateChildByName(u"BoQBody", nullptr);
+    for (int i = 0; i < n; ++i) {
+      GAEB_Beschreibung text;
+      text.Langtext = GAEB_String(texts[i].c_str()).GetWide();
+      text.Kurztext = u"Stahlbeton C25/30";
+      converter.DescriptionRtfToXml(body->CreateChildByName(u"Description", nullptr), &text);
+    }
+  }
+  state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_ExportXmlToRtf(benchmark::State& state) {
+  SetKitPath();
+  const int n = static_cast<int>(state.range(0));
+  GXML_GAEB root;
+  GXML_TextConverter converter(0);
+  if (!converter.Open(nullptr, u"3.1")) state.SkipWithError("kit not found");
+  std::vector<GXML_Object*> descriptions;
+  for (int i = 0; i < n; ++i) {
+    GAEB_Beschreibung text;
+    text.Langtext = GAEB_String(LongText(i).c_str()).GetWide();
+    descriptions.push_back(converter.DescriptionRtfToXml(
+        root.CreateChildByName(u"Description", nullptr), &text));
+  }
+  for (auto _ : state) {
+    for (GXML_Object* description : descriptions) {
+      GAEB_Beschreibung text;
+      converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), &text);
+      benchmark::DoNotOptimize(text.Langtext.GetNarrowValue());
+    }
+  }
+  state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ImportRtfToXml)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXmlToRtf)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
