@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "app/core/Application.h"
+#include "app/core/OlderDocuments.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/TenderImport.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -397,6 +399,43 @@ TEST_F(Document, BatchRunKeepsTheFilesAddress) {
   EXPECT_NE(std::string(buffer, n).find("Übernehmen der Bieteradresse aus Datei"), std::string::npos);
   std::fclose(log);
   TheApp().SetUserInterface(&m_ui);
+}
+
+// The hook's element rules for catalogue assignments of the 1999 and 1.1 versions.
+TEST(ReaderCapture1999, CatalogueAssignmentLines) {
+  struct Case {
+    const char* version;  // "VersJahr 1999" or "Version 1.1"
+    std::vector<std::u16string> line;
+    bool handled;
+    const char* katNam;
+    const char* katSchl;
+  };
+  const Case cases[] = {
+      {"1999", {u"KatZuord", u"DIN276", u"300"}, true, "DIN276", "300"},
+      {"1999", {u"KatZuord", u"DIN276", u"Kosten", u"310"}, true, "DIN276", "310"},
+      {"1999", {u"KatZuord", u"DIN276"}, false, "", ""},
+      {"1.1", {u"KatSchl", u"320"}, true, "", "320"},
+      {"1.1", {u"ExtDat", u"Gewerk|Rohbau"}, true, "Gewerk", ""},
+      {"1.1", {u"KatBez", u"x"}, false, "", ""},
+      {"1.2", {u"KatSchl", u"320"}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    GAEB_GAEBInfo* info = root.AddGAEBInfo();
+    GAEB_KatZuord* zuord = root.AddVergabe()->AddLV()->AddLVInfo()->AddKatZuord();
+    ASSERT_TRUE(zuord);
+    MyReaderCaptureVersion1999 hook;
+    const std::string v = c.version;
+    const GAEB_String versionLine[] = {GAEB_String(v == "1999" ? u"VersJahr" : u"Version"),
+                                       GAEB_String(platform::FromUtf8(v).c_str())};
+    EXPECT_EQ(hook.CaptureElement(info, 2, versionLine), nullptr);  // read normally
+    std::vector<GAEB_String> argv;
+    for (const auto& value : c.line) argv.emplace_back(value.c_str());
+    GAEB_ObjectBase* taken = hook.CaptureElement(zuord, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(taken != nullptr, c.handled) << c.version << " " << Utf8(c.line[0]);
+    EXPECT_EQ(Utf8(zuord->KatNam.GetText()), c.katNam) << c.version;
+    EXPECT_EQ(Utf8(zuord->KatSchl.GetText()), c.katSchl) << c.version;
+  }
 }
 
 }  // namespace
