@@ -8,6 +8,7 @@
 
 #include "app/core/UserInterface.h"
 
+class CAngebotsAbgabeDoc;
 class GXML_GAEB;
 class GXML_TextConverter;
 
@@ -43,6 +44,14 @@ class CAngebotsAbgabeApp {
   // The VAT check: "UmsatzsteuerCheck" of "Defaults", its default on unless string 21449 begins
   // with something other than '1'.
   void InitVatCheckOption();
+
+  // The one document (not owned); null before the window code or a test makes it.
+  CAngebotsAbgabeDoc* GetDocument() const { return m_document; }
+  void SetDocument(CAngebotsAbgabeDoc* document) { m_document = document; }
+  // Reads a tender (D83, P83, X83, the Ostrel export) into the model as a new, unsaved
+  // document; with `setPath` the document takes a ".tdx" name no file has yet. True when the
+  // model holds a tender with award data afterwards.
+  bool ImportTender(const std::u16string& path, bool setPath);
 
   // Where messages, questions, file choice, protocols and progress go; a batch interface until
   // the window code or a test installs its own (not owned).
@@ -82,6 +91,7 @@ class CAngebotsAbgabeApp {
   std::u16string m_applicationName = u"Tendiro_L";
   BatchUserInterface m_batchUi;
   CoreUserInterface* m_ui = nullptr;
+  CAngebotsAbgabeDoc* m_document = nullptr;
 };
 
 // The one application object of the run.

@@ -5,6 +5,7 @@
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 
 using namespace core;
 
@@ -232,6 +233,43 @@ std::u16string GetOutlineText(GXML_Object* element) { return FirstPlainText(elem
 std::u16string GetDetailText(GXML_Object* element) { return FirstPlainText(element, IsDetailTextNode); }
 
 std::u16string GetElementText(GXML_Object* element) { return PlainText(element); }
+
+std::u16string GetDetailTextXml(GXML_Object* element) {
+  if (!element) return {};
+  if (IsDetailTextNode(element)) {
+    GAEB_String xml;
+    return element->ToXmlString(xml).GetWide();
+  }
+  if (auto* category = As<GXML_BoQCtgy>(element)) {
+    if (!category->LblTx) return {};
+    return u"<DetailTxt><Text>" + std::u16string(category->LblTx->GetInnerXml(false).GetWide()) +
+           u"</Text></DetailTxt>";
+  }
+  if (IsType(element, GXML_PerfDescr::kTypeId)) return {};
+  for (int i = 0; i < ChildCount(element); ++i) {
+    std::u16string markup = GetDetailTextXml(ChildAt(element, i));
+    if (!markup.empty()) return markup;
+  }
+  return {};
+}
+
+std::u16string GetDetailTextRtf(GXML_Object* element, const std::u16string& fontName, double fontSize) {
+  if (!element) return {};
+  GXML_TextConverter* converter = TheApp().LoadTextConverter();
+  if (!converter) return GetDetailText(element);
+  const std::u16string markup = GetDetailTextXml(element);
+  if (markup.empty()) return {};
+  converter->SetDefaults(GAEB_String(fontName.c_str()), fontSize);
+  return converter->XmlToRtf(GAEB_String(markup.c_str())).GetWide();
+}
+
+std::u16string GetElementRtf(const std::u16string& fontName, double fontSize, GXML_Object* element) {
+  if (!element) return {};
+  GXML_TextConverter* converter = TheApp().LoadTextConverter();
+  if (!converter) return PlainText(element);
+  converter->SetDefaults(GAEB_String(fontName.c_str()), fontSize);
+  return converter->XmlToRtf(element->GetInnerXml(false)).GetWide();
+}
 
 bool SetItemShortText(GXML_Object* element, const std::u16string& text) {
   auto* item = As<GXML_Item>(element);

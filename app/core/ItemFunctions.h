@@ -45,6 +45,14 @@ std::u16string FindStLNo(GXML_Object* element);
 std::u16string GetOutlineText(GXML_Object* element);
 std::u16string GetDetailText(GXML_Object* element);
 std::u16string GetElementText(GXML_Object* element);
+// The long text as GAEB DA XML markup: the first DetailTxt (or an AddText's DetailAddText) of the
+// subtree written with its own tags; a category's label as "<DetailTxt><Text>..</Text></DetailTxt>";
+// nothing for a performance description.
+std::u16string GetDetailTextXml(GXML_Object* element);
+// The long text as RTF in the given default font; the plain long text without a text converter.
+std::u16string GetDetailTextRtf(GXML_Object* element, const std::u16string& fontName, double fontSize);
+// Any text element's content as RTF in the given default font; its plain text without a converter.
+std::u16string GetElementRtf(const std::u16string& fontName, double fontSize, GXML_Object* element);
 bool SetItemShortText(GXML_Object* item, const std::u16string& text);
 bool SetDescriptionDetailText(GXML_Object* description, const std::u16string& markup);
 std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& shortText);

@@ -50,6 +50,14 @@ std::unique_ptr<UiProgress> BatchUserInterface::OpenProgress(const std::u16strin
   return std::make_unique<NoProgress>();
 }
 
+int BatchUserInterface::AskChoice(const UiChoice& choice) {
+  const int answer = m_policy.choice == 1 ? 1 : 2;
+  if (m_out)
+    std::fprintf(m_out, "%s: %s -> %s\n", platform::ToUtf8(choice.title).c_str(), platform::ToUtf8(choice.text).c_str(),
+                 platform::ToUtf8(answer == 1 ? choice.first : choice.second).c_str());
+  return answer;
+}
+
 UiAnswer ScriptedUserInterface::MessageBox(const std::u16string& text, const std::u16string& caption,
                                            UiButtons buttons, UiIcon) {
   m_calls.push_back({Call::Kind::Message, text, caption, buttons, false});
@@ -90,6 +98,14 @@ std::unique_ptr<UiProgress> ScriptedUserInterface::OpenProgress(const std::u16st
   };
   m_progress.push_back(std::make_shared<ProgressTrace>());
   return std::make_unique<Recorder>(m_progress.back());
+}
+
+int ScriptedUserInterface::AskChoice(const UiChoice& choice) {
+  m_calls.push_back({Call::Kind::Choice, choice.text, choice.title, UiButtons::Ok, false});
+  if (m_choices.empty()) return 2;
+  const int answer = m_choices.front();
+  m_choices.pop_front();
+  return answer;
 }
 
 MyProgress::MyProgress(CoreUserInterface& ui, const std::u16string& title) : m_dialog(ui.OpenProgress(title)) {

@@ -28,6 +28,15 @@ struct UiFileChoice {
   std::u16string initialPath;
 };
 
+// A question answered with one of two named buttons (the address takeover, the alternative-bid
+// question): 1 for the first button, 2 for the second.
+struct UiChoice {
+  std::u16string title;
+  std::u16string text;
+  std::u16string first;
+  std::u16string second;
+};
+
 // The progress dialog of one long operation (a bar from low to high), closed when destroyed.
 class UiProgress {
  public:
@@ -49,6 +58,16 @@ class CoreUserInterface {
                            const std::u16string& text, const std::u16string& fileName, bool offerExport) = 0;
   // Opens the progress dialog titled `title`, with its bar at 0 of 0 to 100.
   virtual std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) = 0;
+  // 1 or 2, the button chosen.
+  virtual int AskChoice(const UiChoice& choice) = 0;
+  // The import protocol: the dialog shows `shown` (head and a pointer to the printout);
+  // "Drucken" prints `full` (head and every record). Without a dialog of its own the protocol
+  // goes out whole.
+  virtual int ShowImportProtocol(const std::u16string& title, const std::u16string& heading,
+                                 const std::u16string& shown, const std::u16string& full) {
+    (void)shown;
+    return ShowProtocol(title, heading, full, std::u16string(), false);
+  }
 };
 
 // Answers of a batch run, fixed for the whole run.
@@ -56,6 +75,7 @@ struct BatchPolicy {
   UiAnswer question = UiAnswer::No;  // to Yes/No and Yes/No/Cancel questions
   UiAnswer confirm = UiAnswer::Cancel;  // to OK/Cancel questions
   bool exportFromProtocol = false;  // whether the protocol dialog answers "Export"
+  int choice = 2;  // the second button: keep the file's address, no alternative bid
 };
 
 // Writes every message and protocol to an error stream (standard error by default) and answers
@@ -69,6 +89,7 @@ class BatchUserInterface : public CoreUserInterface {
   int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
                    const std::u16string& fileName, bool offerExport) override;
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
+  int AskChoice(const UiChoice& choice) override;
 
  private:
   BatchPolicy m_policy;
@@ -80,7 +101,7 @@ class BatchUserInterface : public CoreUserInterface {
 class ScriptedUserInterface : public CoreUserInterface {
  public:
   struct Call {
-    enum class Kind { Message, File, Protocol, Progress } kind;
+    enum class Kind { Message, File, Protocol, Progress, Choice } kind;
     std::u16string text;     // message text, protocol text, file title, progress title
     std::u16string caption;  // message caption, protocol title
     UiButtons buttons = UiButtons::Ok;
@@ -95,6 +116,7 @@ class ScriptedUserInterface : public CoreUserInterface {
   void QueueAnswer(UiAnswer answer) { m_answers.push_back(answer); }
   void QueueFile(std::optional<std::u16string> path) { m_files.push_back(std::move(path)); }
   void QueueProtocolResult(int result) { m_protocolResults.push_back(result); }
+  void QueueChoice(int button) { m_choices.push_back(button); }
 
   const std::vector<Call>& Calls() const { return m_calls; }
   // Progress dialogs in the order they were opened.
@@ -106,9 +128,12 @@ class ScriptedUserInterface : public CoreUserInterface {
   int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
                    const std::u16string& fileName, bool offerExport) override;
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
+  // Without a queued answer: the second button.
+  int AskChoice(const UiChoice& choice) override;
 
  private:
   std::vector<Call> m_calls;
+  std::deque<int> m_choices;
   std::deque<UiAnswer> m_answers;
   std::deque<std::optional<std::u16string>> m_files;
   std::deque<int> m_protocolResults;

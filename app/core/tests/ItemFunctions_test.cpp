@@ -5,6 +5,7 @@
 #include "app/core/Application.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/locale.h"
 
 namespace {
@@ -172,6 +173,59 @@ TEST_F(ItemFunctions, TextsAndTheShownShortText) {
   MarkAlterBidEditable(longItem);
   SetItemShortText(longItem, u"");
   EXPECT_EQ(GetDisplayShortText(longItem, u""), u"");  // the bidder's own element: no "(Auto)"
+}
+
+
+// A long text as markup and as RTF: the markup is the first detail text written whole, a
+// category's label is wrapped as one, and a performance description gives none.
+TEST_F(ItemFunctions, LongTextAsMarkupAndRtf) {
+  auto doc = BoQDocument(
+      "<BoQCtgy ID=\"C\" RNoPart=\"01\"><LblTx><p><span>Rohbau</span></p></LblTx><BoQBody><Itemlist>"
+      "<Item ID=\"E\" RNoPart=\"0005\"><Description><CompleteText><DetailTxt></DetailTxt>"
+      "</CompleteText></Description></Item>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><Description><CompleteText>"
+      "<DetailTxt><Text><p><span>Mauerwerk &amp; Putz</span></p></Text></DetailTxt>"
+      "<OutlineText><OutlTxt><TextOutlTxt><span>Mauerwerk</span></TextOutlTxt></OutlTxt></OutlineText>"
+      "</CompleteText></Description></Item>"
+      "</Itemlist></BoQBody></BoQCtgy>");
+  GXML_Object* item = doc->FindById(u"A");
+  GXML_Object* category = doc->FindById(u"C");
+  EXPECT_EQ(Utf8(GetDetailTextXml(item)),
+            "<DetailTxt><Text><p><span>Mauerwerk &#x26; Putz</span></p></Text></DetailTxt>");
+  EXPECT_EQ(Utf8(GetDetailTextXml(category)), "<DetailTxt><Text><p><span>Rohbau</span></p></Text></DetailTxt>");
+  // The search stops at the first detail text, even an empty one.
+  EXPECT_EQ(GetDetailTextXml(doc->FindById(u"B1")), GetDetailTextXml(category));
+  EXPECT_EQ(GetDetailTextXml(doc->FindById(u"E")), u"<DetailTxt/>");
+  EXPECT_EQ(GetDetailTextXml(nullptr), u"");
+
+  auto add = ParseDocument(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\"><AddText><OutlineAddText>Vorbemerkung</OutlineAddText>"
+      "<DetailAddText><p><span>Gilt f\xC3\xBCr alles</span></p></DetailAddText></AddText>"
+      "<Award><BoQ><BoQBody><PerfDescr ID=\"P\"><Description><CompleteText><DetailTxt><Text>"
+      "<p>Leistung</p></Text></DetailTxt></CompleteText></Description></PerfDescr></BoQBody></BoQ></Award></GAEB>");
+  EXPECT_EQ(Utf8(GetDetailTextXml(add->AddText)),
+            "<DetailAddText><p><span>Gilt f\xC3\xBCr alles</span></p></DetailAddText>");
+  EXPECT_EQ(GetDetailTextXml(add->FindById(u"P")), u"");
+
+  // Without a converter the plain long text stands in.
+  GXML_SetConverterKitSearchPath("/nonexistent-kit-folder");
+  EXPECT_EQ(Utf8(GetDetailTextRtf(item, u"Arial", 10)), "Mauerwerk & Putz");
+  EXPECT_EQ(Utf8(GetElementRtf(u"Arial", 10, category->FindChild(u"LblTx", 0))), "Rohbau");
+  EXPECT_EQ(GetDetailTextRtf(nullptr, u"Arial", 10), u"");
+
+  // With the converter kit the text arrives as RTF in the requested font.
+  ResetTheApp();
+  GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
+  const std::string rtf = Utf8(GetDetailTextRtf(item, u"Courier New", 9));
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("Courier New"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\fs18"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("Mauerwerk & Putz"), std::string::npos) << rtf;
+  const std::string label = Utf8(GetElementRtf(u"Arial", 11, category->FindChild(u"LblTx", 0)));
+  EXPECT_NE(label.find("Rohbau"), std::string::npos) << label;
+  EXPECT_NE(label.find("\\fs22"), std::string::npos) << label;
+  GXML_SetConverterKitSearchPath("");
 }
 
 }  // namespace

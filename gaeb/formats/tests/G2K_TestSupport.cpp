@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -67,14 +68,10 @@ std::string Compare(GAEB_ObjectBase& a, GAEB_ObjectBase& b, const std::string& p
   return "";
 }
 
-// "1,000" and "1.000" both read as 1; printed shortest.
+// As GXML_ItemList prints them, so that item lists of both models compare.
 std::string NumberText(GAEB_ObjectBase* item, const char* field) {
-  std::string text = G2K_Value(item, field);
-  if (text == "<none>" || text.empty()) return "";
-  std::replace(text.begin(), text.end(), ',', '.');
-  std::ostringstream out;
-  out << std::strtod(text.c_str(), nullptr);
-  return out.str();
+  const std::string text = G2K_Value(item, field);
+  return text == "<none>" ? std::string() : GXML_ItemNumber(text);
 }
 
 std::string Words(const std::string& utf8) {

@@ -1,11 +1,15 @@
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gaeb/model/GAEB_Error.h"
+#include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Object.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "platform/codepage.h"
@@ -29,7 +33,118 @@ std::string Shown(const char16_t* text) {
   return out;
 }
 
+std::string Words(const std::string& utf8) {
+  std::string out, word;
+  for (std::size_t i = 0; i <= utf8.size(); ++i) {
+    const char c = i < utf8.size() ? utf8[i] : ' ';
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+      if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return out;
+}
+
+// Words of the GAEB-namespace plain text of a member, "" when it is absent.
+std::string MemberWords(GXML_Object* node, int member) {
+  GXML_Object* found = node ? node->FindMember(member) : nullptr;
+  return found ? Words(Utf8(found->GetPlainText(3).GetWide())) : std::string();
+}
+
+std::string MemberText(GXML_Object* node, int member) {
+  GXML_Object* found = node ? node->FindMember(member) : nullptr;
+  return found ? Utf8(found->GetText()) : std::string();
+}
+
+// The text runs of a DetailTxt or OutlTxt (children of member `textMember`), and its
+// complements as "TA01(caption|body|tail)".
+void TextAndComplements(GXML_Object* body, int textMember, std::string& text,
+                        std::string* complements) {
+  const GAEB_ChildArray* children = body ? body->GetChildArray() : nullptr;
+  for (int i = 0; children && i < children->Count(); ++i) {
+    GAEB_ObjectBase* base = children->GetAt(i);
+    if (!base->IsXmlNode() || GXML_NamespaceKind(base) != 0) continue;
+    auto* child = static_cast<GXML_Object*>(base);
+    if (child->GetMemberNumber() == textMember) {
+      text += Utf8(child->GetPlainText(0).GetWide()) + " ";
+    } else if (complements && child->GetTypeId() == GXML_TextComplement::kTypeId) {
+      const bool bidder = GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder");
+      std::string label = Utf8(child->GetAttribute(u"MarkLbl"));
+      int number = 0;
+      const auto [end, error] =
+          std::from_chars(label.data(), label.data() + label.size(), number);
+      if (label.empty() || (error == std::errc() && end == label.data() + label.size() &&
+                            number >= 0 && number < 100)) {
+        label = std::to_string(number);
+        if (label.size() < 2) label.insert(0, "0");
+      }
+      *complements += std::string(complements->empty() ? "" : " ") + "T" + (bidder ? "B" : "A") +
+                      label + "(" + MemberWords(child, GXML_NO_ComplCaption) + "|" +
+                      MemberWords(child, GXML_NO_ComplBody) + "|" +
+                      MemberWords(child, GXML_NO_ComplTail) + ")";
+    }
+  }
+}
+
+void ItemLine(GXML_Object& item, std::string& out) {
+  GXML_Object* description = item.FindMember(GXML_NO_Description);
+  GXML_Object* complete = description ? description->FindMember(GXML_NO_CompleteText) : nullptr;
+  GXML_Object* outline = complete ? complete->FindMember(GXML_NO_OutlineText) : nullptr;
+  if (!outline && description) outline = description->FindMember(GXML_NO_OutlineText);
+  std::string shortText, longText, complements;
+  TextAndComplements(outline ? outline->FindMember(GXML_NO_OutlTxt) : nullptr,
+                     GXML_NO_TextOutlTxt, shortText, nullptr);
+  TextAndComplements(complete ? complete->FindMember(GXML_NO_DetailTxt) : nullptr, GXML_NO_Text,
+                     longText, &complements);
+  out += item.GetTypeId() == GXML_Item::kTypeId ? "item " : "markup ";
+  out += Utf8(item.GetOZ().GetWide());
+  out += " | " + Words(shortText);
+  out += " | " + GXML_ItemNumber(MemberText(&item, GXML_NO_Qty));
+  out += " | " + MemberText(&item, GXML_NO_QU);
+  out += " | " + GXML_ItemNumber(MemberText(&item, GXML_NO_UP));
+  out += " | " + Words(longText);
+  out += " | " + complements;
+  out += '\n';
+}
+
 }  // namespace
+
+std::string GXML_ItemNumber(std::string text) {
+  if (text.empty()) return text;
+  std::string point = text;
+  std::replace(point.begin(), point.end(), ',', '.');
+  double value = 0;
+  const auto [end, error] = std::from_chars(point.data(), point.data() + point.size(), value);
+  if (error != std::errc() || end != point.data() + point.size()) return text;
+  char shortest[64];
+  const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+  return std::string(shortest, written.ptr);
+}
+
+std::string GXML_ItemList(GXML_Object& root) {
+  std::string out;
+  // Document order with an explicit stack, like the dump.
+  std::vector<GXML_Object*> stack{&root};
+  while (!stack.empty()) {
+    GXML_Object* node = stack.back();
+    stack.pop_back();
+    const int type = node->GetTypeId();
+    if ((type == GXML_Item::kTypeId || type == GXML_MarkupItem::kTypeId) &&
+        GXML_NamespaceKind(node) == 0) {
+      ItemLine(*node, out);
+      continue;
+    }
+    if (const GAEB_ChildArray* children = node->GetChildArray()) {
+      for (int i = children->Count() - 1; i >= 0; --i) {
+        GAEB_ObjectBase* child = children->GetAt(i);
+        if (child->IsXmlNode()) stack.push_back(static_cast<GXML_Object*>(child));
+      }
+    }
+  }
+  return out;
+}
 
 std::string GXML_Dump(GXML_Object* node) {
   std::string out;

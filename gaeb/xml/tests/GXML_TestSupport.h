@@ -22,6 +22,17 @@ std::string GXML_MessageList(GXML_Root& root);
 // third child of that name (names compared ignoring case). Null when there is none.
 GXML_Object* GXML_Find(GXML_Object* from, const std::string& path);
 
+// The items of a bill for comparisons across formats, one line each in document order, in the
+// line format of G2K_ItemList: "kind OZ | short text | quantity | unit | unit price | long-text
+// words | complements", kind "item" for an Item and "markup" for a MarkupItem. Texts are reduced
+// to their words; numbers are read whatever the decimal mark and printed shortest; each text
+// complement of the long text reads "TA01(caption|body|tail)" (kind letter B for the bidder's).
+std::string GXML_ItemList(GXML_Object& root);
+
+// A number text of an item list: "1,000" and "1.000" both give "1", the shortest text that reads
+// back as the same double; a text that is no number stays as it is, an empty one gives "".
+std::string GXML_ItemNumber(std::string text);
+
 // A file's whole content, and writing one.
 std::string GXML_ReadBytes(const std::string& path);
 bool GXML_WriteBytes(const std::string& path, const std::string& bytes);

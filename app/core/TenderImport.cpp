@@ -1,0 +1,215 @@
+#include "app/core/TenderImport.h"
+
+#include "app/core/Application.h"
+#include "app/core/ContractorAddress.h"
+#include "app/core/Document.h"
+#include "app/core/ExportChecks.h"
+#include "app/core/ImportProtocol.h"
+#include "app/core/ItemFunctions.h"
+#include "app/core/ModelAccess.h"
+#include "app/core/NumberTexts.h"
+#include "app/core/DocumentName.h"
+#include "app/core/OlderDocuments.h"
+#include "app/core/ProductSettings.h"
+#include "app/core/Totals.h"
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/xml/GXML_Check.h"
+
+using namespace core;
+
+namespace {
+
+// Message index of the free text: the first argument is the whole message.
+constexpr int kFreeTextMessage = 159;
+constexpr int kRecalcCode = 9000;
+
+bool RecalcBelow(GXML_Object* element) {
+  bool markupsChanged = false;
+  for (int i = 0; i < ChildCount(element); ++i) {
+    GXML_Object* child = ChildAt(element, i);
+    RecalcBelow(child);
+    if (auto* item = As<GXML_Item>(child)) {
+      if (!Present(item->UP)) continue;
+      CalcItemTotal(item);
+      GXML_ReportWarning(item, kRecalcCode, -1, -1, kFreeTextMessage,
+                         GAEB_String(FormatMessage(LoadResString(25041, u"Die Position (%s) enthält einen EP. Der GB der Position wurde neu berechnet."),
+                                                   {FormatOZ(item)}).c_str()));
+    } else if (auto* markup = As<GXML_MarkupItem>(child)) {
+      if (!Present(markup->Markup)) continue;
+      markupsChanged = true;
+      GXML_ReportWarning(markup, kRecalcCode, -1, -1, kFreeTextMessage,
+                         GAEB_String(FormatMessage(LoadResString(25042, u"Die Zuschlagsposition (%s) enthält einen Zuschlag. Der GB der Position wurde neu berechnet."),
+                                                   {FormatOZ(markup)}).c_str()));
+    }
+  }
+  // Once per list, after its items are recalculated: each markup item sees the new totals of
+  // the items and earlier markup items, and long lists do not recalculate their markups per
+  // markup item.
+  if (markupsChanged) RecalcMarkupItems(element);
+  return markupsChanged;
+}
+
+void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB_Progress& progress, bool& read) {
+  GAEB_GAEB source;
+  source.ResetCharsetConversion();
+  MyReaderCaptureVersion1999 hook;
+  if (gaeb90) {
+    source.SetOptions(u"enableGaeb90");
+  } else {
+    source.GetReaderHook().application = &hook;
+    // An over-long project name is a hint in a tender, not an error.
+    source.GetSeverityTable().SetSeverity(GAEB_SEVERITY_HINT, 100, GAEB_PrjInfo::kTypeId, 10009);
+  }
+  source.SetProgress(&progress);
+  read = source.ReadFile(path.c_str());
+  if (gaeb90 && !read) return;
+  MoveOldPreambles(source);
+  source.Check(1);
+  root->progress = &progress;
+  GAEB2GXML_Convert(&source, root, u"3.1");
+  root->progress = nullptr;
+  SetProductSettingInt(root, gaeb90 ? u"GAEB90" : u"GAEB2000", 1);
+}
+
+}  // namespace
+
+void RecalcPricedItems(GXML_Object* subtree) {
+  if (!subtree) return;
+  ReferenceIndexScope references(subtree->GetXmlRoot());
+  RecalcBelow(subtree);
+}
+
+void RecalcPricedItemsOfModel(GXML_GAEB* root) { RecalcPricedItems(root); }
+
+void UpdateAlterBidPermission(GXML_GAEB* root) {
+  CAngebotsAbgabeApp& app = TheApp();
+  if (root && root->PrjInfo && Is(root->PrjInfo->AlterBidPerm, u"Yes")) {
+    app.alterBidPermitted = true;
+  } else if (root && root->Award && root->Award->AwardInfo) {
+    GXML_AwardInfo* info = root->Award->AwardInfo;
+    GXML_Object* perm = info->FindQualifiedChild(u"orvo:AlterBidPerm", 0);
+    if (!perm) perm = info->FindQualifiedChild(u"orvo:AlterBidPermm", 0);
+    app.alterBidPermitted = Is(perm, u"Yes");
+  } else {
+    app.alterBidPermitted = false;
+  }
+  QueryAlterBidPermission(false);
+}
+
+bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) {
+  CAngebotsAbgabeDoc* document = GetDocument();
+  const std::u16string documentPath = UniqueDocumentPath(path);
+  if (document) {
+    if (setPath) document->SetPathName(documentPath, false);
+    document->SetCurrentObject(nullptr, nullptr);
+  }
+  GXML_GAEB* root = m_root ? m_root.get() : CreateModelRoot();
+  root->Reset();
+  if (document) document->Views().UpdateAllViews();
+  alterBidChosen = false;
+  alterBidPermitted = false;
+  auto progress = std::make_unique<MyProgress>(Ui(), LoadResString(21526, u"Lesen der Datei"));
+
+  enum class Source { Xml, Gaeb2000, Gaeb90 } source = Source::Xml;
+  const char16_t* format = GAEB_DetectFileFormat(path.c_str());
+  if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB2000)) {
+    bool read = false;
+    ReadGaebFile(root, path, false, *progress, read);
+    source = Source::Gaeb2000;
+  } else if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB90)) {
+    bool read = false;
+    ReadGaebFile(root, path, true, *progress, read);
+    if (read) source = Source::Gaeb90;
+  } else {
+    root->progress = progress.get();
+    root->ReadFile(path.c_str(), u"");
+    root->progress = nullptr;
+    root->Check(1);
+    SetProductSettingInt(root, u"GAEBDAXML", 1);
+  }
+
+  if (!root->Award) {
+    Ui().MessageBox(LoadResString(21533, u"Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."),
+                    LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+    root->Reset();
+  }
+  RecalcPricedItemsOfModel(root);
+  if (root->Award) {
+    CORE_ENSURE(root->Award, OWN);
+    GXML_CTR* ctr = CORE_ENSURE(root->Award, CTR);
+    if (TakeOverContractorAddress(ctr, document ? document->GetPathName() : documentPath) && document)
+      document->MarkModified(true);
+  }
+  if (root->GetMessages()) {
+    CFehlerMeldungen protocol(Ui());
+    switch (source) {
+      case Source::Gaeb90: protocol.ShowGaeb90ImportProtocol(root, path); break;
+      case Source::Gaeb2000: protocol.ShowGaeb2000ImportProtocol(root, path); break;
+      case Source::Xml: protocol.ShowGaebXmlImportProtocol(root, path); break;
+    }
+  }
+  UpdateAlterBidPermission(root);
+  if (document) {
+    document->Views().ShowView(u"Allgemein");
+    document->Views().RebuildTree();
+  }
+  if (!root->Award) {
+    if (document) {
+      document->MarkModified(false);
+      document->SetPathName(LoadResString(21535, u"Unbenannt"), false);
+    }
+    return false;
+  }
+  if (document && !batch.readOnly) document->MarkModified(true);
+  ReadUnitPriceDecimals(root);
+  return true;
+}
+
+void CAngebotsAbgabeDoc::OnImportTender() {
+  m_views->CommitPendingEdits();
+  UiFileChoice choice;
+  if (m_app.onlyOstrelExchange) {
+    choice.filter = LoadResString(21796, u"OSTREL Angebotsaufforderung (*.OstrelLV)|*.xwq|Alle Dateien (*.*)|*.*||");
+    choice.title = LoadResString(21797, u"Import OstrelLV");
+  } else {
+    choice.filter = LoadResString(
+        21536,
+        u"GAEB Angebotsaufforderung (*.x83;*.p83;*.d83;*.OstrelLV)|*.x83;*.p83;*.d83;*.OstrelLV|GAEB DA XML "
+        u"Angebotsaufforderung (*.x83)|*.x83|GAEB2000 Angebotsaufforderung (*.p83)|*.p83|GAEB90 "
+        u"Angebotsaufforderung (*.d83)|*.d83|OSTREL Angebotsaufforderung (*.OstrelLV)|*.OstrelLV|Alle Dateien (*.*)|*.*||");
+    choice.title = LoadResString(21537, u"Import Angebotsaufforderung GAEB D83/P83/X83");
+  }
+  choice.defaultExtension = u"x83;d83;p83";
+  const auto path = m_app.Ui().ChooseFile(choice);
+  if (!path || path->empty() || !SaveModified()) return;
+  m_app.ImportTender(*path, true);
+}
+
+void CAngebotsAbgabeDoc::OnImportGaebXml() {
+  m_views->CommitPendingEdits();
+  UiFileChoice choice;
+  choice.filter = LoadResString(21755, u"GAEB XML (*.x8*)|*.x8*|Alle Dateien (*.*)|*.*||");
+  choice.title = LoadResString(21753, u"Import GAEB XML");
+  choice.defaultExtension = u"x8*";
+  const auto path = m_app.Ui().ChooseFile(choice);
+  if (path && !path->empty() && SaveModified()) {
+    SetPathName(*path);
+    SetCurrentObject(nullptr, nullptr);
+    GXML_GAEB* root = m_app.GetModelRoot() ? m_app.GetModelRoot() : m_app.CreateModelRoot();
+    root->Reset();
+    m_views->UpdateAllViews();
+    MyProgress progress(m_app.Ui(), LoadResString(21526, u"Lesen der Datei"));
+    root->SetOptions(u"disableGaeb2000");
+    root->SetOptions(u"disableGaeb90");
+    root->progress = &progress;
+    root->ReadFile(path->c_str(), u"");
+    root->progress = nullptr;
+    if (root->GetMessages()) CFehlerMeldungen(m_app.Ui()).ShowGaebXmlImportProtocol(root, *path);
+    m_views->ShowView(u"Allgemein");
+    m_views->RebuildTree();
+  }
+  m_app.alterBidChosen = false;
+  m_app.alterBidPermitted = false;
+}

@@ -1,0 +1,318 @@
+// The document without windows: new, open, save, import of the sample tenders, the path and
+// title rules and the product settings, on temporary folders.
+#include "app/core/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/Application.h"
+#include "app/core/ProductSettings.h"
+#include "app/core/TenderImport.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/GAEB_Support.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/GXML_Writer.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Example(const std::string& name) { return std::string(TENDIRO_EXAMPLES) + "/" + name; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u16string GetPlain(GXML_Object* node) { return node ? std::u16string(node->GetPlainText(0).GetWide()) : u"<none>"; }
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A fresh profile, folder, application object, scripted user interface and document per test.
+class Document : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = testing::TempDir() + "/doc-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+    setenv("TENDIRO_CONFIG_DIR", (m_folder + "/profile").c_str(), 1);
+    platform::RegistryReload();
+    ResetTheApp();
+    GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
+    GAEB_SetClock([] {
+      std::tm t{};
+      t.tm_year = 126;
+      t.tm_mon = 2;
+      t.tm_mday = 4;
+      t.tm_hour = 9;
+      t.tm_min = 5;
+      return t;
+    });
+    TheApp().SetUserInterface(&m_ui);
+    TheApp().CreateModelRoot();
+    m_doc = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
+  }
+  void TearDown() override {
+    m_doc.reset();
+    GAEB_SetClock(nullptr);
+    GXML_SetConverterKitSearchPath("");
+    ResetTheApp();
+    unsetenv("TENDIRO_CONFIG_DIR");
+    platform::RegistryReload();
+  }
+  std::u16string Path(const std::string& name) const { return platform::FromUtf8(m_folder + "/" + name); }
+  std::string Copy(const std::string& example, const std::string& name) {
+    fs::copy_file(Example(example), m_folder + "/" + name);
+    return m_folder + "/" + name;
+  }
+  GXML_GAEB* Root() { return TheApp().GetModelRoot(); }
+
+  std::string m_folder;
+  ScriptedUserInterface m_ui;
+  std::unique_ptr<CAngebotsAbgabeDoc> m_doc;
+};
+
+// An own document of an older version: GAEB 2000 of 1999 with a preamble and a postamble in
+// the bill, an address without name, and the settings as the unknown object "_Tendiro".
+const char kOlderDocument[] =
+    "#begin[GAEB]\n"
+    " #begin[GAEBInfo]\n"
+    "  [Version]1.0[end]\n"
+    "  [VersMon]12[end]\n"
+    "  [VersJahr]1999[end]\n"
+    "  [Datum]01.02.2003[end]\n"
+    "  [ProgSystem]Tendiro[end]\n"
+    "  #begin[_Tendiro]\n"
+    "   [_ORVO_AlterBidPerm]Yes[end]\n"
+    "  #end[_Tendiro]\n"
+    " #end[GAEBInfo]\n"
+    " #begin[PrjInfo]\n"
+    "  [Name]Alt[end]\n"
+    " #end[PrjInfo]\n"
+    " #begin[Vergabe]\n"
+    "  [DP]83[end]\n"
+    "  #begin[AG]\n"
+    "   #begin[Adresse]\n"
+    "    [Ort]Kassel[end]\n"
+    "   #end[Adresse]\n"
+    "  #end[AG]\n"
+    "  #begin[LV]\n"
+    "   #begin[Beschreibung]\n"
+    "    [Kurztext]Vorbemerkung[end]\n"
+    "    [Langtext]Es gelten die VOB/C.[end]\n"
+    "   #end[Beschreibung]\n"
+    "   #begin[LVInfo]\n"
+    "    [Name]LV[end]\n"
+    "    [Bez]Altes LV[end]\n"
+    "    [KurzLang]1[end]\n"
+    "    #begin[LVGlied]\n"
+    "     [Typ]Position[end]\n"
+    "     [Laenge]4[end]\n"
+    "    #end[LVGlied]\n"
+    "   #end[LVInfo]\n"
+    "   #begin[Position]\n"
+    "    [OZ]0010[end]\n"
+    "    [Menge]2.000[end]\n"
+    "    [ME]St[end]\n"
+    "    #begin[Beschreibung]\n"
+    "     [Kurztext]T\xFCr[end]\n"
+    "    #end[Beschreibung]\n"
+    "   #end[Position]\n"
+    "   #begin[Beschreibung]\n"
+    "    [Kurztext]Schlussbemerkung[end]\n"
+    "   #end[Beschreibung]\n"
+    "  #end[LV]\n"
+    " #end[Vergabe]\n"
+    "#end[GAEB]\n";
+
+TEST_F(Document, SavedDocumentOpensAsTheSameModel) {
+  ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example("Einfamilienhaus.x83")), false));
+  SetProductSetting(u"Druck", u"lang");
+  m_doc->SetPathName(Path("Angebot.tdx"));
+  ASSERT_TRUE(m_doc->OnSaveDocument(m_doc->GetPathName()));
+  EXPECT_FALSE(m_doc->IsModified());
+
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  EXPECT_FALSE(Root()->Award);
+  EXPECT_EQ(m_doc->GetTitle(), u"Unbenannt");
+
+  // Capitals in the extension still mean an own document.
+  fs::rename(m_folder + "/Angebot.tdx", m_folder + "/Angebot.TDX");
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Angebot.TDX")));
+  ASSERT_TRUE(Root()->Award);
+  // Written again, the opened model gives the same file.
+  ASSERT_TRUE(m_doc->OnSaveDocument(Path("Wieder.tdx")));
+  EXPECT_EQ(ReadAll(m_folder + "/Wieder.tdx"), ReadAll(m_folder + "/Angebot.TDX"));
+  EXPECT_EQ(GetProductSetting(u"Druck", u""), u"lang");
+  EXPECT_EQ(GetProductSetting(u"GAEBDAXML", u""), u"1");
+  EXPECT_EQ(m_doc->GetCurrentObject(), Root());
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_doc->GetTitle(), u"Angebot.tdx");
+  // The sample permits alternative bids; the bidder has not chosen one.
+  EXPECT_TRUE(TheApp().alterBidPermitted);
+  EXPECT_FALSE(TheApp().alterBidChosen);
+  for (const auto& call : m_ui.Calls()) EXPECT_NE(call.kind, ScriptedUserInterface::Call::Kind::Message) << Utf8(call.text);
+}
+
+TEST_F(Document, FailedSaveKeepsTheOldFileAndTellsTheUser) {
+  ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example("Einfamilienhaus.x83")), false));
+  m_doc->SetPathName(Path("Angebot.tdx"));
+  m_doc->MarkModified(true);
+  ASSERT_TRUE(m_doc->OnSaveDocument(m_doc->GetPathName()));
+  const std::string saved = ReadAll(m_folder + "/Angebot.tdx");
+  ASSERT_FALSE(saved.empty());
+
+  m_doc->MarkModified(true);
+  EXPECT_EQ(m_doc->GetTitle(), u"Angebot.tdx*");
+  // A disk that fills up after the first kilobyte.
+  struct FailingSink : GXML_ByteSink {
+    std::unique_ptr<GXML_ByteSink> inner;
+    std::size_t left = 1024;
+    bool Write(const char* data, std::size_t size) override {
+      if (size > left) return false;
+      left -= size;
+      return inner->Write(data, size);
+    }
+    bool Close() override { return inner->Close(); }
+  };
+  GXML_Hooks().wrapSink = [](std::unique_ptr<GXML_ByteSink> inner) -> std::unique_ptr<GXML_ByteSink> {
+    auto sink = std::make_unique<FailingSink>();
+    sink->inner = std::move(inner);
+    return sink;
+  };
+  const bool written = m_doc->OnSaveDocument(m_doc->GetPathName());
+  GXML_Hooks().wrapSink = nullptr;
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(ReadAll(m_folder + "/Angebot.tdx"), saved);
+  ASSERT_FALSE(m_ui.Calls().empty());
+  EXPECT_EQ(Utf8(m_ui.Calls().back().text),
+            "Die Datei \"" + m_folder + "/Angebot.tdx\" konnte nicht gespeichert werden.\n"
+            "Bitte entfernen sie den Schreibschutz.\n");
+}
+
+TEST_F(Document, OwnExtensionWithoutSettingsIsRejectedUnlessInBatch) {
+  fs::copy_file(Example("Einfamilienhaus.x83"), m_folder + "/Fremd.tdx");
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Fremd.tdx")));
+  EXPECT_FALSE(Root()->Award);
+  EXPECT_FALSE(Root()->GAEBInfo);
+  EXPECT_EQ(m_doc->GetPathName(), Path("Fremd.tdx"));
+  ASSERT_FALSE(m_ui.Calls().empty());
+  EXPECT_EQ(Utf8(m_ui.Calls().back().text),
+            "Die Datei \"" + m_folder + "/Fremd.tdx\" ist keine Tendiro_L-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
+
+  // In batch mode the file opens; its empty contractor takes the stored address.
+  TheApp().WriteProfileString(u"Adresse:AN:1", u"Name1", u"Bau GmbH");
+  TheApp().batch.any = true;
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Fremd.tdx")));
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_TRUE(FindProductSettings(Root()));
+  EXPECT_EQ(MemberText(Root()->Award->CTR->Address, u"", u"Name1"), "no node");  // (no ID lookups here)
+  EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), "Bau GmbH");
+  EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(Document, OlderProductFileIsConverted) {
+  WriteAll(m_folder + "/Alt.tdx", kOlderDocument);
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Alt.tdx")));
+  GXML_GAEB* root = Root();
+  ASSERT_TRUE(root->Award);
+  EXPECT_EQ(GetProductSetting(u"GAEB2000", u""), u"1");
+  // The old settings element was taken over, and with it the bidder's alternative bid.
+  EXPECT_EQ(GetProductSetting(u"AlterBidPerm", u""), u"Yes");
+  EXPECT_TRUE(TheApp().alterBidChosen);
+  // The preamble became an additional text of the award, the postamble one of the document.
+  ASSERT_TRUE(root->Award->AddText);
+  EXPECT_EQ(Utf8(GetPlain(root->Award->AddText->OutlineAddText)), "Vorbemerkung");
+  ASSERT_TRUE(root->AddText);
+  EXPECT_EQ(Utf8(GetPlain(root->AddText->OutlineAddText)), "Schlussbemerkung");
+  // The item is still there and no text stands in the bill any more.
+  GXML_BoQBody* body = root->Award->BoQ->BoQBody;
+  ASSERT_TRUE(body && body->Itemlist && body->Itemlist->Item);
+  EXPECT_EQ(Utf8(GetPlain(body->Itemlist->Item->Qty)), "2.000");
+  // The client's address without a name got one.
+  EXPECT_EQ(Utf8(root->Award->OWN->Address->Name1->GetText()), "Unbekannt");
+}
+
+TEST_F(Document, ImportNamesTheDocumentAfterTheFileWithoutOverwriting) {
+  Copy("Einfamilienhaus.d83", "Los.d83");
+  WriteAll(m_folder + "/Los.tdx", "x");
+  WriteAll(m_folder + "/Los_1.tdx", "x");
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Los.d83")));
+  EXPECT_EQ(m_doc->GetPathName(), Path("Los_2.tdx"));
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_doc->GetTitle(), u"Los_2.tdx*");
+  EXPECT_EQ(GetProductSetting(u"GAEB90", u""), u"1");
+  EXPECT_EQ(ReadAll(m_folder + "/Los.tdx"), "x");
+
+  // In read-only mode the imported document does not count as modified.
+  TheApp().batch.readOnly = true;
+  ASSERT_TRUE(TheApp().ImportTender(Path("Los.d83"), true));
+  EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(Document, FileWithoutAwardEndsInAnEmptyUnnamedDocument) {
+  WriteAll(m_folder + "/Leer.x83",
+           "<?xml version=\"1.0\"?><GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\"><GAEBInfo>"
+           "<Version>3.1</Version></GAEBInfo></GAEB>");
+  EXPECT_FALSE(TheApp().ImportTender(Path("Leer.x83"), true));
+  EXPECT_FALSE(Root()->Award);
+  EXPECT_FALSE(Root()->PrjInfo);
+  EXPECT_EQ(m_doc->GetPathName(), u"Unbenannt.tdx");
+  EXPECT_FALSE(m_doc->IsModified());
+  bool told = false;
+  for (const auto& call : m_ui.Calls())
+    told |= call.text == u"Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen." &&
+            call.caption == u"Fehler";
+  EXPECT_TRUE(told);
+}
+
+TEST_F(Document, ModifiedFlagNeedsABillAndWritableMode) {
+  m_doc->SetPathName(Path("A.tdx"));
+  m_doc->MarkModified(true);  // no Award
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_doc->GetTitle(), u"A.tdx");
+  ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example("Einfamilienhaus.x83")), false));
+  m_doc->MarkModified(false);
+  m_doc->MarkModified(true);
+  m_doc->MarkModified(true);
+  EXPECT_EQ(m_doc->GetTitle(), u"A.tdx*");
+  m_doc->MarkModified(false);
+  EXPECT_EQ(m_doc->GetTitle(), u"A.tdx");
+  // Read-only: saving works but leaves the flag alone.
+  m_doc->MarkModified(true);
+  TheApp().batch.readOnly = true;
+  ASSERT_TRUE(m_doc->OnSaveDocument(Path("A.tdx")));
+  EXPECT_EQ(m_doc->GetTitle(), u"A.tdx*");
+  // An empty file name becomes "unbekannt"; the extension is always ".tdx".
+  m_doc->SetPathName(Path(".d83"));
+  EXPECT_EQ(m_doc->GetPathName(), Path("unbekannt.tdx"));
+}
+
+TEST_F(Document, ProductSettingsLiveBelowGAEBInfo) {
+  EXPECT_EQ(GetProductSettingInt(u"Zahl", 7), 7);
+  ASSERT_TRUE(Root()->GAEBInfo);  // made by the read
+  EXPECT_TRUE(FindProductSettings(Root()));
+  SetProductSettingInt(u"Zahl", -12);
+  EXPECT_EQ(GetProductSetting(u"Zahl", u""), u"-12");
+  EXPECT_EQ(GetProductSettingInt(u"Zahl", 0), -12);
+  SetProductSetting(u"Zahl", u"12abc");
+  EXPECT_EQ(GetProductSettingInt(u"Zahl", 0), 12);
+  GAEB_String xml;
+  Root()->GAEBInfo->ToXmlString(xml);
+  EXPECT_EQ(Utf8(xml.GetWide()), "<GAEBInfo><orvo:Tendiro><orvo:Zahl>12abc</orvo:Zahl></orvo:Tendiro></GAEBInfo>");
+}
+
+}  // namespace
