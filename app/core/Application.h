@@ -28,6 +28,12 @@ class CAngebotsAbgabeApp {
   GXML_TextConverter* LoadTextConverter();
   GXML_TextConverter* GetTextConverter() const { return m_converter.get(); }
 
+  // The phase-84 bid export (BidExport.cpp): `path` is the document's path, in a batch export
+  // the output file. True unless writing failed (also when the user or the checks stopped it).
+  bool ExportBid(const std::u16string& path);
+  // Writes the bid in the format of the dialog's filter entry; false after a write error.
+  bool WriteBid(const std::u16string& path, int format);
+
   // Registry profile: HKEY_CURRENT_USER\Software\<registry key>\<application name>\<section>.
   void SetRegistryKey(const std::u16string& key) { m_registryKey = key; }
   std::u16string ProfileKey(const std::u16string& section) const;
@@ -57,6 +63,8 @@ class CAngebotsAbgabeApp {
   // the window code or a test installs its own (not owned).
   CoreUserInterface& Ui() { return m_ui ? *m_ui : m_batchUi; }
   void SetUserInterface(CoreUserInterface* ui) { m_ui = ui; }
+  // The interface of batch runs, whose policy the run mode sets.
+  BatchUserInterface& BatchUi() { return m_batchUi; }
 
   // Flags the Parts read.
   bool alterBidChosen = false;     // the bidder hands in an alternative bid

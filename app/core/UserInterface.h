@@ -12,6 +12,8 @@
 
 #include "gaeb/model/GAEB_Root.h"
 
+struct OnlineSubmissionFields;
+
 enum class UiButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class UiIcon { None, Error, Warning, Question, Information };
 // Numbered as the dialog results the program compares with.
@@ -48,6 +50,18 @@ class UiProgress {
 class CoreUserInterface {
  public:
   virtual ~CoreUserInterface() = default;
+  // A save dialog whose filter entry matters: `entry` comes in as the one-based entry
+  // preselected and goes out as the entry chosen. By default the plain file choice.
+  virtual std::optional<std::u16string> ChooseFileWithFilter(const UiFileChoice& choice, int& entry) {
+    (void)entry;
+    return ChooseFile(choice);
+  }
+  // The dialog "Online Angebotsabgabe" over the fields, which the user may change (the file
+  // excepted); 1 when confirmed with OK. Without a dialog of its own nothing is submitted.
+  virtual int RunOnlineSubmission(OnlineSubmissionFields& fields) {
+    (void)fields;
+    return static_cast<int>(UiAnswer::Cancel);
+  }
   virtual UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption,
                               UiButtons buttons = UiButtons::Ok, UiIcon icon = UiIcon::None) = 0;
   // The chosen path, or none when the user cancelled.
@@ -83,6 +97,7 @@ struct BatchPolicy {
 class BatchUserInterface : public CoreUserInterface {
  public:
   explicit BatchUserInterface(BatchPolicy policy = {}, std::FILE* out = stderr) : m_policy(policy), m_out(out) {}
+  BatchPolicy& Policy() { return m_policy; }
   UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
                       UiIcon icon) override;
   std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;

@@ -1,0 +1,314 @@
+#include "app/core/TdxVisitor.h"
+
+#include <span>
+
+#include "app/core/NumberTexts.h"
+
+namespace {
+
+enum class Copy { Text, Integer, Number };
+
+// When a row applies: both outputs unless marked, and only under the conditions given.
+enum When : unsigned {
+  kAlways = 0,
+  kNotEmpty = 1,     // the source field has a text
+  kStandard = 2,     // standard P84 only
+  kOstrel = 4,       // Ostrel 8.1 P84 only
+  kFreeQty = 8,      // the object's FrMenge is "J"
+  kSplitPrice = 16,  // the object's EPAufgl is not empty
+};
+
+using FieldOf = GAEB_NumAlphanum* (*)(GAEB_Object*);
+
+struct Row {
+  FieldOf field;
+  Copy copy;
+  unsigned when;
+};
+
+#define TDX_FIELD(Class, Member) \
+  (&GAEB_FieldOf<GAEB_##Class, decltype(GAEB_##Class::Member), &GAEB_##Class::Member>)
+#define TDX_ROW(Class, Member, Kind, When) Row{TDX_FIELD(Class, Member), Copy::Kind, When}
+
+constexpr Row kPrjInfo[] = {
+    TDX_ROW(PrjInfo, Name, Text, kAlways),    TDX_ROW(PrjInfo, Bez, Text, kAlways),
+    TDX_ROW(PrjInfo, Beschreib, Text, kAlways), TDX_ROW(PrjInfo, Wae, Text, kAlways),
+    TDX_ROW(PrjInfo, WaeBez, Text, kAlways),
+};
+
+constexpr Row kVergabeInfo[] = {
+    TDX_ROW(VergabeInfo, Wae, Text, kAlways),
+    TDX_ROW(VergabeInfo, WaeBez, Text, kAlways),
+};
+
+constexpr Row kAG[] = {
+    TDX_ROW(AG, DVNr, Text, kAlways),     TDX_ROW(AG, VergNr, Text, kAlways),
+    TDX_ROW(AG, DebitorNr, Text, kAlways), TDX_ROW(AG, ArtStaat, Text, kAlways),
+    TDX_ROW(AG, NameStaat, Text, kAlways),
+};
+
+constexpr Row kAN[] = {
+    TDX_ROW(AN, DVNr, Text, kAlways),       TDX_ROW(AN, VergNr, Text, kAlways),
+    TDX_ROW(AN, KreditorNr, Text, kAlways), TDX_ROW(AN, BieterNr, Text, kAlways),
+    TDX_ROW(AN, ArtStaat, Text, kAlways),   TDX_ROW(AN, NameStaat, Text, kAlways),
+    TDX_ROW(AN, ArtBranche, Text, kAlways), TDX_ROW(AN, ArtBevBew, Integer, kAlways),
+    TDX_ROW(AN, ArtNU, Integer, kAlways),
+};
+
+constexpr Row kAdresse[] = {
+    TDX_ROW(Adresse, Name1, Text, kAlways),   TDX_ROW(Adresse, Name2, Text, kAlways),
+    TDX_ROW(Adresse, Name3, Text, kAlways),   TDX_ROW(Adresse, Name4, Text, kAlways),
+    TDX_ROW(Adresse, Strasse, Text, kAlways), TDX_ROW(Adresse, PLZ, Text, kAlways),
+    TDX_ROW(Adresse, Ort, Text, kAlways),     TDX_ROW(Adresse, LandBez, Text, kAlways),
+    TDX_ROW(Adresse, AnsprPartner, Text, kAlways), TDX_ROW(Adresse, Telefon, Text, kAlways),
+    TDX_ROW(Adresse, Fax, Text, kAlways),     TDX_ROW(Adresse, Email, Text, kAlways),
+    TDX_ROW(Adresse, UStIdent, Text, kAlways),
+};
+
+constexpr Row kBank[] = {
+    TDX_ROW(Bank, Bez, Text, kAlways),
+    TDX_ROW(Bank, BLZ, Text, kAlways),
+    TDX_ROW(Bank, KontoNr, Text, kAlways),
+};
+
+constexpr Row kLVInfo[] = {
+    TDX_ROW(LVInfo, Name, Text, kStandard),
+    TDX_ROW(LVInfo, Bez, Text, kStandard),
+    TDX_ROW(LVInfo, KurzLang, Integer, kStandard),
+    TDX_ROW(LVInfo, Datum, Text, kAlways),
+    TDX_ROW(LVInfo, BezZeit, Text, kNotEmpty),
+    TDX_ROW(LVInfo, Summe, Number, kStandard | kNotEmpty),
+    TDX_ROW(LVInfo, NachlassProz, Number, kNotEmpty),
+    TDX_ROW(LVInfo, NachlassAbs, Number, kNotEmpty),
+    TDX_ROW(LVInfo, SummeNachNL, Number, kNotEmpty),
+    TDX_ROW(LVInfo, SummePsch, Number, kNotEmpty),
+    TDX_ROW(LVInfo, USt, Number, kNotEmpty),
+    TDX_ROW(LVInfo, SummeBrutto, Number, kNotEmpty),
+};
+
+constexpr Row kLVGlied[] = {
+    TDX_ROW(LVGlied, Typ, Text, kAlways),
+    TDX_ROW(LVGlied, Bez, Text, kAlways),
+    TDX_ROW(LVGlied, Laenge, Integer, kAlways),
+    TDX_ROW(LVGlied, Format, Text, kNotEmpty),
+};
+
+constexpr Row kLVBereich[] = {
+    TDX_ROW(LVBereich, OZ, Text, kAlways),
+    TDX_ROW(LVBereich, Bez, Text, kStandard | kNotEmpty),
+    TDX_ROW(LVBereich, Summe, Number, kStandard | kNotEmpty),
+    TDX_ROW(LVBereich, NachlassProz, Number, kNotEmpty),
+    TDX_ROW(LVBereich, NachlassAbs, Number, kNotEmpty),
+    TDX_ROW(LVBereich, SummeNachNL, Number, kNotEmpty),
+    TDX_ROW(LVBereich, SummePsch, Number, kNotEmpty),
+    TDX_ROW(LVBereich, USt, Number, kNotEmpty),
+    TDX_ROW(LVBereich, SummeBrutto, Number, kNotEmpty),
+};
+
+constexpr Row kPosition[] = {
+    TDX_ROW(Position, OZ, Text, kAlways),
+    TDX_ROW(Position, EPAufgl, Text, kNotEmpty),
+    TDX_ROW(Position, Menge, Number, kFreeQty | kNotEmpty),
+    TDX_ROW(Position, EP, Number, kNotEmpty),
+    TDX_ROW(Position, EPAnteil1, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, EPAnteil2, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, EPAnteil3, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, EPAnteil4, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, EPAnteil5, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, EPAnteil6, Number, kSplitPrice | kNotEmpty),
+    TDX_ROW(Position, GB, Number, kStandard | kNotEmpty),
+    TDX_ROW(Position, Zeit, Number, kStandard | kNotEmpty),
+    TDX_ROW(Position, NachlassProz, Number, kNotEmpty),
+    TDX_ROW(Position, LeitBeschr, Text, kNotEmpty),
+};
+
+// EP is handled apart: the Ostrel 8.1 output writes an empty one as 0.
+constexpr Row kUnterBeschr[] = {
+    TDX_ROW(UnterBeschr, UbNr, Integer, kAlways),
+    TDX_ROW(UnterBeschr, MeAng, Text, kAlways),
+    TDX_ROW(UnterBeschr, FrMenge, Text, kStandard),
+    TDX_ROW(UnterBeschr, Menge, Number, kFreeQty | kNotEmpty),
+    TDX_ROW(UnterBeschr, EPAng, Text, kAlways),
+};
+
+constexpr Row kZuschlPosition[] = {
+    TDX_ROW(ZuschlPosition, OZ, Text, kAlways),
+    TDX_ROW(ZuschlPosition, ZuschlArt, Text, kStandard | kNotEmpty),
+    TDX_ROW(ZuschlPosition, GBZuschl, Number, kStandard | kNotEmpty),
+    TDX_ROW(ZuschlPosition, GB, Number, kStandard | kNotEmpty),
+    TDX_ROW(ZuschlPosition, Zuschlag, Number, kNotEmpty),
+};
+
+constexpr Row kAusfBeschr[] = {
+    TDX_ROW(AusfBeschr, AusfNr, Integer, kAlways),
+    TDX_ROW(AusfBeschr, AusfBez, Text, kAlways),
+};
+
+constexpr Row kBeschreibung[] = {
+    TDX_ROW(Beschreibung, LangtextTA, Text, kStandard | kNotEmpty),
+    TDX_ROW(Beschreibung, LangtextTB, Text, kNotEmpty),
+    TDX_ROW(Beschreibung, Langtext, Text, kAlways),
+    TDX_ROW(Beschreibung, KurztextTA, Text, kStandard | kNotEmpty),
+    TDX_ROW(Beschreibung, Kurztext, Text, kStandard),
+};
+
+#undef TDX_ROW
+
+bool IsYes(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetText(), u"J"); }
+
+// Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
+// object.
+void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> rows, bool ostrel81,
+              unsigned conditions = 0) {
+  const unsigned variant = ostrel81 ? kOstrel : kStandard;
+  for (const Row& row : rows) {
+    if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) continue;
+    const unsigned required = row.when & (kFreeQty | kSplitPrice);
+    if ((conditions & required) != required) continue;
+    GAEB_NumAlphanum* from = row.field(source);
+    GAEB_NumAlphanum* to = row.field(target);
+    if ((row.when & kNotEmpty) && from->IsEmpty()) continue;
+    switch (row.copy) {
+      case Copy::Text: to->SetText(from->GetText()); break;
+      // A number the source does not hold is not made up as 0 (ArtNU 0 would be a statement).
+      case Copy::Integer:
+        if (from->HasValue() && !from->IsEmpty()) to->SetInt(from->GetInt());
+        break;
+      case Copy::Number: to->SetDouble(from->GetDouble()); break;
+    }
+  }
+}
+
+int ParentType(GAEB_Object* object) {
+  GAEB_ObjectBase* parent = object->GetParentPointer();
+  return parent ? parent->GetTypeId() : 0;
+}
+
+}  // namespace
+
+TdxVisitor::TdxVisitor(bool ostrel81) : m_output(std::make_unique<GAEB_GAEB>()), m_ostrel81(ostrel81) {}
+
+TdxVisitor::~TdxVisitor() = default;
+
+GAEB_Object* TdxVisitor::Parent() const { return m_stack.empty() ? m_output.get() : m_stack.back().output; }
+
+int TdxVisitor::Push(GAEB_Object* source, GAEB_Object* output) {
+  if (!output) return 0;
+  m_stack.push_back({source, output});
+  return 1;
+}
+
+int TdxVisitor::Leave(GAEB_Object* source) {
+  if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
+  return 1;
+}
+
+int TdxVisitor::EnterGAEB(GAEB_GAEB* object) { return Push(object, m_output.get()); }
+
+int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
+  GAEB_GAEBInfo* info = Parent()->AddGAEBInfo();
+  if (!info) return 0;
+  info->Version.SetText(u"1.0");
+  info->VersMon.SetInt(11);
+  info->VersJahr.SetInt(1999);
+  const std::tm now = GAEB_LocalNow();
+  GAEB_String text;
+  text.Format("%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+  info->Datum.SetText(text.GetWide());
+  text.Format("%02d:%02d", now.tm_hour, now.tm_min);
+  info->Uhrzeit.SetText(text.GetWide());
+  if (m_ostrel81) info->ProgSystem.SetText(u"noRules noCheck");
+  const std::u16string program = LoadResString(57344, u"Tendiro-L") + u" 20100823 / D84Export";
+  info->ProgName.SetText(program.c_str());
+  info->Zertifikat.SetText(u"N");
+  info->Zeichensatz.SetText(u"ANSI");
+  return Push(object, info);
+}
+
+#define TDX_SIMPLE(Name, Rows)                                     \
+  int TdxVisitor::Enter##Name(GAEB_##Name* object) {               \
+    GAEB_##Name* output = Parent()->Add##Name();                   \
+    if (!output) return 0;                                         \
+    CopyRows(object, output, Rows, m_ostrel81);                    \
+    return Push(object, output);                                   \
+  }
+TDX_SIMPLE(PrjInfo, kPrjInfo)
+TDX_SIMPLE(VergabeInfo, kVergabeInfo)
+TDX_SIMPLE(AG, kAG)
+TDX_SIMPLE(AN, kAN)
+TDX_SIMPLE(Bank, kBank)
+TDX_SIMPLE(LVInfo, kLVInfo)
+TDX_SIMPLE(LVBereich, kLVBereich)
+TDX_SIMPLE(ZuschlPosition, kZuschlPosition)
+#undef TDX_SIMPLE
+
+int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
+  GAEB_Vergabe* output = Parent()->AddVergabe();
+  if (!output) return 0;
+  output->DP.SetInt(84);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterAdresse(GAEB_Adresse* object) {
+  const int parent = ParentType(object);
+  if (parent != GAEB_AN::kTypeId && parent != GAEB_AG::kTypeId) return 1;
+  GAEB_Adresse* output = Parent()->AddAdresse();
+  if (!output) return 0;
+  CopyRows(object, output, kAdresse, m_ostrel81);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterLV(GAEB_LV* object) { return Push(object, Parent()->AddLV()); }
+
+int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
+  if (m_ostrel81) return 1;
+  GAEB_LVGlied* output = Parent()->AddLVGlied();
+  if (!output) return 0;
+  CopyRows(object, output, kLVGlied, m_ostrel81);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterPosition(GAEB_Position* object) {
+  GAEB_Position* output = Parent()->AddPosition();
+  if (!output) return 0;
+  const unsigned conditions = (IsYes(object->FrMenge) ? kFreeQty : 0u) | (object->EPAufgl.IsEmpty() ? 0u : kSplitPrice);
+  CopyRows(object, output, kPosition, m_ostrel81, conditions);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
+  if (m_ostrel81 && object->FrMenge.IsEmpty()) return 1;
+  GAEB_UnterBeschr* output = Parent()->AddUnterBeschr();
+  if (!output) return 0;
+  CopyRows(object, output, kUnterBeschr, m_ostrel81, IsYes(object->FrMenge) ? kFreeQty : 0u);
+  if (!object->EP.IsEmpty())
+    output->EP.SetDouble(object->EP.GetDouble());
+  else if (m_ostrel81)
+    output->EP.SetDouble(0.0);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterHinweis(GAEB_Hinweis* object) {
+  if (m_ostrel81) return 1;
+  return Push(object, Parent()->AddHinweis());
+}
+
+int TdxVisitor::EnterAusfBeschr(GAEB_AusfBeschr* object) {
+  if (m_ostrel81) return 1;
+  GAEB_AusfBeschr* output = Parent()->AddAusfBeschr();
+  if (!output) return 0;
+  CopyRows(object, output, kAusfBeschr, m_ostrel81);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
+  if (m_ostrel81) {
+    const int parent = ParentType(object);
+    if (parent == GAEB_UnterBeschr::kTypeId || parent == GAEB_AusfBeschr::kTypeId || parent == GAEB_Hinweis::kTypeId)
+      return GAEB_VISIT_SKIP;
+  }
+  GAEB_Beschreibung* output = Parent()->AddBeschreibung();
+  if (!output) return 0;
+  CopyRows(object, output, kBeschreibung, m_ostrel81);
+  return Push(object, output);
+}

@@ -1,0 +1,239 @@
+#include "app/core/TdxVisitor.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/tests/CoreTestSupport.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string TextOf(GAEB_NumAlphanum& field) { return field.HasValue() ? platform::ToUtf8(field.GetText()) : "-"; }
+
+// A tender in the GAEB 2000 model with one of each element the visitor treats.
+class TdxVisitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GAEB_SetClock([] {
+      std::tm t{};
+      t.tm_year = 2026 - 1900;
+      t.tm_mon = 2;
+      t.tm_mday = 5;
+      t.tm_hour = 9;
+      t.tm_min = 7;
+      return t;
+    });
+    GAEB_GAEBInfo* info = source.AddGAEBInfo();
+    info->Version.SetText(u"1.2");
+    info->Datum.SetText(u"01.01.2020");
+    info->ProgName.SetText(u"Ausschreibungsprogramm");
+    info->Zeichensatz.SetText(u"OEM");
+    GAEB_PrjInfo* project = source.AddPrjInfo();
+    project->Name.SetText(u"EFH");
+    project->Wae.SetText(u"EUR");
+    GAEB_Vergabe* award = source.AddVergabe();
+    award->DP.SetInt(83);
+    award->AddVergabeInfo()->Wae.SetText(u"EUR");
+    GAEB_AN* contractor = award->AddAN();
+    contractor->BieterNr.SetText(u"B7");
+    GAEB_Adresse* address = contractor->AddAdresse();
+    address->Name1.SetText(u"Bau GmbH");
+    address->ILN.SetText(u"4000001000005");
+    address->AddBank()->BLZ.SetText(u"10020030");
+    award->AddBedarfstraeger()->AddAdresse()->Name1.SetText(u"Amt");
+    GAEB_LV* lv = award->AddLV();
+    GAEB_LVInfo* lvInfo = lv->AddLVInfo();
+    lvInfo->Name.SetText(u"LV1");
+    lvInfo->KurzLang.SetInt(1);
+    lvInfo->Summe.SetText(u"1234.5");
+    lvInfo->SummeBrutto.SetText(u"1469,06");
+    lvInfo->AnzEPAnteile.SetInt(2);
+    GAEB_LVGlied* level = lvInfo->AddLVGlied();
+    level->Typ.SetText(u"Los");
+    level->Laenge.SetInt(2);
+    lv->AddHinweis()->AddBeschreibung()->Kurztext.SetText(u"Hinweis");
+    GAEB_AusfBeschr* execution = lv->AddAusfBeschr();
+    execution->AusfNr.SetInt(3);
+    execution->AddBeschreibung()->Kurztext.SetText(u"Ausführung");
+    GAEB_LVBereich* range = lv->AddLVBereich();
+    range->OZ.SetText(u"01");
+    range->Bez.SetText(u"Erdarbeiten");
+    range->Summe.SetText(u"1234.5");
+    range->Beauftragt.SetText(u"J");
+
+    free = range->AddPosition();
+    free->OZ.SetText(u"010010");
+    free->FrMenge.SetText(u"j");
+    free->Menge.SetText(u"12.5");
+    free->ME.SetText(u"m3");
+    free->EP.SetText(u"10.25");
+    free->EPAufgl.SetText(u"J");
+    free->EPAnteil1.SetText(u"4");
+    free->EPAnteil2.SetText(u"6.25");
+    free->GB.SetText(u"128,13");
+    GAEB_Beschreibung* text = free->AddBeschreibung();
+    text->StLNr.SetText(u"123");
+    text->LangtextTB.SetText(u"J");
+    text->Kurztext.SetText(u"Aushub");
+    text->Langtext.SetText(u"Boden ausheben [TB01[Fabrikat]]");
+    fixedSub = free->AddUnterBeschr();
+    fixedSub->UbNr.SetInt(1);
+    fixedSub->AddBeschreibung()->Kurztext.SetText(u"Unter 1");
+    pricedSub = free->AddUnterBeschr();
+    pricedSub->UbNr.SetInt(2);
+    pricedSub->FrMenge.SetText(u"J");
+    pricedSub->Menge.SetText(u"3");
+
+    fixed = range->AddPosition();
+    fixed->OZ.SetText(u"010020");
+    fixed->FrMenge.SetText(u"N");
+    fixed->Menge.SetText(u"7");
+    fixed->EP.SetText(u"2");
+    fixed->EPAnteil1.SetText(u"2");
+
+    GAEB_ZuschlPosition* markup = range->AddZuschlPosition();
+    markup->OZ.SetText(u"019000");
+    markup->ZuschlArt.SetText(u"A");
+    markup->Zuschlag.SetText(u"5");
+  }
+  void TearDown() override { GAEB_SetClock(nullptr); }
+
+  // The output tree of a walk of the source.
+  GAEB_GAEB& Walk(bool ostrel81) {
+    visitor = std::make_unique<TdxVisitor>(ostrel81);
+    source.Accept(visitor.get());
+    return *visitor->GetOutputRoot();
+  }
+
+  GAEB_GAEB source;
+  GAEB_Position* free = nullptr;
+  GAEB_Position* fixed = nullptr;
+  GAEB_UnterBeschr* fixedSub = nullptr;
+  GAEB_UnterBeschr* pricedSub = nullptr;
+  std::unique_ptr<TdxVisitor> visitor;
+};
+
+TEST_F(TdxVisitorTest, HeaderIsOwnAndAwardIsABid) {
+  for (const bool ostrel81 : {false, true}) {
+    SCOPED_TRACE(ostrel81);
+    GAEB_GAEB& out = Walk(ostrel81);
+    ASSERT_NE(out.GAEBInfo, nullptr);
+    EXPECT_EQ(TextOf(out.GAEBInfo->Version), "1.0");
+    EXPECT_EQ(TextOf(out.GAEBInfo->VersMon), "11");
+    EXPECT_EQ(TextOf(out.GAEBInfo->VersJahr), "1999");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Datum), "05.03.2026");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Uhrzeit), "09:07");
+    EXPECT_EQ(TextOf(out.GAEBInfo->ProgName), "Tendiro-L 20100823 / D84Export");
+    EXPECT_EQ(TextOf(out.GAEBInfo->ProgSystem), ostrel81 ? "noRules noCheck" : "-");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Zertifikat), "N");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Zeichensatz), "ANSI");
+    ASSERT_NE(out.Vergabe, nullptr);
+    EXPECT_EQ(TextOf(out.Vergabe->DP), "84");
+    EXPECT_EQ(TextOf(out.PrjInfo->Name), "EFH");
+    EXPECT_EQ(TextOf(out.Vergabe->VergabeInfo->Wae), "EUR");
+  }
+}
+
+TEST_F(TdxVisitorTest, OnlyAddressesOfClientAndContractorWithoutILN) {
+  GAEB_GAEB& out = Walk(false);
+  GAEB_AN* contractor = out.Vergabe->AN;
+  ASSERT_NE(contractor, nullptr);
+  EXPECT_EQ(TextOf(contractor->BieterNr), "B7");
+  // Numbers the tender does not hold are not written as 0.
+  EXPECT_EQ(TextOf(contractor->ArtNU), "-");
+  ASSERT_NE(contractor->Adresse, nullptr);
+  EXPECT_EQ(TextOf(contractor->Adresse->Name1), "Bau GmbH");
+  EXPECT_EQ(TextOf(contractor->Adresse->ILN), "-");
+  ASSERT_NE(contractor->Adresse->Bank, nullptr);
+  EXPECT_EQ(TextOf(contractor->Adresse->Bank->BLZ), "10020030");
+  EXPECT_EQ(out.Vergabe->Bedarfstraeger, nullptr);
+  // The requisitioner's address went nowhere: the award holds no address of its own either.
+  int addresses = 0;
+  for (GAEB_ObjectBase* node : {static_cast<GAEB_ObjectBase*>(out.Vergabe), static_cast<GAEB_ObjectBase*>(contractor)}) {
+    GAEB_ChildList children(node, 1);
+    for (int i = 0; i < children.Count(); ++i) addresses += children.GetAt(i)->GetTypeId() == GAEB_Adresse::kTypeId;
+  }
+  EXPECT_EQ(addresses, 1);
+}
+
+// Numbers are written with the output field's decimals and GAEB 2000's decimal comma.
+TEST_F(TdxVisitorTest, StandardItemKeepsQuantityOnlyWhenFreeAndSharesOnlyWhenSplit) {
+  GAEB_GAEB& out = Walk(false);
+  GAEB_LV* lv = out.Vergabe->LV;
+  ASSERT_NE(lv, nullptr);
+  EXPECT_EQ(TextOf(lv->LVInfo->Summe), "1234,50");
+  EXPECT_EQ(TextOf(lv->LVInfo->KurzLang), "1");
+  EXPECT_EQ(TextOf(lv->LVInfo->AnzEPAnteile), "-");
+  ASSERT_NE(lv->LVInfo->LVGlied, nullptr);
+  EXPECT_EQ(TextOf(lv->LVInfo->LVGlied->Typ), "Los");
+  ASSERT_NE(lv->Hinweis, nullptr);
+  ASSERT_NE(lv->AusfBeschr, nullptr);
+  EXPECT_EQ(TextOf(lv->AusfBeschr->AusfNr), "3");
+  ASSERT_NE(lv->AusfBeschr->Beschreibung, nullptr);
+  GAEB_LVBereich* range = lv->LVBereich;
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(TextOf(range->Summe), "1234,50");
+  EXPECT_EQ(TextOf(range->Beauftragt), "-");
+
+  GAEB_Position* item = range->Position;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(TextOf(item->OZ), "010010");
+  EXPECT_EQ(TextOf(item->Menge), "12,500");
+  EXPECT_EQ(TextOf(item->EP), "10,250");
+  EXPECT_EQ(TextOf(item->EPAnteil2), "6,250");
+  EXPECT_EQ(TextOf(item->GB), "128,13");
+  EXPECT_EQ(TextOf(item->ME), "-");
+  EXPECT_EQ(TextOf(item->FrMenge), "-");
+  ASSERT_NE(item->Beschreibung, nullptr);
+  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext), "Aushub");
+  EXPECT_EQ(TextOf(item->Beschreibung->Langtext), "Boden ausheben [TB01[Fabrikat]]");
+  EXPECT_EQ(TextOf(item->Beschreibung->LangtextTB), "J");
+  EXPECT_EQ(TextOf(item->Beschreibung->StLNr), "-");
+  ASSERT_NE(item->UnterBeschr, nullptr);
+  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr), "1");
+  EXPECT_EQ(TextOf(item->UnterBeschr->EP), "-");
+  ASSERT_NE(item->UnterBeschr->Beschreibung, nullptr);
+
+  GAEB_Position* second = static_cast<GAEB_Position*>(range->Position->GetNextSameType());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(TextOf(second->OZ), "010020");
+  EXPECT_EQ(TextOf(second->Menge), "-");   // FrMenge "N"
+  EXPECT_EQ(TextOf(second->EPAnteil1), "-");  // no EPAufgl
+  EXPECT_EQ(TextOf(second->EP), "2,000");
+  ASSERT_NE(range->ZuschlPosition, nullptr);
+  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt), "A");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag), "5,00");
+}
+
+TEST_F(TdxVisitorTest, OstrelVariantLeavesOutBreakdownNotesTextsOfSubDescriptions) {
+  GAEB_GAEB& out = Walk(true);
+  GAEB_LV* lv = out.Vergabe->LV;
+  ASSERT_NE(lv, nullptr);
+  EXPECT_EQ(lv->LVInfo->LVGlied, nullptr);
+  EXPECT_EQ(TextOf(lv->LVInfo->Name), "-");
+  EXPECT_EQ(TextOf(lv->LVInfo->Summe), "-");
+  EXPECT_EQ(TextOf(lv->LVInfo->SummeBrutto), "1469,06");
+  EXPECT_EQ(lv->Hinweis, nullptr);
+  EXPECT_EQ(lv->AusfBeschr, nullptr);
+  GAEB_LVBereich* range = lv->LVBereich;
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(TextOf(range->Summe), "-");
+  EXPECT_EQ(TextOf(range->Bez), "-");
+  GAEB_Position* item = range->Position;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(TextOf(item->GB), "-");
+  ASSERT_NE(item->Beschreibung, nullptr);
+  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext), "-");
+  EXPECT_EQ(TextOf(item->Beschreibung->Langtext), "Boden ausheben [TB01[Fabrikat]]");
+  // Only the sub-description with FrMenge remains, without its text, with EP 0.
+  ASSERT_NE(item->UnterBeschr, nullptr);
+  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr), "2");
+  EXPECT_EQ(TextOf(item->UnterBeschr->FrMenge), "-");
+  EXPECT_EQ(TextOf(item->UnterBeschr->Menge), "3,000");
+  EXPECT_EQ(TextOf(item->UnterBeschr->EP), "0,00");
+  EXPECT_EQ(item->UnterBeschr->GetNextSameType(), nullptr);
+  EXPECT_EQ(item->UnterBeschr->Beschreibung, nullptr);
+  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt), "-");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag), "5,00");
+}
+
+}  // namespace

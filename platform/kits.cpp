@@ -1,0 +1,70 @@
+#include "platform/kits.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string& SearchPathSetting() {
+  static std::string folders;
+  return folders;
+}
+
+// The folder of the running program, from the kernel rather than from argv or the environment.
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  const std::string path(buffer.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+void SetKitSearchPath(const std::string& folders) { SearchPathSetting() = folders; }
+
+std::string KitSearchPath() { return SearchPathSetting(); }
+
+std::vector<std::string> KitSearchFolders() {
+  std::vector<std::string> folders;
+  const std::string& setting = SearchPathSetting();
+  if (setting.empty()) {
+    const std::string program = ProgramFolder();
+    if (!program.empty()) {
+      folders.push_back(program);
+      folders.push_back(program + "/../lib");
+    }
+    return folders;
+  }
+  std::size_t start = 0;
+  while (start <= setting.size()) {
+    std::size_t end = setting.find(':', start);
+    if (end == std::string::npos) end = setting.size();
+    if (end > start) folders.push_back(setting.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+void* OpenKit(std::string_view name) {
+  // A name is a plain file name part; anything that could leave the folder is no kit of ours.
+  if (name.empty() || name.find('/') != std::string_view::npos) return nullptr;
+  for (const std::string& folder : KitSearchFolders()) {
+    if (folder.empty() || folder.front() != '/') continue;
+    const std::string path = folder + "/lib" + std::string(name) + ".so";
+    if (access(path.c_str(), R_OK) != 0) continue;
+    if (void* kit = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return kit;
+  }
+  return nullptr;
+}
+
+void* KitSymbol(void* kit, const char* name) { return kit && name ? dlsym(kit, name) : nullptr; }
+
+void CloseKit(void* kit) {
+  if (kit) dlclose(kit);
+}
+
+}  // namespace platform
