@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ModelAccess.h"
+#include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "platform/codepage.h"
+
 extern char** environ;
 
 namespace {
@@ -249,6 +254,137 @@ TEST_F(TendiroProgram, LogInAMissingFolderIsReported) {
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_NE(run.err.find("konnte nicht geschrieben werden"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(log));
+}
+
+// ---- export
+
+std::u16string Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
+
+// Reads a written bid back through the GAEB library, whatever its format.
+std::unique_ptr<GXML_GAEB> ReadBack(const fs::path& path) {
+  auto root = std::make_unique<GXML_GAEB>();
+  root->SetOptions(u"enableGaeb90");
+  root->SetOptions(u"enableGaeb2000");
+  EXPECT_TRUE(root->ReadFile(Wide(path).c_str())) << path;
+  return root;
+}
+
+std::vector<GXML_Object*> NodesOfType(GXML_Object* root, int typeId) {
+  std::vector<GXML_Object*> found, stack{root};
+  while (!stack.empty()) {
+    GXML_Object* node = stack.back();
+    stack.pop_back();
+    if (core::IsType(node, typeId)) found.push_back(node);
+    for (int i = core::ChildCount(node) - 1; i >= 0; --i) stack.push_back(core::ChildAt(node, i));
+  }
+  return found;
+}
+
+std::string Text(GXML_Object* member) { return platform::ToUtf8(core::Text(member)); }
+
+struct ExportCase {
+  const char* tender;
+  const char* format;  // what the source format selects, whatever the output's name says
+};
+
+// The sample X83 declares the namespace "DA83/3.1", which the reader keeps as foreign elements
+// and a bid leaves out; this copy declares the GAEB DA XML namespace of an award document.
+fs::path X83InAwardNamespace(const fs::path& folder) {
+  std::string text = ReadAll(Example("x83"));
+  const std::string foreign = "GAEB_DA_XML/DA83/3.1";
+  if (const std::size_t at = text.find(foreign); at != std::string::npos)
+    text.replace(at, foreign.size(), "GAEB_DA_XML/200407");
+  const fs::path path = folder / "Einfamilienhaus.x83";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
+  const ExportCase cases[] = {{"d83", "GAEB90"}, {"p83", "GAEB2000"}, {"x83", "GAEBDAXML"}};
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.tender);
+    const std::string tender = c.tender == std::string("x83") ? X83InAwardNamespace(m_dir).string() : Example(c.tender);
+    const fs::path bid = Path(std::string("Angebot-") + c.tender + ".x84");
+    const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The tender has no prices: the findings went to standard error, and the bid was written
+    // as pressing "Export" would.
+    EXPECT_NE(run.err.find("fehlt der EP"), std::string::npos) << run.err;
+    ASSERT_TRUE(fs::exists(bid));
+    EXPECT_EQ(platform::ToUtf8(GAEB_GetFileFormat(Wide(bid).c_str())), c.format);
+
+    auto root = ReadBack(bid);
+    ASSERT_TRUE(root->Award);
+    EXPECT_EQ(Text(root->Award->DP), "84");
+    // GAEB 90 has no markup items of its own: the markup item comes back as an item.
+    EXPECT_EQ(NodesOfType(root.get(), GXML_Item::kTypeId).size() + NodesOfType(root.get(), GXML_MarkupItem::kTypeId).size(),
+              6u);
+  }
+}
+
+TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
+  // The sample priced completely and saved as an own document.
+  GXML_GAEB tender;
+  ASSERT_TRUE(tender.ReadFile(Wide(X83InAwardNamespace(m_dir)).c_str()));
+  int n = 0;
+  for (GXML_Object* node : NodesOfType(&tender, GXML_Item::kTypeId))
+    CORE_ENSURE(static_cast<GXML_Item*>(node), UP)->SetText(n++ % 2 ? u"12.50" : u"1000.25");
+  for (GXML_Object* node : NodesOfType(&tender, GXML_MarkupItem::kTypeId))
+    CORE_ENSURE(static_cast<GXML_MarkupItem*>(node), Markup)->SetText(u"3.5");
+  for (GXML_Object* node : NodesOfType(&tender, GXML_TextComplement::kTypeId)) {
+    GXML_Object* body = static_cast<GXML_TextComplement*>(node)->ComplBody;
+    ASSERT_TRUE(body);
+    GXML_Object* span = core::ChildAt(body, 0);
+    (span ? span : body)->SetText(u"Muster");
+  }
+  CORE_ENSURE(CORE_ENSURE(tender.Award, CTR), Address)->AddName1()->SetText(u"Muster & Söhne Bau GmbH");
+  CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(tender.Award->BoQ, BoQInfo), Totals), VAT, 19.0);
+  const fs::path document = Path("Einfamilienhaus.tdx");
+  ASSERT_TRUE(tender.WriteFile(Wide(document).c_str()));
+
+  const fs::path bid = Path("Einfamilienhaus.x84");
+  const Outcome run = Start({"/BC", "/no_export_button", "/export", bid.string(), document.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("fehlt"), std::string::npos) << run.err;
+
+  auto root = ReadBack(bid);
+  ASSERT_TRUE(root->Award);
+  EXPECT_EQ(Text(root->Award->DP), "84");
+  EXPECT_EQ(Text(root->Award->CTR->Address->Name1), "Muster & Söhne Bau GmbH");
+  const auto items = NodesOfType(root.get(), GXML_Item::kTypeId);
+  ASSERT_EQ(items.size(), 5u);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(GAEB_ToDouble(core::Text(static_cast<GXML_Item*>(items[i])->UP)), i % 2 ? 12.5 : 1000.25);
+  ASSERT_TRUE(root->GAEBInfo && root->GAEBInfo->ProgName);
+  EXPECT_EQ(Text(root->GAEBInfo->ProgName).rfind("Tendiro 3.17", 0), 0u);
+}
+
+TEST_F(TendiroProgram, ExportFailuresWriteNoBidAndSayWhy) {
+  const fs::path bid = Path("Angebot.d84");
+  const fs::path text = Path("kein-lv.txt");
+  std::ofstream(text) << "Dies ist kein Leistungsverzeichnis.\n";
+  struct FailureCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+    fs::path output;
+  };
+  const FailureCase cases[] = {
+      {{"/BC", "/export", bid.string(), Path("fehlt.d83").string()}, 2, "kann nicht geöffnet werden", bid},
+      {{"/BC", "/export", bid.string(), text.string()}, 2, "keine Vergabe", bid},
+      // Without the "Export" button the findings of an unpriced tender stop the export.
+      {{"/BC", "/no_export_button", "/export", bid.string(), Example("d83")}, 3, "hat den Export angehalten", bid},
+      {{"/BC", "/export", Path("kein/Ordner/Angebot.d84").string(), Example("d83")}, 4,
+       "konnte nicht geschrieben werden", Path("kein/Ordner/Angebot.d84")},
+      {{"/BC", "/export", bid.string()}, 1, "Aufruf: Tendiro_L /BC /export", bid},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome run = Start(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(c.output));
+  }
 }
 
 // ---- starts that need the window
