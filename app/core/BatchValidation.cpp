@@ -68,7 +68,7 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
   return read;
 }
 
-std::u16string Narrow(const char* text) { return platform::FromUtf8(text); }
+std::u16string FromUtf8(const char* text) { return platform::FromUtf8(text); }
 
 std::u16string RecordText(GAEB_Error& record) {
   GAEB_String text;
@@ -165,7 +165,7 @@ std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, co
   char date[64];
   if (std::strftime(date, sizeof date, "am %d.%m.%Y um %H:%M", &now) == 0) date[0] = '\0';
   std::u16string out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += u"<TendiroLog><Info>Prüfprotokoll der Datei \"" + XmlLogText(file) + u"\" " + Narrow(date) + u"</Info>\n";
+  out += u"<TendiroLog><Info>Prüfprotokoll der Datei \"" + XmlLogText(file) + u"\" " + FromUtf8(date) + u"</Info>\n";
   out += MessageEntries(root);
 
   const std::u16string findings = CheckBidData(84, &root);
