@@ -19,7 +19,9 @@ void CTendiroCommandLineInfo::ParseCommandLine(const std::vector<std::u16string>
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::u16string& argument = arguments[i];
     const bool isLast = i + 1 == arguments.size();
-    const bool isSwitch = !m_urlExpected && !argument.empty() && (argument[0] == u'-' || argument[0] == u'/');
+    // Switch names never hold a '/', so "/home/u/Los.d83" is an absolute path here, not a switch.
+    const bool isSwitch = !m_urlExpected && !argument.empty() &&
+                          (argument[0] == u'-' || (argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos));
     ParseParam(isSwitch ? argument.substr(1) : argument, isSwitch, isLast);
   }
 }

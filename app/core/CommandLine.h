@@ -16,7 +16,8 @@ class CTendiroCommandLineInfo {
   explicit CTendiroCommandLineInfo(CAngebotsAbgabeApp& app) : m_app(app) {}
 
   // Passes every argument (the program name left out) to ParseParam: one that begins with '-'
-  // or '/' as a switch without that character. The argument after "url" or "Online" is the URL
+  // or '/' as a switch without that character, except an absolute path (a '/' after the first
+  // character), which is a plain parameter. The argument after "url" or "Online" is the URL
   // and is taken whole; nothing after it is obeyed, so a URL from a web page cannot bring
   // switches of its own.
   void ParseCommandLine(const std::vector<std::u16string>& arguments);

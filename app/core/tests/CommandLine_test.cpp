@@ -59,6 +59,10 @@ const Case kCases[] = {
     {{"/bc", "/Export", "x.d83"}, "file=x.d83 (open)"},
     // An unknown switch after export takes the batch file name's place.
     {{"/BC", "/export", "/x", "in.d83"}, "bc batch export batchfile=x file=in.d83 (open)"},
+    // Absolute paths are file names, not switches.
+    {{"/BC", "/validate", "/tmp/log.xml", "/home/u/in.x83"},
+     "bc batch validate batchfile=/tmp/log.xml file=/home/u/in.x83 (open)"},
+    {{"/home/u/Los.d83"}, "file=/home/u/Los.d83 (open)"},
     {{"-url", "tendiro://online/?service=S&open=O&submission=N"}, "url service=S open=O submission=N"},
     {{"-url", "tendiro:?open=O"}, "url"},
     {{"-url", "tendiro://online/?OPEN=O"}, "url"},

@@ -1,0 +1,121 @@
+#include "app/core/BatchModes.h"
+
+#include "app/core/Application.h"
+#include "app/core/BatchValidation.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Document.h"
+#include "app/core/ExportChecks.h"
+#include "app/core/NumberTexts.h"
+#include "gaeb/xml/GXML_Classes.h"
+
+namespace {
+
+void Report(CAngebotsAbgabeApp& app, const std::u16string& text) {
+  app.Ui().MessageBox(text, LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+}
+
+int Validate(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {
+  const std::u16string& logPath = app.batchFileName;
+  const std::u16string& input = commandLine.m_strFileName;
+  if (logPath.empty() || input.empty()) {
+    Report(app, u"Aufruf: Tendiro_L /BC /validate Protokolldatei Eingabedatei");
+    return kExitNoBatchRun;
+  }
+  const ValidationResult result = RunBatchValidation(app, logPath, input);
+  int code = kExitOk;
+  if (!result.inputRead) {
+    Report(app, FormatMessage(u"Die Datei \"%s\" konnte nicht gelesen werden; das Prüfprotokoll nennt die Gründe.",
+                              {input}));
+    code = kExitInputFailed;
+  }
+  if (!result.logWritten) {
+    Report(app, FormatMessage(u"Das Prüfprotokoll \"%s\" konnte nicht geschrieben werden.", {logPath}));
+    if (code == kExitOk) code = kExitOutputFailed;
+  }
+  return code;
+}
+
+// The application's batch interface, noting whether the check protocol stopped the export.
+class ExportRunInterface : public CoreUserInterface {
+ public:
+  explicit ExportRunInterface(BatchUserInterface& batch) : m_batch(batch) {}
+  bool ChecksStopped() const { return m_checksStopped; }
+
+  std::optional<std::u16string> ChooseFileWithFilter(const UiFileChoice& choice, int& entry) override {
+    return m_batch.ChooseFileWithFilter(choice, entry);
+  }
+  int RunOnlineSubmission(OnlineSubmissionFields& fields) override { return m_batch.RunOnlineSubmission(fields); }
+  UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
+                      UiIcon icon) override {
+    return m_batch.MessageBox(text, caption, buttons, icon);
+  }
+  std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override { return m_batch.ChooseFile(choice); }
+  int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
+                   const std::u16string& fileName, bool offerExport) override {
+    const int result = m_batch.ShowProtocol(title, heading, text, fileName, offerExport);
+    if (m_exporting && result != UI_PROTOCOL_EXPORT) m_checksStopped = true;
+    return result;
+  }
+  std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override {
+    return m_batch.OpenProgress(title);
+  }
+  int AskChoice(const UiChoice& choice) override { return m_batch.AskChoice(choice); }
+  int ShowImportProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& shown,
+                         const std::u16string& full) override {
+    return m_batch.ShowImportProtocol(title, heading, shown, full);
+  }
+  // From here on a protocol left without "Export" is the check protocol stopping the export.
+  void BeginExport() { m_exporting = true; }
+
+ private:
+  BatchUserInterface& m_batch;
+  bool m_exporting = false;
+  bool m_checksStopped = false;
+};
+
+// Opens (or imports) the input as the document, then writes the bid in the format the document's
+// source format selects. Unlike the window version, a tender that could not be imported gives no
+// bid: the export would write an empty one.
+int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {
+  const std::u16string& output = app.batchFileName;
+  const std::u16string& input = commandLine.m_strFileName;
+  if (output.empty() || input.empty()) {
+    Report(app, u"Aufruf: Tendiro_L /BC /export Ausgabedatei Eingabedatei");
+    return kExitNoBatchRun;
+  }
+  app.ReadProfileSettings();
+  GXML_GAEB* root = app.GetModelRoot() ? app.GetModelRoot() : app.CreateModelRoot();
+  ExportRunInterface ui(app.BatchUi());
+  app.SetUserInterface(&ui);
+  CAngebotsAbgabeDoc document(app);
+  app.SetDocument(&document);
+  struct Restore {
+    CAngebotsAbgabeApp& app;
+    ~Restore() {
+      app.SetDocument(nullptr);
+      app.SetUserInterface(nullptr);
+    }
+  } restore{app};
+
+  if (!document.OnOpenDocument(input)) return kExitInputFailed;
+  if (!root->Award) {
+    Report(app, FormatMessage(u"Die Datei \"%s\" enthält keine Vergabe; es wird kein Angebot geschrieben.", {input}));
+    return kExitInputFailed;
+  }
+  ui.BeginExport();
+  if (!app.ExportBid(output)) return kExitOutputFailed;
+  if (ui.ChecksStopped()) {
+    Report(app, FormatMessage(u"Die Prüfung vor dem Export hat den Export angehalten; \"%s\" wurde nicht geschrieben.",
+                              {output}));
+    return kExitChecksStopped;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+bool IsBatchRun(const CAngebotsAbgabeApp& app) { return app.batch.bc && (app.batch.validate || app.batch.exportBid); }
+
+int RunBatchMode(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {
+  return app.batch.validate ? Validate(app, commandLine) : Export(app, commandLine);
+}

@@ -1,0 +1,18 @@
+// Tendiro_L: the command line is parsed before anything else, so the runs without window need no
+// display.
+#include "app/core/Application.h"
+#include "app/core/BatchModes.h"
+#include "app/core/CommandLine.h"
+#include "app/core/NumberTexts.h"
+
+int main(int argc, char** argv) {
+  CAngebotsAbgabeApp& app = TheApp();
+  CTendiroCommandLineInfo commandLine(app);
+  commandLine.ParseCommandLine(argc, argv);
+  if (IsBatchRun(app)) return RunBatchMode(app, commandLine);
+
+  app.Ui().MessageBox(u"Die Fensterversion von Tendiro_L ist noch nicht verfügbar; ohne Fenster laufen nur "
+                      u"\"/BC /validate Protokolldatei Eingabedatei\" und \"/BC /export Ausgabedatei Eingabedatei\".",
+                      LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+  return kExitNoBatchRun;
+}

@@ -1,0 +1,429 @@
+// The program Tendiro_L run as a child process, without display, on the sample tenders.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/ModelAccess.h"
+#include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "platform/codepage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace xercesc;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Example(const char* extension) { return std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus." + extension; }
+
+class TendiroProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    m_dir = fs::temp_directory_path() / ("tendiro_program_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(counter++));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "config");
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  fs::path Path(const std::string& name) const { return m_dir / name; }
+
+  // Runs the program with the arguments, a profile of its own and no display; standard error is
+  // caught in a file.
+  Outcome Start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string text = *entry;
+      const std::string name = text.substr(0, text.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR") environment.push_back(text);
+    }
+    environment.push_back("TENDIRO_CONFIG_DIR=" + (m_dir / "config").string());
+
+    std::vector<std::string> argv{TENDIRO_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string errPath = (m_dir / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome run;
+    const int spawned = posix_spawn(&pid, TENDIRO_PROGRAM, &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << TENDIRO_PROGRAM;
+      return run;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.err = ReadAll(errPath);
+    return run;
+  }
+
+  fs::path m_dir;
+};
+
+// ---- the log read with Xerces-C++
+
+std::string Utf8(const XMLCh* text) {
+  if (!text) return {};
+  TranscodeToStr utf8(text, "UTF-8");
+  return reinterpret_cast<const char*>(utf8.str());
+}
+
+struct Element {
+  std::string name;
+  std::string text;
+};
+
+class CountingErrors : public HandlerBase {
+ public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& e) override { Note(e); }
+  void fatalError(const SAXParseException& e) override { Note(e); }
+  std::string errors;
+
+ private:
+  void Note(const SAXParseException& e) {
+    errors += "line " + std::to_string(e.getLineNumber()) + ": " + Utf8(e.getMessage()) + "\n";
+  }
+};
+
+struct ParsedLog {
+  bool wellFormed = false;
+  std::string errors;
+  std::string rootName;
+  std::vector<Element> children;  // the root's child elements with their text content
+
+  const Element* Find(const std::string& name) const {
+    for (const Element& e : children)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Element& e : children) names.push_back(e.name);
+    return names;
+  }
+};
+
+ParsedLog ParseLog(const fs::path& path) {
+  ParsedLog parsed;
+  XMLPlatformUtils::Initialize();
+  {
+    XercesDOMParser parser;
+    parser.setValidationScheme(XercesDOMParser::Val_Never);
+    parser.setDoNamespaces(false);
+    CountingErrors handler;
+    parser.setErrorHandler(&handler);
+    try {
+      parser.parse(path.c_str());
+    } catch (...) {
+      handler.errors += "exception\n";
+    }
+    parsed.errors = handler.errors;
+    DOMDocument* document = parser.getDocument();
+    parsed.wellFormed = parser.getErrorCount() == 0 && handler.errors.empty() && document &&
+                        document->getDocumentElement();
+    if (parsed.wellFormed) {
+      DOMElement* root = document->getDocumentElement();
+      parsed.rootName = Utf8(root->getTagName());
+      for (DOMElement* child = root->getFirstElementChild(); child; child = child->getNextElementSibling())
+        parsed.children.push_back({Utf8(child->getTagName()), Utf8(child->getTextContent())});
+    }
+  }
+  XMLPlatformUtils::Terminate();
+  return parsed;
+}
+
+// Every line of the file ends in exactly one CR LF.
+void ExpectCrLfLines(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
+    } else if (bytes[i] == '\r') {
+      ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR without LF at byte " << i;
+    }
+  }
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// ---- validation
+
+TEST_F(TendiroProgram, ValidatesEachSampleFormat) {
+  for (const char* format : {"x83", "d83", "p83"}) {
+    SCOPED_TRACE(format);
+    const fs::path log = Path(std::string("log-") + format + ".xml");
+    std::ofstream(log) << "alter Inhalt";  // replaced
+    const Outcome run = Start({"/BC", "/validate", log.string(), Example(format)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string bytes = ReadAll(log);
+    ExpectCrLfLines(bytes);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TendiroLog><Info>", 0), 0u);
+    const ParsedLog parsed = ParseLog(log);
+    ASSERT_TRUE(parsed.wellFormed) << parsed.errors << bytes;
+    EXPECT_EQ(parsed.rootName, "TendiroLog");
+    ASSERT_FALSE(parsed.children.empty());
+    EXPECT_EQ(parsed.children.front().name, "Info");
+    EXPECT_EQ(parsed.children.front().text.rfind("Prüfprotokoll der Datei \"" + Example(format) + "\" am ", 0), 0u)
+        << parsed.children.front().text;
+
+    // A tender has no prices yet: one line per item, and no contractor.
+    const Element* errors = parsed.Find("D84Errors");
+    ASSERT_TRUE(errors) << bytes;
+    EXPECT_EQ(Count(errors->text, "fehlt der EP.\n"), Count(ReadAll(Example("x83")), "<Item ")) << errors->text;
+    EXPECT_NE(errors->text.find("Autragnehmer 'Name1' fehlt."), std::string::npos);
+    EXPECT_EQ(Count(errors->text, "fehlt der Zuschlag.\n"), 1);
+    EXPECT_NE(errors->text.find("Mehrwertsteuerangabe fehlt."), std::string::npos);  // the profile is not read
+
+    const Element* totals = parsed.Find("Summen");
+    ASSERT_TRUE(totals);
+    EXPECT_NE(totals->text.find("0.00"), std::string::npos);
+    EXPECT_EQ(parsed.Names().back(), "Summen");
+  }
+}
+
+TEST_F(TendiroProgram, LogStaysWellFormedWithMarkupAndControlCharactersInTheFileName) {
+  const fs::path tender = Path("Los & \"1\" <'A'>\x01.x83");
+  fs::copy_file(Example("x83"), tender);
+  const fs::path log = Path("log.xml");
+  const Outcome run = Start({"/BC", "/validate", log.string(), tender.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const ParsedLog parsed = ParseLog(log);
+  ASSERT_TRUE(parsed.wellFormed) << parsed.errors << ReadAll(log);
+  ASSERT_FALSE(parsed.children.empty());
+  EXPECT_NE(parsed.children.front().text.find("Los & \"1\" <'A'>\xEF\xBF\xBD.x83\" am "), std::string::npos)
+      << parsed.children.front().text;
+}
+
+TEST_F(TendiroProgram, UnreadableInputStillGivesALogButFails) {
+  const fs::path log = Path("log.xml");
+  const Outcome run = Start({"/BC", "/validate", log.string(), Path("fehlt.x83").string()});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("konnte nicht gelesen werden"), std::string::npos) << run.err;
+  const ParsedLog parsed = ParseLog(log);
+  ASSERT_TRUE(parsed.wellFormed) << parsed.errors;
+  EXPECT_TRUE(parsed.Find("Error")) << ReadAll(log);
+  EXPECT_FALSE(parsed.Find("Summen"));
+}
+
+TEST_F(TendiroProgram, LogInAMissingFolderIsReported) {
+  const fs::path log = Path("kein/Ordner/log.xml");
+  const Outcome run = Start({"/BC", "/validate", log.string(), Example("x83")});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_NE(run.err.find("konnte nicht geschrieben werden"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(log));
+}
+
+// ---- export
+
+std::u16string Wide(const fs::path& path) { return platform::FromUtf8(path.string()); }
+
+// Reads a written bid back through the GAEB library, whatever its format.
+std::unique_ptr<GXML_GAEB> ReadBack(const fs::path& path) {
+  auto root = std::make_unique<GXML_GAEB>();
+  root->SetOptions(u"enableGaeb90");
+  root->SetOptions(u"enableGaeb2000");
+  EXPECT_TRUE(root->ReadFile(Wide(path).c_str())) << path;
+  return root;
+}
+
+std::vector<GXML_Object*> NodesOfType(GXML_Object* root, int typeId) {
+  std::vector<GXML_Object*> found, stack{root};
+  while (!stack.empty()) {
+    GXML_Object* node = stack.back();
+    stack.pop_back();
+    if (core::IsType(node, typeId)) found.push_back(node);
+    for (int i = core::ChildCount(node) - 1; i >= 0; --i) stack.push_back(core::ChildAt(node, i));
+  }
+  return found;
+}
+
+std::string Text(GXML_Object* member) { return platform::ToUtf8(core::Text(member)); }
+
+struct ExportCase {
+  const char* tender;
+  const char* format;  // what the source format selects, whatever the output's name says
+};
+
+// The sample X83 declares the namespace "DA83/3.1", which the reader keeps as foreign elements
+// and a bid leaves out; this copy declares the GAEB DA XML namespace of an award document.
+fs::path X83InAwardNamespace(const fs::path& folder) {
+  std::string text = ReadAll(Example("x83"));
+  const std::string foreign = "GAEB_DA_XML/DA83/3.1";
+  if (const std::size_t at = text.find(foreign); at != std::string::npos)
+    text.replace(at, foreign.size(), "GAEB_DA_XML/200407");
+  const fs::path path = folder / "Einfamilienhaus.x83";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
+  const ExportCase cases[] = {{"d83", "GAEB90"}, {"p83", "GAEB2000"}, {"x83", "GAEBDAXML"}};
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.tender);
+    const std::string tender = c.tender == std::string("x83") ? X83InAwardNamespace(m_dir).string() : Example(c.tender);
+    const fs::path bid = Path(std::string("Angebot-") + c.tender + ".x84");
+    const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The tender has no prices: the findings went to standard error, and the bid was written
+    // as pressing "Export" would.
+    EXPECT_NE(run.err.find("fehlt der EP"), std::string::npos) << run.err;
+    ASSERT_TRUE(fs::exists(bid));
+    EXPECT_EQ(platform::ToUtf8(GAEB_GetFileFormat(Wide(bid).c_str())), c.format);
+
+    auto root = ReadBack(bid);
+    ASSERT_TRUE(root->Award);
+    EXPECT_EQ(Text(root->Award->DP), "84");
+    // GAEB 90 has no markup items of its own: the markup item comes back as an item.
+    EXPECT_EQ(NodesOfType(root.get(), GXML_Item::kTypeId).size() + NodesOfType(root.get(), GXML_MarkupItem::kTypeId).size(),
+              6u);
+  }
+}
+
+TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
+  // The sample priced completely and saved as an own document.
+  GXML_GAEB tender;
+  ASSERT_TRUE(tender.ReadFile(Wide(X83InAwardNamespace(m_dir)).c_str()));
+  int n = 0;
+  for (GXML_Object* node : NodesOfType(&tender, GXML_Item::kTypeId))
+    CORE_ENSURE(static_cast<GXML_Item*>(node), UP)->SetText(n++ % 2 ? u"12.50" : u"1000.25");
+  for (GXML_Object* node : NodesOfType(&tender, GXML_MarkupItem::kTypeId))
+    CORE_ENSURE(static_cast<GXML_MarkupItem*>(node), Markup)->SetText(u"3.5");
+  for (GXML_Object* node : NodesOfType(&tender, GXML_TextComplement::kTypeId)) {
+    GXML_Object* body = static_cast<GXML_TextComplement*>(node)->ComplBody;
+    ASSERT_TRUE(body);
+    GXML_Object* span = core::ChildAt(body, 0);
+    (span ? span : body)->SetText(u"Muster");
+  }
+  CORE_ENSURE(CORE_ENSURE(tender.Award, CTR), Address)->AddName1()->SetText(u"Muster & Söhne Bau GmbH");
+  CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(tender.Award->BoQ, BoQInfo), Totals), VAT, 19.0);
+  const fs::path document = Path("Einfamilienhaus.tdx");
+  ASSERT_TRUE(tender.WriteFile(Wide(document).c_str()));
+
+  const fs::path bid = Path("Einfamilienhaus.x84");
+  const Outcome run = Start({"/BC", "/no_export_button", "/export", bid.string(), document.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("fehlt"), std::string::npos) << run.err;
+
+  auto root = ReadBack(bid);
+  ASSERT_TRUE(root->Award);
+  EXPECT_EQ(Text(root->Award->DP), "84");
+  EXPECT_EQ(Text(root->Award->CTR->Address->Name1), "Muster & Söhne Bau GmbH");
+  const auto items = NodesOfType(root.get(), GXML_Item::kTypeId);
+  ASSERT_EQ(items.size(), 5u);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(GAEB_ToDouble(core::Text(static_cast<GXML_Item*>(items[i])->UP)), i % 2 ? 12.5 : 1000.25);
+  ASSERT_TRUE(root->GAEBInfo && root->GAEBInfo->ProgName);
+  EXPECT_EQ(Text(root->GAEBInfo->ProgName).rfind("Tendiro 3.17", 0), 0u);
+}
+
+TEST_F(TendiroProgram, ExportFailuresWriteNoBidAndSayWhy) {
+  const fs::path bid = Path("Angebot.d84");
+  const fs::path text = Path("kein-lv.txt");
+  std::ofstream(text) << "Dies ist kein Leistungsverzeichnis.\n";
+  struct FailureCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+    fs::path output;
+  };
+  const FailureCase cases[] = {
+      {{"/BC", "/export", bid.string(), Path("fehlt.d83").string()}, 2, "kann nicht geöffnet werden", bid},
+      {{"/BC", "/export", bid.string(), text.string()}, 2, "keine Vergabe", bid},
+      // Without the "Export" button the findings of an unpriced tender stop the export.
+      {{"/BC", "/no_export_button", "/export", bid.string(), Example("d83")}, 3, "hat den Export angehalten", bid},
+      {{"/BC", "/export", Path("kein/Ordner/Angebot.d84").string(), Example("d83")}, 4,
+       "konnte nicht geschrieben werden", Path("kein/Ordner/Angebot.d84")},
+      {{"/BC", "/export", bid.string()}, 1, "Aufruf: Tendiro_L /BC /export", bid},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome run = Start(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(c.output));
+  }
+}
+
+// ---- starts that need the window
+
+TEST_F(TendiroProgram, InteractiveStartsSayTheWindowIsNotThereYet) {
+  const std::string log = Path("log.xml").string();
+  const std::vector<std::vector<std::string>> starts = {
+      {},
+      {Example("x83")},
+      {"/BC"},
+      {"/BC", "/open", Example("x83")},
+      {"/BC", "/readonly", "/no_export_button", Example("x83")},
+      {"/bc", "/validate", log, Example("x83")},  // switches are case-sensitive
+      {"-url", "tendiro://online/?open=http%3A%2F%2F127.0.0.1%2Fa.x83"},
+      {"/Online", "service=S&open=O"},
+      // A URL from a web page cannot bring switches of its own.
+      {"-url", "tendiro://online/?open=O", "/BC", "/validate", log, Example("x83")},
+  };
+  for (const auto& arguments : starts) {
+    std::string line;
+    for (const std::string& a : arguments) line += a + " ";
+    SCOPED_TRACE(line);
+    const Outcome run = Start(arguments);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, -1);
+    EXPECT_NE(run.err.find("Fensterversion von Tendiro_L ist noch nicht verfügbar"), std::string::npos) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+    EXPECT_FALSE(fs::exists(log));
+  }
+}
+
+TEST_F(TendiroProgram, BatchRunsWithoutTheirFileNamesAreRefused) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/BC", "/validate"}, std::vector<std::string>{"/BC", "/validate", Path("log.xml").string()}}) {
+    const Outcome run = Start(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Aufruf: Tendiro_L /BC /validate"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(Path("log.xml")));
+}
+
+}  // namespace
