@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,12 +116,9 @@ std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
 
 // ---------------------------------------------------------------- the binding
 
-GXML_ConverterKit::GXML_ConverterKit() : m_entries(new Entries) {}
+GXML_ConverterKit::GXML_ConverterKit() : m_entries(std::make_unique<Entries>()) {}
 
-GXML_ConverterKit::~GXML_ConverterKit() {
-  Unload();
-  delete m_entries;
-}
+GXML_ConverterKit::~GXML_ConverterKit() { Unload(); }
 
 bool GXML_ConverterKit::Load() {
   if (m_tried) return m_module != nullptr;

@@ -54,11 +54,13 @@ class GXML_ConverterKit {
   struct Entries;
   bool m_tried = false;
   void* m_module = nullptr;
-  Entries* m_entries;  // owned; complete only in the source file
+  std::unique_ptr<Entries> m_entries;
 };
 
-// Where the loader looks for the kit's shared library, first match wins. Empty means beside the
-// program and in its library folder. Tests point it at fake kits.
+// Where the loader looks for the kit's shared library ("libgtcConverterV31.so", then
+// "libgtcConverter.so"): folders separated by ":", first match wins; only absolute folders are
+// searched. Empty means beside the program and in its library folder ("../lib"). Tests point it
+// at fake kits.
 void GXML_SetConverterKitSearchPath(const std::string& folders);
 std::string GXML_ConverterKitSearchPath();
 

@@ -146,4 +146,53 @@ void AppendXmlAttribute(std::u16string& out, std::u16string_view text) {
   AppendEscaped(out, text, true);
 }
 
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}  // namespace
+
+std::u16string Base64Encode(std::string_view bytes) {
+  std::u16string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kBase64[(v >> shift) & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+    out += u'=';
+  }
+  return out;
+}
+
+std::string Base64Decode(std::u16string_view text) {
+  std::string out;
+  unsigned value = 0;
+  int bits = 0;
+  for (char16_t c : text) {
+    int digit = -1;
+    if (c >= u'A' && c <= u'Z') digit = c - u'A';
+    else if (c >= u'a' && c <= u'z') digit = c - u'a' + 26;
+    else if (c >= u'0' && c <= u'9') digit = c - u'0' + 52;
+    else if (c == u'+') digit = 62;
+    else if (c == u'/') digit = 63;
+    else if (c == u'=') break;
+    if (digit < 0) continue;
+    value = (value << 6 | static_cast<unsigned>(digit)) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      if (out.size() >= kMaxPictureBytes) break;
+      out += static_cast<char>((value >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
 }  // namespace gtc

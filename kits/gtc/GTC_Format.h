@@ -12,6 +12,7 @@ inline constexpr std::size_t kMaxFonts = 1024;
 inline constexpr std::size_t kMaxFontName = 256;
 inline constexpr int kMaxHalfPoints = 3276;  // 1638 pt, the largest size RTF readers take
 inline constexpr int kMaxCellsPerRow = 63;   // RTF's own limit per table row
+inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
 
 struct Format {
   bool bold = false;
@@ -33,5 +34,18 @@ std::u16string StyleText(const Format& format);
 // as character references, which the XML reader keeps.
 void AppendXmlText(std::u16string& out, std::u16string_view text);
 void AppendXmlAttribute(std::u16string& out, std::u16string_view text);
+
+// Pictures: the GAEB DA XML image types the kit carries and their RTF picture words.
+struct PictureType {
+  std::u16string_view type;  // "Type" attribute, compared ignoring case
+  std::u16string_view rtfWord;
+};
+inline constexpr PictureType kPictureTypes[] = {
+    {u"png", u"pngblip"}, {u"jpg", u"jpegblip"}, {u"jpeg", u"jpegblip"},
+    {u"emf", u"emfblip"}, {u"wmf", u"wmetafile"}};
+
+std::u16string Base64Encode(std::string_view bytes);
+// Decodes up to kMaxPictureBytes; characters outside the alphabet are skipped.
+std::string Base64Decode(std::u16string_view text);
 
 }  // namespace gtc

@@ -4,16 +4,18 @@
 // Texts handed out stay valid until the next call on the same handle.
 //
 // What the markup keeps through RTF: words, paragraphs ("p"), line and page breaks, spans with
-// bold, italic, underline, font family and size, tables of paragraphs, and complements with
-// label, kind, caption, body and tail. What RTF does not carry back: "div" returns as "p", "th"
-// as "td", lists as indented paragraphs behind a bullet or number, nested tables as paragraphs
-// of their cell, images, colours, alignment and attributes other than the span style; a
+// bold, italic, underline, font family and size, tables of paragraphs, images of the types
+// PNG, JPEG, EMF and WMF, and complements with label, kind, caption, body and tail. What RTF does
+// not carry back: "div" returns as "p", "th" as "td", lists as indented paragraphs behind a
+// bullet or number, nested tables as paragraphs of their cell, images of other types and an
+// image's attributes but "Type", colours, alignment and attributes other than the span style; a
 // complement's parts return as paragraphs, a numeric body ("ComplBodyDec"/"ComplBodyInt") as
 // text in "ComplBody", and an empty caption or tail is left out.
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "kits/gtc/GTC_RtfToXml.h"
@@ -241,3 +243,23 @@ GTC_EXPORT int gtcConvSetGaebDaXmlVersion(int handle, const char* version) {
   session->gaebVersion = version ? version : "";
   return 1;
 }
+
+// The entry points have exactly the types the binding resolves them with.
+static_assert(std::is_same_v<decltype(&gtcConvCreate), gtcConvCreate_t>);
+static_assert(std::is_same_v<decltype(&gtcConvCreateEx), gtcConvCreateEx_t>);
+static_assert(std::is_same_v<decltype(&gtcConvFree), gtcConvFree_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddL), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddA), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddAK), gtcRtfAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfSetDefaults), gtcGxml2RtfSetDefaults_t>);
+static_assert(std::is_same_v<decltype(&gtcGetVersion), gtcGetVersion_t>);
+static_assert(std::is_same_v<decltype(&gtcGetBuildVersion), gtcGetBuildVersion_t>);
+static_assert(
+    std::is_same_v<decltype(&gtcConvSetGaebDaXmlVersion), gtcConvSetGaebDaXmlVersion_t>);

@@ -13,7 +13,14 @@ namespace {
 constexpr int kRtfDefaultHalfPoints = 24;  // what RTF assumes without "\fs"
 
 // What a group is while it is open.
-enum class Role : unsigned char { Body, FontTable, BookmarkStart, BookmarkEnd };
+enum class Role : unsigned char {
+  Body,
+  FontTable,
+  BookmarkStart,
+  BookmarkEnd,
+  Picture,
+  Skipped,  // a copy of content kept for older readers
+};
 
 struct RunState {
   Role role = Role::Body;
@@ -72,6 +79,8 @@ class Reader : public GAEB_RtfParser {
   }
 
   void OnGroupClose() override {
+    if (m_run.role == Role::Picture && !m_runs.empty() && m_runs.back().role != Role::Picture)
+      EndPicture();
     if (m_run.role == Role::BookmarkStart || m_run.role == Role::BookmarkEnd) {
       const bool start = m_run.role == Role::BookmarkStart;
       if (m_runs.empty() || m_runs.back().role != m_run.role) Bookmark(start, m_name);
@@ -98,6 +107,28 @@ class Reader : public GAEB_RtfParser {
       m_run.role = Role::FontTable;
       m_fontNumber = -1;
       m_fontName.clear();
+      return true;
+    }
+    if (m_run.role == Role::Skipped) return false;
+    // Word writes each picture twice: the one for readers that know "\shppict" counts.
+    if (word == u"shppict") return true;
+    if (word == u"nonshppict") {
+      m_run.role = Role::Skipped;
+      return true;
+    }
+    if (m_run.role == Role::Picture) {
+      for (const PictureType& type : kPictureTypes) {
+        if (word == type.rtfWord) {
+          m_pictureType = type.type;
+          return true;
+        }
+      }
+      return false;
+    }
+    if (word == u"pict" && m_run.role == Role::Body && !m_run.hidden) {
+      m_run.role = Role::Picture;
+      m_pictureType = {};
+      m_pictureHex.clear();
       return true;
     }
     if (word == u"bkmkstart" || word == u"bkmkend") {
@@ -134,7 +165,7 @@ class Reader : public GAEB_RtfParser {
     } else if (word == u"par" || word == u"\n" || word == u"\r" || word == u"sect") {
       EndParagraph();
     } else if (word == u"line") {
-      Text().inlines.push_back(Inline{Inline::Break, {}, {}});
+      Text().inlines.push_back(Inline{Inline::Break, {}, {}, {}});
     } else if (word == u"page") {
       PageBreak();
     } else if (word == u"cell" || word == u"nestcell") {
@@ -166,6 +197,14 @@ class Reader : public GAEB_RtfParser {
       case Role::BookmarkEnd:
         if (m_name.size() < 64) m_name += ch;
         return;
+      case Role::Skipped:
+        return;
+      case Role::Picture:
+        if (((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') ||
+             (ch >= u'A' && ch <= u'F')) &&
+            m_pictureHex.size() < 2 * kMaxPictureBytes)
+          m_pictureHex += static_cast<char>(ch);
+        return;
       case Role::Body:
         if (m_run.hidden) return;
         break;
@@ -178,7 +217,7 @@ class Reader : public GAEB_RtfParser {
     const Format format = Current();
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
         !(paragraph.inlines.back().format == format))
-      paragraph.inlines.push_back(Inline{Inline::Run, format, {}});
+      paragraph.inlines.push_back(Inline{Inline::Run, format, {}, {}});
     paragraph.inlines.back().text += ch;
   }
 
@@ -194,6 +233,22 @@ class Reader : public GAEB_RtfParser {
     }
     if (m_run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_run.halfPoints;
     return format;
+  }
+
+  // A picture of a kind GAEB DA XML names becomes an image of the paragraph; others are lost.
+  void EndPicture() {
+    if (m_pictureType.empty() || m_pictureHex.size() < 2) return;
+    std::string bytes;
+    bytes.reserve(m_pictureHex.size() / 2);
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (std::size_t i = 0; i + 1 < m_pictureHex.size(); i += 2)
+      bytes += static_cast<char>(digit(m_pictureHex[i]) << 4 | digit(m_pictureHex[i + 1]));
+    m_pictureHex.clear();
+    const RunState saved = m_run;
+    m_run.role = Role::Body;  // the image goes where the picture's text would
+    Text().inlines.push_back(
+        Inline{Inline::Image, {}, Base64Encode(bytes), std::u16string(m_pictureType)});
+    m_run = saved;
   }
 
   void EndFontEntry() {
@@ -345,6 +400,8 @@ class Reader : public GAEB_RtfParser {
   std::u16string m_fontName;
   std::u16string m_name;
   std::u16string m_openMark;
+  std::u16string_view m_pictureType;
+  std::string m_pictureHex;
   Phase m_phase = Phase::Outside;
   Paragraph m_paragraph;
   bool m_paragraphOpen = false;
@@ -357,10 +414,28 @@ class Reader : public GAEB_RtfParser {
 
 // ---------------------------------------------------------------- markup
 
-void Inlines(std::u16string& out, const Paragraph& paragraph) {
+// Where an image may stand: as "image" in a paragraph, as "Image" in a formatted text, or not
+// at all (multi-line text).
+enum class Images { InParagraph, InText, None };
+
+void Inlines(std::u16string& out, const Paragraph& paragraph, Images images) {
   for (const Inline& item : paragraph.inlines) {
     if (item.kind == Inline::Break) {
       out += u"<br/>";
+      continue;
+    }
+    if (item.kind == Inline::Image) {
+      if (images == Images::None) continue;
+      const std::u16string_view name = images == Images::InParagraph ? u"image" : u"Image";
+      out += u"<";
+      out += name;
+      out += u" Type=\"";
+      AppendXmlAttribute(out, item.imageType);
+      out += u"\" Encoding=\"base64\">";
+      out += item.text;
+      out += u"</";
+      out += name;
+      out += u">";
       continue;
     }
     const std::u16string style = StyleText(item.format);
@@ -376,9 +451,9 @@ void Inlines(std::u16string& out, const Paragraph& paragraph) {
   }
 }
 
-void Para(std::u16string& out, const Paragraph& paragraph, bool alwaysP) {
+void Para(std::u16string& out, const Paragraph& paragraph, bool alwaysP, bool images) {
   if (!paragraph.closed && !alwaysP) {
-    Inlines(out, paragraph);
+    Inlines(out, paragraph, images ? Images::InText : Images::None);
     return;
   }
   if (paragraph.inlines.empty()) {
@@ -386,7 +461,7 @@ void Para(std::u16string& out, const Paragraph& paragraph, bool alwaysP) {
     return;
   }
   out += u"<p>";
-  Inlines(out, paragraph);
+  Inlines(out, paragraph, images ? Images::InParagraph : Images::None);
   out += u"</p>";
 }
 
@@ -394,7 +469,7 @@ void FTextFlow(std::u16string& out, const Flow& flow) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, false);
+        Para(out, block.paragraph, false, true);
         break;
       case Block::Page:
         out += u"<page/>";
@@ -405,7 +480,7 @@ void FTextFlow(std::u16string& out, const Flow& flow) {
           out += u"<tr>";
           for (const Cell& cell : row.cells) {
             out += u"<td>";
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true);
+            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, true);
             out += u"</td>";
           }
           out += u"</tr>";
@@ -422,7 +497,7 @@ void MLTextFlow(std::u16string& out, const Flow& flow, bool alwaysP) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, alwaysP);
+        Para(out, block.paragraph, alwaysP, false);
         break;
       case Block::Page:
         out += u"<br/>";
@@ -430,7 +505,7 @@ void MLTextFlow(std::u16string& out, const Flow& flow, bool alwaysP) {
       case Block::Table:
         for (const Row& row : block.rows)
           for (const Cell& cell : row.cells)
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true);
+            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, false);
         break;
     }
   }

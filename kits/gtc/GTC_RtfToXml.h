@@ -1,7 +1,7 @@
 // RTF to GAEB DA XML text markup. The RTF is read with the GAEB library's RTF reader into the
 // shape GAEB DA XML texts take (paragraphs of formatted runs and line breaks, tables, page
-// breaks, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" + number),
-// then written as the markup of the element that receives it.
+// breaks, pictures, and text complements marked by the bookmarks "TA"/"TB" + label and "Feld" +
+// number), then written as the markup of the element that receives it.
 #pragma once
 
 #include <string>
@@ -13,9 +13,10 @@
 namespace gtc {
 
 struct Inline {
-  enum Kind { Run, Break } kind = Run;
+  enum Kind { Run, Break, Image } kind = Run;
   Format format;
-  std::u16string text;
+  std::u16string text;  // the run's text, the picture's data in base64
+  std::u16string imageType;
 };
 
 // A paragraph ended by "\par" (closed), or the content behind the last one (open).

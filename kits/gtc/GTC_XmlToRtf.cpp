@@ -129,11 +129,67 @@ class Writer {
       Table(node, format);
     } else if (name == u"ul" || name == u"ol") {
       List(node, format, name == u"ol", 1);
+    } else if (name == u"image") {
+      Picture(node);
     } else if (IsTextWrapper(name) || (name == u"table" || name == u"textcomplement")) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
       // only where it cannot be one: its words stay.
       Content(node, format, mode);
     }
+  }
+
+  // An image of a type RTF takes becomes a picture; its pixel size comes from the data.
+  void Picture(GXML_Object* node) {
+    const char16_t* type = node->GetAttribute(u"Type");
+    const PictureType* kind = nullptr;
+    for (const PictureType& t : kPictureTypes)
+      if (GAEB_StrEqualNoCase(type, std::u16string(t.type).c_str())) kind = &t;
+    if (!kind) return;
+    const std::string bytes = Base64Decode(OwnText(node));
+    if (bytes.empty()) return;
+    m_body += "{\\pict\\";
+    for (char16_t c : kind->rtfWord) m_body += static_cast<char>(c);
+    if (kind->rtfWord == u"wmetafile") m_body += "8";
+    int width = 0, height = 0;
+    if (PixelSize(bytes, width, height)) {
+      m_body += "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
+                "\\picwgoal" + std::to_string(width * 15) + "\\pichgoal" +
+                std::to_string(height * 15);
+    }
+    m_body += " ";
+    static const char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      m_body += kHex[byte >> 4];
+      m_body += kHex[byte & 15];
+      if (i % 64 == 63) m_body += "\r\n";
+    }
+    m_body += "}";
+  }
+
+  // Width and height in pixels of a PNG (IHDR) or JPEG (first SOFn segment).
+  static bool PixelSize(const std::string& data, int& width, int& height) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() >= 24 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+      width = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+      height = byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23);
+      return width > 0 && height > 0;
+    }
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return false;
+    std::size_t i = 2;
+    while (i + 9 < data.size() && byte(i) == 0xFF) {
+      const unsigned marker = byte(i + 1);
+      const std::size_t length = byte(i + 2) << 8 | byte(i + 3);
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+          marker != 0xCC) {
+        height = byte(i + 5) << 8 | byte(i + 6);
+        width = byte(i + 7) << 8 | byte(i + 8);
+        return width > 0 && height > 0;
+      }
+      if (length < 2) return false;
+      i += 2 + length;
+    }
+    return false;
   }
 
   void Complement(GXML_Object* node, const Format& format) {

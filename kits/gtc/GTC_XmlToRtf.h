@@ -1,7 +1,7 @@
 // GAEB DA XML text markup to RTF. Takes whatever text element the callers hand over (a
 // "DetailTxt", an "OutlineText", an "FText" with a declaration, or the bare content of any text
 // element) and writes RTF 1.x with a font table, formatted runs, paragraphs, line and page
-// breaks, tables, lists as indented paragraphs, and text complements as the bookmarks
+// breaks, tables, pictures, lists as indented paragraphs, and text complements as the bookmarks
 // "TA"/"TB" + label around the complement and "Feld" + number around its body.
 #pragma once
 

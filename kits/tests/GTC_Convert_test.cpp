@@ -78,7 +78,7 @@ TEST(GtcRtfToXml, SnippetTable) {
        "<p><span>a \\ { } &lt;&amp;&gt;\"</span></p>"},
       {"skipped destinations and field results",
        "{\\rtf1{\\info{\\title T}}{\\*\\unknown x}{\\stylesheet{\\s1 Normal;}}"
-       "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}{\\pict\\pngblip 89504e47}\\par}",
+       "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}{\\pict\\macpict 89504e47}\\par}",
        "<p><span>Link</span></p>"},
       {"a blank run survives", "{\\rtf1 \\b  \\b0 x\\par}",
        "<p><span style=\"font-weight:bold;\">&#32;</span><span>x</span></p>"},
@@ -90,6 +90,10 @@ TEST(GtcRtfToXml, SnippetTable) {
        "{\\rtf1 a{\\*\\bkmkstart TB01}b{\\*\\bkmkstart Feld1}c{\\*\\bkmkend Feld1}"
        "{\\*\\bkmkend TB01}d}",
        "<span>abcd</span>"},
+      {"pictures", "{\\rtf1 a{\\pict{\\*\\blipuid 00ff}\\pngblip\\picw1\\pich1 8950\r\n4e47}\\par"
+                   "{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict\\wmetafile8 0100}}}",
+       "<p><span>a</span><image Type=\"png\" Encoding=\"base64\">iVBORw==</image></p>"
+       "<Image Type=\"jpg\" Encoding=\"base64\">/9g=</Image>"},
       {"hidden text is dropped", "{\\rtf1 a{\\v verborgen}b\\v c\\v0 d}", "<span>abd</span>"},
       {"backslash-newline ends a paragraph", "{\\rtf1 a\\\nb}",
        "<p><span>a</span></p><span>b</span>"},
@@ -216,6 +220,22 @@ TEST(GtcXmlToRtf, FontsAndDefaults) {
                 defaults),
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Times & Co;}"
             "{\\f1\\fnil\\fcharset0 Courier New;}}\\pard\\plain\\f0\\fs20 {\\f1 c}t}");
+}
+
+// A one-pixel PNG: its size goes into the picture, its data comes back unchanged.
+TEST(GtcXmlToRtf, ImagesBecomePictures) {
+  const std::u16string png =
+      u"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5E"
+      u"rkJggg==";
+  const std::u16string markup =
+      u"<p><span>Bild:</span><image Type=\"png\" Encoding=\"base64\">" + png + u"</image></p>";
+  const std::string rtf = gtc::WriteRtf(markup, {}).rtf;
+  EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47"),
+            std::string::npos)
+      << rtf;
+  EXPECT_EQ(Utf8(gtc::FTextMarkup(gtc::ReadRtf(rtf, false))), Utf8(markup));
+  // Types RTF has no picture for are left out.
+  EXPECT_EQ(gtc::WriteRtf(u"<Image Type=\"tiff\">AAAA</Image>", {}).rtf, kHead + "}");
 }
 
 TEST(GtcXmlToRtf, BrokenXmlIsAnError) {

@@ -20,7 +20,8 @@ const char* const kRtfPieces[] = {
     "\\fs20 ", "{\\fonttbl{\\f1 Arial;}}", "{\\*\\bkmkstart TB01}", "{\\*\\bkmkend TB01}",
     "{\\*\\bkmkstart Feld1}", "{\\*\\bkmkend Feld1}", "{\\bkmkstart TA7}", "{\\bkmkend TA7}",
     "\\'e4", "\\'", "\\u8364?", "\\u-1 ", "\\uc2 ", "\\", "\\bin3 ", "{\\*\\x ", "a", "b c",
-    "<&>\"", "\\{", "\\}", "\\\\", "{\\pict 0a1b}", "\\emdash ", "\x01", "\xE4",
+    "<&>\"", "{\\pict\\pngblip 0a1b}", "{\\*\\shppict{\\pict\\jpegblip ff",
+    "{\\nonshppict ", "\\{", "\\}", "\\\\", "{\\pict 0a1b}", "\\emdash ", "\x01", "\xE4",
 };
 
 // Pieces of GAEB DA XML text markup.
@@ -30,7 +31,8 @@ const char16_t* const kXmlPieces[] = {
     u"<ul>", u"</ul>", u"<li>", u"</li>", u"<TextComplement Kind=\"Bidder\" MarkLbl=\"1\">",
     u"</TextComplement>", u"<ComplBody>", u"</ComplBody>", u"<Text>", u"</Text>", u"x",
     u"\u20AC\u00E4{\\}", u"&amp;", u"&#x0;", u"<!-- c -->", u"<![CDATA[c]]>", u"<", u">",
-    u"<Image>AAAA</Image>", u"\t",
+    u"<Image>AAAA</Image>", u"\t", u"<image Type=\"png\">iVBORw0KGgo=</image>",
+    u"<Image Type=\"JPG\">/9j/4AAQ</Image>",
 };
 
 TEST(GtcFuzz, RandomRtfGivesWellFormedMarkup) {
