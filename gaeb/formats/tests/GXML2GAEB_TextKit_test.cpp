@@ -51,7 +51,9 @@ TEST_P(Gxml2GaebTextKit, DescriptionsKeepTheirFormattingOnlyWithTheKit) {
   // Either way the bidder's complement marks the description.
   EXPECT_EQ(G2K_Value(&m_gaeb, std::string(kBidderItem) + "/LangtextTB"), "J");
   // The plain texts hold every item's words and complements.
-  if (!GetParam()) EXPECT_EQ(G2K_ItemList(m_gaeb), GXML_ItemList(m_xml, true));
+  if (!GetParam()) {
+    EXPECT_EQ(G2K_ItemList(m_gaeb), GXML_ItemList(m_xml, true));
+  }
 }
 
 TEST_P(Gxml2GaebTextKit, AdditionalTextsGetTheirDetailTextAsRtfOnlyWithTheKit) {
