@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "app/core/Application.h"
+#include "app/core/Document.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/OnlineSubmission.h"
+#include "app/core/ProductSettings.h"
 #include "app/core/SignatureKit.h"
 #include "app/core/TdxVisitor.h"
 #include "app/core/Totals.h"
@@ -58,16 +60,17 @@ constexpr const char16_t* kPhaseOfEntry[] = {u"81", u"82", u"83", u"84", u"85", 
 
 // ---------------------------------------------------------------- document glue
 
-void CommitPendingEdits(CAngebotsAbgabeApp&) {}
-void UpdateAllViews(CAngebotsAbgabeApp&) {}
-
-std::u16string Setting(GXML_GAEB& root, const char16_t* key) {
-  GXML_Object* settings = root.GAEBInfo ? ProductChild(root.GAEBInfo, u"orvo:Tendiro") : nullptr;
-  GXML_Object* value = settings ? ProductChild(settings, (u"orvo:" + std::u16string(key)).c_str()) : nullptr;
-  return value ? core::Text(value) : u"";
+void CommitPendingEdits(CAngebotsAbgabeApp& app) {
+  if (CAngebotsAbgabeDoc* document = app.GetDocument()) document->Views().CommitPendingEdits();
 }
 
-int SettingInt(GXML_GAEB& root, const char16_t* key) { return GAEB_StringToInt(GAEB_String(Setting(root, key).c_str())); }
+void UpdateAllViews(CAngebotsAbgabeApp& app) {
+  if (CAngebotsAbgabeDoc* document = app.GetDocument()) document->Views().UpdateAllViews();
+}
+
+std::u16string Setting(GXML_GAEB& root, const char16_t* key) { return GetProductSetting(&root, key, u""); }
+
+int SettingInt(GXML_GAEB& root, const char16_t* key) { return GetProductSettingInt(&root, key, 0); }
 
 // ---------------------------------------------------------------- helpers
 
@@ -365,3 +368,11 @@ void ExportGaebXml(CAngebotsAbgabeApp& app, const std::u16string& documentPath) 
   }
   SetDP(*root, u"81");
 }
+
+// ---------------------------------------------------------------- document commands
+
+void CAngebotsAbgabeDoc::OnExportBid() { TheApp().ExportBid(GetPathName()); }
+
+void CAngebotsAbgabeDoc::OnExportAlternativeBid() { ExportAlternativeBid(TheApp(), GetPathName()); }
+
+void CAngebotsAbgabeDoc::OnExportGaebXml() { ExportGaebXml(TheApp(), GetPathName()); }

@@ -70,6 +70,11 @@ class CAngebotsAbgabeDoc : public TenderImportTarget {
   void OnImportTender();
   // Command 32811: read any GAEB DA XML file without the import's steps.
   void OnImportGaebXml();
+  // Commands 32779, 32831 and 32810: the bid, the alternative bid and the GAEB DA XML export of
+  // any phase (BidExport.cpp).
+  void OnExportBid();
+  void OnExportAlternativeBid();
+  void OnExportGaebXml();
 
   // TenderImportTarget
   bool ImportTender(const std::u16string& path) override;

@@ -6,9 +6,9 @@
 #include <string>
 
 class GXML_GAEB;
+class GXML_Object;
 
 // The settings element, with GAEBInfo, created when missing; null only without a root.
-class GXML_Object;
 GXML_Object* EnsureProductSettings(GXML_GAEB* root);
 // The settings element or null; nothing is created.
 GXML_Object* FindProductSettings(GXML_GAEB* root);

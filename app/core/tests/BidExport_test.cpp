@@ -11,14 +11,17 @@
 #include <sstream>
 
 #include "app/core/Application.h"
+#include "app/core/Document.h"
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/OnlineSubmission.h"
+#include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "platform/codepage.h"
 #include "platform/kits.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 
 using namespace core;
@@ -75,12 +78,6 @@ std::string ReadText(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-GXML_Object* SettingsOf(GXML_GAEB& root) {
-  GXML_GAEBInfo* info = CORE_ENSURE(&root, GAEBInfo);
-  if (!ProductChild(info, u"orvo:Tendiro")) SetProductChild(info, u"orvo:Tendiro", u"");
-  return ProductChild(info, u"orvo:Tendiro");
 }
 
 // The ordinal number as the concatenated RNoPart attributes of the node and its categories and
@@ -165,34 +162,39 @@ class BidExportTest : public ::testing::Test {
             ("tendiro-bid-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(m_dir);
+    setenv("TENDIRO_CONFIG_DIR", (m_dir / "profile").c_str(), 1);
+    platform::RegistryReload();
     TheApp().SetUserInterface(&ui);
   }
   void TearDown() override {
     TheApp().SetUserInterface(nullptr);
+    TheApp().SetDocument(nullptr);
+    m_document.reset();
     ResetTheApp();
+    unsetenv("TENDIRO_CONFIG_DIR");
+    platform::RegistryReload();
     GAEB_SetClock(nullptr);
     fs::remove_all(m_dir);
   }
 
-  // Reads the sample of that extension, prices it and reopens it as a saved document.
+  // Imports the sample of that extension, prices it, saves it as the program's own document
+  // and opens that again, all through the document. What the import shows goes to its own
+  // interface.
   GXML_GAEB& LoadPricedSample(const std::string& extension) {
-    auto tender = std::make_unique<GXML_GAEB>();
-    if (extension == "d83") tender->SetOptions(u"enableGaeb90");
-    if (extension == "p83") tender->SetOptions(u"enableGaeb2000");
-    EXPECT_TRUE(tender->ReadFile(platform::FromUtf8(Example("Einfamilienhaus." + extension)).c_str()));
-    if (extension == "d83") SetProductChild(SettingsOf(*tender), u"orvo:GAEB90", u"1");
-    if (extension == "p83") SetProductChild(SettingsOf(*tender), u"orvo:GAEB2000", u"1");
-    SettingsOf(*tender);
-    Price(*tender);
+    ScriptedUserInterface importUi;
+    TheApp().SetUserInterface(&importUi);
+    TheApp().CreateModelRoot();
+    m_document = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
+    TheApp().SetDocument(m_document.get());
+    const std::string tender = "Einfamilienhaus." + extension;
+    fs::copy_file(Example(tender), m_dir / tender, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(TheApp().ImportTender(Path(tender), false));
+    Price(*TheApp().GetModelRoot());
     const std::u16string document = Path("Einfamilienhaus.tdx");
-    tender->SetOptions(u"disableGaeb90");
-    tender->SetOptions(u"disableGaeb2000");
-    tender->SetOptions(u"enableGaebXml");
-    tender->SetOptions(u"xmlAllSchemaOut");
-    EXPECT_TRUE(tender->WriteFile(document.c_str()));
-    GXML_GAEB* root = TheApp().CreateModelRoot();
-    EXPECT_TRUE(root->ReadFile(document.c_str()));
-    return *root;
+    EXPECT_TRUE(m_document->OnSaveDocument(document));
+    EXPECT_TRUE(m_document->OnOpenDocument(document));
+    TheApp().SetUserInterface(&ui);
+    return *TheApp().GetModelRoot();
   }
 
   static void Price(GXML_GAEB& root) {
@@ -212,7 +214,8 @@ class BidExportTest : public ::testing::Test {
       for (int i = 0; i < ChildCount(node); ++i) stack.push_back(ChildAt(node, i));
     }
     GXML_Award* award = root.Award;
-    CORE_ENSURE(CORE_ENSURE(award, CTR), Address)->AddName1()->SetText(u"Muster Bau GmbH");
+    GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
+    CORE_ENSURE(address, Name1)->SetText(u"Muster Bau GmbH");
     CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(award->BoQ, BoQInfo), Totals), VAT, 19.0);
   }
 
@@ -241,6 +244,7 @@ class BidExportTest : public ::testing::Test {
 
   ExportUi ui;
   fs::path m_dir;
+  std::unique_ptr<CAngebotsAbgabeDoc> m_document;
 };
 
 // ---------------------------------------------------------------- phase 84
@@ -259,7 +263,7 @@ TEST_P(Bid84Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
   GXML_GAEB& root = LoadPricedSample(c.source);
   ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
   ui.files.push_back({Path(c.name), c.entry});
-  EXPECT_TRUE(TheApp().ExportBid(Path("Einfamilienhaus.tdx")));
+  m_document->OnExportBid();
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0];
   ExpectFile(c.name, c.expected);
   // Written as the bid, left as the tender's working copy.
@@ -320,7 +324,7 @@ TEST_P(Bid85Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
 
   ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
   ui.files.push_back({Path(c.name), c.entry});
-  ExportAlternativeBid(TheApp(), Path("Einfamilienhaus.tdx"));
+  m_document->OnExportAlternativeBid();
   EXPECT_TRUE(ui.Messages().empty());
   ExpectFile(c.name, c.expected);
   // The model itself is left as it was.
@@ -394,8 +398,8 @@ TEST_F(BidExportTest, SourceFormatPreselectsTheFormatAndTheName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     ExportUi local;
-    TheApp().SetUserInterface(&local);
     LoadPricedSample(c.source);
+    TheApp().SetUserInterface(&local);
     local.QueueProtocolResult(UI_PROTOCOL_EXPORT);
     EXPECT_TRUE(TheApp().ExportBid(Path("Einfamilienhaus.tdx")));  // cancelled in the dialog
     ASSERT_EQ(local.choices.size(), 1u);
@@ -432,8 +436,8 @@ TEST_F(BidExportTest, XmlAfterGaeb90ExportOfTheSameModelIsXml) {
 
 TEST_F(BidExportTest, WriteErrorIsShownAndNothingIsSubmitted) {
   GXML_GAEB& root = LoadPricedSample("x83");
-  SetProductChild(SettingsOf(root), u"orvo:online_submission", u"AB 12");
-  SetProductChild(SettingsOf(root), u"orvo:online_service", u"https://angebote.example/abgabe");
+  SetProductSetting(&root, u"online_submission", u"AB 12");
+  SetProductSetting(&root, u"online_service", u"https://angebote.example/abgabe");
   platform::ScopedShellRecorder shell;
   ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
   const std::u16string target = Path("fehlt/Angebot.x84");
@@ -453,8 +457,8 @@ TEST_F(BidExportTest, WriteErrorIsShownAndNothingIsSubmitted) {
 
 TEST_F(BidExportTest, WrittenBidIsSubmittedWithTheStoredId) {
   GXML_GAEB& root = LoadPricedSample("x83");
-  SetProductChild(SettingsOf(root), u"orvo:online_submission", u"AB 12");
-  SetProductChild(SettingsOf(root), u"orvo:online_service", u"https://angebote.example/abgabe");
+  SetProductSetting(&root, u"online_submission", u"AB 12");
+  SetProductSetting(&root, u"online_service", u"https://angebote.example/abgabe");
   platform::ScopedShellRecorder shell;
   ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
   ui.files.push_back({Path("Angebot.x84"), kBid84Xml});
@@ -480,7 +484,7 @@ TEST_F(BidExportTest, WrittenBidIsSubmittedWithTheStoredId) {
 // standard error and the bid is written, unless the "Export" button is hidden.
 TEST_F(BidExportTest, BatchExportFollowsTheSourceFormatAndTheExportButton) {
   LoadPricedSample("d83");
-  SetProductChild(SettingsOf(*TheApp().GetModelRoot()), u"orvo:online_submission", u"AB 12");
+  SetProductSetting(TheApp().GetModelRoot(), u"online_submission", u"AB 12");
   TheApp().SetUserInterface(nullptr);
   TheApp().batch.bc = TheApp().batch.any = TheApp().batch.exportBid = true;
   platform::ScopedShellRecorder shell;
@@ -523,7 +527,7 @@ TEST_F(BidExportTest, OnlyGaebDaXmlIsSigned) {
 TEST_F(BidExportTest, AnyPhaseExportWritesThePhaseChosenAndLeavesTheModelAt81) {
   GXML_GAEB& root = LoadPricedSample("x83");
   ui.files.push_back({Path("Leistung.x86"), 6});
-  ExportGaebXml(TheApp(), Path("Einfamilienhaus.tdx"));
+  m_document->OnExportGaebXml();
   ASSERT_EQ(ui.choices.size(), 1u);
   EXPECT_EQ(ui.preselected[0], 3);
   EXPECT_EQ(Utf8(ui.choices[0].initialPath), Utf8(Path("Einfamilienhaus.x83")));

@@ -10,13 +10,16 @@
 #include <sstream>
 
 #include "app/core/Application.h"
+#include "app/core/OlderDocuments.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/TenderImport.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/GXML_Writer.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 
@@ -313,6 +316,126 @@ TEST_F(Document, ProductSettingsLiveBelowGAEBInfo) {
   GAEB_String xml;
   Root()->GAEBInfo->ToXmlString(xml);
   EXPECT_EQ(Utf8(xml.GetWide()), "<GAEBInfo><orvo:Tendiro><orvo:Zahl>12abc</orvo:Zahl></orvo:Tendiro></GAEBInfo>");
+}
+
+// The three forms of the sample tender end in the same items. What the item list leaves out is
+// where GAEB 90 and GAEB 2000 fall short of the XML form: no lump-sum mark (LumpSumItem) on an
+// item, project names of at most 8 characters, no bidder questions or alternative-bid permission
+// in the project, GAEB 90 long texts broken into lines of fixed width and category labels padded
+// with blanks, and no client street or town in GAEB 90.
+TEST_F(Document, SampleFormsImportToTheSameItems) {
+  struct Form {
+    const char* file;
+    const char16_t* setting;
+  };
+  const Form forms[] = {{"Einfamilienhaus.x83", u"GAEBDAXML"}, {"Einfamilienhaus.p83", u"GAEB2000"},
+                        {"Einfamilienhaus.d83", u"GAEB90"}};
+  std::string expected;
+  for (const Form& form : forms) {
+    ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example(form.file)), false)) << form.file;
+    EXPECT_EQ(GetProductSetting(form.setting, u""), u"1") << form.file;
+    const std::string items = GXML_ItemList(*Root());
+    EXPECT_NE(items.find("markup 02010030 | Winterbauzuschlag"), std::string::npos) << "[" << items << "]";
+    if (expected.empty())
+      expected = items;
+    else
+      EXPECT_EQ(items, expected) << form.file;
+  }
+}
+
+TEST_F(Document, OlderGaeb90DocumentOpens) {
+  Copy("Einfamilienhaus.d83", "Alt90.tdx");
+  ASSERT_TRUE(m_doc->OnOpenDocument(Path("Alt90.tdx")));
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(GetProductSetting(u"GAEB90", u""), u"1");
+  EXPECT_EQ(m_doc->GetPathName(), Path("Alt90.tdx"));
+  EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(Document, ImportCommandsTakeTheChosenFile) {
+  Copy("Einfamilienhaus.p83", "Haus.p83");
+  m_ui.QueueFile(std::nullopt);  // cancelled: nothing happens
+  m_doc->OnImportTender();
+  EXPECT_FALSE(Root()->Award);
+  m_ui.QueueFile(Path("Haus.p83"));
+  m_doc->OnImportTender();
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(m_doc->GetPathName(), Path("Haus.tdx"));
+  EXPECT_EQ(m_ui.Calls().front().text, u"Import Angebotsaufforderung GAEB D83/P83/X83");
+
+  // A modified document is offered for saving first; "Abbrechen" keeps it.
+  ASSERT_TRUE(m_doc->IsModified());
+  m_ui.QueueFile(Path("Haus.p83"));
+  m_ui.QueueAnswer(UiAnswer::Cancel);
+  Root()->Award->BoQ->BoQInfo->Name->SetText(u"Eigen");
+  m_doc->OnImportTender();
+  EXPECT_EQ(Utf8(Root()->Award->BoQ->BoQInfo->Name->GetText()), "Eigen");
+
+  // Any GAEB DA XML file without the import's steps: no product setting, no permission.
+  fs::copy_file(Example("Einfamilienhaus.x83"), m_folder + "/Roh.x86");
+  m_ui.QueueFile(Path("Roh.x86"));
+  m_ui.QueueAnswer(UiAnswer::No);
+  m_doc->OnImportGaebXml();
+  ASSERT_TRUE(Root()->Award);
+  EXPECT_EQ(m_doc->GetPathName(), Path("Roh.tdx"));
+  EXPECT_FALSE(FindProductSettings(Root()));
+  EXPECT_FALSE(TheApp().alterBidPermitted);
+}
+
+TEST_F(Document, BatchRunKeepsTheFilesAddress) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_TRUE(log);
+  BatchUserInterface batch(BatchPolicy{}, log);
+  TheApp().SetUserInterface(&batch);
+  TheApp().WriteProfileString(u"Adresse:AN:1", u"Name1", u"Bau GmbH");
+  std::string tender = ReadAll(Example("Einfamilienhaus.x83"));
+  tender.replace(tender.find("<BoQ "), 0, "<CTR><Address><Name1>Datei AG</Name1></Address></CTR>");
+  WriteAll(m_folder + "/Batch.x83", tender);
+  ASSERT_TRUE(TheApp().ImportTender(Path("Batch.x83"), true));
+  EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), "Datei AG");
+  std::rewind(log);
+  char buffer[512] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, log);
+  EXPECT_NE(std::string(buffer, n).find("Übernehmen der Bieteradresse aus Datei"), std::string::npos);
+  std::fclose(log);
+  TheApp().SetUserInterface(&m_ui);
+}
+
+// The hook's element rules for catalogue assignments of the 1999 and 1.1 versions.
+TEST(ReaderCapture1999, CatalogueAssignmentLines) {
+  struct Case {
+    const char* version;  // "VersJahr 1999" or "Version 1.1"
+    std::vector<std::u16string> line;
+    bool handled;
+    const char* katNam;
+    const char* katSchl;
+  };
+  const Case cases[] = {
+      {"1999", {u"KatZuord", u"DIN276", u"300"}, true, "DIN276", "300"},
+      {"1999", {u"KatZuord", u"DIN276", u"Kosten", u"310"}, true, "DIN276", "310"},
+      {"1999", {u"KatZuord", u"DIN276"}, false, "", ""},
+      {"1.1", {u"KatSchl", u"320"}, true, "", "320"},
+      {"1.1", {u"ExtDat", u"Gewerk|Rohbau"}, true, "Gewerk", ""},
+      {"1.1", {u"KatBez", u"x"}, false, "", ""},
+      {"1.2", {u"KatSchl", u"320"}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    GAEB_GAEBInfo* info = root.AddGAEBInfo();
+    GAEB_KatZuord* zuord = root.AddVergabe()->AddLV()->AddLVInfo()->AddKatZuord();
+    ASSERT_TRUE(zuord);
+    MyReaderCaptureVersion1999 hook;
+    const std::string v = c.version;
+    const GAEB_String versionLine[] = {GAEB_String(v == "1999" ? u"VersJahr" : u"Version"),
+                                       GAEB_String(platform::FromUtf8(v).c_str())};
+    EXPECT_EQ(hook.CaptureElement(info, 2, versionLine), nullptr);  // read normally
+    std::vector<GAEB_String> argv;
+    for (const auto& value : c.line) argv.emplace_back(value.c_str());
+    GAEB_ObjectBase* taken = hook.CaptureElement(zuord, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(taken != nullptr, c.handled) << c.version << " " << Utf8(c.line[0]);
+    EXPECT_EQ(Utf8(zuord->KatNam.GetText()), c.katNam) << c.version;
+    EXPECT_EQ(Utf8(zuord->KatSchl.GetText()), c.katSchl) << c.version;
+  }
 }
 
 }  // namespace

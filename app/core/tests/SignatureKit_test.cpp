@@ -157,10 +157,13 @@ TEST_F(SignatureKitTest, ResultCodesAndTheirMessages) {
 TEST_F(SignatureKitTest, PathOf260UnitsIsRefusedAndOf259Passed) {
   UseKit("signing");
   SignatureKitBinding binding(ui);
-  const std::u16string longest = u"/" + std::u16string(258, u'a');
+  const std::u16string folder = platform::FromUtf8(m_dir.string()) + u"/";
+  ASSERT_LT(folder.size(), 200u);
+  const std::u16string longest = folder + std::u16string(259 - folder.size(), u'a');
   ASSERT_EQ(longest.size(), 259u);
-  // The kit gets the whole path (it cannot write there, which does not matter here).
+  // The kit gets the whole path.
   EXPECT_TRUE(binding.SignFile(longest));
+  EXPECT_TRUE(fs::exists(Utf8(longest) + ".sxml"));
   EXPECT_NE(Log().find("CreateXMLSignature " + Utf8(longest) + " "), std::string::npos);
   EXPECT_FALSE(binding.SignFile(longest + u"a"));
   ASSERT_EQ(Messages().size(), 1u);

@@ -18,6 +18,29 @@
 
 namespace {
 
+// What a bid file carries of each line of an item list: the OZ and the unit price. Texts,
+// quantities and units stay in the tender.
+std::string BidColumns(const std::string& list) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(start, end - start);
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+      const std::size_t bar = line.find(" | ", from);
+      parts.push_back(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 3;
+    }
+    const std::string oz = parts[0].substr(parts[0].find(' ') + 1);
+    out += oz + " | " + (parts.size() > 4 ? parts[4] : "") + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 const std::string kData = G2K_TEST_DATA;
 
 std::u16string U(const std::string& utf8) { return platform::FromUtf8(utf8); }
@@ -103,7 +126,9 @@ TEST_F(Gaeb90Output, PricedBidsReadBackWithPricesAndPhase) {
     ASSERT_TRUE(xml->WriteFile(U(path).c_str())) << GXML_MessageList(*xml);
     auto back = ReadGaeb90(path);
     EXPECT_EQ(G2K_Value(back.get(), "Vergabe/DP"), phase);
-    EXPECT_EQ(G2K_ItemList(*back), GXML_ItemList(*xml));
+    const std::string items = BidColumns(GXML_ItemList(*xml));
+    EXPECT_NE(items, "");
+    EXPECT_EQ(BidColumns(G2K_ItemList(*back)), items);
   }
 }
 
