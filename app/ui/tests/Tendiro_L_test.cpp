@@ -287,25 +287,12 @@ struct ExportCase {
   const char* format;  // what the source format selects, whatever the output's name says
 };
 
-// The sample X83 declares the namespace "DA83/3.1", which the reader keeps as foreign elements
-// and a bid leaves out; this copy declares the GAEB DA XML namespace of an award document.
-fs::path X83InAwardNamespace(const fs::path& folder) {
-  std::string text = ReadAll(Example("x83"));
-  const std::string foreign = "GAEB_DA_XML/DA83/3.1";
-  if (const std::size_t at = text.find(foreign); at != std::string::npos)
-    text.replace(at, foreign.size(), "GAEB_DA_XML/200407");
-  const fs::path path = folder / "Einfamilienhaus.x83";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
   const ExportCase cases[] = {{"d83", "GAEB90"}, {"p83", "GAEB2000"}, {"x83", "GAEBDAXML"}};
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.tender);
-    const std::string tender = c.tender == std::string("x83") ? X83InAwardNamespace(m_dir).string() : Example(c.tender);
     const fs::path bid = Path(std::string("Angebot-") + c.tender + ".x84");
-    const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+    const Outcome run = Start({"/BC", "/export", bid.string(), Example(c.tender)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The tender has no prices: the findings went to standard error, and the bid was written
     // as pressing "Export" would.
@@ -325,7 +312,7 @@ TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
 TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
   // The sample priced completely and saved as an own document.
   GXML_GAEB tender;
-  ASSERT_TRUE(tender.ReadFile(Wide(X83InAwardNamespace(m_dir)).c_str()));
+  ASSERT_TRUE(tender.ReadFile(Wide(Example("x83")).c_str()));
   int n = 0;
   for (GXML_Object* node : NodesOfType(&tender, GXML_Item::kTypeId))
     CORE_ENSURE(static_cast<GXML_Item*>(node), UP)->SetText(n++ % 2 ? u"12.50" : u"1000.25");
