@@ -1,16 +1,21 @@
-// Generated GAEB DA XML tenders of N and 2N items (GXML_GenerateTender): the XML model converted
-// into the GAEB model, and the whole way from the X83 file to a P84 bid (read into the XML model,
-// converted, checked, written as GAEB 2000). Time and peak memory must stay linear in the size.
-// Peak memory is the high-water mark of the resident set during one operation, measured in a
-// forked child (Linux: /proc/self/clear_refs resets the mark).
+// Generated GAEB DA XML tenders of 25,000, 50,000 and 100,000 items (GXML_GenerateTender): the
+// XML model converted into the GAEB model, and the whole way from the X83 file to a P84 bid (read
+// into the XML model, converted, checked, written as GAEB 2000). Time and peak memory must stay
+// linear in the size. Peak memory is the high-water mark of the resident set during one
+// operation, measured in a forked child (Linux: /proc/self/clear_refs resets the mark).
 //
-// Run the Release build: build-rel/bench/gxml2gaeb_bench.
+// Run the Release build: build-rel/bench/gxml2gaeb_bench. After the benchmarks a table gives the
+// fastest time of each operation and size and its ratio to the size half as large (2N/N); the
+// exit code is 2 when one exceeds 2.3.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,6 +32,26 @@
 #include "platform/codepage.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLargest = 100000;
+constexpr double kLinearBound = 2.3;  // 2N/N above it counts as growing faster than N
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The fastest time of each operation and size, for the table printed at the end.
+std::map<std::string, std::map<int, double>>& Fastest() {
+  static std::map<std::string, std::map<int, double>> fastest;
+  return fastest;
+}
+
+void Keep(const char* operation, int items, double seconds) {
+  auto [it, added] = Fastest()[operation].emplace(items, seconds);
+  if (!added) it->second = std::min(it->second, seconds);
+}
 
 long StatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -86,7 +111,9 @@ void BM_ConvertXmlModel(benchmark::State& state) {
   auto xml = ReadTender(items);
   for (auto _ : state) {
     auto gaeb = std::make_unique<GAEB_GAEB>();
+    const auto start = Clock::now();
     if (!GXML2GAEB_Convert(*gaeb, *xml)) state.SkipWithError("conversion failed");
+    Keep("convert XML model", items, Since(start));
     state.PauseTiming();
     gaeb.reset();
     state.ResumeTiming();
@@ -110,6 +137,7 @@ void BM_ConvertXmlModel(benchmark::State& state) {
 BENCHMARK(BM_ConvertXmlModel)
     ->Arg(25000)
     ->Arg(50000)
+    ->Arg(kLargest)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
@@ -127,7 +155,11 @@ void BM_X83ToP84(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const std::u16string out = platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + ".p84");
   TenderFile(items);
-  for (auto _ : state) WriteBid(items, out);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    WriteBid(items, out);
+    Keep("X83 to P84", items, Since(start));
+  }
   state.counters["items"] = items;
   state.counters["peak_MiB"] = PeakMiBOf([&] { WriteBid(items, out); });
   state.SetComplexityN(items);
@@ -135,8 +167,39 @@ void BM_X83ToP84(benchmark::State& state) {
 BENCHMARK(BM_X83ToP84)
     ->Arg(25000)
     ->Arg(50000)
+    ->Arg(kLargest)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Freed memory stays with the process and the heap is first grown by one bid of the largest
+  // tender: otherwise a run's time depends on how many fresh pages it touches (costly in a
+  // virtual machine) rather than on its work, and the larger run always touches more.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 64 << 20);
+  WriteBid(kLargest, platform::FromUtf8(Folder() + "/warm-up.p84"));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%-20s %10s %10s %8s\n", "operation", "items", "ms", "2N/N");
+  bool linear = true;
+  for (const auto& [operation, sizes] : Fastest()) {
+    for (const auto& [items, seconds] : sizes) {
+      const auto half = items % 2 == 0 ? sizes.find(items / 2) : sizes.end();
+      if (half == sizes.end()) {
+        std::printf("%-20s %10d %10.1f %8s\n", operation.c_str(), items, seconds * 1e3, "-");
+        continue;
+      }
+      const double ratio = seconds / half->second;
+      linear = linear && ratio <= kLinearBound;
+      std::printf("%-20s %10d %10.1f %8.2f%s\n", operation.c_str(), items, seconds * 1e3, ratio,
+                  ratio <= kLinearBound ? "" : "  above 2.3");
+    }
+  }
+  return linear ? 0 : 2;
+}
