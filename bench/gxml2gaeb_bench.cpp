@@ -4,9 +4,9 @@
 // linear in the size. Peak memory is the high-water mark of the resident set during one
 // operation, measured in a forked child (Linux: /proc/self/clear_refs resets the mark).
 //
-// Run the Release build: build-rel/bench/gxml2gaeb_bench. After the benchmarks a table gives the
-// fastest time of each operation and size and its ratio to the size half as large (2N/N); the
-// exit code is 2 when one exceeds 2.3.
+// Run the Release build: build-rel/bench/gxml2gaeb_bench. Each benchmark times N and 2N back to
+// back in thread CPU time; a table at the end gives the fastest time of each and their ratio (2N/N); the exit code
+// is 2 when one exceeds 2.3.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,25 +33,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time (user and system): other work on the loaded machine does not count.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+};
 
-constexpr int kLargest = 100000;
+constexpr int kSmallest = 25000;  // N of the first pair; the second is 2N and 4N
+constexpr int kLargest = 4 * kSmallest;
 constexpr double kLinearBound = 2.3;  // 2N/N above it counts as growing faster than N
 
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The fastest time of each operation and size, for the table printed at the end.
-std::map<std::string, std::map<int, double>>& Fastest() {
-  static std::map<std::string, std::map<int, double>> fastest;
-  return fastest;
-}
-
-void Keep(const char* operation, int items, double seconds) {
-  auto [it, added] = Fastest()[operation].emplace(items, seconds);
-  if (!added) it->second = std::min(it->second, seconds);
-}
+double Since(Clock::time_point start) { return Clock::now() - start; }
 
 long StatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -106,41 +102,73 @@ std::unique_ptr<GXML_GAEB> ReadTender(int items) {
   return xml;
 }
 
+// The fastest N and 2N time of each operation, measured back to back.
+std::map<std::string, std::pair<double, double>>& Pairs() {
+  static std::map<std::string, std::pair<double, double>> pairs;
+  return pairs;
+}
+
+// One operation at N = state.range(0) and at 2N; `op` answers the seconds one run took. Each
+// iteration runs N and 2N back to back and the fastest of each is kept, so that a change of the
+// machine's load between them does not pass for a cost of size. The order alternates: what a
+// size costs also depends on the heap the size before it left behind.
+template <class Op>
+void MeasurePair(benchmark::State& state, const char* name, Op op) {
+  const int n = static_cast<int>(state.range(0));
+  double best[2] = {1e300, 1e300};
+  int round = 0;
+  for (auto _ : state) {
+    double both = 0;
+    for (int step = 0; step < 2; ++step) {
+      const int k = (round + step) % 2;  // 0: N, 1: 2N
+      const double seconds = op(n << k);
+      best[k] = std::min(best[k], seconds);
+      both += seconds;
+    }
+    ++round;
+    state.SetIterationTime(both);
+  }
+  state.counters["N_ms"] = best[0] * 1e3;
+  state.counters["2N_ms"] = best[1] * 1e3;
+  state.counters["2N/N"] = best[1] / best[0];
+  char key[64];
+  std::snprintf(key, sizeof key, "%-18s %7d", name, n);
+  Pairs()[key] = {best[0], best[1]};
+}
+
 void BM_ConvertXmlModel(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  auto xml = ReadTender(items);
-  for (auto _ : state) {
+  std::map<int, std::unique_ptr<GXML_GAEB>> xml;
+  xml[items] = ReadTender(items);
+  xml[2 * items] = ReadTender(2 * items);
+  MeasurePair(state, "convert XML model", [&](int size) {
     auto gaeb = std::make_unique<GAEB_GAEB>();
     const auto start = Clock::now();
-    if (!GXML2GAEB_Convert(*gaeb, *xml)) state.SkipWithError("conversion failed");
-    Keep("convert XML model", items, Since(start));
-    state.PauseTiming();
-    gaeb.reset();
-    state.ResumeTiming();
-  }
-  state.counters["items"] = items;
-  // The heap the GAEB model holds once converted (the converter's own work space is freed
-  // again). A resident peak in a forked child says nothing here: the child reuses the heap the
-  // timed runs freed.
+    if (!GXML2GAEB_Convert(*gaeb, *xml[size])) state.SkipWithError("conversion failed");
+    const double seconds = Since(start);
+    gaeb.reset();  // not timed
+    return seconds;
+  });
+  // The heap the GAEB model of N items holds once converted (the converter's own work space is
+  // freed again). A resident peak in a forked child says nothing here: the child reuses the
+  // heap the timed runs freed.
   {
     malloc_trim(0);
     const struct mallinfo2 before = mallinfo2();
     auto gaeb = std::make_unique<GAEB_GAEB>();
-    GXML2GAEB_Convert(*gaeb, *xml);
+    GXML2GAEB_Convert(*gaeb, *xml[items]);
     const struct mallinfo2 after = mallinfo2();
     state.counters["model_MiB"] =
         (static_cast<double>(after.uordblks + after.hblkhd) -
          static_cast<double>(before.uordblks + before.hblkhd)) / 1048576.0;
   }
-  state.SetComplexityN(items);
 }
 BENCHMARK(BM_ConvertXmlModel)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(kLargest)
+    ->Arg(kSmallest)
+    ->Arg(2 * kSmallest)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN);
+    ->Iterations(3);
 
 // The bid: the tender's phase becomes 84 and the XML root writes GAEB 2000.
 void WriteBid(int items, const std::u16string& out) {
@@ -151,55 +179,60 @@ void WriteBid(int items, const std::u16string& out) {
   if (!xml->WriteFile(out.c_str())) std::abort();
 }
 
+std::u16string BidFile(int items) {
+  return platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + ".p84");
+}
+
+// Peak resident memory of one bid per size, taken before any benchmark: a forked child shares
+// the parent's heap copy-on-write, and every page the parent writes afterwards costs a fault,
+// which would be charged to the next timed run.
+std::map<int, double>& PeakMiB() {
+  static std::map<int, double> peaks;
+  return peaks;
+}
+
 void BM_X83ToP84(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  const std::u16string out = platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + ".p84");
-  TenderFile(items);
-  for (auto _ : state) {
+  MeasurePair(state, "X83 to P84", [](int size) {
     const auto start = Clock::now();
-    WriteBid(items, out);
-    Keep("X83 to P84", items, Since(start));
-  }
-  state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { WriteBid(items, out); });
-  state.SetComplexityN(items);
+    WriteBid(size, BidFile(size));
+    return Since(start);
+  });
+  state.counters["N_peak_MiB"] = PeakMiB()[items];
+  state.counters["2N_peak_MiB"] = PeakMiB()[2 * items];
 }
 BENCHMARK(BM_X83ToP84)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(kLargest)
+    ->Arg(kSmallest)
+    ->Arg(2 * kSmallest)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN);
+    ->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (int items = kSmallest; items <= kLargest; items *= 2) {
+    TenderFile(items);
+    PeakMiB()[items] = PeakMiBOf([items] { WriteBid(items, BidFile(items)); });
+  }
   // Freed memory stays with the process and the heap is first grown by one bid of the largest
   // tender: otherwise a run's time depends on how many fresh pages it touches (costly in a
   // virtual machine) rather than on its work, and the larger run always touches more.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_TOP_PAD, 64 << 20);
-  WriteBid(kLargest, platform::FromUtf8(Folder() + "/warm-up.p84"));
+  WriteBid(kLargest, BidFile(kLargest));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\n%-20s %10s %10s %8s\n", "operation", "items", "ms", "2N/N");
+  std::printf("\n%-18s %7s %12s %12s %8s\n", "operation", "N", "N ms", "2N ms", "2N/N");
   bool linear = true;
-  for (const auto& [operation, sizes] : Fastest()) {
-    for (const auto& [items, seconds] : sizes) {
-      const auto half = items % 2 == 0 ? sizes.find(items / 2) : sizes.end();
-      if (half == sizes.end()) {
-        std::printf("%-20s %10d %10.1f %8s\n", operation.c_str(), items, seconds * 1e3, "-");
-        continue;
-      }
-      const double ratio = seconds / half->second;
-      linear = linear && ratio <= kLinearBound;
-      std::printf("%-20s %10d %10.1f %8.2f%s\n", operation.c_str(), items, seconds * 1e3, ratio,
-                  ratio <= kLinearBound ? "" : "  above 2.3");
-    }
+  for (const auto& [key, times] : Pairs()) {
+    const double ratio = times.second / times.first;
+    linear = linear && ratio <= kLinearBound;
+    std::printf("%s %12.1f %12.1f %8.2f%s\n", key.c_str(), times.first * 1e3, times.second * 1e3,
+                ratio, ratio <= kLinearBound ? "" : "  above 2.3");
   }
   return linear ? 0 : 2;
 }
