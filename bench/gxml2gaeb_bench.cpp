@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,9 +220,12 @@ int main(int argc, char** argv) {
   }
   // Freed memory stays with the process and the heap is first grown by one bid of the largest
   // tender: otherwise a run's time depends on how many fresh pages it touches (costly in a
-  // virtual machine) rather than on its work, and the larger run always touches more.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // virtual machine) rather than on its work, and the larger run always touches more. The bid
+  // of the largest tender peaks above 1 GiB, and blocks beyond the mapping threshold would be
+  // fresh pages every time: the heap keeps up to 2 GiB and serves every block.
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_MAX, 0);
   WriteBid(kLargest, BidFile(kLargest));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
