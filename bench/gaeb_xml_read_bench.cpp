@@ -1,8 +1,9 @@
-// Reading generated GAEB DA XML tenders of 1,000, 10,000 and 50,000 items: our reader (parse
-// and the whole tree) against a bare SAX parse of the same file by Xerces-C++ with an empty
-// handler, the floor of any XML read. Reports the time of each, the ratio ours/Xerces, the peak
-// heap of each read and our heap per byte of file. The aim is at most 2x the bare parse and a
-// time linear in the size.
+// Reading generated GAEB DA XML tenders of 12,500, 25,000, 50,000 and 100,000 items: our reader
+// (parse and the whole tree) against a bare SAX parse of the same file by Xerces-C++ with an
+// empty handler, the floor of any XML read. Reports the time of each, the ratio ours/Xerces, the
+// ratio of each size's time to that of half its size (2N/N), the peak heap of each read and our
+// heap per byte of file. The aims are at most 2x the bare parse and a time linear in the size
+// (2N/N at most 2.3).
 //
 // Run the Release build: build-rel/bench/gaeb_xml_read_bench. A table follows the benchmarks.
 #include <benchmark/benchmark.h>
@@ -32,7 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace xc = XERCES_CPP_NAMESPACE;
 
-constexpr int kSizes[] = {1000, 10000, 50000};
+constexpr int kSizes[] = {12500, 25000, 50000, 100000};
+constexpr double kLinearBound = 2.3;  // 2N/N above it counts as growing faster than N
 
 // ---------------------------------------------------------------- heap
 
@@ -134,9 +136,11 @@ void BM_GxmlRead(benchmark::State& state) {
       static_cast<double>(figures.peak) / static_cast<double>(tender.bytes);
 }
 BENCHMARK(BM_GxmlRead)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->Arg(12500)
+    ->Arg(25000)
     ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -166,9 +170,11 @@ void BM_XercesSax(benchmark::State& state) {
   state.counters["peak_heap_MB"] = static_cast<double>(figures.peak) / 1e6;
 }
 BENCHMARK(BM_XercesSax)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->Arg(12500)
+    ->Arg(25000)
     ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -191,8 +197,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\n%8s %12s %10s %10s %8s %12s %10s %12s\n", "items", "file MB", "ours ms",
-              "Xerces ms", "ratio", "ours MB/s", "heap MB", "heap/byte");
+  std::printf("\n%8s %12s %10s %10s %8s %8s %12s %10s %12s\n", "items", "file MB", "ours ms",
+              "Xerces ms", "ratio", "2N/N", "ours MB/s", "heap MB", "heap/byte");
   bool withinAim = true;
   for (int items : kSizes) {
     const auto ours = Ours().find(items), theirs = Theirs().find(items);
@@ -200,8 +206,18 @@ int main(int argc, char** argv) {
     const double bytes = static_cast<double>(TenderOf(items).bytes);
     const double ratio = ours->second.seconds / theirs->second.seconds;
     withinAim = withinAim && ratio <= 2.0;
-    std::printf("%8d %12.2f %10.1f %10.1f %8.2f %12.1f %10.1f %12.2f\n", items, bytes / 1e6,
-                ours->second.seconds * 1e3, theirs->second.seconds * 1e3, ratio,
+    // Our time against that of half the size, when that was measured.
+    const auto half = Ours().find(items / 2);
+    std::string growth = "-";
+    if (items % 2 == 0 && half != Ours().end()) {
+      const double twice = ours->second.seconds / half->second.seconds;
+      withinAim = withinAim && twice <= kLinearBound;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", twice);
+      growth = text;
+    }
+    std::printf("%8d %12.2f %10.1f %10.1f %8.2f %8s %12.1f %10.1f %12.2f\n", items, bytes / 1e6,
+                ours->second.seconds * 1e3, theirs->second.seconds * 1e3, ratio, growth.c_str(),
                 bytes / 1e6 / ours->second.seconds, static_cast<double>(ours->second.peak) / 1e6,
                 static_cast<double>(ours->second.peak) / bytes);
   }

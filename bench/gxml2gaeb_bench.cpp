@@ -1,24 +1,30 @@
-// Generated GAEB DA XML tenders of N and 2N items (GXML_GenerateTender): the XML model converted
-// into the GAEB model, and the whole way from the X83 file to a P84 bid (read into the XML model,
-// converted, checked, written as GAEB 2000) and to a D84 bid (the same, written as GAEB 90).
-// Time and peak memory must stay linear in the size.
-// Peak memory is the high-water mark of the resident set during one operation, measured in a
-// forked child (Linux: /proc/self/clear_refs resets the mark).
+// Generated GAEB DA XML tenders of 25,000, 50,000 and 100,000 items (GXML_GenerateTender): the
+// XML model converted into the GAEB model, and the whole way from the X83 file to a P84 bid (read
+// into the XML model, converted, checked, written as GAEB 2000) and to a D84 bid (the same,
+// written as GAEB 90). Time and peak memory must stay
+// linear in the size. Peak memory is the high-water mark of the resident set during one
+// operation, measured in a forked child (Linux: /proc/self/clear_refs resets the mark).
 //
-// Run the Release build: build-rel/bench/gxml2gaeb_bench.
+// Run the Release build: build-rel/bench/gxml2gaeb_bench. Each benchmark times N and 2N back to
+// back in thread CPU time; a table at the end gives the fastest time of each and their ratio (2N/N); the exit code
+// is 2 when one exceeds 2.3.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/BenchMemory.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -29,36 +35,22 @@
 
 namespace {
 
-long StatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  return 0;
-}
-
-// Runs `operation` once in a child process and answers its peak in MiB (-1 on failure).
-double PeakMiBOf(const std::function<void()>& operation) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = StatusKiB("VmRSS:");
-    operation();
-    const double peak = (StatusKiB("VmHWM:") - base) / 1024.0;
-    (void)!write(fds[1], &peak, sizeof peak);
-    _exit(0);
+// The thread's CPU time (user and system): other work on the loaded machine does not count.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
-  close(fds[1]);
-  double peak = -1;
-  if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return peak;
-}
+};
+
+constexpr int kSmallest = 25000;  // N of the first pair; the second is 2N and 4N
+constexpr int kLargest = 4 * kSmallest;
+constexpr double kLinearBound = 2.3;  // 2N/N above it counts as growing faster than N
+
+double Since(Clock::time_point start) { return Clock::now() - start; }
+
 
 const std::string& Folder() {
   static const std::string folder = GXML_TempFolder();
@@ -82,73 +74,163 @@ std::unique_ptr<GXML_GAEB> ReadTender(int items) {
   return xml;
 }
 
+// The fastest N and 2N time of each operation, measured back to back.
+std::map<std::string, std::pair<double, double>>& Pairs() {
+  static std::map<std::string, std::pair<double, double>> pairs;
+  return pairs;
+}
+
+// One operation at N = state.range(0) and at 2N; `op` answers the seconds one run took. Each
+// iteration runs N and 2N back to back and the fastest of each is kept, so that a change of the
+// machine's load between them does not pass for a cost of size. The order alternates: what a
+// size costs also depends on the heap the size before it left behind.
+template <class Op>
+void MeasurePair(benchmark::State& state, const char* name, Op op) {
+  const int n = static_cast<int>(state.range(0));
+  double best[2] = {1e300, 1e300};
+  int round = 0;
+  for (auto _ : state) {
+    double both = 0;
+    for (int step = 0; step < 2; ++step) {
+      const int k = (round + step) % 2;  // 0: N, 1: 2N
+      const double seconds = op(n << k);
+      best[k] = std::min(best[k], seconds);
+      both += seconds;
+    }
+    ++round;
+    state.SetIterationTime(both);
+  }
+  state.counters["N_ms"] = best[0] * 1e3;
+  state.counters["2N_ms"] = best[1] * 1e3;
+  state.counters["2N/N"] = best[1] / best[0];
+  char key[64];
+  std::snprintf(key, sizeof key, "%-18s %7d", name, n);
+  Pairs()[key] = {best[0], best[1]};
+}
+
 void BM_ConvertXmlModel(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  auto xml = ReadTender(items);
-  for (auto _ : state) {
+  std::map<int, std::unique_ptr<GXML_GAEB>> xml;
+  xml[items] = ReadTender(items);
+  xml[2 * items] = ReadTender(2 * items);
+  MeasurePair(state, "convert XML model", [&](int size) {
     auto gaeb = std::make_unique<GAEB_GAEB>();
-    if (!GXML2GAEB_Convert(*gaeb, *xml)) state.SkipWithError("conversion failed");
-    state.PauseTiming();
-    gaeb.reset();
-    state.ResumeTiming();
-  }
-  state.counters["items"] = items;
-  // The heap the GAEB model holds once converted (the converter's own work space is freed
-  // again). A resident peak in a forked child says nothing here: the child reuses the heap the
-  // timed runs freed.
+    const auto start = Clock::now();
+    if (!GXML2GAEB_Convert(*gaeb, *xml[size])) state.SkipWithError("conversion failed");
+    const double seconds = Since(start);
+    gaeb.reset();  // not timed
+    return seconds;
+  });
+  // The heap the GAEB model of N items holds once converted (the converter's own work space is
+  // freed again). A resident peak in a forked child says nothing here: the child reuses the
+  // heap the timed runs freed.
   {
     malloc_trim(0);
     const struct mallinfo2 before = mallinfo2();
     auto gaeb = std::make_unique<GAEB_GAEB>();
-    GXML2GAEB_Convert(*gaeb, *xml);
+    GXML2GAEB_Convert(*gaeb, *xml[items]);
     const struct mallinfo2 after = mallinfo2();
     state.counters["model_MiB"] =
         (static_cast<double>(after.uordblks + after.hblkhd) -
          static_cast<double>(before.uordblks + before.hblkhd)) / 1048576.0;
   }
-  state.SetComplexityN(items);
 }
 BENCHMARK(BM_ConvertXmlModel)
-    ->Arg(25000)
-    ->Arg(50000)
+    ->Arg(kSmallest)
+    ->Arg(2 * kSmallest)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN);
+    ->Iterations(3);
 
 // The bid: every item priced, the phase 84, written by the XML root as GAEB 2000 (P84) or
 // GAEB 90 (D84).
-void WriteBid(int items, const std::u16string& out, const char16_t* options) {
+struct BidForm {
+  const char* extension;
+  const char16_t* options;
+};
+constexpr BidForm kP84{".p84", u"enableGaeb2000"};
+constexpr BidForm kD84{".d84", u"enableGaeb90"};
+
+std::u16string BidFile(int items, const BidForm& form) {
+  return platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + form.extension);
+}
+
+void WriteBid(int items, const BidForm& form) {
   auto xml = ReadTender(items);
   GXML_PriceItems(*xml, "84");
-  xml->SetOptions(options);
-  if (!xml->WriteFile(out.c_str())) std::abort();
+  xml->SetOptions(form.options);
+  if (!xml->WriteFile(BidFile(items, form).c_str())) std::abort();
 }
 
-void RunBid(benchmark::State& state, const char* extension, const char16_t* options) {
+// Peak resident memory of one bid per size, taken before any benchmark: a forked child shares
+// the parent's heap copy-on-write, and every page the parent writes afterwards costs a fault,
+// which would be charged to the next timed run.
+std::map<int, double>& PeakMiB() {
+  static std::map<int, double> peaks;
+  return peaks;
+}
+
+std::map<int, double>& PeakD84MiB() {
+  static std::map<int, double> peaks;
+  return peaks;
+}
+
+void RunBid(benchmark::State& state, const char* name, const BidForm& form, std::map<int, double>& peaks) {
   const int items = static_cast<int>(state.range(0));
-  const std::u16string out =
-      platform::FromUtf8(Folder() + "/bid-" + std::to_string(items) + extension);
-  TenderFile(items);
-  for (auto _ : state) WriteBid(items, out, options);
-  state.counters["items"] = items;
-  state.counters["peak_MiB"] = PeakMiBOf([&] { WriteBid(items, out, options); });
-  state.SetComplexityN(items);
+  MeasurePair(state, name, [&form](int size) {
+    const auto start = Clock::now();
+    WriteBid(size, form);
+    return Since(start);
+  });
+  state.counters["N_peak_MiB"] = peaks[items];
+  state.counters["2N_peak_MiB"] = peaks[2 * items];
 }
 
-void BM_X83ToP84(benchmark::State& state) { RunBid(state, ".p84", u"enableGaeb2000"); }
-void BM_X83ToD84(benchmark::State& state) { RunBid(state, ".d84", u"enableGaeb90"); }
+void BM_X83ToP84(benchmark::State& state) { RunBid(state, "X83 to P84", kP84, PeakMiB()); }
+void BM_X83ToD84(benchmark::State& state) { RunBid(state, "X83 to D84", kD84, PeakD84MiB()); }
 
 BENCHMARK(BM_X83ToP84)
-    ->Arg(25000)
-    ->Arg(50000)
+    ->Arg(kSmallest)
+    ->Arg(2 * kSmallest)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN);
+    ->Iterations(3);
 BENCHMARK(BM_X83ToD84)
-    ->Arg(25000)
-    ->Arg(50000)
+    ->Arg(kSmallest)
+    ->Arg(2 * kSmallest)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Complexity(benchmark::oN);
+    ->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (int items = kSmallest; items <= kLargest; items *= 2) {
+    TenderFile(items);
+    PeakMiB()[items] = BenchPeakMiBOf([items] { WriteBid(items, kP84); });
+    PeakD84MiB()[items] = BenchPeakMiBOf([items] { WriteBid(items, kD84); });
+  }
+  // Freed memory stays with the process and the heap is first grown by one bid of the largest
+  // tender: otherwise a run's time depends on how many fresh pages it touches (costly in a
+  // virtual machine) rather than on its work, and the larger run always touches more. The bid
+  // of the largest tender peaks above 1 GiB, and blocks beyond the mapping threshold would be
+  // fresh pages every time: the heap keeps up to 2 GiB and serves every block.
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_MAX, 0);
+  WriteBid(kLargest, kP84);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%-18s %7s %12s %12s %8s\n", "operation", "N", "N ms", "2N ms", "2N/N");
+  bool linear = true;
+  for (const auto& [key, times] : Pairs()) {
+    const double ratio = times.second / times.first;
+    linear = linear && ratio <= kLinearBound;
+    std::printf("%s %12.1f %12.1f %8.2f%s\n", key.c_str(), times.first * 1e3, times.second * 1e3,
+                ratio, ratio <= kLinearBound ? "" : "  above 2.3");
+  }
+  return linear ? 0 : 2;
+}

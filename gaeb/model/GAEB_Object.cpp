@@ -50,10 +50,9 @@ GAEB_ObjectBase* GAEB_Object::SetElement(int, const GAEB_String*) { return nullp
 GAEB_ObjectBase* GAEB_Object::StoreChildByName(const char*, GAEB_ObjectBase*) { return nullptr; }
 
 bool GAEB_Object::IsEmpty() {
+  if (HasChildArray()) return false;
   const GAEB_ObjectExt* ext = GetExtension();
-  if (!ext) return true;
-  if (ext->firstUnknownObject || ext->firstUnknownElement) return false;
-  return !ext->childArray;
+  return !ext || (!ext->firstUnknownObject && !ext->firstUnknownElement);
 }
 
 int GAEB_Object::AddMessage(int severity, int code, int index, const GAEB_String& a1,

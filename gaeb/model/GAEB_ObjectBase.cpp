@@ -97,8 +97,8 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
     else
       delete child;
   }
-  if (m_items.empty() && m_owner && m_owner->m_ext && m_owner->m_ext->childArray.get() == this)
-    m_owner->m_ext->childArray.reset();  // deletes this array: nothing may follow
+  if (m_items.empty() && m_owner && m_owner->m_children.get() == this)
+    m_owner->m_children.reset();  // deletes this array: nothing may follow
   return true;
 }
 
@@ -212,14 +212,13 @@ GAEB_ObjectBase* GAEB_ObjectBase::SetElementByName(const GAEB_String&, const GAE
 void* GAEB_ObjectBase::Output(int, GAEB_OutputTarget*) { return nullptr; }
 
 bool GAEB_ObjectBase::HasMessages() {
-  if (!m_ext) return false;
-  if (m_ext->childArray) {
-    for (int i = 0; i < m_ext->childArray->Count(); ++i) {
-      GAEB_ObjectBase* child = m_ext->childArray->GetAt(i);
+  if (m_children) {
+    for (int i = 0; i < m_children->Count(); ++i) {
+      GAEB_ObjectBase* child = m_children->GetAt(i);
       if (child->IsCompound() && child->HasMessages()) return true;
     }
   }
-  return m_ext->firstMessage != nullptr;
+  return m_ext && m_ext->firstMessage != nullptr;
 }
 
 GAEB_String& GAEB_ObjectBase::GetName(GAEB_String& out) {
@@ -301,33 +300,33 @@ int GAEB_ObjectBase::AddChild(const char16_t*, GAEB_ObjectBase* child) { return 
 int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
   if (!child || child == this) return 0;
   child->SetParent(this);
-  if (!EnsureExtension()) return 0;
-  if (!m_ext->childArray) {
-    m_ext->childArray = std::make_unique<GAEB_ChildArray>();
-    m_ext->childArray->m_owner = this;
-  } else if (m_ext->childArray->IndexOf(child) >= 0) {
+  if (!m_children) {
+    m_children = std::make_unique<GAEB_ChildArray>();
+    m_children->m_owner = this;
+  } else if (m_children->IndexOf(child) >= 0) {
     return 1;
   }
   if (child->IsElement() && !child->IsEmbeddedMember()) ++GAEB_FieldChainGeneration();
-  return m_ext->childArray->Append(child) ? 1 : 0;
+  return m_children->Append(child) ? 1 : 0;
 }
 
-GAEB_ChildArray* GAEB_ObjectBase::GetChildArray() const {
-  return m_ext ? m_ext->childArray.get() : nullptr;
-}
+GAEB_ChildArray* GAEB_ObjectBase::GetChildArray() const { return m_children.get(); }
 
 void GAEB_ObjectBase::ClearChildren() {
-  if (!m_ext) return;
-  GAEB_Error::DeleteChain(m_ext->firstMessage);
-  m_ext->firstMessage = nullptr;
-  m_ext->childArray.reset();
-  m_ext->firstUnknownObject = nullptr;
-  m_ext->firstUnknownElement = nullptr;
+  if (m_ext) {
+    GAEB_Error::DeleteChain(m_ext->firstMessage);
+    m_ext->firstMessage = nullptr;
+  }
+  m_children.reset();
+  if (m_ext) {
+    m_ext->firstUnknownObject = nullptr;
+    m_ext->firstUnknownElement = nullptr;
+  }
 }
 
 bool GAEB_ObjectBase::MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before) {
-  if (!child || !EnsureExtension() || !m_ext->childArray) return false;
-  GAEB_ChildArray& array = *m_ext->childArray;
+  if (!child || !m_children) return false;
+  GAEB_ChildArray& array = *m_children;
   const int pos = array.IndexOf(child);
   const int otherPos = other ? array.IndexOf(other) : -1;
   if (pos < 0 || (other && otherPos < 0)) return false;

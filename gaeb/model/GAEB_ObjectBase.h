@@ -1,6 +1,6 @@
-// The node base shared by both GAEB models: parent, interned element name, source position, and
-// an extension record made on first use that holds children, own text, comment, namespace data,
-// attributes, kept unknown children and attached message records.
+// The node base shared by both GAEB models: parent, interned element name, source position,
+// children, and an extension record made on first use that holds own text, comment, namespace
+// data, attributes, kept unknown children and attached message records.
 #pragma once
 
 #include <cstdint>
@@ -117,7 +117,6 @@ struct GAEB_Attribute {
 };
 
 struct GAEB_ObjectExt {
-  std::unique_ptr<GAEB_ChildArray> childArray;
   int32_t tag = 0;
   GAEB_String text;
   GAEB_String comment;
@@ -246,6 +245,10 @@ class GAEB_ObjectBase {
   bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
 
   std::unique_ptr<GAEB_ObjectExt> m_ext;
+  // Outside the extension: most nodes of a bill hold children and nothing else the extension
+  // keeps, and a read of 50,000 items would spend a third of its heap on extensions only made
+  // to hold an array.
+  std::unique_ptr<GAEB_ChildArray> m_children;
   GAEB_ObjectBase* m_parent = nullptr;
   const char16_t* m_name = nullptr;  // interned in the process-wide name pool
   int32_t m_line = -1;

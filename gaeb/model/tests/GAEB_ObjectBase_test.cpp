@@ -119,6 +119,40 @@ TEST(ObjectBase, RemovingTheLastChildDropsTheArray) {
   EXPECT_TRUE(parent.IsEmpty());
 }
 
+// Children live outside the extension, which a bill of 50,000 items would otherwise make for
+// nearly every node; a node holding only children still counts as filled.
+TEST(ObjectBase, ChildrenNeedNoExtension) {
+  Node parent;
+  auto* child = new Node;
+  parent.AddChild(child);
+  EXPECT_EQ(parent.GetExtension(), nullptr);
+  EXPECT_FALSE(parent.IsEmpty());
+  EXPECT_TRUE(parent.MoveChildBefore(child, nullptr));
+  EXPECT_EQ(parent.GetExtension(), nullptr);
+  parent.SetComment(u"# Kommentar");  // an extension made later leaves the children alone
+  ASSERT_NE(parent.GetChildArray(), nullptr);
+  EXPECT_EQ(parent.GetChildArray()->GetAt(0), child);
+}
+
+// While ClearChildren deletes them, the children already see their parent without any.
+TEST(ObjectBase, ClearedChildrenSeeTheirParentEmpty) {
+  struct Watcher : Node {
+    explicit Watcher(std::vector<int>* seen) : seen(seen) {}
+    ~Watcher() override {
+      GAEB_ObjectBase* parent = GetParentPointer();
+      seen->push_back(parent && parent->HasChildArray() ? parent->GetChildArray()->Count() : 0);
+    }
+    std::vector<int>* seen;
+  };
+  std::vector<int> seen;
+  Node parent;
+  parent.AddChild(new Watcher(&seen));
+  parent.AddChild(new Watcher(&seen));
+  parent.ClearChildren();
+  EXPECT_EQ(seen, (std::vector<int>{0, 0}));
+  EXPECT_TRUE(parent.IsEmpty());
+}
+
 TEST(ObjectBase, RemoveDropsTheOwnersArrayAfterABareSetParent) {
   Node parent, elsewhere;
   auto* child = new Node;
