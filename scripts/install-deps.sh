@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build, the program and the tests need (Debian, non-interactive, only what is
+# missing), with the de_DE.UTF-8 locale generated.
+set -euo pipefail
+
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
+          libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+fi
