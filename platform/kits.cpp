@@ -28,9 +28,10 @@ void SetKitSearchPath(const std::string& folders) { SearchPathSetting() = folder
 
 std::string KitSearchPath() { return SearchPathSetting(); }
 
-std::vector<std::string> KitSearchFolders() {
+std::vector<std::string> KitSearchFolders() { return KitSearchFolders(SearchPathSetting()); }
+
+std::vector<std::string> KitSearchFolders(const std::string& setting) {
   std::vector<std::string> folders;
-  const std::string& setting = SearchPathSetting();
   if (setting.empty()) {
     const std::string program = ProgramFolder();
     if (!program.empty()) {
@@ -49,10 +50,12 @@ std::vector<std::string> KitSearchFolders() {
   return folders;
 }
 
-void* OpenKit(std::string_view name) {
+void* OpenKit(std::string_view name) { return OpenKit(name, KitSearchFolders()); }
+
+void* OpenKit(std::string_view name, const std::vector<std::string>& folders) {
   // A name is a plain file name part; anything that could leave the folder is no kit of ours.
   if (name.empty() || name.find('/') != std::string_view::npos) return nullptr;
-  for (const std::string& folder : KitSearchFolders()) {
+  for (const std::string& folder : folders) {
     if (folder.empty() || folder.front() != '/') continue;
     const std::string path = folder + "/lib" + std::string(name) + ".so";
     if (access(path.c_str(), R_OK) != 0) continue;

@@ -1,8 +1,5 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "gaeb/xml/GXML_Root.h"
+#include "platform/kits.h"
 
 GAEB_String GXML_ConverterKit::VersionText;
 
@@ -45,49 +43,11 @@ std::string& SearchPathSetting() {
   return folders;
 }
 
-// The folder of the running program, from the kernel rather than from argv or the environment.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return {};
-  std::string path(buffer.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders;
-  const std::string& setting = SearchPathSetting();
-  if (setting.empty()) {
-    const std::string program = ProgramFolder();
-    if (!program.empty()) {
-      folders.push_back(program);
-      folders.push_back(program + "/../lib");
-    }
-    return folders;
-  }
-  std::size_t start = 0;
-  while (start <= setting.size()) {
-    std::size_t end = setting.find(':', start);
-    if (end == std::string::npos) end = setting.size();
-    if (end > start) folders.push_back(setting.substr(start, end - start));
-    start = end + 1;
-  }
-  return folders;
-}
-
-// Only absolute folders are tried, so dlopen never searches the library path with a name of
-// ours.
+// The newer name in every folder first, then the older one.
 void* OpenKitModule() {
-  const std::vector<std::string> folders = SearchFolders();
-  for (const char* name : GXML_CONVERTER_KIT_NAMES) {
-    for (const std::string& folder : folders) {
-      if (folder.empty() || folder.front() != '/') continue;
-      const std::string path = folder + "/lib" + name + ".so";
-      if (access(path.c_str(), R_OK) != 0) continue;
-      if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-    }
-  }
+  const std::vector<std::string> folders = platform::KitSearchFolders(SearchPathSetting());
+  for (const char* name : GXML_CONVERTER_KIT_NAMES)
+    if (void* module = platform::OpenKit(name, folders)) return module;
   return nullptr;
 }
 
@@ -130,7 +90,7 @@ bool GXML_ConverterKit::Load() {
   }
   bool complete = true;
 #define GXML_KIT_RESOLVE(Name, Type, Required)                          \
-  m_entries->Name = reinterpret_cast<Type>(dlsym(m_module, #Name));     \
+  m_entries->Name = reinterpret_cast<Type>(platform::KitSymbol(m_module, #Name));     \
   if (Required && !m_entries->Name) complete = false;
   GXML_KIT_ENTRIES(GXML_KIT_RESOLVE)
 #undef GXML_KIT_RESOLVE
@@ -144,7 +104,7 @@ bool GXML_ConverterKit::Load() {
 
 void GXML_ConverterKit::Unload() {
   if (m_tried && m_module) {
-    dlclose(m_module);
+    platform::CloseKit(m_module);
     m_module = nullptr;
     *m_entries = Entries();
   }
