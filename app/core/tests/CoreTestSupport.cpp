@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/core/Application.h"
+#include "gaeb/model/GAEB_Support.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
 
 std::string CoreData(const std::string& name) { return std::string(CORE_TEST_DATA) + "/" + name; }
 
@@ -43,3 +50,35 @@ std::string MemberText(GXML_Object* root, const char16_t* id, const char16_t* me
 }
 
 std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
+
+CoreTestSurroundings::CoreTestSurroundings(const std::string& prefix, CoreUserInterface& ui, std::tm now) {
+  m_folder = testing::TempDir() + "/" + prefix + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(m_folder);
+  std::filesystem::create_directories(m_folder);
+  setenv("TENDIRO_CONFIG_DIR", (m_folder + "/profile").c_str(), 1);
+  platform::RegistryReload();
+  ResetTheApp();
+  GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
+  GAEB_SetClock([now] { return now; });
+  TheApp().SetUserInterface(&ui);
+  TheApp().CreateModelRoot();
+}
+
+CoreTestSurroundings::~CoreTestSurroundings() {
+  GAEB_SetClock(nullptr);
+  GXML_SetConverterKitSearchPath("");
+  ResetTheApp();
+  unsetenv("TENDIRO_CONFIG_DIR");
+  platform::RegistryReload();
+}
+
+std::tm CoreTime(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
+}

@@ -1,6 +1,7 @@
 // Documents for the tests of app/core: fixture files and XML texts read into a fresh root.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -18,3 +19,23 @@ std::unique_ptr<GXML_GAEB> BoQDocument(const std::string& body, const std::strin
 // The text of a member of the node with that ID, "-" when the member is missing.
 std::string MemberText(GXML_Object* root, const char16_t* id, const char16_t* member);
 std::string Utf8(const std::u16string& text);
+
+class CoreUserInterface;
+
+// One test's surroundings: a fresh folder named after the test with its own profile, a reset
+// application object that talks through `ui` and holds a new model root, our text converter kit
+// and a clock fixed at `now`. The destructor puts everything back.
+class CoreTestSurroundings {
+ public:
+  CoreTestSurroundings(const std::string& prefix, CoreUserInterface& ui, std::tm now);
+  ~CoreTestSurroundings();
+  CoreTestSurroundings(const CoreTestSurroundings&) = delete;
+  CoreTestSurroundings& operator=(const CoreTestSurroundings&) = delete;
+  const std::string& Folder() const { return m_folder; }
+
+ private:
+  std::string m_folder;
+};
+
+// A local time for fixed clocks: year, month (1-12), day, hour, minute.
+std::tm CoreTime(int year, int month, int day, int hour, int minute);

@@ -47,33 +47,13 @@ void WriteAll(const std::string& path, const std::string& text) {
 class Document : public testing::Test {
  protected:
   void SetUp() override {
-    m_folder = testing::TempDir() + "/doc-" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    setenv("TENDIRO_CONFIG_DIR", (m_folder + "/profile").c_str(), 1);
-    platform::RegistryReload();
-    ResetTheApp();
-    GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_year = 126;
-      t.tm_mon = 2;
-      t.tm_mday = 4;
-      t.tm_hour = 9;
-      t.tm_min = 5;
-      return t;
-    });
-    TheApp().SetUserInterface(&m_ui);
-    TheApp().CreateModelRoot();
+    m_surroundings = std::make_unique<CoreTestSurroundings>("doc", m_ui, CoreTime(2026, 3, 4, 9, 5));
+    m_folder = m_surroundings->Folder();
     m_doc = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
   }
   void TearDown() override {
     m_doc.reset();
-    GAEB_SetClock(nullptr);
-    GXML_SetConverterKitSearchPath("");
-    ResetTheApp();
-    unsetenv("TENDIRO_CONFIG_DIR");
-    platform::RegistryReload();
+    m_surroundings.reset();
   }
   std::u16string Path(const std::string& name) const { return platform::FromUtf8(m_folder + "/" + name); }
   std::string Copy(const std::string& example, const std::string& name) {
@@ -84,6 +64,7 @@ class Document : public testing::Test {
 
   std::string m_folder;
   ScriptedUserInterface m_ui;
+  std::unique_ptr<CoreTestSurroundings> m_surroundings;
   std::unique_ptr<CAngebotsAbgabeDoc> m_doc;
 };
 

@@ -28,33 +28,13 @@ namespace {
 class TenderImport : public testing::Test {
  protected:
   void SetUp() override {
-    m_folder = testing::TempDir() + "/import-" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    setenv("TENDIRO_CONFIG_DIR", (m_folder + "/profile").c_str(), 1);
-    platform::RegistryReload();
-    ResetTheApp();
-    GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_year = 126;
-      t.tm_mon = 10;
-      t.tm_mday = 3;
-      t.tm_hour = 14;
-      t.tm_min = 7;
-      return t;
-    });
-    TheApp().SetUserInterface(&m_ui);
-    TheApp().CreateModelRoot();
+    m_surroundings = std::make_unique<CoreTestSurroundings>("import", m_ui, CoreTime(2026, 11, 3, 14, 7));
+    m_folder = m_surroundings->Folder();
     m_doc = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
   }
   void TearDown() override {
     m_doc.reset();
-    GAEB_SetClock(nullptr);
-    GXML_SetConverterKitSearchPath("");
-    ResetTheApp();
-    unsetenv("TENDIRO_CONFIG_DIR");
-    platform::RegistryReload();
+    m_surroundings.reset();
   }
   std::u16string Write(const std::string& name, const std::string& text) {
     std::ofstream(m_folder + "/" + name, std::ios::binary) << text;
@@ -76,6 +56,7 @@ class TenderImport : public testing::Test {
 
   std::string m_folder;
   ScriptedUserInterface m_ui;
+  std::unique_ptr<CoreTestSurroundings> m_surroundings;
   std::unique_ptr<CAngebotsAbgabeDoc> m_doc;
 };
 
