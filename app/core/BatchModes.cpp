@@ -4,6 +4,7 @@
 #include "app/core/BatchValidation.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Document.h"
+#include "app/core/DocumentName.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -99,7 +100,9 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
 
   if (!document.OnOpenDocument(input)) return kExitInputFailed;
   if (!root->Award) {
-    Report(app, FormatMessage(u"Die Datei \"%s\" enthält keine Vergabe; es wird kein Angebot geschrieben.", {input}));
+    // An import that ends without award has told why; an own document has not.
+    if (HasOwnExtension(input))
+      Report(app, FormatMessage(u"Die Datei \"%s\" enthält keine Vergabe; es wird kein Angebot geschrieben.", {input}));
     return kExitInputFailed;
   }
   ui.BeginExport();

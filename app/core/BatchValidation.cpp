@@ -4,11 +4,13 @@
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/TenderImport.h"
 #include "app/core/Totals.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Error.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -16,21 +18,22 @@ using namespace core;
 
 namespace {
 
+// Message index of the free text: the first argument is the whole message.
+constexpr int kFreeTextMessage = 159;
+constexpr int kUnsupportedVersionCode = 16;
+
 bool AllowedInXml(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// A GAEB 90 tender leaves the addresses of client and contractor without name or postcode; the
-// check would report them although the bidder can do nothing about it. Placeholders keep it quiet
-// and are taken out again before the conversion.
+// A GAEB 90 tender leaves the addresses of client and contractor without name; the check would
+// report them although the bidder can do nothing about it. Placeholders keep it quiet and are
+// taken out again before the conversion.
 template <class Party>
 void FillAddressPlaceholder(Party* party) {
   if (!party || party->Adresse) return;
-  if (GAEB_Adresse* address = party->AddAdresse()) {
-    address->Name1 = u".";
-    address->PLZ = u"0";
-  }
+  if (GAEB_Adresse* address = party->AddAdresse()) address->Name1 = u".";
 }
 
 void FillAddressPlaceholders(GAEB_Vergabe* award) {
@@ -42,9 +45,7 @@ void FillAddressPlaceholders(GAEB_Vergabe* award) {
 void RemoveAddressPlaceholders(GAEB_Vergabe* award) {
   GAEB_Adresse* addresses[] = {award->AG ? award->AG->Adresse : nullptr, award->AN ? award->AN->Adresse : nullptr};
   for (GAEB_Adresse* address : addresses) {
-    if (!address) continue;
-    if (GAEB_StrEqual(address->Name1.GetWideValue(), u".")) address->Name1.ClearValue();
-    if (GAEB_StrEqual(address->PLZ.GetWideValue(), u"0")) address->PLZ.ClearValue();
+    if (address && GAEB_StrEqual(address->Name1.GetWideValue(), u".")) address->Name1.ClearValue();
   }
 }
 
@@ -58,12 +59,19 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
     source.SetOptions(u"enableGaeb90");
     const bool read = source.ReadFile(file.c_str());
     if (GAEB_Vergabe* award = source.Vergabe) FillAddressPlaceholders(award);
-    source.Check(1);
+    CheckGaeb90Model(source);
     if (GAEB_Vergabe* award = source.Vergabe) RemoveAddressPlaceholders(award);
     GAEB2GXML_Convert(&source, &root, u"3.1");
     return read;
   }
   const bool read = root.ReadFile(file.c_str(), u"");
+  if (const std::u16string refused = UnsupportedXmlVersionMessage(&root); !refused.empty()) {
+    // The log names the one reason; the foreign elements would only add noise.
+    root.Reset();
+    GXML_ReportMessage(&root, nullptr, GAEB_SEVERITY_ERROR, kUnsupportedVersionCode, 0, 0, GAEB_String(),
+                       kFreeTextMessage, GAEB_String(refused.c_str()));
+    return false;
+  }
   root.Check(1);
   return read;
 }

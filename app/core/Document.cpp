@@ -2,6 +2,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/ContractorAddress.h"
+#include "app/core/DocumentName.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
@@ -20,10 +21,6 @@ constexpr const char16_t* kAppName = u"Tendiro_L";
 
 GXML_GAEB* ModelRoot(CAngebotsAbgabeApp& app) {
   return app.GetModelRoot() ? app.GetModelRoot() : app.CreateModelRoot();
-}
-
-bool HasOwnExtension(const std::u16string& path) {
-  return path.size() >= 4 && GAEB_StrEqualNoCase(path.substr(path.size() - 4).c_str(), u".tdx");
 }
 
 std::u16string FileNameOf(const std::u16string& path) {

@@ -1,6 +1,7 @@
 #include "app/core/DocumentName.h"
 
 #include "app/core/NumberTexts.h"
+#include "gaeb/model/GAEB_Support.h"
 
 std::u16string UniqueDocumentPath(std::u16string_view path) {
   const size_t slash = path.find_last_of(u'/');
@@ -23,4 +24,8 @@ std::u16string UniqueDocumentPath(std::u16string_view path) {
       name += u"_1";
     }
   }
+}
+
+bool HasOwnExtension(const std::u16string& path) {
+  return path.size() >= 4 && GAEB_StrEqualNoCase(path.substr(path.size() - 4).c_str(), u".tdx");
 }

@@ -1,5 +1,7 @@
 #include "app/core/TenderImport.h"
 
+#include <vector>
+
 #include "app/core/Application.h"
 #include "app/core/ContractorAddress.h"
 #include "app/core/Document.h"
@@ -66,7 +68,10 @@ void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB
   read = source.ReadFile(path.c_str());
   if (gaeb90 && !read) return;
   MoveOldPreambles(source);
-  source.Check(1);
+  if (gaeb90)
+    CheckGaeb90Model(source);
+  else
+    source.Check(1);
   root->progress = &progress;
   GAEB2GXML_Convert(&source, root, u"3.1");
   root->progress = nullptr;
@@ -75,6 +80,19 @@ void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB
 
 }  // namespace
 
+void CheckGaeb90Model(GAEB_GAEB& source) {
+  GAEB_Vergabe* award = source.Vergabe;
+  std::vector<GAEB_Adresse*> placeholders;
+  for (GAEB_Adresse* address : {award && award->AG ? award->AG->Adresse : nullptr,
+                                award && award->AN ? award->AN->Adresse : nullptr}) {
+    if (!address || !address->PLZ.IsEmpty()) continue;
+    address->PLZ = u"0";
+    placeholders.push_back(address);
+  }
+  source.Check(1);
+  for (GAEB_Adresse* address : placeholders) address->PLZ.ClearValue();
+}
+
 void RecalcPricedItems(GXML_Object* subtree) {
   if (!subtree) return;
   ReferenceIndexScope references(subtree->GetXmlRoot());
@@ -82,6 +100,12 @@ void RecalcPricedItems(GXML_Object* subtree) {
 }
 
 void RecalcPricedItemsOfModel(GXML_GAEB* root) { RecalcPricedItems(root); }
+
+std::u16string UnsupportedXmlVersionMessage(GXML_GAEB* root) {
+  const std::u16string version = GXML_UnreadableVersion(root);
+  if (version.empty()) return {};
+  return FormatMessage(u"GAEB DA XML %s wird nicht unterstützt; gelesen werden 3.0 und 3.1.", {version});
+}
 
 void UpdateAlterBidPermission(GXML_GAEB* root) {
   CAngebotsAbgabeApp& app = TheApp();
@@ -126,6 +150,16 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
     root->progress = progress.get();
     root->ReadFile(path.c_str(), u"");
     root->progress = nullptr;
+    if (const std::u16string refused = UnsupportedXmlVersionMessage(root); !refused.empty()) {
+      Ui().MessageBox(refused, LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+      root->Reset();
+      if (document) {
+        document->Views().RebuildTree();
+        document->MarkModified(false);
+        document->SetPathName(LoadResString(21535, u"Unbenannt"), false);
+      }
+      return false;
+    }
     root->Check(1);
     SetProductSettingInt(root, u"GAEBDAXML", 1);
   }

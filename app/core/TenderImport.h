@@ -4,8 +4,11 @@
 // ImportTender and the document's import commands are built on these.
 #pragma once
 
+#include <string>
+
 #include "gaeb/model/GAEB_String.h"
 
+class GAEB_GAEB;
 class GXML_Object;
 class GXML_GAEB;
 
@@ -18,3 +21,12 @@ void UpdateAlterBidPermission(GXML_GAEB* root);
 // recalculated, each with a warning in the protocol.
 void RecalcPricedItems(GXML_Object* subtree);
 void RecalcPricedItemsOfModel(GXML_GAEB* root);
+
+// Empty when the model reads the GAEB DA XML version the document declares; else the message that
+// stops its import ("GAEB DA XML 3.3 wird nicht unterstützt; ..."). A document of another version
+// would be read as foreign elements only and give an empty bid.
+std::u16string UnsupportedXmlVersionMessage(GXML_GAEB* root);
+
+// The model check (level 1) of a model read from GAEB 90, whose records carry no postcode: the
+// check does not miss the addresses' postcodes, and none is added to the model.
+void CheckGaeb90Model(GAEB_GAEB& source);

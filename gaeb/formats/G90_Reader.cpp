@@ -534,12 +534,28 @@ bool G90_Reader::ReadAddress(bool client) {
     if (vergabe->AN) address = vergabe->AN->AddAdresse();
   }
   if (address) {
-    const std::u16string name = Field(G90_Field::NameField);
-    Set(address->Name1, TrimRight(name.substr(0, 40)));
-    Set(address->Name2, TrimRight(name.size() > 40 ? name.substr(40) : std::u16string()));
-    address->PLZ = u"0";
+    const NameLines lines = SplitName(TrimRight(Field(G90_Field::NameField)));
+    Set(address->Name1, lines.first);
+    if (!lines.second.empty()) Set(address->Name2, lines.second);
   }
   return true;
+}
+
+// Name1 and Name2 hold 40 characters each; the writer joins them with one blank. Splitting at a
+// blank gives the record's text back unchanged (a run of blanks there becomes one); only a name
+// without a fitting blank is cut inside a word.
+G90_Reader::NameLines G90_Reader::SplitName(const std::u16string& name) {
+  constexpr std::size_t kLine = 40;
+  if (name.size() <= kLine) return {name, {}};
+  for (std::size_t blank = kLine + 1; blank-- > 0;) {
+    if (name[blank] != u' ') continue;
+    const std::size_t first = name.find_last_not_of(u' ', blank);
+    const std::size_t second = name.find_first_not_of(u' ', blank);
+    if (first == std::u16string::npos) break;
+    if (name.size() - second > kLine) break;
+    return {name.substr(0, first + 1), name.substr(second)};
+  }
+  return {name.substr(0, kLine), name.substr(kLine)};
 }
 
 bool G90_Reader::ReadRecord03() { return ReadAddress(true); }

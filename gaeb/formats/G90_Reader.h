@@ -2,6 +2,8 @@
 // reader's ReadFile when the file is GAEB 90 and the root's option "enableGaeb90" is on.
 #pragma once
 
+#include <utility>
+
 #include <array>
 #include <map>
 #include <unordered_map>
@@ -137,6 +139,8 @@ class G90_Reader {
   bool ReadRecord99();
   bool ReadFreeRecord();
   bool ReadAddress(bool client);
+  using NameLines = std::pair<std::u16string, std::u16string>;
+  static NameLines SplitName(const std::u16string& name);
 
   // OZ machinery.
   std::u16string PrefixOz(const std::u16string& oz) const { return m_shortPrefix + m_losPrefix + oz; }

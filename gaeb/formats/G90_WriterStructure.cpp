@@ -159,6 +159,11 @@ int GAEB90Export::WriteHeader() {
       name = Narrow(adresse->Name1);
       for (GAEB_NumAlphanum* more : {&adresse->Name2, &adresse->Name3, &adresse->Name4})
         if (name.size() < 60) name += " " + Narrow(*more);
+      // The field holds 60 characters: a longer name ends at a blank rather than inside a word.
+      if (name.size() > 60) {
+        const std::size_t blank = name.find_last_of(' ', 60);
+        name.resize(blank != std::string::npos && blank > 0 ? blank : 60);
+      }
     }
     Begin(type);
     Put(G90_Field::NameField, name);

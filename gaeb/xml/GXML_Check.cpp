@@ -479,6 +479,33 @@ GAEB_String GXML_DocumentNamespaceText(GXML_Object* node, const char16_t* neithe
   return GAEB_String(neither ? neither : kEmpty);
 }
 
+std::u16string GXML_UnreadableVersion(GXML_Object* root) {
+  const char16_t* declared = root ? root->GetAttribute(u"xmlns") : nullptr;
+  if (!declared || !*declared) return {};
+  const std::u16string_view name(declared);
+  if (name == GXML_NAMESPACE_30 || name == GXML_NAMESPACE_31) return {};
+  // From 3.2 on the namespace ends in the version: ".../GAEB_DA_XML/DA86/3.2".
+  const std::size_t slash = name.find_last_of(u'/');
+  const std::u16string_view last = slash == std::u16string_view::npos ? name : name.substr(slash + 1);
+  const auto isVersion = [](std::u16string_view text) {
+    const std::size_t dot = text.find(u'.');
+    if (dot == 0 || dot == std::u16string_view::npos || dot + 1 == text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (i != dot && (text[i] < u'0' || text[i] > u'9')) return false;
+    return text.size() <= 8;
+  };
+  if (name.starts_with(u"http://www.gaeb.de/GAEB_DA_XML/") && isVersion(last)) return std::u16string(last);
+  GXML_Object* info = root->FindChild(u"GAEBInfo", 0);
+  const char16_t* version = info ? info->GetChildText(u"Version", 0) : nullptr;
+  if (version && *version) {
+    std::u16string text(version);
+    text.erase(0, text.find_first_not_of(u" \t\r\n"));
+    text.erase(text.find_last_not_of(u" \t\r\n") + 1);
+    if (isVersion(text)) return text;
+  }
+  return std::u16string(name);
+}
+
 // ---------------------------------------------------------------- reporting
 
 int GXML_Object::ReportError(int code, int line, int column, int index, const GAEB_String& a1,
@@ -563,8 +590,14 @@ int GXML_CheckAllowedValues(GXML_Object* node, int level) {
   if (!list || (list->checkMode1 && level != 1)) return 0;
   const char16_t* text = node->GetText();
   if (GXML_IsAllowedValue(*list, text)) return 0;
+  // The message's last argument completes "Nur die Werte %s sind erlaubt.".
+  std::u16string allowed;
+  for (const char16_t* value : list->values) {
+    if (!allowed.empty()) allowed += u", ";
+    allowed += value;
+  }
   return Finding(node, GAEB_SEVERITY_WARNING, 32, 134, node->GetPathName(), GAEB_String(text),
-                 GXML_DocumentNamespaceText(node, u"unknown"));
+                 GAEB_String(allowed.c_str()));
 }
 
 int GXML_CheckRequired(int level, GXML_Object* node) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "gaeb/model/GAEB_String.h"
 
@@ -13,6 +14,11 @@ class GXML_Object;
 // Namespace names of the two schema versions the model knows.
 inline constexpr char16_t GXML_NAMESPACE_30[] = u"http://www.gaeb.de/GAEB_DA_XML/200407";
 inline constexpr char16_t GXML_NAMESPACE_31[] = u"http://www.gaeb.de/GAEB_DA_XML/200706";
+
+// The schema version of a document in the namespace of neither version the model reads: "3.3"
+// for ".../GAEB_DA_XML/DA83/3.3", else the text of GAEBInfo's "Version", else the namespace
+// itself. Empty when the root declares 3.0's or 3.1's namespace, or none.
+std::u16string GXML_UnreadableVersion(GXML_Object* root);
 
 // The namespace a document's messages name: 3.0 with an award, else 3.1 with an order, else
 // `neither`.

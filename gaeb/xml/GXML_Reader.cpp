@@ -621,11 +621,39 @@ GAEB_String GXML_Reader::Decoded(std::u16string_view text, bool ascii, bool deco
   return value.XmlUnescaped();
 }
 
+namespace {
+
+// The formatting elements of long and short texts, complements and remarks hold mixed content:
+// a run of blanks or tabs between two spans is part of the text ("Stärke" " " "45 mm", tab stops
+// of text tables). Elsewhere such runs are indentation.
+bool HoldsMixedText(const GXML_Object* node) {
+  static constexpr std::u16string_view kTextElements[] = {u"p", u"span", u"div", u"li", u"td", u"th"};
+  // Prefixed elements belong to other vocabularies; unprefixed ones count wherever they stand
+  // (a text parsed on its own hangs below a generic holder).
+  if (GXML_NamespaceKind(node) == 1) return false;
+  const std::u16string_view name = NameOf(node);
+  for (std::u16string_view element : kTextElements)
+    if (name == element) return true;
+  return false;
+}
+
+// Blanks and tabs only; a line break makes it indentation.
+bool IsBlankRun(std::u16string_view text) {
+  return !text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos;
+}
+
+}  // namespace
+
 void GXML_Reader::StoreText(Frame& frame, std::u16string& text, const Unit& start,
                             const TextFacts& facts) {
-  if (!facts.visible) return;
+  const bool blankRun = !facts.visible && IsBlankRun(text) && HoldsMixedText(frame.node);
+  if (!facts.visible && !blankRun) return;
   std::u16string_view value(text);
-  if (!m_preserve) {
+  if (blankRun) {
+    if (!m_preserve)
+      for (char16_t& c : text)
+        if (c == u'\t') c = u' ';
+  } else if (!m_preserve) {
     for (char16_t& c : text)
       if (c == u'\n' || c == u'\t') c = u' ';
     value = text;

@@ -12,6 +12,7 @@
 #include "app/core/ContractorAddress.h"
 #include "app/core/Document.h"
 #include "app/core/ImportProtocol.h"
+#include "app/core/ModelAccess.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -129,6 +130,18 @@ TEST_F(TenderImport, OverlongProjectNameOfAGaeb2000TenderIsAHint) {
             std::string::npos)
       << protocols[0];
   EXPECT_EQ(m_ui.Calls().back().caption, u"GAEB 2000 Import");
+}
+
+// Record 03 has no postcode: the import splits the name at a blank, makes up no postcode and
+// has nothing to report about either.
+TEST_F(TenderImport, ClientOfAGaeb90TenderKeepsItsNameAndGetsNoPostcode) {
+  ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(std::string(CORE_TEST_DATA) + "/d83-long-client-name.d83"), false));
+  ASSERT_TRUE(Root()->Award && Root()->Award->OWN && Root()->Award->OWN->Address);
+  GXML_Address* address = Root()->Award->OWN->Address;
+  EXPECT_EQ(Utf8(core::Text(address->Name1)), "Landesamt fuer Hochwasserschutz und");
+  EXPECT_EQ(Utf8(core::Text(address->Name2)), "Wasserwirtschaft Sachsen");
+  EXPECT_FALSE(core::Present(address->PCode));
+  for (const std::string& protocol : Protocols()) EXPECT_EQ(protocol.find("PLZ"), std::string::npos) << protocol;
 }
 
 TEST_F(TenderImport, StoredAddressFillsOrIsOffered) {

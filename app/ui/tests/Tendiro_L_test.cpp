@@ -248,6 +248,29 @@ TEST_F(TendiroProgram, UnreadableInputStillGivesALogButFails) {
   EXPECT_FALSE(parsed.Find("Summen"));
 }
 
+// A tender of a later GAEB DA XML version would be read as foreign elements and give an empty
+// bid: it is refused with one message, and the log says why.
+TEST_F(TendiroProgram, LaterXmlVersionIsRefusedWithOneMessage) {
+  const std::string tender = std::string(TENDIRO_CORE_TEST_DATA) + "/x83-version-33.x83";
+  const std::string message = "GAEB DA XML 3.3 wird nicht unterstützt; gelesen werden 3.0 und 3.1.";
+
+  const fs::path bid = Path("Angebot.x84");
+  const Outcome exported = Start({"/BC", "/export", bid.string(), tender});
+  EXPECT_EQ(exported.exitCode, 2) << exported.err;
+  EXPECT_EQ(Count(exported.err, message), 1) << exported.err;
+  EXPECT_EQ(Count(exported.err, "Fehler: "), 1) << exported.err;
+  EXPECT_FALSE(fs::exists(bid));
+
+  const fs::path log = Path("log.xml");
+  const Outcome validated = Start({"/BC", "/validate", log.string(), tender});
+  EXPECT_EQ(validated.exitCode, 2) << validated.err;
+  const ParsedLog parsed = ParseLog(log);
+  ASSERT_TRUE(parsed.wellFormed) << parsed.errors;
+  const Element* error = parsed.Find("Error");
+  ASSERT_TRUE(error) << ReadAll(log);
+  EXPECT_NE(error->text.find(message), std::string::npos) << error->text;
+}
+
 TEST_F(TendiroProgram, LogInAMissingFolderIsReported) {
   const fs::path log = Path("kein/Ordner/log.xml");
   const Outcome run = Start({"/BC", "/validate", log.string(), Example("x83")});
@@ -344,6 +367,20 @@ TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
     EXPECT_EQ(GAEB_ToDouble(core::Text(static_cast<GXML_Item*>(items[i])->UP)), i % 2 ? 12.5 : 1000.25);
   ASSERT_TRUE(root->GAEBInfo && root->GAEBInfo->ProgName);
   EXPECT_EQ(Text(root->GAEBInfo->ProgName).rfind("Tendiro 3.17", 0), 0u);
+}
+
+// The client's name of record 03 passes the whole chain (GAEB 90 model, XML model, back) and
+// stands in the bid as it stood in the tender; no postcode is made up on the way.
+TEST_F(TendiroProgram, ClientNameOfAGaeb90TenderComesBackAsItStood) {
+  const std::string tender = std::string(TENDIRO_CORE_TEST_DATA) + "/d83-long-client-name.d83";
+  const std::string name = "Landesamt fuer Hochwasserschutz und Wasserwirtschaft Sachsen";
+  ASSERT_NE(ReadAll(tender).find("\r\n03" + name), std::string::npos);
+
+  const fs::path bid = Path("Angebot.d84");
+  const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("PLZ"), std::string::npos) << "no finding on the postcode the format lacks";
+  EXPECT_NE(ReadAll(bid).find("\r\n03" + name + "            000004\r\n"), std::string::npos) << ReadAll(bid);
 }
 
 TEST_F(TendiroProgram, ExportFailuresWriteNoBidAndSayWhy) {

@@ -28,9 +28,9 @@ TEST(Examples, GaebTwoThousandAndNinetyFormsHoldTheSameItems) {
   const std::string p83 = ItemsOf("Einfamilienhaus.p83", p83Messages);
   const std::string d83 = ItemsOf("Einfamilienhaus.d83", d83Messages);
   EXPECT_EQ(p83Messages, "");
-  // The GAEB 90 form has no second address line and no DV number; the reader notes both.
+  // The GAEB 90 form has no postcode and no DV number; the check notes both.
   EXPECT_EQ(d83Messages,
-            "3 101 21 0:0 | GAEB.Vergabe.AG.Adresse | Name2\n"
+            "2 101 20 0:0 | GAEB.Vergabe.AG.Adresse | PLZ\n"
             "3 101 21 0:0 | GAEB.Vergabe.AG | DVNr\n");
   const std::string expected =
       "item 01010010 | Baustelleneinrichtung | 1 | psch |  | Baustelle einrichten, vorhalten und "

@@ -184,7 +184,7 @@ const ValueCase kValues[] = {
     {"Vergabe/AN", "<none>"},
     {"Vergabe/AG/Adresse/Name1", "Stadt Musterhausen"},
     {"Vergabe/AG/Adresse/Name2", "Bauamt"},
-    {"Vergabe/AG/Adresse/PLZ", "0"},
+    {"Vergabe/AG/Adresse/PLZ", "<none>"},  // the records carry no postcode
     {"Vergabe/VergabeInfo/ErDatum", "01.02.1985"},
     {"Vergabe/VergabeInfo/ErUhrzeit", "12:30"},
     {"Vergabe/VergabeInfo/Wae", "EUR"},

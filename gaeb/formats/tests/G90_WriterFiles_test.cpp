@@ -261,9 +261,11 @@ void ApplyFormatAsymmetries(GAEB_GAEB& model) {
       more->ClearValue();
     }
     while (!joined.empty() && joined.back() == u' ') joined.pop_back();
-    address->Name1 = joined.substr(0, 40).c_str();
-    if (joined.size() > 40) address->Name2 = joined.substr(40).c_str();
-    address->PLZ = u"0";
+    // Read back split at the last blank that leaves Name1 within 40 characters; no postcode.
+    const std::size_t blank = joined.size() > 40 ? joined.rfind(u' ', 40) : std::u16string::npos;
+    address->Name1 = joined.substr(0, blank).c_str();
+    if (blank != std::u16string::npos) address->Name2 = joined.substr(blank + 1).c_str();
+    address->PLZ.ClearValue();
   }
 }
 

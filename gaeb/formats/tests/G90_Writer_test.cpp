@@ -395,8 +395,60 @@ TEST_F(G90Writer, NamesOfAnAddressAreJoinedWhileThereIsRoom) {
   GAEB_GAEB read;
   read.ResetCharsetConversion();
   read.ReadGaeb90(Wide(Path()).c_str(), nullptr);
-  EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name1"), "Bieter GmbH Hoch- und Tiefbau  Niederlas");
-  EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name2"), "sung Süd");
+  EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name1"), "Bieter GmbH Hoch- und Tiefbau");
+  EXPECT_EQ(G2K_Value(&read, "Vergabe/AN/Adresse/Name2"), "Niederlassung Süd");
+}
+
+// The 60 characters of record 03 become Name1 and Name2 at a blank, so that the written record
+// is the one read; only a name without a blank where one could split is cut inside a word (and
+// its join, one character too long, ends at the blank).
+TEST_F(G90Writer, ClientNamesReadFromRecord03AreWrittenBackAsTheyStood) {
+  struct NameCase {
+    const char* record;  // columns 3 to 62
+    const char* name1;
+    const char* name2;
+    const char* written;  // when it differs from the record
+  };
+  const NameCase cases[] = {
+      {"Landesamt fuer Hochwasserschutz und Wasserwirtschaft Sachsen", "Landesamt fuer Hochwasserschutz und",
+       "Wasserwirtschaft Sachsen", nullptr},
+      {"Stadtwerke", "Stadtwerke", "<none>", nullptr},
+      // A blank right behind the 40th character still splits.
+      {"Gemeindeverwaltung Neustadt an der Wald Bauamt Abteilung 4", "Gemeindeverwaltung Neustadt an der Wald",
+       "Bauamt Abteilung 4", nullptr},
+      // Name1 padded to 40: the run of blanks is one separator.
+      {"Stadt Musterhausen                      Bauamt", "Stadt Musterhausen", "Bauamt",
+       "Stadt Musterhausen Bauamt"},
+      {"Bundesanstaltfuerwasserbauundschifffahrtsverwaltungsamt Nord",
+       "Bundesanstaltfuerwasserbauundschifffahrt", "sverwaltungsamt Nord",
+       "Bundesanstaltfuerwasserbauundschifffahrt sverwaltungsamt"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.record);
+    Bill bill(83);
+    GAEB_Adresse* address = bill.root.Vergabe->AddAG()->AddAdresse();
+    address->Name1 = Wide(c.record).c_str();
+    const std::string record = Cols(OfType(Write(bill.root), "03")[0], 3, 62);
+    ASSERT_EQ(RightTrimmed(record), c.record) << "a 60-character Name1 fills the field";
+
+    GAEB_GAEB read;
+    read.ResetCharsetConversion();
+    read.ReadGaeb90(Wide(Path()).c_str(), nullptr);
+    EXPECT_EQ(G2K_Value(&read, "Vergabe/AG/Adresse/Name1"), c.name1);
+    EXPECT_EQ(G2K_Value(&read, "Vergabe/AG/Adresse/Name2"), c.name2);
+    EXPECT_EQ(G2K_Value(&read, "Vergabe/AG/Adresse/PLZ"), "<none>");
+    EXPECT_EQ(RightTrimmed(Cols(OfType(Write(read, u""), "03")[0], 3, 62)), c.written ? c.written : c.record);
+  }
+}
+
+// Names entered in the program that do not fit the record end at a blank.
+TEST_F(G90Writer, JoinedNamesLongerThanTheFieldEndAtABlank) {
+  Bill bill(84);
+  GAEB_Adresse* address = bill.root.Vergabe->AddAN()->AddAdresse();
+  address->Name1 = u"Arbeitsgemeinschaft Hochbau Nord";
+  address->Name2 = u"Mueller Bau GmbH und Schmidt Haustechnik";
+  EXPECT_EQ(RightTrimmed(Cols(OfType(Write(bill.root), "04")[0], 3, 62)),
+            "Arbeitsgemeinschaft Hochbau Nord Mueller Bau GmbH und");
 }
 
 TEST_F(G90Writer, CharacterSetAndEuroSign) {

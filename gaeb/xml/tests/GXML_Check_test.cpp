@@ -40,7 +40,7 @@ TEST(GxmlCheck, AFaultyTenderGivesTheGoldenList) {
       "1 31 131 3:3 | GAEB.GAEBInfo | Date\n"
       "1 27 136 6:5 | GAEB.GAEBInfo.Time | 9:05:00\n"
       "2 100 133 9:5 | GAEB.PrjInfo.NamePrj | Verwaltungsgebaeude Nord-Ost 2 | 30 | 20\n"
-      "2 32 134 12:5 | GAEB.Award.DP | 87 | http://www.gaeb.de/GAEB_DA_XML/200407\n"
+      "2 32 134 12:5 | GAEB.Award.DP | 87 | 81, 82, 83, 84, 85, 86, 88\n"
       "1 26 135 13:16 | GAEB.Award.AwardInfo.BidDate | 2009-2-16\n"
       "1 34 155 45:7 | BoQBody | GAEB.Award.BoQ\n"
       "1 30 142 23:7 | GAEB.Award.BoQ.BoQBody\n"
@@ -60,11 +60,23 @@ TEST(GxmlCheck, AFaultyTenderGivesTheGoldenList) {
       "1 33 140 38:15 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0030.ab) | ab | 1 "
       "| 2\n"
       "2 32 134 39:50 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.MarkupItem(0040)."
-      "MarkupType | Sonstiges | http://www.gaeb.de/GAEB_DA_XML/200407\n"
+      "MarkupType | Sonstiges | IdentAsMark, AllInCat, ListInSubQty\n"
       "1 31 131 48:7 | GAEB.Award.BoQ.BoQInfo | Name\n"
       "1 29 143 48:7 | GAEB.Award.BoQ.BoQInfo\n";
   EXPECT_EQ(GXML_MessageList(root), golden);
   EXPECT_EQ(findings, root.CountMessages());
+  // The allowed values complete the sentence, not the document's namespace.
+  std::string dpText;
+  for (GAEB_Error* e = root.GetMessages(); e; e = e->next) {
+    if (e->index != 134) continue;
+    GAEB_String text;
+    e->FormatText(text);
+    dpText = platform::ToUtf8(text.GetWide());
+    break;
+  }
+  EXPECT_NE(dpText.find("Der Wert '87' ist nicht erlaubt. Nur die Werte 81, 82, 83, 84, 85, 86, 88 sind erlaubt."),
+            std::string::npos)
+      << dpText;
   EXPECT_EQ(root.Check(2), findings - 1) << "the missing date counts at level 1 only";
 }
 
@@ -398,6 +410,37 @@ TEST(GxmlCheckTables, EveryRequiredPartNamesAMemberOrADeclaredAttribute) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct VersionCase {
+  const char* root;  // the root element's start tag
+  const char* info;  // GAEBInfo's content
+  const char16_t* version;
+};
+
+// Which declared version stops an import, and how the message names it.
+const VersionCase kVersions[] = {
+    {"<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">", "", u""},
+    {"<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200706\">", "<Version>3.1</Version>", u""},
+    {"<GAEB>", "<Version>3.2</Version>", u""},
+    {"<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.2\">", "<Version>3.2</Version>", u"3.2"},
+    {"<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\">", "", u"3.3"},
+    {"<GAEB xmlns=\"urn:example:gaeb\">", "<Version> 3.3 </Version>", u"3.3"},
+    {"<GAEB xmlns=\"urn:example:gaeb\">", "<Version>neu</Version>", u"urn:example:gaeb"},
+};
+
+TEST(GxmlVersion, NamespacesOfOtherVersionsAreNamed) {
+  for (const VersionCase& c : kVersions) {
+    SCOPED_TRACE(c.root);
+    GXML_GAEB root;
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + std::string(c.root) + "<GAEBInfo>" + c.info + "</GAEBInfo></GAEB>";
+    ASSERT_TRUE(root.ParseXmlText(GAEB_String(platform::FromUtf8(text).c_str())));
+    EXPECT_EQ(GXML_UnreadableVersion(&root), c.version);
   }
 }
 
