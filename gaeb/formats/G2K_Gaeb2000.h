@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "gaeb/model/GAEB_Output.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_Element;
@@ -55,9 +56,6 @@ GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* pa
                                         GAEB_ObjectBase* existing, int argc,
                                         GAEB_ObjectBase** created);
 
-// The compatibility rules for files of the older format versions (1999, 1.1, 1.2); null when
-// none applies. G2K_ReaderCaptureKestrak::CaptureElement asks this first.
-GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const GAEB_String* argv);
 
 // ---------------------------------------------------------------- writing
 
@@ -70,26 +68,7 @@ std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool na
 // Sets version, date, time and program banner on the model's GAEBInfo (made when missing).
 void G2K_StampGaebInfo(GAEB_GAEB_Root& root);
 
-// Where the writer's bytes go.
-class G2K_Sink {
- public:
-  virtual ~G2K_Sink() = default;
-  // False when not every byte was written.
-  virtual bool Write(const void* data, std::size_t size) = 0;
-  // Flushes and closes; false when that failed.
-  virtual bool Close() = 0;
-};
-
-// What the writer takes from its surroundings; tests replace parts of it. Process-wide.
-struct G2K_WriterHooks {
-  // Wraps the sink of the temporary file (tests inject a sink that fails).
-  std::function<std::unique_ptr<G2K_Sink>(std::unique_ptr<G2K_Sink>)> wrapSink;
-};
-G2K_WriterHooks& G2K_Hooks();
-// Back to the plain file sink.
-void G2K_ResetHooks();
-
 // Writes the model's GAEB 2000 text into `sink` (stamp included). Answers the result of the
 // last write (not negative) or -1; the write-error flag of the root's file record tells about
 // failed writes.
-int G2K_WriteRoot(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16);
+int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16);

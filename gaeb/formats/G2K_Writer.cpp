@@ -12,7 +12,6 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 
 // ---------------------------------------------------------------- escaping
 
@@ -60,33 +59,6 @@ std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool na
   return out;
 }
 
-// ---------------------------------------------------------------- hooks and sinks
-
-namespace {
-
-// Writes into the replacing file's temporary stream; the commit publishes it.
-class FileSink : public G2K_Sink {
- public:
-  explicit FileSink(std::FILE* file) : m_file(file) {}
-  bool Write(const void* data, std::size_t size) override {
-    return m_file && std::fwrite(data, 1, size, m_file) == size;
-  }
-  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
-
- private:
-  std::FILE* m_file;
-};
-
-}  // namespace
-
-G2K_WriterHooks& G2K_Hooks() {
-  static G2K_WriterHooks hooks{nullptr};
-  return hooks;
-}
-
-void G2K_ResetHooks() {
-  G2K_Hooks().wrapSink = nullptr;
-}
 
 // ---------------------------------------------------------------- the writer
 
@@ -98,7 +70,7 @@ constexpr std::size_t kFlushAt = 1 << 16;
 // Line pieces go to a buffer that is handed to the sink in blocks; the whole text never is.
 class Writer {
  public:
-  Writer(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16)
+  Writer(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16)
       : m_root(root), m_input(root.GetReaderInput()), m_sink(sink), m_utf16(utf16) {}
 
   GAEB_GAEB_Root& Root() { return m_root; }
@@ -151,7 +123,7 @@ class Writer {
 
   GAEB_GAEB_Root& m_root;
   GAEB_ReaderInput& m_input;
-  G2K_Sink& m_sink;
+  GAEB_ByteSink& m_sink;
   bool m_utf16;
   std::string m_buffer;
 };
@@ -323,7 +295,7 @@ void G2K_StampGaebInfo(GAEB_GAEB_Root& root) {
   info->ProgSystem.SetText(program.c_str());
 }
 
-int G2K_WriteRoot(GAEB_GAEB_Root& root, G2K_Sink& sink, bool utf16) {
+int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   GAEB_ReaderInput& input = root.GetReaderInput();
   input.objectsWritten = 0;
   input.elementsWritten = 0;
@@ -385,20 +357,15 @@ bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
 
   m_input.writeError = false;
   const bool utf16 = m_options.outputEncoding == 3;
-  platform::ReplacingFile file;
-  if (!file.Open(platform::PathFromUtf16(path))) {
+  const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
+    if (m_progress) m_progress->SetRange(0, 100);
+    return G2K_WriteRoot(*this, sink, utf16) >= 0 && !m_input.writeError;
+  });
+  if (outcome == GAEB_FileWrite::NotOpened) {
     ReportWriteFailure(*this, 34);
     return false;
   }
-  std::unique_ptr<G2K_Sink> sink = std::make_unique<FileSink>(file.Stream());
-  if (G2K_Hooks().wrapSink) sink = G2K_Hooks().wrapSink(std::move(sink));
-  if (m_progress) m_progress->SetRange(0, 100);
-
-  int result = G2K_WriteRoot(*this, *sink, utf16);
-  if (!sink->Close()) result = -1;
-  sink.reset();
-  // The old file is replaced only by a complete new one.
-  const bool written = result >= 0 && !m_input.writeError && file.Commit();
+  const bool written = outcome == GAEB_FileWrite::Written;
   if (!written) ReportWriteFailure(*this, 33);
   m_input.Reset();
   return written;

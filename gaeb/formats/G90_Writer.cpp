@@ -27,19 +27,6 @@ namespace {
 
 constexpr int kCode = 11;
 
-// Writes into the replacing file's temporary stream; the commit publishes it.
-class FileSink : public G2K_Sink {
- public:
-  explicit FileSink(std::FILE* file) : m_file(file) {}
-  bool Write(const void* data, std::size_t size) override {
-    return m_file && std::fwrite(data, 1, size, m_file) == size;
-  }
-  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
-
- private:
-  std::FILE* m_file;
-};
-
 int PhaseIndex(int phase) { return phase >= 81 && phase <= 86 ? phase - 81 : -1; }
 
 }  // namespace
@@ -117,32 +104,28 @@ bool GAEB90Export::SetDataPhase() {
 }
 
 bool GAEB90Export::WriteFile(const char16_t* path) {
-  platform::ReplacingFile file;
-  if (!file.Open(platform::PathFromUtf16(path))) {
+  const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
+    m_sink = &sink;
+    m_writeError = false;
+
+    m_oemConversion = true;
+    if (GAEB_GAEBInfo* info = m_root.GAEBInfo)
+      if (GAEB_StrEqualNoCase(info->Zeichensatz.GetWideValue(), "OEM")) m_oemConversion = false;
+
+    WriteContractTexts(m_root.Vergabe ? m_root.Vergabe->ZusText : nullptr);
+    WriteHeader();
+    m_root.Accept(this);
+    WriteClosingRecord();
+    WriteContractTexts(m_root.ZusText);
+    m_sink = nullptr;
+    return !m_writeError;
+  });
+  if (outcome == GAEB_FileWrite::NotOpened) {
     ReportError(69, path);
     return false;
   }
-  std::unique_ptr<G2K_Sink> sink = std::make_unique<FileSink>(file.Stream());
-  if (G2K_Hooks().wrapSink) sink = G2K_Hooks().wrapSink(std::move(sink));
-  m_sink = sink.get();
-  m_writeError = false;
-
-  m_oemConversion = true;
-  if (GAEB_GAEBInfo* info = m_root.GAEBInfo)
-    if (GAEB_StrEqualNoCase(info->Zeichensatz.GetWideValue(), "OEM")) m_oemConversion = false;
-
-  WriteContractTexts(m_root.Vergabe ? m_root.Vergabe->ZusText : nullptr);
-  WriteHeader();
-  m_root.Accept(this);
-  WriteClosingRecord();
-  WriteContractTexts(m_root.ZusText);
-
-  if (!sink->Close()) m_writeError = true;
-  m_sink = nullptr;
-  sink.reset();
   // The target is replaced only by a complete file; a failed write leaves the old one.
-  if (m_writeError || !file.Commit()) {
-    file.Abandon();
+  if (outcome == GAEB_FileWrite::Failed) {
     ReportError(106, path);
     return false;
   }

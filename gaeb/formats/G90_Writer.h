@@ -13,7 +13,7 @@
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/model/GAEB_Visitor.h"
 
-class G2K_Sink;
+class GAEB_ByteSink;
 class GAEB_NumAlphanum;
 class GAEB_ObjectBase;
 class GAEB_Progress;
@@ -205,7 +205,7 @@ class GAEB90Export : public GAEB_Visitor {
   bool m_maskRecords = false;
   bool m_useZA75 = false;
   GAEB_GAEB& m_root;
-  G2K_Sink* m_sink = nullptr;
+  GAEB_ByteSink* m_sink = nullptr;
   bool m_writeError = false;
   bool m_oemConversion = true;
   bool m_euroInRecord = false;

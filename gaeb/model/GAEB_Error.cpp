@@ -3,7 +3,7 @@
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Object.h"
 #include "gaeb/model/GAEB_Root.h"
-#include "gaeb/xml/GXML_Root.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 
 GAEB_Error::GAEB_Error(GAEB_ObjectBase* root_, int severity_, int code_, int line_, int column_,
                        const GAEB_String& path_, int index_, const GAEB_String& a1,

@@ -1,20 +1,6 @@
 #include "gaeb/model/GAEB_Root.h"
 
 #include "gaeb/model/GAEB_Classes.h"
-#include "gaeb/formats/G2K_Gaeb2000.h"
-
-// ---------------------------------------------------------------- reader hook
-
-GAEB_ObjectBase* G2K_ReaderCaptureKestrak::CaptureElement(GAEB_ObjectBase* object, int argc,
-                                                          const GAEB_String* argv) {
-  if (GAEB_ObjectBase* taken = G2K_CaptureOldVersions(object, argc, argv)) return taken;
-  return application ? application->CaptureElement(object, argc, argv) : nullptr;
-}
-
-int G2K_ReaderCaptureKestrak::CaptureObject(GAEB_ObjectBase* parent, const GAEB_String& name,
-                                            GAEB_ObjectBase* child) {
-  return application ? application->CaptureObject(parent, name, child) : 0;
-}
 
 // ---------------------------------------------------------------- root part
 

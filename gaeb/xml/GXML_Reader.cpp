@@ -8,6 +8,7 @@
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"

@@ -222,7 +222,3 @@ class Reader_GAEB_CatchError : public GAEB_CatchError {
 // Appends a copy of every message record of the GAEB 90/2000 root to the target's list, in order.
 void GXML_CopyMessages(GXML_Root& target, GAEB_GAEB_Root& source);
 
-// Reads a GAEB 2000 or GAEB 90 file (`format` as format detection names it) into the XML root
-// through the GAEB 90/2000 model and the converter; false with the reader's messages when the
-// file could not be read.
-bool GXML_ReadGaebFormatFile(GXML_Root& root, const char16_t* path, const char16_t* format);

@@ -7,6 +7,7 @@
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Options.h"
 #include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/xml/GXML_Object.h"
 
 class GXML_GAEB;
@@ -76,9 +77,6 @@ GXML_GAEB* GXML_DefaultRoot();
 // Empties the default root and gives it back the options and overrides of a new root (tests).
 void GXML_ResetDefaultRoot();
 
-// The message table that formats a record of `root`: the XML document root of an XML node, else
-// the default root's.
-const GAEB_MessageTable& GXML_MessageTableOf(GAEB_ObjectBase* root);
 
 // Applies the XML root's option keywords (exact-case substrings, in the table's order; an
 // occurrence inside a longer keyword of the table does not count). True when one was found.

@@ -5,6 +5,7 @@
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
@@ -146,24 +147,9 @@ GAEB_String HexOf(char16_t c) {
   return text;
 }
 
-class FileSink : public GXML_ByteSink {
- public:
-  explicit FileSink(std::FILE* file) : m_file(file) {}
-  bool Write(const char* data, std::size_t size) override {
-    return m_file && std::fwrite(data, 1, size, m_file) == size;
-  }
-  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
-
- private:
-  std::FILE* m_file;
-};
 
 }  // namespace
 
-GXML_WriterHooks& GXML_Hooks() {
-  static GXML_WriterHooks hooks;
-  return hooks;
-}
 
 // ---------------------------------------------------------------- the write context
 
@@ -837,70 +823,65 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
   context.schema30 = version == 30;
   context.documentNode = &root;
 
-  platform::ReplacingFile file;
-  if (!file.Open(platform::PathFromUtf16(path))) {
+  const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
+    context.SetSink(&sink);
+
+    // The head: declaration and banner.
+    context.PutMarkup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ");
+    context.PutMarkup(GXML_BANNER_LIBRARY);
+    context.PutMarkup(";  ");
+    context.PutMarkup(GXML_BANNER_ADDRESS);
+    context.PutChar(' ');
+    GAEB_String kit(GXML_ConverterKit::VersionText);
+    if (kit.GetLength() > 0) {
+      GAEB_String note(u"\n gtcConverter.dll used version ");
+      note += kit;
+      note += u" ";
+      context.PutText(note, GXML_TextKind::Comment);
+    }
+    context.PutMarkup(" -->\n");
+
+    // Namespace declarations: the root declares the document's namespace and every prefix used.
+    context.CollectNamespaces(&root);
+    GXML_RemoveNamespaceAttributes(&root);
+    context.MarkUsedPrefixes(&root);
+    if (isGaeb && options.xmlSchemaNameOutput) {
+      const GAEB_String name =
+          version == 30 ? GAEB_String(document && document->Award ? GXML_NAMESPACE_30 : u"unknown")
+                        : GXML_DocumentNamespaceText(&root, u"unknown");
+      root.SetAttribute(u"xmlns", GAEB_String(name).GetWide());
+    }
+    // Without the other namespaces' elements, a prefix is declared only for the attributes
+    // that carry it ("xsi:schemaLocation"), which are written all the same.
+    context.allNamespaces = options.xmlAllSchemas;
+    auto declare = [&root](const GXML_NamespaceEntry& entry) {
+      GAEB_String prefix(entry.prefix), name(entry.name);
+      std::u16string attribute(u"xmlns:");
+      attribute += prefix.GetWide();
+      root.SetAttribute(attribute.c_str(), name.GetWide());
+    };
+    for (const GXML_NamespaceEntry& entry : context.Namespaces())
+      if (entry.used == 2 || (entry.used && context.allNamespaces)) declare(entry);
+
+    context.totalNodes = root.CountObjects();
+    if (progress) progress->SetRange(0, 100);
+    if (live) *live = &context;
+    const int result = writeTree(context);
+    if (live) *live = nullptr;
+    // The document keeps the declarations that it had and this file did not need.
+    if (!context.allNamespaces)
+      for (const GXML_NamespaceEntry& entry : context.Namespaces())
+        if (entry.declared && entry.used != 2) declare(entry);
+    return result != GXML_WRITE_FAILED && context.Flush();
+  });
+  if (outcome == GAEB_FileWrite::NotOpened) {
     ReportFileFailure(root, 34);
     root.progress = nullptr;
     return false;
   }
-  std::unique_ptr<GXML_ByteSink> sink = std::make_unique<FileSink>(file.Stream());
-  if (GXML_Hooks().wrapSink) sink = GXML_Hooks().wrapSink(std::move(sink));
-  context.SetSink(sink.get());
-
-  // The head: declaration and banner.
-  context.PutMarkup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ");
-  context.PutMarkup(GXML_BANNER_LIBRARY);
-  context.PutMarkup(";  ");
-  context.PutMarkup(GXML_BANNER_ADDRESS);
-  context.PutChar(' ');
-  GAEB_String kit(GXML_ConverterKit::VersionText);
-  if (kit.GetLength() > 0) {
-    GAEB_String note(u"\n gtcConverter.dll used version ");
-    note += kit;
-    note += u" ";
-    context.PutText(note, GXML_TextKind::Comment);
-  }
-  context.PutMarkup(" -->\n");
-
-  // Namespace declarations: the root declares the document's namespace and every prefix used.
-  context.CollectNamespaces(&root);
-  GXML_RemoveNamespaceAttributes(&root);
-  context.MarkUsedPrefixes(&root);
-  if (isGaeb && options.xmlSchemaNameOutput) {
-    const GAEB_String name = version == 30
-                                 ? GAEB_String(document && document->Award ? GXML_NAMESPACE_30 : u"unknown")
-                                 : GXML_DocumentNamespaceText(&root, u"unknown");
-    root.SetAttribute(u"xmlns", GAEB_String(name).GetWide());
-  }
-  // Without the other namespaces' elements, a prefix is declared only for the attributes
-  // that carry it ("xsi:schemaLocation"), which are written all the same.
-  context.allNamespaces = options.xmlAllSchemas;
-  auto declare = [&root](const GXML_NamespaceEntry& entry) {
-    GAEB_String prefix(entry.prefix), name(entry.name);
-    std::u16string attribute(u"xmlns:");
-    attribute += prefix.GetWide();
-    root.SetAttribute(attribute.c_str(), name.GetWide());
-  };
-  for (const GXML_NamespaceEntry& entry : context.Namespaces())
-    if (entry.used == 2 || (entry.used && context.allNamespaces)) declare(entry);
-
-  context.totalNodes = root.CountObjects();
-  if (progress) progress->SetRange(0, 100);
-  if (live) *live = &context;
-  const int result = writeTree(context);
-  if (live) *live = nullptr;
-  // The document keeps the declarations that it had and this file did not need.
-  if (!context.allNamespaces)
-    for (const GXML_NamespaceEntry& entry : context.Namespaces())
-      if (entry.declared && entry.used != 2) declare(entry);
-  bool written = result != GXML_WRITE_FAILED && context.Flush() && sink->Close();
-  sink.reset();
   // The old file is replaced only by a complete new one.
-  written = written && file.Commit();
-  if (!written) {
-    file.Abandon();
-    ReportFileFailure(root, 33);
-  }
+  const bool written = outcome == GAEB_FileWrite::Written;
+  if (!written) ReportFileFailure(root, 33);
   if (progress) progress->SetPos(100);
   root.progress = nullptr;
   return written;

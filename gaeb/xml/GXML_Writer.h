@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Options.h"
+#include "gaeb/model/GAEB_Output.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_Progress;
@@ -36,20 +37,6 @@ inline constexpr char GXML_BANNER_ADDRESS[] = "http://www.kestrak.de";
 inline constexpr char16_t GXML_BANNER_DOMAIN[] = u"kestrak.de";
 inline constexpr char16_t GXML_PROGSYSTEM_SUFFIX[] = u"/ GXML Kestrak V3.11 R20090216";
 
-// Where the file writers' bytes go. The replacing file is the real sink; tests wrap it to make
-// writes fail.
-class GXML_ByteSink {
- public:
-  virtual ~GXML_ByteSink() = default;
-  virtual bool Write(const char* data, std::size_t size) = 0;
-  // Flushes; false when anything written was lost.
-  virtual bool Close() = 0;
-};
-
-struct GXML_WriterHooks {
-  std::function<std::unique_ptr<GXML_ByteSink>(std::unique_ptr<GXML_ByteSink>)> wrapSink;
-};
-GXML_WriterHooks& GXML_Hooks();
 
 // How a text is written: escaped (element text, attribute values: the five XML characters as
 // "&#x..;"), as comment text ("--" gets a blank between the hyphens) or as CDATA content ("]]>"
@@ -86,7 +73,7 @@ class GXML_WriteContext {
 
   // --- output ---
   // The file sink of kind 5; the context flushes into it in large blocks.
-  void SetSink(GXML_ByteSink* sink) { m_sink = sink; }
+  void SetSink(GAEB_ByteSink* sink) { m_sink = sink; }
   // Flushes the buffered bytes; false once any write failed.
   bool Flush();
   bool Failed() const { return m_failed; }
@@ -128,7 +115,7 @@ class GXML_WriteContext {
 
   std::vector<GXML_NamespaceEntry> m_namespaces;
   std::string m_buffer;
-  GXML_ByteSink* m_sink = nullptr;
+  GAEB_ByteSink* m_sink = nullptr;
   bool m_failed = false;
   std::u16string m_wide;
   int m_progressShown = -1;
@@ -192,6 +179,3 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
                             const std::function<int(GXML_WriteContext&)>& writeTree,
                             GXML_WriteContext** live);
 
-// The GAEB 2000 and GAEB 90 output of GXML_Root::WriteFile (the options enableGaeb2000 and
-// enableGaeb90): through the GAEB 90/2000 model (GXML_WriteGaebFormats.cpp).
-bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path);

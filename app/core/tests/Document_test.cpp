@@ -16,6 +16,7 @@
 #include "app/core/tests/CoreTestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/GXML_Writer.h"
@@ -161,23 +162,11 @@ TEST_F(Document, FailedSaveKeepsTheOldFileAndTellsTheUser) {
   m_doc->MarkModified(true);
   EXPECT_EQ(m_doc->GetTitle(), u"Angebot.tdx*");
   // A disk that fills up after the first kilobyte.
-  struct FailingSink : GXML_ByteSink {
-    std::unique_ptr<GXML_ByteSink> inner;
-    std::size_t left = 1024;
-    bool Write(const char* data, std::size_t size) override {
-      if (size > left) return false;
-      left -= size;
-      return inner->Write(data, size);
-    }
-    bool Close() override { return inner->Close(); }
-  };
-  GXML_Hooks().wrapSink = [](std::unique_ptr<GXML_ByteSink> inner) -> std::unique_ptr<GXML_ByteSink> {
-    auto sink = std::make_unique<FailingSink>();
-    sink->inner = std::move(inner);
-    return sink;
-  };
-  const bool written = m_doc->OnSaveDocument(m_doc->GetPathName());
-  GXML_Hooks().wrapSink = nullptr;
+  bool written = false;
+  {
+    GAEB_FailingWrites full(1024);
+    written = m_doc->OnSaveDocument(m_doc->GetPathName());
+  }
   EXPECT_FALSE(written);
   EXPECT_TRUE(m_doc->IsModified());
   EXPECT_EQ(ReadAll(m_folder + "/Angebot.tdx"), saved);

@@ -8,6 +8,7 @@
 #include "gaeb/formats/G2K_Gaeb2000.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -30,7 +31,7 @@ class G2kWriter : public testing::Test {
     m_folder = G2K_TempFolder();
   }
   void TearDown() override {
-    G2K_ResetHooks();
+    GAEB_ResetWriterHooks();
     GAEB_SetClock({});
     std::filesystem::remove_all(m_folder);
   }
@@ -180,27 +181,6 @@ TEST_F(G2kWriter, StampReplacesVersionAndItsRepetition) {
 
 // ---------------------------------------------------------------- failures
 
-// Passes the first `budget` bytes on and then fails.
-class FailingSink : public G2K_Sink {
- public:
-  FailingSink(std::unique_ptr<G2K_Sink> inner, std::size_t budget, bool failClose)
-      : m_inner(std::move(inner)), m_budget(budget), m_failClose(failClose) {}
-  bool Write(const void* data, std::size_t size) override {
-    if (size > m_budget) {
-      m_inner->Write(data, m_budget);
-      m_budget = 0;
-      return false;
-    }
-    m_budget -= size;
-    return m_inner->Write(data, size);
-  }
-  bool Close() override { return m_inner->Close() && !m_failClose; }
-
- private:
-  std::unique_ptr<G2K_Sink> m_inner;
-  std::size_t m_budget;
-  bool m_failClose;
-};
 
 TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
   const std::string path = m_folder + "/bid.p84";
@@ -211,9 +191,7 @@ TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
     bool failClose;
   } cases[] = {{0, false}, {100, false}, {1 << 20, true}};
   for (const auto& c : cases) {
-    G2K_Hooks().wrapSink = [&](std::unique_ptr<G2K_Sink> inner) -> std::unique_ptr<G2K_Sink> {
-      return std::make_unique<FailingSink>(std::move(inner), c.budget, c.failClose);
-    };
+    GAEB_FailingWrites failing(c.budget, c.failClose);
     GAEB_GAEB root;
     root.AddPrjInfo()->Name = u"P1";
     EXPECT_FALSE(root.WriteFile(Wide(path).c_str())) << c.budget;
@@ -223,7 +201,6 @@ TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder)) ++files;
     EXPECT_EQ(files, 1) << "a temporary file was left behind";
   }
-  G2K_Hooks().wrapSink = nullptr;
   GAEB_GAEB root;
   root.AddPrjInfo()->Name = u"P1";
   ASSERT_TRUE(root.WriteFile(Wide(path).c_str()));

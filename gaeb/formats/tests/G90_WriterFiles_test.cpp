@@ -198,7 +198,7 @@ TEST_P(G90WriterFiles, WrittenFileEqualsTheExpectedFile) {
     const std::size_t end = written.find("\r\n", start);
     ASSERT_NE(end, std::string::npos);
     ASSERT_EQ(end - start, 80u) << c.expected << " record " << number;
-    char expectedNumber[8];
+    char expectedNumber[16];
     std::snprintf(expectedNumber, sizeof expectedNumber, "%06d", number);
     EXPECT_EQ(written.substr(start + 74, 6), expectedNumber);
     start = end + 2;

@@ -16,6 +16,7 @@
 #include "gaeb/formats/G90_Writer.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "gaeb/model/tests/LocaleTest.h"
 #include "platform/codepage.h"
 
@@ -71,7 +72,7 @@ std::vector<std::string> WriteRecords(GAEB_GAEB& root, const std::string& path, 
     EXPECT_EQ(end - start, 80u);
     if (end == std::string::npos) break;
     records.push_back(bytes.substr(start, end - start));
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%06d", static_cast<int>(records.size()));
     EXPECT_EQ(records.back().substr(74), number);
     start = end + 2;
@@ -83,7 +84,7 @@ class G90Writer : public testing::Test {
  protected:
   void SetUp() override { m_folder = G2K_TempFolder(); }
   void TearDown() override {
-    G2K_ResetHooks();
+    GAEB_ResetWriterHooks();
     std::filesystem::remove_all(m_folder);
   }
   std::string Path(const std::string& name = "out.d83") const { return m_folder + "/" + name; }
@@ -785,35 +786,20 @@ TEST_F(G90Writer, AnUnknownPhaseIsReportedAndEveryRecordIsAllowed) {
   EXPECT_EQ(G2K_MessageList(bill.root), "1 11 116 0:0 | 79\n");
 }
 
-// Passes the first `budget` bytes on and then fails.
-class FailingSink : public G2K_Sink {
- public:
-  FailingSink(std::unique_ptr<G2K_Sink> inner, std::size_t budget) : m_inner(std::move(inner)), m_budget(budget) {}
-  bool Write(const void* data, std::size_t size) override {
-    if (size > m_budget) return false;
-    m_budget -= size;
-    return m_inner->Write(data, size);
-  }
-  bool Close() override { return m_inner->Close(); }
-
- private:
-  std::unique_ptr<G2K_Sink> m_inner;
-  std::size_t m_budget;
-};
 
 TEST_F(G90Writer, AFailedWriteKeepsTheOldFileAndIsReported) {
   ASSERT_TRUE(G2K_WriteBytes(Path(), "alt"));
-  G2K_Hooks().wrapSink = [](std::unique_ptr<G2K_Sink> inner) -> std::unique_ptr<G2K_Sink> {
-    return std::make_unique<FailingSink>(std::move(inner), 200);
-  };
   Bill bill(83);
   bill.root.SetOptions(u"enableGaeb90");
-  EXPECT_FALSE(bill.root.WriteFile(Wide(Path()).c_str()));
+  {
+    GAEB_FailingWrites failing(200);
+    EXPECT_FALSE(bill.root.WriteFile(Wide(Path()).c_str()));
+  }
   EXPECT_EQ(G2K_ReadBytes(Path()), "alt");
   EXPECT_EQ(G2K_MessageList(bill.root), "1 11 106 0:0 | " + Path() + "\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1);
 
-  G2K_ResetHooks();
+  GAEB_ResetWriterHooks();
   bill.root.ClearMessages();
   EXPECT_FALSE(bill.root.WriteFile(Wide(m_folder + "/fehlt/out.d83").c_str()));
   EXPECT_EQ(G2K_MessageList(bill.root), "1 11 69 0:0 | " + m_folder + "/fehlt/out.d83\n");

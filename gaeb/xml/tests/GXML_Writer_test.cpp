@@ -26,6 +26,7 @@
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_SchemaOrder.h"
 #include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "gaeb/xml/tests/GXML_TenderGenerator.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
@@ -97,7 +98,7 @@ class GxmlWriter : public testing::Test {
   }
   void TearDown() override {
     GAEB_SetClock(nullptr);
-    GXML_Hooks().wrapSink = nullptr;
+    GAEB_ResetWriterHooks();
     GXML_ConverterKit::VersionText = GAEB_String();
   }
 
@@ -435,27 +436,6 @@ TEST_F(GxmlWriter, NamesXmlDoesNotAllowAreMadeValidWithAWarning) {
 
 // ---------------------------------------------------------------- failures
 
-// Passes the first `budget` bytes on and then fails.
-class FailingSink : public GXML_ByteSink {
- public:
-  FailingSink(std::unique_ptr<GXML_ByteSink> inner, std::size_t budget, bool failClose)
-      : m_inner(std::move(inner)), m_budget(budget), m_failClose(failClose) {}
-  bool Write(const char* data, std::size_t size) override {
-    if (size > m_budget) {
-      m_inner->Write(data, m_budget);
-      m_budget = 0;
-      return false;
-    }
-    m_budget -= size;
-    return m_inner->Write(data, size);
-  }
-  bool Close() override { return m_inner->Close() && !m_failClose; }
-
- private:
-  std::unique_ptr<GXML_ByteSink> m_inner;
-  std::size_t m_budget;
-  bool m_failClose;
-};
 
 TEST_F(GxmlWriter, AFailedWriteKeepsThePreviousFileAndReportsMessage33) {
   const std::string path = m_folder + "/bid.x84";
@@ -471,9 +451,7 @@ TEST_F(GxmlWriter, AFailedWriteKeepsThePreviousFileAndReportsMessage33) {
                {1 << 24, true, nullptr},
                {100, false, u"enableGaebXml30"}};
   for (const auto& c : cases) {
-    GXML_Hooks().wrapSink = [&](std::unique_ptr<GXML_ByteSink> inner) {
-      return std::make_unique<FailingSink>(std::move(inner), c.budget, c.failClose);
-    };
+    GAEB_FailingWrites failing(c.budget, c.failClose);
     GXML_GAEB root;
     if (c.options) root.SetOptions(c.options);
     ASSERT_TRUE(root.ParseXmlText(GAEB_String(U(GXML_GenerateTender(300)).c_str())));
@@ -485,7 +463,6 @@ TEST_F(GxmlWriter, AFailedWriteKeepsThePreviousFileAndReportsMessage33) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder)) ++files;
     EXPECT_EQ(files, 1) << "a temporary file was left behind";
   }
-  GXML_Hooks().wrapSink = nullptr;
   GXML_GAEB root;
   ASSERT_TRUE(root.WriteFile(U(path).c_str()));
   EXPECT_NE(GXML_ReadBytes(path).find("<GAEB"), std::string::npos);

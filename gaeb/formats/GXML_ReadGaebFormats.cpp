@@ -2,6 +2,7 @@
 // then converted into this document.
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Reader.h"
 

@@ -2,6 +2,7 @@
 // GAEB 90/2000 model, checked and written by that model's writer.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Writer.h"
 
