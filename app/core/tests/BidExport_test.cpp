@@ -7,6 +7,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "app/core/Application.h"
 #include "app/core/BatchModes.h"
@@ -850,7 +852,7 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
       // A positive code shows the kit's own message only.
       {"cancelled", 1, "signing", "10", false, "Abbruch durch Benutzer."},
   };
-  std::string unsigned_;
+  std::string unsignedBid;
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);
     ResetTheApp();
@@ -868,8 +870,8 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
 
     EXPECT_EQ(exitCode, kExitOk) << errors;
     ASSERT_TRUE(fs::exists(m_dir / bid));
-    if (unsigned_.empty()) unsigned_ = Masked(Read(bid));
-    EXPECT_EQ(Masked(Read(bid)), unsigned_);
+    if (unsignedBid.empty()) unsignedBid = Masked(Read(bid));
+    EXPECT_EQ(Masked(Read(bid)), unsignedBid);
     EXPECT_EQ(BidFiguresOf(m_dir / bid), kBid84Figures);
     EXPECT_EQ(fs::exists(m_dir / (bid + ".sxml")), run.signs);
     if (run.told) {

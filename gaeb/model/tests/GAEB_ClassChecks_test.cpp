@@ -1,7 +1,8 @@
 // The element classes of the price sheets, invoice, catalogues, cost estimate, room book,
 // schedule planning, libraries and orders: each made by the reader's factory, walked, and checked
 // filled, empty and with a wrong value in every field; the classes with rules beyond their member
-// tables against golden message lists; the special rules case by case; long sibling chains.
+// tables against golden message lists; the special rules case by case; long sibling chains; the
+// member tables of the price sheets and of a few classes per area against hand-written ones.
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
