@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -9,8 +16,11 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "app/core/Application.h"
+#include "app/core/BatchModes.h"
+#include "app/core/CommandLine.h"
 #include "app/core/Document.h"
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
@@ -143,6 +153,258 @@ std::string Masked(const std::string& text) {
   return out;
 }
 
+// ---------------------------------------------------------------- bids read without the library
+
+// What a bid says of each item and markup item, in document order, and of the whole bill, read
+// by readers of the test's own that share nothing with the writers: one line
+// "OZ | unit price | item total | markup rate | bidder's complements" per entry, with the
+// complements as "TB02(body)", "-" for a figure not written, and "bill | net | VAT | gross".
+struct BidEntry {
+  std::string oz, up = "-", it = "-", rate = "-", complements;
+};
+
+// A number text of a bid with "." or "," as decimal mark, to `decimals` places; "-" when the text
+// is empty or no number.
+std::string Fixed(std::string text, int decimals) {
+  text.erase(0, text.find_first_not_of(" "));
+  text.erase(text.find_last_not_of(" ") + 1);
+  std::replace(text.begin(), text.end(), ',', '.');
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return "-";
+  char out[64];
+  const auto written = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, decimals);
+  return std::string(out, written.ptr);
+}
+
+std::string BidFigures(const std::vector<BidEntry>& entries, const std::string& bill) {
+  std::string out;
+  for (const BidEntry& e : entries)
+    out += e.oz + " | " + e.up + " | " + e.it + " | " + e.rate + " | " + e.complements + "\n";
+  return out + bill;
+}
+
+void AddComplement(BidEntry& entry, const std::string& number, const std::string& body) {
+  entry.complements += (entry.complements.empty() ? "TB" : " TB") + number + "(" + body + ")";
+}
+
+std::string XmlUtf8(const XMLCh* text) {
+  if (!text) return {};
+  xercesc::TranscodeToStr utf8(text, "UTF-8");
+  return reinterpret_cast<const char*>(utf8.str());
+}
+
+std::string Attribute(const xercesc::DOMElement* e, const char* name) {
+  XMLCh* wide = xercesc::XMLString::transcode(name);
+  std::string value = XmlUtf8(e->getAttribute(wide));
+  xercesc::XMLString::release(&wide);
+  return value;
+}
+
+std::string ChildText(const xercesc::DOMElement* e, const std::string& name) {
+  for (auto* c = e->getFirstElementChild(); c; c = c->getNextElementSibling())
+    if (XmlUtf8(c->getTagName()) == name) return XmlUtf8(c->getTextContent());
+  return {};
+}
+
+void CollectXml(const xercesc::DOMElement* e, const std::string& oz, std::vector<BidEntry>& entries,
+                std::string& bill) {
+  const std::string name = XmlUtf8(e->getTagName());
+  const std::string here = oz + Attribute(e, "RNoPart") + Attribute(e, "RNoIndex");
+  if (name == "Item" || name == "MarkupItem") {
+    BidEntry entry;
+    entry.oz = here;
+    entry.up = Fixed(ChildText(e, "UP"), 3);
+    entry.it = Fixed(ChildText(e, "IT"), 2);
+    entry.rate = Fixed(ChildText(e, "Markup"), 2);
+    entries.push_back(entry);
+  } else if (name == "TextComplement" && Attribute(e, "Kind") == "Bidder" && !entries.empty()) {
+    AddComplement(entries.back(), Attribute(e, "MarkLbl"), ChildText(e, "ComplBody"));
+  } else if (name == "Totals" && XmlUtf8(e->getParentNode()->getNodeName()) == "BoQInfo") {
+    bill = "bill | " + Fixed(ChildText(e, "Total"), 2) + " | " + Fixed(ChildText(e, "VAT"), 2) + " | " +
+           Fixed(ChildText(e, "TotalGross"), 2) + "\n";
+  }
+  for (auto* c = e->getFirstElementChild(); c; c = c->getNextElementSibling())
+    CollectXml(c, name == "BoQCtgy" ? here : oz, entries, bill);
+}
+
+// GAEB DA XML through Xerces-C++.
+std::string XmlBidFigures(const fs::path& path) {
+  xercesc::XMLPlatformUtils::Initialize();
+  std::string figures = "not well-formed";
+  {
+    xercesc::XercesDOMParser parser;
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    parser.setDoNamespaces(false);
+    try {
+      parser.parse(path.c_str());
+      if (parser.getErrorCount() == 0 && parser.getDocument() && parser.getDocument()->getDocumentElement()) {
+        std::vector<BidEntry> entries;
+        std::string bill;
+        CollectXml(parser.getDocument()->getDocumentElement(), "", entries, bill);
+        figures = BidFigures(entries, bill);
+      }
+    } catch (...) {
+    }
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  return figures;
+}
+
+// GAEB 2000: element lines "[Name]value[end]" (a long text may run over several lines) in
+// "#begin[...]" blocks; complements in long texts as "&#91;TB02caption&#91;body&#93;&#93;".
+std::string Gaeb2000BidFigures(const std::string& text) {
+  static const std::regex kElement(R"(\[(\w+)\]([\s\S]*?)\[end\])");
+  static const std::regex kBlock(R"(#(begin|end)\[(\w+)\])");
+  static const std::regex kComplement(R"(&#91;TB(\d\d)[^&]*&#91;([\s\S]*?)&#93;&#93;)");
+  std::vector<BidEntry> entries;
+  std::vector<std::string> blocks;
+  std::string net = "-", vat = "-", gross = "-";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::smatch element, block;
+    const bool isElement = std::regex_search(text.begin() + at, text.end(), element, kElement);
+    const bool isBlock = std::regex_search(text.begin() + at, text.end(), block, kBlock);
+    if (!isElement && !isBlock) break;
+    if (isBlock && (!isElement || block.position(0) < element.position(0))) {
+      if (block[1] == "begin") {
+        blocks.push_back(block[2]);
+        if (block[2] == "Position" || block[2] == "ZuschlPosition") entries.emplace_back();
+      } else if (!blocks.empty()) {
+        blocks.pop_back();
+      }
+      at += block.position(0) + block.length(0);
+      continue;
+    }
+    const std::string name = element[1], value = element[2];
+    at += element.position(0) + element.length(0);
+    const std::string owner = blocks.empty() ? "" : blocks.back();
+    const bool inEntry = std::find(blocks.begin(), blocks.end(), "Position") != blocks.end() ||
+                         std::find(blocks.begin(), blocks.end(), "ZuschlPosition") != blocks.end();
+    if (owner == "LVInfo") {
+      if (name == "Summe") net = Fixed(value, 2);
+      if (name == "USt") vat = Fixed(value, 2);
+      if (name == "SummeBrutto") gross = Fixed(value, 2);
+    } else if (inEntry && !entries.empty()) {
+      BidEntry& entry = entries.back();
+      if (name == "OZ") entry.oz = value;
+      if (name == "EP") entry.up = Fixed(value, 3);
+      if (name == "GB") entry.it = Fixed(value, 2);
+      if (name == "Zuschlag") entry.rate = Fixed(value, 2);
+      if (name == "Langtext")
+        for (std::sregex_iterator m(value.begin(), value.end(), kComplement), end; m != end; ++m)
+          AddComplement(entry, (*m)[1], (*m)[2]);
+    }
+  }
+  return BidFigures(entries, "bill | " + net + " | " + vat + " | " + gross + "\n");
+}
+
+// GAEB 90: 80-column records; record 23 the offer data of an item, 26 a long-text line (a
+// bidder's complement with its number in columns 3-4, "B" in 5 and the body between
+// apostrophes), 99 the closing record with the bill's totals.
+std::string Gaeb90BidFigures(const std::string& text) {
+  auto field = [](const std::string& record, int column, int width) {
+    return record.size() >= static_cast<std::size_t>(column - 1 + width) ? record.substr(column - 1, width)
+                                                                         : std::string();
+  };
+  // Digits with `decimals` implied decimals; "-" when blank.
+  auto implied = [](std::string digits, bool negative, int decimals, int shown) {
+    if (digits.find_first_not_of(' ') == std::string::npos) return std::string("-");
+    digits.insert(digits.size() - decimals, ".");
+    return Fixed((negative ? "-" : "") + digits, shown);
+  };
+  auto figure = [&](const std::string& record, int signColumn, int column, int width, int decimals, int shown) {
+    return implied(field(record, column, width), signColumn && field(record, signColumn, 1) == "-", decimals, shown);
+  };
+  std::vector<BidEntry> entries;
+  std::string bill, complementNumber, complementText;
+  auto closeComplement = [&] {
+    if (complementNumber.empty() || entries.empty()) return;
+    const std::size_t open = complementText.find('\''), close = complementText.rfind('\'');
+    AddComplement(entries.back(), complementNumber,
+                  open != close ? complementText.substr(open + 1, close - open - 1) : "?");
+    complementNumber.clear();
+    complementText.clear();
+  };
+  std::istringstream in(text);
+  for (std::string record; std::getline(in, record);) {
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    const std::string type = field(record, 1, 2);
+    const std::string number = field(record, 3, 2);
+    if (type != "26" || number != complementNumber) closeComplement();
+    if (type == "23") {
+      BidEntry entry;
+      entry.oz = field(record, 3, 9);
+      entry.oz.erase(entry.oz.find_last_not_of(' ') + 1);
+      // The unit price's third decimal stands in column 23, behind its ten digits.
+      const std::string third = field(record, 23, 1);
+      const std::string price = field(record, 13, 10);
+      entry.up = price.find_first_not_of(' ') == std::string::npos
+                     ? "-"
+                     : implied(price + (third == " " ? "0" : third), field(record, 12, 1) == "-", 3, 3);
+      entry.it = figure(record, 24, 25, 12, 2, 2);
+      entry.rate = figure(record, 56, 57, 5, 2, 2);
+      entries.push_back(entry);
+    } else if (type == "26" && number != "  " && field(record, 5, 1) == "B") {
+      complementNumber = number;
+      std::string line = field(record, 6, 55);
+      complementText += line.erase(line.find_last_not_of(' ') + 1);
+    } else if (type == "99") {
+      bill = "bill | " + figure(record, 0, 3, 12, 2, 2) + " | " + figure(record, 0, 22, 4, 2, 2) + " | " +
+             figure(record, 0, 26, 12, 2, 2) + "\n";
+    }
+  }
+  closeComplement();
+  return BidFigures(entries, bill);
+}
+
+// The written bid read by the reader of its format.
+std::string BidFiguresOf(const fs::path& path) {
+  const std::string extension = path.extension().string();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (extension[1] == 'x') return XmlBidFigures(path);
+  if (extension[1] == 'p') return Gaeb2000BidFigures(bytes.str());
+  return Gaeb90BidFigures(bytes.str());
+}
+
+// The figures of the priced sample worked out by hand: quantity x unit price rounded to the
+// cent; the markup item takes 3.5 % of the items of its category; VAT 19 %.
+//   01010010   1.000 x 1850.00 = 1850.00
+//   01010020 185.500 x   12.45 = 2309.475   -> 2309.48
+//   01010020A 40.000 x   18.90 =  756.00
+//   02010010  96.250 x   88.125 = 8482.03125 -> 8482.03
+//   02010020  42.000 x   61.30 = 2574.60
+//   02010030  3.5 % of (8482.03 + 2574.60 = 11056.63) = 386.98205 -> 386.98
+//   net 16359.09, VAT 3108.2271, gross 19467.32
+// The alternative bid leaves 01010020A without price: net 15603.09, gross 18567.6771 -> 18567.68.
+const char kBid84Figures[] =
+    "01010010 | 1850.000 | 1850.00 | - | \n"
+    "01010020 | 12.450 | 2309.48 | - | \n"
+    "01010020A | 18.900 | 756.00 | - | TB02(Deponie Kassel-Nord)\n"
+    "02010010 | 88.125 | 8482.03 | - | TB01(Poroton T8) TB02()\n"
+    "02010020 | 61.300 | 2574.60 | - | \n"
+    "02010030 | - | 386.98 | 3.50 | \n"
+    "bill | 16359.09 | 19.00 | 19467.32\n";
+const char kBid85Figures[] =
+    "01010010 | 1850.000 | 1850.00 | - | \n"
+    "01010020 | 12.450 | 2309.48 | - | \n"
+    "01010020A | - | - | - | TB02(Deponie Kassel-Nord)\n"
+    "02010010 | 88.125 | 8482.03 | - | TB01(Poroton T8) TB02()\n"
+    "02010020 | 61.300 | 2574.60 | - | \n"
+    "02010030 | - | 386.98 | 3.50 | \n"
+    "bill | 15603.09 | 19.00 | 18567.68\n";
+// The Ostrel 8.1 form leaves out item totals and the bill's net total.
+const char kBid84Ostrel81Figures[] =
+    "01010010 | 1850.000 | - | - | \n"
+    "01010020 | 12.450 | - | - | \n"
+    "01010020A | 18.900 | - | - | TB02(Deponie Kassel-Nord)\n"
+    "02010010 | 88.125 | - | - | TB01(Poroton T8) TB02()\n"
+    "02010020 | 61.300 | - | - | \n"
+    "02010030 | - | - | 3.50 | \n"
+    "bill | - | 19.00 | 19467.32\n";
+
 // The sample tender, priced by the bidder, saved as the program's own document and opened again,
 // as the application's model.
 class BidExportTest : public ::testing::Test {
@@ -213,10 +475,42 @@ class BidExportTest : public ::testing::Test {
       if (auto* markup = As<GXML_MarkupItem>(node)) CORE_ENSURE(markup, Markup)->SetText(u"3.5");
       for (int i = 0; i < ChildCount(node); ++i) stack.push_back(ChildAt(node, i));
     }
+    FillBidderComplement(root, u"01010020A", 2, u"Deponie Kassel-Nord");
+    FillBidderComplement(root, u"02010010", 1, u"Poroton T8");
     GXML_Award* award = root.Award;
     GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
     CORE_ENSURE(address, Name1)->SetText(u"Muster Bau GmbH");
     CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(award->BoQ, BoQInfo), Totals), VAT, 19.0);
+  }
+
+  // The body of the bidder's complement with that number in the item's long text.
+  static void FillBidderComplement(GXML_GAEB& root, const std::u16string& oz, int number, const char16_t* body) {
+    std::vector<GXML_Object*> stack = {&root};
+    GXML_Object* item = nullptr;
+    while (!item && !stack.empty()) {
+      GXML_Object* node = stack.back();
+      stack.pop_back();
+      if (As<GXML_Item>(node) && platform::FromUtf8(OzKey(node)) == oz) item = node;
+      for (int i = 0; i < ChildCount(node); ++i) stack.push_back(ChildAt(node, i));
+    }
+    ASSERT_NE(item, nullptr) << Utf8(oz);
+    int filled = 0;
+    stack = {item};
+    while (!stack.empty()) {
+      GXML_Object* node = stack.back();
+      stack.pop_back();
+      auto* complement = As<GXML_TextComplement>(node);
+      const char16_t* mark = complement ? complement->GetAttribute(u"MarkLbl") : nullptr;
+      if (complement && GAEB_StrEqualNoCase(complement->GetAttribute(u"Kind"), "Bidder") &&
+          GAEB_StringToInt(GAEB_String(mark ? mark : u"")) == number) {
+        GXML_Object* text = CORE_ENSURE(complement, ComplBody);
+        GXML_Object* span = ChildAt(text, 0);
+        (span ? span : text)->SetText(body);
+        ++filled;
+      }
+      for (int i = 0; i < ChildCount(node); ++i) stack.push_back(ChildAt(node, i));
+    }
+    EXPECT_EQ(filled, 1) << Utf8(oz);
   }
 
   std::u16string Path(const std::string& name) const { return platform::FromUtf8((m_dir / name).string()); }
@@ -254,6 +548,7 @@ struct Bid84Case {
   int entry;             // filter entry chosen
   const char* name;      // written file
   const char* expected;  // expected file
+  const char* figures;   // what the file says, worked out by hand
 };
 
 class Bid84Test : public BidExportTest, public ::testing::WithParamInterface<Bid84Case> {};
@@ -265,6 +560,7 @@ TEST_P(Bid84Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
   ui.files.push_back({Path(c.name), c.entry});
   m_document->OnExportBid();
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0];
+  EXPECT_EQ(BidFiguresOf(m_dir / c.name), c.figures);
   ExpectFile(c.name, c.expected);
   // Written as the bid, left as the tender's working copy.
   EXPECT_EQ(Utf8(Text(root.Award->DP)), "81");
@@ -284,10 +580,11 @@ TEST_P(Bid84Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, Bid84Test,
-    ::testing::Values(Bid84Case{"x83", kBid84Xml, "Angebot.x84", "Einfamilienhaus.x84"},
-                      Bid84Case{"p83", kBid84Gaeb2000, "Angebot.p84", "Einfamilienhaus.p84"},
-                      Bid84Case{"p83", kBid84Ostrel81, "Angebot.p84", "Einfamilienhaus-ostrel81.p84"},
-                      Bid84Case{"d83", kBid84Gaeb90, "Angebot.d84", "Einfamilienhaus.d84"}),
+    ::testing::Values(Bid84Case{"x83", kBid84Xml, "Angebot.x84", "Einfamilienhaus.x84", kBid84Figures},
+                      Bid84Case{"p83", kBid84Gaeb2000, "Angebot.p84", "Einfamilienhaus.p84", kBid84Figures},
+                      Bid84Case{"p83", kBid84Ostrel81, "Angebot.p84", "Einfamilienhaus-ostrel81.p84",
+                                kBid84Ostrel81Figures},
+                      Bid84Case{"d83", kBid84Gaeb90, "Angebot.d84", "Einfamilienhaus.d84", kBid84Figures}),
     [](const auto& info) {
       std::string name = std::string(info.param.expected).substr(15);
       for (char& ch : name)
@@ -326,6 +623,7 @@ TEST_P(Bid85Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
   ui.files.push_back({Path(c.name), c.entry});
   m_document->OnExportAlternativeBid();
   EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(BidFiguresOf(m_dir / c.name), kBid85Figures);
   ExpectFile(c.name, c.expected);
   // The model itself is left as it was.
   EXPECT_EQ(Figures(root), before);
@@ -521,6 +819,70 @@ TEST_F(BidExportTest, OnlyGaebDaXmlIsSigned) {
   EXPECT_TRUE(fs::exists(m_dir / "b.x84"));
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_NE(ui.Messages()[0].find("wurde nicht signiert"), std::string::npos);
+  platform::SetKitSearchPath(savedPath);
+}
+
+// The batch export with "Signatur" on in the profile writes the bid as without signing,
+// whatever the kit does; a kit that is absent or fails leaves it unsigned and says so on
+// standard error, the working kit signs it.
+TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigned) {
+  LoadPricedSample("x83");
+  const std::string document = Utf8(Path("Einfamilienhaus.tdx"));
+  // Each run starts a fresh application, as the program does.
+  TheApp().SetUserInterface(nullptr);
+  TheApp().SetDocument(nullptr);
+  m_document.reset();
+  const std::string savedPath = platform::KitSearchPath();
+  struct Run {
+    const char* name;
+    int signing;        // the profile's "Signatur"
+    const char* kit;    // folder of fake kits
+    const char* code;   // the kit's result code, null for its default
+    bool signs;
+    const char* told;   // on standard error, null for nothing about signing
+  };
+  const Run runs[] = {
+      {"off", 0, "signing", nullptr, false, nullptr},
+      {"signed", 1, "signing", nullptr, true, nullptr},
+      {"absent", 1, "absent", nullptr, false, "wurde nicht signiert"},
+      {"incomplete", 1, "incomplete", nullptr, false, "wurde nicht signiert"},
+      {"no-card", 1, "null-card", nullptr, false, "wurde nicht signiert"},
+      {"throwing", 1, "throwing", nullptr, false, "wurde nicht signiert"},
+      {"negative", 1, "signing", "-1", false, "wurde nicht signiert"},
+      // A positive code shows the kit's own message only.
+      {"cancelled", 1, "signing", "10", false, "Abbruch durch Benutzer."},
+  };
+  std::string unsignedBid;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    ResetTheApp();
+    ASSERT_TRUE(TheApp().WriteProfileInt(u"Defaults", u"Signatur", run.signing));
+    platform::SetKitSearchPath(std::string(CORE_FAKE_SIGN_KITS) + "/" + run.kit);
+    if (run.code) setenv("FAKE_XMLSIGN_CODE", run.code, 1);
+    const std::string bid = std::string("Angebot-") + run.name + ".x84";
+    CTendiroCommandLineInfo commandLine(TheApp());
+    commandLine.ParseCommandLine(std::vector<std::u16string>{u"/BC", u"/export", Path(bid), platform::FromUtf8(document)});
+    ASSERT_TRUE(IsBatchRun(TheApp()));
+    testing::internal::CaptureStderr();
+    const int exitCode = RunBatchMode(TheApp(), commandLine);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    unsetenv("FAKE_XMLSIGN_CODE");
+
+    EXPECT_EQ(exitCode, kExitOk) << errors;
+    ASSERT_TRUE(fs::exists(m_dir / bid));
+    if (unsignedBid.empty()) unsignedBid = Masked(Read(bid));
+    EXPECT_EQ(Masked(Read(bid)), unsignedBid);
+    EXPECT_EQ(BidFiguresOf(m_dir / bid), kBid84Figures);
+    EXPECT_EQ(fs::exists(m_dir / (bid + ".sxml")), run.signs);
+    if (run.told) {
+      EXPECT_NE(errors.find(run.told), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find("signiert"), std::string::npos) << errors;
+    }
+    if (run.told && std::string(run.told) == "wurde nicht signiert") {
+      EXPECT_NE(errors.find(Utf8(Path(bid))), std::string::npos) << errors;  // names the bid
+    }
+  }
   platform::SetKitSearchPath(savedPath);
 }
 

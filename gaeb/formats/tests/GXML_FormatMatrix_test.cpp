@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -124,14 +125,18 @@ class FormatMatrix : public testing::TestWithParam<MatrixParam> {
   std::string m_folder;
 };
 
-// What a written format carries of the items listed from the model it was written from; the
-// closing note of the round trips lists the same limits.
-std::string Carried(GXML_GAEB& model, Form output, bool kit) {
-  // Without the kit the GAEB 90/2000 model holds plain texts: the plain text of each text
-  // element, so that table cells run into each other.
-  const bool plain = !kit && (output == Form::P83 || output == Form::D83);
+// What the written formats, one after the other, carry of the items listed from the model they
+// were written from; the closing note of the round trips lists the same limits.
+std::string Carried(GXML_GAEB& model, std::initializer_list<Form> written, bool kit) {
+  bool plain = false, oem = false;
+  for (Form form : written) {
+    // Without the kit the GAEB 90/2000 model holds plain texts: the plain text of each text
+    // element, so that table cells run into each other.
+    plain = plain || (!kit && (form == Form::P83 || form == Form::D83));
+    oem = oem || form == Form::D83;
+  }
   std::string list = GXML_ItemList(model, plain);
-  if (output != Form::D83) return list;
+  if (!oem) return list;
   // GAEB 90 is written in the OEM code page: what it lacks comes back as "?". The reader turns
   // brackets of long texts into braces, which keeps them apart from text complements.
   std::u16string text = platform::FromUtf8(list);
@@ -188,7 +193,11 @@ TEST_P(FormatMatrix, ItemsSurviveTheRoundTrip) {
   const std::string outputPath = m_folder + "/output" + Extension(output);
   ASSERT_TRUE(WriteModel(*read, output, outputPath));
   auto back = ReadModel(outputPath);
-  EXPECT_EQ(GXML_ItemList(*back), Carried(*read, output, kit));
+  const std::string items = GXML_ItemList(*back);
+  EXPECT_EQ(items, Carried(*read, {output}, kit));
+  // Also against the original tender, so that a loss in the first conversion shows, which the
+  // comparison with the intermediate model takes over unnoticed.
+  EXPECT_EQ(items, Carried(*source, {form, output}, kit)) << "compared with the original tender";
 }
 
 std::string MatrixName(const testing::TestParamInfo<MatrixParam>& info) {
@@ -231,7 +240,7 @@ TEST_P(PricedModels, ReadBackWithPricesAndPhase) {
   ASSERT_TRUE(WriteModel(*model, bid.form, path));
   auto back = ReadModel(path);
   EXPECT_EQ(Utf8Of(GXML_Find(back.get(), "Award/DP")), bid.phase);
-  const std::string expected = Carried(*model, bid.form, false);
+  const std::string expected = Carried(*model, {bid.form}, false);
   const std::string actual = GXML_ItemList(*back);
   // X84 and D84 are the reduced bid forms; P84 and the alternative bids carry the whole bill.
   if (std::string(bid.phase) == "84" && bid.form != Form::P83) {

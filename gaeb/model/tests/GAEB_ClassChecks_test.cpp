@@ -1,13 +1,18 @@
 // The element classes of the price sheets, invoice, catalogues, cost estimate, room book,
 // schedule planning, libraries and orders: each made by the reader's factory, walked, and checked
 // filled, empty and with a wrong value in every field; the classes with rules beyond their member
-// tables against golden message lists; the special rules case by case; long sibling chains.
+// tables against golden message lists; the special rules case by case; long sibling chains; the
+// member tables of the price sheets and of a few classes per area against hand-written ones.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "gaeb/model/GAEB_Check.h"
@@ -696,6 +701,269 @@ TEST(ClassChecks, UnknownObjectChecksNothingItKeeps) {
   EXPECT_EQ(kept->Reset(), 1);  // drops the element line too
   EXPECT_EQ(Narrow(kept->GetNamePointer()), "UnknownObject");
   EXPECT_FALSE(kept->HasChildArray());
+}
+
+// ---------------------------------------------------------------- hand-written class tables
+
+// The member tables of some classes written out by hand from the format's class descriptions,
+// so that a fault in the code's own tables (a member's type, width, id or mark) cannot hide
+// behind checks whose expectations come from those same tables. A row is
+// "Field type element-id mark" or "+Child mark"; marks: M mandatory, O optional, R repeated,
+// MR required and repeated, if<n> the lead of n members checked only when it holds a value,
+// alt one of a pair of alternatives (a rule of its own checks the pair, not the member's mark).
+struct HandClass {
+  const char* name;
+  int typeId;
+  std::vector<const char*> rows;
+};
+
+// Leaf shapes of the price breakdown sheets; the classes of one shape differ only in name,
+// type id and parent.
+const std::vector<const char*> kWagePercentLine1a = {"Zuschlag num_5_2 10189 M",
+                                                     "Betrag num_14_2 10201 M"};
+const std::vector<const char*> kSurchargeLine1a = {
+    "Lohn num_14_2 10202 M", "Stoffkosten num_14_2 10203 M", "Geraetekosten num_14_2 10204 M",
+    "NUKosten num_14_2 10205 O"};
+const std::vector<const char*> kCostTypeLine1a = {
+    "EKT num_14_2 10210 M", "Zuschlag num_14_2 10189 M", "AgbSumme num_14_2 10211 M"};
+const std::vector<const char*> kDirectCostLine1b = {
+    "Summe num_14_2 10109 M", "Umlage num_14_2 10221 M", "UmlageProz num_14_2 10222 M"};
+const std::vector<const char*> kDirectCostTotal1b = {"Summe num_14_2 10109 M",
+                                                     "Umlage num_14_2 10221 M"};
+const std::vector<const char*> kHoursLine1b = {
+    "Stunden num_14_2 10207 M", "KalkLohn num_14_2 10206 M", "Lohnanteil num_14_2 10220 M"};
+const std::vector<const char*> kWageAmountLine1b = {"Betrag1 num_14_2 10224 M",
+                                                    "Betrag2 num_14_2 10225 O"};
+const std::vector<const char*> kSurchargeLine1c = {
+    "Stoffe num_14_2 10236 M", "Sonderkosten num_14_2 10237 O", "NUKosten num_14_2 10205 O"};
+const std::vector<const char*> kCostTypeLine1c = {
+    "Betrag num_14_2 10201 M", "Zuschlag num_14_2 10189 M", "AgbSumme num_14_2 10211 M"};
+
+const std::vector<HandClass>& HandTables() {
+  static const auto* tables = new std::vector<HandClass>{
+      // price breakdown sheet 1a
+      {"EFB_Preis1a", 138,
+       {"+KalkLohn1a M", "+Zuschlag1a M", "+Angebot1a M", "ZusText1a GAEB_Text 10197 O"}},
+      {"KalkLohn1a", 159,
+       {"PolML alphanum_1 10198 alt", "PolZuschl alphanum_1 10199 alt",
+        "Mittellohn1a num_14_2 10200 M", "+Sozialkosten1a M", "+LohnNebenK1a M",
+        "+Sonstiges1a O", "+SumKalLohn1a M"}},
+      {"Zuschlag1a", 253,
+       {"+Baustelle1a O", "+Pachten1a O", "+Gehaelter1a O", "+Sonderkosten1a O", "+BGK1a O",
+        "+AGK1a M", "+WuG1a M", "+Gesamt1a M"}},
+      {"Angebot1a", 109,
+       {"KalkLohn num_14_2 10206 M", "Stunden num_14_2 10207 M", "+Lohnkosten1a M",
+        "+Stoffkosten1a M", "+Geraetekost1a M", "+NUKosten1a O",
+        "Herstellkosten num_14_2 10208 M", "AgbGesSumme num_14_2 10209 M"}},
+      {"Sozialkosten1a", 224, kWagePercentLine1a},
+      {"LohnNebenK1a", 189, kWagePercentLine1a},
+      {"Sonstiges1a", 222, kWagePercentLine1a},
+      {"SumKalLohn1a", 232, kWagePercentLine1a},
+      {"Baustelle1a", 118, kSurchargeLine1a},
+      {"Pachten1a", 207, kSurchargeLine1a},
+      {"Gehaelter1a", 151, kSurchargeLine1a},
+      {"Sonderkosten1a", 220, kSurchargeLine1a},
+      {"BGK1a", 127, kSurchargeLine1a},
+      {"AGK1a", 106, kSurchargeLine1a},
+      {"WuG1a", 248, kSurchargeLine1a},
+      {"Gesamt1a", 153, kSurchargeLine1a},
+      {"Lohnkosten1a", 188, kCostTypeLine1a},
+      {"Stoffkosten1a", 230, kCostTypeLine1a},
+      {"Geraetekost1a", 152, kCostTypeLine1a},
+      {"NUKosten1a", 204, kCostTypeLine1a},
+      // price breakdown sheet 1b
+      {"EFB_Preis1b", 139, {"+Angebot1b M", "+KalkLohn1b M", "ZusText1b GAEB_Text 10212 O"}},
+      {"Angebot1b", 110,
+       {"+EKTLohnAnt1b R", "+EKTLohn1b M", "+EKTStoffe1b M", "+EKTGeraete1b M", "+EKTNU1b O",
+        "+EKT1b M", "+BGKLohn1b O", "Gehaelter num_14_2 10213 O", "RepGeraet num_14_2 10214 O",
+        "TransGeraet num_14_2 10215 O", "SonderBau num_14_2 10216 O", "BGK num_14_2 10217 O",
+        "AGK num_14_2 10218 M", "WuG num_14_2 10219 M", "AgbGesSumme num_14_2 10209 M"}},
+      {"KalkLohn1b", 160,
+       {"PolML alphanum_1 10198 alt", "PolBGK alphanum_1 10223 alt", "+Mittellohn1b M",
+        "+Sozialkosten1b M", "+LohnNebenK1b M", "+Sonstiges1b O", "+SumKalLohn1b M"}},
+      {"EKTLohn1b", 144, kDirectCostLine1b},
+      {"EKTStoffe1b", 147, kDirectCostLine1b},
+      {"EKTGeraete1b", 143, kDirectCostLine1b},
+      {"EKTNU1b", 146, kDirectCostLine1b},
+      {"EKT1b", 142, kDirectCostTotal1b},
+      {"EKTLohnAnt1b", 145, kHoursLine1b},
+      {"BGKLohn1b", 128, kHoursLine1b},
+      {"Mittellohn1b", 202, kWageAmountLine1b},
+      {"Sozialkosten1b", 225, kWageAmountLine1b},
+      {"LohnNebenK1b", 190, kWageAmountLine1b},
+      {"Sonstiges1b", 223, kWageAmountLine1b},
+      {"SumKalLohn1b", 233, kWageAmountLine1b},
+      // price breakdown sheet 1c
+      {"EFB_Preis1c", 140,
+       {"+VLohn1c M", "+Zuschlag1c M", "+Angebot1c M", "ZusText1c GAEB_Text 10226 O"}},
+      {"VLohn1c", 243,
+       {"Mittellohn num_14_2 10227 M", "ZuschlSozialK num_14_2 10228 M",
+        "Sozialkosten num_14_2 10229 M", "KalkLohn num_14_2 10206 M",
+        "LohnNebenKost num_14_2 10230 M", "ZuschlML alphanum_1 10231 alt",
+        "ZuschlKL alphanum_1 10232 alt", "ZuschlAGK num_14_2 10233 M", "AGK num_14_2 10218 M",
+        "ZwSumme num_14_2 10234 M", "WuG num_14_2 10219 M", "VLohn num_14_2 10235 M"}},
+      {"Zuschlag1c", 254, {"+StoffGK1c M", "+AGK1c M", "+WuG1c M", "+Gesamt1c M"}},
+      {"Angebot1c", 111,
+       {"VLohn num_14_2 10235 M", "Stunden num_14_2 10207 M", "Lohnkosten1c num_14_2 10238 M",
+        "+Stoffkosten1c M", "+Sonderkosten1c O", "+NUKosten1c O",
+        "AgbGesSum1c num_14_2 10239 M"}},
+      {"StoffGK1c", 229, kSurchargeLine1c},
+      {"AGK1c", 107, kSurchargeLine1c},
+      {"WuG1c", 249, kSurchargeLine1c},
+      {"Gesamt1c", 154, kSurchargeLine1c},
+      {"Stoffkosten1c", 231, kCostTypeLine1c},
+      {"Sonderkosten1c", 221, kCostTypeLine1c},
+      {"NUKosten1c", 205, kCostTypeLine1c},
+      // price breakdown sheets 1d and 2
+      {"EFB_Preis1d", 141, {"+VLohn1d M", "+Angebot1d M", "ZusText1d GAEB_Text 10240 O"}},
+      {"VLohn1d", 244,
+       {"StdVSatz num_14_2 10241 M", "LohnNebenK num_14_2 10242 M", "VLohn num_14_2 10235 M"}},
+      {"Angebot1d", 112,
+       {"VLohn num_14_2 10235 M", "Stunden num_14_2 10207 M", "Lohnkosten1d num_14_2 10243 M",
+        "Stoffkosten1d num_14_2 10244 M", "Sonderkosten1d num_14_2 10245 O", "+NUKosten1d O",
+        "+AgbGesSum1d M"}},
+      {"NUKosten1d", 206, kCostTypeLine1c},
+      {"AgbGesSum1d", 105, kCostTypeLine1c},
+      {"EFB_Preis2", 266,
+       {"OZ GAEB_OZ 10137 M", "Bezeichnung alphanum_20 10246 O", "ME alphanum_4 10156 O",
+        "Stunden num_14_2 10207 O", "Lohnkosten2 num_14_2 10247 O",
+        "Stoffkosten2 num_14_2 10248 O", "Geraetekosten2 num_14_2 10249 O",
+        "NUKosten2 num_14_2 10250 O", "EP num_14_2 10157 O"}},
+      // invoice
+      {"ReInfo", 218,
+       {"ReNr alphanum_12 10253 M", "ReBez alphanum_40 10254 O", "ReDatum GAEB_Datum 10255 M",
+        "BuchDatum GAEB_Datum 10256 O", "Mandant alphanum_40 10257 O",
+        "Kostenstelle alphanum_20 10258 O", "BuchNrAG alphanum_10 10259 O",
+        "KTr alphanum_20 10260 O", "ReArt num_1_0 10261 M", "AuftrNr alphanum_20 10029 O",
+        "AuftrDatum GAEB_Datum 10030 O", "AbrArt num_1_0 10262 O",
+        "InstHaltAuftr alphanum_1 10263 O", "+InstHaltInfo O", "ReTyp num_1_0 10264 M",
+        "ReZahl num_3_0 10265 O", "ReAG alphanum_1 10266 O", "AufmassInfo alphanum_80 10267 O",
+        "RePruef alphanum_1 10268 O", "Wae alphanum_4 10012 M", "WaeBez alphanum_50 10013 O",
+        "USt num_5_2 10114 O", "+ReAnteil MR", "+Zahlung R", "SkProz num_5_2 10269 O",
+        "SkTage num_3_0 10270 O", "ZahlZiel num_3_0 10271 O"}},
+      {"Zahlung", 250,
+       {"ZaArt num_1_0 10273 M", "Datum GAEB_Datum 10003 M", "ReZahl num_3_0 10265 M",
+        "Betrag num_14_2 10201 M", "AnweisBetrag num_14_2 10274 O"}},
+      // catalogues
+      {"MeEinheit", 200,
+       {"ME alphanum_4 10156 M", "Faktor num_10_4 10179 O", "MeBezug alphanum_4 10277 O",
+        "Rundung num_2_0 10278 O", "Dimension num_1_0 10279 O"}},
+      // cost estimate and room book
+      {"Variable", 239,
+       {"Name alphanum_64 10009 M", "Bez alphanum_80 10010 O", "Ansatz GAEB_MathFormel 10295 O",
+        "Wert num_12_3 10296 O", "ME alphanum_4 10156 M", "Art alphanum_1 10020 O",
+        "CADId alphanum_100 10297 O"}},
+      {"TeilLstRef", 236,
+       {"+KatZuord MR", "Alternativ alphanum_1 10301 O", "Bedarf alphanum_1 10144 O",
+        "RelAbs alphanum_1 10302 O", "Ansatz GAEB_MathFormel 10295 O",
+        "Menge num_12_3 10153 M"}},
+      {"RaumInfo", 215,
+       {"Name alphanum_8 10009 M", "Bez alphanum_60 10010 O", "Datum GAEB_Datum 10003 O",
+        "Wae alphanum_4 10012 if2", "WaeBez alphanum_40 10013 O", "+RaumGlied MR"}},
+      // schedule planning and libraries
+      {"Zeitspanne", 251,
+       {"ZSIdent num_3_0 10326 M", "Von GAEB_Uhrzeit 10327 M", "Bis GAEB_Uhrzeit 10328 M",
+        "AZArt num_2_0 10329 M"}},
+      {"Bibgr", 129,
+       {"GesamtSchl alphanum_30 10339 M", "GesamtSchlPar alphanum_30 10340 M",
+        "Bez alphanum_60 10010 M", "Einheit alphanum_20 10341 M", "Preis num_14_2 10342 M",
+        "Wae alphanum_4 10012 M"}},
+      // orders
+      {"BestLieferort", 124, {"IDNr alphanum_20 10399 O", "ILN alphanum_13 10077 O", "+Adresse M"}},
+  };
+  return *tables;
+}
+
+std::vector<std::string> Split(const std::string& row) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : row + ' ') {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  return out;
+}
+
+// The width a field type's name stands for: "w<n>" for texts (-1 unlimited), "<digits>.<decimals>"
+// for numbers, as the field types are described.
+std::string NamedWidth(const std::string& type) {
+  static const std::map<std::string, std::string> kSpecial = {
+      {"GAEB_OZ", "w14"},     {"GAEB_Datum", "w10"},      {"GAEB_Uhrzeit", "w5"},
+      {"GAEB_Woche", "w7"},   {"GAEB_StLNr", "w17"},      {"GAEB_Text", "w-1"},
+      {"GAEB_LVText", "w-1"}, {"GAEB_MathFormel", "w-1"}, {"num_12_3", "13.3"}};
+  if (auto it = kSpecial.find(type); it != kSpecial.end()) return it->second;
+  if (type.rfind("alphanum_", 0) == 0) return "w" + type.substr(9);
+  if (type.rfind("num_", 0) == 0) {
+    std::string format = type.substr(4);
+    format[format.find('_')] = '.';
+    return format;
+  }
+  return "?";
+}
+
+std::string ClassName(const GAEB_NumAlphanum& field) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(field).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : typeid(field).name();
+  std::free(demangled);
+  return name;
+}
+
+std::string FieldWidth(GAEB_NumAlphanum& field) {
+  if (auto* text = dynamic_cast<alphanum*>(&field)) return "w" + std::to_string(text->GetWidth());
+  int digits = 0, decimals = 0;
+  if (auto* number = dynamic_cast<num*>(&field)) number->GetFormat(digits, decimals);
+  return std::to_string(digits) + "." + std::to_string(decimals);
+}
+
+std::string Mark(int flags) {
+  if (const int group = GAEB_IfSetCount(flags)) return "if" + std::to_string(group);
+  std::string mark = std::string(flags & GAEB_MANDATORY ? "M" : "") + (flags & GAEB_REPEAT ? "R" : "");
+  return mark.empty() ? "O" : mark;
+}
+
+TEST(ClassChecks, MemberTablesMatchTheHandWrittenOnes) {
+  std::map<std::string, int> typeIds;
+  for (const HandClass& hand : HandTables()) typeIds[hand.name] = hand.typeId;
+  for (const HandClass& hand : HandTables()) {
+    SCOPED_TRACE(hand.name);
+    Instance instance(hand.name);
+    GAEB_Element* object = instance.object.get();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetTypeId(), hand.typeId);
+    std::vector<std::string> expected, actual;
+    for (const char* row : hand.rows) {
+      const std::vector<std::string> w = Split(row);
+      if (w[0][0] == '+') {
+        const auto child = typeIds.find(w[0].substr(1));
+        expected.push_back(w[0] + " " + w[1] + " " +
+                           (child != typeIds.end() ? std::to_string(child->second) : "-"));
+        continue;
+      }
+      // An alternative's own mark is optional: the pair's rule reports a missing value.
+      expected.push_back(w[0] + " " + w[1] + " " + NamedWidth(w[1]) + " " + w[2] + " " +
+                         (w[3] == "alt" ? "O" : w[3]));
+    }
+    for (const GAEB_MemberInfo& m : object->Info().members) {
+      const std::string name = Narrow(m.name);
+      if (!m.IsField()) {
+        const bool known = typeIds.count(name) > 0;
+        actual.push_back("+" + name + " " + Mark(m.flags) + " " +
+                         (known ? std::to_string(m.childTypeId) : "-"));
+        continue;
+      }
+      GAEB_NumAlphanum& field = *m.field(object);
+      EXPECT_EQ(Narrow(field.GetNamePointer()), name);
+      EXPECT_EQ(field.GetElementId(), m.elementId) << name;
+      actual.push_back(name + " " + ClassName(field) + " " + FieldWidth(field) + " " +
+                       std::to_string(m.elementId) + " " + Mark(m.flags));
+    }
+    EXPECT_EQ(actual, expected);
+  }
 }
 
 // Counts the objects a walk enters, by type id.
