@@ -33,7 +33,6 @@ CXMLSaxAttribut::CXMLSaxAttribut(const char16_t* uri, const char16_t* localName,
       m_qName(qName ? qName : u""),
       m_value(value ? value : u"") {}
 
-uint32_t CXMLSaxHandler::GetSourceOffset() { return 0; }
 
 bool CXMLSaxHandler::GetDate(const char16_t* text, int& year, int& month, int& day) {
   return XMLConvertText2Date(text, year, month, day);

@@ -75,7 +75,7 @@ class ORVOXML_API CXMLSaxHandler {
   static bool GetData(const char16_t* text, const unsigned char*& bytes, uint32_t& length);
 
  private:
-  friend class CXMLManager;
+  friend class ParserLink;
   friend class CMySAXHandler;
   friend void ReleaseSharedBinBlock();
   XERCES_CPP_NAMESPACE::SAX2XMLReader* m_pParser = nullptr;  // the running load's reader, not owned

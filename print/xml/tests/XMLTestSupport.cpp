@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,43 @@ std::string TempFolder::Listing() const {
   std::string out;
   for (const auto& name : names) out += (out.empty() ? "" : " ") + name;
   return out;
+}
+
+std::string Dump(const CXMLNode* node) {
+  if (!node) return "<null>";
+  if (node->GetNodeType() == CXMLNode::TEXT_NODE)
+    return "\"" + Utf8(static_cast<const CXMLTextNode*>(node)->GetText()) + "\"";
+  if (node->GetNodeType() == CXMLNode::BINARY_NODE) {
+    const unsigned char* bytes = nullptr;
+    int32_t length = 0;
+    static_cast<const CXMLBinNode*>(node)->GetData(bytes, length);
+    std::string out = "#";
+    for (int32_t i = 0; i < length; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+      out += hex;
+    }
+    return out;
+  }
+  std::string out = Utf8(node->GetTagName());
+  if (node->GetAttributes()[0]) {
+    out += "[";
+    for (CXMLAttribut** a = node->GetAttributes(); *a; ++a)
+      out += (a == node->GetAttributes() ? "" : " ") + Utf8((*a)->GetName()) + "=" + Utf8((*a)->GetValue());
+    out += "]";
+  }
+  if (node->GetFirstChild()) {
+    out += "(";
+    for (CXMLNode** c = node->GetChildren(); *c; ++c) out += (c == node->GetChildren() ? "" : ",") + Dump(*c);
+    out += ")";
+  }
+  return out;
+}
+
+DocumentPtr LoadTree(const std::string& bytes, bool qualifiedNames) {
+  return DocumentPtr(CXMLManager::GetInstance().LoadDocument(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                             static_cast<uint32_t>(bytes.size()), true, false,
+                                                             nullptr, false, qualifiedNames));
 }
 
 std::string ReadFile(const std::string& path) {

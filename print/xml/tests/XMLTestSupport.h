@@ -64,6 +64,12 @@ class TempFolder {
   std::string m_path;
 };
 
+// A node as one line: tag[attr=value ...](children), texts in quotes, binary data as #hex.
+std::string Dump(const CXMLNode* node);
+
+// Loads bytes as a tree (validation on, schema off, no location) and owns the document.
+DocumentPtr LoadTree(const std::string& bytes, bool qualifiedNames = false);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
