@@ -27,8 +27,8 @@ struct AsciiClasses {
   unsigned char of[128];
   constexpr AsciiClasses() : of() {
     for (int c = 0; c < 0x20; ++c) of[c] = kForbidden;
-    of['\t'] = of['\n'] = of['\r'] = kCopy;
-    of['<'] = of['>'] = of['&'] = of['\''] = of['"'] = kEscape;
+    for (unsigned char c : {'\t', '\n', '\r'}) of[c] = kCopy;
+    for (unsigned char c : {'<', '>', '&', '\'', '"'}) of[c] = kEscape;
   }
 };
 constexpr AsciiClasses kAscii;

@@ -71,6 +71,14 @@ class Scanner {
 
 bool Empty(const char16_t* text) { return !text || !*text; }
 
+// Where atof and atol start reading: after white space and one sign.
+const char16_t* SkipBlanksAndSign(const char16_t* p, bool& negative) {
+  while (IsCSpace(*p)) ++p;
+  negative = false;
+  if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
+  return p;
+}
+
 }  // namespace
 
 const char16_t* XMLConvertDate2Text(int year, int month, int day) {
@@ -201,10 +209,8 @@ bool OverflowedDecimal(std::string_view text) {
 
 bool XMLConvertText2Double(const char16_t* text, double& value) {
   if (Empty(text)) return false;
-  const char16_t* p = text;
-  while (IsCSpace(*p)) ++p;
   bool negative = false;
-  if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
+  const char16_t* p = SkipBlanksAndSign(text, negative);
   if (*p == u'+' || *p == u'-') return value = 0, true;  // a second sign: no number
   std::string ascii;
   for (const char16_t* q = p; *q && *q < 0x80; ++q) ascii.push_back(static_cast<char>(*q));
@@ -236,10 +242,8 @@ bool XMLConvertText2Double(const char16_t* text, double& value) {
 
 bool XMLConvertText2Long(const char16_t* text, int32_t& value) {
   if (Empty(text)) return false;
-  const char16_t* p = text;
-  while (IsCSpace(*p)) ++p;
   bool negative = false;
-  if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
+  const char16_t* p = SkipBlanksAndSign(text, negative);
   constexpr long long kMax = std::numeric_limits<int32_t>::max();
   long long magnitude = 0;
   for (; *p >= u'0' && *p <= u'9'; ++p) {

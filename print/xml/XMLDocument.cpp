@@ -248,20 +248,23 @@ void CXMLNode::Save(XMLOutput& out, bool formatted, int depth) const {
   out.EndTag(m_tagName.c_str());
 }
 
+// ---------------------------------------------------------------- CXMLLeafNode
+
+void CXMLLeafNode::SetTagName(const char16_t*) { ThrowNotSupported(); }
+CXMLNode* CXMLLeafNode::CreateChild(const char16_t*, CXMLNode*) { ThrowNotSupported(); }
+CXMLNode* CXMLLeafNode::CopyChild(const CXMLNode*, CXMLNode*) { ThrowNotSupported(); }
+CXMLTextNode* CXMLLeafNode::CreateTextChild(const char16_t*) { ThrowNotSupported(); }
+CXMLBinNode* CXMLLeafNode::CreateBinChild() { ThrowNotSupported(); }
+void CXMLLeafNode::SetAttribute(const char16_t*, const char16_t*) { ThrowNotSupported(); }
+const char16_t* CXMLLeafNode::GetTextChildValue() const { ThrowNotSupported(); }
+void CXMLLeafNode::SetTextChildValue(const char16_t*) { ThrowNotSupported(); }
+CXMLNode** CXMLLeafNode::GetNodes(const char16_t*) { return GetChildren(); }
+
+
 // ---------------------------------------------------------------- CXMLTextNode
 
 CXMLTextNode::CXMLTextNode(const char16_t* text, CXMLNode* parent)
-    : CXMLNode(nullptr, parent), m_text(text ? text : u"") {}
-
-void CXMLTextNode::SetTagName(const char16_t*) { ThrowNotSupported(); }
-CXMLNode* CXMLTextNode::CreateChild(const char16_t*, CXMLNode*) { ThrowNotSupported(); }
-CXMLNode* CXMLTextNode::CopyChild(const CXMLNode*, CXMLNode*) { ThrowNotSupported(); }
-CXMLTextNode* CXMLTextNode::CreateTextChild(const char16_t*) { ThrowNotSupported(); }
-CXMLBinNode* CXMLTextNode::CreateBinChild() { ThrowNotSupported(); }
-void CXMLTextNode::SetAttribute(const char16_t*, const char16_t*) { ThrowNotSupported(); }
-const char16_t* CXMLTextNode::GetTextChildValue() const { ThrowNotSupported(); }
-void CXMLTextNode::SetTextChildValue(const char16_t*) { ThrowNotSupported(); }
-CXMLNode** CXMLTextNode::GetNodes(const char16_t*) { return GetChildren(); }
+    : CXMLLeafNode(parent), m_text(text ? text : u"") {}
 
 void CXMLTextNode::SetText(const char16_t* text) {
   m_text.clear();
@@ -313,17 +316,7 @@ void CXMLTextNode::Save(XMLOutput& out, bool, int) const { out.Text(m_text); }
 
 // ---------------------------------------------------------------- CXMLBinNode
 
-CXMLBinNode::CXMLBinNode(CXMLNode* parent) : CXMLNode(nullptr, parent) {}
-
-void CXMLBinNode::SetTagName(const char16_t*) { ThrowNotSupported(); }
-CXMLNode* CXMLBinNode::CreateChild(const char16_t*, CXMLNode*) { ThrowNotSupported(); }
-CXMLNode* CXMLBinNode::CopyChild(const CXMLNode*, CXMLNode*) { ThrowNotSupported(); }
-CXMLTextNode* CXMLBinNode::CreateTextChild(const char16_t*) { ThrowNotSupported(); }
-CXMLBinNode* CXMLBinNode::CreateBinChild() { ThrowNotSupported(); }
-void CXMLBinNode::SetAttribute(const char16_t*, const char16_t*) { ThrowNotSupported(); }
-const char16_t* CXMLBinNode::GetTextChildValue() const { ThrowNotSupported(); }
-void CXMLBinNode::SetTextChildValue(const char16_t*) { ThrowNotSupported(); }
-CXMLNode** CXMLBinNode::GetNodes(const char16_t*) { return GetChildren(); }
+CXMLBinNode::CXMLBinNode(CXMLNode* parent) : CXMLLeafNode(parent) {}
 
 void CXMLBinNode::SetData(const unsigned char* bytes, int32_t length) {
   DeleteData();

@@ -152,7 +152,8 @@ class ORVOXML_API CXMLNode {
   CXMLNode* m_parent;
 };
 
-class ORVOXML_API CXMLTextNode : public CXMLNode {
+// What text and binary nodes share: element operations raise id 1 (text 13), queries find nothing.
+class ORVOXML_API CXMLLeafNode : public CXMLNode {
  public:
   void SetTagName(const char16_t* name) override;
   CXMLNode* CreateChild(const char16_t* name, CXMLNode* before) override;
@@ -160,10 +161,17 @@ class ORVOXML_API CXMLTextNode : public CXMLNode {
   CXMLTextNode* CreateTextChild(const char16_t* text) override;
   CXMLBinNode* CreateBinChild() override;
   void SetAttribute(const char16_t* name, const char16_t* value) override;
-  NodeType GetNodeType() const override { return TEXT_NODE; }
   const char16_t* GetTextChildValue() const override;
   void SetTextChildValue(const char16_t* text) override;
   CXMLNode** GetNodes(const char16_t* path) override;
+
+ protected:
+  explicit CXMLLeafNode(CXMLNode* parent) : CXMLNode(nullptr, parent) {}
+};
+
+class ORVOXML_API CXMLTextNode : public CXMLLeafNode {
+ public:
+  NodeType GetNodeType() const override { return TEXT_NODE; }
 
   // Null or empty gives "". A text XML cannot carry raises id 5 and leaves the node empty.
   virtual void SetText(const char16_t* text);
@@ -194,18 +202,9 @@ class ORVOXML_API CXMLTextNode : public CXMLNode {
   std::u16string m_text;
 };
 
-class ORVOXML_API CXMLBinNode : public CXMLNode {
+class ORVOXML_API CXMLBinNode : public CXMLLeafNode {
  public:
-  void SetTagName(const char16_t* name) override;
-  CXMLNode* CreateChild(const char16_t* name, CXMLNode* before) override;
-  CXMLNode* CopyChild(const CXMLNode* source, CXMLNode* before) override;
-  CXMLTextNode* CreateTextChild(const char16_t* text) override;
-  CXMLBinNode* CreateBinChild() override;
-  void SetAttribute(const char16_t* name, const char16_t* value) override;
   NodeType GetNodeType() const override { return BINARY_NODE; }
-  const char16_t* GetTextChildValue() const override;
-  void SetTextChildValue(const char16_t* text) override;
-  CXMLNode** GetNodes(const char16_t* path) override;
 
   // Keeps an own copy; null bytes or a length of 0 or less leave the node without data.
   virtual void SetData(const unsigned char* bytes, int32_t length);

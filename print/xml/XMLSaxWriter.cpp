@@ -26,12 +26,7 @@ void CXMLSaxWriter::StartDocument(const char16_t* path, bool formatted) {
   m_output = std::make_unique<XMLOutput>(m_file->Stream());
   m_stream = nullptr;
   m_bOwnStream = false;
-  m_bFormatted = formatted;
-  m_bLastWasText = m_bCloseStartTag = false;
-  m_pOpenElements = std::make_unique<CStringStack>();
-  ORVOXML_CHECK(m_TabCount == 0);
-  m_TabCount = 0;
-  m_output->Declaration();
+  BeginDocument(formatted);
 }
 
 void CXMLSaxWriter::StartDocument(std::ostream* stream, bool formatted, bool ownStream) {
@@ -44,6 +39,10 @@ void CXMLSaxWriter::StartDocument(std::ostream* stream, bool formatted, bool own
   m_stream = stream;
   m_bOwnStream = ownStream;
   m_output = std::make_unique<XMLOutput>(*stream);
+  BeginDocument(formatted);
+}
+
+void CXMLSaxWriter::BeginDocument(bool formatted) {
   m_bFormatted = formatted;
   m_bLastWasText = m_bCloseStartTag = false;
   m_pOpenElements = std::make_unique<CStringStack>();

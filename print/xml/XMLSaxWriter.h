@@ -48,6 +48,7 @@ class ORVOXML_API CXMLSaxWriter {
  private:
   void CloseTag();
   void CloseEmptyTag();
+  void BeginDocument(bool formatted);
   void CheckOpen() const;
   void CloseOpenStartTag();
   void Finish();
