@@ -23,9 +23,6 @@ class GAEB_ObjectBase;
 // Object blocks nested deeper than this are reported and skipped, so a hostile file cannot
 // exhaust the stack.
 inline constexpr int G2K_MAX_DEPTH = 256;
-// Reader messages per file; a file that would give more (a TAB on every line of a large file)
-// gets one closing note instead of unbounded message records.
-inline constexpr int G2K_MAX_READER_MESSAGES = 10000;
 
 // ---------------------------------------------------------------- reading
 

@@ -11,5 +11,5 @@ void G2K_Report(GAEB_GAEB_Root& root, GAEB_ObjectBase* object, int severity, int
                 const GAEB_String& path, const GAEB_String& a1 = GAEB_String(),
                 const GAEB_String& a2 = GAEB_String(), const GAEB_String& a3 = GAEB_String());
 
-// Starts the count of G2K_MAX_READER_MESSAGES for one file.
+// Starts the count of GAEB_MAX_READER_MESSAGES for one file.
 void G2K_ResetMessageCap();

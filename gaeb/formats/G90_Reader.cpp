@@ -132,13 +132,11 @@ G90_Reader::G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress)
 
 void G90_Reader::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
                         const std::u16string& a2, const std::u16string& a3) {
-  if (m_reported > G90_MAX_MESSAGES) return;
-  if (m_reported++ == G90_MAX_MESSAGES) {
+  const bool take = m_cap.Take([&](const GAEB_String& note) {
     GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"),
-                       GAEB_MESSAGE_LITERAL,
-                       GAEB_String(u"Zu viele Meldungen: weitere Meldungen dieser Datei werden nicht ausgegeben."));
-    return;
-  }
+                       GAEB_MESSAGE_LITERAL, note);
+  });
+  if (!take) return;
   GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"), index,
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
 }

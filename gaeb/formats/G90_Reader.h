@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "gaeb/formats/G90_Records.h"
+#include "gaeb/model/GAEB_Error.h"
 
 class GAEB_GAEB;
 class GAEB_GAEB_Root;
@@ -39,8 +40,6 @@ struct G90_OzParts {
 
 // Physical-line limit of the reader: a longer line is cut there and its rest read as the next.
 inline constexpr int G90_LINE_BUFFER = 200;
-// Messages per file; a damaged file of many lines must not flood the model's list.
-inline constexpr int G90_MAX_MESSAGES = 10000;
 // Characters of one text the reader builds from lines (long text, designation, contract text,
 // STLB values); later lines of that text are dropped and reported once per file.
 inline constexpr std::size_t G90_MAX_TEXT = 100000;
@@ -178,7 +177,7 @@ class G90_Reader {
   int m_shareCount = 0;
   int m_line = 0;
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
-  int m_reported = 0;
+  GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
   // False (and reported once) when appending `added` characters to `text` passes G90_MAX_TEXT.
   bool TextRoom(const std::u16string& text, std::size_t added);

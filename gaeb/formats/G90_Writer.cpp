@@ -289,23 +289,8 @@ void GAEB90Export::PutUnsigned(G90_Field field, double value, const char* fieldN
 // ---------------------------------------------------------------- value texts
 
 std::string GAEB90Export::FormatDate(std::string_view text) {
-  // "%d.%d.%d": optional blanks and sign before each number.
   int parts[3] = {0, 0, 0};
-  std::size_t i = 0;
-  for (int k = 0; k < 3; ++k) {
-    if (k > 0) {
-      if (i >= text.size() || text[i] != '.') return {};
-      ++i;
-    }
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const std::size_t digits = i;
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min(value * 10 + (text[i] - '0'), 99999L);
-    if (i == digits) return {};
-    parts[k] = static_cast<int>(negative ? -value : value);
-  }
+  if (GAEB_ScanDateNumbers(std::u16string(text.begin(), text.end()), parts).read < 3) return {};
   int year = parts[2];
   if (year >= 100) year -= year >= 2000 ? 2000 : 1900;
   char out[64];

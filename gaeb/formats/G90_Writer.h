@@ -185,6 +185,11 @@ class GAEB90Export : public GAEB_Visitor {
   template <class Emit>
   void BreakLines(const std::string& text, int width, bool skipBreakAfterFull, Emit emit);
   void WriteCatalogueAssignment(GAEB_KatZuord& assignment);
+  // Records 27 of the catalogue assignments from `first` on, and record 28 (with its record 77)
+  // of an element that refers to another; `described` marks a reference by description ("W").
+  void WriteAssignmentRecords(GAEB_ObjectBase* first);
+  void WriteReferenceRecord(GAEB_ObjectBase& element, bool described, GAEB_NumAlphanum& bezugOz,
+                            GAEB_NumAlphanum& bezugAusfNr, GAEB_NumAlphanum& oz, int shortExportMessage);
   enum class ShortExport { Write, Skip, Chosen };
   ShortExport ShortExportFilter(GAEB_LVBereich& group);
   void WriteContractTexts(GAEB_ZusText* first);

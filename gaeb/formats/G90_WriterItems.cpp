@@ -204,24 +204,9 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       if (auto* assignment = dynamic_cast<GAEB_KatZuord*>(split->KatZuord)) WriteCatalogueAssignment(*assignment);
       EmitRecord();
     }
-    for (GAEB_ObjectBase* o = p.KatZuord; o; o = o->GetNextSameType()) {
-      auto* assignment = dynamic_cast<GAEB_KatZuord*>(o);
-      if (!assignment) continue;
-      Begin("27");
-      WriteCatalogueAssignment(*assignment);
-      EmitRecord();
-    }
+    WriteAssignmentRecords(p.KatZuord);
   }
-
-  if (Allowed(GAEB90_ROW_28) && (Is(p.BezugBeschr, "W") || IsSet(p.BezugOZ) || IsSet(p.BezugAusfNr))) {
-    Begin("28");
-    Put(G90_Field::KurzAnsprache, GetKeyText(&p, u"_GAEB90_Kurzansprache"));
-    Put(G90_Field::BezugOz, CutOz(Narrow(p.BezugOZ)));
-    Put(G90_Field::BezugAusfNr, Narrow(p.BezugAusfNr));
-    EmitRecord();
-    if (m_shortLevel > 1) ReportError(113, Wide(p.BezugOZ), Wide(p.OZ));
-    if (m_maskRecords && IsSet(p.BezugOZ)) PutOzRecord77("BEZUGOZ", CutOz(Narrow(p.BezugOZ)));
-  }
+  WriteReferenceRecord(p, Is(p.BezugBeschr, "W"), p.BezugOZ, p.BezugAusfNr, p.OZ, 113);
 
   if (Allowed(GAEB90_ROW_30) && (IsYes(p.EPAufgl) || IsSet(p.Zeit) || IsSet(p.EPAnteil1) ||
                                  IsSet(p.EPAnteil2) || IsSet(p.EPAnteil3) || IsSet(p.EPAnteil4))) {
@@ -305,25 +290,8 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (Allowed(GAEB90_ROW_22)) priceRecord("22", false);
   if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
 
-  if (Allowed(GAEB90_ROW_27)) {
-    for (GAEB_ObjectBase* o = z.KatZuord; o; o = o->GetNextSameType()) {
-      auto* assignment = dynamic_cast<GAEB_KatZuord*>(o);
-      if (!assignment) continue;
-      Begin("27");
-      WriteCatalogueAssignment(*assignment);
-      EmitRecord();
-    }
-  }
-
-  if (Allowed(GAEB90_ROW_28) && (IsSet(z.BezugOZ) || IsSet(z.BezugAusfNr))) {
-    Begin("28");
-    Put(G90_Field::KurzAnsprache, GetKeyText(&z, u"_GAEB90_Kurzansprache"));
-    Put(G90_Field::BezugOz, CutOz(Narrow(z.BezugOZ)));
-    Put(G90_Field::BezugAusfNr, Narrow(z.BezugAusfNr));
-    EmitRecord();
-    if (m_shortLevel > 1) ReportError(114, Wide(z.BezugOZ), Wide(z.OZ));
-    if (m_maskRecords && IsSet(z.BezugOZ)) PutOzRecord77("BEZUGOZ", Narrow(z.BezugOZ));
-  }
+  if (Allowed(GAEB90_ROW_27)) WriteAssignmentRecords(z.KatZuord);
+  WriteReferenceRecord(z, false, z.BezugOZ, z.BezugAusfNr, z.OZ, 114);
 
   if (Allowed(GAEB90_ROW_29)) {
     for (GAEB_ObjectBase* o = z.ZuschlTMenge; o; o = o->GetNextSameType()) {
@@ -392,4 +360,31 @@ int GAEB90Export::EnterHinweis(GAEB_Hinweis* note) {
     if (!description.Langtext.IsEmpty()) WriteTextRecords('L', description.Langtext.GetTextComplements());
   }
   return 1;
+}
+
+// ---------------------------------------------------------------- records 27 and 28
+
+void GAEB90Export::WriteAssignmentRecords(GAEB_ObjectBase* first) {
+  for (GAEB_ObjectBase* o = first; o; o = o->GetNextSameType()) {
+    auto* assignment = dynamic_cast<GAEB_KatZuord*>(o);
+    if (!assignment) continue;
+    Begin("27");
+    WriteCatalogueAssignment(*assignment);
+    EmitRecord();
+  }
+}
+
+// The reference OZ stands in record 28 and in its record 77 in the same form as every other OZ
+// of the file: cut by a Los or short export, which the reader puts back in front of both.
+void GAEB90Export::WriteReferenceRecord(GAEB_ObjectBase& element, bool described, GAEB_NumAlphanum& bezugOz,
+                                        GAEB_NumAlphanum& bezugAusfNr, GAEB_NumAlphanum& oz,
+                                        int shortExportMessage) {
+  if (!Allowed(GAEB90_ROW_28) || !(described || IsSet(bezugOz) || IsSet(bezugAusfNr))) return;
+  Begin("28");
+  Put(G90_Field::KurzAnsprache, GetKeyText(&element, u"_GAEB90_Kurzansprache"));
+  Put(G90_Field::BezugOz, CutOz(Narrow(bezugOz)));
+  Put(G90_Field::BezugAusfNr, Narrow(bezugAusfNr));
+  EmitRecord();
+  if (m_shortLevel > 1) ReportError(shortExportMessage, Wide(bezugOz), Wide(oz));
+  if (m_maskRecords && IsSet(bezugOz)) PutOzRecord77("BEZUGOZ", CutOz(Narrow(bezugOz)));
 }

@@ -97,3 +97,26 @@ void GAEB_ReportMessage(GAEB_ObjectBase* root, GAEB_ObjectBase* object, int seve
                         int line, int column, const GAEB_String& path, int index,
                         const GAEB_String& a1, const GAEB_String& a2 = GAEB_String(),
                         const GAEB_String& a3 = GAEB_String(), const GAEB_String& a4 = GAEB_String());
+
+// Findings per read of a file; beyond the limit one note stands for the rest. Shared by the
+// GAEB 2000, GAEB 90 and XML readers.
+inline constexpr int GAEB_MAX_READER_MESSAGES = 10000;
+inline constexpr char16_t GAEB_TEXT_TOO_MANY_MESSAGES[] =
+    u"Zu viele Meldungen: weitere Meldungen dieser Datei werden nicht ausgegeben.";
+
+class GAEB_MessageCap {
+ public:
+  // True while a finding may be reported. The first finding past the limit hands the note's text
+  // to `reportNote` and answers false, as every later one does.
+  template <class ReportNote>
+  bool Take(ReportNote reportNote) {
+    if (m_count > GAEB_MAX_READER_MESSAGES) return false;
+    if (m_count++ < GAEB_MAX_READER_MESSAGES) return true;
+    reportNote(GAEB_String(GAEB_TEXT_TOO_MANY_MESSAGES));
+    return false;
+  }
+  void Reset() { m_count = 0; }
+
+ private:
+  int m_count = 0;
+};

@@ -72,37 +72,6 @@ Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
   return field;
 }
 
-bool IsAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Reads day, month and year as sscanf(text, "%d.%d.%d") does: each number may follow white
-// space and carry a sign; the first missing point or number ends the reading and leaves the
-// rest 0. A number beyond int saturates (where sscanf's result would be undefined); false then.
-bool ReadDateNumbers(const GAEB_String& text, int (&numbers)[3]) {
-  bool fits = true;
-  unsigned p = 0;  // GetAt answers 0 at the end, which ends every step below
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) {
-      if (text.GetAt(p) != u'.') return fits;
-      ++p;
-    }
-    while (IsAsciiSpace(text.GetAt(p))) ++p;
-    bool negative = false;
-    if (text.GetAt(p) == u'+' || text.GetAt(p) == u'-') negative = text.GetAt(p++) == u'-';
-    if (text.GetAt(p) < u'0' || text.GetAt(p) > u'9') return fits;
-    // Capped just past the int range, so any digit run stays within int64_t.
-    constexpr int64_t kCap = int64_t{INT_MAX} + 2;
-    int64_t magnitude = 0;
-    for (char16_t c = text.GetAt(p); c >= u'0' && c <= u'9'; c = text.GetAt(++p)) {
-      magnitude = magnitude * 10 + (c - u'0');
-      if (magnitude > kCap) magnitude = kCap;
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX || value < INT_MIN) fits = false;
-    numbers[i] = static_cast<int>(value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : value);
-  }
-  return fits;
-}
-
 GAEB_String DecimalText(int number) {
   GAEB_String text;
   text.Format("%d", number);
@@ -548,7 +517,7 @@ bool GAEB_Datum::SetText(const char16_t* text) {
   GAEB_GAEB_Root* root = GetRoot();
   if ((root && !root->GetOptions().modifyDate) || value.Find(u'.') < 0) return SetValue(value);
   int numbers[3] = {0, 0, 0};
-  if (!ReadDateNumbers(value, numbers)) return SetValue(value);
+  if (!GAEB_ScanDateNumbers(value.GetWide(), numbers).fits) return SetValue(value);
   int& year = numbers[2];
   if (year <= 99) year += 2000;
   GAEB_String normalised;
@@ -563,7 +532,7 @@ int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
   }
   GAEB_String value(*GetValue());  // a copy: the check leaves the value in its form
   int numbers[3] = {0, 0, 0};
-  ReadDateNumbers(value, numbers);  // a number beyond int saturates and is then clamped
+  GAEB_ScanDateNumbers(value.GetWide(), numbers);  // a number beyond int saturates, then clamped
   constexpr int kHighest[3] = {31, 12, 9999};
   for (int i = 0; i < 3; ++i) {
     if (numbers[i] < 1) numbers[i] = 0;

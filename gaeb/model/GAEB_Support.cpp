@@ -191,3 +191,31 @@ std::tm GAEB_LocalNow() {
 }
 
 void GAEB_SetClock(std::function<std::tm()> clock) { ClockOverride() = std::move(clock); }
+
+GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3]) {
+  GAEB_DateNumbers result;
+  std::size_t p = 0;
+  const auto at = [&](std::size_t i) -> char16_t { return i < text.size() ? text[i] : u'\0'; };
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at(p) != u'.') return result;
+      ++p;
+    }
+    while (at(p) == u' ' || (at(p) >= u'\t' && at(p) <= u'\r')) ++p;
+    bool negative = false;
+    if (at(p) == u'+' || at(p) == u'-') negative = at(p++) == u'-';
+    if (at(p) < u'0' || at(p) > u'9') return result;
+    // Capped just past the int range, so any digit run stays within int64_t.
+    constexpr int64_t kCap = int64_t{INT32_MAX} + 2;
+    int64_t magnitude = 0;
+    for (char16_t c = at(p); c >= u'0' && c <= u'9'; c = at(++p)) {
+      magnitude = magnitude * 10 + (c - u'0');
+      if (magnitude > kCap) magnitude = kCap;
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX || value < INT32_MIN) result.fits = false;
+    numbers[i] = static_cast<int>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+    ++result.read;
+  }
+  return result;
+}

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string_view>
 
 // Conversions answer a pointer into one process-wide buffer per direction (8-bit, UTF-16); the
 // answer stays valid until the next conversion of the same direction, so callers copy it at
@@ -37,6 +38,15 @@ bool GAEB_IsLetterOrSpace(int ch);
 
 // Length of a NUL-terminated UTF-16 text (0 for null).
 std::size_t GAEB_WideLen(const char16_t* text);
+
+// Reads day, month and year as sscanf(text, "%d.%d.%d") does: each number may follow white
+// space and carry a sign; the first missing point or number ends the reading and leaves the rest
+// as they were. A number beyond int saturates (where sscanf's result would be undefined).
+struct GAEB_DateNumbers {
+  int read = 0;      // numbers read, 0 to 3
+  bool fits = true;  // false when one saturated
+};
+GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3]);
 
 // Growable byte block for writers; keeps at least one free byte behind the data and grows in
 // steps of 5000 bytes beyond the need.

@@ -542,14 +542,10 @@ void GXML_Reader::ReportEarlyEnd(GXML_Object* node) {
 }
 
 bool GXML_Reader::TakeReport(GXML_Object* node) {
-  ++m_reports;
-  if (m_reports <= GXML_MAX_READER_MESSAGES) return true;
-  if (m_reports == GXML_MAX_READER_MESSAGES + 1) {
+  return m_cap.Take([&](const GAEB_String&) {
     const Unit at{-1, m_last.line, m_last.column};
-    ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_MORE_MESSAGES,
-                  {Number(GXML_MAX_READER_MESSAGES)});
-  }
-  return false;
+    ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GAEB_TEXT_TOO_MANY_MESSAGES, {});
+  });
 }
 
 // ---------------------------------------------------------------- attributes

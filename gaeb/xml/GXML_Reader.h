@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_CatchError.h"
+#include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_GAEB_Root;
@@ -34,9 +35,6 @@ inline constexpr int GXML_TOKEN_END = 6;
 // 1) are skipped with their content: every recursive walk of the model stays bounded.
 inline constexpr int GXML_MAX_TAG_LENGTH = 1 << 20;  // characters of one tag
 inline constexpr int GXML_MAX_ATTRIBUTES = 64;       // per element
-// Findings per read; beyond it one note stands for the rest. The findings that end a read (no
-// XML, input ending early, a tag beyond its limit) are always reported.
-inline constexpr int GXML_MAX_READER_MESSAGES = 10000;
 inline constexpr int GXML_PUSH_BACK_MAX = 1024;
 
 // Message texts of the reader that the message table does not hold (literal records).
@@ -50,8 +48,6 @@ inline constexpr char16_t GXML_TEXT_TAG_TOO_LONG[] =
     u"Ein Tag ist länger als %s Zeichen; das Lesen wird abgebrochen.";
 inline constexpr char16_t GXML_TEXT_TOO_MANY_ATTRIBUTES[] =
     u"Das Element \"%s\" hat mehr als %s Attribute; die weiteren werden übergangen.";
-inline constexpr char16_t GXML_TEXT_MORE_MESSAGES[] =
-    u"Mehr als %s Meldungen; weitere werden nicht ausgegeben.";
 inline constexpr char16_t GXML_TEXT_DOCTYPE[] =
     u"Die Dokumenttypdeklaration wird nicht ausgewertet.";
 inline constexpr char16_t GXML_TEXT_STRAY_END_TAG[] =
@@ -190,7 +186,7 @@ class GXML_Reader {
   GXML_Object* m_current = nullptr;
   int32_t m_reportLine = 0;
   int32_t m_reportColumn = 0;
-  int m_reports = 0;
+  GAEB_MessageCap m_cap;
   bool m_failed = false;   // content was skipped or the input ended early
   bool m_aborted = false;  // a limit ended the read: the input counts as ended
   bool m_endReported = false;

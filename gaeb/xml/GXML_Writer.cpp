@@ -529,11 +529,65 @@ bool IsOldBanner(GXML_Object* node) {
   return Contains(copy.GetWide(), GXML_BANNER_DOMAIN);
 }
 
-// The file form (kind 5): the node, its children in child order, its end tag.
-int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
+// The file form (kind 5): UTF-8 bytes with indentation, old banners left out, comments trimmed,
+// progress counted per node.
+class FileOutput {
+ public:
+  explicit FileOutput(GXML_WriteContext& context) : m_context(context) {}
+  static constexpr int kKind = GXML_OUTPUT_FILE;
+  void Markup(const char* text) { m_context.PutMarkup(text); }
+  void Name(const ElementName& name) { PutQualifiedName(m_context, name); }
+  char16_t Text(GAEB_String& text, GXML_TextKind kind) { return m_context.PutText(text, kind); }
+  char16_t Attributes(GXML_Object* node) { return PutFileAttributes(m_context, node); }
+  // Pretty print ends every line with CR LF.
+  void LineEnd() { m_context.PutChar('\n'); }
+  void ElementLineEnd() { m_context.PutChar('\n'); }
+  void Indent() { GXML_WriteIndent(m_context); }
+  void Deeper(int step) { m_context.depth += step; }
+  // Comment text is never entity-decoded by a reader: written as it is, not escaped.
+  bool SkipsComment(GXML_Object* node) const { return IsOldBanner(node); }
+  GAEB_String CommentText(GXML_Object* node) const { return TrimmedComment(node); }
+  int Finish(int result) {
+    m_context.CountNode();
+    return m_context.Failed() ? GXML_WRITE_FAILED : result;
+  }
+
+ private:
+  GXML_WriteContext& m_context;
+};
+
+// The wide form (kind 7): no indentation, no progress, comments as they are.
+class WideOutput {
+ public:
+  explicit WideOutput(GXML_WriteContext& context) : m_context(context), m_out(context.Wide()) {}
+  static constexpr int kKind = GXML_OUTPUT_WIDE;
+  void Markup(const char* text) {
+    for (; *text; ++text) m_out += static_cast<char16_t>(*text);
+  }
+  void Name(const ElementName& name) { PutQualifiedNameWide(m_out, name); }
+  char16_t Text(GAEB_String& text, GXML_TextKind kind) { return m_context.PutWideText(text, kind); }
+  char16_t Attributes(GXML_Object* node) { return PutWideAttributes(m_context, node); }
+  // Pretty print ends element lines with CR LF, comments and end tags with LF.
+  void LineEnd() { m_out += u'\n'; }
+  void ElementLineEnd() { m_out += u"\r\n"; }
+  void Indent() {}
+  void Deeper(int) {}
+  bool SkipsComment(GXML_Object*) const { return false; }
+  GAEB_String CommentText(GXML_Object* node) const { return node->GetTextObject(); }
+  int Finish(int result) { return result; }
+
+ private:
+  GXML_WriteContext& m_context;
+  std::u16string& m_out;
+};
+
+// One node in either form: the node, its children in child order, its end tag.
+template <class Output>
+int WriteNode(GXML_Object* node, GXML_WriteContext& context) {
+  Output out(context);
   const bool pretty = context.prettyPrint;
-  if (pretty) GXML_WriteIndent(context);
-  ++context.depth;
+  if (pretty) out.Indent();
+  out.Deeper(1);
   GAEB_String& text = node->GetTextObject();
   const int type = node->GetTypeId();
   const bool isElement =
@@ -547,43 +601,42 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
   };
   switch (type) {
     case GXML_TextNode::kTypeId:
-      note(context.PutText(text));
+      note(out.Text(text, GXML_TextKind::Escaped));
       break;
     case GXML_CDDATA::kTypeId:
-      context.PutMarkup("<![CDATA[");
-      note(context.PutText(text, GXML_TextKind::Cdata));
-      context.PutMarkup("]]>");
+      out.Markup("<![CDATA[");
+      note(out.Text(text, GXML_TextKind::Cdata));
+      out.Markup("]]>");
       break;
     case GXML_Comment::kTypeId:
-      if (!IsOldBanner(node)) {
-        // Comment text is never entity-decoded by a reader: written as it is, not escaped.
-        GAEB_String trimmed = TrimmedComment(node);
-        context.PutMarkup("<!-- ");
-        note(context.PutText(trimmed, GXML_TextKind::Comment));
-        context.PutMarkup(" -->");
-        if (pretty) context.PutChar('\n');
+      if (!out.SkipsComment(node)) {
+        GAEB_String comment = out.CommentText(node);
+        out.Markup("<!-- ");
+        note(out.Text(comment, GXML_TextKind::Comment));
+        out.Markup(" -->");
+        if (pretty) out.LineEnd();
       }
       break;
     default:
       note(name.bad);
-      context.PutChar('<');
-      PutQualifiedName(context, name);
-      note(PutFileAttributes(context, node));
+      out.Markup("<");
+      out.Name(name);
+      note(out.Attributes(node));
       if (!hasText && !open) {
-        context.PutMarkup("/>");
-        if (pretty) context.PutChar('\n');
+        out.Markup("/>");
+        if (pretty) out.ElementLineEnd();
       } else {
-        context.PutChar('>');
+        out.Markup(">");
         if (hasText) {
-          note(context.PutText(text));
+          note(out.Text(text, GXML_TextKind::Escaped));
         } else if (pretty) {
-          context.PutChar('\n');
+          out.ElementLineEnd();
         }
         if (!open) {
-          context.PutMarkup("</");
-          PutQualifiedName(context, name);
-          context.PutChar('>');
-          if (pretty) context.PutChar('\n');
+          out.Markup("</");
+          out.Name(name);
+          out.Markup(">");
+          if (pretty) out.ElementLineEnd();
         }
       }
   }
@@ -594,92 +647,21 @@ int WriteFileNode(GXML_Object* node, GXML_WriteContext& context) {
   if (const GAEB_ChildArray* children = node->GetChildArray()) {
     for (int i = 0; i < children->Count(); ++i) {
       GXML_Object* child = AsXml(children->GetAt(i));
-      if (child && child->Output(GXML_OUTPUT_FILE, context) == GXML_WRITE_FAILED) {
+      if (child && child->Output(Output::kKind, context) == GXML_WRITE_FAILED) {
         result = GXML_WRITE_FAILED;
         break;
       }
     }
   }
-  --context.depth;
+  out.Deeper(-1);
   if (result == GXML_WRITE_OK && isElement && open) {
-    if (pretty && !hasText) GXML_WriteIndent(context);
-    context.PutMarkup("</");
-    PutQualifiedName(context, name);
-    context.PutChar('>');
-    if (pretty) context.PutChar('\n');
+    if (pretty && !hasText) out.Indent();
+    out.Markup("</");
+    out.Name(name);
+    out.Markup(">");
+    if (pretty) out.LineEnd();
   }
-  context.CountNode();
-  return context.Failed() ? GXML_WRITE_FAILED : result;
-}
-
-// The wide form (kind 7): no indentation, no progress.
-int WriteWideNode(GXML_Object* node, GXML_WriteContext& context) {
-  const bool pretty = context.prettyPrint;
-  std::u16string& out = context.Wide();
-  GAEB_String& text = node->GetTextObject();
-  const int type = node->GetTypeId();
-  const bool isElement =
-      type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId;
-  const bool hasText = node->HasText();
-  const bool open = node->HasChildArray();
-  const ElementName name(node);
-  char16_t dropped = 0;
-  auto note = [&dropped](char16_t d) {
-    if (!dropped) dropped = d;
-  };
-  switch (type) {
-    case GXML_TextNode::kTypeId:
-      note(context.PutWideText(text));
-      break;
-    case GXML_CDDATA::kTypeId:
-      out += u"<![CDATA[";
-      note(context.PutWideText(text, GXML_TextKind::Cdata));
-      out += u"]]>";
-      break;
-    case GXML_Comment::kTypeId:
-      out += u"<!-- ";
-      note(context.PutWideText(text, GXML_TextKind::Comment));
-      out += u" -->";
-      if (pretty) out += u'\n';
-      break;
-    default:
-      note(name.bad);
-      out += u'<';
-      PutQualifiedNameWide(out, name);
-      note(PutWideAttributes(context, node));
-      if (!hasText && !open) {
-        out += u"/>";
-        if (pretty) out += u"\r\n";
-      } else {
-        out += u'>';
-        if (hasText) {
-          note(context.PutWideText(text));
-        } else if (pretty) {
-          out += u"\r\n";
-        }
-        if (!open) {
-          out += u"</";
-          PutQualifiedNameWide(out, name);
-          out += u'>';
-          if (pretty) out += u"\r\n";
-        }
-      }
-  }
-  if (dropped) context.ReportDropped(node, dropped);
-  if (const GAEB_ChildArray* children = node->GetChildArray()) {
-    for (int i = 0; i < children->Count(); ++i) {
-      GXML_Object* child = AsXml(children->GetAt(i));
-      if (child && child->Output(GXML_OUTPUT_WIDE, context) == GXML_WRITE_FAILED)
-        return GXML_WRITE_FAILED;
-    }
-  }
-  if (isElement && open) {
-    out += u"</";
-    PutQualifiedNameWide(out, name);
-    out += u'>';
-    if (pretty) out += u'\n';
-  }
-  return GXML_WRITE_OK;
+  return out.Finish(result);
 }
 
 }  // namespace
@@ -688,11 +670,11 @@ int GXML_Object::Output(int kind, GXML_WriteContext& context) {
   if (kind != GXML_OUTPUT_FILE && kind != GXML_OUTPUT_WIDE) return GXML_WRITE_FAILED;
   if (GXML_NamespaceKind(this) != 0 && !context.allNamespaces && this != context.documentNode)
     return GXML_WRITE_OK;
-  if (kind == GXML_OUTPUT_WIDE) return WriteWideNode(this, context);
+  if (kind == GXML_OUTPUT_WIDE) return WriteNode<WideOutput>(this, context);
   if (context.Failed()) return GXML_WRITE_FAILED;
   if (context.schema30 && !GXML_IsAllowedIn30(this)) return GXML_WRITE_LEFT_OUT;
   if (context.bid && GXML_BidOutputRule(this, context.bidVersion) == 1) return GXML_WRITE_LEFT_OUT;
-  return WriteFileNode(this, context);
+  return WriteNode<FileOutput>(this, context);
 }
 
 // ---------------------------------------------------------------- texts

@@ -350,13 +350,13 @@ TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
 
 TEST(G2kReader, MessagesAreCappedPerFile) {
   std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
-  for (int i = 0; i < G2K_MAX_READER_MESSAGES + 50; ++i) text += "\t[_N]x[end]\r\n";
+  for (int i = 0; i < GAEB_MAX_READER_MESSAGES + 50; ++i) text += "\t[_N]x[end]\r\n";
   text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
   const std::string path = G2K_TempFolder() + "/tabs-everywhere.p83";
   G2K_WriteBytes(path, text);
   GAEB_GAEB root;
   ASSERT_TRUE(Read(root, path));
-  EXPECT_EQ(root.CountMessages(), G2K_MAX_READER_MESSAGES + 1);
+  EXPECT_EQ(root.CountMessages(), GAEB_MAX_READER_MESSAGES + 1);
 }
 
 // ---------------------------------------------------------------- value decoding

@@ -467,7 +467,7 @@ TEST(G90Fuzz, MutatedTendersReadToTheEnd) {
     GAEB_GAEB root;
     root.SetOptions(round % 2 ? u"gaeb90useZA77 gaeb90useZA75 gaeb90useT2" : u"gaeb90noUseZA77");
     Read90(root, path);
-    EXPECT_LE(root.CountMessages(), G90_MAX_MESSAGES + 1) << round;
+    EXPECT_LE(root.CountMessages(), GAEB_MAX_READER_MESSAGES + 1) << round;
     EXPECT_NE(root.GAEBInfo, nullptr) << round;
   }
 }
@@ -530,12 +530,12 @@ TEST(G90Reader, ProgressRunsFromZeroToAHundred) {
 TEST(G90Reader, MessagesAreCappedPerFile) {
   std::string bytes = Records({{"00", {{11, "83"}, {63, "11PPPP"}, {72, "90"}}}});
   const std::string shortLine(79, '7');  // every line too short: one message 51 each
-  for (int i = 0; i < G90_MAX_MESSAGES + 5; ++i) bytes += shortLine + "\r\n";
+  for (int i = 0; i < GAEB_MAX_READER_MESSAGES + 5; ++i) bytes += shortLine + "\r\n";
   const std::string path = G2K_TempFolder() + "/many.d83";
   ASSERT_TRUE(G2K_WriteBytes(path, bytes));
   GAEB_GAEB root;
   Read90(root, path);
-  EXPECT_EQ(root.CountMessages(), G90_MAX_MESSAGES + 1);
+  EXPECT_EQ(root.CountMessages(), GAEB_MAX_READER_MESSAGES + 1);
   const std::string list = Messages(root);
   EXPECT_NE(list.find("Zu viele Meldungen"), std::string::npos);
 }

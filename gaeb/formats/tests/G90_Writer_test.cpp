@@ -502,6 +502,41 @@ TEST_F(G90Writer, LosLevelCutsEveryOzAndEndsWithRecord33) {
   EXPECT_EQ(Types(Write(bill.root)), "00 01 02 11 12 11 12 21 25 26 31 31 99");
 }
 
+// A reference OZ is written like every other OZ of a Los file, cut by the Los number, in record 28
+// and in the record 77 behind it: the reader puts the Los number back in front of both.
+TEST_F(G90Writer, ReferenceOzOfItemsAndSurchargeItemsIsCutInRecords28And77) {
+  Bill bill(83, {{u"Los", 2}, {u"LVStufe", 3}, {u"LVStufe", 3}, {u"Position", 4}});
+  GAEB_LVBereich* los = bill.Group(u"01");
+  GAEB_LVBereich* group = bill.Group(u"01002", los);
+  group = bill.Group(u"01002003", group);
+  Bill::Item(group, u"010020030010");
+  GAEB_Position* item = Bill::Item(group, u"010020030020");
+  item->BezugOZ = u"010020030010";
+  GAEB_ZuschlPosition* surcharge = group->AddZuschlPosition();
+  surcharge->OZ = u"010020030030";
+  surcharge->ZuschlArt = u"Z";
+  surcharge->BezugOZ = u"010020030010";
+
+  const std::vector<std::string> records = Write(bill.root, u"gaeb90useZA77");
+  int references = 0;
+  for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+    if (records[i].compare(0, 2, "28") != 0) continue;
+    ++references;
+    EXPECT_EQ(RightTrimmed(Cols(records[i], 58, 66)), "002003001");
+    ASSERT_EQ(records[i + 1].substr(0, 2), "77");
+    EXPECT_EQ(RightTrimmed(Cols(records[i + 1], 3, 34)), "BEZUGOZ          0020030010");
+  }
+  EXPECT_EQ(references, 2);
+
+  GAEB_GAEB read;
+  read.ResetCharsetConversion();
+  read.SetOptions(u"gaeb90useZA77");
+  read.ReadGaeb90(Wide(Path()).c_str(), nullptr);
+  const std::string items = "Vergabe/LV/LVBereich/LVBereich/LVBereich/";
+  EXPECT_EQ(G2K_Value(&read, items + "Position#1/BezugOZ"), "010020030010");
+  EXPECT_EQ(G2K_Value(&read, items + "ZuschlPosition/BezugOZ"), "010020030010");
+}
+
 TEST_F(G90Writer, ShortExportWritesOnlyWhatLiesBelowTheChosenGroup) {
   Bill bill(83, {{u"LVStufe", 2}, {u"LVStufe", 2}, {u"Position", 4}});
   GAEB_LVBereich* first = bill.Group(u"01");

@@ -537,15 +537,15 @@ TEST(GxmlReaderMalformedTree, AttributesBeyondTheirLimitAreLeftOut) {
 
 TEST(GxmlReaderMalformedTree, FindingsBeyondTheirLimitEndInOneNote) {
   std::string text = "<?xml version=\"1.0\"?><GAEB>";
-  for (int i = 0; i < GXML_MAX_READER_MESSAGES + 500; ++i) text += "<x/>";
+  for (int i = 0; i < GAEB_MAX_READER_MESSAGES + 500; ++i) text += "<x/>";
   text += "</GAEB>";
   const Result r = ParseText(U(text));
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.root->GetChildArray()->Count(), GXML_MAX_READER_MESSAGES + 500) << "all are kept";
-  EXPECT_EQ(r.root->CountMessages(), GXML_MAX_READER_MESSAGES + 1);
+  EXPECT_EQ(r.root->GetChildArray()->Count(), GAEB_MAX_READER_MESSAGES + 500) << "all are kept";
+  EXPECT_EQ(r.root->CountMessages(), GAEB_MAX_READER_MESSAGES + 1);
   GAEB_String last;
   r.root->GetMessages()->tail->FormatText(last);
-  EXPECT_EQ(Utf8(last.GetWide()), "Mehr als 10000 Meldungen; weitere werden nicht ausgegeben.");
+  EXPECT_EQ(Utf8(last.GetWide()), Utf8(GAEB_TEXT_TOO_MANY_MESSAGES));
 }
 
 // ---------------------------------------------------------------- the entry points
