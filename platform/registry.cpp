@@ -294,6 +294,25 @@ bool RegistryDeleteKey(RegistryRoot root, std::u16string_view path) {
   });
 }
 
+bool RegistryDeleteEmptyKey(RegistryRoot root, std::u16string_view path) {
+  const std::u16string folded = FoldName(CleanPath(path));
+  if (folded.empty()) return false;
+  const Store& store = StoreOf(root);
+  const auto key = store.find(folded);
+  if (key == store.end()) return false;
+  const std::u16string below = folded + u'\\';
+  const auto sub = store.lower_bound(below);
+  if (sub != store.end() && sub->first.starts_with(below)) return false;
+  return Modify(root, [&](Store& copy) { return copy.erase(folded) > 0; });
+}
+
+std::optional<std::u16string> RegistrySubKeyAt(RegistryRoot root, std::u16string_view path, std::size_t index) {
+  if (!CleanPath(path).empty() && !RegistryKeyExists(root, path)) return std::nullopt;
+  std::vector<std::u16string> names = RegistrySubKeys(root, path);
+  if (index >= names.size()) return std::nullopt;
+  return std::move(names[index]);
+}
+
 std::vector<std::u16string> RegistrySubKeys(RegistryRoot root, std::u16string_view path) {
   const std::u16string clean = CleanPath(path);
   const std::u16string prefix = clean.empty() ? std::u16string() : FoldName(clean) + u'\\';

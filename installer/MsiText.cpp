@@ -1,0 +1,76 @@
+#include "installer/MsiText.h"
+
+#include <climits>
+
+namespace msiactions {
+namespace {
+
+bool MatchPattern(std::u16string_view text, std::u16string_view pattern) {
+  if (pattern == u"*") return true;
+  const std::size_t firstStar = pattern.find(u'*');
+  if (firstStar == std::u16string_view::npos) return text == pattern;
+  const std::u16string_view first = pattern.substr(0, firstStar);
+  if (!text.starts_with(first)) return false;
+  std::size_t pos = first.size();
+  std::u16string_view rest = pattern.substr(firstStar + 1);
+  for (std::size_t star = rest.find(u'*'); star != std::u16string_view::npos; star = rest.find(u'*')) {
+    const std::u16string_view middle = rest.substr(0, star);
+    const std::size_t found = text.find(middle, pos);
+    if (found == std::u16string_view::npos) return false;
+    pos = found + middle.size();
+    rest = rest.substr(star + 1);
+  }
+  return text.substr(pos).ends_with(rest);
+}
+
+}  // namespace
+
+int TextToInt(std::u16string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == u' ' || (text[pos] >= u'\t' && text[pos] <= u'\r'))) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) negative = text[pos++] == u'-';
+  long long value = 0;
+  for (; pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9'; ++pos) {
+    value = value * 10 + (text[pos] - u'0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  return static_cast<int>(value);
+}
+
+char16_t UpperChar(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
+  return c;
+}
+
+std::u16string Upper(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& c : upper) c = UpperChar(c);
+  return upper;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+int MatchList(std::u16string_view text, std::u16string_view patterns, bool caseSensitive) {
+  const std::u16string folded = caseSensitive ? std::u16string(text) : Upper(text);
+  int number = 1;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = patterns.find(u',', start);
+    const std::u16string_view part = patterns.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start);
+    const std::u16string pattern = caseSensitive ? std::u16string(part) : Upper(part);
+    if (MatchPattern(folded, pattern)) return number;
+    if (comma == std::u16string_view::npos) return 0;
+    start = comma + 1;
+    ++number;
+  }
+}
+
+}  // namespace msiactions

@@ -1,0 +1,24 @@
+// Small text tools of the installer library: the C run time's text-to-integer conversion,
+// case-blind comparison and the comma-separated pattern lists of the control file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace msiactions {
+
+// Leading blanks, an optional sign, decimal digits; no digits give 0, and a number beyond the
+// range of int is held at its end.
+int TextToInt(std::u16string_view text);
+
+// Upper case of the ASCII and Latin-1 letters, as the library compares names and file names.
+char16_t UpperChar(char16_t c);
+std::u16string Upper(std::u16string_view text);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+
+// The 1-based number of the first pattern of the comma-separated list that matches the text,
+// 0 when none does. A pattern is "*", or literal parts joined by "*"; empty parts of the list
+// are patterns that match the empty text.
+int MatchList(std::u16string_view text, std::u16string_view patterns, bool caseSensitive);
+
+}  // namespace msiactions

@@ -1,0 +1,1 @@
+extern "C" int msiprobe_answer() { return 42; }
