@@ -140,14 +140,14 @@ TEST_F(MsiCommand, ProgramThatCannotStartIsLoggedAndNotAwaited) {
 }
 
 TEST_F(MsiSystem, ProcessListFindsAProcessThatHasTheLibraryLoaded) {
-  void* probe = ::dlopen(MSI_PROBE_DIR "/libmsiprobe.so", RTLD_NOW | RTLD_LOCAL);
+  void* probe = ::dlopen(MSI_PROBE_DIR "/libprobe.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(probe, nullptr);
   Load(std::string(kDrives) + "T=fixed," MSI_PROBE_DIR "\n");
-  EXPECT_TRUE(msiactions::ProcessList(u"T:\\libmsiprobe.so"));
-  EXPECT_TRUE(msiactions::ProcessList(u"t:\\LIBMSIPROBE.SO")) << "letter case does not count";
-  EXPECT_TRUE(Logged("LookupProcessList found: T:\\libmsiprobe.so"));
+  EXPECT_TRUE(msiactions::ProcessList(u"T:\\libprobe.so"));
+  EXPECT_TRUE(msiactions::ProcessList(u"t:\\LIBPROBE.SO")) << "letter case does not count";
+  EXPECT_TRUE(Logged("LookupProcessList found: T:\\libprobe.so"));
   EXPECT_FALSE(msiactions::ProcessList(u"T:\\libnotloaded.so"));
-  EXPECT_FALSE(msiactions::ProcessList(u"Z:\\libmsiprobe.so"));
+  EXPECT_FALSE(msiactions::ProcessList(u"Z:\\libprobe.so"));
   ::dlclose(probe);
 }
 

@@ -1,1 +1,0 @@
-extern "C" int msiprobe_answer() { return 42; }
