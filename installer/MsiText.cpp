@@ -73,4 +73,30 @@ int MatchList(std::u16string_view text, std::u16string_view patterns, bool caseS
   }
 }
 
+bool NextToken(TokenCursor& cursor, std::u16string& token, bool keepEmpty, char16_t separator) {
+  while (cursor) {
+    const std::u16string_view text = *cursor;
+    const std::size_t end = separator ? text.find(separator) : std::u16string_view::npos;
+    token = text.substr(0, end);
+    if (end == std::u16string_view::npos) cursor.reset();
+    else cursor = text.substr(end + 1);
+    if (keepEmpty || !token.empty()) return true;
+  }
+  token.clear();
+  return false;
+}
+
+int CompareVersions(std::u16string_view a, std::u16string_view b) {
+  if (a == u"*" || b == u"*") return 0;
+  TokenCursor left = a, right = b;
+  for (int field = 0; field < 3; ++field) {
+    std::u16string x, y;
+    NextToken(left, x, true, u'.');
+    NextToken(right, y, true, u'.');
+    const int nx = TextToInt(x), ny = TextToInt(y);
+    if (nx != ny) return nx > ny ? 1 : -1;
+  }
+  return 0;
+}
+
 }  // namespace msiactions

@@ -2,6 +2,7 @@
 // case-blind comparison and the comma-separated pattern lists of the control file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,15 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 // 0 when none does. A pattern is "*", or literal parts joined by "*"; empty parts of the list
 // are patterns that match the empty text.
 int MatchList(std::u16string_view text, std::u16string_view patterns, bool caseSensitive);
+
+// A cursor into a text for NextToken; none once the last token was taken.
+using TokenCursor = std::optional<std::u16string_view>;
+
+// Takes the next token up to `separator` (0: the rest of the text) and moves the cursor past it.
+// Empty tokens are skipped unless `keepEmpty`. False, with an empty token, when none is left.
+bool NextToken(TokenCursor& cursor, std::u16string& token, bool keepEmpty, char16_t separator);
+
+// Compares the first three dot-separated numeric fields; "*" on either side is equal to all.
+int CompareVersions(std::u16string_view a, std::u16string_view b);
 
 }  // namespace msiactions
