@@ -254,3 +254,15 @@ TEST_F(MsiFrame, FirstInstallationWithoutDefaultClearsAllUsers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MsiFrame, ProgressWindowShowsTheTitleAndText) {
+  Load("[Properties]\nTITLE=Orvo Setup\n");
+  msiactions::ShowProgressWindow(u"Dateien werden kopiert");
+  msiactions::HideProgressWindow();
+  EXPECT_TRUE(Logged("ProgressWindow: Caption=Orvo Setup, Text=Dateien werden kopiert"));
+  EXPECT_TRUE(Logged("ProgressWindow: hidden"));
+}
+
+}  // namespace
