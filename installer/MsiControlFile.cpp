@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace msiactions {
 namespace {
@@ -37,11 +38,6 @@ bool ConditionProperty(std::u16string_view token, int kind) {
   int value = 0;
   MsiGetProperty_Int(token.substr(start, token.size() - start - 1), value, 0);
   return value != 0;
-}
-
-std::u16string Number(int n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace
@@ -142,7 +138,7 @@ std::vector<std::u16string> ControlFile::NumberedList(std::u16string_view sectio
   std::vector<std::u16string> entries;
   for (int i = 1; i <= MSI_MAX_LIST_ENTRIES; ++i) {
     std::u16string value;
-    if (Read(section, std::u16string(prefix) + Number(i), value, expand) == 0) break;
+    if (Read(section, std::u16string(prefix) + platform::DecimalText(i), value, expand) == 0) break;
     entries.push_back(std::move(value));
   }
   return entries;

@@ -177,8 +177,7 @@ unsigned MsiSetProperty(std::u16string_view name, std::u16string_view value) {
 
 void SetIntProperty(std::u16string_view name, int value) {
   if (!g_install) return;
-  const std::string digits = std::to_string(value);
-  g_install->SetProperty(name, std::u16string(digits.begin(), digits.end()));
+  g_install->SetProperty(name, platform::DecimalText(value));
 }
 
 unsigned MsiSetTargetPath(std::u16string_view directory, std::u16string_view path, std::u16string* errors) {

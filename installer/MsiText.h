@@ -1,10 +1,12 @@
 // Small text tools of the installer library: the C run time's text-to-integer conversion,
-// case-blind comparison and the comma-separated pattern lists of the control file.
+// case-blind comparison (the platform's) and the comma-separated pattern lists of the control file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/text.h"
 
 namespace msiactions {
 
@@ -13,9 +15,9 @@ namespace msiactions {
 int TextToInt(std::u16string_view text);
 
 // Upper case of the ASCII and Latin-1 letters, as the library compares names and file names.
-char16_t UpperChar(char16_t c);
-std::u16string Upper(std::u16string_view text);
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+using platform::EqualsNoCase;
+using platform::Upper;
+using platform::UpperChar;
 
 // The 1-based number of the first pattern of the comma-separated list that matches the text,
 // 0 when none does. A pattern is "*", or literal parts joined by "*"; empty parts of the list

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -24,8 +25,6 @@ constexpr std::array<DriveTypeName, 5> kDriveTypes = {{{u"fixed", DriveType::Fix
                                                        {u"remote", DriveType::Remote},
                                                        {u"cdrom", DriveType::CdRom},
                                                        {u"ramdisk", DriveType::RamDisk}}};
-
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
@@ -64,8 +63,6 @@ constexpr std::array<ButtonSet, 7> kButtons = {{{{IDOK, 0, 0}, 1},
                                                 {{IDYES, IDNO, 0}, 2},
                                                 {{IDRETRY, IDCANCEL, 0}, 2},
                                                 {{IDCANCEL, 10, 11}, 3}}};
-
-std::u16string Number(long long n) { return FromUtf8(std::to_string(n)); }
 
 }  // namespace
 
@@ -113,11 +110,11 @@ bool PackageSession::Load(const std::string& descriptionPath) {
     for (const DriveTypeName& known : kDriveTypes)
       if (type == known.name) drive.type = known.type;
     if (comma != std::u16string::npos) drive.folder = Resolve(std::u16string_view(value).substr(comma + 1));
-    m_drives[Upper(key[0])] = drive;
+    m_drives[UpperChar(key[0])] = drive;
   });
   section(u"System", [this](const std::u16string& key, const std::u16string& value) { m_system.emplace(key, value); });
   for (std::size_t i = 1;; ++i) {
-    const auto answer = m_description.Get(u"MessageBoxes", Number(static_cast<long long>(i)));
+    const auto answer = m_description.Get(u"MessageBoxes", DecimalText(static_cast<long long>(i)));
     if (!answer || answer->empty()) break;
     m_answers.push_back(static_cast<int>(Numbers(*answer, u',')[0]));
   }
@@ -213,8 +210,8 @@ std::optional<std::string> PackageSession::BinaryStream(std::u16string_view name
 int PackageSession::MessageBox(std::u16string_view text, std::u16string_view caption, unsigned type) {
   const bool scripted = m_nextAnswer < m_answers.size();
   const int answer = scripted ? m_answers[m_nextAnswer++] : DefaultButtonAnswer(type);
-  LogInfo(u"MessageBox: Caption=" + std::u16string(caption) + u", Type=" + Number(type) + u", Text=" +
-          std::u16string(text) + u", Answer=" + Number(answer) + (scripted ? u" (script)" : u" (default button)"));
+  LogInfo(u"MessageBox: Caption=" + std::u16string(caption) + u", Type=" + DecimalText(type) + u", Text=" +
+          std::u16string(text) + u", Answer=" + DecimalText(answer) + (scripted ? u" (script)" : u" (default button)"));
   return answer;
 }
 
@@ -259,13 +256,13 @@ std::u16string PackageSession::CommonDocumentsFolder() {
 }
 
 DriveType PackageSession::DriveTypeOf(char16_t letter) {
-  const auto found = m_drives.find(Upper(letter));
+  const auto found = m_drives.find(UpperChar(letter));
   return found == m_drives.end() ? DriveType::Missing : found->second.type;
 }
 
 std::optional<std::string> PackageSession::MapPath(std::u16string_view windowsPath) {
   if (windowsPath.size() < 2 || !IsLetter(windowsPath[0]) || windowsPath[1] != u':') return std::nullopt;
-  const auto drive = m_drives.find(Upper(windowsPath[0]));
+  const auto drive = m_drives.find(UpperChar(windowsPath[0]));
   if (drive == m_drives.end() || drive->second.type == DriveType::Missing || drive->second.folder.empty())
     return std::nullopt;
   // "." and ".." are resolved by name and never climb above the drive's root.

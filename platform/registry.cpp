@@ -10,20 +10,12 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
-char16_t Fold(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
-std::u16string FoldName(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& c : folded) c = Fold(c);
-  return folded;
-}
+std::u16string FoldName(std::u16string_view name) { return Upper(name); }
 
 // A path without empty parts: "\a\\b\" is "a\b".
 std::u16string CleanPath(std::u16string_view path) {
