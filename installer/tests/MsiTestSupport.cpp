@@ -79,4 +79,22 @@ std::string ReadWholeFile(const std::string& path) {
   return content.str();
 }
 
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void InstallFakeConfig(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"/libconf.so", "/libconfd.so"})
+    std::filesystem::copy_file(std::string(MSI_FAKE_CONF_DIR) + name, folder + name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace msitest

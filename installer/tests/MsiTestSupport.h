@@ -41,5 +41,12 @@ class MsiTest : public testing::Test {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The lines of a file, without their line ends; none for a missing file.
+std::vector<std::string> ReadLines(const std::string& path);
+
+// Copies the fakes of the configuration library (libconf.so, libconfd.so) into a folder below the
+// test's folder. They record their calls in "conf.calls" there and keep their values in the
+// profile "conf.store" (section = key, "name=T:value").
+void InstallFakeConfig(const std::string& folder);
 
 }  // namespace msitest
