@@ -26,6 +26,7 @@ class MsiConfig : public MsiTest {
   void LoadPackage(const std::string& properties, const std::string& keys = "") {
     msitest::InstallFakeConfig(m_dir + "/c/Config");
     WriteFile("keys.txt", keys);
+    m_session = platform::PackageSession();
     Load(
         "[Properties]\n" + properties +
         "UILevel=5\n"
