@@ -105,17 +105,43 @@ void ExpandAngleReferences(std::u16string& text) {
   }
 }
 
-int ReadProfileText(const std::string& file, std::u16string_view section, std::u16string_view key,
-                    std::u16string& value, bool expand) {
+namespace {
+
+// Reads from a file of this machine; `shown` is the name the log gives it.
+int ReadProfile(const std::string& file, std::u16string_view shown, std::u16string_view section,
+                std::u16string_view key, std::u16string& value, bool expand) {
   platform::Profile profile;
-  profile.Load(file);
+  if (!file.empty()) profile.Load(file);
   value = profile.Get(section, key).value_or(u"");
   if (value.size() > kLinePart) value.resize(kLinePart);
   const int count = static_cast<int>(value.size());
   if (expand) ExpandAngleReferences(value);
-  WriteLog(u"GetPrivateProfileString: Section=%s, Key=%s, File=%s, Buffer=%s", section, key, platform::FromUtf8(file),
-           value);
+  WriteLog(u"GetPrivateProfileString: Section=%s, Key=%s, File=%s, Buffer=%s", section, key, shown, value);
   return count;
+}
+
+}  // namespace
+
+int ReadProfileText(const std::string& file, std::u16string_view section, std::u16string_view key,
+                    std::u16string& value, bool expand) {
+  return ReadProfile(file, platform::FromUtf8(file), section, key, value, expand);
+}
+
+int ReadIniFile(std::u16string_view path, std::u16string_view section, std::u16string_view key, std::u16string& value,
+                bool expand) {
+  const auto mapped = Installer() ? Installer()->MapPath(path) : std::nullopt;
+  return ReadProfile(mapped.value_or(std::string()), path, section, key, value, expand);
+}
+
+std::vector<std::u16string> ReadNumberedList(
+    const std::function<int(std::u16string_view key, std::u16string& value)>& read, std::u16string_view prefix) {
+  std::vector<std::u16string> entries;
+  for (int i = 1; i <= MSI_MAX_LIST_ENTRIES; ++i) {
+    std::u16string value;
+    if (read(std::u16string(prefix) + platform::DecimalText(i), value) == 0) break;
+    entries.push_back(std::move(value));
+  }
+  return entries;
 }
 
 bool ControlFile::Extract(std::u16string_view key) {
@@ -135,13 +161,8 @@ bool ControlFile::SectionExists(std::u16string_view section) {
 
 std::vector<std::u16string> ControlFile::NumberedList(std::u16string_view section, std::u16string_view prefix,
                                                       bool expand) {
-  std::vector<std::u16string> entries;
-  for (int i = 1; i <= MSI_MAX_LIST_ENTRIES; ++i) {
-    std::u16string value;
-    if (Read(section, std::u16string(prefix) + platform::DecimalText(i), value, expand) == 0) break;
-    entries.push_back(std::move(value));
-  }
-  return entries;
+  return ReadNumberedList([&](std::u16string_view key, std::u16string& value) { return Read(section, key, value, expand); },
+                          prefix);
 }
 
 bool ControlFile::OpenLines() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ void ExpandAngleReferences(std::u16string& text);
 // Profile read of another ini file (a local path), as the control file's reads are logged.
 int ReadProfileText(const std::string& file, std::u16string_view section, std::u16string_view key,
                     std::u16string& value, bool expand);
+// The same for an ini file named by a Windows path of the installation; a path that names no file
+// of ours reads as empty.
+int ReadIniFile(std::u16string_view path, std::u16string_view section, std::u16string_view key, std::u16string& value,
+                bool expand);
+// The run of keys prefix+"1", prefix+"2", ... read by `read` up to the first missing or empty one.
+std::vector<std::u16string> ReadNumberedList(
+    const std::function<int(std::u16string_view key, std::u16string& value)>& read, std::u16string_view prefix);
 
 // One accepted value line of a key file.
 struct KeyFileValue {

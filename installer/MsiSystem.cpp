@@ -23,12 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path of 260 characters is the longest the library handles.
-constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kMaxComputerName = 253;
 
 std::optional<std::string> Mapped(std::u16string_view path) {
-  if (!Installer() || path.size() > kMaxPath) return std::nullopt;
+  if (!Installer() || path.size() > MSI_MAX_PATH) return std::nullopt;
   return Installer()->MapPath(path);
 }
 
@@ -158,7 +156,7 @@ bool GetComputerName(std::u16string& name) {
   WriteLog(u"GetComputerName");
   name.clear();
   const auto computer = Installer() ? Installer()->ComputerName() : std::nullopt;
-  if (!computer || computer->size() >= kMaxPath) return false;
+  if (!computer || computer->size() >= MSI_MAX_PATH) return false;
   name = *computer;
   WriteLog(u"GetComputerName: Name=%s", name);
   return true;

@@ -12,6 +12,9 @@
 
 namespace msiactions {
 
+// A path of 260 characters is the longest the library handles.
+inline constexpr std::size_t MSI_MAX_PATH = 260;
+
 // Copy flags of CopyFolder.
 inline constexpr unsigned COPY_OVERWRITE = 1, COPY_SUBFOLDERS = 2, COPY_INNER = 4;
 // Folders are copied at most this deep, so a link that leads back into its own folder ends.

@@ -65,7 +65,6 @@ TEST_F(MsiConfig, DebugBuildIsLoadedFromTheSameFolder) {
   const std::pair<const char*, const char*> cases[] = {{"", "conf"}, {"DBGVER=1\n", "confd"}, {"DBGVER=0\n", "conf"}};
   for (const auto& [properties, build] : cases) {
     SCOPED_TRACE(properties);
-    std::filesystem::remove(m_dir + "/c/Config/conf.calls");
     LoadPackage(properties);
     msiactions::ConfigLibrary library;
     ASSERT_TRUE(library.InitConfDll());
@@ -94,7 +93,6 @@ TEST_F(MsiConfig, OpeningTakesItsValuesFromTheArgumentsOrTheProperties) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.properties);
-    std::filesystem::remove(m_dir + "/c/Config/conf.calls");
     LoadPackage(c.properties);
     msiactions::ConfigLibrary library;
     EXPECT_TRUE(library.InitConfDll(c.file, c.regVersion, c.confVersion));
@@ -127,7 +125,6 @@ TEST_F(MsiConfig, OpeningFailsWithOrWithoutAWarning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.properties) + c.library);
-    std::filesystem::remove_all(m_dir + "/c/Config");
     LoadPackage(c.properties);
     const std::string file = m_dir + "/c/Config/libconf.so";
     if (std::string(c.library) == "none") std::filesystem::remove(file);

@@ -91,6 +91,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 void InstallFakeConfig(const std::string& folder) {
+  std::filesystem::remove_all(folder);  // no calls, values or failures of an earlier case
   std::filesystem::create_directories(folder);
   for (const char* name : {"/libconf.so", "/libconfd.so"})
     std::filesystem::copy_file(std::string(MSI_FAKE_CONF_DIR) + name, folder + name,
