@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,17 @@ bool IsFolderEmpty(std::u16string_view folder) {
   const auto mapped = Mapped(folder);
   std::vector<Entry> entries;
   return !mapped || !ListFolder(*mapped, entries) || entries.empty();
+}
+
+std::vector<std::u16string> FindFiles(std::u16string_view folder, std::u16string_view pattern) {
+  const auto mapped = Mapped(folder);
+  std::vector<Entry> entries;
+  std::vector<std::u16string> files;
+  if (!mapped || !ListFolder(*mapped, entries)) return files;
+  for (const Entry& entry : entries)
+    if (!entry.folder && NameMatches(entry.name, pattern)) files.push_back(entry.name);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {

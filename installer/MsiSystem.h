@@ -29,6 +29,9 @@ bool CopyOneFile(std::u16string_view source, std::u16string_view target, bool ov
 bool CopyFolder(std::u16string_view source, std::u16string_view target, std::u16string_view pattern, unsigned flags,
                 std::u16string_view exclusions);
 bool IsFolderEmpty(std::u16string_view folder);
+// Names of the files (not folders) of a folder that match a file-name pattern ("*" any run, "?"
+// one character, letter case ignored), in name order; none when the folder cannot be read.
+std::vector<std::u16string> FindFiles(std::u16string_view folder, std::u16string_view pattern);
 
 // Splits a command line as Windows programs split theirs: the program name up to the first blank
 // or inside quotes; then arguments separated by blanks, quotes grouping, a backslash escaping a
