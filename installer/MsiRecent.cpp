@@ -41,6 +41,20 @@ class Fields {
   std::u16string_view m_kind;
 };
 
+// Key, ValueName and PropertyName, the fields a recent and a preset value begin with.
+bool ValueFields(Fields& fields, std::u16string& key, std::u16string& name, std::u16string& property) {
+  return fields.Required(u"Key", key) && fields.Required(u"ValueName", name) &&
+         fields.Required(u"PropertyName", property);
+}
+
+// The entries of a step: the numbered list of the section that the override property names.
+std::vector<std::u16string> StepEntries(ControlFile& control, std::u16string_view overrideProperty,
+                                        std::u16string_view defaultSection, bool expand) {
+  std::u16string section;
+  ResolveSectionName(overrideProperty, defaultSection, section);
+  return control.NumberedList(section, u"", expand);
+}
+
 std::u16string WithBackslash(std::u16string folder) {
   if (folder.empty() || folder.back() != u'\\') folder += u'\\';
   return folder;
@@ -67,9 +81,7 @@ bool SetRecentValue(std::u16string_view entry, ConfigLibrary& library, std::u16s
   WriteLog(u"SetRecentValue: List=%s", entry);
   Fields fields(entry, u"SetRecentValue");
   std::u16string key, name, property, feature;
-  if (!fields.Required(u"Key", key) || !fields.Required(u"ValueName", name) ||
-      !fields.Required(u"PropertyName", property))
-    return false;
+  if (!ValueFields(fields, key, name, property)) return false;
   fields.Next(feature);
   std::u16string folder;
   library.GetOrvoConfigStringEx(key, name, u"", folder, MSI_MAX_PATH);
@@ -88,9 +100,8 @@ bool SetRecentValue(std::u16string_view entry, ConfigLibrary& library, std::u16s
 bool RecentValuesStep(ControlFile& control, int mode) {
   WriteLog(u"SetRecentValues (Mode=%i):", mode);
   WriteLog(u"Start RegInf-Data");
-  std::u16string section, errors;
-  ResolveSectionName(u"RecentValues_Section", u"#RecentValues", section);
-  const std::vector<std::u16string> entries = control.NumberedList(section, u"", false);
+  std::u16string errors;
+  const std::vector<std::u16string> entries = StepEntries(control, u"RecentValues_Section", u"#RecentValues", false);
   ConfigLibrary library;
   if (!entries.empty() && !library.InitConfDll()) return false;
   for (const std::u16string& entry : entries) SetRecentValue(entry, library, errors, mode);
@@ -105,9 +116,7 @@ bool PresetValue(std::u16string_view entry) {
   WriteLog(u"PresetValue: List=%s", entry);
   Fields fields(entry, u"PresetValue");
   std::u16string key, name, property;
-  if (!fields.Required(u"Key", key) || !fields.Required(u"ValueName", name) ||
-      !fields.Required(u"PropertyName", property))
-    return false;
+  if (!ValueFields(fields, key, name, property)) return false;
   std::u16string folder;
   if (RegQuery_Path(key, name, folder)) MsiSetTargetPath(property, folder);
   return true;
@@ -115,9 +124,8 @@ bool PresetValue(std::u16string_view entry) {
 
 void PresetValuesStep(ControlFile& control) {
   WriteLog(u"PresetValues");
-  std::u16string section;
-  ResolveSectionName(u"PresetValues_Section", u"#PresetValues", section);
-  for (const std::u16string& entry : control.NumberedList(section, u"", false)) PresetValue(entry);
+  for (const std::u16string& entry : StepEntries(control, u"PresetValues_Section", u"#PresetValues", false))
+    PresetValue(entry);
 }
 
 bool ReadIni(std::u16string_view entry) {
@@ -154,9 +162,7 @@ bool ReadIni(std::u16string_view entry) {
 
 void ReadIniStep(ControlFile& control) {
   WriteLog(u"ReadIni");
-  std::u16string section;
-  ResolveSectionName(u"ReadIni_Section", u"#ReadIni", section);
-  for (const std::u16string& entry : control.NumberedList(section, u"", true)) ReadIni(entry);
+  for (const std::u16string& entry : StepEntries(control, u"ReadIni_Section", u"#ReadIni", true)) ReadIni(entry);
 }
 
 }  // namespace msiactions

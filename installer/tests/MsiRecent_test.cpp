@@ -33,6 +33,12 @@ class MsiRecent : public MsiTest {
          "[System]\nComputerName=PC1\n"
          "[Drives]\nC=fixed,c\n");
   }
+  // Runs the recent-values step on the package's control file.
+  bool RunRecentValues(int mode) {
+    msiactions::ControlFile control;
+    EXPECT_TRUE(control.Extract());
+    return msiactions::RecentValuesStep(control, mode);
+  }
   std::string Target(std::u16string_view directory) const { return ToUtf8(m_session.TargetPath(directory).value_or(u"")); }
   bool LibraryLoaded() const { return std::filesystem::exists(m_dir + "/c/Config/conf.calls"); }
 };
@@ -62,9 +68,7 @@ TEST_F(MsiRecent, RecentValuesTakeTheStoredFoldersByMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + " mode " + std::to_string(c.mode));
     LoadPackage(c.properties, std::string("[#RecentValues]\n1=") + c.entry + "\n");
-    msiactions::ControlFile control;
-    ASSERT_TRUE(control.Extract());
-    EXPECT_TRUE(msiactions::RecentValuesStep(control, c.mode));
+    EXPECT_TRUE(RunRecentValues(c.mode));
     EXPECT_EQ(Target(u"INSTALLDIR"), c.installDir);
     EXPECT_EQ(Property(u"INSTALLDIR"), c.property);
     EXPECT_EQ(BoxesShown(), 0);
@@ -111,9 +115,7 @@ TEST_F(MsiRecent, ClientFoldersOfAFirstNetworkClientInstallation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.properties) + c.list + " mode " + std::to_string(c.mode));
     LoadPackage(std::string(c.properties) + kClientDirs, std::string("[#RecentValues]\n") + c.list);
-    msiactions::ControlFile control;
-    ASSERT_TRUE(control.Extract());
-    EXPECT_TRUE(msiactions::RecentValuesStep(control, c.mode));
+    EXPECT_TRUE(RunRecentValues(c.mode));
     EXPECT_EQ(Target(u"INSTALLDIR"), c.applied ? "C:\\Client\\" : "C:\\Old\\");
     EXPECT_EQ(Target(u"DATADIR"), c.applied ? "C:\\ClientData\\" : "C:\\OldData\\");
     EXPECT_EQ(Target(u"CLIENTDIR"), *c.list ? "C:\\Prog\\" : "C:\\OldClient\\") << "an entry without folder is passed over";
@@ -124,9 +126,7 @@ TEST_F(MsiRecent, ClientFoldersOfAFirstNetworkClientInstallation) {
 
 TEST_F(MsiRecent, ConfigurationThatCannotBeOpenedEndsTheStep) {
   LoadPackage("XML_Group=\nCLIENT_SERVER=1\nCLIENT_DIRS=INSTALLDIR=C:\\Client\n", "[#RecentValues]\n1=Dirs,Data,DATADIR\n");
-  msiactions::ControlFile control;
-  ASSERT_TRUE(control.Extract());
-  EXPECT_FALSE(msiactions::RecentValuesStep(control, 0));
+  EXPECT_FALSE(RunRecentValues(0));
   EXPECT_EQ(Target(u"DATADIR"), "C:\\OldData\\");
   EXPECT_EQ(Target(u"INSTALLDIR"), "C:\\Old\\") << "CLIENT_DIRS waits for the configuration";
   EXPECT_FALSE(Logged("End RegInf-Data"));
@@ -134,9 +134,7 @@ TEST_F(MsiRecent, ConfigurationThatCannotBeOpenedEndsTheStep) {
 
 TEST_F(MsiRecent, FailedTargetPathsAreShownOnceAtTheEnd) {
   LoadPackage("", "[#RecentValues]\n1=Dirs,Data,NODIR\n2=Dirs,Prog,OTHERDIR\n3=Dirs,Data,DATADIR\n");
-  msiactions::ControlFile control;
-  ASSERT_TRUE(control.Extract());
-  EXPECT_TRUE(msiactions::RecentValuesStep(control, 0));
+  EXPECT_TRUE(RunRecentValues(0));
   EXPECT_EQ(Target(u"DATADIR"), "C:\\Data\\");
   EXPECT_EQ(BoxesShown(), 1);
   EXPECT_TRUE(Logged("Message: MsiSetTargetPath failed:\nFolder=NODIR, Path=C:\\Data\\, ErrorCode=267\n"

@@ -117,13 +117,7 @@ TEST_F(MsiSettings, ConfigurationSettingsTakeTheMainKeyApart) {
     msiactions::ControlFile control;
     ASSERT_TRUE(control.Extract());
     msiactions::Write_ConfigCfg(control);
-    std::string text = Text(m_dir + "/c/Prog/config.cfg");
-    // "software\ORVO" keeps its spelling: compare the values as the product reads them.
-    if (std::string(properties).starts_with("RegMain=software")) {
-      EXPECT_EQ(text, "[Reg]\nProduct=Product\nVersion=2010\n");
-    } else {
-      EXPECT_EQ(text, Text(SETTINGS_DATA + std::string(expected)));
-    }
+    EXPECT_EQ(Text(m_dir + "/c/Prog/config.cfg"), Text(SETTINGS_DATA + std::string(expected)));
   }
 }
 
