@@ -10,20 +10,12 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
-char16_t Fold(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
-std::u16string FoldName(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& c : folded) c = Fold(c);
-  return folded;
-}
+std::u16string FoldName(std::u16string_view name) { return Upper(name); }
 
 // A path without empty parts: "\a\\b\" is "a\b".
 std::u16string CleanPath(std::u16string_view path) {
@@ -292,6 +284,25 @@ bool RegistryDeleteKey(RegistryRoot root, std::u16string_view path) {
     while (it != store.end() && it->first.starts_with(below)) it = store.erase(it);
     return true;
   });
+}
+
+bool RegistryDeleteEmptyKey(RegistryRoot root, std::u16string_view path) {
+  const std::u16string folded = FoldName(CleanPath(path));
+  if (folded.empty()) return false;
+  const Store& store = StoreOf(root);
+  const auto key = store.find(folded);
+  if (key == store.end()) return false;
+  const std::u16string below = folded + u'\\';
+  const auto sub = store.lower_bound(below);
+  if (sub != store.end() && sub->first.starts_with(below)) return false;
+  return Modify(root, [&](Store& copy) { return copy.erase(folded) > 0; });
+}
+
+std::optional<std::u16string> RegistrySubKeyAt(RegistryRoot root, std::u16string_view path, std::size_t index) {
+  if (!CleanPath(path).empty() && !RegistryKeyExists(root, path)) return std::nullopt;
+  std::vector<std::u16string> names = RegistrySubKeys(root, path);
+  if (index >= names.size()) return std::nullopt;
+  return std::move(names[index]);
 }
 
 std::vector<std::u16string> RegistrySubKeys(RegistryRoot root, std::u16string_view path) {

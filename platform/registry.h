@@ -35,8 +35,13 @@ std::optional<RegistryValue> RegistryGetValue(RegistryRoot root, std::u16string_
 bool RegistryDeleteValue(RegistryRoot root, std::u16string_view path, std::u16string_view name);
 // Deletes the key with everything below it.
 bool RegistryDeleteKey(RegistryRoot root, std::u16string_view path);
+// Deletes the key only when it has no subkeys left (as the system's own key deletion does);
+// false for a missing key or one that still has subkeys.
+bool RegistryDeleteEmptyKey(RegistryRoot root, std::u16string_view path);
 // Names of the key's direct subkeys, in case-blind order.
 std::vector<std::u16string> RegistrySubKeys(RegistryRoot root, std::u16string_view path);
+// The name of the direct subkey at `index` in that order; none past the end or for a missing key.
+std::optional<std::u16string> RegistrySubKeyAt(RegistryRoot root, std::u16string_view path, std::size_t index);
 
 // The folder of the registry files.
 std::string RegistryFolder();

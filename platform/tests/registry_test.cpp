@@ -78,6 +78,27 @@ TEST_F(Registry, DeleteKeyTakesSubkeysButNotNeighbours) {
   EXPECT_FALSE(platform::RegistryDeleteValue(kUser, u"A-B", u"v"));
 }
 
+TEST_F(Registry, SubkeyAtAnIndexAndDeletionOnceTheSubkeysAreGone) {
+  platform::RegistrySetValue(kUser, u"A\\b\\C", u"v", RegistryValue::Integer(3));
+  platform::RegistrySetValue(kUser, u"A\\B2", u"v", RegistryValue::Integer(4));
+  platform::RegistrySetValue(kUser, u"A-B", u"v", RegistryValue::Integer(5));
+  EXPECT_EQ(platform::RegistrySubKeyAt(kUser, u"a", 0), u"b");
+  EXPECT_EQ(platform::RegistrySubKeyAt(kUser, u"a", 1), u"B2");
+  EXPECT_EQ(platform::RegistrySubKeyAt(kUser, u"a", 2), std::nullopt);
+  EXPECT_EQ(platform::RegistrySubKeyAt(kUser, u"Missing", 0), std::nullopt);
+  EXPECT_FALSE(platform::RegistryDeleteEmptyKey(kUser, u"A"));
+  EXPECT_FALSE(platform::RegistryDeleteEmptyKey(kUser, u"A\\B"));
+  EXPECT_TRUE(platform::RegistryDeleteEmptyKey(kUser, u"A\\B\\C"));
+  EXPECT_TRUE(platform::RegistryDeleteEmptyKey(kUser, u"a\\b"));
+  EXPECT_TRUE(platform::RegistryDeleteEmptyKey(kUser, u"A\\B2"));
+  EXPECT_FALSE(platform::RegistryDeleteEmptyKey(kUser, u"A\\B2"));
+  // "A-B" sorts between "a" and its subkeys but is none of them.
+  EXPECT_TRUE(platform::RegistryDeleteEmptyKey(kUser, u"A"));
+  EXPECT_TRUE(platform::RegistryKeyExists(kUser, u"A-B"));
+  platform::RegistryReload();
+  EXPECT_FALSE(platform::RegistryKeyExists(kUser, u"A"));
+}
+
 TEST_F(Registry, UnwritableFolderKeepsNothingAndDamagedFileReadsWhatIsSound) {
   // A file where the folder should be: no write can succeed, and the change is not kept.
   { std::ofstream(m_folder) << "x"; }

@@ -1,0 +1,81 @@
+// The runner with the shared library, as the installer would load and call it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "installer/tests/MsiTestSupport.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+
+extern char** environ;
+
+namespace {
+
+using msitest::MsiTest;
+using msitest::ReadWholeFile;
+
+class MsiRun : public MsiTest {
+ protected:
+  // Runs msirun with the arguments; its exit code, or -1 when it did not end normally.
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), MSI_RUNNER);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (m_dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, MSI_RUNNER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string CopyPackage() {
+    const std::string description = m_dir + "/package.ini";
+    std::filesystem::copy_file(MSI_TEST_DATA "/package.ini", description);
+    return description;
+  }
+};
+
+TEST_F(MsiRun, DebugHelperWritesTheStartUpLogAndSavesWhatItSet) {
+  const std::string description = CopyPackage();
+  ASSERT_EQ(Run({"--log", m_dir + "/install.log", "--clock", "2026-12-13T10:00:00", description, "DebugHelper",
+                 "DebugHelper"}),
+            0)
+      << ReadWholeFile(m_dir + "/stderr.txt");
+  EXPECT_EQ(ReadWholeFile(m_dir + "/install.log"), ReadWholeFile(MSI_TEST_DATA "/debughelper.log"));
+
+  platform::Profile saved(platform::ProfileNames::Exact);
+  ASSERT_TRUE(saved.Load(description));
+  const std::pair<const char16_t*, const char16_t*> expected[] = {
+      {u"INST_FLAG", u"0"}, {u"ALLUSERS", u"1"}, {u"GLOB_INIT", u"1"}, {u"SINGLE", u"1"},
+      {u"Single", u"1"},    {u"COMPUTER_NAME", u"PC1"}, {u"ProductVersion", u"10.2.1"}};
+  for (const auto& [name, value] : expected)
+    EXPECT_EQ(saved.Get(u"Properties", name).value_or(u"(none)"), value) << platform::ToUtf8(name);
+  // The comment and the other sections stay as they were.
+  EXPECT_TRUE(ReadWholeFile(description).starts_with("; A package as the installer sees it"));
+  EXPECT_EQ(saved.Get(u"Drives", u"C"), u"fixed,c");
+}
+
+TEST_F(MsiRun, UnknownActionRunsNothingAndChangesNothing) {
+  const std::string description = CopyPackage();
+  const std::string before = ReadWholeFile(description);
+  EXPECT_EQ(Run({"--log", m_dir + "/install.log", description, "DebugHelper", "NoSuchAction"}), 1);
+  EXPECT_NE(ReadWholeFile(m_dir + "/stderr.txt").find("NoSuchAction"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(description), before);
+  EXPECT_FALSE(std::filesystem::exists(m_dir + "/install.log"));
+  EXPECT_EQ(Run({"--clock", "2026-13-01T00:00:00", description, "DebugHelper"}), 2);
+  EXPECT_EQ(Run({description}), 2);
+  EXPECT_EQ(Run({m_dir + "/missing.ini", "DebugHelper"}), 1);
+}
+
+}  // namespace

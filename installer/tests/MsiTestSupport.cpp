@@ -1,0 +1,101 @@
+#include "installer/tests/MsiTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "installer/MsiFrame.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+
+namespace msitest {
+
+void MsiTest::SetUp() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("msi-") + info->test_suite_name() + "-" + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  m_dir = testing::TempDir() + name;
+  std::filesystem::remove_all(m_dir);
+  std::filesystem::create_directories(m_dir + "/c");
+  const char* old = std::getenv("TENDIRO_CONFIG_DIR");
+  m_hadConfig = old != nullptr;
+  m_savedConfig = old ? old : "";
+  setenv("TENDIRO_CONFIG_DIR", (m_dir + "/config").c_str(), 1);
+  platform::RegistryReload();
+}
+
+void MsiTest::TearDown() {
+  msiactions::UseInstaller(nullptr);
+  if (m_hadConfig) setenv("TENDIRO_CONFIG_DIR", m_savedConfig.c_str(), 1);
+  else unsetenv("TENDIRO_CONFIG_DIR");
+  platform::RegistryReload();
+}
+
+void MsiTest::Load(std::string_view description) {
+  WriteFile("package.ini", description);
+  ASSERT_TRUE(m_session.Load(m_dir + "/package.ini"));
+  m_session.SetClock({2026, 12, 13, 10, 0, 0});
+  msiactions::UseInstaller(&m_session);
+}
+
+std::vector<std::string> MsiTest::LogTexts() const {
+  constexpr std::string_view kPrefix = "Orvo: 12/13/26_10:00:00: ";
+  std::vector<std::string> texts;
+  for (const std::u16string& line : m_session.LogLines()) {
+    const std::string text = platform::ToUtf8(line);
+    texts.push_back(text.starts_with(kPrefix) ? text.substr(kPrefix.size()) : text);
+  }
+  return texts;
+}
+
+bool MsiTest::Logged(std::string_view text) const {
+  for (const std::string& line : LogTexts())
+    if (line == text) return true;
+  return false;
+}
+
+int MsiTest::BoxesShown() const {
+  int boxes = 0;
+  for (const std::string& line : LogTexts()) boxes += line.starts_with("MessageBox: ");
+  return boxes;
+}
+
+std::string MsiTest::Property(std::u16string_view name) const {
+  return platform::ToUtf8(m_session.Property(name).value_or(u""));
+}
+
+void MsiTest::WriteFile(const std::string& relative, std::string_view content) const {
+  const std::filesystem::path path = m_dir + "/" + relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void InstallFakeConfig(const std::string& folder) {
+  std::filesystem::remove_all(folder);  // no calls, values or failures of an earlier case
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"/libconf.so", "/libconfd.so"})
+    std::filesystem::copy_file(std::string(MSI_FAKE_CONF_DIR) + name, folder + name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace msitest
