@@ -66,7 +66,7 @@ class CAngebotsAbgabeApp {
   // The interface of batch runs, whose policy the run mode sets.
   BatchUserInterface& BatchUi() { return m_batchUi; }
 
-  // Flags the Parts read.
+  // Settings and choices that the document, the checks and the export read.
   bool alterBidChosen = false;     // the bidder hands in an alternative bid
   bool alterBidPermitted = false;  // the tender permits alternative bids
   bool signExports = false;

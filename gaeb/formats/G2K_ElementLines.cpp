@@ -1,6 +1,6 @@
 // How element lines reach the element classes: the line's argument list, the generic
 // SetElement of the element classes and the inline child objects.
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "gaeb/formats/G2K_Messages.h"
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Root.h"
 

@@ -1,7 +1,7 @@
 // Element lines of the older GAEB 2000 versions (1999, 1.1, 1.2) mapped onto today's members.
 // A file written by our writer says version 1.2, so the catalogue assignments it writes as
 // blocks come back through these rules too.
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Stlb.h"

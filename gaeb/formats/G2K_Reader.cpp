@@ -1,5 +1,5 @@
 // The GAEB 2000 reader: tokenizer, object blocks and element lines, and GAEB_GAEB_Root::ReadFile.
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "gaeb/formats/G2K_Messages.h"
-#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "platform/codepage.h"

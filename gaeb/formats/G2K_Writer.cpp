@@ -1,13 +1,13 @@
 // The GAEB 2000 writer: GAEB_GAEB_Root::WriteFile, the stamp, the block, field and inline line
 // writers of the model classes.
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/formats/G2K_Tables.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_RtfParser.h"

@@ -98,29 +98,29 @@ std::u16string G90_ConvertDate(std::u16string_view text) {
 }
 
 // Record types and their handlers; 45 to 47 have none and count as not taken over.
-const G90_Reader::HandlerEntry G90_Reader::kHandlers[] = {
-    {"00", &G90_Reader::ReadRecord00}, {"01", &G90_Reader::ReadRecord01},
-    {"02", &G90_Reader::ReadRecord02}, {"03", &G90_Reader::ReadRecord03},
-    {"04", &G90_Reader::ReadRecord04}, {"06", &G90_Reader::ReadRecord06},
-    {"08", &G90_Reader::ReadRecord08}, {"20", &G90_Reader::ReadRecord20},
-    {"10", &G90_Reader::ReadRecord10}, {"11", &G90_Reader::ReadRecord11},
-    {"12", &G90_Reader::ReadRecord12}, {"21", &G90_Reader::ReadRecord21},
-    {"07", &G90_Reader::ReadRecord07}, {"24", &G90_Reader::ReadRecord24},
-    {"27", &G90_Reader::ReadRecord27}, {"28", &G90_Reader::ReadRecord28},
-    {"29", &G90_Reader::ReadRecord29}, {"32", &G90_Reader::ReadRecord32},
-    {"34", &G90_Reader::ReadRecord34}, {"35", &G90_Reader::ReadRecord35},
-    {"41", &G90_Reader::ReadRecord41}, {"42", &G90_Reader::ReadRecord42},
-    {"75", &G90_Reader::ReadRecord75}, {"79", &G90_Reader::ReadRecord79},
-    {"25", &G90_Reader::ReadRecord25}, {"26", &G90_Reader::ReadRecord26},
-    {"22", &G90_Reader::ReadRecord22}, {"23", &G90_Reader::ReadRecord23},
-    {"30", &G90_Reader::ReadRecord30}, {"31", &G90_Reader::ReadRecord31},
-    {"33", &G90_Reader::ReadRecord33}, {"T0", &G90_Reader::ReadRecordT0},
-    {"T1", &G90_Reader::ReadRecordT1}, {"T2", &G90_Reader::ReadRecordT2},
-    {"T9", &G90_Reader::ReadRecordT9},
-    {"99", &G90_Reader::ReadRecord99},
+const GAEB90Import::HandlerEntry GAEB90Import::kHandlers[] = {
+    {"00", &GAEB90Import::ReadRecord00}, {"01", &GAEB90Import::ReadRecord01},
+    {"02", &GAEB90Import::ReadRecord02}, {"03", &GAEB90Import::ReadRecord03},
+    {"04", &GAEB90Import::ReadRecord04}, {"06", &GAEB90Import::ReadRecord06},
+    {"08", &GAEB90Import::ReadRecord08}, {"20", &GAEB90Import::ReadRecord20},
+    {"10", &GAEB90Import::ReadRecord10}, {"11", &GAEB90Import::ReadRecord11},
+    {"12", &GAEB90Import::ReadRecord12}, {"21", &GAEB90Import::ReadRecord21},
+    {"07", &GAEB90Import::ReadRecord07}, {"24", &GAEB90Import::ReadRecord24},
+    {"27", &GAEB90Import::ReadRecord27}, {"28", &GAEB90Import::ReadRecord28},
+    {"29", &GAEB90Import::ReadRecord29}, {"32", &GAEB90Import::ReadRecord32},
+    {"34", &GAEB90Import::ReadRecord34}, {"35", &GAEB90Import::ReadRecord35},
+    {"41", &GAEB90Import::ReadRecord41}, {"42", &GAEB90Import::ReadRecord42},
+    {"75", &GAEB90Import::ReadRecord75}, {"79", &GAEB90Import::ReadRecord79},
+    {"25", &GAEB90Import::ReadRecord25}, {"26", &GAEB90Import::ReadRecord26},
+    {"22", &GAEB90Import::ReadRecord22}, {"23", &GAEB90Import::ReadRecord23},
+    {"30", &GAEB90Import::ReadRecord30}, {"31", &GAEB90Import::ReadRecord31},
+    {"33", &GAEB90Import::ReadRecord33}, {"T0", &GAEB90Import::ReadRecordT0},
+    {"T1", &GAEB90Import::ReadRecordT1}, {"T2", &GAEB90Import::ReadRecordT2},
+    {"T9", &GAEB90Import::ReadRecordT9},
+    {"99", &GAEB90Import::ReadRecord99},
 };
 
-G90_Reader::G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress)
+GAEB90Import::GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress)
     : m_root(root),
       m_progress(progress),
       m_useZA77(root.GetOptions().gaeb90Record77),
@@ -130,7 +130,7 @@ G90_Reader::G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress)
   if (prefix.GetLength() > 0) m_shortPrefix = prefix.GetWide();
 }
 
-void G90_Reader::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
+void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
                         const std::u16string& a2, const std::u16string& a3) {
   const bool take = m_cap.Take([&](const GAEB_String& note) {
     GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"),
@@ -141,7 +141,7 @@ void G90_Reader::Report(int severity, GAEB_ObjectBase* object, int index, const 
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
 }
 
-bool G90_Reader::TextRoom(const std::u16string& text, std::size_t added) {
+bool GAEB90Import::TextRoom(const std::u16string& text, std::size_t added) {
   if (text.size() + added <= G90_MAX_TEXT) return true;
   if (!m_textLimitReported) {
     m_textLimitReported = true;
@@ -151,29 +151,29 @@ bool G90_Reader::TextRoom(const std::u16string& text, std::size_t added) {
   return false;
 }
 
-std::u16string G90_Reader::LineText() const { return Number(m_line); }
+std::u16string GAEB90Import::LineText() const { return Number(m_line); }
 
-std::string G90_Reader::NarrowColumn(int first, int last) const {
+std::string GAEB90Import::NarrowColumn(int first, int last) const {
   if (first < 1 || last > G90_RECORD_LENGTH || last < first) return {};
   return std::string(m_buffer.data() + first - 1, static_cast<std::size_t>(last - first + 1));
 }
 
-std::u16string G90_Reader::Column(int first, int last) const {
+std::u16string GAEB90Import::Column(int first, int last) const {
   const std::string bytes = NarrowColumn(first, last);
   return std::u16string(GAEB_OemToWide(bytes.c_str()));
 }
 
-std::u16string G90_Reader::Field(G90_Field field) const {
+std::u16string GAEB90Import::Field(G90_Field field) const {
   const G90_FieldLayout* layout = G90_FindField(m_type, field);
   return layout ? Column(layout->first, layout->last) : std::u16string();
 }
 
-std::u16string G90_Reader::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
+std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
 
 // One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
-bool G90_Reader::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer) {
+bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer) {
   buffer.fill(0);
   int stored = 0;
   bool reported = false;
@@ -201,7 +201,7 @@ bool G90_Reader::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& bu
   return stored > 0;
 }
 
-bool G90_Reader::NextLine() {
+bool GAEB90Import::NextLine() {
   if (m_hasPeek) {
     m_buffer = m_peek;
     m_hasPeek = false;
@@ -210,7 +210,7 @@ bool G90_Reader::NextLine() {
   return ReadLine(m_file, m_buffer);
 }
 
-std::u16string G90_Reader::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
+std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
   if (!m_useZA77 || !m_file) return own;
   if (!m_hasPeek) m_hasPeek = ReadLine(m_file, m_peek);
   if (!m_hasPeek) return own;
@@ -224,7 +224,7 @@ std::u16string G90_Reader::ContinuedValue(const char16_t* keyword, int last, std
   return column(value->first, std::min(last, value->last));
 }
 
-bool G90_Reader::IsNonEmptyLine() {
+bool GAEB90Import::IsNonEmptyLine() {
   int empty = 0;
   for (int i = 0; i < 82; ++i) {
     char& ch = m_buffer[static_cast<std::size_t>(i)];
@@ -234,7 +234,7 @@ bool G90_Reader::IsNonEmptyLine() {
   return empty < 80;
 }
 
-bool G90_Reader::ReadLines(const char16_t* path) {
+bool GAEB90Import::ReadLines(const char16_t* path) {
   std::FILE* file = GAEB_OpenFile(path, u"rb");
   if (!file) {
     Report(GAEB_SEVERITY_ERROR, nullptr, 69, path);
@@ -293,7 +293,7 @@ bool G90_Reader::ReadLines(const char16_t* path) {
   return result;
 }
 
-void G90_Reader::DispatchRecord() {
+void GAEB90Import::DispatchRecord() {
   const std::string raw(m_buffer.data(), 2);
   int number = -1;
   const bool contract = raw == "T0" || raw == "T1" || raw == "T9" || (raw == "T2" && m_useT2);
@@ -328,7 +328,7 @@ void G90_Reader::DispatchRecord() {
   if (!takenOver) NotTakenOver(m_type, number);
 }
 
-void G90_Reader::UndefinedType(int number, bool everyTime) {
+void GAEB90Import::UndefinedType(int number, bool everyTime) {
   const std::u16string text = Column(1, 2);
   if (everyTime) {
     Report(GAEB_SEVERITY_ERROR, nullptr, 56, text, LineText());
@@ -340,7 +340,7 @@ void G90_Reader::UndefinedType(int number, bool everyTime) {
   Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
 }
 
-void G90_Reader::NotTakenOver(const std::string& type, int number) {
+void GAEB90Import::NotTakenOver(const std::string& type, int number) {
   const std::u16string text = Column(1, 2);
   if (type[0] == 'T' || number < 1 || number > 99) {
     Report(GAEB_SEVERITY_ERROR, nullptr, 63, text, LineText());
@@ -353,12 +353,12 @@ void G90_Reader::NotTakenOver(const std::string& type, int number) {
   Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
 }
 
-GAEB_Vergabe* G90_Reader::EnsureVergabe() {
+GAEB_Vergabe* GAEB90Import::EnsureVergabe() {
   if (!m_root.Vergabe) m_root.AddVergabe();
   return m_root.Vergabe;
 }
 
-GAEB_LV* G90_Reader::EnsureLv(bool warn) {
+GAEB_LV* GAEB90Import::EnsureLv(bool warn) {
   GAEB_Vergabe* vergabe = EnsureVergabe();
   if (!vergabe) return nullptr;
   if (!vergabe->LV) {
@@ -369,7 +369,7 @@ GAEB_LV* G90_Reader::EnsureLv(bool warn) {
   return m_lv;
 }
 
-void G90_Reader::ResetCurrentObjects() {
+void GAEB90Import::ResetCurrentObjects() {
   m_position = nullptr;
   m_surcharge = nullptr;
   m_note = nullptr;
@@ -379,7 +379,7 @@ void G90_Reader::ResetCurrentObjects() {
   m_description = nullptr;
 }
 
-bool G90_Reader::ReadRecord06() {
+bool GAEB90Import::ReadRecord06() {
   GAEB_LV* lv = EnsureLv(true);
   GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
   const std::u16string count = Trimmed(G90_Field::ShareCount);
@@ -398,7 +398,7 @@ bool G90_Reader::ReadRecord06() {
   return true;
 }
 
-bool G90_Reader::ReadRecord20() {
+bool GAEB90Import::ReadRecord20() {
   ResetCurrentObjects();
   GAEB_Hinweis* note = nullptr;
   if (m_group) note = m_group->AddHinweis();
@@ -409,7 +409,7 @@ bool G90_Reader::ReadRecord20() {
   return true;
 }
 
-bool G90_Reader::ReadRecord00() {
+bool GAEB90Import::ReadRecord00() {
   const int phase = static_cast<int>(ReadLong(Field(G90_Field::Phase)));
   std::u16string mask = ContinuedValue(u"MASKE", 33, Field(G90_Field::OzMask));
   const auto setDp = [&](auto* object) {
@@ -490,7 +490,7 @@ bool G90_Reader::ReadRecord00() {
   return true;
 }
 
-bool G90_Reader::ReadRecord01() {
+bool GAEB90Import::ReadRecord01() {
   GAEB_LV* lv = EnsureLv(true);
   if (!lv) return true;
   if (!lv->LVInfo) lv->AddLVInfo();
@@ -511,7 +511,7 @@ bool G90_Reader::ReadRecord01() {
   return true;
 }
 
-bool G90_Reader::ReadRecord02() {
+bool GAEB90Import::ReadRecord02() {
   if (!m_root.PrjInfo) m_root.AddPrjInfo();
   if (GAEB_PrjInfo* info = m_root.PrjInfo) {
     info->Name = u"GAEB 90";
@@ -520,7 +520,7 @@ bool G90_Reader::ReadRecord02() {
   return true;
 }
 
-bool G90_Reader::ReadAddress(bool client) {
+bool GAEB90Import::ReadAddress(bool client) {
   GAEB_Vergabe* vergabe = m_root.Vergabe;
   if (!vergabe) return true;
   GAEB_Adresse* address = nullptr;
@@ -542,7 +542,7 @@ bool G90_Reader::ReadAddress(bool client) {
 // Name1 and Name2 hold 40 characters each; the writer joins them with one blank. Splitting at a
 // blank gives the record's text back unchanged (a run of blanks there becomes one); only a name
 // without a fitting blank is cut inside a word.
-G90_Reader::NameLines G90_Reader::SplitName(const std::u16string& name) {
+GAEB90Import::NameLines GAEB90Import::SplitName(const std::u16string& name) {
   constexpr std::size_t kLine = 40;
   if (name.size() <= kLine) return {name, {}};
   for (std::size_t blank = kLine + 1; blank-- > 0;) {
@@ -556,10 +556,10 @@ G90_Reader::NameLines G90_Reader::SplitName(const std::u16string& name) {
   return {name.substr(0, kLine), name.substr(kLine)};
 }
 
-bool G90_Reader::ReadRecord03() { return ReadAddress(true); }
-bool G90_Reader::ReadRecord04() { return ReadAddress(false); }
+bool GAEB90Import::ReadRecord03() { return ReadAddress(true); }
+bool GAEB90Import::ReadRecord04() { return ReadAddress(false); }
 
-bool G90_Reader::ReadRecord08() {
+bool GAEB90Import::ReadRecord08() {
   std::u16string code = Field(G90_Field::Wae);
   if (!code.empty() && code[0] == u'_') code = u"\u20AC";
   code = TrimBoth(code);
@@ -575,7 +575,7 @@ bool G90_Reader::ReadRecord08() {
   return true;
 }
 
-bool G90_Reader::ReadRecord10() {
+bool GAEB90Import::ReadRecord10() {
   GAEB_LV* lv = EnsureLv(true);
   ResetCurrentObjects();
   if (!lv) return true;
@@ -596,7 +596,7 @@ bool G90_Reader::ReadRecord10() {
   return true;
 }
 
-bool G90_Reader::ReadRecord12() {
+bool GAEB90Import::ReadRecord12() {
   if (m_group) {
     std::u16string text = m_group->Bez.HasValue() ? std::u16string(m_group->Bez.GetText()) : std::u16string();
     if (!TextRoom(text, 42)) return true;
@@ -607,7 +607,7 @@ bool G90_Reader::ReadRecord12() {
   return true;
 }
 
-bool G90_Reader::ReadRecord07() {
+bool GAEB90Import::ReadRecord07() {
   EnsureLv(true);
   GAEB_Vergabe* vergabe = m_root.Vergabe;
   if (!vergabe) return true;
@@ -631,7 +631,7 @@ bool G90_Reader::ReadRecord07() {
   return true;
 }
 
-bool G90_Reader::ReadRecord24() {
+bool GAEB90Import::ReadRecord24() {
   m_execution = nullptr;
   m_record42 = false;
   if (!m_position) return false;
@@ -655,7 +655,7 @@ bool G90_Reader::ReadRecord24() {
   return true;
 }
 
-bool G90_Reader::ReadRecord27() {
+bool GAEB90Import::ReadRecord27() {
   if (!m_position) return true;
   GAEB_Position& position = *m_position;
   std::u16string key = Trimmed(G90_Field::KatSchl);
@@ -683,7 +683,7 @@ bool G90_Reader::ReadRecord27() {
   return true;
 }
 
-bool G90_Reader::ReadRecord28() {
+bool GAEB90Import::ReadRecord28() {
   const std::u16string reference = TrimRight(PrefixOz(ContinuedValue(u"BEZUGOZ", 34, Field(G90_Field::BezugOz))));
   const std::u16string text = Field(G90_Field::KurzAnsprache);
   const std::u16string execution = Trimmed(G90_Field::BezugAusfNr);
@@ -703,7 +703,7 @@ bool G90_Reader::ReadRecord28() {
   return false;
 }
 
-bool G90_Reader::ReadRecord29() {
+bool GAEB90Import::ReadRecord29() {
   if (!m_surcharge) return false;
   const std::u16string oz = TrimRight(PrefixOz(ContinuedValue(u"ZTMOZ", 33, Field(G90_Field::Oz))));
   if (GAEB_ZuschlTMenge* part = m_surcharge->AddZuschlTMenge()) {
@@ -713,7 +713,7 @@ bool G90_Reader::ReadRecord29() {
   return true;
 }
 
-bool G90_Reader::ReadRecord32() {
+bool GAEB90Import::ReadRecord32() {
   const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
   GAEB_LVBereich* group = FindGroup(&m_root, oz);
   if (!group && m_phase84) group = EnsureGroupPath(oz);
@@ -727,7 +727,7 @@ bool G90_Reader::ReadRecord32() {
   return true;
 }
 
-bool G90_Reader::ReadRecord34() {
+bool GAEB90Import::ReadRecord34() {
   GAEB_LV* lv = EnsureLv(true);
   GAEB_LosGr* group = lv ? lv->AddLosGr() : nullptr;
   if (!group) return true;
@@ -737,7 +737,7 @@ bool G90_Reader::ReadRecord34() {
   return true;
 }
 
-bool G90_Reader::ReadRecord35() {
+bool GAEB90Import::ReadRecord35() {
   GAEB_LV* lv = EnsureLv(true);
   if (!lv) return true;
   const long number = ReadLong(Field(G90_Field::LosGrNr));
@@ -753,7 +753,7 @@ bool G90_Reader::ReadRecord35() {
   return true;
 }
 
-bool G90_Reader::ReadRecord41() {
+bool GAEB90Import::ReadRecord41() {
   ResetCurrentObjects();
   GAEB_AusfBeschr* execution = nullptr;
   if (m_group) execution = m_group->AddAusfBeschr();
@@ -765,7 +765,7 @@ bool G90_Reader::ReadRecord41() {
   return true;
 }
 
-bool G90_Reader::ReadRecord42() {
+bool GAEB90Import::ReadRecord42() {
   auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution);
   if (!execution) {
     m_record42 = false;
@@ -776,7 +776,7 @@ bool G90_Reader::ReadRecord42() {
   return true;
 }
 
-bool G90_Reader::ReadRecord75() {
+bool GAEB90Import::ReadRecord75() {
   std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
   NoteLetters(oz);
   oz = NormalizeOz(oz);
@@ -799,7 +799,7 @@ bool G90_Reader::ReadRecord75() {
 }
 
 // Parameters are gathered as unknown elements here and converted after the last record.
-bool G90_Reader::ReadRecord79() {
+bool GAEB90Import::ReadRecord79() {
   EnsureDescription();
   if (!m_description) return true;
   GAEB_Beschreibung& description = *m_description;
@@ -838,7 +838,7 @@ std::vector<std::u16string> Words(std::u16string_view text) {
 
 }  // namespace
 
-void G90_Reader::ConvertStlbParameters(GAEB_ObjectBase* object) {
+void GAEB90Import::ConvertStlbParameters(GAEB_ObjectBase* object) {
   // Depth-first in child order with an explicit stack: the model's depth is the file's to choose.
   std::vector<GAEB_ObjectBase*> stack{object};
   while (!stack.empty()) {
@@ -856,7 +856,7 @@ void G90_Reader::ConvertStlbParameters(GAEB_ObjectBase* object) {
   }
 }
 
-void G90_Reader::ConvertStlbParameter(GAEB_Beschreibung& description, const std::u16string& name) {
+void GAEB90Import::ConvertStlbParameter(GAEB_Beschreibung& description, const std::u16string& name) {
   const std::u16string key = u"_Gaeb90_" + name + u"_Wert";
   GAEB_ObjectBase* values = description.GetUnknownElement(key.c_str(), 0);
   const std::u16string text = values && values->GetText() ? std::u16string(values->GetText()) : std::u16string();
@@ -900,13 +900,13 @@ void G90_Reader::ConvertStlbParameter(GAEB_Beschreibung& description, const std:
   if (values) description.RemoveUnknownElement(values);
 }
 
-void G90_Reader::FlushText(TextState& state) {
+void GAEB90Import::FlushText(TextState& state) {
   if (state.field) Set(*state.field, state.pending);
   state.field = nullptr;
   state.pending.clear();
 }
 
-void G90_Reader::CloseTextComplements() {
+void GAEB90Import::CloseTextComplements() {
   for (int kind = 0; kind < 2; ++kind) {
     TextState& state = m_text[static_cast<std::size_t>(kind)];
     if (state.markOpened && !state.bodyClosed && state.owner) {
@@ -925,7 +925,7 @@ void G90_Reader::CloseTextComplements() {
   }
 }
 
-bool G90_Reader::EnsureDescription() {
+bool GAEB90Import::EnsureDescription() {
   if (m_description) return true;
   if (auto* sub = dynamic_cast<GAEB_UnterBeschr*>(m_subDescription)) m_description = sub->AddBeschreibung();
   else if (m_position) m_description = m_position->AddBeschreibung();
@@ -939,7 +939,7 @@ bool G90_Reader::EnsureDescription() {
 // Lines of records 25 (short text) and 26 (long text). A complement body stands between two
 // apostrophes and may run over several lines of the same complement number; the reader rebuilds
 // the model's "[TA01caption[body]tail]" markup from them.
-bool G90_Reader::ReadTextLine(bool longText) {
+bool GAEB90Import::ReadTextLine(bool longText) {
   TextState& state = m_text[longText ? 1 : 0];
   const std::u16string number = Field(G90_Field::ComplementNr);
   const std::u16string kind = longText ? Field(G90_Field::ComplementKind) : std::u16string(u"A");
@@ -1021,19 +1021,19 @@ bool G90_Reader::ReadTextLine(bool longText) {
   return true;
 }
 
-double G90_Reader::Amount(G90_Field field, G90_Field sign, double scale) const {
+double GAEB90Import::Amount(G90_Field field, G90_Field sign, double scale) const {
   const double factor = Field(sign) == u"-" ? -1.0 : 1.0;
   return GAEB_ToDouble(GAEB_String(Trimmed(field).c_str())) * scale * factor;
 }
 
 // Discount amounts carry the sign the other way round: blank means negative.
-double G90_Reader::DiscountAmount() const {
+double GAEB90Import::DiscountAmount() const {
   const double factor = Field(G90_Field::DiscountSign) == u"-" ? 1.0 : -1.0;
   return GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountAmount).c_str())) * 0.01 * factor;
 }
 
 template <class Target>
-void G90_Reader::ReadTotals(Target& target) {
+void GAEB90Import::ReadTotals(Target& target) {
   const auto value = [&](G90_Field field) { return GAEB_ToDouble(GAEB_String(Trimmed(field).c_str())); };
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
   if (given(G90_Field::Summe)) target.Summe = value(G90_Field::Summe) * 0.01;
@@ -1054,7 +1054,7 @@ void G90_Reader::ReadTotals(Target& target) {
   if (!period.empty()) target.NewUnknownElement(u"_GAEB90_Zahlungsfrist", period.c_str());
 }
 
-bool G90_Reader::ReadRecord33() {
+bool GAEB90Import::ReadRecord33() {
   if (!m_group) return true;
   std::u16string number = TrimRight(Field(G90_Field::LosNr));
   if (number.empty()) {
@@ -1070,7 +1070,7 @@ bool G90_Reader::ReadRecord33() {
   return true;
 }
 
-bool G90_Reader::ReadRecord99() {
+bool GAEB90Import::ReadRecord99() {
   GAEB_LV* lv = EnsureLv(false);
   if (lv && !lv->LVInfo) lv->AddLVInfo();
   if (lv && lv->LVInfo) ReadTotals(*lv->LVInfo);
@@ -1078,7 +1078,7 @@ bool G90_Reader::ReadRecord99() {
   return true;
 }
 
-bool G90_Reader::ReadRecord30() {
+bool GAEB90Import::ReadRecord30() {
   if (!m_position) return false;
   GAEB_Position& item = *m_position;
   if (!Trimmed(G90_Field::Zeit).empty())
@@ -1097,7 +1097,7 @@ bool G90_Reader::ReadRecord30() {
   return true;
 }
 
-bool G90_Reader::ReadItemData(bool offer) {
+bool GAEB90Import::ReadItemData(bool offer) {
   std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
   NoteLetters(oz);
   oz = NormalizeOz(oz);
@@ -1166,7 +1166,7 @@ bool G90_Reader::ReadItemData(bool offer) {
   return false;
 }
 
-void G90_Reader::StoreContractTexts(bool beforeOpening) {
+void GAEB90Import::StoreContractTexts(bool beforeOpening) {
   GAEB_LV* lv = EnsureLv(false);
   GAEB_Vergabe* vergabe = m_root.Vergabe;
   if (lv && vergabe) {
@@ -1184,29 +1184,29 @@ void G90_Reader::StoreContractTexts(bool beforeOpening) {
   m_t2Text.clear();
 }
 
-bool G90_Reader::ReadRecordT0() {
+bool GAEB90Import::ReadRecordT0() {
   if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(!m_openingRecord);
   return true;
 }
 
-bool G90_Reader::ReadRecordT1() {
+bool GAEB90Import::ReadRecordT1() {
   if (!TextRoom(m_t1Text, 74)) return true;
   m_t1Text += TrimRight(Field(G90_Field::Line)) + u"\r\n";
   return true;
 }
 
-bool G90_Reader::ReadRecordT2() {
+bool GAEB90Import::ReadRecordT2() {
   if (!TextRoom(m_t2Text, 74)) return true;
   m_t2Text += TrimRight(Field(G90_Field::Line)) + u"\r\n";
   return true;
 }
 
-bool G90_Reader::ReadRecordT9() {
+bool GAEB90Import::ReadRecordT9() {
   StoreContractTexts(!m_openingRecord);
   return true;
 }
 
-bool G90_Reader::ReadFreeRecord() {
+bool GAEB90Import::ReadFreeRecord() {
   GAEB_ObjectBase* holder = m_group ? static_cast<GAEB_ObjectBase*>(m_group) : m_lv;
   if (holder) {
     const std::u16string name = u"_GAEB90_ZA" + std::u16string(m_type.begin(), m_type.end());
@@ -1215,12 +1215,12 @@ bool G90_Reader::ReadFreeRecord() {
   return true;
 }
 
-void G90_Reader::NoteLetters(const std::u16string& oz) {
+void GAEB90Import::NoteLetters(const std::u16string& oz) {
   for (char16_t ch : oz)
     if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) m_lettersInOz = true;
 }
 
-void G90_Reader::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
+void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
   parts = G90_OzParts{};
   GAEB_LVInfo* info = m_root.Vergabe && m_root.Vergabe->LV ? m_root.Vergabe->LV->LVInfo : nullptr;
   if (!info) return;
@@ -1238,7 +1238,7 @@ void G90_Reader::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
   }
 }
 
-std::u16string G90_Reader::NormalizeOz(const std::u16string& oz) const {
+std::u16string GAEB90Import::NormalizeOz(const std::u16string& oz) const {
   G90_OzParts parts;
   SplitOz(oz, parts);
   std::u16string result;
@@ -1247,7 +1247,7 @@ std::u16string G90_Reader::NormalizeOz(const std::u16string& oz) const {
   return result;
 }
 
-std::u16string G90_Reader::JoinOzLevels(const std::u16string& oz) {
+std::u16string GAEB90Import::JoinOzLevels(const std::u16string& oz) {
   G90_OzParts parts;
   SplitOz(oz, parts);
   std::u16string result;
@@ -1260,7 +1260,7 @@ std::u16string G90_Reader::JoinOzLevels(const std::u16string& oz) {
   return TrimRight(result);
 }
 
-GAEB_LVBereich* G90_Reader::FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const {
+GAEB_LVBereich* GAEB90Import::FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const {
   if (!container) return nullptr;
   const auto found = m_groupIndex.find(OzKey(oz));
   if (found == m_groupIndex.end()) return nullptr;
@@ -1275,7 +1275,7 @@ GAEB_LVBereich* G90_Reader::FindGroup(GAEB_ObjectBase* container, const std::u16
   return best;
 }
 
-std::vector<std::size_t> G90_Reader::SequencePath(GAEB_ObjectBase* object) const {
+std::vector<std::size_t> GAEB90Import::SequencePath(GAEB_ObjectBase* object) const {
   std::vector<std::size_t> path;
   for (GAEB_ObjectBase* o = object; o; o = o->GetParentPointer()) {
     const auto found = m_sequence.find(o);
@@ -1285,7 +1285,7 @@ std::vector<std::size_t> G90_Reader::SequencePath(GAEB_ObjectBase* object) const
   return {path.rbegin(), path.rend()};
 }
 
-GAEB_ObjectBase* G90_Reader::FindItem(bool surcharge, GAEB_ObjectBase* container,
+GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* container,
                                       const std::u16string& oz) const {
   const std::u16string key = OzKey(oz);
   for (GAEB_ObjectBase* node = container; node;) {
@@ -1309,7 +1309,7 @@ GAEB_ObjectBase* G90_Reader::FindItem(bool surcharge, GAEB_ObjectBase* container
   return nullptr;
 }
 
-GAEB_LVBereich* G90_Reader::AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz) {
+GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz) {
   GAEB_LVBereich* group = nullptr;
   if (auto* lv = dynamic_cast<GAEB_LV*>(parent)) group = lv->AddLVBereich();
   else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) group = range->AddLVBereich();
@@ -1321,7 +1321,7 @@ GAEB_LVBereich* G90_Reader::AddGroup(GAEB_ObjectBase* parent, const std::u16stri
   return group;
 }
 
-GAEB_LVBereich* G90_Reader::EnsureGroupPath(const std::u16string& oz) {
+GAEB_LVBereich* GAEB90Import::EnsureGroupPath(const std::u16string& oz) {
   GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
   if (!lv) return nullptr;
   G90_OzParts parts;
@@ -1341,7 +1341,7 @@ GAEB_LVBereich* G90_Reader::EnsureGroupPath(const std::u16string& oz) {
 }
 
 // Where a new item of the OZ goes: the group of the level above the item, else the LV.
-GAEB_ObjectBase* G90_Reader::ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel) {
+GAEB_ObjectBase* GAEB90Import::ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel) {
   G90_OzParts parts;
   SplitOz(oz, parts);
   noLevel = parts.levels == 0;
@@ -1355,7 +1355,7 @@ GAEB_ObjectBase* G90_Reader::ItemParent(GAEB_ObjectBase* container, const std::u
   return EnsureLv(false);
 }
 
-void G90_Reader::OpenDescription(GAEB_Beschreibung* description, bool trimStlb) {
+void GAEB90Import::OpenDescription(GAEB_Beschreibung* description, bool trimStlb) {
   m_description = description;
   CloseTextComplements();
   if (!description) return;
@@ -1370,7 +1370,7 @@ void G90_Reader::OpenDescription(GAEB_Beschreibung* description, bool trimStlb) 
   }
 }
 
-bool G90_Reader::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr,
+bool GAEB90Import::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr,
                                  GAEB_NumAlphanum& lfdNr, int& counter, GAEB_ObjectBase* object,
                                  const std::u16string& oz, int missingBasic, int missingAlternative,
                                  const char16_t* basicKey, const char16_t* alternativeKey) {
@@ -1403,7 +1403,7 @@ bool G90_Reader::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& g
   return false;
 }
 
-bool G90_Reader::ReadRecord11() {
+bool GAEB90Import::ReadRecord11() {
   ResetCurrentObjects();
   std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz)));
   m_group = EnsureGroupPath(oz);
@@ -1421,7 +1421,7 @@ bool G90_Reader::ReadRecord11() {
   return true;
 }
 
-bool G90_Reader::ReadRecord31() {
+bool GAEB90Import::ReadRecord31() {
   const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
   if (m_group) {
     if (OzKey(FieldText(m_group->OZ)) != OzKey(oz)) {
@@ -1435,7 +1435,7 @@ bool G90_Reader::ReadRecord31() {
   return true;
 }
 
-bool G90_Reader::ReadRecord21() {
+bool GAEB90Import::ReadRecord21() {
   ResetCurrentObjects();
   std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
   NoteLetters(oz);
@@ -1506,7 +1506,7 @@ bool G90_Reader::ReadRecord21() {
   return true;
 }
 
-void G90_Reader::Finish() {
+void GAEB90Import::Finish() {
   if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, 94);
   if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
   if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {
@@ -1545,7 +1545,7 @@ void G90_Reader::Finish() {
 bool GAEB_GAEB_Root::ReadGaeb90(const char16_t* path, GAEB_Progress* progress) {
   auto* model = dynamic_cast<GAEB_GAEB*>(this);
   if (!model) return false;
-  G90_Reader reader(*model, progress);
+  GAEB90Import reader(*model, progress);
   const bool result = reader.ReadLines(path);
   reader.Finish();
   return result;

@@ -44,11 +44,11 @@ inline constexpr int G90_LINE_BUFFER = 200;
 // STLB values); later lines of that text are dropped and reported once per file.
 inline constexpr std::size_t G90_MAX_TEXT = 100000;
 
-class G90_Reader {
+class GAEB90Import {
  public:
-  G90_Reader(GAEB_GAEB& root, GAEB_Progress* progress);
-  G90_Reader(const G90_Reader&) = delete;
-  G90_Reader& operator=(const G90_Reader&) = delete;
+  GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress);
+  GAEB90Import(const GAEB90Import&) = delete;
+  GAEB90Import& operator=(const GAEB90Import&) = delete;
 
   bool ReadLines(const char16_t* path);
   // Steps after the last record, run also when reading failed.
@@ -57,7 +57,7 @@ class G90_Reader {
 
  private:
   // The record handlers answer whether the record was taken over.
-  using Handler = bool (G90_Reader::*)();
+  using Handler = bool (GAEB90Import::*)();
   struct HandlerEntry {
     std::string_view type;
     Handler handler;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"

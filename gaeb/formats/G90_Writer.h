@@ -15,6 +15,7 @@
 
 class GAEB_ByteSink;
 class GAEB_NumAlphanum;
+class GAEB_LVInfo;
 class GAEB_ObjectBase;
 class GAEB_Progress;
 class GAEB_TextComplements;
@@ -120,6 +121,7 @@ class GAEB90Export : public GAEB_Visitor {
   double ZeitInHours(GAEB_Position& position);
 
   int WriteHeader();
+  std::string DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker);
   int WriteClosingRecord();
   void WriteTextRecords(char kind, GAEB_TextComplements& complements);
   void WriteComplementRecords(const std::string& number, const std::string& text);

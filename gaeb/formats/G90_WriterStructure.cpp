@@ -42,25 +42,11 @@ int GAEB90Export::ComputeShortLevel() {
   return 1;
 }
 
-int GAEB90Export::WriteHeader() {
-  m_longTexts = true;
-  const int phaseIndex = static_cast<int>(std::find(m_phase.begin(), m_phase.end(), true) - m_phase.begin());
-  const std::string phaseText = phaseIndex < 6 ? std::to_string(81 + phaseIndex) : std::string();
-
-  GAEB_Vergabe* vergabe = m_root.Vergabe;
-  GAEB_LVInfo* info = LvInfoOf(m_root);
-  std::string letter;
-  if (m_dataPhase != 84 && info) {
-    if (info->KurzLang.GetInt() == 2) {
-      letter = "K";
-      m_longTexts = false;
-    } else {
-      letter = "L";
-    }
-  }
-
-  // OZ mask: one character per OZ position, the group levels as digits, then the item and index.
-  std::string mask, losMarker;
+// The OZ mask of record 00 from the bill's levels: one character per OZ position, the group levels
+// as digits, then the item and index, filled with zeros. Sets the Los and short-export cuts and
+// the mask-record flag on the way; `losMarker` becomes "X" for a Los level.
+std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker) {
+  std::string mask;
   const int k = m_shortLevel;
   int level = 1, positions = 0, indexes = 0;
   for (GAEB_ObjectBase* o = info ? info->LVGlied : nullptr; o; o = o->GetNextSameType()) {
@@ -111,6 +97,28 @@ int GAEB90Export::WriteHeader() {
     else ReportError(111, Number(static_cast<long>(mask.size())));
   }
   mask += std::string(24, '0');
+  return mask;
+}
+
+int GAEB90Export::WriteHeader() {
+  m_longTexts = true;
+  const int phaseIndex = static_cast<int>(std::find(m_phase.begin(), m_phase.end(), true) - m_phase.begin());
+  const std::string phaseText = phaseIndex < 6 ? std::to_string(81 + phaseIndex) : std::string();
+
+  GAEB_Vergabe* vergabe = m_root.Vergabe;
+  GAEB_LVInfo* info = LvInfoOf(m_root);
+  std::string letter;
+  if (m_dataPhase != 84 && info) {
+    if (info->KurzLang.GetInt() == 2) {
+      letter = "K";
+      m_longTexts = false;
+    } else {
+      letter = "L";
+    }
+  }
+
+  std::string losMarker;
+  const std::string mask = DeriveOzMask(info, losMarker);
 
   Begin("00");
   Put(G90_Field::Phase, phaseText);

@@ -1,6 +1,6 @@
 // The GAEB 90/2000 model as GAEB DA XML: one object as XML text, the whole model as a file. Both
 // convert into a temporary document and let the XML writer write it.
-#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"

@@ -7,6 +7,7 @@
 
 #include "app/core/ShellRegistration.h"
 #include "app/core/UserInterface.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
@@ -53,7 +54,7 @@ TEST_F(Application, ProfileSettingsAndDefaults) {
   EXPECT_FALSE(again.checkVat);
   EXPECT_TRUE(again.onlyOstrelExchange);
   EXPECT_EQ(again.serviceAddress, u"https://service.example");
-  // The profile lives where the Parts put it.
+  // The profile lives under the maker's key, in the program's "Defaults" section.
   EXPECT_TRUE(platform::RegistryGetValue(platform::RegistryRoot::CurrentUser,
                                          u"Software\\Orvo\\Tendiro_L\\Defaults", u"Signatur"));
 }

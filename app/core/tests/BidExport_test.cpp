@@ -29,6 +29,7 @@
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "platform/codepage.h"
 #include "platform/kits.h"
 #include "platform/registry.h"

@@ -14,6 +14,7 @@
 #include "app/core/ProductSettings.h"
 #include "app/core/TenderImport.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/tests/GAEB_FailingSink.h"

@@ -4,6 +4,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/UserInterface.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
 #include "platform/locale.h"

@@ -9,6 +9,7 @@
 
 #include "app/core/UserInterface.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "platform/codepage.h"
 #include "platform/kits.h"
 

@@ -21,6 +21,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/UserInterface.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "app/core/ModelAccess.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Error.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G2K_Tables.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "platform/codepage.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/tests/GAEB_FailingSink.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "gaeb/formats/G2K_Gaeb2000.h"
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/G90_Writer.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"

@@ -126,7 +126,8 @@ class FormatMatrix : public testing::TestWithParam<MatrixParam> {
 };
 
 // What the written formats, one after the other, carry of the items listed from the model they
-// were written from; the closing note of the round trips lists the same limits.
+// were written from: a field that one of them has no place for, or holds in a shorter form, is
+// reduced to what comes back.
 std::string Carried(GXML_GAEB& model, std::initializer_list<Form> written, bool kit) {
   bool plain = false, oem = false;
   for (Form form : written) {

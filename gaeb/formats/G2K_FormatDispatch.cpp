@@ -1,4 +1,4 @@
-#include "gaeb/formats/G2K_OtherFormats.h"
+#include "gaeb/formats/G2K_FormatDispatch.h"
 
 #include "gaeb/formats/G90_Writer.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
