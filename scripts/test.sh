@@ -15,4 +15,12 @@ JOBS=$(nproc)
 echo "== tests under C.UTF-8, one process per case"
 LC_ALL=C.UTF-8 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -LE whole
 echo "== tests under de_DE.UTF-8, one process per test executable"
-LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L whole
+# This pass exists for the German locale: a test skipped for want of it fails the pass.
+german_log=$(mktemp)
+trap 'rm -f "$german_log"' EXIT
+LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L whole |
+  tee "$german_log"
+if grep -q '^The following tests did not run:' "$german_log"; then
+  echo "error: tests were skipped under de_DE.UTF-8 (is the locale installed?)" >&2
+  exit 1
+fi

@@ -25,7 +25,7 @@
       [](GAEB_Visitor* v, GAEB_Object* o) { return v->Leave##Name(static_cast<GAEB_##Name*>(o)); }, \
       Create};
 
-#define GAEB_DEFINE_CLASS(Name, TypeId, Add)                          \
+#define GAEB_DEFINE_CLASS(Name, TypeId, Add, ...)                     \
   GAEB_MEMBER_TABLE(Name, GAEB_MEMBERS_##Name)                                         \
   GAEB_CLASS_INFO(Name, TypeId, Add,                                                   \
                   [](GAEB_ObjectBase* parent) -> GAEB_Object* { return new GAEB_##Name(parent); }) \
@@ -85,7 +85,7 @@ T* AddChildOfClass(GAEB_Object* parent) {
 }
 }  // namespace
 
-#define GAEB_DEFINE_ADD(Name, TypeId, Add) GAEB_DEFINE_ADD_##Add(Name)
+#define GAEB_DEFINE_ADD(Name, TypeId, Add, ...) GAEB_DEFINE_ADD_##Add(Name)
 #define GAEB_DEFINE_ADD_GAEB_ADD(Name) \
   GAEB_##Name* GAEB_Object::Add##Name() { return AddChildOfClass<GAEB_##Name>(this); }
 #define GAEB_DEFINE_ADD_GAEB_NO_ADD(Name)

@@ -11,18 +11,8 @@
 #include "gaeb/model/GAEB_Members_InvoiceCatalogue.h"
 #include "gaeb/model/GAEB_Members_PriceSheets.h"
 #include "gaeb/model/GAEB_Members_ScheduleLibrary.h"
-// Every members header above this line.
-#include "gaeb/model/GAEB_Members_Pending.h"
-#include "gaeb/model/GAEB_Rules_Header.h"
-#include "gaeb/model/GAEB_Rules_Award.h"
-#include "gaeb/model/GAEB_Rules_BoQ.h"
-#include "gaeb/model/GAEB_Rules_CostRoom.h"
-#include "gaeb/model/GAEB_Rules_InvoiceCatalogue.h"
-#include "gaeb/model/GAEB_Rules_PriceSheets.h"
-#include "gaeb/model/GAEB_Rules_ScheduleLibrary.h"
-// Every rules header above this line.
-#include "gaeb/model/GAEB_Extras_Pending.h"
 #include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_Rules_BoQ.h"
 #include "gaeb/model/GAEB_Visitor.h"
 
 #define GAEB_NO_MEMBERS(F, C)
@@ -32,7 +22,12 @@
 #define GAEB_DECLARE_FIELD(Type, Name, Id, Flags) Type Name;
 #define GAEB_DECLARE_CHILD(Name, Flags) GAEB_##Name* Name = nullptr;
 
-#define GAEB_DECLARE_CLASS(Name, TypeId, Add)     \
+// A class of the check column GAEB_CUSTOM_CHECK defines its Check in a GAEB_Rules_*.cpp file;
+// the others keep GAEB_Element's check of the member table.
+#define GAEB_DECLARE_CHECK_GAEB_CUSTOM_CHECK int Check(int mode) override;
+#define GAEB_DECLARE_CHECK_GAEB_TABLE_CHECK
+
+#define GAEB_DECLARE_CLASS(Name, TypeId, Add, CheckKind)          \
   class GAEB_##Name : public GAEB_Element {                       \
    public:                                                        \
     static constexpr int kTypeId = TypeId;                        \
@@ -42,10 +37,12 @@
     int GetTypeId() const override { return TypeId; }             \
     const GAEB_ClassInfo& Info() const override { return kInfo; } \
     GAEB_MEMBERS_##Name(GAEB_DECLARE_FIELD, GAEB_DECLARE_CHILD)   \
-    GAEB_EXTRA_##Name                                             \
+    GAEB_DECLARE_CHECK_##CheckKind                                \
   };
 GAEB_CLASS_LIST(GAEB_DECLARE_CLASS)
 #undef GAEB_DECLARE_CLASS
+#undef GAEB_DECLARE_CHECK_GAEB_CUSTOM_CHECK
+#undef GAEB_DECLARE_CHECK_GAEB_TABLE_CHECK
 
 // An object the model does not know, kept under its own name with all it holds.
 class GAEB_UnknownObject : public GAEB_Element {

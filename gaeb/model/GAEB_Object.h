@@ -43,7 +43,7 @@ class GAEB_Object : public GAEB_ObjectBase {
   int RemoveFromParent() override;
   // Add-child operations: a new object of the class, attached under this object as a reader
   // would attach it; null when this object's class refuses it.
-#define GAEB_DECLARE_ADD(Name, TypeId, Add) GAEB_DECLARE_ADD_##Add(Name)
+#define GAEB_DECLARE_ADD(Name, TypeId, Add, ...) GAEB_DECLARE_ADD_##Add(Name)
 #define GAEB_DECLARE_ADD_GAEB_ADD(Name) GAEB_##Name* Add##Name();
 #define GAEB_DECLARE_ADD_GAEB_NO_ADD(Name)
   GAEB_CLASS_LIST(GAEB_DECLARE_ADD)

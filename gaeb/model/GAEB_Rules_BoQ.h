@@ -1,25 +1,8 @@
-// Hand-written additions of the bill of quantities classes (structure, items, item texts); see
-// GAEB_Rules_Header.h. The check bodies are in GAEB_Rules_BoQ.cpp.
+// The bid phase and the OZ structure of a model, as the bill of quantities check rules
+// (GAEB_Rules_BoQ.cpp) read them.
 #pragma once
 
-#include "gaeb/model/GAEB_Rules_Header.h"
-
 class GAEB_GAEB_Root;
-
-// Structure: either-or fields, totals that a lump sum replaces, the range and item structure
-// rules, the OZ structure and the bid phase.
-#define GAEB_EXTRA_AusfBeschr GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_LohnAend GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_LosGr GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_LV GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_LVBereich GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_LVInfo GAEB_CUSTOM_CHECK
-// Items and texts.
-#define GAEB_EXTRA_Beschreibung GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_Mengensplit GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_Position GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_UnterBeschr GAEB_CUSTOM_CHECK
-#define GAEB_EXTRA_ZuschlPosition GAEB_CUSTOM_CHECK
 
 // The model is in the bid phase: its award's DP, read as a decimal integer, is 84. False
 // without a root or without an award.

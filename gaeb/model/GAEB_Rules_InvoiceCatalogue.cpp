@@ -9,6 +9,7 @@ int GAEB_ReAnteil::Check(int mode) {
   return 1;
 }
 
+// Exactly one of the catalogue heads.
 int GAEB_Katalog::Check(int mode) {
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"DP", u"DP");
   // The heads are the child members from KatMeEinheit on; both reports name them in that order.
@@ -36,6 +37,7 @@ int GAEB_Katalog::Check(int mode) {
 }
 
 int GAEB_MeEinheit::Check(int mode) {
+  // Faktor itself is always checked; MeBezug counts only while Faktor is set.
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"ME", u"Faktor");
   if (!Faktor.IsEmpty()) GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"MeBezug", u"MeBezug");
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Rundung", u"Dimension");

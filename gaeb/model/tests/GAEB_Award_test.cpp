@@ -52,11 +52,6 @@ const Placement kPlacements[] = {
 };
 #undef GAEB_ADD_OP
 
-bool IsAwardClass(const std::u16string& name) {
-  return std::any_of(std::begin(kPlacements), std::end(kPlacements),
-                     [&](const Placement& p) { return name == p.child; });
-}
-
 // A parent of that element name under `root`: the root itself, or a new object that the
 // returned pointer owns.
 struct Parent {
@@ -78,11 +73,6 @@ Parent MakeParent(GAEB_GAEB& root, const std::u16string& name) {
   return p;
 }
 
-// Classes of other areas whose member lists are not written yet accept nothing so far.
-bool IsPending(const std::u16string& name, const GAEB_ClassInfo& info) {
-  return info.members.empty() && !IsAwardClass(name);
-}
-
 GAEB_ObjectBase* MemberChild(const Parent& parent, const char16_t* child) {
   for (const GAEB_MemberInfo& m : parent.info->members)
     if (!m.IsField() && std::u16string(m.name) == child) return m.getChild(parent.object);
@@ -98,7 +88,6 @@ TEST(AwardClasses, EveryListedParentAcceptsTheClass) {
       GAEB_GAEB root;
       Parent parent = MakeParent(root, parentName);
       ASSERT_NE(parent.object, nullptr);
-      if (IsPending(parentName, *parent.info)) continue;
 
       GAEB_ObjectBase* child = childInfo->create(&root);
       EXPECT_EQ(parent.object->StoreChildByName(Narrow(c.child).c_str(), child), child);

@@ -108,7 +108,6 @@ bool Offer(GAEB_GAEB& root, const GAEB_ClassInfo& parentInfo, const GAEB_ClassIn
 }
 
 TEST(BoQClasses, AcceptedUnderEveryNamedParent) {
-  const std::set<std::string> ours = OurClasses();
   for (const Placement& p : kPlacements) {
     const GAEB_ClassInfo* childInfo = InfoOf(p.child);
     ASSERT_NE(childInfo, nullptr) << p.child;
@@ -117,7 +116,6 @@ TEST(BoQClasses, AcceptedUnderEveryNamedParent) {
       SCOPED_TRACE(std::string(p.child) + " under " + parentName);
       const GAEB_ClassInfo* parentInfo = InfoOf(parentName);
       ASSERT_NE(parentInfo, nullptr);
-      if (!ours.count(parentName) && parentInfo->members.empty()) continue;  // not written yet
       GAEB_GAEB root;
       EXPECT_TRUE(Offer(root, *parentInfo, *childInfo));
       if (p.add) {

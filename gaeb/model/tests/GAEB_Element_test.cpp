@@ -83,6 +83,17 @@ TEST(ClassTable, Invariants) {
   EXPECT_EQ(typeIds.count(172) + typeIds.count(175), 0u);
 }
 
+// An element class with an empty member list would take no value and no child object.
+TEST(ClassTable, EveryElementClassHasMembers) {
+  int classes = 0;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    if (!info->create) continue;  // the root and the kept unknown object
+    ++classes;
+    EXPECT_FALSE(info->members.empty()) << Narrow(info->name) << " has no member list";
+  }
+  EXPECT_EQ(classes, 163);
+}
+
 TEST(ClassTable, VisitorNamesAreTheClassesInByteOrder) {
   std::vector<std::string> visitor;
 #define GAEB_NAME(Name) visitor.push_back(#Name);

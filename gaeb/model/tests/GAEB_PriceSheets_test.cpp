@@ -112,12 +112,6 @@ std::vector<Kind> Parents() {
   return out;
 }
 
-bool IsSheetClass(const std::string& name) {
-  for (const Kind& k : SheetClasses())
-    if (name == k.name) return true;
-  return false;
-}
-
 bool Listed(const std::string& child, const std::string& parent) {
   for (const Accepted& a : kAccepted)
     if (child == a.child.name && parent == a.parent.name) return true;
@@ -132,13 +126,12 @@ GAEB_ObjectBase* MemberChild(GAEB_Element* parent, const std::string& name) {
 }
 
 // Every parent takes the sheet objects listed under it into their member and refuses every other
-// sheet object. A parent outside the sheets is skipped while its member list is not written yet.
+// sheet object.
 TEST(PriceSheetClasses, ParentsTakeTheirSheetObjectsAndNoOthers) {
   for (const Kind& p : Parents()) {
     GAEB_GAEB root;
     GAEB_Element* parent = p.make(&root);
     root.AddChild(parent);
-    if (!IsSheetClass(p.name) && parent->Info().members.empty()) continue;
     for (const Kind& c : SheetClasses()) {
       SCOPED_TRACE(std::string(c.name) + " under " + p.name);
       GAEB_Element* child = c.make(&root);

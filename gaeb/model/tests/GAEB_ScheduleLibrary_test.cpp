@@ -77,7 +77,7 @@ const GAEB_ClassInfo* InfoOf(const char* name) { return GAEB_FindClassInfo(Wide(
 
 // The add-child operation of every class that has one, by element name.
 using Adder = GAEB_Object* (*)(GAEB_Object*);
-#define GAEB_ADDER(Name, TypeId, Add) GAEB_ADDER_##Add(Name)
+#define GAEB_ADDER(Name, TypeId, Add, ...) GAEB_ADDER_##Add(Name)
 #define GAEB_ADDER_GAEB_ADD(Name) \
   {u"" #Name, [](GAEB_Object* p) -> GAEB_Object* { return p->Add##Name(); }},
 #define GAEB_ADDER_GAEB_NO_ADD(Name)
