@@ -1,6 +1,7 @@
 #include "app/core/Application.h"
 
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
@@ -69,7 +70,7 @@ void CAngebotsAbgabeApp::ReadProfileSettings() {
 }
 
 void CAngebotsAbgabeApp::InitVatCheckOption() {
-  const std::u16string preset = LoadResString(21449, u"1 Vorbelegung Mehrwertsteuer prüfen  ( 1=an, 0=aus )");
+  const std::u16string preset = ResourceText(21449);
   const int defaultValue = preset.empty() || preset[0] == u'1' ? 1 : 0;
   checkVat = GetProfileInt(u"Defaults", u"UmsatzsteuerCheck", defaultValue) == 1;
 }

@@ -7,12 +7,13 @@
 #include "app/core/DocumentName.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "gaeb/xml/GXML_Classes.h"
 
 namespace {
 
 void Report(CAngebotsAbgabeApp& app, const std::u16string& text) {
-  app.Ui().MessageBox(text, LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+  app.Ui().MessageBox(text, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
 }
 
 int Validate(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {

@@ -4,6 +4,7 @@
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/TenderImport.h"
 #include "app/core/Totals.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
@@ -18,8 +19,6 @@ using namespace core;
 
 namespace {
 
-// Message index of the free text: the first argument is the whole message.
-constexpr int kFreeTextMessage = 159;
 constexpr int kUnsupportedVersionCode = 16;
 
 bool AllowedInXml(char32_t c) {
@@ -69,7 +68,7 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
     // The log names the one reason; the foreign elements would only add noise.
     root.Reset();
     GXML_ReportMessage(&root, nullptr, GAEB_SEVERITY_ERROR, kUnsupportedVersionCode, 0, 0, GAEB_String(),
-                       kFreeTextMessage, GAEB_String(refused.c_str()));
+                       GAEB_MESSAGE_LITERAL, GAEB_String(refused.c_str()));
     return false;
   }
   root.Check(1);
@@ -89,7 +88,7 @@ std::u16string MessageEntries(GXML_GAEB& root) {
   GAEB_Error* first = root.GetMessages();
   if (!first) return u"<NoErrors/>\n";
   static constexpr const char16_t* kTags[] = {nullptr, u"Error", u"Warning", nullptr, u"Logic"};
-  const std::u16string position = LoadResString(21561, u"Zeile %d, Spalte %d: ");
+  const std::u16string position = ResourceText(21561);
   std::u16string out;
   for (GAEB_Error* record = first; record; record = record->next) {
     if (record->severity < 1 || record->severity > 4 || !kTags[record->severity]) continue;

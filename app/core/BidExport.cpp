@@ -9,6 +9,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/OnlineSubmission.h"
 #include "app/core/ProductSettings.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/SignatureKit.h"
 #include "app/core/TdxVisitor.h"
 #include "app/core/Totals.h"
@@ -16,44 +17,10 @@
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
-#include "platform/resources.h"
 
 using namespace core;
 
 namespace {
-
-// The texts of the export with their built-in German fallbacks.
-constexpr platform::StringResource kTexts[] = {
-    {21548,
-     u"GAEB DA XML  Angebotsabgabe (*.x84)|*.x84|GAEB2000 Angebotsabgabe, Ostrel 8.1 (*.p84)|*.p84|"
-     u"GAEB2000 Angebotsabgabe (*.p84)|*.p84|GAEB90 Angebotsabgabe (*.d84)|*.d84|Alle Dateien (*.*)|*.*||"},
-    {21549, u"Export GAEB D84/P84/X84"},
-    {21798, u"GAEB DA XML  Angebotsabgabe (*.x84)|*.x84|Alle Dateien (*.*)|*.*||"},
-    {21799, u"Export X84"},
-    {21761,
-     u"GAEB DA XML Nebenangebot (*.x85)|*.x85|GAEB2000 Nebenangebot (*.p85)|*.p85|"
-     u"GAEB90 Nebenangebot (*.d85)|*.d85|Alle Dateien (*.*)|*.*||"},
-    {21762, u"Export GAEB D85"},
-    {21800, u"GAEB DA XML Nebenangebot (*.x85)|*.x85|Alle Dateien (*.*)|*.*||"},
-    {21801, u"Export X85"},
-    {21756,
-     u"GAEB XML Leistungsbeschreibung (*.x81)|*.x81|GAEB XML Kostenansatz (*.x82)|*.x82|"
-     u"GAEB XML Angebotsaufforderung (*.x83)|*.x83|GAEB XML Angebotsabgabe (*.x84)|*.x84|"
-     u"GAEB XML Nebenangebot (*.x85)|*.x85|GAEB XML Auftragsvergabe (*.x86)|*.x86|"
-     u"GAEB XML Nachtrag (*.x88)|*.x88|Alle Dateien (*.*)|*.*||"},
-    {21754, u"Export GAEB XML"},
-    {21525, u"unbekannt"},
-    {21528, u"Schreiben der Datei"},
-    {21551,
-     u"Die Datei \"%s\" konnte nicht geschrieben werden.\n\n"
-     u"Bitte entfernen sie den Schreibschutz und wiederholen sie den Export."},
-};
-
-std::u16string Text(unsigned id) {
-  for (const auto& entry : kTexts)
-    if (entry.id == id) return LoadResString(id, entry.text);
-  return LoadResString(id, u"");
-}
 
 // The exchange phases of the any-phase export's filter entries.
 constexpr const char16_t* kPhaseOfEntry[] = {u"81", u"82", u"83", u"84", u"85", u"86", u"88"};
@@ -75,7 +42,7 @@ int SettingInt(GXML_GAEB& root, const char16_t* key) { return GetProductSettingI
 // ---------------------------------------------------------------- helpers
 
 void ReportWriteError(CoreUserInterface& ui, const std::u16string& path) {
-  ui.MessageBox(FormatMessage(Text(21551), {path}), LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::Error);
+  ui.MessageBox(FormatMessage(ResourceText(21551), {path}), ResourceText(57344), UiButtons::Ok, UiIcon::Error);
 }
 
 void Sign(CoreUserInterface& ui, const std::u16string& path) {
@@ -131,7 +98,7 @@ std::u16string PathWithoutExtension(const std::u16string& path) {
   std::u16string name = path.substr(nameStart);
   const std::size_t dot = name.rfind(u'.');
   if (dot != std::u16string::npos) name.resize(dot);
-  if (name.empty()) name = Text(21525);
+  if (name.empty()) name = ResourceText(21525);
   return path.substr(0, nameStart) + name;
 }
 
@@ -140,8 +107,8 @@ std::u16string ChooseBidFile(CoreUserInterface& ui, unsigned filterId, unsigned 
                              const char16_t* extension, int& entry) {
   UiFileChoice choice;
   choice.save = true;
-  choice.title = Text(titleId);
-  choice.filter = Text(filterId);
+  choice.title = ResourceText(titleId);
+  choice.filter = ResourceText(filterId);
   choice.defaultExtension = extension;
   choice.initialPath = base + u"." + extension;
   const std::optional<std::u16string> path = ui.ChooseFileWithFilter(choice, entry);
@@ -172,7 +139,7 @@ void Recalculate(GXML_GAEB& root) {
 bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreUserInterface& ui, bool sign) {
   SetDP(root, u"84");
   StampProgram(root);
-  MyProgress progress(ui, Text(21528));
+  MyProgress progress(ui, ResourceText(21528));
   if (format == kBid84Ostrel81 || format == kBid84Gaeb2000) {
     GAEB_GAEB model;
     GXML2GAEB_Convert(model, root);
@@ -303,7 +270,7 @@ void PrepareAlternativeBid(GXML_GAEB& root, GXML_GAEB& copy) {
 bool WriteAlternativeBidFile(GXML_GAEB& copy, const std::u16string& path, int format, CoreUserInterface& ui,
                              bool sign) {
   StampProgram(copy);
-  MyProgress progress(ui, Text(21528));
+  MyProgress progress(ui, ResourceText(21528));
   if (format == kBid85Gaeb90) return WriteGaeb90Bid(copy, path, progress, ui);
   if (format == kBid85Gaeb2000) {
     GAEB_GAEB model;
@@ -358,7 +325,7 @@ void ExportGaebXml(CAngebotsAbgabeApp& app, const std::u16string& documentPath) 
   if (!chosen.empty()) {
     UpdateAllViews(app);
     if (entry >= 1 && entry <= static_cast<int>(std::size(kPhaseOfEntry))) SetDP(*root, kPhaseOfEntry[entry - 1]);
-    MyProgress progress(app.Ui(), Text(21528));
+    MyProgress progress(app.Ui(), ResourceText(21528));
     root->SetOptions(u"disableGaeb90");
     root->SetOptions(u"disableGaeb2000");
     root->SetOptions(u"xmlOnlyGaebSchemaOut");

@@ -8,6 +8,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/OlderDocuments.h"
 #include "app/core/ProductSettings.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/TenderImport.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -31,7 +32,7 @@ std::u16string FileNameOf(const std::u16string& path) {
 }  // namespace
 
 CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(CAngebotsAbgabeApp& app) : m_app(app) {
-  m_title = LoadResString(21535, u"Unbenannt");
+  m_title = ResourceText(21535);
   if (!m_app.GetDocument()) m_app.SetDocument(this);
 }
 
@@ -47,7 +48,7 @@ void CAngebotsAbgabeDoc::SetTitle(const std::u16string& title) {
 bool CAngebotsAbgabeDoc::OnNewDocument() {
   m_path.clear();
   m_modified = false;
-  SetTitle(LoadResString(21535, u"Unbenannt"));
+  SetTitle(ResourceText(21535));
   m_views->CommitPendingEdits();
   m_app.alterBidChosen = false;
   SetCurrentObject(nullptr, nullptr);
@@ -60,7 +61,7 @@ bool CAngebotsAbgabeDoc::OnNewDocument() {
 bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
   if (!FileExists(path)) {
     m_app.Ui().MessageBox(FormatMessage(u"Die Datei \"%s\" kann nicht geöffnet werden.", {path}),
-                          LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+                          ResourceText(21534), UiButtons::Ok, UiIcon::Error);
     return false;
   }
   m_views->CommitPendingEdits();
@@ -75,7 +76,7 @@ bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
   SetCurrentObject(nullptr, nullptr);
   root->Reset();
   m_views->UpdateAllViews();
-  auto progress = std::make_unique<MyProgress>(m_app.Ui(), LoadResString(21526, u"Lesen der Datei"));
+  auto progress = std::make_unique<MyProgress>(m_app.Ui(), ResourceText(21526));
 
   const char16_t* format = GAEB_DetectFileFormat(path.c_str());
   if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB2000) || GAEB_StrEqual(format, GAEB_FORMAT_GAEB90)) {
@@ -95,7 +96,7 @@ bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
     }
   } else if (!settings) {
     m_app.Ui().MessageBox(
-        FormatMessage(LoadResString(21527, u"Die Datei \"%s\" ist keine Tendiro_L-Datei.\n\nBitte importieren sie eine GAEB Datei.\n"),
+        FormatMessage(ResourceText(21527),
                       {path}),
         kAppName, UiButtons::Ok, UiIcon::Error);
     root->Reset();
@@ -138,7 +139,7 @@ bool CAngebotsAbgabeDoc::OnSaveDocument(const std::u16string& path) {
   m_views->CommitPendingEdits();
   GXML_GAEB* root = ModelRoot(m_app);
   EnsureProductSettings(root);
-  MyProgress progress(m_app.Ui(), LoadResString(21528, u"Schreiben der Datei"));
+  MyProgress progress(m_app.Ui(), ResourceText(21528));
   root->progress = &progress;
   // The own document is GAEB DA XML 3.1 with every schema's elements, whatever an export left
   // switched on.
@@ -148,7 +149,7 @@ bool CAngebotsAbgabeDoc::OnSaveDocument(const std::u16string& path) {
   root->progress = nullptr;
   if (!written) {
     m_app.Ui().MessageBox(
-        FormatMessage(LoadResString(21529, u"Die Datei \"%s\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n"),
+        FormatMessage(ResourceText(21529),
                       {path}),
         kAppName, UiButtons::Ok, UiIcon::Error);
     return false;
@@ -190,7 +191,7 @@ void CAngebotsAbgabeDoc::SetPathName(const std::u16string& path, bool addToRecen
   const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
   std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
   if (const std::size_t dot = name.find_last_of(u'.'); dot != std::u16string::npos) name.erase(dot);
-  if (name.empty()) name = LoadResString(21525, u"unbekannt");
+  if (name.empty()) name = ResourceText(21525);
   m_path = folder + name + u".tdx";
   SetTitle(FileNameOf(m_path) + (m_modified ? u"*" : u""));
   if (addToRecentFiles) m_views->AddToRecentFiles(m_path);

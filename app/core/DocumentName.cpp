@@ -1,6 +1,7 @@
 #include "app/core/DocumentName.h"
 
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "gaeb/model/GAEB_Support.h"
 
 std::u16string UniqueDocumentPath(std::u16string_view path) {
@@ -8,7 +9,7 @@ std::u16string UniqueDocumentPath(std::u16string_view path) {
   const std::u16string folder(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1));
   std::u16string_view file = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
   if (const size_t dot = file.find_last_of(u'.'); dot != std::u16string_view::npos) file = file.substr(0, dot);
-  std::u16string name = file.empty() ? LoadResString(21525, u"unbekannt") : std::u16string(file);
+  std::u16string name = file.empty() ? ResourceText(21525) : std::u16string(file);
   if (name.empty()) name = u"unbekannt";
   // Every step makes a name not tried before, so the walk ends at the folder's first free name.
   for (;;) {

@@ -4,42 +4,14 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
-#include "platform/resources.h"
+#include "app/core/ResourceTexts.h"
 
 using namespace core;
 
 namespace {
 
-// The check messages with their built-in German texts.
-constexpr platform::StringResource kMessages[] = {
-    {21538, u"In der Position OZ=\"%s\" fehlt der EP.\r\n"},
-    {25040, u"In der Position OZ=\"%s\" fehlt der EP Anteil \"%s\".\r\n"},
-    {21539, u"In der Zuschlagsposition OZ=\"%s\" fehlt der Zuschlag.\r\n"},
-    {21743, u"In der Position OZ=\"%s\" fehlt die Textergänzung.\r\n"},
-    {21744, u"In der Zuschlagsposition OZ=\"%s\" fehlt die Textergänzung.\r\n"},
-    {21745, u"In dem Hinweis fehlt die Textergänzung.\r\n"},
-    {21746, u"In der Ausführungsbeschreibung Nr=\"%s\" fehlt die Textergänzung.\r\n"},
-    {21747, u"In der Unterbeschreibung OZ=\"%s\" Nr \"%s\" fehlt die Textergänzung.\r\n"},
-    {21550, u"In der Unterbeschreibung OZ=\"%s\" Nr \"%d\" fehlt die Menge.\r\n"},
-    {21540, u"Es ist keine Vergabe vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
-    {21541, u"Die Währungsangabe in den Vergabeinformationen fehlt.\r\n"},
-    {21542, u"Vergabeinformationen fehlen.\r\n"},
-    {21543, u"Autragnehmer 'Name1' fehlt.\r\n"},
-    {21545, u"Auftragnehmerinformationen fehlen.\r\n"},
-    {21546, u"Es ist keine LV vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
-    {21788, u"Mehrwertsteuerangabe fehlt."},
-    {21547, u"Prüfung Exportdatei DA84"},
-    {21775, u"Prüfung Exportdatei DA85"},
-};
-
-std::u16string Message(unsigned id) {
-  for (const auto& entry : kMessages)
-    if (entry.id == id) return LoadResString(id, entry.text);
-  return LoadResString(id, u"");
-}
-
 std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments = {}) {
-  return FormatMessage(Message(id), arguments);
+  return FormatMessage(ResourceText(id), arguments);
 }
 
 // Appends `line` once per empty bidder complement below the element.
@@ -124,7 +96,7 @@ std::u16string CheckItem(GXML_Object* node, int phase) {
     }
     if (!Present(item->UP)) out += Line(21538, {oz});
   }
-  if (item->Description) out += CollectEmptyBidderComplements(Message(21743), oz, item->Description);
+  if (item->Description) out += CollectEmptyBidderComplements(ResourceText(21743), oz, item->Description);
   for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
     const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
@@ -141,20 +113,20 @@ std::u16string CheckMarkupItem(GXML_Object* node) {
   const std::u16string oz = FormatOZ(markup);
   std::u16string out;
   if (!Present(markup->Markup)) out += Line(21539, {oz});
-  if (markup->Description) out += CollectEmptyBidderComplements(Message(21744), oz, markup->Description);
+  if (markup->Description) out += CollectEmptyBidderComplements(ResourceText(21744), oz, markup->Description);
   return out;
 }
 
 std::u16string CheckRemark(GXML_Object* node) {
   auto* remark = As<GXML_Remark>(node);
   if (!remark || !remark->Description) return {};
-  return CollectEmptyBidderComplements(Message(21745), u"", remark->Description);
+  return CollectEmptyBidderComplements(ResourceText(21745), u"", remark->Description);
 }
 
 std::u16string CheckPerfDescr(GXML_Object* node) {
   auto* perf = As<GXML_PerfDescr>(node);
   if (!perf || !perf->Description) return {};
-  return CollectEmptyBidderComplements(Message(21746), Text(perf->PerfNo), perf->Description);
+  return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo), perf->Description);
 }
 
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
@@ -200,6 +172,6 @@ std::u16string CheckBidData(int phase, GXML_Object* node) {
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {
   const std::u16string text = CheckBidData(phase, root);
   if (text.empty()) return true;
-  const std::u16string title = Message(phase == 84 ? 21547 : 21775);
+  const std::u16string title = ResourceText(phase == 84 ? 21547 : 21775);
   return TheApp().Ui().ShowProtocol(title, u"", text, fileName, true) == UI_PROTOCOL_EXPORT;
 }

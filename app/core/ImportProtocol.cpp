@@ -3,6 +3,7 @@
 #include "app/core/Application.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Root.h"
 
@@ -10,10 +11,10 @@ namespace {
 
 std::u16string SeverityWord(int severity) {
   switch (severity) {
-    case GAEB_SEVERITY_ERROR: return LoadResString(21534, u"Fehler");
-    case GAEB_SEVERITY_WARNING: return LoadResString(21531, u"Warnung");
-    case GAEB_SEVERITY_HINT: return LoadResString(21813, u"Hinweis");
-    case GAEB_SEVERITY_LOGIC: return LoadResString(21814, u"Logik");
+    case GAEB_SEVERITY_ERROR: return ResourceText(21534);
+    case GAEB_SEVERITY_WARNING: return ResourceText(21531);
+    case GAEB_SEVERITY_HINT: return ResourceText(21813);
+    case GAEB_SEVERITY_LOGIC: return ResourceText(21814);
   }
   return {};
 }
@@ -63,22 +64,22 @@ int CFehlerMeldungen::ShowProtocol(const std::u16string& caption, const std::u16
 bool CFehlerMeldungen::BuildImportProtocol(Format format, GXML_Root* root, const std::u16string& path) {
   switch (format) {
     case Format::Gaeb2000:
-      m_caption = LoadResString(21557, u"GAEB 2000 Import");
-      m_heading = LoadResString(21558, u"Die eingelesene Datei enthält folgende Abweichungen von GAEB 2000 V 1.2:");
+      m_caption = ResourceText(21557);
+      m_heading = ResourceText(21558);
       break;
     case Format::GaebXml:
-      m_caption = LoadResString(21757, u"GAEB DA XML Import");
-      m_heading = LoadResString(21758, u"Die eingelesene Datei enthält folgende Abweichungen von GAEB DA XML:");
+      m_caption = ResourceText(21757);
+      m_heading = ResourceText(21758);
       break;
     case Format::Gaeb90:
-      m_caption = LoadResString(21562, u"GAEB 90 Import");
-      m_heading = LoadResString(21563, u"Die eingelesene Datei enthält folgende Abweichungen von GAEB 90:");
+      m_caption = ResourceText(21562);
+      m_heading = ResourceText(21563);
       break;
   }
   if (!root || !root->GetMessages()) return false;
 
   int counts[4] = {0, 0, 0, 0};
-  const std::u16string position = LoadResString(21561, u"Zeile %d, Spalte %d: ");
+  const std::u16string position = ResourceText(21561);
   m_body = u"\r\n\r\n\r\n";
   for (const GAEB_Error* record = root->GetMessages(); record; record = record->next) {
     if (record->severity >= 1 && record->severity <= 3) ++counts[record->severity];
@@ -89,13 +90,13 @@ bool CFehlerMeldungen::BuildImportProtocol(Format format, GXML_Root* root, const
     m_body += record->FormatText(text).GetWide();
     m_body += u"\r\n";
   }
-  m_body += u"\r\n\r\n" + LoadResString(21810, u"Ende des Protokolls.");
+  m_body += u"\r\n\r\n" + ResourceText(21810);
 
-  m_head = FormatMessage(LoadResString(21559, u"Importprotokoll der Datei %s "), {path}) +
-           FormatTime(LoadResString(21560, u"am %d.%m.%Y um %H:%M"), GAEB_LocalNow()) + u"\r\n\r\n" +
-           FormatMessage(LoadResString(21811, u"%d Fehler.%s%d Warnungen.%s%d Hinweise.%s"),
+  m_head = FormatMessage(ResourceText(21559), {path}) +
+           FormatTime(ResourceText(21560), GAEB_LocalNow()) + u"\r\n\r\n" +
+           FormatMessage(ResourceText(21811),
                          {Number(counts[1]), u"\r\n", Number(counts[2]), u"\r\n", Number(counts[3]), u"\r\n\r\n"});
-  m_shown = m_head + LoadResString(21812, u"Eine genaue Beschreibung können Sie dem Ausdruck entnehmen.");
+  m_shown = m_head + ResourceText(21812);
   return true;
 }
 

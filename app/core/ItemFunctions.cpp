@@ -5,6 +5,7 @@
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 
 using namespace core;
@@ -309,7 +310,7 @@ std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& s
   if (IsAlterBidEditable(element)) return {};
   longText = trim(longText);
   if (longText.empty()) return {};
-  std::u16string shown = LoadResString(57688, u"(Auto)") + u" " + longText.substr(0, 35);
+  std::u16string shown = ResourceText(57688) + u" " + longText.substr(0, 35);
   if (shown.size() > 41) shown += u"...";
   return shown;
 }

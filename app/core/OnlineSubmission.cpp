@@ -2,6 +2,7 @@
 
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/UserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
@@ -150,7 +151,7 @@ bool SubmitOnline(CoreUserInterface& ui, const std::u16string& service, const st
   if (!IsWebUrl(service)) {
     std::u16string text = u"Die Adresse des Online-Dienstes \"" + service +
                           u"\" ist keine http- oder https-Adresse. Die Angebotsabgabe wird nicht geöffnet.";
-    ui.MessageBox(text, LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+    ui.MessageBox(text, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
     return false;
   }
   return platform::ShellOpen(BuildSubmissionUrl(service, storedSubmission, fields));

@@ -5,35 +5,15 @@
 
 #include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/UserInterface.h"
 #include "platform/kits.h"
 
 namespace {
 
-struct CodeMessage {
-  int code;
-  unsigned id;
-  const char16_t* text;
-};
-
-// Result codes of the kit and their messages; codes above the table share the last entry.
-constexpr CodeMessage kCodeMessages[] = {
-    {1, 32837, u"Die Signierung ist wegen eines internen Fehlers fehlgeschlagen.\n"},
-    {2, 32838, u"Die Datei konnte nicht geladen werden.\n"},
-    {3, 32839, u"Die Datei konnte nicht geschrieben werden.\n"},
-    {4, 32841, u"Die Signatur konnte nicht zugewiesen werden.\n"},
-    {5, 32842, u"Die Zuweisung konnte nicht erzeugt werden.\n"},
-    {6, 32843, u"Das Zertifikat konnte nicht hinzugefügt werden.\n"},
-    {7, 32844, u"Der private Schlüssel konnte nicht hinzugefügt werden.\n"},
-    {8, 32837, u"Die Signierung ist wegen eines internen Fehlers fehlgeschlagen.\n"},
-    {9, 32840, u"Der Dateiname ist nicht gültig.\n"},
-    {10, 32845, u"Abbruch durch Benutzer.\n"},
-    {11, 32846, u"PIN zwei bleibt übrig.\n"},
-    {12, 32847, u"PIN eins bleibt übrig.\n"},
-    {13, 32848, u"Die PIN ist abgelaufen.\n"},
-    {14, 32849, u"Die Karte ist nicht aktiv.\n"},
-    {15, 32850, u"Es ist ein unbekannter Fehler aufgetreten.\n"},
-};
+// The string ids of the kit's result codes 1 to 15; codes above the table share the last entry.
+constexpr unsigned kCodeMessageIds[] = {32837, 32838, 32839, 32841, 32842, 32843, 32844, 32837,
+                                        32840, 32845, 32846, 32847, 32848, 32849, 32850};
 
 constexpr char16_t kNotSigned[] = u"Die Datei \"%s\" wurde nicht signiert.\n%s";
 constexpr char16_t kKitMissing[] =
@@ -44,7 +24,7 @@ constexpr char16_t kKitError[] = u"Die Signaturkomponente meldet den Fehler %d.\
 constexpr char16_t kPathTooLong[] = u"Der Dateiname hat 260 oder mehr Zeichen.\n";
 constexpr char16_t kInternal[] = u"Die Signierung ist wegen eines internen Fehlers fehlgeschlagen.\n";
 
-std::u16string Caption() { return LoadResString(57344, u"Tendiro_L"); }
+std::u16string Caption() { return ResourceText(57344); }
 
 template <class T>
 bool Resolve(void* kit, const char* name, T& entry) {
@@ -55,8 +35,7 @@ bool Resolve(void* kit, const char* name, T& entry) {
 }  // namespace
 
 std::u16string SignatureKitBinding::ResultCodeMessage(int code) {
-  const CodeMessage& entry = kCodeMessages[std::clamp(code, 1, 15) - 1];
-  return LoadResString(entry.id, entry.text);
+  return ResourceText(kCodeMessageIds[std::clamp(code, 1, 15) - 1]);
 }
 
 bool SignatureKitBinding::Load() {

@@ -218,7 +218,7 @@ int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
   text.Format("%02d:%02d", now.tm_hour, now.tm_min);
   info->Uhrzeit.SetText(text.GetWide());
   if (m_ostrel81) info->ProgSystem.SetText(u"noRules noCheck");
-  const std::u16string program = LoadResString(57344, u"Tendiro-L") + u" 20100823 / D84Export";
+  const std::u16string program = std::u16string(u"Tendiro-L 20100823 / D84Export");
   info->ProgName.SetText(program.c_str());
   info->Zertifikat.SetText(u"N");
   info->Zeichensatz.SetText(u"ANSI");

@@ -11,6 +11,8 @@
 #include "app/core/Application.h"
 #include "app/core/DocumentName.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
+#include "gaeb/model/GAEB_MessageTexts.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -64,10 +66,10 @@ std::u16string StatusReason(long status) {
 }
 
 void ReportFailure(CAngebotsAbgabeApp& app, const std::u16string& url, const std::u16string& reason) {
-  std::u16string text = LoadResString(25013, u"Die Datei %s konnte nicht geöffnet werden.");
+  std::u16string text = GAEB_MessageTableText(GAEB_MSG_CANNOT_OPEN_NAMED_FILE);
   if (const size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, url);
   if (!reason.empty()) text += u"\n" + reason;
-  app.Ui().MessageBox(text, LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::Error);
+  app.Ui().MessageBox(text, ResourceText(57344), UiButtons::Ok, UiIcon::Error);
 }
 
 // The folder for the temporary download: TMPDIR, TMP, TEMP, else /tmp.

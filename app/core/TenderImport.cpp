@@ -13,6 +13,7 @@
 #include "app/core/DocumentName.h"
 #include "app/core/OlderDocuments.h"
 #include "app/core/ProductSettings.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/Totals.h"
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -23,8 +24,6 @@ using namespace core;
 
 namespace {
 
-// Message index of the free text: the first argument is the whole message.
-constexpr int kFreeTextMessage = 159;
 constexpr int kRecalcCode = 9000;
 
 bool RecalcBelow(GXML_Object* element) {
@@ -35,14 +34,14 @@ bool RecalcBelow(GXML_Object* element) {
     if (auto* item = As<GXML_Item>(child)) {
       if (!Present(item->UP)) continue;
       CalcItemTotal(item);
-      GXML_ReportWarning(item, kRecalcCode, -1, -1, kFreeTextMessage,
-                         GAEB_String(FormatMessage(LoadResString(25041, u"Die Position (%s) enthält einen EP. Der GB der Position wurde neu berechnet."),
+      GXML_ReportWarning(item, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,
+                         GAEB_String(FormatMessage(ResourceText(25041),
                                                    {FormatOZ(item)}).c_str()));
     } else if (auto* markup = As<GXML_MarkupItem>(child)) {
       if (!Present(markup->Markup)) continue;
       markupsChanged = true;
-      GXML_ReportWarning(markup, kRecalcCode, -1, -1, kFreeTextMessage,
-                         GAEB_String(FormatMessage(LoadResString(25042, u"Die Zuschlagsposition (%s) enthält einen Zuschlag. Der GB der Position wurde neu berechnet."),
+      GXML_ReportWarning(markup, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,
+                         GAEB_String(FormatMessage(ResourceText(25042),
                                                    {FormatOZ(markup)}).c_str()));
     }
   }
@@ -134,7 +133,7 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
   if (document) document->Views().UpdateAllViews();
   alterBidChosen = false;
   alterBidPermitted = false;
-  auto progress = std::make_unique<MyProgress>(Ui(), LoadResString(21526, u"Lesen der Datei"));
+  auto progress = std::make_unique<MyProgress>(Ui(), ResourceText(21526));
 
   enum class Source { Xml, Gaeb2000, Gaeb90 } source = Source::Xml;
   const char16_t* format = GAEB_DetectFileFormat(path.c_str());
@@ -151,12 +150,12 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
     root->ReadFile(path.c_str(), u"");
     root->progress = nullptr;
     if (const std::u16string refused = UnsupportedXmlVersionMessage(root); !refused.empty()) {
-      Ui().MessageBox(refused, LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+      Ui().MessageBox(refused, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
       root->Reset();
       if (document) {
         document->Views().RebuildTree();
         document->MarkModified(false);
-        document->SetPathName(LoadResString(21535, u"Unbenannt"), false);
+        document->SetPathName(ResourceText(21535), false);
       }
       return false;
     }
@@ -165,8 +164,8 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
   }
 
   if (!root->Award) {
-    Ui().MessageBox(LoadResString(21533, u"Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."),
-                    LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+    Ui().MessageBox(ResourceText(21533),
+                    ResourceText(21534), UiButtons::Ok, UiIcon::Error);
     root->Reset();
   }
   RecalcPricedItemsOfModel(root);
@@ -192,7 +191,7 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
   if (!root->Award) {
     if (document) {
       document->MarkModified(false);
-      document->SetPathName(LoadResString(21535, u"Unbenannt"), false);
+      document->SetPathName(ResourceText(21535), false);
     }
     return false;
   }
@@ -205,15 +204,11 @@ void CAngebotsAbgabeDoc::OnImportTender() {
   m_views->CommitPendingEdits();
   UiFileChoice choice;
   if (m_app.onlyOstrelExchange) {
-    choice.filter = LoadResString(21796, u"OSTREL Angebotsaufforderung (*.OstrelLV)|*.xwq|Alle Dateien (*.*)|*.*||");
-    choice.title = LoadResString(21797, u"Import OstrelLV");
+    choice.filter = ResourceText(21796);
+    choice.title = ResourceText(21797);
   } else {
-    choice.filter = LoadResString(
-        21536,
-        u"GAEB Angebotsaufforderung (*.x83;*.p83;*.d83;*.OstrelLV)|*.x83;*.p83;*.d83;*.OstrelLV|GAEB DA XML "
-        u"Angebotsaufforderung (*.x83)|*.x83|GAEB2000 Angebotsaufforderung (*.p83)|*.p83|GAEB90 "
-        u"Angebotsaufforderung (*.d83)|*.d83|OSTREL Angebotsaufforderung (*.OstrelLV)|*.OstrelLV|Alle Dateien (*.*)|*.*||");
-    choice.title = LoadResString(21537, u"Import Angebotsaufforderung GAEB D83/P83/X83");
+    choice.filter = ResourceText(21536);
+    choice.title = ResourceText(21537);
   }
   choice.defaultExtension = u"x83;d83;p83";
   const auto path = m_app.Ui().ChooseFile(choice);
@@ -224,8 +219,8 @@ void CAngebotsAbgabeDoc::OnImportTender() {
 void CAngebotsAbgabeDoc::OnImportGaebXml() {
   m_views->CommitPendingEdits();
   UiFileChoice choice;
-  choice.filter = LoadResString(21755, u"GAEB XML (*.x8*)|*.x8*|Alle Dateien (*.*)|*.*||");
-  choice.title = LoadResString(21753, u"Import GAEB XML");
+  choice.filter = ResourceText(21755);
+  choice.title = ResourceText(21753);
   choice.defaultExtension = u"x8*";
   const auto path = m_app.Ui().ChooseFile(choice);
   if (path && !path->empty() && SaveModified()) {
@@ -234,7 +229,7 @@ void CAngebotsAbgabeDoc::OnImportGaebXml() {
     GXML_GAEB* root = m_app.GetModelRoot() ? m_app.GetModelRoot() : m_app.CreateModelRoot();
     root->Reset();
     m_views->UpdateAllViews();
-    MyProgress progress(m_app.Ui(), LoadResString(21526, u"Lesen der Datei"));
+    MyProgress progress(m_app.Ui(), ResourceText(21526));
     root->SetOptions(u"disableGaeb2000");
     root->SetOptions(u"disableGaeb90");
     root->progress = &progress;

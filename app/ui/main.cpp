@@ -3,9 +3,10 @@
 #include "app/core/Application.h"
 #include "app/core/BatchModes.h"
 #include "app/core/CommandLine.h"
-#include "app/core/NumberTexts.h"
+#include "app/core/ResourceTexts.h"
 
 int main(int argc, char** argv) {
+  RegisterResourceTexts();
   CAngebotsAbgabeApp& app = TheApp();
   CTendiroCommandLineInfo commandLine(app);
   commandLine.ParseCommandLine(argc, argv);
@@ -13,6 +14,6 @@ int main(int argc, char** argv) {
 
   app.Ui().MessageBox(u"Die Fensterversion von Tendiro_L ist noch nicht verfügbar; ohne Fenster laufen nur "
                       u"\"/BC /validate Protokolldatei Eingabedatei\" und \"/BC /export Ausgabedatei Eingabedatei\".",
-                      LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::Error);
+                      ResourceText(21534), UiButtons::Ok, UiIcon::Error);
   return kExitNoBatchRun;
 }

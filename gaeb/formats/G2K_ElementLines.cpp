@@ -88,7 +88,7 @@ GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* pa
   if (!root->GetReaderHook().CaptureElement(child, argc, argv) && !child->SetElement(argc, argv)) {
     GAEB_String parentName;
     parent->GetName(parentName);
-    G2K_Report(*root, parent, GAEB_SEVERITY_ERROR, 15, 18, parentName, parentName, nameCopy,
+    G2K_Report(*root, parent, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_WRONG_ARGUMENT_COUNT, parentName, parentName, nameCopy,
                DecimalText(argc - 1));
   }
   return existing ? existing : child;
@@ -109,12 +109,12 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
   if (name[0] == u'_') {
     if (depth == 1 && rootStillNamedGaeb) {
       if (root.IsEmpty()) {
-        G2K_Report(root, &root, GAEB_SEVERITY_WARNING, 106, 15, GAEB_String(u"GAEB"),
+        G2K_Report(root, &root, GAEB_SEVERITY_WARNING, 106, GAEB_MSG_EMPTY_TOP_REPLACED, GAEB_String(u"GAEB"),
                    GAEB_String(name.c_str()));
         root.SetName(name.c_str());
         return &root;
       }
-      G2K_Report(root, &root, GAEB_SEVERITY_ERROR, 106, 16, GAEB_String(u"GAEB"),
+      G2K_Report(root, &root, GAEB_SEVERITY_ERROR, 106, GAEB_MSG_TOP_NOT_REPLACEABLE, GAEB_String(u"GAEB"),
                  GAEB_String(name.c_str()));
     }
     return new GAEB_UnknownObject(&root, name.c_str());
@@ -135,7 +135,7 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
   if (!GAEB_StrEqualNoCase(endToken.c_str(), "[end]")) {
     GAEB_String objectName;
     object->GetName(objectName);
-    G2K_Report(*root, object, GAEB_SEVERITY_ERROR, 15, 17, objectName, GAEB_String(nameToken.c_str()));
+    G2K_Report(*root, object, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_ELEMENT_WITHOUT_END, objectName, GAEB_String(nameToken.c_str()));
   }
 
   std::vector<GAEB_String> args;

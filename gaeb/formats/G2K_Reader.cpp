@@ -219,7 +219,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
     ++m_state.column;
     if (c == u'\t') {
       for (int i = 0; i < 7; ++i) PushBack(u' ');
-      G2K_Report(m_root, &m_root, GAEB_SEVERITY_WARNING, 113, 35, Name(&m_root));
+      G2K_Report(m_root, &m_root, GAEB_SEVERITY_WARNING, 113, GAEB_MSG_FILE_HAS_TABS, Name(&m_root));
       c = u' ';
     }
     if (c == kEnd) return false;
@@ -230,7 +230,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
         m_state.column = 0;
         token += c;
         if (c == u'\n') {
-          G2K_Report(m_root, nullptr, GAEB_SEVERITY_WARNING, 107, 1, Name(&m_root));
+          G2K_Report(m_root, nullptr, GAEB_SEVERITY_WARNING, 107, GAEB_MSG_LINE_TOO_SHORT, Name(&m_root));
           ++m_state.line;
         }
         continue;
@@ -239,7 +239,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
       // One message per column the character stands left of the value start column; the
       // character is then taken as if it stood there.
       for (; m_state.column < start; ++m_state.column)
-        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 116, 40, Name(&m_root));
+        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 116, GAEB_MSG_SPACE_EXPECTED, Name(&m_root));
     }
 
     switch (c) {
@@ -367,7 +367,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
     object.reset(G2K_CreateObjectByName(*name, m_root, depth));
     if (!object) {
       const GAEB_String parentName = Name(parent);
-      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, 2, parentName, parentName, Text(*name));
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_UNKNOWN_OBJECT_AT, parentName, parentName, Text(*name));
     } else if (object.get() != &m_root) {
       // Until it is attached, the enclosing object is its parent: paths and the root work.
       object->SetParent(parent ? static_cast<GAEB_ObjectBase*>(parent) : &m_root);
@@ -384,7 +384,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       const int beginLine = m_state.line;
       const int beginColumn = m_state.column - static_cast<int>(token.size()) + 1;
       if (!ReadToken(kBeginName, childName, ignored)) {
-        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 3, Name(current));
+        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_FILE_NOT_IN_ORDER, Name(current));
         break;
       }
       SkipToLineEnd();
@@ -399,15 +399,15 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       if (child && !comment.empty()) child->SetComment(comment.c_str());
       if (current) {
         if (child.get() == &m_root) {
-          G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 6, Name(current), Text(childName));
+          G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_TOP, Name(current), Text(childName));
         } else if (child) {
           if (current->AttachChild(Text(childName), child.get(), beginLine, beginColumn)) {
             child.release();  // owned by `current` now
           } else if (HasChildOfSameType(child.get(), current, childTypes)) {
-            G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, 4, Name(current), Text(childName));
+            G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_DEFINED, Name(current), Text(childName));
           } else {
             const GAEB_String currentName = Name(current);
-            G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 13, 2, currentName, currentName,
+            G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 13, GAEB_MSG_UNKNOWN_OBJECT_AT, currentName, currentName,
                        Text(childName));
           }
         }
@@ -423,13 +423,13 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
     if (EqualNoCase(token, "#end")) {
       const bool gotName = ReadToken(kEndName, childName, ignored);
       if (name && gotName && !GAEB_StrEqualNoCase(name->c_str(), childName.c_str()))
-        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 14, 7, Text(*name), Text(*name), Text(childName));
+        G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 14, GAEB_MSG_OBJECT_MISMATCH, Text(*name), Text(*name), Text(childName));
       SkipToLineEnd();
       break;
     }
 
     if (token.empty() || token[0] != u'[') {
-      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, 10, Text(token), Text(token),
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(lastValue));
       continue;
     }
@@ -439,7 +439,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
     const int elementColumn = m_state.column - static_cast<int>(token.size()) + 1;
     if (!ReadToken(kValue, value, ignored)) {
       const GAEB_String currentName = Name(current);
-      G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, 8, currentName, currentName, Text(value));
+      G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_ERROR_IN_ELEMENT, currentName, currentName, Text(value));
       break;
     }
     if (EqualNoCase(value, "[end]")) {
@@ -449,7 +449,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       const bool gotEnd = ReadToken(kEndToken, endToken, ignored);
       if (!gotEnd || !EqualNoCase(endToken, "[end]")) {
         const GAEB_String currentName = Name(current);
-        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, 8, currentName, currentName, Text(endToken));
+        G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_ERROR_IN_ELEMENT, currentName, currentName, Text(endToken));
         if (!gotEnd) break;
       }
     }
@@ -463,7 +463,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       if (EqualNoCase(bare, "Zeichensatz") && EqualNoCase(value, "OEM")) m_state.oem = true;
     }
     if (!G2K_SetElementLine(current, token, value, endToken, elementLine, elementColumn))
-      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, 10, Text(token), Text(token),
+      G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(value));
   }
   Progress();
@@ -505,7 +505,7 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
 
   const GAEB_String pathText(path ? path : u"");
   if (!path || !*path) {
-    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, 11, Name(this));
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, GAEB_MSG_WRONG_FILE_NAME, Name(this));
     return false;
   }
   if (GAEB_IsGaeb90File(path)) {
@@ -514,18 +514,18 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
       G2K_DecodeStlbBau(*this);
       return read;
     }
-    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 17, 12, Name(this), pathText);
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 17, GAEB_MSG_PROBABLY_GAEB90, Name(this), pathText);
     return false;
   }
   if (GAEB_IsGaebXmlFile(path)) {
     if (m_options.gaebXml) return G2K_ReadGaebXmlFile(*this, path, m_progress);
-    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 19, 42, Name(this), pathText);
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 19, GAEB_MSG_PROBABLY_XML, Name(this), pathText);
     return false;
   }
 
   std::FILE* file = GAEB_OpenFile(path, u"rb");
   if (!file) {
-    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, 14, Name(this), pathText);
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, GAEB_MSG_CANNOT_OPEN_NAMED_FILE, Name(this), pathText);
     return false;
   }
   m_input.Reset();
@@ -553,7 +553,7 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
   bool result = true;
   if (!HasChildArray()) {
     ClearMessages();
-    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 10, 13, Name(this), pathText);
+    G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 10, GAEB_MSG_PROBABLY_NOT_GAEB2000, Name(this), pathText);
     result = false;
   }
   std::fclose(file);

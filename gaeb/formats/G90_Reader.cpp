@@ -182,7 +182,7 @@ bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& 
       reported = true;
       const int saved = m_line;
       m_line = saved + 1;
-      Report(GAEB_SEVERITY_ERROR, nullptr, 118, Number(saved + 1));
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_MISPLACED_LINE_BREAK, Number(saved + 1));
       m_line = saved;
     }
   };
@@ -237,7 +237,7 @@ bool GAEB90Import::IsNonEmptyLine() {
 bool GAEB90Import::ReadLines(const char16_t* path) {
   std::FILE* file = GAEB_OpenFile(path, u"rb");
   if (!file) {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 69, path);
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_CANNOT_OPEN_FILE, path);
     CloseTextComplements();
     return false;
   }
@@ -260,31 +260,31 @@ bool GAEB90Import::ReadLines(const char16_t* path) {
   while (NextLine()) {
     ++m_line;
     if (!IsNonEmptyLine()) {
-      Report(GAEB_SEVERITY_WARNING, nullptr, 75, LineText());
+      Report(GAEB_SEVERITY_WARNING, nullptr, GAEB_MSG_G90_EMPTY_LINE, LineText());
       continue;
     }
     const long number = ReadLong(Column(G90_NUMBER_FIRST, G90_NUMBER_LAST));
     if (number != m_line) {
-      Report(GAEB_SEVERITY_ERROR, nullptr, 49, LineText(), Number(number));
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
       m_line = static_cast<int>(number);
     }
     bool hadNul = false;
     for (int i = 0; i < G90_RECORD_LENGTH; ++i)
       if (m_buffer[static_cast<std::size_t>(i)] == 0) m_buffer[static_cast<std::size_t>(i)] = ' ', hadNul = true;
-    if (hadNul) Report(GAEB_SEVERITY_ERROR, nullptr, 52, LineText());
+    if (hadNul) Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NUL_CHARACTER, LineText());
     if (std::strlen(m_buffer.data()) != static_cast<std::size_t>(G90_RECORD_LENGTH))
-      Report(GAEB_SEVERITY_ERROR, nullptr, 51, LineText());
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_LENGTH_WRONG, LineText());
     else
       DispatchRecord();
     progress();
   }
   const bool result = m_openingRecord;
   if (!result) {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 53);
-    Report(GAEB_SEVERITY_ERROR, nullptr, 55);
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_00_MISSING);
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_PROCESSING_ABORTED);
   }
   progress();
-  if (std::ferror(file)) Report(GAEB_SEVERITY_ERROR, nullptr, 70, path);
+  if (std::ferror(file)) Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_FILE_NOT_READ_COMPLETELY, path);
   m_progress = nullptr;
   m_file = nullptr;
   std::fclose(file);
@@ -331,26 +331,30 @@ void GAEB90Import::DispatchRecord() {
 void GAEB90Import::UndefinedType(int number, bool everyTime) {
   const std::u16string text = Column(1, 2);
   if (everyTime) {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 56, text, LineText());
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_UNDEFINED_RECORD_KIND, text, LineText());
     return;
   }
   if (m_undefinedReported[static_cast<std::size_t>(number)]) return;
   m_undefinedReported[static_cast<std::size_t>(number)] = true;
-  Report(GAEB_SEVERITY_ERROR, nullptr, 56, text, LineText());
-  Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
+  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_UNDEFINED_RECORD_KIND, text, LineText());
+  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NO_MORE_FOR_RECORD_KIND, text);
 }
 
 void GAEB90Import::NotTakenOver(const std::string& type, int number) {
   const std::u16string text = Column(1, 2);
   if (type[0] == 'T' || number < 1 || number > 99) {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 63, text, LineText());
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NOT_TAKEN, text, LineText());
     return;
   }
   if (m_notTakenOverReported[static_cast<std::size_t>(number)]) return;
   m_notTakenOverReported[static_cast<std::size_t>(number)] = true;
-  const int index = number == 22 ? 59 : number == 23 ? 60 : number == 30 ? 58 : number == 32 ? 61 : 62;
+  const int index = number == 22   ? GAEB_MSG_G90_ESTIMATE_DATA_NOT_TAKEN
+                    : number == 23 ? GAEB_MSG_G90_ITEM_BID_DATA_NOT_TAKEN
+                    : number == 30 ? GAEB_MSG_G90_UNIT_PRICE_PARTS_NOT_TAKEN
+                    : number == 32 ? GAEB_MSG_G90_GROUP_BID_DATA_NOT_TAKEN
+                                   : GAEB_MSG_G90_RECORD_KIND_NOT_TAKEN;
   Report(GAEB_SEVERITY_ERROR, nullptr, index, text, LineText());
-  Report(GAEB_SEVERITY_ERROR, nullptr, 57, text);
+  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NO_MORE_FOR_RECORD_KIND, text);
 }
 
 GAEB_Vergabe* GAEB90Import::EnsureVergabe() {
@@ -363,7 +367,7 @@ GAEB_LV* GAEB90Import::EnsureLv(bool warn) {
   if (!vergabe) return nullptr;
   if (!vergabe->LV) {
     vergabe->AddLV();
-    if (warn) Report(GAEB_SEVERITY_WARNING, vergabe, 76, LineText());
+    if (warn) Report(GAEB_SEVERITY_WARNING, vergabe, GAEB_MSG_G90_BOQ_RECORD_BEFORE_OPENING, LineText());
   }
   m_lv = vergabe->LV;
   return m_lv;
@@ -383,7 +387,7 @@ bool GAEB90Import::ReadRecord06() {
   GAEB_LV* lv = EnsureLv(true);
   GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
   const std::u16string count = Trimmed(G90_Field::ShareCount);
-  if (count.empty()) Report(GAEB_SEVERITY_WARNING, info, 96, LineText());
+  if (count.empty()) Report(GAEB_SEVERITY_WARNING, info, GAEB_MSG_G90_UNIT_PRICE_PART_COUNT_MISSING, LineText());
   m_shareCount = static_cast<int>(ReadLong(count));
   if (info) {
     info->AnzEPAnteile = m_shareCount;
@@ -423,15 +427,15 @@ bool GAEB90Import::ReadRecord00() {
   else if (phase >= 90 && phase <= 99) setDp(m_root.AddBestellung());
   if (phase >= 80 && phase <= 86) {
     if (phase != 83) {
-      Report(GAEB_SEVERITY_ERROR, nullptr, 64, Number(phase));
-      Report(GAEB_SEVERITY_ERROR, nullptr, 65);
-      Report(GAEB_SEVERITY_ERROR, nullptr, 66);
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_PHASE_PARTLY_SUPPORTED, Number(phase));
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_FILTER_FOR_D83);
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_TRYING_AS_D83);
     }
     setDp(EnsureVergabe());
     if (phase == 84) m_phase84 = true;
   }
   if (phase <= 39 || phase > 100) {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 67, LineText());
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_UNKNOWN_PHASE, LineText());
     return false;
   }
   m_openingRecord = true;
@@ -474,7 +478,7 @@ bool GAEB90Import::ReadRecord00() {
     level(u"LVStufe", u"Abschnitt", count(u'4'));
     for (const char16_t* deep : {u"5", u"6"}) {
       if (count(deep[0]) > 0) {
-        Report(GAEB_SEVERITY_WARNING, m_lvInfo, 95, deep);
+        Report(GAEB_SEVERITY_WARNING, m_lvInfo, GAEB_MSG_G90_TOO_MANY_LEVELS, deep);
         level(u"LVStufe", u"Abschnitt", count(deep[0]));
       }
     }
@@ -483,7 +487,7 @@ bool GAEB90Import::ReadRecord00() {
   }
   const std::u16string year = Field(G90_Field::VersionYear);
   if (year != u"90") {
-    Report(GAEB_SEVERITY_ERROR, nullptr, 68, LineText(), year);
+    Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_UNSUPPORTED_YEAR, LineText(), year);
     return false;
   }
   if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(true);
@@ -581,7 +585,7 @@ bool GAEB90Import::ReadRecord10() {
   if (!lv) return true;
   std::u16string number = TrimRight(Field(G90_Field::LosNr));
   if (number.empty()) {
-    Report(GAEB_SEVERITY_ERROR, lv, 78, LineText());
+    Report(GAEB_SEVERITY_ERROR, lv, GAEB_MSG_G90_EMPTY_LOT_NUMBER, LineText());
     number = u"01";
   }
   m_group = lv->AddLVBereich();
@@ -638,7 +642,7 @@ bool GAEB90Import::ReadRecord24() {
   GAEB_Position& position = *m_position;
   if (FieldText(position.LeitBeschr) != u"J") {
     if (!m_phase84)
-      Report(GAEB_SEVERITY_WARNING, &position, 99, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ));
+      Report(GAEB_SEVERITY_WARNING, &position, GAEB_MSG_G90_SUB_DESCRIPTION_ASSIGNED, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ));
     position.LeitBeschr = u"J";
   }
   GAEB_UnterBeschr* sub = position.AddUnterBeschr();
@@ -810,7 +814,7 @@ bool GAEB90Import::ReadRecord79() {
     std::u16string list = names->GetText() ? std::u16string(names->GetText()) : std::u16string();
     if (list.find(name) == std::u16string::npos && TextRoom(list, name.size() + 1)) names->SetText((list + name + u" ").c_str());
   }
-  if (name.empty()) Report(GAEB_SEVERITY_WARNING, &description, 104, LineText());
+  if (name.empty()) Report(GAEB_SEVERITY_WARNING, &description, GAEB_MSG_G90_STLB_CATALOGUE_NAME_MISSING, LineText());
   const std::u16string key = u"_Gaeb90_" + name + u"_Wert";
   GAEB_ObjectBase* words = description.GetUnknownElement(key.c_str(), 0);
   if (!words) words = description.NewUnknownElement(key.c_str(), u"");
@@ -893,7 +897,7 @@ void GAEB90Import::ConvertStlbParameter(GAEB_Beschreibung& description, const st
     } else {
       consumed = false;
       GAEB_String path;
-      Report(GAEB_SEVERITY_WARNING, nullptr, 124, words[i], std::u16string(description.GetPathName(path).GetWide()));
+      Report(GAEB_SEVERITY_WARNING, nullptr, GAEB_MSG_STLB_UNKNOWN_WORD, words[i], std::u16string(description.GetPathName(path).GetWide()));
     }
     if (consumed) ++i;
   }
@@ -917,7 +921,7 @@ void GAEB90Import::CloseTextComplements() {
       const int saved = m_line;
       m_line = state.line;
       GAEB_String path;
-      Report(GAEB_SEVERITY_ERROR, state.owner, 117, std::u16string(state.owner->GetPathName(path).GetWide()));
+      Report(GAEB_SEVERITY_ERROR, state.owner, GAEB_MSG_G90_TEXT_COMPLEMENT_INVALID, std::u16string(state.owner->GetPathName(path).GetWide()));
       m_line = saved;
     }
     state.bodyClosed = true;
@@ -953,7 +957,7 @@ bool GAEB90Import::ReadTextLine(bool longText) {
       m_description = execution->AddBeschreibung();
       CloseTextComplements();
       if (!m_record42)
-        Report(GAEB_SEVERITY_WARNING, execution, longText ? 101 : 100, LineText(),
+        Report(GAEB_SEVERITY_WARNING, execution, longText ? GAEB_MSG_G90_LONG_TEXT_TO_EXECUTION_DESCRIPTION : GAEB_MSG_G90_SHORT_TEXT_TO_EXECUTION_DESCRIPTION, LineText(),
                Number(execution->AusfNr.GetInt()));
     }
   }
@@ -1058,7 +1062,7 @@ bool GAEB90Import::ReadRecord33() {
   if (!m_group) return true;
   std::u16string number = TrimRight(Field(G90_Field::LosNr));
   if (number.empty()) {
-    Report(GAEB_SEVERITY_ERROR, m_group, 78, LineText());
+    Report(GAEB_SEVERITY_ERROR, m_group, GAEB_MSG_G90_EMPTY_LOT_NUMBER, LineText());
     number = u"01";
   }
   if (number.size() == 1) number.insert(number.begin(), u' ');
@@ -1066,7 +1070,7 @@ bool GAEB90Import::ReadRecord33() {
   if (OzKey(number) == OzKey(los))
     ReadTotals(*m_group);
   else
-    Report(GAEB_SEVERITY_ERROR, m_group, 74, number, los);
+    Report(GAEB_SEVERITY_ERROR, m_group, GAEB_MSG_G90_LOT_NUMBER_MISMATCH, number, los);
   return true;
 }
 
@@ -1093,7 +1097,7 @@ bool GAEB90Import::ReadRecord30() {
     any = true;
   }
   if (!m_phase84 && any && FieldText(item.EPAufgl) != u"J")
-    Report(GAEB_SEVERITY_WARNING, &item, 102, LineText(), FieldText(item.OZ));
+    Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_UNIT_PRICE_BREAKDOWN_MISSING, LineText(), FieldText(item.OZ));
   return true;
 }
 
@@ -1110,10 +1114,10 @@ bool GAEB90Import::ReadItemData(bool offer) {
       if (position) m_position = position;
       if (surcharge) m_surcharge = surcharge;
     }
-    if (position && position != m_position) Report(GAEB_SEVERITY_ERROR, position, 90, LineText());
-    if (surcharge && surcharge != m_surcharge) Report(GAEB_SEVERITY_ERROR, surcharge, 91, LineText());
+    if (position && position != m_position) Report(GAEB_SEVERITY_ERROR, position, GAEB_MSG_G90_ITEM_INVALID, LineText());
+    if (surcharge && surcharge != m_surcharge) Report(GAEB_SEVERITY_ERROR, surcharge, GAEB_MSG_G90_MARKUP_INVALID, LineText());
   } else if (!m_phase84) {
-    Report(GAEB_SEVERITY_ERROR, lv, 93, LineText(), oz);
+    Report(GAEB_SEVERITY_ERROR, lv, GAEB_MSG_G90_OZ_NOT_FOUND, LineText(), oz);
   } else {
     // A bid may bring items without their record 21: made from the price record.
     bool noLevel = false;
@@ -1141,7 +1145,7 @@ bool GAEB90Import::ReadItemData(bool offer) {
     if (FieldText(item.FrMenge) == u"J") {
       if (given(G90_Field::Menge)) item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
     } else if (offer && given(G90_Field::Menge)) {
-      Report(GAEB_SEVERITY_ERROR, &item, 121, LineText());
+      Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_FREE_QUANTITY_WITHOUT_FLAG, LineText());
     }
     if (!offer && given(G90_Field::Percent)) item.NachlassProz = -Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
     if (offer && given(G90_Field::DiscountFactor))
@@ -1173,7 +1177,7 @@ void GAEB90Import::StoreContractTexts(bool beforeOpening) {
     GAEB_ZusText* text = beforeOpening ? vergabe->AddZusText() : m_root.AddZusText();
     const bool skip = beforeOpening ? (m_t1Text.empty() && !m_t2Text.empty()) : (m_t1Text.empty() && m_t2Text.empty());
     if (skip) {
-      Report(GAEB_SEVERITY_WARNING, beforeOpening ? static_cast<GAEB_ObjectBase*>(vergabe) : nullptr, 77, LineText());
+      Report(GAEB_SEVERITY_WARNING, beforeOpening ? static_cast<GAEB_ObjectBase*>(vergabe) : nullptr, GAEB_MSG_G90_EMPTY_CONTRACT_TEXTS, LineText());
     } else if (text) {
       text->NewUnknownElement(u"_GAEB90_Vertragliche_Regelungen", beforeOpening ? u"Anfang" : u"Ende");
       Set(text->Text, m_t2Text);
@@ -1254,7 +1258,7 @@ std::u16string GAEB90Import::JoinOzLevels(const std::u16string& oz) {
   for (int i = 0; i < parts.levels; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (IsBlank(parts.parts[at]) && at + 1 < parts.parts.size() && !IsBlank(parts.parts[at + 1]))
-      Report(GAEB_SEVERITY_ERROR, nullptr, 105, LineText(), parts.parts[at] + parts.parts[at + 1]);
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_SKIPPED_GROUP_LEVEL, LineText(), parts.parts[at] + parts.parts[at + 1]);
     result += parts.parts[at];
   }
   return TrimRight(result);
@@ -1408,15 +1412,16 @@ bool GAEB90Import::ReadRecord11() {
   std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz)));
   m_group = EnsureGroupPath(oz);
   if (!m_group) {
-    Report(GAEB_SEVERITY_WARNING, m_lv, 97, LineText());
+    Report(GAEB_SEVERITY_WARNING, m_lv, GAEB_MSG_G90_EMPTY_OZ_IN_GROUP, LineText());
     return true;
   }
   const std::u16string kind = Field(G90_Field::GroupKind);
   const std::u16string groupOz = FieldText(m_group->OZ);
   if (!ReadAlternative(kind, m_group->ZZVGruppeNr, m_group->ZZVLfdNr, m_groupAlternatives, m_group,
-                       groupOz, 79, 80, u"_GAEB90_Grundgruppe", u"_GAEB90_Alternativgruppe") &&
+                       groupOz, GAEB_MSG_G90_BASE_GROUP_WITHOUT_ASSIGNMENT,
+                       GAEB_MSG_G90_ALTERNATIVE_GROUP_WITHOUT_ASSIGNMENT, u"_GAEB90_Grundgruppe", u"_GAEB90_Alternativgruppe") &&
       !Is(kind, u'N'))
-    Report(GAEB_SEVERITY_ERROR, m_group, 81, LineText(), groupOz);
+    Report(GAEB_SEVERITY_ERROR, m_group, GAEB_MSG_G90_GROUP_KIND_WRONG, LineText(), groupOz);
   m_group->NewUnknownElement(u"_GAEB90_Kennwort", Field(G90_Field::Kennwort).c_str());
   return true;
 }
@@ -1425,11 +1430,11 @@ bool GAEB90Import::ReadRecord31() {
   const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
   if (m_group) {
     if (OzKey(FieldText(m_group->OZ)) != OzKey(oz)) {
-      Report(GAEB_SEVERITY_WARNING, m_group, 103, LineText(), oz);
+      Report(GAEB_SEVERITY_WARNING, m_group, GAEB_MSG_G90_GROUP_CLOSED_WRONGLY, LineText(), oz);
       m_group = nullptr;
     }
   } else {
-    Report(GAEB_SEVERITY_WARNING, m_lv, 103, LineText(), oz);
+    Report(GAEB_SEVERITY_WARNING, m_lv, GAEB_MSG_G90_GROUP_CLOSED_WRONGLY, LineText(), oz);
   }
   if (m_group) m_group = dynamic_cast<GAEB_LVBereich*>(m_group->GetParentPointer());
   return true;
@@ -1457,14 +1462,16 @@ bool GAEB90Import::ReadRecord21() {
     Register(&item);
     item.ZuschlArt = Is(itemKind, u'Y') ? u"P" : itemKind.c_str();
     if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), false);
-    if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_surchargeAlternatives, &item, oz, 86, 87,
+    if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_surchargeAlternatives, &item, oz,
+                         GAEB_MSG_G90_BASE_MARKUP_WITHOUT_ASSIGNMENT,
+                         GAEB_MSG_G90_ALTERNATIVE_MARKUP_WITHOUT_ASSIGNMENT,
                          u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
         !Is(posArt1, u'S') && !Is(posArt1, u'N'))
-      Report(GAEB_SEVERITY_ERROR, &item, 88, LineText(), oz);
+      Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND1_WRONG, LineText(), oz);
     if (Is(posArt2, u'E')) item.Bedarf = u"E";
     else if (Is(posArt2, u'M')) item.Bedarf = u"M";
-    else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, 89, LineText(), posArt2, oz);
-    if (Is(Field(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, 98, LineText(), oz);
+    else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND2_INVALID, LineText(), posArt2, oz);
+    if (Is(Field(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_MARKUP_CANNOT_LEAD, LineText(), oz);
     const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
     if (!supplement.empty()) Set(item.NachtrNr, supplement);
     if (Is(Field(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
@@ -1485,20 +1492,22 @@ bool GAEB90Import::ReadRecord21() {
   if (!quantity.empty()) item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
   else if (unit == u"psch") item.Menge = 1.0;
   if (!unit.empty()) Set(item.ME, unit);
-  if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz, 82, 83,
+  if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz,
+                       GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
+                       GAEB_MSG_G90_ALTERNATIVE_ITEM_WITHOUT_ASSIGNMENT,
                        u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
       !Is(posArt1, u'S') && !Is(posArt1, u'N'))
-    Report(GAEB_SEVERITY_ERROR, &item, 84, LineText(), oz);
+    Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND1_WRONG, LineText(), oz);
   if (Is(posArt2, u'E')) item.Bedarf = u"E";
   else if (Is(posArt2, u'M')) item.Bedarf = u"M";
-  else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, 85, LineText(), posArt2, oz);
+  else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND2_INVALID, LineText(), posArt2, oz);
   if (Is(Field(G90_Field::LeadFlag), u'L')) item.LeitBeschr = u"J";
   if (m_shareCount > 0 && Is(Field(G90_Field::EpAufglFlag), u'X')) item.EPAufgl = u"J";
   const std::u16string wieVor = Field(G90_Field::WieVor);
   if (Is(wieVor, u'B')) item.BezugBeschr = u"B";
   else if (Is(wieVor, u'W')) item.BezugBeschr = u"W";
   else if (Is(wieVor, u'A')) item.NewUnknownElement(u"_GAEB90_WIEVOR", u"A"), item.BezugAusfNr = -1;
-  else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, 122, LineText(), wieVor, oz);
+  else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_AS_BEFORE_INVALID, LineText(), wieVor, oz);
   if (Is(Field(G90_Field::FrMengeFlag), u'X')) item.FrMenge = u"J";
   const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
   if (!supplement.empty()) Set(item.NachtrNr, supplement);
@@ -1507,7 +1516,7 @@ bool GAEB90Import::ReadRecord21() {
 }
 
 void GAEB90Import::Finish() {
-  if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, 94);
+  if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
   if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
   if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {
     const std::time_t now = std::time(nullptr);

@@ -87,8 +87,8 @@ void GAEB90Export::SetShortExport(const GAEB_String& text) {
 bool GAEB90Export::SetDataPhase() {
   GAEB_Vergabe* vergabe = m_root.Vergabe;
   if (!vergabe) {
-    ReportError(119);
-    ReportError(120);
+    ReportError(GAEB_MSG_G90_AWARD_MISSING);
+    ReportError(GAEB_MSG_G90_PROCESSING_ABORTED);
     return false;
   }
   m_dataPhase = vergabe->DP.GetInt();
@@ -98,7 +98,7 @@ bool GAEB90Export::SetDataPhase() {
     m_phase[static_cast<std::size_t>(i)] = true;
   } else {
     const std::string text = std::to_string(m_dataPhase);
-    ReportError(116, std::u16string(text.begin(), text.end()));
+    ReportError(GAEB_MSG_G90_PHASE_NOT_SUPPORTED, std::u16string(text.begin(), text.end()));
   }
   return true;
 }
@@ -121,12 +121,12 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
     return !m_writeError;
   });
   if (outcome == GAEB_FileWrite::NotOpened) {
-    ReportError(69, path);
+    ReportError(GAEB_MSG_G90_CANNOT_OPEN_FILE, path);
     return false;
   }
   // The target is replaced only by a complete file; a failed write leaves the old one.
   if (outcome == GAEB_FileWrite::Failed) {
-    ReportError(106, path);
+    ReportError(GAEB_MSG_FILE_NOT_WRITTEN_COMPLETELY, path);
     return false;
   }
   return true;

@@ -133,7 +133,7 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     const bool reference = Is(p.BezugBeschr, "B") || Is(p.BezugBeschr, "W");
     if (reference) Put(G90_Field::WieVor, Narrow(p.BezugBeschr));
     if (IsSet(p.BezugAusfNr)) {
-      if (reference) ReportWarning(123, Wide(p.OZ));
+      if (reference) ReportWarning(GAEB_MSG_G90_REFERENCE_DESCRIPTION_IGNORED, Wide(p.OZ));
       Put(G90_Field::WieVor, "A");
     }
     if (freeQuantity) Put(G90_Field::FrMengeFlag, "X");
@@ -206,7 +206,8 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     }
     WriteAssignmentRecords(p.KatZuord);
   }
-  WriteReferenceRecord(p, Is(p.BezugBeschr, "W"), p.BezugOZ, p.BezugAusfNr, p.OZ, 113);
+  WriteReferenceRecord(p, Is(p.BezugBeschr, "W"), p.BezugOZ, p.BezugAusfNr, p.OZ,
+                       GAEB_MSG_PARTIAL_EXPORT_ITEM_REFERENCE);
 
   if (Allowed(GAEB90_ROW_30) && (IsYes(p.EPAufgl) || IsSet(p.Zeit) || IsSet(p.EPAnteil1) ||
                                  IsSet(p.EPAnteil2) || IsSet(p.EPAnteil3) || IsSet(p.EPAnteil4))) {
@@ -291,7 +292,7 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
 
   if (Allowed(GAEB90_ROW_27)) WriteAssignmentRecords(z.KatZuord);
-  WriteReferenceRecord(z, false, z.BezugOZ, z.BezugAusfNr, z.OZ, 114);
+  WriteReferenceRecord(z, false, z.BezugOZ, z.BezugAusfNr, z.OZ, GAEB_MSG_PARTIAL_EXPORT_MARKUP_REFERENCE);
 
   if (Allowed(GAEB90_ROW_29)) {
     for (GAEB_ObjectBase* o = z.ZuschlTMenge; o; o = o->GetNextSameType()) {

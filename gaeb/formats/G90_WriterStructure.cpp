@@ -38,7 +38,7 @@ int GAEB90Export::ComputeShortLevel() {
     ++level;
     if (sum == length) return level;
   }
-  ReportError(115);
+  ReportError(GAEB_MSG_EXPORT_RESTRICTION_FAILED);
   return 1;
 }
 
@@ -57,11 +57,11 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
     bool levelStep = true;
     if (Is(glied->Typ, "Los")) {
       if (level != 1) {
-        ReportError(107);
+        ReportError(GAEB_MSG_G90_LOT_NOT_FIRST_BKDN);
       } else if (k > 1) {
         m_cutLength = length;
       } else if (m_dataPhase == 82) {
-        ReportError(157);
+        ReportError(GAEB_MSG_G90_PHASE82_WITHOUT_LOTS);
         repeat('1', 25);  // handled as the first LV level
       } else {
         m_los = true;
@@ -77,24 +77,24 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
         repeat(static_cast<char>('1' + (level - k)), 25);
       } else if (level == k + 4) {
         repeat('5', 25);
-        ReportWarning(95, Number(level));
+        ReportWarning(GAEB_MSG_G90_TOO_MANY_LEVELS, Number(level));
       } else {
-        ReportError(95, Number(level));
+        ReportError(GAEB_MSG_G90_TOO_MANY_LEVELS, Number(level));
       }
     } else if (Is(glied->Typ, "Position")) {
       repeat('P', 10);
-      if (++positions > 1) ReportError(108, Number(positions));
+      if (++positions > 1) ReportError(GAEB_MSG_G90_ITEM_BKDN_REPEATED, Number(positions));
     } else if (Is(glied->Typ, "Index")) {
       repeat('I', 10);
-      if (++indexes > 1) ReportError(109, Number(indexes));
+      if (++indexes > 1) ReportError(GAEB_MSG_G90_INDEX_BKDN_REPEATED, Number(indexes));
     } else {
-      ReportError(110, Wide(glied->Typ));
+      ReportError(GAEB_MSG_G90_UNKNOWN_BKDN_TYPE, Wide(glied->Typ));
     }
     if (levelStep) ++level;
   }
   if (mask.size() > 9) {
     if (m_useZA77) m_maskRecords = true;
-    else ReportError(111, Number(static_cast<long>(mask.size())));
+    else ReportError(GAEB_MSG_G90_OZ_TOO_LONG, Number(static_cast<long>(mask.size())));
   }
   mask += std::string(24, '0');
   return mask;
@@ -184,7 +184,7 @@ int GAEB90Export::WriteHeader() {
   if (Allowed(GAEB90_ROW_06) && info &&
       (IsSet(info->AnzEPAnteile) || IsSet(info->BezZeit) || IsSet(info->BezEPAnteil1) ||
        IsSet(info->BezEPAnteil2) || IsSet(info->BezEPAnteil3) || IsSet(info->BezEPAnteil4))) {
-    if (info->AnzEPAnteile.GetInt() > 4) ReportError(112, Wide(info->AnzEPAnteile));
+    if (info->AnzEPAnteile.GetInt() > 4) ReportError(GAEB_MSG_G90_TOO_MANY_UNIT_PRICE_PARTS, Wide(info->AnzEPAnteile));
     Begin("06");
     Put(G90_Field::ShareCount, Narrow(info->AnzEPAnteile));
     Put(G90_Field::BezZeit, Narrow(info->BezZeit));

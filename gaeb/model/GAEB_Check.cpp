@@ -39,38 +39,38 @@ GAEB_String Wide(const char* text) { return GAEB_String(GAEB_AnsiToWide(text ? t
 
 int GAEB_ReportMissingObject(GAEB_Object* object, const char* names) {
   GAEB_String path = Path(object), list = Wide(names);
-  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 103, 26, path.GetWide(), list.GetWide());
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 103, GAEB_MSG_MISSING_ONE_OF_OBJECTS, path.GetWide(), list.GetWide());
 }
 
 int GAEB_ReportMissingObjectLogic(GAEB_Object* object, const char* names) {
   GAEB_String path = Path(object), list = Wide(names);
-  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 103, 26, path.GetWide(), list.GetWide());
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 103, GAEB_MSG_MISSING_ONE_OF_OBJECTS, path.GetWide(), list.GetWide());
 }
 
 int GAEB_ReportMissingElement(GAEB_Object* object, const char* names) {
   GAEB_String name, list = Wide(names);
   object->GetName(name);
-  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 105, 27, name.GetWide(), list.GetWide());
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 105, GAEB_MSG_OBJECT_LACKS_ONE_OF_ELEMENTS, name.GetWide(), list.GetWide());
 }
 
 int GAEB_ReportElementNotAllowed(GAEB_Object* object, const char16_t* element, const char16_t* cause,
                                  const char16_t* reason) {
   GAEB_String name;
   object->GetName(name);
-  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 500, 28, element, name.GetWide(), cause, reason);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 500, GAEB_MSG_ELEMENT_NOT_ALLOWED, element, name.GetWide(), cause, reason);
 }
 
 int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, const char16_t* cause,
                                 const char16_t* reason) {
   GAEB_String path = Path(object);
-  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 501, 29, child, path.GetWide(), cause, reason);
+  return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 501, GAEB_MSG_OBJECT_NOT_ALLOWED, child, path.GetWide(), cause, reason);
 }
 
 int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
   if (!child) {
     if (!(flags & GAEB_MANDATORY)) return 1;
     GAEB_String path = Path(parent), childName = Wide(name);
-    GAEB_ReportCheckMessage(parent, GAEB_SEVERITY_ERROR, 103, 25, path.GetWide(), childName.GetWide());
+    GAEB_ReportCheckMessage(parent, GAEB_SEVERITY_ERROR, 103, GAEB_MSG_MISSING_OBJECT, path.GetWide(), childName.GetWide());
     return 0;
   }
   // The chain below holds the siblings while checks run that may remove nodes (a description's
@@ -156,7 +156,7 @@ int GAEB_GAEB::Check(int mode) {
   if (present >= 2) {
     GAEB_String path;
     GetPathName(path);
-    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 104, 30, presentNames.GetWide(), path.GetWide());
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 104, GAEB_MSG_ONLY_ONE_OF_OBJECTS, presentNames.GetWide(), path.GetWide());
   }
   GAEB_CheckChild(mode, GAEB_REPEAT, this, ZusText, "ZusText");
   SetProgress(saved);

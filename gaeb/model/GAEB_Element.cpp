@@ -249,11 +249,11 @@ GAEB_Object* CreateGaeb2000Object(GAEB_ObjectBase* parent, const GAEB_String& gi
     if (depth == 1 && parent && parent->IsGaebNode() && GAEB_StrEqual(parent->GetNamePointer(), u"GAEB")) {
       auto* top = static_cast<GAEB_Object*>(parent);
       if (top->IsEmpty()) {
-        top->Report(GAEB_SEVERITY_WARNING, 106, 15, GAEB_String(name.c_str()));
+        top->Report(GAEB_SEVERITY_WARNING, 106, GAEB_MSG_EMPTY_TOP_REPLACED, GAEB_String(name.c_str()));
         top->SetName(name.c_str());
         return top;
       }
-      top->Report(GAEB_SEVERITY_ERROR, 106, 16, GAEB_String(name.c_str()));
+      top->Report(GAEB_SEVERITY_ERROR, 106, GAEB_MSG_TOP_NOT_REPLACEABLE, GAEB_String(name.c_str()));
     }
     return new GAEB_UnknownObject(root, name.c_str());
   }

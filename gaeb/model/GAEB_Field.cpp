@@ -299,12 +299,12 @@ int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
   const int width = static_cast<int16_t>(GetWidth());  // a width beyond 16 bits wraps
   if (width != -1 && static_cast<long long>(width) < length) {
     GAEB_String widthText = DecimalText(width);
-    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, widthText.GetWide());
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, GAEB_MSG_ELEMENT_VALUE_TOO_LONG, widthText.GetWide());
   }
   if (length == 0 && (flags & GAEB_MANDATORY))
-    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, GAEB_MSG_ELEMENT_VALUE_REQUIRED);
   if (HasValue() && length == 0 && !(flags & GAEB_EMPTY_OK))
-    result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, GAEB_MSG_ELEMENT_WITHOUT_CONTENT);
   return result;
 }
 
@@ -314,7 +314,7 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   for (unsigned i = 0; i < length; ++i) {
     const char16_t c = value->GetAt(i);
     if (c == u'\r' || c == u'\n') {
-      result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, 22);
+      result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, GAEB_MSG_SPECIAL_CHARACTERS);
       break;
     }
   }
@@ -323,7 +323,7 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
       const char16_t c = value->GetAt(i);
       const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
                            (c >= u'A' && c <= u'Z') || c == u' ';
-      if (!allowed) return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, 22);
+      if (!allowed) return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, GAEB_MSG_SPECIAL_CHARACTERS);
     }
   }
   if (result != 1 || length == 0) return result;
@@ -334,12 +334,12 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   for (int i = 0; i < count; ++i)
     if (GAEB_StrEqualNoCase(wide, GetAllowedValueText(i))) return result;
   GAEB_String quoted = QuotedAllowedValues(*this);
-  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, 36, wide, quoted.GetWide());
+  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, GAEB_MSG_UNKNOWN_VALUE, wide, quoted.GetWide());
 }
 
 int alphanum::CheckLongText(int flags, GAEB_Object* owner) {
   if (IsEmpty() && (flags & GAEB_MANDATORY))
-    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, GAEB_MSG_ELEMENT_VALUE_REQUIRED);
   return 1;
 }
 
@@ -420,11 +420,11 @@ int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
   // The width counts sign, separator and exponent too.
   if (static_cast<long long>(digits) < length) {
     GAEB_String digitsText = DecimalText(digits);
-    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, 19, digitsText.GetWide());
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 100, GAEB_MSG_ELEMENT_VALUE_TOO_LONG, digitsText.GetWide());
   }
   if (length == 0 && (flags & GAEB_MANDATORY))
-    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
-  if (HasValue() && length == 0) result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, 21);
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, GAEB_MSG_ELEMENT_VALUE_REQUIRED);
+  if (HasValue() && length == 0) result = ReportNamed(owner, *this, GAEB_SEVERITY_HINT, 101, GAEB_MSG_ELEMENT_WITHOUT_CONTENT);
   return result;
 }
 
@@ -461,7 +461,7 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
       GetName(name);
       GAEB_String foundText = DecimalText(static_cast<int>(found));
       GAEB_String allowedText = DecimalText(decimals);
-      result = GAEB_ReportCheckMessage(owner, GAEB_SEVERITY_WARNING, 102, 23, foundText.GetWide(),
+      result = GAEB_ReportCheckMessage(owner, GAEB_SEVERITY_WARNING, 102, GAEB_MSG_TOO_MANY_DECIMALS, foundText.GetWide(),
                                        allowedText.GetWide(), path.GetWide(), name.GetWide());
     }
     break;
@@ -489,9 +489,9 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
       if (c == u'\r' || c == u'\n') lineBreak = true;
     }
   }
-  if (lineBreak) result = ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 109, 22);
+  if (lineBreak) result = ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 109, GAEB_MSG_SPECIAL_CHARACTERS);
   if (badCharacter || separators > 1 || exponents > 1 || misplacedSign)
-    return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 110, 24, text.GetWide());
+    return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_INVALID_NUMBER, text.GetWide());
 
   if (result != 1 || length == 0) return result;
   const int count = GetAllowedValueCount();
@@ -500,7 +500,7 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
   for (int i = 0; i < count; ++i)
     if (GetAllowedValue(i) == number) return result;
   GAEB_String quoted = QuotedAllowedValues(*this);
-  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, 36, text.GetWide(), quoted.GetWide());
+  return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, GAEB_MSG_UNKNOWN_VALUE, text.GetWide(), quoted.GetWide());
 }
 
 // ---------------------------------------------------------------- special text types
@@ -528,7 +528,7 @@ bool GAEB_Datum::SetText(const char16_t* text) {
 int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
   if (IsEmpty()) {
     if (!(flags & GAEB_MANDATORY)) return 1;
-    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, 20);
+    return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 101, GAEB_MSG_ELEMENT_VALUE_REQUIRED);
   }
   GAEB_String value(*GetValue());  // a copy: the check leaves the value in its form
   int numbers[3] = {0, 0, 0};
@@ -542,7 +542,7 @@ int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
   expected.Format("%02d.%02d.%04d", numbers[0], numbers[1], numbers[2]);
   const char16_t* wide = value.GetWide();
   if (GAEB_StrEqualNoCase(wide, expected.GetWide())) return 1;
-  return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 117, 41, wide);
+  return ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 117, GAEB_MSG_INVALID_DATE, wide);
 }
 
 GAEB_NumAlphanum* GAEB_OZ::AppendElementValue(const GAEB_String& value) {

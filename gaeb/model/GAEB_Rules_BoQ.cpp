@@ -48,9 +48,9 @@ void CheckOzLength(GAEB_Object* object, GAEB_OZ& oz, int length, int index) {
   const long long characters = oz.HasValue() ? oz.GetValue()->GetLength() : 0;
   int message = 0;
   if (characters < length)
-    message = 37;  // too short
+    message = GAEB_MSG_OZ_TOO_SHORT;
   else if (static_cast<long long>(length) + index < characters)
-    message = 38;  // too long
+    message = GAEB_MSG_OZ_TOO_LONG;
   if (message == 0) return;
   GAEB_String value = ValueOf(oz), path = PathOf(object);
   GAEB_ReportCheckMessage(object, GAEB_SEVERITY_WARNING, 114, message, value.GetWide(),
@@ -80,7 +80,7 @@ void CheckContent(T* object) {
     if (object->ZuschlPosition) present.Append(u"ZuschlPosition ");
     present.Append(u"LVBereich ");
     GAEB_String path = PathOf(object);
-    GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 104, 30, present.GetWide(),
+    GAEB_ReportCheckMessage(object, GAEB_SEVERITY_ERROR, 104, GAEB_MSG_ONLY_ONE_OF_OBJECTS, present.GetWide(),
                             path.GetWide());
   }
 }
@@ -233,14 +233,14 @@ int GAEB_LVInfo::Check(int mode) {
   for (GAEB_ObjectBase* p = LVGlied; p; p = p->GetNextSameType()) {
     auto& level = static_cast<GAEB_LVGlied&>(*p);
     const int length = level.Laenge.GetInt();
-    if (length < 1) GAEB_ReportCheckMessage(&level, GAEB_SEVERITY_ERROR, 115, 43, nullptr);
+    if (length < 1) GAEB_ReportCheckMessage(&level, GAEB_SEVERITY_ERROR, 115, GAEB_MSG_BKDN_WRONG_LENGTH, nullptr);
     total += length;
     // An OZ holds at most 14 characters.
-    if (total > 14) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 115, 43, nullptr);
+    if (total > 14) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 115, GAEB_MSG_BKDN_WRONG_LENGTH, nullptr);
     GAEB_String type = ValueOf(level.Typ);
     itemLevel = itemLevel || GAEB_StrEqualNoCase(type.GetWide(), u"Position");
   }
-  if (!itemLevel) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 115, 39, nullptr);
+  if (!itemLevel) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 115, GAEB_MSG_BKDN_WITHOUT_ITEM, nullptr);
 
   Run(this, kInfo, mode, kRest);
   CheckTotals(this, mode);
@@ -269,11 +269,11 @@ int GAEB_Beschreibung::Check(int mode) {
   const bool client = complements.HasOwnerComplements();
   if (bidder && !IsYes(LangtextTB)) {
     GAEB_String path = PathOf(this);
-    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, 45, path.GetWide());
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_BIDDER_COMPLEMENT_FLAG_MISSING, path.GetWide());
   }
   if (client && !IsYes(LangtextTA)) {
     GAEB_String path = PathOf(this);
-    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, 46, path.GetWide());
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_OWNER_COMPLEMENT_FLAG_MISSING, path.GetWide());
   }
   return 1;
 }
@@ -325,7 +325,7 @@ int GAEB_Position::Check(int mode) {
   } else if (UnterBeschr) {
     // Sub-descriptions belong to a lead description only; they are not checked.
     GAEB_String oz = ValueOf(OZ);
-    GAEB_ReportCheckMessage(UnterBeschr, GAEB_SEVERITY_ERROR, 11, 44, oz.GetWide());
+    GAEB_ReportCheckMessage(UnterBeschr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_SUB_DESCRIPTIONS_WITHOUT_LEAD, oz.GetWide());
   }
   Run(this, kInfo, mode, kProduct);
   return 1;

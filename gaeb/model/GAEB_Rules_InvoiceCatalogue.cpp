@@ -30,7 +30,7 @@ int GAEB_Katalog::Check(int mode) {
   if (count >= 2) {
     GAEB_String path;
     GetPathName(path);
-    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 104, 30, present.GetWide(), path.GetWide());
+    GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 104, GAEB_MSG_ONLY_ONE_OF_OBJECTS, present.GetWide(), path.GetWide());
   }
   GAEB_Protocol::CheckMembers(this, kInfo, mode, first);
   return 1;

@@ -24,8 +24,6 @@ constexpr int kTypeBeschreibung = TypeIdOfClass("Beschreibung");
 static_assert(kTypeBeschreibung != 0);
 
 // Reports of a broken mark: message-table indexes, their severity and code.
-constexpr int kMessageBadBrackets = 47;  // "Die Textergänzung in %s ist nicht korrekt."
-constexpr int kMessageBadNumber = 48;    // "Die KNR der Textergänzung in %s ist nicht korrekt."
 constexpr int kCodeTextComplement = 111;
 
 const char16_t kEmpty[] = u"";
@@ -160,17 +158,17 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
       } else if (const std::size_t next = s.find(u'[', open + 1); next != npos) {
         number = ReadInt(s.substr(numberAt + 2, next - (numberAt + 2)));
         markEnd = next;
-        Report(kMessageBadNumber);
+        Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
       } else {
         number = 0;
         markEnd = open + 5;
-        Report(kMessageBadNumber);
+        Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
       }
     } else {
       // Real texts hold "[TA1 ..." with a one-digit number: taken, but reported.
       number = ReadInt(s.substr(numberAt, 2));
       markEnd = numberAt + 2;
-      Report(kMessageBadNumber);
+      Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
     }
     if (number < 0) continue;
 
@@ -179,7 +177,7 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
     const std::size_t close = bodyClose == npos ? npos : s.find(u']', bodyClose + 1);
     if (close == npos) {
       // The rest stays plain text, from behind the last complete complement.
-      Report(kMessageBadBrackets);
+      Report(GAEB_MSG_TEXT_COMPLEMENT_INVALID);
       break;
     }
 

@@ -145,7 +145,7 @@ int CheckNormalized(GXML_Object* node, int level) {
   GAEB_String& text = node->GetTextObject();
   const long long length = text.GetLength();
   if (max >= 0 && length > max)
-    return Finding(node, GAEB_SEVERITY_WARNING, 100, 133, node->GetPathName(), text, Number(length),
+    return Finding(node, GAEB_SEVERITY_WARNING, 100, GAEB_MSG_STRING_TOO_LONG, node->GetPathName(), text, Number(length),
                    Number(max));
   return GXML_CheckAllowedValues(node, level);
 }
@@ -155,7 +155,7 @@ int CheckInteger(GXML_Object* node) {
   for (unsigned i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text.GetAt(i);
     if (c != u'+' && c != u'-' && (c < u'0' || c > u'9'))
-      return Finding(node, GAEB_SEVERITY_ERROR, 110, 150, node->GetPathName(), text);
+      return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_XML_INVALID_NUMBER, node->GetPathName(), text);
   }
   return 0;
 }
@@ -196,7 +196,7 @@ int CheckDateOrTime(GXML_Object* node, bool date) {
   else
     canonical.Format("%02d:%02d:%02d", v[0], v[1], v[2]);
   if (canonical.Equals(text, false)) return 0;
-  return Finding(node, GAEB_SEVERITY_ERROR, date ? 26 : 27, date ? 135 : 136, node->GetPathName(),
+  return Finding(node, GAEB_SEVERITY_ERROR, date ? 26 : 27, date ? GAEB_MSG_XML_INVALID_DATE : GAEB_MSG_XML_INVALID_TIME, node->GetPathName(),
                  text);
 }
 
@@ -206,9 +206,9 @@ int CheckDecimal(GXML_Object* node) {
   const long long length = text.GetLength();
   const int digits = node->Digits();
   if (digits != -1 && length > digits + 1)
-    return Finding(node, GAEB_SEVERITY_WARNING, 100, 153, Number(length), node->GetPathName(),
+    return Finding(node, GAEB_SEVERITY_WARNING, 100, GAEB_MSG_XML_ELEMENT_TOO_LONG, Number(length), node->GetPathName(),
                    Number(digits));
-  if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, 152, node->GetPathName());
+  if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, GAEB_MSG_XML_ELEMENT_WITHOUT_CONTENT, node->GetPathName());
   return 0;
 }
 
@@ -329,11 +329,11 @@ int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node) {
     }
     case K::Breakdown:
       if (FirstMember(node, step.name)) return 0;
-      return Finding(node, GAEB_SEVERITY_ERROR, 29, 143, node->GetPathName());
+      return Finding(node, GAEB_SEVERITY_ERROR, 29, GAEB_MSG_BKDN_REQUIRED, node->GetPathName());
     case K::CategoriesOrItems: {
       auto* body = static_cast<GXML_BoQBody*>(node);
       if (!body->BoQCtgy || !body->Itemlist) return 0;
-      return Finding(node, GAEB_SEVERITY_ERROR, 30, 142, node->GetPathName());
+      return Finding(node, GAEB_SEVERITY_ERROR, 30, GAEB_MSG_CATEGORY_AND_ITEMLIST_NOT_ALLOWED, node->GetPathName());
     }
     case K::RNoPartValue:
       return GXML_CheckRNoPart(node, step.name, node->GetAttribute(step.name));
@@ -376,7 +376,7 @@ int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* valu
 
 void ReportMissingForBid(GXML_Object* node, const char16_t* owner, const char16_t* member) {
   GXML_ReportMessage(node->GetXmlRoot(), node, GAEB_SEVERITY_ERROR, 103, 0, 0, GAEB_String(member),
-                     25, GAEB_String(owner), GAEB_String(member));
+                     GAEB_MSG_MISSING_OBJECT, GAEB_String(owner), GAEB_String(member));
 }
 
 // Members a bid leaves out, by the parent's class: ranges of member numbers.
@@ -525,20 +525,20 @@ int GXML_ReportWarning(GXML_Object* node, int code, int line, int column, int in
 }
 
 void GXML_ReportMissingElement(GXML_Object* node, const char* name) {
-  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, 131, node->GetPathName(), GAEB_String(name));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, GAEB_MSG_MISSING_ELEMENT, node->GetPathName(), GAEB_String(name));
 }
 
 void GXML_ReportMissingOneOf(GXML_Object* node, const char* names) {
-  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, 154, node->GetPathName(), GAEB_String(names));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 31, GAEB_MSG_MISSING_ONE_OF_ELEMENTS, node->GetPathName(), GAEB_String(names));
 }
 
 void GXML_ReportMissingAttribute(GXML_Object* node, const char* name) {
-  if (node) Finding(node, GAEB_SEVERITY_ERROR, 28, 132, node->GetPathName(), GAEB_String(name));
+  if (node) Finding(node, GAEB_SEVERITY_ERROR, 28, GAEB_MSG_MISSING_ATTRIBUTE, node->GetPathName(), GAEB_String(name));
 }
 
 void GXML_ReportDuplicate(GXML_Object* parent, GXML_Object* child) {
   if (!parent || !child) return;
-  Finding(child, GAEB_SEVERITY_ERROR, 34, 155, GAEB_String(NameOf(child)), parent->GetPathName());
+  Finding(child, GAEB_SEVERITY_ERROR, 34, GAEB_MSG_ELEMENT_ONLY_ONCE, GAEB_String(NameOf(child)), parent->GetPathName());
 }
 
 // ---------------------------------------------------------------- checks
@@ -596,7 +596,7 @@ int GXML_CheckAllowedValues(GXML_Object* node, int level) {
     if (!allowed.empty()) allowed += u", ";
     allowed += value;
   }
-  return Finding(node, GAEB_SEVERITY_WARNING, 32, 134, node->GetPathName(), GAEB_String(text),
+  return Finding(node, GAEB_SEVERITY_WARNING, 32, GAEB_MSG_VALUE_NOT_ALLOWED, node->GetPathName(), GAEB_String(text),
                  GAEB_String(allowed.c_str()));
 }
 
@@ -613,14 +613,16 @@ int GXML_CheckRequired(int level, GXML_Object* node) {
 
 int GXML_CheckRNoPart(GXML_Object* node, const char16_t*, const char16_t* value) {
   if (!node || !value) return 0;
-  return CheckOrdinalPart(node, node->FindBoQBkdn(), value, 137, 138);
+  return CheckOrdinalPart(node, node->FindBoQBkdn(), value, GAEB_MSG_OZ_PART_INVALID_CHARACTERS,
+                          GAEB_MSG_OZ_PART_TOO_LONG);
 }
 
 int GXML_CheckRNoIndex(GXML_Object* node, const char16_t* attribute, const char16_t* value) {
   if (!node || !value) return 0;
   if (!value[0] && attribute && node->HasAttribute(attribute))
-    return Finding(node, GAEB_SEVERITY_ERROR, 33, 141, node->GetPathName());
-  return CheckOrdinalPart(node, node->FindBoQBkdnIndex(), value, 139, 140);
+    return Finding(node, GAEB_SEVERITY_ERROR, 33, GAEB_MSG_OZ_INDEX_EMPTY, node->GetPathName());
+  return CheckOrdinalPart(node, node->FindBoQBkdnIndex(), value, GAEB_MSG_OZ_INDEX_INVALID_CHARACTERS,
+                          GAEB_MSG_OZ_INDEX_TOO_LONG);
 }
 
 std::span<const GXML_RequiredRule> GXML_RequiredRules() { return kRules; }

@@ -591,7 +591,7 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
     if (a.name.find(u"xmlns") != std::u16string_view::npos) return true;
     m_attributeName.assign(a.name);
     if (!node->LookupAttribute(m_attributeName.c_str()) && TakeReport(node))
-      GXML_ReportWarning(node, 23, -1, -1, 126, GAEB_String(m_attributeName.c_str()),
+      GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(m_attributeName.c_str()),
                          NamespaceText(node), node->GetPathName());
     return true;
   });
@@ -734,7 +734,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
       if (rest != open && TakeReport(frame.node)) {
         GAEB_String found(u"/");
         found += Wide(rest);
-        frame.node->ReportError(kEndTagCode, start.line, start.column, 130, Wide(open), found,
+        frame.node->ReportError(kEndTagCode, start.line, start.column, GAEB_MSG_XML_END_TAG_MISMATCH, Wide(open), found,
                                 frame.node->GetPathName());
       }
       m_names.resize(frame.nameStart);
@@ -774,7 +774,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
       child->SetPosition(start.line, start.column);
       const bool ownNamespace = ParseAttributes(child, attributes, true);
       if (GXML_NamespaceKind(parent) == 0 && prefix.empty() && !ownNamespace && TakeReport(child))
-        GXML_ReportWarning(child, 22, -1, -1, 127, Wide(childName), NamespaceText(parent),
+        GXML_ReportWarning(child, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, Wide(childName), NamespaceText(parent),
                            parent->GetPathName());
     }
     if (empty) continue;
@@ -814,7 +814,7 @@ void GXML_Reader::ApplyDeclaration(GXML_Root* root, std::u16string_view declarat
     if (EqualNoCase(e.name, name)) known = &e;
   const bool fromFile = m_decoding != Decoding::Text;
   if (!known || (known->encoding == Encoding::Utf16 && !m_utf16)) {
-    root->ReportError(kSyntaxCode, at.line, at.column, 144, Wide(name));
+    root->ReportError(kSyntaxCode, at.line, at.column, GAEB_MSG_WRONG_ENCODING, Wide(name));
     return;
   }
   if (known->encoding == Encoding::Ansi && fromFile) {
@@ -841,7 +841,7 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
   Progress();
   if (kind != GXML_TOKEN_PLAIN || !StartsNoCase(m_tag, u"<?xml")) {
     if (kind == GXML_TOKEN_END) start = Unit{-1, 0, 0};  // no markup at all: the input's start
-    root->ReportError(kSyntaxCode, start.line, start.column, 125, invalidInputText, sourceName);
+    root->ReportError(kSyntaxCode, start.line, start.column, GAEB_MSG_XML_ERROR, invalidInputText, sourceName);
     return false;
   }
   ApplyDeclaration(root, m_tag, start);
@@ -885,7 +885,7 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
   root->SetPosition(start.line, start.column);
   if (space != std::u16string_view::npos) ParseAttributes(root, tag.substr(space), true);
   if (!EqualNoCase(name, NameOf(root))) {
-    GXML_ReportWarning(root, 22, -1, -1, 127, Wide(name), NamespaceText(root), GAEB_String(kEmpty));
+    GXML_ReportWarning(root, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, Wide(name), NamespaceText(root), GAEB_String(kEmpty));
     root->SetName(Wide(name));
     if (GXML_NamespaceKind(root) == 0) root->SetNamespace(2, GAEB_String(kEmpty));
   }
@@ -915,7 +915,7 @@ int Reader_GAEB_CatchError::Catch(int context, int error, std::u16string_view te
   if (m_reader && !m_reader->TakeReport(node)) return 1;
   const int line = m_reader ? m_reader->ReportLine() : -1;
   const int column = m_reader ? m_reader->ReportColumn() : -1;
-  node->ReportError(context, line, column, 149, Wide(text));
+  node->ReportError(context, line, column, GAEB_MSG_WRONG_CHARACTER, Wide(text));
   return 1;
 }
 
@@ -946,7 +946,7 @@ bool GXML_Root::ParseXmlText(const GAEB_String& text, const char16_t* prefix) {
 
 bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {
   if (!path || !path[0]) {
-    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(kEmpty), 11,
+    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(kEmpty), GAEB_MSG_WRONG_FILE_NAME,
                        GAEB_String());
     progress = nullptr;
     return false;
@@ -962,7 +962,7 @@ bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {
   reader.SetDefaultPrefix(prefix);
   const bool ok = reader.ParseFile(this, path, progress);
   if (!ok)
-    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(path), 14,
+    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(path), GAEB_MSG_CANNOT_OPEN_NAMED_FILE,
                        GAEB_String(path));
   if (progress) progress->SetPos(100);
   progress = nullptr;

@@ -266,7 +266,7 @@ bool GXML_TextConverter::Open(GXML_Object* reportNode, const char16_t* version) 
   if (!usable) {
     if (m_kit) m_kit->Unload();
     m_kit.reset();
-    if (reportNode) reportNode->ReportError(24, -1, -1, 156);
+    if (reportNode) reportNode->ReportError(24, -1, -1, GAEB_MSG_CONVERTER_NOT_LOADED);
     return false;
   }
   GAEB_String narrowVersion(version ? version : kEmpty);
@@ -497,7 +497,7 @@ bool GXML_TextConverter::HasErrors(const char16_t* errors) {
 void GXML_TextConverter::ReportRtfToXmlError(GXML_Object* node) {
   if (!node) return;
   if (m_rtfToXmlReported && m_lastRtfToXmlNode == node) return;
-  GXML_ReportWarning(node, 24, -1, -1, 147, node->GetPathName());
+  GXML_ReportWarning(node, 24, -1, -1, GAEB_MSG_RTF_TO_XML_FAILED, node->GetPathName());
   m_lastRtfToXmlNode = node;
   m_rtfToXmlReported = true;
 }
@@ -507,7 +507,7 @@ void GXML_TextConverter::ReportXmlToRtfError(GAEB_Object* object) {
   if (m_xmlToRtfReported && m_lastXmlToRtfObject == object) return;
   GAEB_String path;
   object->GetPathName(path);
-  object->AddMessage(GAEB_SEVERITY_ERROR, 24, 148, path, GAEB_String(), GAEB_String(),
+  object->AddMessage(GAEB_SEVERITY_ERROR, 24, GAEB_MSG_XML_TO_RTF_FAILED, path, GAEB_String(), GAEB_String(),
                      GAEB_String());
   m_lastXmlToRtfObject = object;
   m_xmlToRtfReported = true;

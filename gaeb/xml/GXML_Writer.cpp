@@ -311,7 +311,7 @@ char16_t GXML_WriteContext::PutWideText(GAEB_String& text, GXML_TextKind kind) {
 
 void GXML_WriteContext::ReportDropped(GXML_Object* node, char16_t ch) {
   if (!node || !ch) return;
-  GXML_ReportWarning(node, kWriterCode, -1, -1, 149, HexOf(ch));
+  GXML_ReportWarning(node, kWriterCode, -1, -1, GAEB_MSG_WRONG_CHARACTER, HexOf(ch));
 }
 
 void GXML_WriteContext::CountNode() {
@@ -857,13 +857,13 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     return result != GXML_WRITE_FAILED && context.Flush();
   });
   if (outcome == GAEB_FileWrite::NotOpened) {
-    ReportFileFailure(root, 34);
+    ReportFileFailure(root, GAEB_MSG_CANNOT_OPEN_FILE);
     root.progress = nullptr;
     return false;
   }
   // The old file is replaced only by a complete new one.
   const bool written = outcome == GAEB_FileWrite::Written;
-  if (!written) ReportFileFailure(root, 33);
+  if (!written) ReportFileFailure(root, GAEB_MSG_CANNOT_WRITE_FILE);
   if (progress) progress->SetPos(100);
   root.progress = nullptr;
   return written;

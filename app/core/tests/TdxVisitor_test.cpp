@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "platform/codepage.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -131,6 +133,15 @@ TEST_F(TdxVisitorTest, HeaderIsOwnAndAwardIsABid) {
     EXPECT_EQ(TextOf(out.PrjInfo->Name), "EFH");
     EXPECT_EQ(TextOf(out.Vergabe->VergabeInfo->Wae), "EUR");
   }
+}
+
+// The program's caption (string 57344, "Tendiro_L") is not the name the file carries.
+TEST_F(TdxVisitorTest, ProgramNameStaysWithTheRegisteredTexts) {
+  RegisterResourceTexts();
+  GAEB_GAEB& out = Walk(false);
+  platform::ResetStringTables();
+  ASSERT_NE(out.GAEBInfo, nullptr);
+  EXPECT_EQ(TextOf(out.GAEBInfo->ProgName), "Tendiro-L 20100823 / D84Export");
 }
 
 TEST_F(TdxVisitorTest, OnlyAddressesOfClientAndContractorWithoutILN) {

@@ -234,6 +234,31 @@ TEST_F(MessageTexts, SpotChecksByIndex) {
   }
 }
 
+// The names sit on the texts they describe, from both sources of the table.
+TEST_F(MessageTexts, NamesReachTheTextTheyDescribe) {
+  const struct {
+    GAEB_MessageIndex name;
+    const char16_t* text;
+  } kCases[] = {
+      {GAEB_MSG_NONE, u""},
+      {GAEB_MSG_LINE_TOO_SHORT, u"Die Zeile ist zur kurz."},
+      {GAEB_MSG_EMPTY_TOP_REPLACED, u"Das oberste Objekt ist leer und wird durch %s ersetzt."},
+      {GAEB_MSG_OZ_TOO_LONG, u"Die OZ (%s) in \"%s\" ist zu lang oder falsch."},
+      {GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID, u"Die KNR der Textergänzung in %s ist nicht korrekt."},
+      {GAEB_MSG_G90_RECORD_KIND_NOT_TAKEN, u"ZA %s nicht übernommen in Zeile %s."},
+      {GAEB_MSG_G90_ESTIMATE_DATA_NOT_TAKEN,
+       u"ZA %s (Veranschlagte Daten zur Position) nicht übernommen in Zeile %s."},
+      {GAEB_MSG_FILE_NOT_WRITTEN_COMPLETELY, u"Die Datei %s konnte nicht vollständig geschrieben werden."},
+      {GAEB_MSG_STLB_UNKNOWN_WORD, u"Unbekanntes Wort '%s' in STLBBau gefunden. %s "},
+      {GAEB_MSG_XML_ERROR, u"XML Fehler: "},
+      {GAEB_MSG_MISSING_ELEMENT, u"Im Element %s fehlt das Element \"%s\"."},
+      {GAEB_MSG_MISSING_ONE_OF_ELEMENTS, u"Im Element %s fehlt eines der Elemente \"%s\"."},
+      {GAEB_MSG_CONVERTER_NOT_LOADED, u"Der Konverter konnte nicht geladen werden."},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(std::u16string(GAEB_MessageTableText(c.name)), c.text) << c.name;
+  EXPECT_EQ(GAEB_MSG_G90_PHASE82_WITHOUT_LOTS + 1, GAEB_MESSAGE_TABLE_SIZE);
+}
+
 TEST_F(MessageTexts, CatalogueNumbersWithoutTableIndexStillHaveTexts) {
   EXPECT_EQ(std::u16string(GAEB_GetMessageText(18)), u"Anzahl der Argumente stimmt nicht (ist=%s)");
   EXPECT_EQ(std::u16string(GAEB_GetMessageText(20)), u"Das Fehlerobjekt liegt zu tief.");
