@@ -12,8 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "print/xml/XercesPlatform.h"
-
 namespace orvoxmln::test {
 
 TempFolder::TempFolder() {
@@ -85,8 +83,5 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
-
-UninitializedPlatform::UninitializedPlatform() { SimulateUninitializedPlatform(true); }
-UninitializedPlatform::~UninitializedPlatform() { SimulateUninitializedPlatform(false); }
 
 }  // namespace orvoxmln::test

@@ -73,7 +73,9 @@ DocumentPtr LoadTree(const std::string& bytes, bool qualifiedNames = false);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// Raises the XML platform's "not initialised" state while it lives.
+// Raises the XML platform's "not initialised" state while it lives. Defined apart, in
+// UninitializedPlatform.cpp, as it reaches the library's internals: the rest of these helpers
+// serve also the tests of libraries that link the XML library as a shared one.
 class UninitializedPlatform {
  public:
   UninitializedPlatform();

@@ -1,0 +1,47 @@
+// Through the shared library alone: what the other print-framework libraries call is exported and
+// their catches match the library's exception classes; the internal helpers are not exported.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "print/report/Conversions.h"
+#include "print/report/PFException.h"
+#include "print/report/PFExceptionHandler.h"
+#include "print/report/PFMessageKeys.h"
+#include "print/report/SetLocaleSwitch.h"
+
+namespace {
+
+TEST(SharedLibrary, ThrowsFamiliesThatCallersCatchByType) {
+  std::u16string folder;
+  for (const char* p = ORVOREPORT_DATA_DIR; *p; ++p) folder += static_cast<char16_t>(*p);
+  CPFExceptionHandler& handler = CPFExceptionHandler::GetInstance();
+  handler.SetExceptionPathName(folder.c_str());
+  EXPECT_THROW(handler.ThrowException(PFKey::DivisionByZero), CPFParserException);
+  try {
+    handler.ThrowException(PFKey::ReadFileFailure, u"/tmp/a.cmap");
+  } catch (const CPFException& e) {
+    EXPECT_EQ(e.GetErrorNr(), 2001);
+    EXPECT_NE(dynamic_cast<const CPFFileException*>(&e), nullptr);
+  }
+  handler.Reset();
+}
+
+TEST(SharedLibrary, ConvertsThroughTheExportedFunctions) {
+  CSetLocaleSwitch guard;
+  char16_t buffer[32];
+  FormatDouble(1234.5, 2, buffer, u',', u'.');
+  EXPECT_EQ(std::u16string(buffer), u"1.234,50");
+  EXPECT_EQ(StringToInt(u"42"), 42);
+}
+
+TEST(SharedLibrary, KeepsInternalHelpersInside) {
+  void* library = dlopen("libOrvoReportDocumentU.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(dlsym(library, "_Z11StringToIntPKDs"), nullptr);
+  EXPECT_EQ(dlsym(library, "_ZN10orvoreport7ScanIntEPKDs"), nullptr);
+  dlclose(library);
+}
+
+}  // namespace
