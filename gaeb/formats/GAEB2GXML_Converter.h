@@ -1,8 +1,9 @@
 // The converter from the GAEB 90/2000 model into the GAEB DA XML model: one pass over the source
 // tree in which every known GAEB class maps onto the GAEB DA XML class that stands for it. Most
 // mapping operations are the rows of the member-pair table both converters share
-// (GAEB_GXML_Pairs.h): which source field or child goes to which member by which rule. The source stays in place; the conversion changes its tags, its
-// "_GXML_ID" marks, stale raw-text marks and an empty price-share count.
+// (GAEB_GXML_Pairs.h): which source field or child goes to which member by which rule. The
+// source stays in place; the conversion changes its tags, its "_GXML_ID" marks, stale raw-text
+// marks and an empty price-share count.
 #pragma once
 
 #include <memory>

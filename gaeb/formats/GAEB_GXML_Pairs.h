@@ -188,10 +188,10 @@ GXP_VALUES(DeliveryChara, "delivery character", {u"X", u"no supply"}, {u"Z", u"a
 
 // Every value table, for the invariant checks.
 inline constexpr const GXP_Values* kGXP_AllValues[] = {
-    &kGXP_Yes,        &kGXP_YesNo,     &kGXP_Accepted,   &kGXP_Provis,     &kGXP_COStatus,
-    &kGXP_OutlCompl,  &kGXP_BkdnType,  &kGXP_RefDescr,   &kGXP_PriceInfo,  &kGXP_MarkupType,
-    &kGXP_AwardCat,   &kGXP_WarrUnit,  &kGXP_ContrLaw,   &kGXP_Inquiry,    &kGXP_Fixed,
-    &kGXP_ItemChara,  &kGXP_DeliveryChara};
+    &kGXP_Yes,      &kGXP_YesNo,    &kGXP_Accepted, &kGXP_Provis,    &kGXP_COStatus,
+    &kGXP_OutlCompl, &kGXP_BkdnType, &kGXP_RefDescr, &kGXP_PriceInfo, &kGXP_MarkupType,
+    &kGXP_AwardCat, &kGXP_WarrUnit, &kGXP_ContrLaw, &kGXP_Inquiry,   &kGXP_Fixed,
+    &kGXP_ItemChara, &kGXP_DeliveryChara};
 
 // The program system both converters write: the name before the first "/" and at most 30
 // characters of it, then this library's banner; 60 characters at most.
@@ -210,8 +210,8 @@ inline GAEB_String GXP_ProgramSystem(const char16_t* text) {
 namespace GXP_Detail {
 using C = GAEB2GXML_Converter;
 using X = GXML2GAEB_Converter;
-using R = G2X_Rule;
-using B = X2G_Rule;
+using ToXml = G2X_Rule;
+using ToGaeb = X2G_Rule;
 
 template <int... Ids>
 inline constexpr int kTypes[] = {Ids...};
@@ -232,8 +232,8 @@ inline constexpr const char16_t* const kRootGaebLeftOut[] = {
 // The header describes the conversion, not the source: both operations set version, date and
 // time of their own before these rows.
 inline constexpr GXP_Row kGAEBInfoRows[] = {
-    GXP_ToGaeb(u"Datum", u"Date", B::Date),
-    GXP_ToGaeb(u"Uhrzeit", u"Time", B::Time),
+    GXP_ToGaeb(u"Datum", u"Date", ToGaeb::Date),
+    GXP_ToGaeb(u"Uhrzeit", u"Time", ToGaeb::Time),
     GXP_Ops(u"ProgSystem", u"ProgSystem", &C::StepProgSystem, &X::ConvertProgSystem),
     GXP_Text(u"ProgName", u"ProgName"),
     GXP_Ops(u"Zertifikat", u"Certific", nullptr, &X::ConvertCertific),
@@ -271,12 +271,12 @@ inline constexpr GXP_Row kBoQRows[] = {
     GXP_Children(u"LVInfo", u"BoQInfo", &C::ConvertBoQInfo),
     GXP_Ops(nullptr, u"BoQBody", &C::StepBoQBody, &X::ConvertBoQBodyMember),
     // The body step reads the remarks, descriptions, categories and items of the bill.
-    GXP_Pair(u"Hinweis", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"AusfBeschr", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"LVBereich", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"Position", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"ZuschlPosition", nullptr, R::ByCode, B::None),
-    {u"LosGr", u"LotGrp", R::Children, B::Special, nullptr, &C::ConvertLotGrp,
+    GXP_Pair(u"Hinweis", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"AusfBeschr", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"LVBereich", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"Position", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"ZuschlPosition", nullptr, ToXml::ByCode, ToGaeb::None),
+    {u"LosGr", u"LotGrp", ToXml::Children, ToGaeb::Special, nullptr, &C::ConvertLotGrp,
      &X::ConvertLotGroups},
     GXP_Step(&C::StepId),
 };
@@ -290,7 +290,7 @@ inline constexpr GXP_Row kBoQInfoRows[] = {
     GXP_Ops(u"KurzLang", u"OutlCompl", &C::StepOutlComplDefault, &X::DefaultOutlCompl),
     GXP_Children(u"LVGlied", u"BoQBkdn", &C::ConvertBoQBkdn),
     GXP_Ops(u"AnzEPAnteile", u"NoUPComps", &C::StepNoUPCompsDefault, &X::DefaultNoUPComps),
-    GXP_Pair(u"AnzEPAnteile", u"NoUPComps", R::IntegerText, B::Integer),
+    GXP_Pair(u"AnzEPAnteile", u"NoUPComps", ToXml::IntegerText, ToGaeb::Integer),
     GXP_Text(u"BezEPAnteil1", u"LblUPComp1"),
     GXP_Text(u"BezEPAnteil2", u"LblUPComp2"),
     GXP_Text(u"BezEPAnteil3", u"LblUPComp3"),
@@ -300,7 +300,7 @@ inline constexpr GXP_Row kBoQInfoRows[] = {
     GXP_Text(u"BezZeit", u"LblTime"),
     GXP_Children(u"KatZuord", u"CtlgAssign", &C::ConvertCtlgAssign),
     // Written and read by the catalogue assignments of the whole document.
-    GXP_Pair(nullptr, u"Ctlg", R::ByCode, B::ByCode),
+    GXP_Pair(nullptr, u"Ctlg", ToXml::ByCode, ToGaeb::ByCode),
     GXP_Ops(nullptr, u"Totals", &C::StepTotals, &X::ConvertTotalsRows),
 };
 inline constexpr const char16_t* const kBoQInfoXmlLeftOut[] = {u"CONo", u"COStatus"};
@@ -321,12 +321,12 @@ inline constexpr GXP_Row kBoQBkdnRows[] = {
     GXP_Text(u"Bez", u"LblBoQBkdn"),
     GXP_Integer(u"Laenge", u"Length"),
     GXP_Ops(u"Format", u"Num", &C::StepBkdnFormat, &X::ConvertBkdnNum),
-    GXP_Pair(u"Format", u"Alignment", R::ByCode, B::Key),
+    GXP_Pair(u"Format", u"Alignment", ToXml::ByCode, ToGaeb::Key),
 };
 
 // The category's body and totals follow its foreign children on the way back.
 inline constexpr GXP_Row kBoQCtgyRows[] = {
-    {u"OZ", nullptr, R::Step, B::Oz, nullptr, &C::StepCategoryRNo},
+    {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepCategoryRNo},
     GXP_RichText(u"Bez", u"LblTx"),
     GXP_Children(u"CPVSchl", u"CPVCode", &C::ConvertPair),
     GXP_Integer(u"ZZVGruppeNr", u"ALNBGroupNo"),
@@ -335,26 +335,26 @@ inline constexpr GXP_Row kBoQCtgyRows[] = {
     GXP_Table(u"Entf", u"NotApplBoQ", kGXP_Yes),
     GXP_Children(u"KatZuord", u"CtlgAssign", &C::ConvertCtlgAssign),
     GXP_Key(u"AlterBidStatus"),
-    {nullptr, u"BoQBody", R::Step, B::ByCode, nullptr, &C::StepCategoryBody},
-    GXP_Pair(u"Hinweis", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"AusfBeschr", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"LVBereich", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"Position", nullptr, R::ByCode, B::None),
-    GXP_Pair(u"ZuschlPosition", nullptr, R::ByCode, B::None),
-    {nullptr, u"Totals", R::Step, B::ByCode, nullptr, &C::StepTotals},
+    {nullptr, u"BoQBody", ToXml::Step, ToGaeb::ByCode, nullptr, &C::StepCategoryBody},
+    GXP_Pair(u"Hinweis", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"AusfBeschr", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"LVBereich", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"Position", nullptr, ToXml::ByCode, ToGaeb::None),
+    GXP_Pair(u"ZuschlPosition", nullptr, ToXml::ByCode, ToGaeb::None),
+    {nullptr, u"Totals", ToXml::Step, ToGaeb::ByCode, nullptr, &C::StepTotals},
     GXP_Step(&C::StepId),
 };
 inline constexpr const char16_t* const kBoQCtgyXmlLeftOut[] = {u"CONo", u"COStatus"};
 
 inline constexpr GXP_Row kLotGrpRows[] = {
-    GXP_Pair(u"LosGrNr", u"LotGrNo", R::IntegerText, B::Integer),
+    GXP_Pair(u"LosGrNr", u"LotGrNo", ToXml::IntegerText, ToGaeb::Integer),
     GXP_Ops(u"LosNr", u"RefLotNo", &C::StepRefLotNo, &X::ConvertRefLotNos),
     GXP_Ops(nullptr, u"Totals", &C::StepTotals, &X::ConvertTotals),
     GXP_Step(&C::StepId),
 };
 
 inline constexpr GXP_Row kItemRows[] = {
-    {u"OZ", nullptr, R::Step, B::Oz, nullptr, &C::StepItemRNo},
+    {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepItemRNo},
     GXP_Integer(u"ZZGruppeNr", u"ALNGroupNo"),
     GXP_Integer(u"ZZLfdNr", u"ALNSerNo"),
     GXP_Table(u"Beauftragt", u"Accepted", kGXP_Accepted),
@@ -369,12 +369,12 @@ inline constexpr GXP_Row kItemRows[] = {
     GXP_Integer(u"NachtrNr", u"CONo"),
     GXP_Table(u"NachtrStatus", u"COStatus", kGXP_COStatus),
     GXP_Table(u"BezugBeschr", u"RefDescr", kGXP_RefDescr),
-    {u"BezugOZ", u"RefRNo", R::Step, B::RefOz, nullptr, &C::StepRefRNo},
+    {u"BezugOZ", u"RefRNo", ToXml::Step, ToGaeb::RefOz, nullptr, &C::StepRefRNo},
     GXP_Ops(u"BezugAusfNr", u"RefPerfNo", &C::StepRefPerfNo, &X::ConvertRefPerfNo),
     // The quantity step writes QtyTBD before Qty and no splits for a quantity to be determined.
-    {u"Menge", u"Qty", R::Step, B::Decimal, nullptr, &C::StepItemQty},
-    GXP_Pair(u"FrMenge", u"QtyTBD", R::ByCode, B::Table, &kGXP_Yes),
-    GXP_Pair(u"Mengensplit", u"QtySplit", R::ByCode, B::Each),
+    {u"Menge", u"Qty", ToXml::Step, ToGaeb::Decimal, nullptr, &C::StepItemQty},
+    GXP_Pair(u"FrMenge", u"QtyTBD", ToXml::ByCode, ToGaeb::Table, &kGXP_Yes),
+    GXP_Pair(u"Mengensplit", u"QtySplit", ToXml::ByCode, ToGaeb::Each),
     GXP_Number(u"VaMenge", u"PredQty"),
     GXP_Number(u"ReMenge", u"BillQty"),
     GXP_Text(u"ME", u"QU"),
@@ -409,7 +409,7 @@ inline constexpr const char16_t* const kItemGaebLeftOut[] = {u"Aufmass"};
 inline constexpr const char16_t* const kItemXmlLeftOut[] = {u"BidComm"};
 
 inline constexpr GXP_Row kMarkupItemRows[] = {
-    {u"OZ", nullptr, R::Step, B::Oz, nullptr, &C::StepItemRNo},
+    {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepItemRNo},
     GXP_Integer(u"ZZGruppeNr", u"ALNGroupNo"),
     GXP_Integer(u"ZZLfdNr", u"ALNSerNo"),
     GXP_Table(u"Beauftragt", u"Accepted", kGXP_Accepted),
@@ -419,7 +419,7 @@ inline constexpr GXP_Row kMarkupItemRows[] = {
     GXP_Table(u"SPos", u"KeyIt", kGXP_Yes),
     GXP_Integer(u"NachtrNr", u"CONo"),
     GXP_Table(u"NachtrStatus", u"COStatus", kGXP_COStatus),
-    {u"BezugOZ", u"RefRNo", R::Step, B::RefOz, nullptr, &C::StepRefRNo},
+    {u"BezugOZ", u"RefRNo", ToXml::Step, ToGaeb::RefOz, nullptr, &C::StepRefRNo},
     GXP_Ops(u"BezugAusfNr", u"RefPerfNo", &C::StepRefPerfNo, &X::ConvertRefPerfNo),
     GXP_Table(u"ZuschlArt", u"MarkupType", kGXP_MarkupType),
     GXP_Children(u"ZuschlTMenge", u"MarkupSubQty", &C::ConvertMarkupSubQty),
@@ -435,7 +435,7 @@ inline constexpr GXP_Row kMarkupItemRows[] = {
 inline constexpr const char16_t* const kMarkupItemXmlLeftOut[] = {u"ProvisAccpt", u"RefDescr"};
 
 inline constexpr GXP_Row kMarkupSubQtyRows[] = {
-    {u"OZ", u"RefItem", R::Step, B::RefOz, nullptr, &C::StepRefItem},
+    {u"OZ", u"RefItem", ToXml::Step, ToGaeb::RefOz, nullptr, &C::StepRefItem},
     GXP_Number(u"TMenge", u"SubQty"),
 };
 
@@ -449,8 +449,8 @@ inline constexpr GXP_Row kSubDescrRows[] = {
     GXP_Integer(u"UbNr", u"SubDNo"),
     GXP_Children(u"Beschreibung", u"Description", &C::ConvertDescription),
     // One of the two flags to XML: a quantity given wins over one to be determined.
-    {u"MeAng", u"QtySpec", R::Step, B::Table, &kGXP_Yes, &C::StepSubDescrQty},
-    GXP_Pair(u"FrMenge", u"QtyTBD", R::ByCode, B::Table, &kGXP_Yes),
+    {u"MeAng", u"QtySpec", ToXml::Step, ToGaeb::Table, &kGXP_Yes, &C::StepSubDescrQty},
+    GXP_Pair(u"FrMenge", u"QtyTBD", ToXml::ByCode, ToGaeb::Table, &kGXP_Yes),
     GXP_Number(u"Menge", u"Qty"),
     GXP_Text(u"ME", u"QU"),
     GXP_Table(u"EPAng", u"UPSpec", kGXP_Yes),
@@ -486,21 +486,21 @@ inline constexpr GXP_Row kDescriptionRows[] = {
     GXP_Children(u"STLBBau", u"STLBBau", &C::ConvertSTLBBau),
     GXP_Text(u"StLNr", u"StLNo"),
     GXP_Text(u"TLKNr", u"WICNo"),
-    GXP_Pair(u"Langtext", u"CompleteText", R::ByCode, B::ByCode),
-    GXP_Pair(u"Kurztext", u"OutlineText", R::ByCode, B::ByCode),
+    GXP_Pair(u"Langtext", u"CompleteText", ToXml::ByCode, ToGaeb::ByCode),
+    GXP_Pair(u"Kurztext", u"OutlineText", ToXml::ByCode, ToGaeb::ByCode),
 };
 inline constexpr const char16_t* const kDescriptionGaebLeftOut[] = {u"ExtDat"};
 
 inline constexpr GXP_Row kCompleteTextRows[] = {
     GXP_Table(u"LangtextTA", u"ComplTSA", kGXP_Yes),
     GXP_Table(u"LangtextTB", u"ComplTSB", kGXP_Yes),
-    GXP_Pair(u"Langtext", u"DetailTxt", R::ByCode, B::ByCode),
-    GXP_Pair(u"Kurztext", u"OutlineText", R::ByCode, B::ByCode),
+    GXP_Pair(u"Langtext", u"DetailTxt", ToXml::ByCode, ToGaeb::ByCode),
+    GXP_Pair(u"Kurztext", u"OutlineText", ToXml::ByCode, ToGaeb::ByCode),
 };
 
 inline constexpr GXP_Row kOutlineTextRows[] = {
     GXP_Table(u"KurztextTA", u"OutlTSA", kGXP_Yes),
-    GXP_Pair(u"Kurztext", u"OutlTxt", R::ByCode, B::ByCode),
+    GXP_Pair(u"Kurztext", u"OutlTxt", ToXml::ByCode, ToGaeb::ByCode),
 };
 
 inline constexpr GXP_Row kRemarkRows[] = {
@@ -527,7 +527,7 @@ inline constexpr GXP_Row kSTLBBauRows[] = {
 inline constexpr GXP_Row kSTLBBauCtlgRows[] = {
     GXP_Text(u"KatName", u"CtlgName"),
     GXP_Ops(u"VersJahr", u"VersDate", &C::StepVersDate, &X::ConvertVersDate),
-    GXP_Pair(u"VersMonat", u"VersDate", R::ByCode, B::ByCode),
+    GXP_Pair(u"VersMonat", u"VersDate", ToXml::ByCode, ToGaeb::ByCode),
     GXP_Text(u"LB", u"WCtg"),
     GXP_Integer(u"Gruppe", u"Group"),
     GXP_Text(u"Kgr", u"CostGrp"),
@@ -543,7 +543,7 @@ inline constexpr GXP_Row kSTLBBauIDRows[] = {
 // ---------------------------------------------------------------- award and parties
 
 inline constexpr GXP_Row kAwardRows[] = {
-    GXP_Pair(u"DP", u"DP", R::IntegerText, B::Integer),
+    GXP_Pair(u"DP", u"DP", ToXml::IntegerText, ToGaeb::Integer),
     GXP_Children(u"VergabeInfo", u"AwardInfo", &C::ConvertAwardInfo),
     GXP_Children(u"AG", u"OWN", &C::ConvertOWN),
     GXP_Children(u"Bedarfstraeger", u"Requester", &C::ConvertSiteParty),
@@ -575,7 +575,7 @@ inline constexpr GXP_Row kAwardInfoRows[] = {
     GXP_Date(u"AbnahmeDatum", u"AcceptDate"),
     GXP_Integer(u"GwlDauer", u"WarrDur"),
     GXP_Table(u"GwlEinheit", u"WarrUnit", kGXP_WarrUnit),
-    GXP_Pair(u"GwlEnde", u"WarrEnd", R::Date, B::Text),
+    GXP_Pair(u"GwlEnde", u"WarrEnd", ToXml::Date, ToGaeb::Text),
     GXP_Number(u"AusfProz", u"PerformPcnt"),
     GXP_Number(u"GwlProz", u"WarrantPcnt"),
     GXP_Children(u"NaInfo", u"COInfo", &C::ConvertCOInfo),
@@ -591,7 +591,7 @@ inline constexpr GXP_Row kCOInfoRows[] = {
     GXP_Text(u"NaErsteller", u"COInit"),
     GXP_RichText(u"NaGrund", u"COReas"),
     GXP_Text(u"BezugsLV", u"RefBoQCOInfo"),
-    GXP_Pair(u"NaDatum", u"CODate", R::Date, B::Text),
+    GXP_Pair(u"NaDatum", u"CODate", ToXml::Date, ToGaeb::Text),
 };
 
 // The contract law goes out by its codes and comes back as the leading integer of the text.
@@ -600,17 +600,17 @@ inline constexpr GXP_Row kMaintInfoRows[] = {
     GXP_Text(u"BehandlArt", u"ProcessType"),
     GXP_Date(u"AuftrUebDat", u"ContrTransDate"),
     GXP_Time(u"AuftrUebUhr", u"ContrTransTime"),
-    GXP_Pair(u"AuftrRecht", u"ContrLaw", R::Codes, B::Integer, &kGXP_ContrLaw),
+    GXP_Pair(u"AuftrRecht", u"ContrLaw", ToXml::Codes, ToGaeb::Integer, &kGXP_ContrLaw),
     GXP_Text(u"Terminierung", u"Deadline"),
 };
 
 inline constexpr GXP_Row kMastAgrInfoRows[] = {
     GXP_Text(u"AufAbGebot", u"BidUpDown"),
     GXP_Text(u"RahmVertrBez", u"MastAgrLbl"),
-    GXP_Pair(u"RahmVertrBeg", u"MastAgrBeg", R::Date, B::Text),
+    GXP_Pair(u"RahmVertrBeg", u"MastAgrBeg", ToXml::Date, ToGaeb::Text),
     GXP_Integer(u"RahmVertrDau", u"MastAgrDur"),
-    GXP_Pair(u"RahmVertrEnd", u"MastAgrEnd", R::Date, B::Text),
-    GXP_Pair(u"RahmVertrDat", u"MastAgrDate", R::Date, B::Text),
+    GXP_Pair(u"RahmVertrEnd", u"MastAgrEnd", ToXml::Date, ToGaeb::Text),
+    GXP_Pair(u"RahmVertrDat", u"MastAgrDate", ToXml::Date, ToGaeb::Text),
     GXP_Text(u"RahmVertrVers", u"MastAgrVers"),
     GXP_Number(u"AuftrGesWert", u"TotContrVal"),
     GXP_Number(u"AuftrMinWert", u"MinContrVal"),
@@ -643,8 +643,8 @@ inline constexpr GXP_Row kCTRRows[] = {
     GXP_Text(u"ArtStaat", u"CntryType"),
     GXP_Text(u"NameStaat", u"CntryName"),
     GXP_Text(u"ArtBranche", u"SectorType"),
-    GXP_Pair(u"ArtBevBew", u"PrefBidType", R::IntegerText, B::Integer),
-    GXP_Pair(u"ArtNU", u"SCType", R::IntegerText, B::Integer),
+    GXP_Pair(u"ArtBevBew", u"PrefBidType", ToXml::IntegerText, ToGaeb::Integer),
+    GXP_Pair(u"ArtNU", u"SCType", ToXml::IntegerText, ToGaeb::Integer),
     GXP_Children(u"BG", u"InsAs", &C::ConvertInsAs),
     GXP_Children(u"ZusText", u"AddText", &C::ConvertAddText),
 };
@@ -671,7 +671,7 @@ inline constexpr GXP_Row kNotifSiteRows[] = {
 
 inline constexpr GXP_Row kInsAsRows[] = {
     GXP_Text(u"BGBez", u"InsAsName"),
-    GXP_Pair(u"BGDatum", u"InsAsDate", R::Date, B::Text),
+    GXP_Pair(u"BGDatum", u"InsAsDate", ToXml::Date, ToGaeb::Text),
     GXP_Text(u"BGNr", u"InsAsNo"),
 };
 
@@ -703,14 +703,14 @@ inline constexpr GXP_Row kBankRows[] = {
 // The catalogue's kind and name stand in the first bill's information under the CtlgID.
 inline constexpr GXP_Row kCtlgAssignRows[] = {
     GXP_Ops(u"KatNam", u"CtlgID", &C::StepCatalogue, &X::ConvertCatalogueId),
-    GXP_Pair(u"KatBez", u"CtlgID", R::ByCode, B::ByCode),
+    GXP_Pair(u"KatBez", u"CtlgID", ToXml::ByCode, ToGaeb::ByCode),
     GXP_Text(u"KatSchl", u"CtlgCode"),
 };
 
 // ---------------------------------------------------------------- orders
 
 inline constexpr GXP_Row kOrderRows[] = {
-    GXP_Pair(u"DP", u"DP", R::IntegerText, B::Integer),
+    GXP_Pair(u"DP", u"DP", ToXml::IntegerText, ToGaeb::Integer),
     GXP_Children(u"BestInfo", u"OrderInfo", &C::ConvertOrderInfo),
     GXP_Children(u"BestLieferant", u"SupplierInfo", &C::ConvertOrderParty),
     GXP_Children(u"BestKunde", u"CostumerInfo", &C::ConvertOrderParty),
@@ -774,7 +774,7 @@ inline constexpr GXP_Row kOrderItemRows[] = {
     GXP_Table(u"Lagerware", u"StorageGoods", kGXP_YesNo),
     GXP_Ops(u"ArtKurztext", u"Description", &C::StepOrderDescription,
             &X::ConvertOrderDescription),
-    GXP_Pair(u"ArtLangtext", u"Description", R::ByCode, B::ByCode),
+    GXP_Pair(u"ArtLangtext", u"Description", ToXml::ByCode, ToGaeb::ByCode),
     GXP_RichText(u"ArtKomm", u"BidComm"),
     GXP_Ops(u"ArtHinweis", u"UserValue", &C::StepOrderUserValue, &X::ConvertUserValues),
     GXP_Number(u"PrBrutto", u"OfferPrice"),
@@ -799,7 +799,7 @@ inline constexpr GXP_Row kOrderItemRows[] = {
 // The customer's reference of an order item; written only when the item has an OZ.
 inline constexpr GXP_Row kOrderRefItemsRows[] = {
     GXP_Text(u"OZ", u"Costumer"),
-    GXP_Pair(u"UnterPosNr", u"CostumerSubNo", R::IntegerText, B::Text),
+    GXP_Pair(u"UnterPosNr", u"CostumerSubNo", ToXml::IntegerText, ToGaeb::Text),
 };
 inline constexpr const char16_t* const kOrderRefItemsXmlLeftOut[] = {u"Supplier",
                                                                     u"SupplierSubNo"};

@@ -29,6 +29,21 @@ TEST(ConverterTables, EveryRowNamesAFieldAndAMemberThatFitItsRule) {
   EXPECT_EQ(GAEB2GXML_CheckTables(), std::vector<std::string>{});
 }
 
+// The GAEB side of each value table is what this direction looks up.
+TEST(ConverterTables, GaebValuesAreUniqueInEveryTable) {
+  for (const GXP_Values* table : kGXP_AllValues) {
+    SCOPED_TRACE(table->name);
+    std::set<std::string> keys;
+    for (const GXP_Value& v : table->values) {
+      std::string key;
+      for (const char16_t* c = v.gaeb; *c; ++c)
+        key += static_cast<char>(*c >= u'A' && *c <= u'Z' ? *c + 32 : *c);
+      if (key.empty()) key = "code " + std::to_string(v.code);
+      EXPECT_TRUE(keys.insert(key).second) << "duplicate GAEB value " << key;
+    }
+  }
+}
+
 TEST_F(ConverterFrame, IdsAreDistinctWithinAConversionAndNewInTheNext) {
   G2X_Converted model = G2X_Read(kTwoItems);
   GXML_GAEB first;
