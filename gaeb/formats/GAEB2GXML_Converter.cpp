@@ -3,9 +3,6 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <tuple>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -613,19 +610,14 @@ void GAEB2GXML_Converter::ConvertUnknownObject(GXML_Object* target, GAEB_ObjectB
 // ---------------------------------------------------------------- table checks
 
 namespace {
-std::string Utf8(const char16_t* text) {
-  GAEB_String s(text ? text : u"");
-  return std::string(s.GetNarrow());
-}
-
 // The faults of one row against one pair of classes.
 void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int sourceType, int targetType,
               std::vector<std::string>& faults) {
   const GXP_Row& row = *r.row;
   if (row.toXml == G2X_Rule::None) return;
   const std::string where = std::string(map.name) + " " + std::to_string(sourceType) + "/" +
-                            std::to_string(targetType) + ": " + Utf8(row.gaeb) + " -> " +
-                            Utf8(row.xml);
+                            std::to_string(targetType) + ": " + GXP_Utf8(row.gaeb) + " -> " +
+                            GXP_Utf8(row.xml);
   if (row.toXml == G2X_Rule::Step || row.toXml == G2X_Rule::ByCode) {
     if (row.toXml == G2X_Rule::Step && !row.xmlOp)
       faults.push_back(where + ": step without operation");
@@ -661,17 +653,11 @@ void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int sourceType, int tar
 }  // namespace
 
 std::vector<std::string> GAEB2GXML_CheckTables() {
-  std::vector<std::string> faults;
-  // Per GAEB class, the members some map carries to XML or leaves out.
-  std::map<int, std::set<std::u16string>> accounted;
+  std::vector<std::string> faults = GXP_CheckAccounts(true);
   for (const GXP_Map* map : kGXP_AllMaps) {
     for (int sourceType : map->gaebClasses) {
       if (!GAEB_FindClassInfo(sourceType))
         faults.push_back(std::string(map->name) + ": no GAEB class " + std::to_string(sourceType));
-      std::set<std::u16string>& names = accounted[sourceType];
-      for (const GXP_Row& row : map->rows)
-        if (row.gaeb && row.toXml != G2X_Rule::None) names.insert(row.gaeb);
-      for (const char16_t* name : map->gaebLeftOut) names.insert(name);
       for (int targetType : map->xmlClasses) {
         if (!GXML_FindClassInfo(targetType)) {
           faults.push_back(std::string(map->name) + ": no XML class " + std::to_string(targetType));
@@ -680,23 +666,7 @@ std::vector<std::string> GAEB2GXML_CheckTables() {
         for (const GXP_Resolved& r : GXP_Resolve(*map, sourceType, targetType))
           CheckRow(*map, r, sourceType, targetType, faults);
       }
-      const GAEB_ClassInfo* info = GAEB_FindClassInfo(sourceType);
-      for (const char16_t* name : map->gaebLeftOut) {
-        if (!GXP_GaebMember(info, name))
-          faults.push_back(std::string(map->name) + ": left out " + Utf8(name) + " is no member");
-        for (const GXP_Row& row : map->rows)
-          if (row.gaeb && row.toXml != G2X_Rule::None && GAEB_StrEqual(row.gaeb, name))
-            faults.push_back(std::string(map->name) + ": " + Utf8(name) + " carried and left out");
-      }
     }
-  }
-  for (const auto& [typeId, names] : accounted) {
-    const GAEB_ClassInfo* info = GAEB_FindClassInfo(typeId);
-    if (!info) continue;
-    for (const GAEB_MemberInfo& m : info->members)
-      if (m.name && !names.count(m.name))
-        faults.push_back(Utf8(info->name) + "." + Utf8(m.name) +
-                         ": no row carries it to XML and no map leaves it out");
   }
   return faults;
 }

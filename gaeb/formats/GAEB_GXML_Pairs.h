@@ -11,7 +11,9 @@
 // that goes missing makes both fail.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -931,4 +933,69 @@ inline const std::vector<GXP_Resolved>& GXP_Resolve(const GXP_Map& map, int gaeb
   for (const GXP_Row& row : map.rows)
     rows.push_back({&row, GXP_GaebMember(gaeb, row.gaeb), GXP_XmlMember(xml, row.xml)});
   return cache.emplace(key, std::move(rows)).first->second;
+}
+
+// ---------------------------------------------------------------- checks
+
+inline std::string GXP_Utf8(const char16_t* text) {
+  GAEB_String s(text ? text : u"");
+  return std::string(s.GetNarrow());
+}
+
+// The accounting of one direction, for the table checks of both converters: every member of a
+// class the direction reads (the GAEB classes on the way to XML, the XML classes on the way back)
+// is named by a row that carries it in that direction or by a left-out list of a map of that
+// class; a left-out name is a member and no row of its map carries it. One line per fault.
+inline std::vector<std::string> GXP_CheckAccounts(bool toXml) {
+  std::vector<std::string> faults;
+  std::map<int, std::set<std::u16string>> accounted;
+  auto members = [toXml](int type) {
+    std::vector<const char16_t*> names;
+    if (toXml) {
+      if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(type))
+        for (const GAEB_MemberInfo& m : info->members) names.push_back(m.name);
+    } else if (const GXML_ClassInfo* info = GXML_FindClassInfo(type)) {
+      for (const GXML_MemberInfo& m : info->members) names.push_back(m.name);
+    }
+    return names;
+  };
+  auto className = [toXml](int type) {
+    if (toXml) {
+      const GAEB_ClassInfo* info = GAEB_FindClassInfo(type);
+      return GXP_Utf8(info ? info->name : nullptr);
+    }
+    const GXML_ClassInfo* info = GXML_FindClassInfo(type);
+    return GXP_Utf8(info ? info->name : nullptr);
+  };
+  for (const GXP_Map* map : kGXP_AllMaps) {
+    std::set<std::u16string> carried;
+    for (const GXP_Row& row : map->rows) {
+      const char16_t* name = toXml ? row.gaeb : row.xml;
+      if (name && (toXml ? row.toXml != G2X_Rule::None : row.toGaeb != X2G_Rule::None))
+        carried.insert(name);
+    }
+    const std::span<const char16_t* const> leftOut = toXml ? map->gaebLeftOut : map->xmlLeftOut;
+    for (int type : toXml ? map->gaebClasses : map->xmlClasses) {
+      std::set<std::u16string>& names = accounted[type];
+      names.insert(carried.begin(), carried.end());
+      const std::vector<const char16_t*> all = members(type);
+      for (const char16_t* name : leftOut) {
+        names.insert(name);
+        if (std::none_of(all.begin(), all.end(),
+                         [name](const char16_t* m) { return m && GAEB_StrEqual(m, name); }))
+          faults.push_back(std::string(map->name) + ": left out " + GXP_Utf8(name) +
+                           " is no member");
+        if (carried.count(name))
+          faults.push_back(std::string(map->name) + ": " + GXP_Utf8(name) +
+                           " carried and left out");
+      }
+    }
+  }
+  const std::string way = toXml ? "to XML" : "into the GAEB model";
+  for (const auto& [type, names] : accounted)
+    for (const char16_t* name : members(type))
+      if (name && !names.count(name))
+        faults.push_back(className(type) + "." + GXP_Utf8(name) + ": no row carries it " + way +
+                         " and no map leaves it out");
+  return faults;
 }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -530,11 +528,6 @@ void GXML2GAEB_Converter::ConvertCatalogueId(GXML_Object* element, GAEB_Object* 
 // ---------------------------------------------------------------- table checks
 
 namespace {
-std::string Utf8(const char16_t* text) {
-  GAEB_String s(text ? text : u"");
-  return std::string(s.GetNarrow());
-}
-
 bool FillsField(X2G_Rule rule) {
   switch (rule) {
     case X2G_Rule::Text:
@@ -559,8 +552,8 @@ void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int xmlType, int gaebTy
   const GXP_Row& row = *r.row;
   if (row.toGaeb == X2G_Rule::None) return;
   const std::string where = std::string(map.name) + " " + std::to_string(xmlType) + "/" +
-                            std::to_string(gaebType) + ": " + Utf8(row.xml) + " -> " +
-                            Utf8(row.gaeb);
+                            std::to_string(gaebType) + ": " + GXP_Utf8(row.xml) + " -> " +
+                            GXP_Utf8(row.gaeb);
   if (row.xml && !r.xml) faults.push_back(where + ": no such XML member");
   if (row.gaeb && !r.gaeb) faults.push_back(where + ": no such GAEB member");
   const bool needsMember = row.toGaeb != X2G_Rule::Special && row.toGaeb != X2G_Rule::Oz &&
@@ -578,25 +571,11 @@ void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int xmlType, int gaebTy
 }  // namespace
 
 std::vector<std::string> GXML2GAEB_CheckTables() {
-  std::vector<std::string> faults;
-  // Per XML class, the members some map carries into the GAEB model or leaves out.
-  std::map<int, std::set<std::u16string>> accounted;
+  std::vector<std::string> faults = GXP_CheckAccounts(false);
   for (const GXP_Map* map : kGXP_AllMaps) {
     for (int xmlType : map->xmlClasses) {
-      const GXML_ClassInfo* info = GXML_FindClassInfo(xmlType);
-      if (!info)
+      if (!GXML_FindClassInfo(xmlType))
         faults.push_back(std::string(map->name) + ": no XML class " + std::to_string(xmlType));
-      std::set<std::u16string>& names = accounted[xmlType];
-      for (const GXP_Row& row : map->rows)
-        if (row.xml && row.toGaeb != X2G_Rule::None) names.insert(row.xml);
-      for (const char16_t* name : map->xmlLeftOut) {
-        names.insert(name);
-        if (!GXP_XmlMember(info, name))
-          faults.push_back(std::string(map->name) + ": left out " + Utf8(name) + " is no member");
-        for (const GXP_Row& row : map->rows)
-          if (row.xml && row.toGaeb != X2G_Rule::None && GAEB_StrEqual(row.xml, name))
-            faults.push_back(std::string(map->name) + ": " + Utf8(name) + " carried and left out");
-      }
       for (int gaebType : map->gaebClasses) {
         if (!GAEB_FindClassInfo(gaebType))
           faults.push_back(std::string(map->name) + ": no GAEB class " + std::to_string(gaebType));
@@ -604,14 +583,6 @@ std::vector<std::string> GXML2GAEB_CheckTables() {
           CheckRow(*map, r, xmlType, gaebType, faults);
       }
     }
-  }
-  for (const auto& [typeId, names] : accounted) {
-    const GXML_ClassInfo* info = GXML_FindClassInfo(typeId);
-    if (!info) continue;
-    for (const GXML_MemberInfo& m : info->members)
-      if (m.name && !names.count(m.name))
-        faults.push_back(Utf8(info->name) + "." + Utf8(m.name) +
-                         ": no row carries it into the GAEB model and no map leaves it out");
   }
   return faults;
 }
