@@ -134,8 +134,7 @@ constexpr GXP_Row GXP_Pair(const char16_t* g, const char16_t* x, G2X_Rule toXml,
 // A pair carried by operations of the converters.
 constexpr GXP_Row GXP_Ops(const char16_t* g, const char16_t* x, GAEB2GXML_Converter::Op toXml,
                           GXML2GAEB_Special toGaeb) {
-  return {g, x, toXml ? G2X_Rule::Step : G2X_Rule::None,
-          toGaeb ? X2G_Rule::Special : X2G_Rule::None, nullptr, toXml, toGaeb};
+  return {g, x, G2X_Rule::Step, X2G_Rule::Special, nullptr, toXml, toGaeb};
 }
 // One-way rows.
 constexpr GXP_Row GXP_Step(GAEB2GXML_Converter::Op op) {
@@ -146,6 +145,9 @@ constexpr GXP_Row GXP_Key(const char16_t* x) {
 }
 constexpr GXP_Row GXP_KeyObjects(const char16_t* x, GXML2GAEB_Special fill) {
   return {nullptr, x, G2X_Rule::None, X2G_Rule::KeyObjects, nullptr, nullptr, fill};
+}
+constexpr GXP_Row GXP_Special(const char16_t* g, const char16_t* x, GXML2GAEB_Special op) {
+  return {g, x, G2X_Rule::None, X2G_Rule::Special, nullptr, nullptr, op};
 }
 constexpr GXP_Row GXP_ToGaeb(const char16_t* g, const char16_t* x, X2G_Rule rule,
                              const GXP_Values* v = nullptr) {
@@ -238,7 +240,7 @@ inline constexpr GXP_Row kGAEBInfoRows[] = {
     GXP_ToGaeb(u"Uhrzeit", u"Time", ToGaeb::Time),
     GXP_Ops(u"ProgSystem", u"ProgSystem", &C::StepProgSystem, &X::ConvertProgSystem),
     GXP_Text(u"ProgName", u"ProgName"),
-    GXP_Ops(u"Zertifikat", u"Certific", nullptr, &X::ConvertCertific),
+    GXP_Special(u"Zertifikat", u"Certific", &X::ConvertCertific),
 };
 inline constexpr const char16_t* const kGAEBInfoGaebLeftOut[] = {
     u"Version", u"VersMon", u"VersJahr", u"Datum", u"Uhrzeit", u"Zertifikat", u"Zeichensatz"};
