@@ -3,10 +3,8 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 
-#include "gaeb/formats/GAEB2GXML_Tables.h"
+#include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
@@ -114,63 +112,11 @@ const DispatchRow* FindDispatch(int typeId) {
   return nullptr;
 }
 
-// A table's rows resolved against one source class and one target class.
-struct ResolvedRow {
-  const G2X_Row* row;
-  const GAEB_MemberInfo* source;  // null for steps and unresolved names
-  const GXML_MemberInfo* member;
-};
-
-const GAEB_MemberInfo* FindSourceMember(const GAEB_ClassInfo* info, const char16_t* name) {
-  if (!info || !name) return nullptr;
-  const std::size_t i = GAEB_Protocol::MemberIndex(*info, name);
-  return i < info->members.size() ? &info->members[i] : nullptr;
-}
-
-const GXML_MemberInfo* FindTargetMember(const GXML_ClassInfo* info, const char16_t* name) {
-  if (!info || !name) return nullptr;
-  for (const GXML_MemberInfo& m : info->members)
-    if (m.name && GAEB_StrEqual(m.name, name)) return &m;
-  return nullptr;
-}
-
-std::vector<ResolvedRow> ResolveRows(const G2X_Map& map, int sourceType, int targetType) {
-  const GAEB_ClassInfo* source = GAEB_FindClassInfo(sourceType);
-  const GXML_ClassInfo* target = GXML_FindClassInfo(targetType);
-  std::vector<ResolvedRow> out;
-  for (const G2X_Row& row : map.rows) {
-    ResolvedRow r{&row, nullptr, nullptr};
-    if (row.rule != G2X_Rule::Step) {
-      r.source = FindSourceMember(source, row.source);
-      r.member = FindTargetMember(target, row.member);
-      // A field rule needs a field, the children rule a child.
-      if (r.source && (row.rule == G2X_Rule::Children) == r.source->IsField()) r.source = nullptr;
-    }
-    out.push_back(r);
-  }
-  return out;
-}
-
-const std::vector<ResolvedRow>& Resolved(const G2X_Map& map, int sourceType, int targetType) {
-  static std::map<std::tuple<const G2X_Map*, int, int>, std::vector<ResolvedRow>> cache;
-  const auto key = std::make_tuple(&map, sourceType, targetType);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, ResolveRows(map, sourceType, targetType)).first;
-  return it->second;
-}
-
 }  // namespace
 
 void GAEB2GXML_ResetCounters() {
   g_idCounter = 1;
   GAEB2GXML_ResetCatalogueCounter();
-}
-
-std::span<const G2X_Map* const> G2X_AllMaps() {
-#define G2X_MAP_ADDRESS(Name) &kG2X_##Name,
-  static const G2X_Map* const kAll[] = {G2X_MAP_LIST(G2X_MAP_ADDRESS)};
-#undef G2X_MAP_ADDRESS
-  return kAll;
 }
 
 // ---------------------------------------------------------------- lookups and breakdown
@@ -422,23 +368,10 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
   }
 }
 
-namespace {
-const G2X_Row kRootRows[] = {
-    G2X_Children(u"GAEBInfo", u"GAEBInfo", &C::ConvertGAEBInfo),
-    G2X_Children(u"PrjInfo", u"PrjInfo", &C::ConvertPrjInfo),
-    G2X_Children(u"Vergabe", u"Award", &C::ConvertAward),
-    G2X_Children(u"Bestellung", u"Order", &C::ConvertOrder),
-    G2X_Children(u"ZusText", u"AddText", &C::ConvertAddText),
-};
-const int kRootSources[] = {GAEB_TYPE_ROOT};
-const int kRootTargets[] = {GXML_GAEB::kTypeId};
-}  // namespace
-const G2X_Map kG2X_Root = {"ConvertRoot", kRootSources, kRootTargets, kRootRows};
-
 void GAEB2GXML_Converter::ConvertRoot(GXML_Object* target, GAEB_Object* source) {
   if (!target || !source) return;
   AssignIds(source);
-  Apply(kG2X_Root, target, source);
+  Apply(kGXP_Root, target, source);
   ConvertUnknowns(target, source, false);
   GXML_GAEB* xmlRoot = target->GetXmlRoot();
   GAEB_GAEB_Root* gaebRoot = source->GetRoot();
@@ -465,15 +398,15 @@ void GAEB2GXML_Converter::ConvertObject(GXML_Object* target, GAEB_ObjectBase* so
 
 // ---------------------------------------------------------------- shared rules
 
-GAEB_String GAEB2GXML_Converter::MapValue(const char16_t* text, std::span<const G2X_Value> table) {
-  for (const G2X_Value& v : table)
+GAEB_String GAEB2GXML_Converter::MapValue(const char16_t* text, const GXP_Values& table) {
+  for (const GXP_Value& v : table.values)
     if (GAEB_StrEqualNoCase(text ? text : u"", v.gaeb)) return GAEB_String(v.xml);
   return GAEB_String(text ? text : u"");
 }
 
-GAEB_String GAEB2GXML_Converter::MapCode(int value, std::span<const G2X_Code> table) {
-  for (const G2X_Code& c : table)
-    if (c.gaeb == value) return GAEB_String(c.xml);
+GAEB_String GAEB2GXML_Converter::MapCode(int value, const GXP_Values& table) {
+  for (const GXP_Value& v : table.values)
+    if (v.code == value) return GAEB_String(v.xml);
   return GAEB_String(u"(unknown)");
 }
 
@@ -499,27 +432,36 @@ GAEB_String GAEB2GXML_Converter::ConvertTime(const char16_t* text) {
   return out;
 }
 
-void GAEB2GXML_Converter::Apply(const G2X_Map& map, GXML_Object* target, GAEB_Object* source) {
+namespace {
+// The rules that read one field of the source.
+bool IsFieldRule(G2X_Rule rule) {
+  return rule != G2X_Rule::None && rule != G2X_Rule::Children && rule != G2X_Rule::Step &&
+         rule != G2X_Rule::ByCode;
+}
+}  // namespace
+
+void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Object* source) {
   if (!target || !source) return;
-  for (const ResolvedRow& r : Resolved(map, source->GetTypeId(), target->GetTypeId())) {
-    const G2X_Row& row = *r.row;
-    if (row.rule == G2X_Rule::Step) {
-      (this->*row.op)(target, source);
+  for (const GXP_Resolved& r : GXP_Resolve(map, source->GetTypeId(), target->GetTypeId())) {
+    const GXP_Row& row = *r.row;
+    if (row.toXml == G2X_Rule::Step) {
+      (this->*row.xmlOp)(target, source);
       continue;
     }
-    if (!r.source || !r.member) continue;  // the table checks name every such row
-    if (row.rule == G2X_Rule::Children) {
-      for (GAEB_ObjectBase* child = r.source->getChild(source); child;
+    if (row.toXml == G2X_Rule::Children) {
+      if (!r.gaeb || !r.xml || r.gaeb->IsField()) continue;  // the table checks name such rows
+      for (GAEB_ObjectBase* child = r.gaeb->getChild(source); child;
            child = child->GetNextSameType()) {
-        GXML_Object* node = r.member->add(target);
-        (this->*row.op)(node, static_cast<GAEB_Object*>(child));
+        GXML_Object* node = r.xml->add(target);
+        (this->*row.xmlOp)(node, static_cast<GAEB_Object*>(child));
       }
       continue;
     }
-    GAEB_NumAlphanum* field = r.source->field(source);
+    if (!IsFieldRule(row.toXml) || !r.gaeb || !r.xml || !r.gaeb->IsField()) continue;
+    GAEB_NumAlphanum* field = r.gaeb->field(source);
     if (field->IsEmpty()) continue;
-    GXML_Object* node = r.member->add(target);
-    switch (row.rule) {
+    GXML_Object* node = r.xml->add(target);
+    switch (row.toXml) {
       case G2X_Rule::Text:
         node->SetText(field->GetTextObject());
         break;
@@ -542,10 +484,10 @@ void GAEB2GXML_Converter::Apply(const G2X_Map& map, GXML_Object* target, GAEB_Ob
         node->SetText(ConvertTime(field->GetWideValue()));
         break;
       case G2X_Rule::Values:
-        node->SetText(MapValue(field->GetWideValue(), row.values));
+        node->SetText(MapValue(field->GetWideValue(), *row.values));
         break;
       case G2X_Rule::Codes:
-        node->SetText(MapCode(field->GetInt(), row.codes));
+        node->SetText(MapCode(field->GetInt(), *row.values));
         break;
       case G2X_Rule::RichText:
         ConvertRichText(node, field->GetTextObject());
@@ -667,55 +609,62 @@ void GAEB2GXML_Converter::ConvertUnknownObject(GXML_Object* target, GAEB_ObjectB
 
 // ---------------------------------------------------------------- table checks
 
+namespace {
+// The faults of one row against one pair of classes.
+void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int sourceType, int targetType,
+              std::vector<std::string>& faults) {
+  const GXP_Row& row = *r.row;
+  if (row.toXml == G2X_Rule::None) return;
+  const std::string where = std::string(map.name) + " " + std::to_string(sourceType) + "/" +
+                            std::to_string(targetType) + ": " + GXP_Utf8(row.gaeb) + " -> " +
+                            GXP_Utf8(row.xml);
+  if (row.toXml == G2X_Rule::Step || row.toXml == G2X_Rule::ByCode) {
+    if (row.toXml == G2X_Rule::Step && !row.xmlOp)
+      faults.push_back(where + ": step without operation");
+    if (row.gaeb && !r.gaeb) faults.push_back(where + ": no such source member");
+    if (row.xml && !r.xml) faults.push_back(where + ": no such target member");
+    return;
+  }
+  const bool children = row.toXml == G2X_Rule::Children;
+  if (!r.gaeb || r.gaeb->IsField() == children) faults.push_back(where + ": no such source member");
+  if (!r.xml) faults.push_back(where + ": no such target member");
+  if (children && !row.xmlOp) faults.push_back(where + ": children without operation");
+  if ((row.toXml == G2X_Rule::Values || row.toXml == G2X_Rule::Codes) && !row.values)
+    faults.push_back(where + ": no values table");
+  if (!r.xml) return;
+  const GXML_ClassInfo* memberClass = GXML_FindClassInfo(r.xml->childTypeId);
+  if (!memberClass) return;
+  std::unique_ptr<GXML_Object> probe(memberClass->create());
+  if (row.toXml == G2X_Rule::Number && !probe->IsDecimal())
+    faults.push_back(where + ": number into a member that is no decimal");
+  if (row.toXml == G2X_Rule::Integer && !probe->IsInteger())
+    faults.push_back(where + ": integer into a member that is no integer");
+  if (r.gaeb && r.gaeb->IsField() &&
+      (row.toXml == G2X_Rule::Number || row.toXml == G2X_Rule::Integer ||
+       row.toXml == G2X_Rule::Codes)) {
+    GAEB_GAEB scratch;
+    const GAEB_ClassInfo* sourceInfo = GAEB_FindClassInfo(sourceType);
+    if (!sourceInfo || !sourceInfo->create) return;
+    std::unique_ptr<GAEB_Object> object(sourceInfo->create(&scratch));
+    if (r.gaeb->field(object.get())->GetTypeId() != GAEB_TYPE_NUM)
+      faults.push_back(where + ": a number rule reads a text field");
+  }
+}
+}  // namespace
+
 std::vector<std::string> GAEB2GXML_CheckTables() {
-  std::vector<std::string> faults;
-  auto utf8 = [](const char16_t* text) {
-    GAEB_String s(text ? text : u"");
-    return std::string(s.GetNarrow());
-  };
-  for (const G2X_Map* map : G2X_AllMaps()) {
-    for (int sourceType : map->sources) {
+  std::vector<std::string> faults = GXP_CheckAccounts(true);
+  for (const GXP_Map* map : kGXP_AllMaps) {
+    for (int sourceType : map->gaebClasses) {
       if (!GAEB_FindClassInfo(sourceType))
         faults.push_back(std::string(map->name) + ": no GAEB class " + std::to_string(sourceType));
-      for (int targetType : map->targets) {
-        const GXML_ClassInfo* target = GXML_FindClassInfo(targetType);
-        if (!target) {
+      for (int targetType : map->xmlClasses) {
+        if (!GXML_FindClassInfo(targetType)) {
           faults.push_back(std::string(map->name) + ": no XML class " + std::to_string(targetType));
           continue;
         }
-        for (const ResolvedRow& r : Resolved(*map, sourceType, targetType)) {
-          const G2X_Row& row = *r.row;
-          if (row.rule == G2X_Rule::Step) {
-            if (!row.op) faults.push_back(std::string(map->name) + ": step without operation");
-            continue;
-          }
-          const std::string where = std::string(map->name) + " " + std::to_string(sourceType) +
-                                    "/" + std::to_string(targetType) + ": " + utf8(row.source) +
-                                    " -> " + utf8(row.member);
-          if (!r.source) faults.push_back(where + ": no such source member");
-          if (!r.member) faults.push_back(where + ": no such target member");
-          if (row.rule == G2X_Rule::Children && !row.op)
-            faults.push_back(where + ": children without operation");
-          if (!r.member) continue;
-          const GXML_ClassInfo* memberClass = GXML_FindClassInfo(r.member->childTypeId);
-          if (!memberClass) continue;
-          std::unique_ptr<GXML_Object> probe(memberClass->create());
-          if (row.rule == G2X_Rule::Number && !probe->IsDecimal())
-            faults.push_back(where + ": number into a member that is no decimal");
-          if (row.rule == G2X_Rule::Integer && !probe->IsInteger())
-            faults.push_back(where + ": integer into a member that is no integer");
-          if (r.source && r.source->IsField() &&
-              (row.rule == G2X_Rule::Number || row.rule == G2X_Rule::Integer ||
-               row.rule == G2X_Rule::Codes)) {
-            GAEB_GAEB scratch;
-            const GAEB_ClassInfo* sourceInfo = GAEB_FindClassInfo(sourceType);
-            if (!sourceInfo || !sourceInfo->create) continue;
-            std::unique_ptr<GAEB_Object> object(sourceInfo->create(&scratch));
-            GAEB_NumAlphanum* field = r.source->field(object.get());
-            if (field->GetTypeId() != GAEB_TYPE_NUM)
-              faults.push_back(where + ": a number rule reads a text field");
-          }
-        }
+        for (const GXP_Resolved& r : GXP_Resolve(*map, sourceType, targetType))
+          CheckRow(*map, r, sourceType, targetType, faults);
       }
     }
   }

@@ -1,12 +1,12 @@
 // The converter from the GAEB 90/2000 model into the GAEB DA XML model: one pass over the source
 // tree in which every known GAEB class maps onto the GAEB DA XML class that stands for it. Most
-// mapping operations are rows of tables (GAEB2GXML_Tables.h): which source field or child goes
-// to which member by which rule. The source stays in place; the conversion changes its tags, its
-// "_GXML_ID" marks, stale raw-text marks and an empty price-share count.
+// mapping operations are the rows of the member-pair table both converters share
+// (GAEB_GXML_Pairs.h): which source field or child goes to which member by which rule. The
+// source stays in place; the conversion changes its tags, its "_GXML_ID" marks, stale raw-text
+// marks and an empty price-share count.
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,18 +21,8 @@ class GAEB_Progress;
 class GXML_Object;
 class GXML_GAEB;
 class GXML_TextConverter;
-struct G2X_Map;
-
-// One value of a "values" table: the GAEB value and the GAEB DA XML value it stands for.
-struct G2X_Value {
-  const char16_t* gaeb;
-  const char16_t* xml;
-};
-// One entry of a "codes" table.
-struct G2X_Code {
-  int gaeb;
-  const char16_t* xml;
-};
+struct GXP_Map;
+struct GXP_Values;
 
 class GAEB2GXML_Converter {
  public:
@@ -54,12 +44,12 @@ class GAEB2GXML_Converter {
   void ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source, bool allChildren);
   void ConvertUnknownObject(GXML_Object* target, GAEB_ObjectBase* object);
   GXML_Object* CreateNamedChild(GXML_Object* target, const std::u16string& text);
-  static GAEB_String MapValue(const char16_t* text, std::span<const G2X_Value> table);
-  static GAEB_String MapCode(int value, std::span<const G2X_Code> table);
+  static GAEB_String MapValue(const char16_t* text, const GXP_Values& table);
+  static GAEB_String MapCode(int value, const GXP_Values& table);
   static GAEB_String ConvertDate(const char16_t* text);
   static GAEB_String ConvertTime(const char16_t* text);
-  // Runs the rows of a mapping table from the source into the target.
-  void Apply(const G2X_Map& map, GXML_Object* target, GAEB_Object* source);
+  // Runs the rows of a map that carry members to XML, from the source into the target.
+  void Apply(const GXP_Map& map, GXML_Object* target, GAEB_Object* source);
 
   // --- bill of quantities ---
   void ConvertBoQ(GXML_Object* target, GAEB_Object* source);
@@ -131,8 +121,8 @@ class GAEB2GXML_Converter {
   void StepRefPerfNo(GXML_Object* target, GAEB_Object* source);
   void StepItemQty(GXML_Object* target, GAEB_Object* source);
   void StepSubDescrQty(GXML_Object* target, GAEB_Object* source);
-  void StepOutlCompl(GXML_Object* target, GAEB_Object* source);
-  void StepNoUPComps(GXML_Object* target, GAEB_Object* source);
+  void StepOutlComplDefault(GXML_Object* target, GAEB_Object* source);
+  void StepNoUPCompsDefault(GXML_Object* target, GAEB_Object* source);
   void StepTotals(GXML_Object* target, GAEB_Object* source);
   void StepBkdnFormat(GXML_Object* target, GAEB_Object* source);
   void StepCategoryBody(GXML_Object* target, GAEB_Object* source);
@@ -140,6 +130,7 @@ class GAEB2GXML_Converter {
   void StepRefLotNo(GXML_Object* target, GAEB_Object* source);
   void StepRefItem(GXML_Object* target, GAEB_Object* source);
   void StepVersDate(GXML_Object* target, GAEB_Object* source);
+  void StepProgSystem(GXML_Object* target, GAEB_Object* source);
   void StepOrderItemId(GXML_Object* target, GAEB_Object* source);
   void StepOrderRefItems(GXML_Object* target, GAEB_Object* source);
   void StepOrderDescription(GXML_Object* target, GAEB_Object* source);
@@ -183,7 +174,21 @@ void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const c
 // all conversions of a run. Tests reset them.
 void GAEB2GXML_ResetCounters();
 
-// The mapping tables, for the invariant tests: every row names a source field or child of its
-// source classes and a member of its target class, and rules fit the member's value kind.
-// Answers one line per fault, empty when all rows resolve.
+// Starts the catalogue ids at "IK1" again (tests).
+void GAEB2GXML_ResetCatalogueCounter();
+
+// The member-pair table as this converter reads it, for the invariant tests: every row that
+// carries a member to XML names a field or child of its GAEB classes and a member of its XML
+// classes, and its rule fits the member's value kind; every member of a mapped GAEB class is
+// carried by a row or left out by name. Answers one line per fault, empty when all hold.
 std::vector<std::string> GAEB2GXML_CheckTables();
+
+// Type ids of the GAEB classes the converter names.
+inline constexpr int G2X_AUSFBESCHR = 115;
+inline constexpr int G2X_BESCHREIBUNG = 119;
+inline constexpr int G2X_HINWEIS = 155;
+inline constexpr int G2X_LOSGR = 192;
+inline constexpr int G2X_LV = 193;
+inline constexpr int G2X_LVBEREICH = 194;
+inline constexpr int G2X_POSITION = 210;
+inline constexpr int G2X_ZUSCHLPOSITION = 255;

@@ -1,7 +1,7 @@
 // Texts: descriptions with short and long text and text complements, text additions, remarks,
 // performance descriptions and STLB-Bau references. Rich texts go through the text converter
 // kit when it is there; otherwise a plain-text fallback keeps the words and the complements.
-#include "gaeb/formats/GAEB2GXML_Tables.h"
+#include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -10,67 +10,6 @@
 
 namespace {
 using C = GAEB2GXML_Converter;
-
-const G2X_Row kDescriptionRows[] = {
-    G2X_Children(u"STLBBau", u"STLBBau", &C::ConvertSTLBBau),
-    G2X_Text(u"StLNr", u"StLNo"),
-    G2X_Text(u"TLKNr", u"WICNo"),
-};
-
-const G2X_Row kCompleteTextRows[] = {
-    G2X_Values(u"LangtextTA", u"ComplTSA", kG2X_Yes),
-    G2X_Values(u"LangtextTB", u"ComplTSB", kG2X_Yes),
-};
-
-const G2X_Row kOutlineTextRows[] = {
-    G2X_Values(u"KurztextTA", u"OutlTSA", kG2X_Yes),
-};
-
-const G2X_Row kRemarkRows[] = {
-    G2X_Children(u"Beschreibung", u"Description", &C::ConvertDescription),
-    G2X_Step(&C::StepId),
-};
-
-const G2X_Row kPerfDescrRows[] = {
-    G2X_Integer(u"AusfNr", u"PerfNo"),
-    G2X_Text(u"AusfBez", u"PerfLbl"),
-    G2X_Children(u"Beschreibung", u"Description", &C::ConvertDescription),
-    G2X_Step(&C::StepId),
-};
-
-const G2X_Row kSTLBBauRows[] = {
-    G2X_Children(u"STLBBauKat", u"STLBBauCtlg", &C::ConvertSTLBBauCtlg),
-    G2X_Children(u"STLBBauIdent", u"STLBBauID", &C::ConvertSTLBBauID),
-};
-
-const G2X_Row kSTLBBauCtlgRows[] = {
-    G2X_Text(u"KatName", u"CtlgName"),
-    G2X_Step(&C::StepVersDate),
-    G2X_Text(u"LB", u"WCtg"),
-    G2X_Integer(u"Gruppe", u"Group"),
-    G2X_Text(u"Kgr", u"CostGrp"),
-};
-
-const G2X_Row kSTLBBauIDRows[] = {
-    G2X_Integer(u"SmeId", u"ArtChrIdent"),
-    G2X_Integer(u"SmtSmi", u"ArtChIdx"),
-    G2X_Integer(u"AprId", u"ChVIdent"),
-};
-
-const int kBeschreibung[] = {GAEB_Beschreibung::kTypeId};
-const int kHinweis[] = {GAEB_Hinweis::kTypeId};
-const int kAusfBeschr[] = {GAEB_AusfBeschr::kTypeId};
-const int kSTLBBau[] = {GAEB_STLBBau::kTypeId};
-const int kSTLBBauKat[] = {GAEB_STLBBauKat::kTypeId};
-const int kSTLBBauIdent[] = {GAEB_STLBBauIdent::kTypeId};
-const int kXDescription[] = {GXML_Description::kTypeId};
-const int kXCompleteText[] = {GXML_CompleteText::kTypeId};
-const int kXOutlineText[] = {GXML_OutlineText::kTypeId};
-const int kXRemark[] = {GXML_Remark::kTypeId};
-const int kXPerfDescr[] = {GXML_PerfDescr::kTypeId};
-const int kXSTLBBau[] = {GXML_STLBBau::kTypeId};
-const int kXSTLBBauCtlg[] = {GXML_STLBBauCtlg::kTypeId};
-const int kXSTLBBauID[] = {GXML_STLBBauID::kTypeId};
 
 // The raw GAEB 2000 text kept beside the converted one, so it can be written back unchanged. A
 // stale mark of an earlier round trip goes first: the node then exists once, with the current
@@ -99,19 +38,6 @@ void ParseSpans(GXML_Object* target, const GAEB_String& text) {
 }
 }  // namespace
 
-const G2X_Map kG2X_DescriptionTail = {"ConvertDescription", kBeschreibung, kXDescription,
-                                      kDescriptionRows};
-const G2X_Map kG2X_CompleteTextMarks = {"ConvertDescription (CompleteText)", kBeschreibung,
-                                        kXCompleteText, kCompleteTextRows};
-const G2X_Map kG2X_OutlineTextMarks = {"ConvertDescription (OutlineText)", kBeschreibung,
-                                       kXOutlineText, kOutlineTextRows};
-const G2X_Map kG2X_Remark = {"ConvertRemark", kHinweis, kXRemark, kRemarkRows};
-const G2X_Map kG2X_PerfDescr = {"ConvertPerfDescr", kAusfBeschr, kXPerfDescr, kPerfDescrRows};
-const G2X_Map kG2X_STLBBau = {"ConvertSTLBBau", kSTLBBau, kXSTLBBau, kSTLBBauRows};
-const G2X_Map kG2X_STLBBauCtlg = {"ConvertSTLBBauCtlg", kSTLBBauKat, kXSTLBBauCtlg,
-                                  kSTLBBauCtlgRows};
-const G2X_Map kG2X_STLBBauID = {"ConvertSTLBBauID", kSTLBBauIdent, kXSTLBBauID, kSTLBBauIDRows};
-
 void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
   if (!target || !source || source->GetTypeId() != GAEB_Beschreibung::kTypeId ||
       target->GetTypeId() != GXML_Description::kTypeId)
@@ -126,7 +52,7 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
     m_textConverter->DescriptionRtfToXml(t, s);
     ConvertUnknowns(t, s, false);  // right behind the converted text
   }
-  Apply(kG2X_DescriptionTail, t, s);
+  Apply(kGXP_Description, t, s);
   if (m_textConverter) {
     GXML_Object* text = t->CompleteText;
     if (!text) text = t->OutlineText;
@@ -144,10 +70,10 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
   }
   // Plain-text fallback: the words and complements of both texts, no formatting.
   GXML_CompleteText* complete = t->AddCompleteText();
-  Apply(kG2X_CompleteTextMarks, complete, s);
+  Apply(kGXP_CompleteText, complete, s);
   ConvertLongText(complete->AddDetailTxt(), &s->Langtext);
   GXML_OutlineText* outline = complete->AddOutlineText();
-  Apply(kG2X_OutlineTextMarks, outline, s);
+  Apply(kGXP_OutlineText, outline, s);
   GXML_OutlTxt* outlTxt = outline->AddOutlTxt();
   ConvertLongText(outlTxt, &s->Kurztext);
   if (outlTxt->IsEmpty()) outlTxt->RemoveFromParent();
@@ -220,27 +146,27 @@ void C::ConvertRichText(GXML_Object* target, GAEB_String text) {
 }
 
 void C::ConvertRemark(GXML_Object* target, GAEB_Object* source) {
-  Apply(kG2X_Remark, target, source);
+  Apply(kGXP_Remark, target, source);
   ConvertUnknowns(target, source, false);
 }
 
 void C::ConvertPerfDescr(GXML_Object* target, GAEB_Object* source) {
-  Apply(kG2X_PerfDescr, target, source);
+  Apply(kGXP_PerfDescr, target, source);
   ConvertUnknowns(target, source, false);
 }
 
 void C::ConvertSTLBBau(GXML_Object* target, GAEB_Object* source) {
-  Apply(kG2X_STLBBau, target, source);
+  Apply(kGXP_STLBBau, target, source);
   ConvertUnknowns(target, source, false);
 }
 
 void C::ConvertSTLBBauCtlg(GXML_Object* target, GAEB_Object* source) {
-  Apply(kG2X_STLBBauCtlg, target, source);
+  Apply(kGXP_STLBBauCtlg, target, source);
   ConvertUnknowns(target, source, false);
 }
 
 void C::ConvertSTLBBauID(GXML_Object* target, GAEB_Object* source) {
-  Apply(kG2X_STLBBauID, target, source);
+  Apply(kGXP_STLBBauID, target, source);
   ConvertUnknowns(target, source, false);
 }
 

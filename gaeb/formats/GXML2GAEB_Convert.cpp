@@ -1,95 +1,13 @@
-// The converter's frame: entry, walk, dispatch, member rules, shared keyword tables, the
-// document header, additional texts, catalogue assignments and pairs.
+// The converter's frame: entry, walk, dispatch, member rules, the table checks, the document
+// header, additional texts, catalogue assignments and pairs.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "gaeb/formats/GXML2GAEB_Rows.h"
+#include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Error.h"
-
-// ---------------------------------------------------------------- keyword tables
-
-namespace GXML2GAEB_Tables {
-namespace {
-constexpr GXML2GAEB_Keyword kYesFlagRows[] = {{u"Yes", u"J", 0}};
-constexpr GXML2GAEB_Keyword kAcceptanceRows[] = {{u"AltAccept", u"B", 0}, {u"BasReject", u"Z", 0}};
-constexpr GXML2GAEB_Keyword kProvisionalRows[] = {{u"WithoutTotal", u"E", 0},
-                                                  {u"WithTotal", u"M", 0}};
-constexpr GXML2GAEB_Keyword kChangeOrderStatusRows[] = {
-    {u"Recog", u"1", 0},   {u"Filed", u"2", 0},     {u"Offered", u"3", 0},
-    {u"Withdrawn", u"4", 0}, {u"Rejected", u"5", 0}, {u"ObjToRecj", u"6", 0},
-    {u"FormAckn", u"7", 0}, {u"Approved", u"8", 0}};
-constexpr GXML2GAEB_Keyword kOutlineCompletenessRows[] = {
-    {u"AllTxt", u"", 1}, {u"OutTxt", u"", 2}, {u"DetailTxt", u"", 3}};
-constexpr GXML2GAEB_Keyword kBreakdownTypeRows[] = {{u"BoQLevel", u"LVStufe", 0},
-                                                    {u"Item", u"Position", 0},
-                                                    {u"Index", u"Index", 0},
-                                                    {u"Lot", u"Los", 0}};
-constexpr GXML2GAEB_Keyword kReferenceKindRows[] = {{u"Ref", u"B", 0}, {u"Rep", u"W", 0}};
-constexpr GXML2GAEB_Keyword kPriceInformationRows[] = {
-    {u"scope", u"", 1}, {u"to", u"", 2}, {u"approx", u"", 3}, {u"lump", u"", 4}};
-constexpr GXML2GAEB_Keyword kMarkupTypeRows[] = {
-    {u"ListInSubQty", u"P", 0}, {u"IdentAsMark", u"Z", 0}, {u"AllInCat", u"A", 0}};
-constexpr GXML2GAEB_Keyword kAwardKindRows[] = {
-    {u"OpenProc", u"1", 0},  {u"ClosedProc", u"2", 0}, {u"NegProc", u"3", 0},
-    {u"OpenCall", u"4", 0},  {u"SelectCall", u"5", 0}, {u"NegCont", u"6", 0},
-    {u"IntNATO", u"7", 0}};
-constexpr GXML2GAEB_Keyword kWarrantyUnitRows[] = {{u"Years", u"Jahre", 0},
-                                                   {u"Months", u"Monate", 0}};
-constexpr GXML2GAEB_Keyword kInquiryKindRows[] = {{u"project-inquires", u"P", 0},
-                                                  {u"immediate needs", u"S", 0},
-                                                  {u"exhibition", u"A", 0}};
-constexpr GXML2GAEB_Keyword kDateKindRows[] = {{u"fixed", u"FIX", 0}};
-constexpr GXML2GAEB_Keyword kItemCharacterRows[] = {
-    {u"normal", u"N", 0}, {u"alternate", u"A", 0}, {u"provis", u"M", 0}};
-constexpr GXML2GAEB_Keyword kDeliveryCharacterRows[] = {{u"no supply", u"X", 0},
-                                                        {u"addition", u"Z", 0},
-                                                        {u"change", u"G", 0},
-                                                        {u"alternate", u"A", 0}};
-constexpr GXML2GAEB_Keyword kYesNoRows[] = {{u"Yes", u"J", 0}, {u"No", u"N", 0}};
-}  // namespace
-
-const GXML2GAEB_Table kYesFlag(kYesFlagRows);
-const GXML2GAEB_Table kAcceptance(kAcceptanceRows);
-const GXML2GAEB_Table kProvisional(kProvisionalRows);
-const GXML2GAEB_Table kChangeOrderStatus(kChangeOrderStatusRows);
-const GXML2GAEB_Table kOutlineCompleteness(kOutlineCompletenessRows);
-const GXML2GAEB_Table kBreakdownType(kBreakdownTypeRows);
-const GXML2GAEB_Table kReferenceKind(kReferenceKindRows);
-const GXML2GAEB_Table kPriceInformation(kPriceInformationRows);
-const GXML2GAEB_Table kMarkupType(kMarkupTypeRows);
-const GXML2GAEB_Table kAwardKind(kAwardKindRows);
-const GXML2GAEB_Table kWarrantyUnit(kWarrantyUnitRows);
-const GXML2GAEB_Table kInquiryKind(kInquiryKindRows);
-const GXML2GAEB_Table kDateKind(kDateKindRows);
-const GXML2GAEB_Table kItemCharacter(kItemCharacterRows);
-const GXML2GAEB_Table kDeliveryCharacter(kDeliveryCharacterRows);
-const GXML2GAEB_Table kYesNo(kYesNoRows);
-
-std::span<const Named> All() {
-  static const Named all[] = {
-      {"yes flag", kYesFlag},
-      {"acceptance", kAcceptance},
-      {"provisional", kProvisional},
-      {"change-order status", kChangeOrderStatus},
-      {"outline completeness", kOutlineCompleteness},
-      {"breakdown type", kBreakdownType},
-      {"reference kind", kReferenceKind},
-      {"price information", kPriceInformation},
-      {"markup type", kMarkupType},
-      {"award kind", kAwardKind},
-      {"warranty unit", kWarrantyUnit},
-      {"inquiry kind", kInquiryKind},
-      {"date kind", kDateKind},
-      {"item character", kItemCharacter},
-      {"delivery character", kDeliveryCharacter},
-      {"yes/no", kYesNo},
-  };
-  return all;
-}
-}  // namespace GXML2GAEB_Tables
 
 // ---------------------------------------------------------------- helpers
 
@@ -292,9 +210,7 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
 }
 
 void GXML2GAEB_Converter::ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target) {
-  for (int member : {GXML_NO_GAEBInfo, GXML_NO_PrjInfo, GXML_NO_Award, GXML_NO_Order,
-                     GXML_NO_AddText})
-    ConvertEach(&source, member, &target);
+  ApplyRows(&source, &target, kGXP_Root);
   ConvertForeignChildren(&source, &target, false);
   for (GAEB_Error* record = source.GetMessages(); record; record = record->next)
     target.AppendMessage(new GAEB_Error(*record, &target, &target));
@@ -337,21 +253,37 @@ void GXML2GAEB_Converter::ConvertEach(GXML_Object* element, int member, GAEB_Obj
 }
 
 void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
-                                    std::span<const GXML2GAEB_Row> rows) {
-  using R = GXML2GAEB_Rule;
-  for (const GXML2GAEB_Row& row : rows) {
-    if (row.rule == R::Special) {
-      (this->*row.special)(element, target);
+                                    const GXP_Map& map) {
+  using R = X2G_Rule;
+  for (const GXP_Resolved& r : GXP_Resolve(map, target->GetTypeId(), element->GetTypeId())) {
+    const GXP_Row& row = *r.row;
+    if (row.toGaeb == R::None || row.toGaeb == R::ByCode) continue;
+    if (row.toGaeb == R::Special) {
+      (this->*row.gaebOp)(element, target);
       continue;
     }
-    if (row.rule == R::Each) {
-      ConvertEach(element, row.member, target);
+    GAEB_NumAlphanum* field = r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
+    if (row.toGaeb == R::Oz) {
+      if (field) StoreText(field, element->GetOZ().GetWide());
       continue;
     }
-    GXML_Object* member = element->FindMember(row.member);
+    if (!r.xml) continue;  // the table checks name such rows
+    if (row.toGaeb == R::Each) {
+      ConvertEach(element, r.xml->number, target);
+      continue;
+    }
+    if (row.toGaeb == R::KeyObjects) {
+      ConvertEachKeyObject(element, r.xml->number, target, row.gaebOp);
+      continue;
+    }
+    GXML_Object* member = element->FindMember(r.xml->number);
     if (!member) continue;
-    GAEB_NumAlphanum* field = row.field ? row.field(target) : nullptr;
-    switch (row.rule) {
+    if (row.toGaeb == R::Key) {
+      AddKeyOfMember(member, target);
+      continue;
+    }
+    if (!field) continue;
+    switch (row.toGaeb) {
       case R::Text:
         if (NotEmpty(member)) StoreText(field, member->GetText());
         break;
@@ -373,21 +305,17 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
         if (NotEmpty(member)) StoreText(field, XmlTimeToGaeb(member->GetText()).GetWide());
         break;
       case R::Table:
-        if (NotEmpty(member) && IsKeyword(member->GetText(), row.table))
-          StoreText(field, MapKeyword(member->GetText(), row.table).GetWide());
+        if (NotEmpty(member) && IsKeyword(member->GetText(), *row.values))
+          StoreText(field, MapKeyword(member->GetText(), *row.values).GetWide());
         break;
       case R::IntTable:
-        if (NotEmpty(member) && IsKeyword(member->GetText(), row.table))
-          StoreInt(field, MapKeywordToInt(member->GetText(), row.table));
-        break;
-      case R::Key:
-        AddKeyOfMember(member, target);
+        if (NotEmpty(member) && IsKeyword(member->GetText(), *row.values))
+          StoreInt(field, MapKeywordToInt(member->GetText(), *row.values));
         break;
       case R::RefOz:
         StoreText(field, OzOfReference(member->GetAttribute(u"IDRef")).GetWide());
         break;
-      case R::Each:
-      case R::Special:
+      default:
         break;
     }
   }
@@ -395,20 +323,20 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
 
 // ---------------------------------------------------------------- rules
 
-GAEB_String GXML2GAEB_Converter::MapKeyword(const char16_t* text, GXML2GAEB_Table table) {
-  for (const GXML2GAEB_Keyword& k : table)
-    if (GAEB_StrEqualNoCase(k.xml, text)) return GAEB_String(k.text);
+GAEB_String GXML2GAEB_Converter::MapKeyword(const char16_t* text, const GXP_Values& table) {
+  for (const GXP_Value& v : table.values)
+    if (GAEB_StrEqualNoCase(v.xml, text)) return GAEB_String(v.gaeb);
   return GAEB_String(text);
 }
 
-bool GXML2GAEB_Converter::IsKeyword(const char16_t* text, GXML2GAEB_Table table) {
-  return std::any_of(table.begin(), table.end(),
-                     [text](const GXML2GAEB_Keyword& k) { return GAEB_StrEqualNoCase(k.xml, text); });
+bool GXML2GAEB_Converter::IsKeyword(const char16_t* text, const GXP_Values& table) {
+  return std::any_of(table.values.begin(), table.values.end(),
+                     [text](const GXP_Value& v) { return GAEB_StrEqualNoCase(v.xml, text); });
 }
 
-int GXML2GAEB_Converter::MapKeywordToInt(const char16_t* text, GXML2GAEB_Table table) {
-  for (const GXML2GAEB_Keyword& k : table)
-    if (GAEB_StrEqualNoCase(k.xml, text)) return k.number;
+int GXML2GAEB_Converter::MapKeywordToInt(const char16_t* text, const GXP_Values& table) {
+  for (const GXP_Value& v : table.values)
+    if (GAEB_StrEqualNoCase(v.xml, text)) return v.code;
   return -1;
 }
 
@@ -429,13 +357,7 @@ GAEB_String GXML2GAEB_Converter::XmlTimeToGaeb(const char16_t* text) {
 }
 
 GAEB_String GXML2GAEB_Converter::ProgramSystem(const char16_t* text) {
-  static constexpr char16_t kBanner[] = u"/ GXML Kestrak V3.11 R20090216";
-  constexpr std::size_t kKeep = 60 - (sizeof(kBanner) / sizeof(char16_t) - 1);
-  std::u16string kept(text ? text : u"");
-  if (const std::size_t slash = kept.find(u'/'); slash != std::u16string::npos) kept.resize(slash);
-  if (kept.size() >= kKeep) kept.resize(kKeep);
-  kept += kBanner;
-  return GAEB_String(kept.c_str());
+  return GXP_ProgramSystem(text);
 }
 
 GAEB_UnknownElement* GXML2GAEB_Converter::AddXmlKeyElement(GXML_Object* attributes,
@@ -549,16 +471,7 @@ void GXML2GAEB_Converter::ConvertGAEBInfo(GXML_Object* element, GAEB_Object* tar
   info->Version.SetText(u"1.2a");
   info->VersJahr.SetInt(2002);
   info->VersMon.SetInt(11);
-  static const GXML2GAEB_Row rows[] = {
-      X2G::Date(GXML_NO_Date, X2G_FIELD(GAEBInfo, Datum)),
-      X2G::Time(GXML_NO_Time, X2G_FIELD(GAEBInfo, Uhrzeit)),
-  };
-  ApplyRows(element, target, rows);
-  info->ProgSystem.SetText(ProgramSystem(TextOf(element->FindMember(GXML_NO_ProgSystem))).GetWide());
-  static const GXML2GAEB_Row name[] = {X2G::Text(GXML_NO_ProgName, X2G_FIELD(GAEBInfo, ProgName))};
-  ApplyRows(element, target, name);
-  if (GAEB_StrEqualNoCase(TextOf(element->FindMember(GXML_NO_Certific)), u"Available"))
-    info->Zertifikat.SetText(u"J");
+  ApplyRows(element, target, kGXP_GAEBInfo);
   info->Zeichensatz.SetText(u"ANSI");
   ConvertForeignChildren(element, target, false);
   if (GAEB_ObjectBase* mark = target->GetUnknownElement(u"_GAEBXML", 0))
@@ -567,19 +480,18 @@ void GXML2GAEB_Converter::ConvertGAEBInfo(GXML_Object* element, GAEB_Object* tar
     target->NewUnknownElement(u"_GAEBXML", u"1");
 }
 
+void GXML2GAEB_Converter::ConvertProgSystem(GXML_Object* element, GAEB_Object* target) {
+  static_cast<GAEB_GAEBInfo*>(target)->ProgSystem.SetText(
+      ProgramSystem(TextOf(element->FindMember(GXML_NO_ProgSystem))).GetWide());
+}
+
+void GXML2GAEB_Converter::ConvertCertific(GXML_Object* element, GAEB_Object* target) {
+  if (GAEB_StrEqualNoCase(TextOf(element->FindMember(GXML_NO_Certific)), u"Available"))
+    static_cast<GAEB_GAEBInfo*>(target)->Zertifikat.SetText(u"J");
+}
+
 void GXML2GAEB_Converter::ConvertPrjInfo(GXML_Object* element, GAEB_Object* target) {
-  static const GXML2GAEB_Row rows[] = {
-      X2G::Text(GXML_NO_NamePrj, X2G_FIELD(PrjInfo, Name)),
-      X2G::Text(GXML_NO_LblPrj, X2G_FIELD(PrjInfo, Bez)),
-      X2G::Plain(GXML_NO_Descrip, X2G_FIELD(PrjInfo, Beschreib)),
-      X2G::Text(GXML_NO_Cur, X2G_FIELD(PrjInfo, Wae)),
-      X2G::Text(GXML_NO_CurLbl, X2G_FIELD(PrjInfo, WaeBez)),
-      X2G::Each(GXML_NO_Communication),
-      X2G::Each(GXML_NO_AddText),
-      X2G::Key(GXML_NO_AlterBidPerm),
-      X2G::Key(GXML_NO_UPFracDig),
-  };
-  ApplyRows(element, target, rows);
+  ApplyRows(element, target, kGXP_PrjInfo);
   ConvertForeignChildren(element, target, false);
 }
 
@@ -595,28 +507,82 @@ void GXML2GAEB_Converter::ConvertAddText(GXML_Object* element, GAEB_Object* targ
 }
 
 void GXML2GAEB_Converter::ConvertPair(GXML_Object* element, GAEB_Object* target) {
-  if (element->GetTypeId() == GXML_Communication::kTypeId) {
-    static const GXML2GAEB_Row rows[] = {
-        X2G::Text(GXML_NO_Question, X2G_FIELD(Kommunikation, Frage)),
-        X2G::Text(GXML_NO_Response, X2G_FIELD(Kommunikation, Antwort)),
-    };
-    ApplyRows(element, target, rows);
-  } else {
-    static const GXML2GAEB_Row rows[] = {
-        X2G::Text(GXML_NO_CPVNo, X2G_FIELD(CPVSchl, CPVZahl)),
-        X2G::Text(GXML_NO_CPVText, X2G_FIELD(CPVSchl, CPVText)),
-    };
-    ApplyRows(element, target, rows);
-  }
+  ApplyRows(element, target,
+            element->GetTypeId() == GXML_Communication::kTypeId ? kGXP_Communication
+                                                                 : kGXP_CPVCode);
   ConvertForeignChildren(element, target, false);
 }
 
 void GXML2GAEB_Converter::ConvertCtlgAssign(GXML_Object* element, GAEB_Object* target) {
+  ApplyRows(element, target, kGXP_CtlgAssign);
+  ConvertForeignChildren(element, target, false);
+}
+
+void GXML2GAEB_Converter::ConvertCatalogueId(GXML_Object* element, GAEB_Object* target) {
   auto* assign = static_cast<GAEB_KatZuord*>(target);
   const char16_t* id = TextOf(element->FindMember(GXML_NO_CtlgID));
   assign->KatNam.SetText(CatalogueKindOfId(id).GetWide());
   assign->KatBez.SetText(CatalogueNameOfId(id).GetWide());
-  static const GXML2GAEB_Row rows[] = {X2G::Text(GXML_NO_CtlgCode, X2G_FIELD(KatZuord, KatSchl))};
-  ApplyRows(element, target, rows);
-  ConvertForeignChildren(element, target, false);
+}
+
+// ---------------------------------------------------------------- table checks
+
+namespace {
+bool FillsField(X2G_Rule rule) {
+  switch (rule) {
+    case X2G_Rule::Text:
+    case X2G_Rule::PlainText:
+    case X2G_Rule::Integer:
+    case X2G_Rule::Decimal:
+    case X2G_Rule::Date:
+    case X2G_Rule::Time:
+    case X2G_Rule::Table:
+    case X2G_Rule::IntTable:
+    case X2G_Rule::RefOz:
+    case X2G_Rule::Oz:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The faults of one row against one pair of classes.
+void CheckRow(const GXP_Map& map, const GXP_Resolved& r, int xmlType, int gaebType,
+              std::vector<std::string>& faults) {
+  const GXP_Row& row = *r.row;
+  if (row.toGaeb == X2G_Rule::None) return;
+  const std::string where = std::string(map.name) + " " + std::to_string(xmlType) + "/" +
+                            std::to_string(gaebType) + ": " + GXP_Utf8(row.xml) + " -> " +
+                            GXP_Utf8(row.gaeb);
+  if (row.xml && !r.xml) faults.push_back(where + ": no such XML member");
+  if (row.gaeb && !r.gaeb) faults.push_back(where + ": no such GAEB member");
+  const bool needsMember = row.toGaeb != X2G_Rule::Special && row.toGaeb != X2G_Rule::Oz &&
+                           row.toGaeb != X2G_Rule::ByCode;
+  if (needsMember && !row.xml) faults.push_back(where + ": no XML member named");
+  if (FillsField(row.toGaeb) && (!r.gaeb || !r.gaeb->IsField()))
+    faults.push_back(where + ": no GAEB field to fill");
+  if ((row.toGaeb == X2G_Rule::Special || row.toGaeb == X2G_Rule::KeyObjects) && !row.gaebOp)
+    faults.push_back(where + ": no operation");
+  if ((row.toGaeb == X2G_Rule::Table || row.toGaeb == X2G_Rule::IntTable) && !row.values)
+    faults.push_back(where + ": no values table");
+  if (row.toGaeb == X2G_Rule::Each && r.xml && !FindDispatch(r.xml->childTypeId))
+    faults.push_back(where + ": the dispatch table makes no GAEB object of the member");
+}
+}  // namespace
+
+std::vector<std::string> GXML2GAEB_CheckTables() {
+  std::vector<std::string> faults = GXP_CheckAccounts(false);
+  for (const GXP_Map* map : kGXP_AllMaps) {
+    for (int xmlType : map->xmlClasses) {
+      if (!GXML_FindClassInfo(xmlType))
+        faults.push_back(std::string(map->name) + ": no XML class " + std::to_string(xmlType));
+      for (int gaebType : map->gaebClasses) {
+        if (!GAEB_FindClassInfo(gaebType))
+          faults.push_back(std::string(map->name) + ": no GAEB class " + std::to_string(gaebType));
+        for (const GXP_Resolved& r : GXP_Resolve(*map, gaebType, xmlType))
+          CheckRow(*map, r, xmlType, gaebType, faults);
+      }
+    }
+  }
+  return faults;
 }

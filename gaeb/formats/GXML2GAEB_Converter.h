@@ -1,8 +1,9 @@
 // The converter from the GAEB DA XML model to the GAEB 90/2000 model. Every GAEB 2000 or GAEB 90
 // output passes through it, and so does reading a GAEB DA XML file into the GAEB model.
 //
-// The walk is driven by tables: each element converter is a list of rows (XML member, GAEB
-// field, rule), processed in order, so GAEB fields join their object in the order of the rows.
+// The walk is driven by the member-pair table both converters share (GAEB_GXML_Pairs.h): each
+// element converter runs the rows of its map (XML member, GAEB field, rule) in order, so GAEB
+// fields join their object in the order of the rows.
 // Data the GAEB model has no place for is kept as unknown elements and objects named
 // "_GAEBXML_" + element name; foreign (product extension) elements as "_" + prefix + "_" + name.
 #pragma once
@@ -35,69 +36,23 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source);
 // whether the file was read.
 bool GXML2GAEB_ReadXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
 
-// One pair of a keyword table: the XML value (compared ignoring case) and the GAEB value, text
-// or number as the table's field needs.
-struct GXML2GAEB_Keyword {
-  const char16_t* xml;
-  const char16_t* text;
-  int number;
-};
-using GXML2GAEB_Table = std::span<const GXML2GAEB_Keyword>;
+struct GXP_Map;
+struct GXP_Values;
 
-// The keyword tables the element converters share.
-namespace GXML2GAEB_Tables {
-extern const GXML2GAEB_Table kYesFlag;
-extern const GXML2GAEB_Table kAcceptance;
-extern const GXML2GAEB_Table kProvisional;
-extern const GXML2GAEB_Table kChangeOrderStatus;
-extern const GXML2GAEB_Table kOutlineCompleteness;
-extern const GXML2GAEB_Table kBreakdownType;
-extern const GXML2GAEB_Table kReferenceKind;
-extern const GXML2GAEB_Table kPriceInformation;
-extern const GXML2GAEB_Table kMarkupType;
-extern const GXML2GAEB_Table kAwardKind;
-extern const GXML2GAEB_Table kWarrantyUnit;
-extern const GXML2GAEB_Table kInquiryKind;
-extern const GXML2GAEB_Table kDateKind;
-extern const GXML2GAEB_Table kItemCharacter;
-extern const GXML2GAEB_Table kDeliveryCharacter;
-extern const GXML2GAEB_Table kYesNo;
-// Every table with its name, for the invariant tests.
-struct Named {
-  const char* name;
-  GXML2GAEB_Table table;
-};
-std::span<const Named> All();
-}  // namespace GXML2GAEB_Tables
+// Reads up to three integers separated by `separator` as sscanf("%d<sep>%d<sep>%d") does:
+// white space and a sign before each number; the first missing separator or number stops the
+// reading and leaves the rest alone. Numbers beyond int saturate. Answers how many were read.
+int GXML2GAEB_ReadNumbers(const char16_t* text, char16_t separator, int (&numbers)[3]);
+
+// The member-pair table as this converter reads it, for the invariant tests: every row that
+// carries a member into the GAEB model names a member of its XML classes and, where it fills a
+// field, a field of its GAEB classes; every member of a mapped XML class is carried by a row or
+// left out by name. Answers one line per fault, empty when all hold.
+std::vector<std::string> GXML2GAEB_CheckTables();
 
 class GXML2GAEB_Converter;
-using GXML2GAEB_Field = GAEB_NumAlphanum* (*)(GAEB_Object* object);
-using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element, GAEB_Object* target);
-
-// The member rules.
-enum class GXML2GAEB_Rule {
-  Text,       // present and not empty: the text
-  PlainText,  // present: the plain text of all namespaces, stored when not empty
-  Integer,    // present and not empty: the leading decimal integer
-  Decimal,    // present and not empty: the number
-  Date,       // present and not empty: "%02d.%02d.%04d" from "%d-%d-%d"
-  Time,       // present and not empty: "%02d:%02d" from "%d:%d:%d"
-  Table,      // present and a key of the table: the table's text
-  IntTable,   // present and a key of the table: the table's number
-  Key,        // a key element named after the member
-  RefOz,      // the complete OZ of the element named by the member's "IDRef", even when empty
-  Each,       // each member child into a new GAEB child by the dispatch table
-  Special,    // a converter function of its own over the whole element
-};
-
-// One row of a mapping table: the XML member number (GXML_NO_...), the GAEB field, the rule.
-struct GXML2GAEB_Row {
-  int member;
-  GXML2GAEB_Field field;
-  GXML2GAEB_Rule rule;
-  GXML2GAEB_Table table;
-  GXML2GAEB_Special special;
-};
+using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element,
+                                                        GAEB_Object* target);
 
 class GXML2GAEB_Converter {
  public:
@@ -117,11 +72,12 @@ class GXML2GAEB_Converter {
   // Each child of that member, from the first in document order, into a new GAEB child made by
   // the dispatch table; a child the GAEB parent refuses is skipped with its subtree.
   void ConvertEach(GXML_Object* element, int member, GAEB_Object* target);
-  void ApplyRows(GXML_Object* element, GAEB_Object* target, std::span<const GXML2GAEB_Row> rows);
+  // Runs the rows of a map that carry members into the GAEB model.
+  void ApplyRows(GXML_Object* element, GAEB_Object* target, const GXP_Map& map);
 
-  static GAEB_String MapKeyword(const char16_t* text, GXML2GAEB_Table table);
-  static bool IsKeyword(const char16_t* text, GXML2GAEB_Table table);
-  static int MapKeywordToInt(const char16_t* text, GXML2GAEB_Table table);
+  static GAEB_String MapKeyword(const char16_t* text, const GXP_Values& table);
+  static bool IsKeyword(const char16_t* text, const GXP_Values& table);
+  static int MapKeywordToInt(const char16_t* text, const GXP_Values& table);
   static GAEB_String XmlDateToGaeb(const char16_t* text);
   static GAEB_String XmlTimeToGaeb(const char16_t* text);
   static GAEB_String ProgramSystem(const char16_t* text);
@@ -140,10 +96,13 @@ class GXML2GAEB_Converter {
   GAEB_String CatalogueNameOfId(const char16_t* id);
 
   void ConvertGAEBInfo(GXML_Object* element, GAEB_Object* target);
+  void ConvertProgSystem(GXML_Object* element, GAEB_Object* target);
+  void ConvertCertific(GXML_Object* element, GAEB_Object* target);
   void ConvertPrjInfo(GXML_Object* element, GAEB_Object* target);
   void ConvertAddText(GXML_Object* element, GAEB_Object* target);
   void ConvertPair(GXML_Object* element, GAEB_Object* target);
   void ConvertCtlgAssign(GXML_Object* element, GAEB_Object* target);
+  void ConvertCatalogueId(GXML_Object* element, GAEB_Object* target);
 
   // --- bill of quantities (GXML2GAEB_BoQ.cpp) ---
   void ConvertBoQ(GXML_Object* element, GAEB_Object* target);
@@ -161,6 +120,12 @@ class GXML2GAEB_Converter {
   void ConvertProduct(GXML_Object* element, GAEB_Object* target);
   void ConvertArticle(GXML_Object* element, GAEB_Object* target);
   // Row helpers of this part.
+  void ConvertBoQBodyMember(GXML_Object* element, GAEB_Object* target);
+  void ConvertLotGroups(GXML_Object* element, GAEB_Object* target);
+  void DefaultOutlCompl(GXML_Object* element, GAEB_Object* target);
+  void DefaultNoUPComps(GXML_Object* element, GAEB_Object* target);
+  // The totals member: its rows, and with ConvertTotals also its foreign children.
+  void ConvertTotalsRows(GXML_Object* element, GAEB_Object* target);
   void ConvertTotals(GXML_Object* element, GAEB_Object* target);
   void ConvertRefLotNos(GXML_Object* element, GAEB_Object* target);
   void ConvertRefPerfNo(GXML_Object* element, GAEB_Object* target);
@@ -183,7 +148,6 @@ class GXML2GAEB_Converter {
   // Each child of the member as a key object on the target, filled by `fill`.
   void ConvertEachKeyObject(GXML_Object* element, int member, GAEB_Object* target,
                             GXML2GAEB_Special fill);
-  void ConvertCashDiscounts(GXML_Object* element, GAEB_Object* target);
 
   // --- descriptions and texts (GXML2GAEB_Texts.cpp) ---
   void ConvertDescription(GXML_Object* element, GAEB_Object* target);
@@ -191,6 +155,7 @@ class GXML2GAEB_Converter {
   void BuildShortTextComplements(GXML_Object* outline, GAEB_Object* description);
   void ConvertSTLBBau(GXML_Object* element, GAEB_Object* target);
   void ConvertSTLBBauCtlg(GXML_Object* element, GAEB_Object* target);
+  void ConvertVersDate(GXML_Object* element, GAEB_Object* target);
   void ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target);
   void ConvertRemark(GXML_Object* element, GAEB_Object* target);
   void ConvertPerfDescr(GXML_Object* element, GAEB_Object* target);

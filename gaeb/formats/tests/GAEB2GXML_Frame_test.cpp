@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
-#include "gaeb/formats/GAEB2GXML_Tables.h"
+#include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -27,6 +27,21 @@ const std::string kTwoItems = G2X_Tender(G2X_Bill(
 
 TEST(ConverterTables, EveryRowNamesAFieldAndAMemberThatFitItsRule) {
   EXPECT_EQ(GAEB2GXML_CheckTables(), std::vector<std::string>{});
+}
+
+// The GAEB side of each value table is what this direction looks up.
+TEST(ConverterTables, GaebValuesAreUniqueInEveryTable) {
+  for (const GXP_Values* table : kGXP_AllValues) {
+    SCOPED_TRACE(table->name);
+    std::set<std::string> keys;
+    for (const GXP_Value& v : table->values) {
+      std::string key;
+      for (const char16_t* c = v.gaeb; *c; ++c)
+        key += static_cast<char>(*c >= u'A' && *c <= u'Z' ? *c + 32 : *c);
+      if (key.empty()) key = "code " + std::to_string(v.code);
+      EXPECT_TRUE(keys.insert(key).second) << "duplicate GAEB value " << key;
+    }
+  }
 }
 
 TEST_F(ConverterFrame, IdsAreDistinctWithinAConversionAndNewInTheNext) {
@@ -162,7 +177,8 @@ TEST_F(ConverterFrame, WithoutTheKitTheDocumentSaysSoOnce) {
   EXPECT_EQ(GXML_MessageList(*converted.target), "1 24 156 0:0\n");
 }
 
-constexpr G2X_Code kCodes[] = {{1, u"from"}, {2, u"to"}};
+constexpr GXP_Value kCodeRows[] = {{u"", u"from", 1}, {u"", u"to", 2}};
+constexpr GXP_Values kCodes = {"test codes", kCodeRows};
 
 TEST(ConverterRules, DatesTimesValuesAndCodes) {
   EXPECT_EQ(G2X_Text(nullptr), "<none>");
@@ -175,8 +191,8 @@ TEST(ConverterRules, DatesTimesValuesAndCodes) {
       {GAEB2GXML_Converter::ConvertDate(u"  "), ""},
       {GAEB2GXML_Converter::ConvertTime(u"8:05"), "08:05:00"},
       {GAEB2GXML_Converter::ConvertTime(u"23:59:58"), "23:59:58"},
-      {GAEB2GXML_Converter::MapValue(u"j", kG2X_Yes), "Yes"},
-      {GAEB2GXML_Converter::MapValue(u"N", kG2X_Yes), "N"},
+      {GAEB2GXML_Converter::MapValue(u"j", kGXP_Yes), "Yes"},
+      {GAEB2GXML_Converter::MapValue(u"N", kGXP_Yes), "N"},
       {GAEB2GXML_Converter::MapCode(2, kCodes), "to"},
       {GAEB2GXML_Converter::MapCode(0, kCodes), "(unknown)"},
   };

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -78,31 +79,34 @@ const std::string kCtgy = "Vergabe/LV/LVBereich/";
 
 // ---------------------------------------------------------------- rules and tables
 
+TEST(Gxml2GaebTables, EveryRowNamesAMemberAndAFieldAndEveryMemberIsAccountedFor) {
+  EXPECT_EQ(GXML2GAEB_CheckTables(), std::vector<std::string>{});
+}
+
 TEST(Gxml2GaebTables, KeysAreUniqueAndNotEmptyInEveryTable) {
-  ASSERT_FALSE(GXML2GAEB_Tables::All().empty());
-  for (const auto& named : GXML2GAEB_Tables::All()) {
-    SCOPED_TRACE(named.name);
+  for (const GXP_Values* named : kGXP_AllValues) {
+    SCOPED_TRACE(named->name);
     std::set<std::u16string> keys;
-    for (const GXML2GAEB_Keyword& k : named.table) {
+    for (const GXP_Value& k : named->values) {
       std::u16string key(k.xml);
       ASSERT_FALSE(key.empty());
       for (char16_t& ch : key)
         if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
       EXPECT_TRUE(keys.insert(key).second) << "duplicate key";
-      EXPECT_TRUE(k.text[0] != 0 || k.number > 0) << "pair without GAEB value";
+      EXPECT_TRUE(k.gaeb[0] != 0 || k.code > 0) << "pair without GAEB value";
     }
   }
 }
 
 TEST(Gxml2GaebRules, KeywordsIgnoreCaseAndUnknownTextsAreNoKeys) {
   using C = GXML2GAEB_Converter;
-  EXPECT_EQ(std::u16string(C::MapKeyword(u"altaccept", GXML2GAEB_Tables::kAcceptance).GetWide()),
+  EXPECT_EQ(std::u16string(C::MapKeyword(u"altaccept", kGXP_Accepted).GetWide()),
             u"B");
-  EXPECT_EQ(std::u16string(C::MapKeyword(u"other", GXML2GAEB_Tables::kAcceptance).GetWide()),
+  EXPECT_EQ(std::u16string(C::MapKeyword(u"other", kGXP_Accepted).GetWide()),
             u"other");
-  EXPECT_FALSE(C::IsKeyword(u"No", GXML2GAEB_Tables::kYesFlag));
-  EXPECT_EQ(C::MapKeywordToInt(u"Approx", GXML2GAEB_Tables::kPriceInformation), 3);
-  EXPECT_EQ(C::MapKeywordToInt(u"weeks", GXML2GAEB_Tables::kPriceInformation), -1);
+  EXPECT_FALSE(C::IsKeyword(u"No", kGXP_Yes));
+  EXPECT_EQ(C::MapKeywordToInt(u"Approx", kGXP_PriceInfo), 3);
+  EXPECT_EQ(C::MapKeywordToInt(u"weeks", kGXP_PriceInfo), -1);
 }
 
 struct TextCase {
