@@ -2,6 +2,7 @@
 // performance descriptions and STLB-Bau references. Rich texts go through the text converter
 // kit when it is there; otherwise a plain-text fallback keeps the words and the complements.
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -57,7 +58,7 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
     GXML_Object* text = t->CompleteText;
     if (!text) text = t->OutlineText;
     if (!text) {
-      t->ReportError(25, -1, -1, 145, t->GetPathName());
+      t->ReportError(25, -1, -1, GAEB_MSG_NO_TEXTS_FOUND, t->GetPathName());
     } else {
       // The text stands behind the STLB-Bau reference and the standard-text numbers.
       for (GXML_Object* before : {static_cast<GXML_Object*>(t->STLBBau),

@@ -3,6 +3,7 @@
 // Ordinal numbers are composed from the breakdown (GXML_Object::GetOZ), not copied.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Error.h"
 
@@ -150,7 +151,7 @@ void GXML2GAEB_Converter::ConvertBoQCtgy(GXML_Object* element, GAEB_Object* targ
     ConvertBoQBody(body, target);
   } else {
     GXML_ReportMessage(element->GetXmlRoot(), element, GAEB_SEVERITY_ERROR, 103, -1, -1,
-                       GAEB_String(u"BoQCtgy"), 131, GAEB_String(u"BoQCtgy"),
+                       GAEB_String(u"BoQCtgy"), GAEB_MSG_MISSING_ELEMENT, GAEB_String(u"BoQCtgy"),
                        GAEB_String(u"BoQBody"));
     m_error = true;
   }

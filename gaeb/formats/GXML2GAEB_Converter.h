@@ -64,7 +64,7 @@ class GXML2GAEB_Converter {
   bool HasTextConverter() const;
   bool ErrorFlag() const { return m_error; }
 
-  // --- frame (GXML2GAEB_Convert.cpp) ---
+  // --- frame (GXML2GAEB_Converter.cpp) ---
   void CountCategories(GXML_Object* node);
   void ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target);
   void ConvertForeignChildren(GXML_Object* node, GAEB_Object* target, bool insideForeign);
