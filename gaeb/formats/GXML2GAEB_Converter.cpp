@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Error.h"
 
@@ -36,26 +37,6 @@ const char16_t* TextOf(GXML_Object* member) { return member ? member->GetText() 
 bool NotEmpty(GXML_Object* member) { return member && member->HasText(); }
 
 }  // namespace
-
-int GXML2GAEB_ReadNumbers(const char16_t* text, char16_t separator, int (&numbers)[3]) {
-  int read = 0;
-  const char16_t* p = text;
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) {
-      if (*p != separator) break;
-      ++p;
-    }
-    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
-    if (*p < u'0' || *p > u'9') break;
-    long long value = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p) value = std::min(value * 10 + (*p - u'0'), 2147483647LL);
-    numbers[i] = static_cast<int>(negative ? -value : value);
-    ++read;
-  }
-  return read;
-}
 
 namespace {
 
@@ -342,7 +323,7 @@ int GXML2GAEB_Converter::MapKeywordToInt(const char16_t* text, const GXP_Values&
 
 GAEB_String GXML2GAEB_Converter::XmlDateToGaeb(const char16_t* text) {
   int n[3] = {0, 0, 0};
-  GXML2GAEB_ReadNumbers(text ? text : u"", u'-', n);
+  GAEB_ScanDateNumbers(text ? text : u"", n, u'-');
   GAEB_String out;
   out.Format("%02d.%02d.%04d", n[2], n[1], n[0]);
   return out;
@@ -350,7 +331,7 @@ GAEB_String GXML2GAEB_Converter::XmlDateToGaeb(const char16_t* text) {
 
 GAEB_String GXML2GAEB_Converter::XmlTimeToGaeb(const char16_t* text) {
   int n[3] = {0, 0, 0};
-  GXML2GAEB_ReadNumbers(text ? text : u"", u':', n);
+  GAEB_ScanDateNumbers(text ? text : u"", n, u':');
   GAEB_String out;
   out.Format("%02d:%02d", n[0], n[1]);
   return out;

@@ -39,10 +39,6 @@ bool GXML2GAEB_ReadXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Prog
 struct GXP_Map;
 struct GXP_Values;
 
-// Reads up to three integers separated by `separator` as sscanf("%d<sep>%d<sep>%d") does:
-// white space and a sign before each number; the first missing separator or number stops the
-// reading and leaves the rest alone. Numbers beyond int saturate. Answers how many were read.
-int GXML2GAEB_ReadNumbers(const char16_t* text, char16_t separator, int (&numbers)[3]);
 
 // The member-pair table as this converter reads it, for the invariant tests: every row that
 // carries a member into the GAEB model names a member of its XML classes and, where it fills a

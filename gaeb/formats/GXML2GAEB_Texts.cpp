@@ -4,6 +4,7 @@
 // GAEB 2000 bracket form.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_Support.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void GXML2GAEB_Converter::ConvertVersDate(GXML_Object* element, GAEB_Object* tar
   auto* catalogue = static_cast<GAEB_STLBBauKat*>(target);
   int numbers[3] = {0, 0, 0};
   if (GXML_Object* date = element->FindMember(GXML_NO_VersDate))
-    GXML2GAEB_ReadNumbers(date->GetText(), u'-', numbers);
+    GAEB_ScanDateNumbers(date->GetText() ? date->GetText() : u"", numbers, u'-');
   catalogue->VersJahr.SetInt(numbers[0]);
   GAEB_String month;
   month.Format("%02d", numbers[1]);

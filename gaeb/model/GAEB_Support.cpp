@@ -192,13 +192,13 @@ std::tm GAEB_LocalNow() {
 
 void GAEB_SetClock(std::function<std::tm()> clock) { ClockOverride() = std::move(clock); }
 
-GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3]) {
+GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3], char16_t separator) {
   GAEB_DateNumbers result;
   std::size_t p = 0;
   const auto at = [&](std::size_t i) -> char16_t { return i < text.size() ? text[i] : u'\0'; };
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
-      if (at(p) != u'.') return result;
+      if (at(p) != separator) return result;
       ++p;
     }
     while (at(p) == u' ' || (at(p) >= u'\t' && at(p) <= u'\r')) ++p;

@@ -39,14 +39,16 @@ bool GAEB_IsLetterOrSpace(int ch);
 // Length of a NUL-terminated UTF-16 text (0 for null).
 std::size_t GAEB_WideLen(const char16_t* text);
 
-// Reads day, month and year as sscanf(text, "%d.%d.%d") does: each number may follow white
-// space and carry a sign; the first missing point or number ends the reading and leaves the rest
-// as they were. A number beyond int saturates (where sscanf's result would be undefined).
+// Reads three numbers as sscanf(text, "%d.%d.%d") does (with `separator` for the point: "-" for
+// an XML date, ":" for a time): each number may follow white space and carry a sign; the first
+// missing separator or number ends the reading and leaves the rest as they were. A number beyond
+// int saturates at its limit (where sscanf's result would be undefined).
 struct GAEB_DateNumbers {
   int read = 0;      // numbers read, 0 to 3
   bool fits = true;  // false when one saturated
 };
-GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3]);
+GAEB_DateNumbers GAEB_ScanDateNumbers(std::u16string_view text, int (&numbers)[3],
+                                      char16_t separator = u'.');
 
 // Growable byte block for writers; keeps at least one free byte behind the data and grows in
 // steps of 5000 bytes beyond the need.

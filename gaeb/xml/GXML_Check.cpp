@@ -160,36 +160,11 @@ int CheckInteger(GXML_Object* node) {
   return 0;
 }
 
-// Reads three numbers separated by `separator` the way "%d<sep>%d<sep>%d" is scanned: blanks
-// before a number, a sign, at least one digit; the scan stops at the first mismatch and the
-// numbers not reached stay 0. Values beyond int are held at its limits.
-std::array<int, 3> ScanThree(const char16_t* text, char16_t separator) {
-  std::array<int, 3> values{};
-  const char16_t* p = text;
-  for (int k = 0; k < 3; ++k) {
-    if (k > 0) {
-      if (*p != separator) break;
-      ++p;
-    }
-    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
-    if (*p < u'0' || *p > u'9') break;
-    long long value = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p)
-      if (value <= std::numeric_limits<int>::max()) value = value * 10 + (*p - u'0');
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) value = std::numeric_limits<int>::min();
-    values[k] = static_cast<int>(value);
-  }
-  return values;
-}
-
 // The text must read back unchanged through the scan and the fixed format.
 int CheckDateOrTime(GXML_Object* node, bool date) {
   GAEB_String& text = node->GetTextObject();
-  const std::array<int, 3> v = ScanThree(text.GetWide(), date ? u'-' : u':');
+  int v[3] = {0, 0, 0};
+  GAEB_ScanDateNumbers(text.GetWide(), v, date ? u'-' : u':');
   GAEB_String canonical;
   if (date)
     canonical.Format("%04d-%02d-%02d", v[0], v[1], v[2]);
