@@ -41,6 +41,7 @@ constexpr std::array<EntryPoint, ConfigLibrary::kEntryCount> kEntryPoints = {{
     {"GetOrvoConfigString", Binding::Required},
     {"SaveChanges", Binding::FirstUse},
     {"ValueExists", Binding::FirstUse},
+    {"AddConnector", Binding::FirstUse},
 }};
 
 // "conf.dll" is the kit "conf".
@@ -215,6 +216,13 @@ bool ConfigLibrary::ValueExists(std::u16string_view key, std::u16string_view nam
 bool ConfigLibrary::SaveChanges() {
   void* entry = Late(kSaveChanges);
   return entry && reinterpret_cast<confapi::SaveChanges>(entry)() != 0;
+}
+
+std::optional<int> ConfigLibrary::AddConnector(std::u16string_view path) {
+  void* entry = Late(kAddConnector);
+  if (!entry) return std::nullopt;
+  const std::u16string p(path);
+  return reinterpret_cast<confapi::AddConnector>(entry)(p.c_str());
 }
 
 bool WriteConfigData(std::u16string_view streamName, std::u16string_view confFile, std::u16string_view regVersion,

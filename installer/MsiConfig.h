@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class ConfigLibrary {
   int ConfSetData(const KeyFileValue& value);
   bool ValueExists(std::u16string_view key, std::u16string_view name);
   bool SaveChanges();
+  // Registers a connector file; none when the entry point is missing (after its warning).
+  std::optional<int> AddConnector(std::u16string_view path);
 
   bool Loaded() const { return m_module != nullptr; }
   void Unload();
@@ -47,7 +50,7 @@ class ConfigLibrary {
   // The entry points in the order they are bound; the last ones are looked up on first use.
   enum Entry {
     kInit, kSetString, kSetStringForExpand, kSetDword, kSetBool, kGetStringNotExpand, kGetDword, kGetBool,
-    kSetVersion, kGetString, kSaveChanges, kValueExists, kEntryCount
+    kSetVersion, kGetString, kSaveChanges, kValueExists, kAddConnector, kEntryCount
   };
 
  private:

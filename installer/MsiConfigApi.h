@@ -23,5 +23,7 @@ using GetOrvoConfigBOOL = int (*)(const char16_t* key, const char16_t* name, int
 using SetVersion = void (*)(const char16_t* version);
 using SaveChanges = int (*)();
 using ValueExists = int (*)(const char16_t* key, const char16_t* name);
+// Registers the connector of a file (full path); the result is only logged.
+using AddConnector = int (*)(const char16_t* path);
 
 }  // namespace confapi

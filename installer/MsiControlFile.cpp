@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "installer/MsiFrame.h"
+#include "installer/MsiSystem.h"
 #include "installer/MsiText.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -63,13 +64,12 @@ bool StreamFileFromBinary(std::u16string_view key, const std::string& path) {
 
 bool CreateTempFile(std::string& path) {
   path.clear();
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = tmp && *tmp ? tmp : "/tmp";
-  if (::access(folder.c_str(), W_OK) != 0) {
+  const std::string folder = TempFolder();
+  if (folder.empty()) {
     Message(MB_ICONWARNING, u"GetTempPath failed.");
     return false;
   }
-  std::string pattern = folder + "/OrvoXXXXXX";
+  std::string pattern = folder + "OrvoXXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     Message(MB_ICONWARNING, u"GetTempFileName failed.");

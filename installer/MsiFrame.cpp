@@ -158,6 +158,18 @@ void ExpandReferences(std::u16string& text, bool escapes, bool removeBackslash, 
   Expand(text, escapes, removeBackslash, ignoreSquare, state);
 }
 
+std::u16string RawProperty(std::u16string_view name) {
+  std::u16string value;
+  GetProperty(name, value);
+  return value;
+}
+
+std::u16string PackageText(std::u16string_view name) {
+  std::u16string text;
+  GetProperty(name, text, true, true);
+  return text;
+}
+
 bool MsiGetProperty_Int(std::u16string_view name, int& value, int defaultValue) {
   std::u16string raw;
   const bool read = GetProperty(name, raw);

@@ -29,7 +29,8 @@ inline constexpr int MSI_MAX_EXPANSION_DEPTH = 8;
 inline constexpr int MSI_MAX_EXPANSION_READS = 256;
 
 // Message-box flags the library uses.
-inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4;
+inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+                          MB_YESNO = 0x4;
 inline constexpr unsigned MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
                           MB_ICONINFORMATION = 0x40;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x100, MB_TASKMODAL = 0x2000;
@@ -71,6 +72,10 @@ bool GetProperty(std::u16string_view name, std::u16string& value, bool expand = 
                  bool removeBackslash = false, bool ignoreSquare = false);
 // Expands "[name]" and "<name>" references in place (and "\" escapes when asked).
 void ExpandReferences(std::u16string& text, bool escapes, bool removeBackslash, bool ignoreSquare);
+// A property as it stands (empty when unreadable).
+std::u16string RawProperty(std::u16string_view name);
+// A message text of the package: references expanded, escapes treated.
+std::u16string PackageText(std::u16string_view name);
 bool MsiGetProperty_Int(std::u16string_view name, int& value, int defaultValue);
 bool GetPathProperty(std::u16string_view name, std::u16string& value);
 unsigned MsiSetProperty(std::u16string_view name, std::u16string_view value);

@@ -6,8 +6,6 @@
 namespace msiactions {
 namespace {
 
-constexpr std::u16string_view kSetupKey = u"Setup";
-
 bool DeleteTree(platform::RegistryRoot root, const std::u16string& subkey, int depth) {
   if (depth < MSI_MAX_KEY_DEPTH) {
     while (const auto child = platform::RegistrySubKeyAt(root, subkey, 0)) {
@@ -111,8 +109,8 @@ bool GetRecentPath(std::u16string_view name, std::u16string_view alternativeName
                    std::u16string* path) {
   WriteLog(u"GetRecentPath: Name=%s, AlternativeName=%s, LocPropertyName=%s", name, alternativeName, locationProperty);
   std::u16string found;
-  bool ok = !name.empty() && RegQuery_Path(kSetupKey, name, found);
-  if (!ok && !alternativeName.empty()) ok = RegQuery_Path(kSetupKey, alternativeName, found);
+  bool ok = !name.empty() && RegQuery_Path(MSI_SETUP_KEY, name, found);
+  if (!ok && !alternativeName.empty()) ok = RegQuery_Path(MSI_SETUP_KEY, alternativeName, found);
   if (!ok && !locationProperty.empty()) ok = GetPathProperty(locationProperty, found);
   if (!ok) found.clear();
   if (ok) WriteLog(u"GetRecentPath: Path=%s", found);

@@ -15,6 +15,9 @@ namespace msiactions {
 inline constexpr std::size_t MSI_REGISTRY_BUFFER = 2048;
 // Keys are deleted at most this deep (the system's own limit of key nesting).
 inline constexpr int MSI_MAX_KEY_DEPTH = 512;
+// The product's setup key (a subkey of the main key): builds, identity and folders of the
+// installation.
+inline constexpr std::u16string_view MSI_SETUP_KEY = u"Setup";
 
 struct RegistryKey {
   platform::RegistryRoot root = platform::RegistryRoot::LocalMachine;

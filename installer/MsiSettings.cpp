@@ -29,19 +29,6 @@ void WriteIni(std::u16string_view path, std::u16string_view section, std::u16str
 
 std::u16string Flag(bool set) { return set ? u"1" : u"0"; }
 
-std::u16string RawProperty(std::u16string_view name) {
-  std::u16string value;
-  GetProperty(name, value);
-  return value;
-}
-
-// A message text of the package: references expanded, escapes treated.
-std::u16string MessageText(std::u16string_view property) {
-  std::u16string text;
-  GetProperty(property, text, true, true);
-  return text;
-}
-
 void WriteVersionFile(std::u16string_view fileName, std::u16string_view section) {
   WriteLog(u"Write_VersionInf: %s", fileName);
   std::u16string path, features, clientSetup;
@@ -66,7 +53,7 @@ void RunRedistSection(std::u16string_view config, std::u16string_view section) {
     NextToken(cursor, argument, false, u',');
     // Formatted once here; the finished line reaches the program as it stands.
     const std::u16string commandLine = argument.empty() ? entry : Format(format, argument);
-    ShowProgressWindow(Format(MessageText(u"IDS_MSG_REDIST"), argument.empty() ? entry : argument));
+    ShowProgressWindow(Format(PackageText(u"IDS_MSG_REDIST"), argument.empty() ? entry : argument));
     Command(true, u"%s", commandLine);
     HideProgressWindow();
   }
@@ -211,10 +198,10 @@ bool Copy_NetClientSetup() {
     Message(MB_ICONINFORMATION, u"Copy_NetClientSetup: INSTALLDIR_CLIENTSETUP not found.");
     return false;
   }
-  ShowProgressWindow(MessageText(u"IDS_MSG_COPY_NETCLIENT"));
+  ShowProgressWindow(PackageText(u"IDS_MSG_COPY_NETCLIENT"));
   const bool copied = CopyFolder(source, target, u"*", COPY_OVERWRITE, kClientSetupExclusions);
   HideProgressWindow();
-  if (!copied) Message(MB_ICONWARNING, u"%s", Format(MessageText(u"IDS_ERR_COPY_NETCLIENTSETUP"), target));
+  if (!copied) Message(MB_ICONWARNING, u"%s", Format(PackageText(u"IDS_ERR_COPY_NETCLIENTSETUP"), target));
   return true;
 }
 
@@ -237,7 +224,7 @@ void InstallVCRedist() {
       const std::u16string path = Format(u"%s\\%s", source, file);
       WriteLog(u"VCRedist=%s", path);
       if (!Exist(path)) continue;
-      ShowProgressWindow(Format(MessageText(u"IDS_MSG_REDIST"), file));
+      ShowProgressWindow(Format(PackageText(u"IDS_MSG_REDIST"), file));
       // Quoted, so that a source folder with a blank stays one program path.
       Command(true, u"\"%s\" /q", path);
       HideProgressWindow();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -204,6 +205,22 @@ bool IsFolderEmpty(std::u16string_view folder) {
   return !mapped || !ListFolder(*mapped, entries) || entries.empty();
 }
 
+bool DeleteOneFile(std::u16string_view path) {
+  const auto mapped = Mapped(path);
+  if (!mapped) return false;
+  struct stat existing {};
+  if (::lstat(mapped->c_str(), &existing) != 0 || S_ISDIR(existing.st_mode)) return false;
+  return ::unlink(mapped->c_str()) == 0;
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = tmp && *tmp ? tmp : "/tmp";
+  if (::access(folder.c_str(), W_OK) != 0) return {};
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
 std::vector<std::u16string> FindFiles(std::u16string_view folder, std::u16string_view pattern) {
   const auto mapped = Mapped(folder);
   std::vector<Entry> entries;
@@ -332,6 +349,17 @@ bool ProcessList(std::u16string_view path) {
   ::closedir(processes);
   return found;
 }
+
+namespace {
+void (*g_pause)() = nullptr;
+}  // namespace
+
+void PauseOneSecond() {
+  if (g_pause) g_pause();
+  else ::sleep(1);
+}
+
+void SetPauseForTests(void (*pause)()) { g_pause = pause; }
 
 bool GetWindowsVersion(platform::WindowsVersion& version) {
   version = {};

@@ -29,6 +29,10 @@ bool CopyOneFile(std::u16string_view source, std::u16string_view target, bool ov
 bool CopyFolder(std::u16string_view source, std::u16string_view target, std::u16string_view pattern, unsigned flags,
                 std::u16string_view exclusions);
 bool IsFolderEmpty(std::u16string_view folder);
+// Deletes one file (a read-only one too); false when it could not be deleted.
+bool DeleteOneFile(std::u16string_view path);
+// The user's temporary folder on this machine, ending in "/"; empty when there is none to write.
+std::string TempFolder();
 // Names of the files (not folders) of a folder that match a file-name pattern ("*" any run, "?"
 // one character, letter case ignored), in name order; none when the folder cannot be read.
 std::vector<std::u16string> FindFiles(std::u16string_view folder, std::u16string_view pattern);
@@ -50,6 +54,11 @@ void Command(bool hide, std::u16string_view format, const Args&... args) {
 // True when a running process has the program or library of that path mapped; an empty path
 // writes all processes and their files to the log.
 bool ProcessList(std::u16string_view path);
+
+// Waits a second while a program ends. Tests replace the wait so that a run of pauses takes no
+// time; null restores it.
+void PauseOneSecond();
+void SetPauseForTests(void (*pause)());
 
 bool GetWindowsVersion(platform::WindowsVersion& version);
 bool Is_WinServer2003_SP0();

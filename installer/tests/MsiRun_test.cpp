@@ -78,4 +78,41 @@ TEST_F(MsiRun, UnknownActionRunsNothingAndChangesNothing) {
   EXPECT_EQ(Run({m_dir + "/missing.ini", "DebugHelper"}), 1);
 }
 
+// A whole installation as the installer runs it: the actions of the user-interface and the
+// execution sequence one after another, then the removal.
+TEST_F(MsiRun, FirstInstallationThenRemovalOfASingleSeat) {
+  const std::string description = m_dir + "/install.ini";
+  const std::string package =
+      "[Properties]\nUILevel=2\nRegMain=SOFTWARE\\Maker\\Product\\2010\nCLIENT_SERVER=0\nSINGLE=1\n"
+      "ID_Typ_EP=EP\nID_Typ_MC=MC\nDNVer=\nCHECK_EMPTY=1\nXML_Group=Orvo\nXML_Name=orvo.xml\nBuildNo=5.2\n"
+      "[Directories]\nINSTALLDIR=C:\\Prog\\\nINSTALLDIR_CONFIG=C:\\Config\\\nINSTALLDIR_CONNECTOREN=C:\\Conn\\\n"
+      "[Binary]\nRegInf=" MSI_TEST_DATA "/actions/control.ini\nKeys=" MSI_TEST_DATA "/actions/keys.txt\n"
+      "[Drives]\nC=fixed,c\n[System]\nComputerName=PC1\n";
+  WriteFile("install.ini", package);
+  msitest::InstallFakeConfig(m_dir + "/c/Config");
+  msitest::WriteCallRecorder(m_dir, "c/Tools/rec");
+  WriteFile("c/Prog/start.cfg", "");
+  WriteFile("c/Conn/a.con", "a");
+  ASSERT_EQ(Run({"--log", m_dir + "/install.log", description, "SetProperties", "SetProperties2", "CheckRequirements",
+                 "IsValidTargetPath", "CheckDNVer", "SetRecentValues", "ProductEnd"}),
+            0)
+      << ReadWholeFile(m_dir + "/stderr.txt");
+  platform::Profile saved(platform::ProfileNames::Exact);
+  ASSERT_TRUE(saved.Load(description));
+  const std::pair<const char16_t*, const char16_t*> expected[] = {
+      {u"ID_TYP", u"EP"}, {u"InvalidTargetPath", u"1"}, {u"DNVER_OK", u"1"}, {u"ApplicationUsers", u"OnlyCurrentUser"}};
+  for (const auto& [name, value] : expected)
+    EXPECT_EQ(saved.Get(u"Properties", name).value_or(u"(none)"), value) << platform::ToUtf8(name);
+  EXPECT_EQ(msitest::RecordedCalls(m_dir), (std::vector<std::string>{"rec|register|", "rec|post|"}));
+  EXPECT_NE(ReadWholeFile(m_dir + "/c/Prog/start.cfg").find("tendiro.exe"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(m_dir + "/c/Config/conf.calls").find("AddConnector(C:\\Conn\\a.con)"), std::string::npos);
+
+  std::filesystem::remove(m_dir + "/calls.txt");
+  WriteFile("remove.ini", "[Properties]\nREMOVE=ALL\n" + package.substr(std::string("[Properties]\n").size()));
+  ASSERT_EQ(Run({"--log", m_dir + "/remove.log", m_dir + "/remove.ini", "CheckRequirements", "UnRegister",
+                 "ProductEnd"}),
+            0);
+  EXPECT_EQ(msitest::RecordedCalls(m_dir), std::vector<std::string>{"rec|unregister|"});
+}
+
 }  // namespace

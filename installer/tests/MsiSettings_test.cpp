@@ -240,19 +240,11 @@ TEST_F(MsiSettings, FailedOrImpossibleClientSetupCopyIsShown) {
   }
 }
 
-// A program that appends its name and arguments, each followed by "|", as one line to calls.txt
-// in the test's folder.
-void WriteRecorder(const std::string& dir, const std::string& relative) {
-  const std::string path = dir + "/" + relative;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << "#!/bin/sh\n{ printf '%s|' \"$(basename \"$0\")\"; printf '%s|' \"$@\"; echo; } >> '" << dir
-                      << "/calls.txt'\n";
-  ::chmod(path.c_str(), 0755);
-}
+using msitest::WriteCallRecorder;
 
 class MsiRedist : public MsiSettings {
  protected:
-  std::vector<std::string> Calls() const { return msitest::ReadLines(m_dir + "/calls.txt"); }
+  std::vector<std::string> Calls() const { return msitest::RecordedCalls(m_dir); }
 };
 
 TEST_F(MsiRedist, InstCfgWinsAndRunsTheSectionOfTheWindowsKind) {
@@ -265,9 +257,9 @@ TEST_F(MsiRedist, InstCfgWinsAndRunsTheSectionOfTheWindowsKind) {
     SCOPED_TRACE(std::string("Wow64=") + c.wow64);
     std::filesystem::remove(m_dir + "/calls.txt");
     LoadPackage("VCRedistName=vcredist*.exe\n", "", std::string("Wow64=") + c.wow64 + "\n");
-    WriteRecorder(m_dir, "c/Tools/rec");
-    WriteRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
-    WriteRecorder(m_dir, "c/Source Dir/pkg 1.exe");
+    WriteCallRecorder(m_dir, "c/Tools/rec");
+    WriteCallRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
+    WriteCallRecorder(m_dir, "c/Source Dir/pkg 1.exe");
     WriteFile("c/Source Dir/inst.cfg",
               "[Inst]\n"
               "1=C:\\Tools\\rec first\n"
@@ -286,8 +278,8 @@ TEST_F(MsiRedist, InstCfgWinsAndRunsTheSectionOfTheWindowsKind) {
 
 TEST_F(MsiRedist, PackagesByNameRunQuotedFromAFolderWithABlank) {
   LoadPackage("VCRedistName=vcredist*.exe;;missing*.exe;NOTES.TXT\n");
-  WriteRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
-  WriteRecorder(m_dir, "c/Source Dir/VCREDIST_x64.EXE");
+  WriteCallRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
+  WriteCallRecorder(m_dir, "c/Source Dir/VCREDIST_x64.EXE");
   WriteFile("c/Source Dir/notes.txt", "not a program");
   WriteFile("c/Source Dir/vcredist.exe.d/inner", "a folder is no package");
   msiactions::InstallVCRedist();
@@ -302,7 +294,7 @@ TEST_F(MsiRedist, NothingToRunWithoutSourceOrNames) {
   for (const char* properties : {"SOURCE_DIR=\nVCRedistName=*.exe\n", "VCRedistName=\n"}) {
     SCOPED_TRACE(properties);
     LoadPackage(properties);
-    WriteRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
+    WriteCallRecorder(m_dir, "c/Source Dir/vcredist_x86.exe");
     msiactions::InstallVCRedist();
     EXPECT_TRUE(Calls().empty());
   }

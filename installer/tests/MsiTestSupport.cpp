@@ -62,6 +62,13 @@ int MsiTest::BoxesShown() const {
   return boxes;
 }
 
+bool MsiTest::BoxShown(std::string_view text) const {
+  const std::string wanted = ", Text=" + std::string(text) + ", Answer=";
+  for (const std::string& line : LogTexts())
+    if (line.starts_with("MessageBox: ") && line.find(wanted) != std::string::npos) return true;
+  return false;
+}
+
 std::string MsiTest::Property(std::u16string_view name) const {
   return platform::ToUtf8(m_session.Property(name).value_or(u""));
 }
@@ -89,6 +96,18 @@ std::vector<std::string> ReadLines(const std::string& path) {
   }
   return lines;
 }
+
+void WriteCallRecorder(const std::string& dir, const std::string& relative, const std::string& extra) {
+  const std::string path = dir + "/" + relative;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << "#!/bin/sh\n{ printf '%s|' \"$(basename \"$0\")\"; printf '%s|' \"$@\"; echo; } >> '" << dir
+                      << "/calls.txt'\n"
+                      << extra;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec);
+}
+
+std::vector<std::string> RecordedCalls(const std::string& dir) { return ReadLines(dir + "/calls.txt"); }
 
 void InstallFakeConfig(const std::string& folder) {
   std::filesystem::remove_all(folder);  // no calls, values or failures of an earlier case

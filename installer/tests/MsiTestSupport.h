@@ -28,6 +28,8 @@ class MsiTest : public testing::Test {
   bool Logged(std::string_view text) const;
   // Number of message boxes the installation was asked to show.
   int BoxesShown() const;
+  // True when a message box showed exactly this text.
+  bool BoxShown(std::string_view text) const;
   std::string Property(std::u16string_view name) const;
   // Writes a file under the test's folder (folders created).
   void WriteFile(const std::string& relative, std::string_view content) const;
@@ -43,6 +45,12 @@ class MsiTest : public testing::Test {
 std::string ReadWholeFile(const std::string& path);
 // The lines of a file, without their line ends; none for a missing file.
 std::vector<std::string> ReadLines(const std::string& path);
+
+// A program at `relative` below `dir` that appends its name and arguments, each followed by "|",
+// as one line to calls.txt in `dir`; `extra` is shell text run after that.
+void WriteCallRecorder(const std::string& dir, const std::string& relative, const std::string& extra = "");
+// The lines of calls.txt in `dir`.
+std::vector<std::string> RecordedCalls(const std::string& dir);
 
 // Copies the fakes of the configuration library (libconf.so, libconfd.so) into a folder below the
 // test's folder. They record their calls in "conf.calls" there and keep their values in the

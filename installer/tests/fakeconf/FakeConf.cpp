@@ -118,3 +118,12 @@ CONF_ENTRY int ValueExists(const char16_t* key, const char16_t* name) {
   Record(u"ValueExists(" + Text(key) + u"," + Text(name) + u")");
   return Store().Get(Text(key), Text(name)) ? 1 : 0;
 }
+
+// The release build registers connectors; the debug build has no such entry point, so the
+// installer's warning for a missing one can be seen.
+#ifndef FAKE_CONF_DEBUG
+CONF_ENTRY int AddConnector(const char16_t* path) {
+  Record(u"AddConnector(" + Text(path) + u")");
+  return Answer("AddConnector") ? 7 : 0;
+}
+#endif
