@@ -1,7 +1,8 @@
 #include "print/report/fonts/Encodings.h"
 
+#include <string_view>
+
 #include "print/report/Conversions.h"
-#include "print/report/IDManager.h"
 #include "print/report/ReportXML.h"
 #include "print/report/fonts/EncodingTables.h"
 

@@ -10,6 +10,7 @@
 
 #include "print/report/IDManager.h"
 #include "print/report/fonts/EncodingTables.h"
+#include "print/report/fonts/tests/FontTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport::fonts {
@@ -140,14 +141,7 @@ TEST(EncodingInformation, StartsEmptyAndIgnoresCodesOutsideItsTable) {
   EXPECT_EQ(Utf8(encoding.GetInternalName()), "");
   EXPECT_FALSE(encoding.GetStandardEncoding());
   EXPECT_EQ(encoding.GetUnicodeAt(65), 0);
-  for (int code : {-1, 256, 100000}) {
-    encoding.SetUnicodeAt(code, 0x41);
-    encoding.SetCharNameAt(code, u"A");
-    EXPECT_EQ(encoding.GetUnicodeAt(code), 0) << code;
-    EXPECT_EQ(Utf8(encoding.GetCharNameAt(code)), "") << code;
-  }
-  encoding.SetCharNameAt(3, nullptr);
-  EXPECT_EQ(Utf8(encoding.GetCharNameAt(3)), "");
+  test::ExpectOnlySingleByteCodesKept(encoding);
 }
 
 // The children of a saved element as "name=text" lines.

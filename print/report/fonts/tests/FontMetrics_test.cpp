@@ -10,6 +10,7 @@
 #include "print/report/fonts/EncodingTables.h"
 #include "print/report/fonts/Encodings.h"
 #include "print/report/fonts/FontData.h"
+#include "print/report/fonts/tests/FontTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport::fonts {
@@ -149,14 +150,7 @@ TEST(FontMetrics, IgnoresCodesOutsideItsTables) {
     metrics.SetWidthAt(code, 9);
     EXPECT_EQ(metrics.GetWidthAt(code), 0) << code;
   }
-  for (int code : {-1, 256}) {
-    metrics.SetUnicodeAt(code, 0x41);
-    metrics.SetCharNameAt(code, u"A");
-    EXPECT_EQ(metrics.GetUnicodeAt(code), 0) << code;
-    EXPECT_EQ(Utf8(metrics.GetCharNameAt(code)), "") << code;
-  }
-  metrics.SetCharNameAt(65, nullptr);
-  EXPECT_EQ(Utf8(metrics.GetCharNameAt(65)), "");
+  test::ExpectOnlySingleByteCodesKept(metrics);
 }
 
 TEST(FontMetrics, ConvertsDesignUnitsRoundingHalvesAwayFromZero) {
