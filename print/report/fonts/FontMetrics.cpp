@@ -1,0 +1,226 @@
+#include "print/report/fonts/FontMetrics.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "print/report/fonts/EncodingTables.h"
+#include "print/report/fonts/FontData.h"
+
+namespace {
+
+// PDF font-descriptor flags.
+constexpr int kFixedPitch = 1;
+constexpr int kSymbolic = 4;
+constexpr int kNonsymbolic = 32;
+constexpr int kItalic = 64;
+constexpr int kSmallCap = 0x20000;
+constexpr int kForceBold = 0x40000;
+// A vertical stem wider than this counts as a bold design.
+constexpr int kBoldStemV = 135;
+
+template <class Record>
+Record* RecordAt(const std::vector<std::unique_ptr<Record>>& records, int index) {
+  return index >= 0 && index < static_cast<int>(records.size()) ? records[index].get() : nullptr;
+}
+
+template <class Record>
+void AddRecord(std::vector<std::unique_ptr<Record>>& records, Record* record) {
+  if (record) records.emplace_back(record);
+}
+
+}  // namespace
+
+CFontMetrics::CFontMetrics() : m_widths(kCodeCount, 0) {
+  m_ownedFontData = std::make_unique<CFontData>();
+  m_fontData = m_ownedFontData.get();
+  for (uint16_t glyph = 0; glyph < 3; ++glyph) {
+    m_usedGlyphs[glyph] = glyph;
+    m_subsetGlyphs[glyph] = glyph;
+  }
+  SetWinAnsiEncoding();
+}
+
+CFontMetrics::~CFontMetrics() = default;
+
+void CFontMetrics::SetBase14Font(bool base14) {
+  m_base14Font = base14;
+  if (base14) m_fontEmbedding = EmbedNone;
+}
+
+void CFontMetrics::SetCJKFont(bool cjk) {
+  m_cjkFont = cjk;
+  if (cjk) m_fontEmbedding = EmbedNone;
+}
+
+void CFontMetrics::SetFontEmbedding(FontEmbedding embedding) { m_fontEmbedding = m_base14Font ? EmbedNone : embedding; }
+
+int CFontMetrics::EffectiveCode(int code) const {
+  return m_symbolFont && code < kSymbolCodeBase ? code + kSymbolCodeBase : code;
+}
+
+void CFontMetrics::SetWidthAt(int code, uint16_t width) {
+  if (code >= 0 && code < kCodeCount) m_widths[code] = width;
+}
+
+uint16_t CFontMetrics::GetWidthAt(int code) const {
+  if (code < 0 || code >= kCodeCount) return 0;
+  return m_widths[EffectiveCode(code)];
+}
+
+CFontData* CFontMetrics::GetFontData() const {
+  return m_unicodeFont && m_subsetFontData ? m_subsetFontData.get() : m_fontData;
+}
+
+void CFontMetrics::SetFontData(CFontData* data, bool owned) {
+  if (data == m_fontData) {
+    // The same program again: only its ownership changes.
+    if (!owned) static_cast<void>(m_ownedFontData.release());
+    else if (!m_ownedFontData) m_ownedFontData.reset(data);
+    return;
+  }
+  m_ownedFontData.reset(owned ? data : nullptr);
+  m_fontData = data;
+}
+
+void CFontMetrics::SetUnicodeAt(int code, uint16_t value) {
+  if (ValidSingleByteCode(code)) m_unicodes[code] = value;
+}
+
+uint16_t CFontMetrics::GetUnicodeAt(int code) const { return ValidSingleByteCode(code) ? m_unicodes[code] : 0; }
+
+void CFontMetrics::SetCharNameAt(int code, const char16_t* name) {
+  if (ValidSingleByteCode(code)) m_charNames[code] = name ? name : u"";
+}
+
+const char16_t* CFontMetrics::GetCharNameAt(int code) const {
+  return ValidSingleByteCode(code) ? m_charNames[code].c_str() : u"";
+}
+
+void CFontMetrics::SetSingleByteEncoding(const char16_t* name, bool cp1250) {
+  const orvoreport::fonts::GlyphTable& table =
+      cp1250 ? orvoreport::fonts::kWinAnsi1250Glyphs : orvoreport::fonts::kWinAnsi1252Glyphs;
+  for (int code = 0; code < kSingleByteCodes; ++code) {
+    m_unicodes[code] = table[code].unicode;
+    m_charNames[code] = table[code].name;
+  }
+  m_encoding = name;
+}
+
+void CFontMetrics::SetWinAnsiEncoding() { SetSingleByteEncoding(orvoreport::fonts::kWinAnsi1252Name, false); }
+
+void CFontMetrics::SetCP1250Encoding() { SetSingleByteEncoding(orvoreport::fonts::kWinAnsi1250Name, true); }
+
+void CFontMetrics::InitFontInformation() {
+  m_fontType = Type1Font;
+  m_flags = 0;
+  m_ascender = 800;
+  m_descender = -200;
+  m_capHeight = 700;
+  m_xHeight = 0;
+  m_fixedPitch = false;
+  m_italicAngle = 0;
+  m_bbox = {-50, -200, 1000, 900};
+  m_stemV = 0;
+  m_stemH = 0;
+  m_underlinePosition = -100;
+  m_underlineThickness = 50;
+  m_encoding = orvoreport::fonts::kWinAnsi1252Name;
+}
+
+void CFontMetrics::BuildFontDescriptorFlag() {
+  const std::u16string_view name = m_baseFont;
+  int flags = 0;
+  if (m_fixedPitch) flags |= kFixedPitch;
+  if (m_encodingScheme == u"AdobeStandardEncoding" || m_encoding == orvoreport::fonts::kWinAnsi1252Name)
+    flags |= kNonsymbolic;
+  else
+    flags |= kSymbolic;
+  if (m_italicAngle < 0) flags |= kItalic;
+  if (name.find(u"Caps") != std::u16string_view::npos || name.ends_with(u"SC")) flags |= kSmallCap;
+  if (name.find(u"Bold") != std::u16string_view::npos || m_stemV > kBoldStemV) flags |= kForceBold;
+  m_flags = flags;
+}
+
+float CFontMetrics::GetEffectiveFontHeight(float size) const { return (m_bbox[3] - m_bbox[1]) / 1000 * size; }
+
+int CFontMetrics::ConvertTTToPDF(int value) const {
+  if (m_unitsPerEm == 0) return -1;
+  const float x = static_cast<float>(static_cast<double>(value) * 1000 / m_unitsPerEm);
+  return static_cast<int>(x < 0 ? std::ceil(x - 0.5f) : std::floor(x + 0.5f));
+}
+
+void CFontMetrics::AnsiToUnicode(const char* text, char16_t* buffer, std::size_t size) {
+  if (!buffer || size == 0) return;
+  std::size_t i = 0;
+  // Through int8_t, not char, whose signedness differs between targets.
+  for (; text && text[i] && i + 1 < size; ++i)
+    buffer[i] = static_cast<char16_t>(static_cast<int8_t>(static_cast<unsigned char>(text[i])));
+  buffer[i] = 0;
+}
+
+void CFontMetrics::AddFontCharMetricsInfo(CFontCharMetricsInfo* record) { AddRecord(m_charMetrics, record); }
+CFontCharMetricsInfo* CFontMetrics::GetFontCharMetricsAt(int index) const { return RecordAt(m_charMetrics, index); }
+void CFontMetrics::AddFontTrackKerningData(CFontTrackKerningData* record) { AddRecord(m_trackKerning, record); }
+CFontTrackKerningData* CFontMetrics::GetFontTrackKerningDataAt(int index) const {
+  return RecordAt(m_trackKerning, index);
+}
+void CFontMetrics::AddFontPairKerningData(CFontPairKerningData* record) { AddRecord(m_pairKerning, record); }
+CFontPairKerningData* CFontMetrics::GetFontPairKerningDataAt(int index) const { return RecordAt(m_pairKerning, index); }
+void CFontMetrics::AddFontCompCharData(CFontCompCharData* record) { AddRecord(m_compChars, record); }
+CFontCompCharData* CFontMetrics::GetFontCompCharDataAt(int index) const { return RecordAt(m_compChars, index); }
+
+void CFontMetrics::AddLocalizedFontName(const char16_t* name) {
+  if (name && *name) m_localizedNames.emplace_back(name);
+}
+
+int CFontMetrics::FindLocalizedFontName(const char16_t* name) const {
+  if (!name) return -1;
+  if (*name == u'@') ++name;  // vertical-writing form of the name
+  if (!*name) return -1;
+  for (std::size_t i = 0; i < m_localizedNames.size(); ++i) {
+    if (m_localizedNames[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const char16_t* CFontMetrics::GetLocalizedFontNameAt(int index) const {
+  return index >= 0 && index < GetLocalizedFontNameCount() ? m_localizedNames[index].c_str() : u"";
+}
+
+void CFontMetrics::AddUnicodeToGlyphIndex(uint16_t code, uint16_t glyph) { m_codeToGlyph.emplace(code, glyph); }
+
+bool CFontMetrics::FindGlyphIndex(uint16_t code, uint16_t& glyph) const {
+  const auto found = m_codeToGlyph.find(static_cast<uint16_t>(EffectiveCode(code)));
+  if (found == m_codeToGlyph.end()) return false;
+  glyph = found->second;
+  return true;
+}
+
+bool CFontMetrics::FindUsedGlyphIndex(uint16_t glyph, uint16_t& subsetGlyph) const {
+  const auto found = m_usedGlyphs.find(glyph);
+  if (found == m_usedGlyphs.end()) return false;
+  subsetGlyph = found->second;
+  return true;
+}
+
+uint16_t CFontMetrics::MapChar(uint16_t code) {
+  if (m_fontEmbedding != EmbedSubset) return code;
+  uint16_t glyph = 0;
+  if (!FindGlyphIndex(code, glyph)) glyph = 0;
+  uint16_t subsetGlyph = 0;
+  if (FindUsedGlyphIndex(glyph, subsetGlyph)) return subsetGlyph;
+  // Subset numbers are 16-bit; a font that uses up all of them shows the rest as glyph 0.
+  if (m_nextSubsetGlyph >= kCodeCount) return 0;
+  subsetGlyph = static_cast<uint16_t>(m_nextSubsetGlyph++);
+  m_usedGlyphs[glyph] = subsetGlyph;
+  m_subsetGlyphs[subsetGlyph] = glyph;
+  return subsetGlyph;
+}
+
+// Widths of subset glyphs and the CIDToGIDMap come from a TrueType file's horizontal metrics and
+// cmap. Metrics without one (GetTTFile null) have neither: no width, and the buffer stays as the
+// caller filled it.
+int CFontMetrics::GetWidthOfUsedGlyph([[maybe_unused]] uint16_t subsetGlyph) const { return 0; }
+
+void CFontMetrics::ConvertAllCodesToGlyphIDs([[maybe_unused]] unsigned char* buffer,
+                                             [[maybe_unused]] int length) const {}
