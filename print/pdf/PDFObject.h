@@ -72,7 +72,7 @@ class ORVOPDF_API CPDFObject {
 // The body of a stream object as it is written: when the writer compresses, packed with zlib's
 // compress into a buffer of the body's length x 1.001 + 12; when that fails, the body as it is,
 // and compression is switched off for the rest of the document.
-class ORVOPDF_API CPDFStreamBody {
+class CPDFStreamBody {
  public:
   CPDFStreamBody(const unsigned char* body, int length);
   const unsigned char* GetData() const { return m_pCompressed ? m_pCompressed.get() : m_pBody; }
@@ -88,7 +88,7 @@ class ORVOPDF_API CPDFStreamBody {
 // zlib's compress, replaceable for tests (null restores zlib).
 using PDFCompressFunction = int (*)(unsigned char* dest, unsigned long* destLength, const unsigned char* source,
                                     unsigned long sourceLength);
-ORVOPDF_API void SetPDFCompressFunction(PDFCompressFunction function);
+void SetPDFCompressFunction(PDFCompressFunction function);
 
 // The file offset of every object number. Offsets are 64-bit: a PDF may pass 2 GB.
 class ORVOPDF_API CObjectOffsets {

@@ -1,0 +1,152 @@
+// The PDF writer's formatter on content-stream lines: 1,000,000 lines of "%f %f %f %f re" and of
+// "/F%d %f Tf" with FormatPDFData into one reused buffer, beside snprintf with the same formats
+// under the C locale (the C library's floor). Values vary, so no line repeats the previous one's
+// work. After the benchmarks a table gives lines per second, the ratio to the floor and the heap
+// allocations per line (none are expected: the buffer keeps its capacity).
+//
+// Run the Release build: build-rel/bench/print_pdf_format_bench.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "print/pdf/PDFFormat.h"
+#include "print/report/SetLocaleSwitch.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+constexpr int kLines = 1000000;
+
+std::vector<float> Values() {
+  std::vector<float> values(kLines + 4);
+  for (int i = 0; i < kLines + 4; ++i) values[i] = static_cast<float>(static_cast<long long>(i) * 7919 % 841890) / 1000.0f;
+  return values;
+}
+
+struct Result {
+  double seconds = 0;
+  double allocationsPerLine = 0;
+};
+std::map<std::string, Result> g_results;
+
+void Record(benchmark::State& state, const std::string& name, long allocations) {
+  Result& r = g_results[name];
+  r.allocationsPerLine = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kLines);
+  state.counters["ns/line"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+void Rectangle(benchmark::State& state) {
+  const std::vector<float> v = Values();
+  std::string line;
+  line.reserve(128);
+  const long before = g_allocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      FormatPDFData(line, "%f %f %f %f re", v[i], v[i + 1], v[i + 2], v[i + 3]);
+      benchmark::DoNotOptimize(line.data());
+    }
+  }
+  Record(state, "rectangle FormatPDFData", g_allocations - before);
+}
+
+void RectangleSnprintf(benchmark::State& state) {
+  const std::vector<float> v = Values();
+  char line[512];
+  CSetLocaleSwitch c;
+  const long before = g_allocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(line, sizeof line, "%f %f %f %f re", static_cast<double>(v[i]), static_cast<double>(v[i + 1]),
+                    static_cast<double>(v[i + 2]), static_cast<double>(v[i + 3]));
+      benchmark::DoNotOptimize(line);
+    }
+  }
+  Record(state, "rectangle snprintf", g_allocations - before);
+}
+
+void Font(benchmark::State& state) {
+  const std::vector<float> v = Values();
+  std::string line;
+  line.reserve(128);
+  const long before = g_allocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      FormatPDFData(line, "/F%d %f Tf", i & 15, v[i]);
+      benchmark::DoNotOptimize(line.data());
+    }
+  }
+  Record(state, "font FormatPDFData", g_allocations - before);
+}
+
+void FontSnprintf(benchmark::State& state) {
+  const std::vector<float> v = Values();
+  char line[512];
+  CSetLocaleSwitch c;
+  const long before = g_allocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(line, sizeof line, "/F%d %f Tf", i & 15, static_cast<double>(v[i]));
+      benchmark::DoNotOptimize(line);
+    }
+  }
+  Record(state, "font snprintf", g_allocations - before);
+}
+
+BENCHMARK(Rectangle)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RectangleSnprintf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Font)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FontSnprintf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps the mean real time of each run for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const char* key = name.rfind("RectangleSnprintf", 0) == 0 ? "rectangle snprintf"
+                        : name.rfind("Rectangle", 0) == 0       ? "rectangle FormatPDFData"
+                        : name.rfind("FontSnprintf", 0) == 0    ? "font snprintf"
+                                                                : "font FormatPDFData";
+      g_results[key].seconds = run.GetAdjustedRealTime() / 1e3;  // milliseconds per iteration
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("\n%-26s %14s %10s %14s\n", "lines", "lines/s", "to floor", "allocs/line");
+  bool within = true;
+  for (const char* kind : {"rectangle", "font"}) {
+    const Result& ours = g_results[std::string(kind) + " FormatPDFData"];
+    const Result& floor = g_results[std::string(kind) + " snprintf"];
+    const double ratio = ours.seconds / floor.seconds;
+    within = within && ratio <= 1.5 && ours.allocationsPerLine == 0;
+    std::printf("%-26s %14.0f %10.2f %14.3f\n", (std::string(kind) + " FormatPDFData").c_str(), kLines / ours.seconds,
+                ratio, ours.allocationsPerLine);
+    std::printf("%-26s %14.0f %10s %14.3f\n", (std::string(kind) + " snprintf").c_str(), kLines / floor.seconds, "1.00",
+                floor.allocationsPerLine);
+  }
+  return within ? 0 : 2;
+}
