@@ -36,68 +36,55 @@ struct Result {
 };
 std::map<std::string, Result> g_results;
 
-void Record(benchmark::State& state, const std::string& name, long allocations) {
-  Result& r = g_results[name];
-  r.allocationsPerLine = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kLines);
+// Runs `line` for each of the lines and records the allocations it made under `name`.
+template <class Line>
+void RunLines(benchmark::State& state, const char* name, Line&& line) {
+  const std::vector<float> v = Values();
+  const long before = g_allocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kLines; ++i) line(v.data() + i, i);
+  }
+  g_results[name].allocationsPerLine =
+      static_cast<double>(g_allocations - before) / (static_cast<double>(state.iterations()) * kLines);
   state.counters["ns/line"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
 }
 
 void Rectangle(benchmark::State& state) {
-  const std::vector<float> v = Values();
   std::string line;
   line.reserve(128);
-  const long before = g_allocations;
-  for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) {
-      FormatPDFData(line, "%f %f %f %f re", v[i], v[i + 1], v[i + 2], v[i + 3]);
-      benchmark::DoNotOptimize(line.data());
-    }
-  }
-  Record(state, "rectangle FormatPDFData", g_allocations - before);
+  RunLines(state, "rectangle FormatPDFData", [&](const float* v, int) {
+    FormatPDFData(line, "%f %f %f %f re", v[0], v[1], v[2], v[3]);
+    benchmark::DoNotOptimize(line.data());
+  });
 }
 
 void RectangleSnprintf(benchmark::State& state) {
-  const std::vector<float> v = Values();
   char line[512];
   CSetLocaleSwitch c;
-  const long before = g_allocations;
-  for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) {
-      std::snprintf(line, sizeof line, "%f %f %f %f re", static_cast<double>(v[i]), static_cast<double>(v[i + 1]),
-                    static_cast<double>(v[i + 2]), static_cast<double>(v[i + 3]));
-      benchmark::DoNotOptimize(line);
-    }
-  }
-  Record(state, "rectangle snprintf", g_allocations - before);
+  RunLines(state, "rectangle snprintf", [&](const float* v, int) {
+    std::snprintf(line, sizeof line, "%f %f %f %f re", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                  static_cast<double>(v[2]), static_cast<double>(v[3]));
+    benchmark::DoNotOptimize(line);
+  });
 }
 
 void Font(benchmark::State& state) {
-  const std::vector<float> v = Values();
   std::string line;
   line.reserve(128);
-  const long before = g_allocations;
-  for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) {
-      FormatPDFData(line, "/F%d %f Tf", i & 15, v[i]);
-      benchmark::DoNotOptimize(line.data());
-    }
-  }
-  Record(state, "font FormatPDFData", g_allocations - before);
+  RunLines(state, "font FormatPDFData", [&](const float* v, int i) {
+    FormatPDFData(line, "/F%d %f Tf", i & 15, v[0]);
+    benchmark::DoNotOptimize(line.data());
+  });
 }
 
 void FontSnprintf(benchmark::State& state) {
-  const std::vector<float> v = Values();
   char line[512];
   CSetLocaleSwitch c;
-  const long before = g_allocations;
-  for (auto _ : state) {
-    for (int i = 0; i < kLines; ++i) {
-      std::snprintf(line, sizeof line, "/F%d %f Tf", i & 15, static_cast<double>(v[i]));
-      benchmark::DoNotOptimize(line);
-    }
-  }
-  Record(state, "font snprintf", g_allocations - before);
+  RunLines(state, "font snprintf", [&](const float* v, int i) {
+    std::snprintf(line, sizeof line, "/F%d %f Tf", i & 15, static_cast<double>(v[0]));
+    benchmark::DoNotOptimize(line);
+  });
 }
 
 BENCHMARK(Rectangle)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -8,6 +8,7 @@
 
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/tests/PDFTestSupport.h"
+#include "print/xml/tests/XMLTestSupport.h"
 #include "print/report/PFException.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/tests/ReportTestSupport.h"
@@ -15,10 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using orvopdf::test::ReadAll;
-using orvopdf::test::TempFolder;
-using orvopdf::test::Wide;
-using orvopdf::test::WriteFile;
+using orvoxmln::test::ReadFile;
+using orvoxmln::test::TempFolder;
+using orvoxmln::test::Utf16;
+using orvoxmln::test::WriteFile;
 
 // A device that takes `budget` bytes and then fails as a full disk does.
 class FailingFileStream : public CFileOutputStream {
@@ -54,16 +55,16 @@ TEST(CFileOutputStream, ReplacesTheTargetOnlyAtClose) {
   TempFolder folder;
   const std::string target = folder.File("report.pdf");
   WriteFile(target, "old content");
-  CFileOutputStream stream(Wide(target).c_str());
+  CFileOutputStream stream(Utf16(target).c_str());
   ASSERT_TRUE(stream.isopen());
   EXPECT_EQ(stream.write("%PDF-1.3\n", 9), 9);
   EXPECT_EQ(stream.tell(), 9);
   EXPECT_TRUE(stream.flush());
-  EXPECT_EQ(ReadAll(target), "old content");  // the old file stands until the close
+  EXPECT_EQ(ReadFile(target), "old content");  // the old file stands until the close
   EXPECT_TRUE(stream.close());
   EXPECT_FALSE(stream.isopen());
-  EXPECT_EQ(ReadAll(target), "%PDF-1.3\n");
-  EXPECT_EQ(folder.Entries(), 1);
+  EXPECT_EQ(ReadFile(target), "%PDF-1.3\n");
+  EXPECT_EQ(folder.Listing(), "report.pdf");
   EXPECT_TRUE(stream.close());  // the print generator closes once more
 }
 
@@ -73,7 +74,7 @@ TEST(CFileOutputStream, ShortWriteKeepsThePreviousFile) {
     const std::string target = folder.File("report.pdf");
     WriteFile(target, "previous");
     FailingFileStream stream(budget);
-    ASSERT_TRUE(stream.open(Wide(target).c_str()));
+    ASSERT_TRUE(stream.open(Utf16(target).c_str()));
     const std::string line(10, 'x');
     const int first = stream.write(line.data(), 10);
     const int second = stream.write(line.data(), 10);
@@ -82,8 +83,8 @@ TEST(CFileOutputStream, ShortWriteKeepsThePreviousFile) {
     EXPECT_EQ(stream.tell(), static_cast<long>(budget)) << budget;
     EXPECT_FALSE(stream.close()) << budget;
     EXPECT_FALSE(stream.close()) << budget;  // the second close sees the failure too
-    EXPECT_EQ(ReadAll(target), "previous") << budget;
-    EXPECT_EQ(folder.Entries(), 1) << budget;  // no temporary file left
+    EXPECT_EQ(ReadFile(target), "previous") << budget;
+    EXPECT_EQ(folder.Listing(), "report.pdf") << budget;  // no temporary file left
   }
 }
 
@@ -91,33 +92,33 @@ TEST(CFileOutputStream, ReopeningClearsAFailure) {
   TempFolder folder;
   const std::string target = folder.File("a.pdf");
   FailingFileStream stream(1);
-  ASSERT_TRUE(stream.open(Wide(target).c_str()));
+  ASSERT_TRUE(stream.open(Utf16(target).c_str()));
   stream.write("ab", 2);
   EXPECT_FALSE(stream.close());
   EXPECT_FALSE(fs::exists(target));
   CFileOutputStream good;
-  ASSERT_TRUE(good.open(Wide(target).c_str()));
+  ASSERT_TRUE(good.open(Utf16(target).c_str()));
   EXPECT_EQ(good.write("ok", 2), 2);
   EXPECT_TRUE(good.close());
-  EXPECT_EQ(ReadAll(target), "ok");
+  EXPECT_EQ(ReadFile(target), "ok");
 }
 
 TEST(CFileOutputStream, StreamDeletedWithoutCloseLeavesNothing) {
   TempFolder folder;
   const std::string target = folder.File("new.pdf");
   {
-    CFileOutputStream stream(Wide(target).c_str());
+    CFileOutputStream stream(Utf16(target).c_str());
     ASSERT_TRUE(stream.isopen());
     stream.write("half", 4);
   }
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(folder.Entries(), 0);
+  EXPECT_EQ(folder.Listing(), "");
 }
 
 TEST(CFileOutputStream, MissingFolderDoesNotOpen) {
   TempFolder folder;
   CFileOutputStream stream;
-  EXPECT_FALSE(stream.open(Wide(folder.File("no/such/x.pdf")).c_str()));
+  EXPECT_FALSE(stream.open(Utf16(folder.File("no/such/x.pdf")).c_str()));
   EXPECT_FALSE(stream.isopen());
   EXPECT_FALSE(stream.open(nullptr));
   EXPECT_EQ(stream.write("x", 1), 0);

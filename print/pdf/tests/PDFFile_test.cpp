@@ -8,10 +8,14 @@
 
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/pdf/tests/PDFTestSupport.h"
+#include "print/xml/tests/XMLTestSupport.h"
 
 namespace {
 
 using namespace orvopdf::test;
+using orvoxmln::test::ReadFile;
+using orvoxmln::test::TempFolder;
+using orvoxmln::test::Utf16;
 
 std::string Ref(CPDFObject& object) { return std::to_string(object.GetObjectID()) + " 0 R"; }
 
@@ -40,7 +44,7 @@ class PageResources : public CPDFObject {
 // Writes the file; answers the number that is handed out but never written.
 int WriteSmallPDF(const std::string& path, bool compress) {
   COrvoPDFLib writer;
-  CFileOutputStream output(Wide(path).c_str());
+  CFileOutputStream output(Utf16(path).c_str());
   writer.SetOutputStream(&output);
   writer.SetCompression(compress);
   writer.WriteData("%PDF-1.3");
@@ -129,7 +133,7 @@ TEST_P(SmallPDF, RenderedPageShowsSpotColourAndPattern) {
   int status = 0;
   const std::string log = RunTool({"pdftoppm", "-r", "72", "-singlefile", path, folder.File("page")}, status);
   ASSERT_EQ(status, 0) << log;
-  const std::string ppm = ReadAll(folder.File("page.ppm"));
+  const std::string ppm = ReadFile(folder.File("page.ppm"));
   ExpectColor(PixelAt(ppm, 25, 25), 255, 0, 0, "spot colour at full tint");
   ExpectColor(PixelAt(ppm, 75, 25), 255, 255, 255, "spot colour at tint 0: no ink");
   ExpectColor(PixelAt(ppm, 2, 97), 255, 0, 0, "pattern square");

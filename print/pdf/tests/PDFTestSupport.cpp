@@ -7,9 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -104,31 +101,6 @@ std::string Inflate(const std::string& body, std::size_t expected, bool& ok) {
                   static_cast<uLong>(body.size())) == Z_OK;
   out.resize(ok ? length : 0);
   return out;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvopdf.XXXXXX").string();
-  m_path = mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() { std::filesystem::remove_all(m_path); }
-
-int TempFolder::Entries() const {
-  return static_cast<int>(
-      std::distance(std::filesystem::directory_iterator(m_path), std::filesystem::directory_iterator()));
-}
-
-std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
 }
 
 std::string RunTool(const std::vector<std::string>& argv, int& status) {

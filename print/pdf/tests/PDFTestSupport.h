@@ -61,24 +61,6 @@ std::string Inflate(const std::string& body, std::size_t expected, bool& ok);
 
 // The output of a command run with the shell-free spawn of the test ("qpdf", "--check", path);
 // the exit status goes to `status`. A missing program gives status 127.
-// A folder of its own for one test, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const char* name) const { return m_path + "/" + name; }
-  int Entries() const;
-
- private:
-  std::string m_path;
-};
-
-std::u16string Wide(const std::string& path);
-std::string ReadAll(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
-
 std::string RunTool(const std::vector<std::string>& argv, int& status);
 // Whether the program runs and answers `versionOption` with success.
 bool ToolAvailable(const char* name, const char* versionOption);
