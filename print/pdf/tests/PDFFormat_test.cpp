@@ -29,6 +29,8 @@ const std::vector<FormatCase>& FormatCases() {
   static const std::vector<FormatCase> cases = {
       {"below threshold", "%f", {0.00001f}, "0.000000"},
       {"at threshold", "%f", {0.000015f}, "0.000015"},
+      {"double at 0.000015", "%f", {0.000015}, "0.000015"},
+      {"just below the float threshold", "%f", {1.49999995e-5}, "0.000000"},
       {"one", "%f", {1.0f}, "1.000000"},
       {"negative", "%f", {-2.5f}, "-2.500000"},
       {"float shows its stored value", "%f", {595.28f}, "595.280029"},
