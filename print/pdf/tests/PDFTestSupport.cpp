@@ -1,0 +1,141 @@
+#include "print/pdf/tests/PDFTestSupport.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace orvopdf::test {
+
+bool TestDictionary::DumpData() {
+  RecordOffset();
+  WriteData("%d 0 obj", GetObjectID());
+  WriteData("<<");
+  for (const std::string& entry : m_entries) WriteData("%s", entry);
+  WriteData(">>");
+  WriteData("endobj");
+  return true;
+}
+
+bool TestStream::DumpData() {
+  return DumpStream(reinterpret_cast<const unsigned char*>(m_body.data()), static_cast<int>(m_body.size()), [this] {
+    for (const std::string& entry : m_entries) WriteData("%s", entry);
+  });
+}
+
+std::string Bytes(const unsigned char* data, int length) {
+  return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+}
+
+ParsedPDF ParsePDF(const std::string& file) {
+  ParsedPDF parsed;
+  const std::size_t startxref = file.rfind("startxref\n");
+  if (startxref == std::string::npos) {
+    parsed.error = "no startxref";
+    return parsed;
+  }
+  parsed.startxref = std::strtol(file.c_str() + startxref + 10, nullptr, 10);
+  if (parsed.startxref < 0 || static_cast<std::size_t>(parsed.startxref) >= file.size() ||
+      file.compare(static_cast<std::size_t>(parsed.startxref), 5, "xref\n") != 0) {
+    parsed.error = "startxref does not point at xref";
+    return parsed;
+  }
+  std::size_t pos = static_cast<std::size_t>(parsed.startxref) + 5;
+  if (file.compare(pos, 2, "0 ") != 0) {
+    parsed.error = "no subsection";
+    return parsed;
+  }
+  const long count = std::strtol(file.c_str() + pos + 2, nullptr, 10);
+  pos = file.find('\n', pos) + 1;
+  for (long i = 0; i < count; ++i) {
+    if (pos + 20 > file.size()) {
+      parsed.error = "short table";
+      return parsed;
+    }
+    XRefEntry entry;
+    entry.raw = file.substr(pos, 20);
+    entry.field = std::strtol(entry.raw.c_str(), nullptr, 10);
+    entry.generation = static_cast<int>(std::strtol(entry.raw.c_str() + 11, nullptr, 10));
+    entry.kind = entry.raw[17];
+    parsed.xref.push_back(entry);
+    pos += 20;
+  }
+  const std::size_t trailer = file.find("trailer\n", pos);
+  if (trailer != pos) {
+    parsed.error = "no trailer after the table";
+    return parsed;
+  }
+  parsed.trailer = file.substr(trailer, startxref - trailer);
+  return parsed;
+}
+
+std::string ObjectAt(const std::string& file, const ParsedPDF& parsed, int number) {
+  if (number < 0 || static_cast<std::size_t>(number) >= parsed.xref.size()) return {};
+  const XRefEntry& entry = parsed.xref[static_cast<std::size_t>(number)];
+  if (entry.kind != 'n') return {};
+  const auto start = static_cast<std::size_t>(entry.field);
+  const std::string head = std::to_string(number) + " 0 obj\n";
+  if (file.compare(start, head.size(), head) != 0) return {};
+  const std::size_t end = file.find("endobj\n", start);
+  if (end == std::string::npos) return {};
+  return file.substr(start, end + 7 - start);
+}
+
+std::string StreamBody(const std::string& objectText) {
+  const std::size_t length = objectText.find("/Length ");
+  const std::size_t stream = objectText.find(">>\nstream\n");
+  if (length == std::string::npos || stream == std::string::npos) return {};
+  const long bytes = std::strtol(objectText.c_str() + length + 8, nullptr, 10);
+  return objectText.substr(stream + 10, static_cast<std::size_t>(bytes));
+}
+
+std::string Inflate(const std::string& body, std::size_t expected, bool& ok) {
+  std::string out(expected + 1, '\0');  // one byte more: an inflated body that is too long fails
+  uLongf length = static_cast<uLongf>(out.size());
+  ok = uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(body.data()),
+                  static_cast<uLong>(body.size())) == Z_OK;
+  out.resize(ok ? length : 0);
+  return out;
+}
+
+std::string RunTool(const std::vector<std::string>& argv, int& status) {
+  int pipeFds[2];
+  status = 127;
+  if (pipe(pipeFds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+  }
+  close(pipeFds[0]);
+  return output;
+}
+
+bool ToolAvailable(const char* name, const char* versionOption) {
+  int status = 0;
+  RunTool({name, versionOption}, status);
+  return status == 0;
+}
+
+}  // namespace orvopdf::test

@@ -1,0 +1,68 @@
+// Helpers of the PDF writer's tests: small objects that write fixed entries or a stream body, and
+// a reader that takes a written file apart again (objects by number, cross-reference entries,
+// stream bodies) so tests check what a PDF reader would see.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "print/pdf/PDFObject.h"
+
+namespace orvopdf::test {
+
+// A plain object with fixed dictionary lines.
+class TestDictionary : public CPDFObject {
+ public:
+  explicit TestDictionary(std::vector<std::string> entries = {}) : m_entries(std::move(entries)) {}
+  // Unnumbered until first referenced.
+  TestDictionary(bool unnumbered, std::vector<std::string> entries) : CPDFObject(unnumbered), m_entries(std::move(entries)) {}
+  bool DumpData() override;
+  std::vector<std::string> m_entries;
+};
+
+// A stream object with fixed dictionary lines and a body.
+class TestStream : public CPDFObject {
+ public:
+  explicit TestStream(std::string body, std::vector<std::string> entries = {})
+      : m_body(std::move(body)), m_entries(std::move(entries)) {}
+  bool DumpData() override;
+  std::string m_body;
+  std::vector<std::string> m_entries;
+};
+
+std::string Bytes(const unsigned char* data, int length);
+
+// One cross-reference entry.
+struct XRefEntry {
+  long field;  // the offset, or the next free number
+  int generation;
+  char kind;   // 'n' or 'f'
+  std::string raw;
+};
+
+// A written file taken apart.
+struct ParsedPDF {
+  std::vector<XRefEntry> xref;  // entry 0 first
+  long startxref = -1;
+  std::string trailer;          // from "trailer" to "startxref"
+  std::string error;            // empty when the file parsed
+};
+ParsedPDF ParsePDF(const std::string& file);
+
+// The text of object `number` from its "N 0 obj" line to "endobj" (empty when absent), found by
+// its offset in the cross-reference table.
+std::string ObjectAt(const std::string& file, const ParsedPDF& parsed, int number);
+
+// The body of a stream object's text: exactly /Length bytes after "stream\n".
+std::string StreamBody(const std::string& objectText);
+// The body inflated with zlib's uncompress; `ok` false when it does not inflate.
+std::string Inflate(const std::string& body, std::size_t expected, bool& ok);
+
+// The output of a command run with the shell-free spawn of the test ("qpdf", "--check", path);
+// the exit status goes to `status`. A missing program gives status 127.
+std::string RunTool(const std::vector<std::string>& argv, int& status);
+// Whether the program runs and answers `versionOption` with success.
+bool ToolAvailable(const char* name, const char* versionOption);
+
+}  // namespace orvopdf::test

@@ -1,0 +1,38 @@
+// Through the shared library alone: what the page model, the layouter and the print generator call
+// is exported; the test hooks stay inside.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "print/pdf/OrvoPDFLib.h"
+
+namespace {
+
+TEST(SharedLibrary, WritesThroughTheExportedInterface) {
+  char narrow[8];
+  COrvoPDFLib::UnicodeToAnsi(u"M\u00FCller", narrow);
+  EXPECT_EQ(std::string(narrow), "M\xFCller");
+  CMemOutputStream output;
+  {
+    COrvoPDFLib writer;
+    writer.SetOutputStream(&output);
+    writer.WriteData("%PDF-1.3");
+    writer.WriteData("%f %s", 595.28f, "w");
+    writer.WriteCrossReference(1, 1);
+  }
+  const std::string file(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetLength()));
+  EXPECT_EQ(file.rfind("%PDF-1.3\n595.280029 w\nxref\n0 1\n0000000000 65535 f \ntrailer\n", 0), 0u) << file;
+  CFileOutputStream closed;
+  EXPECT_TRUE(closed.close());
+}
+
+TEST(SharedLibrary, KeepsTestHooksInside) {
+  void* library = dlopen("libOrvoPDFLibU.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(dlsym(library, "_ZN11COrvoPDFLib13UnicodeToAnsiEPKDsPc"), nullptr);
+  EXPECT_EQ(dlsym(library, "_Z22SetPDFCompressFunctionPFiPhPmPKhmE"), nullptr);
+  dlclose(library);
+}
+
+}  // namespace
