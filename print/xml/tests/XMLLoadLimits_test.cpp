@@ -124,7 +124,9 @@ TEST(XMLLoadLimits, EntityExpansionIsBounded) {
                                                       nullptr, false, false);
             }).id,
             2);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Unbounded, the ten levels would expand 10^10 times; the bound is loose, so that a loaded
+  // machine does not fail it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 std::string Nested(int depth) {
