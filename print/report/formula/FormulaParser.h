@@ -131,6 +131,8 @@ class ORVOREPORT_API CFormulaParser {
 
   // WerteAus itself, for the derived parsers' overrides.
   bool Evaluate(bool berechnen);
+  // Moves the position of the last error, for a text that changed during the evaluation.
+  void MoveErrPos(int delta) { m_pos += delta; }
 
   std::u16string m_text;
   bool m_withStringFunctions = false;

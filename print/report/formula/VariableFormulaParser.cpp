@@ -242,8 +242,13 @@ bool CReplaceVariableFormulaParser::Replace(bool a, bool b, bool c) {
   m_optionB = b;
   m_optionC = c;
   const std::u16string before = m_text;
+  m_growth = 0;
   const bool done = WerteAus(false);
-  if (!done) m_text = before;
+  if (!done) {
+    m_text = before;
+    // Every rewrite lies before the error, which therefore moves back by their growth.
+    MoveErrPos(-m_growth);
+  }
   return done;
 }
 
@@ -283,6 +288,7 @@ void CReplaceVariableFormulaParser::ReplaceAt(int start, int length, int& newLen
   if (brackets) replacement = u"[" + replacement + u"]";
   m_text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), replacement);
   newLength = static_cast<int>(replacement.size());
+  m_growth += newLength - length;
 }
 
 // --- the variable operations ---

@@ -113,7 +113,8 @@ class ORVOREPORT_API CReplaceVariableFormulaParser : public CVariableFormulaPars
 
   // Rewrites the text. a: brackets of a replacement are dropped; b, c: the replacement is put in
   // brackets or not by whether it is a valid plain name. False, and the text unchanged, when the
-  // formula does not parse or holds a name neither table nor wildcard knows.
+  // formula does not parse or holds a name neither table nor wildcard knows; the error position
+  // then counts in the unchanged text.
   bool Replace(bool a, bool b, bool c);
   const char16_t* GetAusdruck() const { return m_text.c_str(); }
 
@@ -133,4 +134,5 @@ class ORVOREPORT_API CReplaceVariableFormulaParser : public CVariableFormulaPars
   bool m_optionB = false;
   bool m_optionC = false;
   std::vector<std::u16string> m_wildcards;
+  int m_growth = 0;  // how much the rewrites of the running Replace lengthened the text
 };

@@ -268,6 +268,17 @@ TEST_F(VariableFormula, ReplaceFailsWhereANameHasNoReplacement) {
   EXPECT_EQ(parser.GetErrPos(), 4);
 }
 
+TEST_F(VariableFormula, AFailedRewriteCountsTheErrorPositionInTheUnchangedText) {
+  CReplaceVariableFormulaParser parser(u"a + [b] + c +", false);
+  parser.EnableQuotedVariable(true);
+  parser.AddReplace(u"a", u"[long name]");
+  parser.AddReplace(u"b", u"x");
+  ASSERT_FALSE(parser.Replace(false, false, false));
+  EXPECT_EQ(Utf8(parser.GetAusdruck()), "a + [b] + c +");
+  EXPECT_EQ(test::KeyOfNumber(parser.GetErrorCode()), PFKey::ArithmeticOperatorExpected);
+  EXPECT_EQ(parser.GetErrPos(), 10);  // at c, which has no replacement
+}
+
 TEST_F(VariableFormula, ReplaceInsideStrcmpAndWithWildcards) {
   CReplaceVariableFormulaParser parser(u"strcmp([Los]; \"it's [Los]\") + [PL.x]", false);
   parser.EnableQuotedVariable(true);
