@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #define ORVO_FORMULA_FUNCTIONS(X)                                                                  \
   X(Floor, 0x1u, u"floor", u"nächst kleinere Ganzzahl: floor(x)")                                  \
@@ -72,5 +73,17 @@ inline constexpr FunctionEntry kFunctionsEx[] = {ORVO_FORMULA_FUNCTIONS_EX(ORVO_
 inline constexpr std::uint32_t kModBit = 0x40000u;
 inline constexpr std::uint32_t kDivBit = 0x2000000u;
 inline constexpr std::uint32_t kStrcmpBit = 0x4u;
+
+// Function names, constants and the operators "mod" and "div" are compared ignoring the case of
+// a-z.
+inline bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? static_cast<char16_t>(a[i] - u'A' + u'a') : a[i];
+    const char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? static_cast<char16_t>(b[i] - u'A' + u'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
 
 }  // namespace orvoreport::formula

@@ -12,6 +12,7 @@
 #include "print/report/formula/VariableFormulaParser.h"
 
 using orvoreport::formula::FunctionEntry;
+using orvoreport::formula::EqualsIgnoringCase;
 using orvoreport::formula::FunctionId;
 
 void RaiseFormulaError(const char16_t* key) { CPFExceptionHandler::GetInstance().ThrowException(key); }
@@ -19,16 +20,6 @@ void RaiseFormulaError(const char16_t* key) { CPFExceptionHandler::GetInstance()
 double RoundFormulaValue(double value) { return RundeDouble(value, 14, 1, true); }
 
 namespace {
-
-bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? static_cast<char16_t>(a[i] + 32) : a[i];
-    const char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? static_cast<char16_t>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Truncated toward zero into the signed 32-bit range, the domain of "trunc" and "div".
 double TruncateToInt32(double value) {
@@ -40,10 +31,12 @@ double TruncateToInt32(double value) {
 // The function of an enabled name, null when the name is none. "strcmp" is left to the string
 // function operation.
 const FunctionEntry* FindFunction(const CFormulaParser* parser, std::u16string_view name) {
+  const auto bits = static_cast<std::uint32_t>(parser->GetFunktionen());
   for (const FunctionEntry& entry : orvoreport::formula::kFunctions)
-    if (entry.name && parser->IsThisFunktion(static_cast<int>(entry.bit), name)) return &entry;
+    if (entry.name && (bits & entry.bit) && EqualsIgnoringCase(name, entry.name)) return &entry;
+  const auto bitsEx = static_cast<std::uint32_t>(parser->GetFunktionenEx());
   for (const FunctionEntry& entry : orvoreport::formula::kFunctionsEx)
-    if (entry.id != FunctionId::Strcmp && parser->IsThisFunktionEx(static_cast<int>(entry.bit), name)) return &entry;
+    if (entry.id != FunctionId::Strcmp && (bitsEx & entry.bit) && EqualsIgnoringCase(name, entry.name)) return &entry;
   return nullptr;
 }
 
@@ -170,14 +163,14 @@ int MalDurchOperation::FindOperation(int& pos, CFormulaParser* parser) {
   if (c == u'*' || c == u'/' || c == u':') return 1;
   const std::u16string_view three = parser->View(pos, 3);
   const int bits = parser->GetFunktionen();
-  if ((bits & static_cast<int>(orvoreport::formula::kModBit)) && SameIgnoringCase(three, u"mod")) return 3;
-  if ((bits & static_cast<int>(orvoreport::formula::kDivBit)) && SameIgnoringCase(three, u"div")) return 3;
+  if ((bits & static_cast<int>(orvoreport::formula::kModBit)) && EqualsIgnoringCase(three, u"mod")) return 3;
+  if ((bits & static_cast<int>(orvoreport::formula::kDivBit)) && EqualsIgnoringCase(three, u"div")) return 3;
   return 0;
 }
 
 double MalDurchOperation::BerechneOp(CFormulaParser* parser, const std::u16string& op, double left, double right) {
-  const bool mod = SameIgnoringCase(op, u"mod");
-  const bool div = SameIgnoringCase(op, u"div");
+  const bool mod = EqualsIgnoringCase(op, u"mod");
+  const bool div = EqualsIgnoringCase(op, u"div");
   if (op != u"*" && op != u"/" && op != u":" && !mod && !div) RaiseFormulaError(PFKey::InternalParserError);
   if (!parser->GetBerechnen()) return 0;
   double value;
@@ -384,10 +377,10 @@ double FunktionOperation::Eval(int& pos, CFormulaParser* parser) {
   double value;
   const std::u16string_view name = parser->View(pos, n);
   const FunctionEntry* function = nullptr;
-  if (n > 0 && SameIgnoringCase(name, u"pi")) {
+  if (n > 0 && EqualsIgnoringCase(name, u"pi")) {
     pos += 2;
     value = computing ? parser->GetPI() : 0;
-  } else if (n > 0 && SameIgnoringCase(name, u"e")) {
+  } else if (n > 0 && EqualsIgnoringCase(name, u"e")) {
     pos += 1;
     value = computing ? std::exp(1.0) : 0;
   } else if (n > 0 && (function = FindFunction(parser, name)) != nullptr) {

@@ -13,24 +13,13 @@
 
 namespace {
 
+using orvoreport::formula::EqualsIgnoringCase;
 using orvoreport::formula::FunctionEntry;
 using orvoreport::formula::kFunctions;
 using orvoreport::formula::kFunctionsEx;
 
 const double kInitialPi = 2 * std::asin(1.0);
 constexpr const char16_t* kUndefiniert = u"undefiniert";
-
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 template <std::size_t N>
 const FunctionEntry* EntryOfBit(const FunctionEntry (&table)[N], int bit) {
@@ -40,14 +29,17 @@ const FunctionEntry* EntryOfBit(const FunctionEntry (&table)[N], int bit) {
 }
 
 template <std::size_t N>
-const std::u16string& NameOfBit(const FunctionEntry (&table)[N], int bit) {
-  thread_local std::u16string name;
+const char16_t* NameOfBitText(const FunctionEntry (&table)[N], int bit) {
   const FunctionEntry* entry = EntryOfBit(table, bit);
-  name = entry && entry->name ? entry->name : kUndefiniert;
-  return name;
+  return entry && entry->name ? entry->name : kUndefiniert;
 }
 
-int ByteOf(int c) { return c < 0 ? (c % 256 + 256) % 256 : c; }
+template <std::size_t N>
+const std::u16string& NameOfBit(const FunctionEntry (&table)[N], int bit) {
+  thread_local std::u16string name;
+  name = NameOfBitText(table, bit);
+  return name;
+}
 
 }  // namespace
 
@@ -173,14 +165,7 @@ std::u16string CFormulaParser::Mid(int from) const { return Mid(from, GetLength(
 
 std::u16string CFormulaParser::Left(int count) const { return Mid(0, count); }
 
-std::u16string_view CFormulaParser::View(int from, int count) const {
-  const int length = GetLength();
-  from = std::clamp(from, 0, length);
-  count = std::clamp(count, 0, length - from);
-  return std::u16string_view(m_text).substr(from, count);
-}
-
-void CFormulaParser::EatWhite() {
+void CFormulaParser::SkipWhiteAndComments() {
   bool inBrace = false;
   bool inApostrophe = false;
   const int length = GetLength();
@@ -205,32 +190,12 @@ void CFormulaParser::EatWhite() {
   if (inApostrophe) RaiseFormulaError(PFKey::CommentEndMissing2);
 }
 
-bool CFormulaParser::Isalpha(int c) {
-  c = ByteOf(c);
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IstUmlaut(c) || c == 0xDF;
-}
-
-bool CFormulaParser::Isdigit(int c) {
-  c = ByteOf(c);
-  return c >= '0' && c <= '9';
-}
-
-bool CFormulaParser::Isspace(int c) {
-  c = ByteOf(c);
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool CFormulaParser::IstUmlaut(int c) {
-  c = ByteOf(c);
-  return c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xE4 || c == 0xF6 || c == 0xFC;
-}
-
 bool CFormulaParser::IsThisFunktion(int bit, std::u16string_view name) const {
-  return (m_funktionen & bit) != 0 && EqualsIgnoringCase(name, GetFunktionNameFromDefine(bit));
+  return (m_funktionen & bit) != 0 && EqualsIgnoringCase(name, NameOfBitText(kFunctions, bit));
 }
 
 bool CFormulaParser::IsThisFunktionEx(int bit, std::u16string_view name) const {
-  return (m_funktionenEx & bit) != 0 && EqualsIgnoringCase(name, GetFunktionNameFromDefineEx(bit));
+  return (m_funktionenEx & bit) != 0 && EqualsIgnoringCase(name, NameOfBitText(kFunctionsEx, bit));
 }
 
 const std::u16string& CFormulaParser::GetFunktionNameFromDefine(int bit) { return NameOfBit(kFunctions, bit); }
@@ -325,12 +290,6 @@ void CFormulaParser::CreateOperationen() {
                  {GetVergleichOperation(), GetUndOderOperation(), GetPlusMinusOperation(), GetNotOperation(),
                   GetNegVorzeichenOperation(), GetMalDurchOperation(), GetPotenzOperation(), GetKlammerOperation(),
                   GetZahlOperation(), GetFunktionOperation()});
-}
-
-Operation* CFormulaParser::GetNextOperation(const Operation* op) const {
-  auto it = std::find(m_chain.begin(), m_chain.end(), op);
-  while (it != m_chain.end() && *it == op) ++it;
-  return it == m_chain.end() ? nullptr : *it;
 }
 
 void CFormulaParser::InsertOperationBefore(Operation* newOp, const Operation* before) {

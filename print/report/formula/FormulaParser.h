@@ -79,18 +79,42 @@ class ORVOREPORT_API CFormulaParser {
   std::u16string Mid(int from) const;
   std::u16string Left(int count) const;
   // The text from i for count units, without a copy; valid until the text changes.
-  std::u16string_view View(int from, int count) const;
+  std::u16string_view View(int from, int count) const {
+    const int length = GetLength();
+    from = from < 0 ? 0 : (from > length ? length : from);
+    count = count < 0 ? 0 : (count > length - from ? length - from : count);
+    return std::u16string_view(m_text).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
+  }
   // Skips white space and comments from the current position.
-  void EatWhite();
+  void EatWhite() {
+    // Mostly the position already stands on a token.
+    if (m_pos < GetLength()) {
+      const char16_t c = m_text[m_pos];
+      if (c > u' ' && c != u'{' && c != u'}' && c != u'\'') return;
+    }
+    SkipWhiteAndComments();
+  }
   bool IstKommentarEnde(char16_t c) const {
     return (c == u'}' && m_kommentarKlammer) || (c == u'\'' && m_kommentarHochkomma);
   }
   // Letters are A-Z, a-z and ÄÖÜäöüß; a negative argument counts as a signed byte.
-  static bool Isalpha(int c);
+  static bool Isalpha(int c) {
+    c = ByteOf(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IstUmlaut(c) || c == 0xDF;
+  }
   static bool Isalnum(int c) { return Isalpha(c) || Isdigit(c); }
-  static bool Isdigit(int c);
-  static bool Isspace(int c);
-  static bool IstUmlaut(int c);
+  static bool Isdigit(int c) {
+    c = ByteOf(c);
+    return c >= '0' && c <= '9';
+  }
+  static bool Isspace(int c) {
+    c = ByteOf(c);
+    return c == ' ' || (c >= '\t' && c <= '\r');
+  }
+  static bool IstUmlaut(int c) {
+    c = ByteOf(c);
+    return c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xE4 || c == 0xF6 || c == 0xFC;
+  }
 
   // Whether the bit is enabled and `name` is its function's name, ignoring case.
   bool IsThisFunktion(int bit, std::u16string_view name) const;
@@ -120,7 +144,13 @@ class ORVOREPORT_API CFormulaParser {
   Operation* GetFirstOperation() const { return m_chain.empty() ? nullptr : m_chain.front(); }
   // The entry after op, skipping further copies of op itself (so an operation inserted twice is
   // never its own successor); null when op is last or absent.
-  Operation* GetNextOperation(const Operation* op) const;
+  Operation* GetNextOperation(const Operation* op) const {
+    const auto end = m_chain.end();
+    auto it = m_chain.begin();
+    while (it != end && *it != op) ++it;
+    while (it != end && *it == op) ++it;
+    return it == end ? nullptr : *it;
+  }
   void InsertOperationBefore(Operation* newOp, const Operation* before);
   void ReplaceOperation(const Operation* oldOp, Operation* newOp);
   void DeleteOperation(const Operation* op);
@@ -139,6 +169,9 @@ class ORVOREPORT_API CFormulaParser {
 
  private:
   friend class Operation;
+
+  static int ByteOf(int c) { return c < 0 ? (c % 256 + 256) % 256 : c; }
+  void SkipWhiteAndComments();
 
   std::vector<Operation*> m_chain;  // shared operations, not owned
   double m_wert = 0;

@@ -302,7 +302,8 @@ double VariableOperation::Eval(int& pos, CFormulaParser* parser) {
   parser->EatWhite();
   const int n = FindOperation(pos, parser);
   if (n == 0) return EvalNextOr(pos, parser, PFKey::FunctionVariableExpected);
-  CVariableFormulaParser* variables = VariableParserOf(parser);
+  // FindOperation has made sure of the parser's class.
+  auto* variables = static_cast<CVariableFormulaParser*>(parser);
   std::u16string name = parser->Mid(pos, n);
   if (variables->GetScanVariable()) {
     variables->AddGescannteVariable(std::move(name));
@@ -326,7 +327,7 @@ std::u16string StringVariableOperation::EvalString(int& pos, CFormulaParser* par
   parser->EatWhite();
   const int n = FindOperation(pos, parser);
   if (n == 0) return {};
-  CVariableFormulaParser* variables = VariableParserOf(parser);
+  auto* variables = static_cast<CVariableFormulaParser*>(parser);  // checked by FindOperation
   std::u16string name = parser->Mid(pos, n);
   if (variables->GetScanVariable()) {
     variables->AddGescannteVariable(std::move(name));
