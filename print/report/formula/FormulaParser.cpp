@@ -47,19 +47,7 @@ CFormulaParser::CFormulaParser() : m_winkelFaktor(kInitialPi / 200), m_pi(kIniti
 
 CFormulaParser::CFormulaParser(const std::u16string& text) : CFormulaParser() { m_text = text; }
 
-CFormulaParser::CFormulaParser(const CFormulaParser& other)
-    : m_text(other.m_text),
-      m_chain(other.m_chain),
-      m_wert(other.m_wert),
-      m_winkelFaktor(other.m_winkelFaktor),
-      m_pi(other.m_pi),
-      m_funktionen(other.m_funktionen),
-      m_funktionenEx(other.m_funktionenEx),
-      m_errorCode(other.m_errorCode),
-      m_pos(other.m_pos),
-      m_berechnen(other.m_berechnen),
-      m_kommentarKlammer(other.m_kommentarKlammer),
-      m_kommentarHochkomma(other.m_kommentarHochkomma) {}
+CFormulaParser::CFormulaParser(const CFormulaParser& other) { *this = other; }
 
 CFormulaParser& CFormulaParser::operator=(const CFormulaParser& other) {
   if (this == &other) return *this;

@@ -175,8 +175,8 @@ class ORVOREPORT_API CFormulaParser {
 
   std::vector<Operation*> m_chain;  // shared operations, not owned
   double m_wert = 0;
-  double m_winkelFaktor;
-  double m_pi;
+  double m_winkelFaktor = 0;
+  double m_pi = 0;
   std::int32_t m_funktionen = -1;
   std::int32_t m_funktionenEx = 0;
   int m_errorCode = 0;
