@@ -11,8 +11,8 @@
 #include "print/report/formula/FormulaFunctions.h"
 #include "print/report/formula/VariableFormulaParser.h"
 
-using orvoreport::formula::FunctionEntry;
 using orvoreport::formula::EqualsIgnoringCase;
+using orvoreport::formula::FunctionEntry;
 using orvoreport::formula::FunctionId;
 
 void RaiseFormulaError(const char16_t* key) { CPFExceptionHandler::GetInstance().ThrowException(key); }

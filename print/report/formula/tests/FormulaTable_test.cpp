@@ -84,6 +84,7 @@ const std::vector<Case>& Cases() {
       Fails(u"1.5.2", PFKey::ArithmeticOperatorExpected, 3),
       Value(u"1.000000000000001", 1),
       Fails(u"1" + std::u16string(400, u'0'), PFKey::NumberTooLong, 0),
+      Fails(u"2 + 0." + std::u16string(400, u'0') + u"1", PFKey::NumberTooLong, 4),
       // Precedence: comparisons weakest, then && and ||, then + -, !, the sign, * /, powers.
       Value(u"1 < 2 && 0", 0),
       Value(u"-2^2", -4),
