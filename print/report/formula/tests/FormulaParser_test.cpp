@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "print/report/PFException.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
+#include "print/report/formula/FormulaFunctions.h"
 #include "print/report/formula/FormulaOperations.h"
 #include "print/report/formula/tests/FormulaTestSupport.h"
 
@@ -125,6 +128,32 @@ TEST_F(FormulaParser, FunctionNamesComeFromTheirBits) {
   parser = u"w(9) + lg(100)";
   ASSERT_TRUE(parser.WerteAus(true));
   EXPECT_EQ(parser.GetWert(), 5);
+}
+
+// The function table: one bit each, covering the 32 bits, names unique and mapping back.
+TEST_F(FormulaParser, EveryFunctionHasItsOwnBitAndItsNameMapsBack) {
+  std::uint32_t seen = 0;
+  std::set<std::u16string> names;
+  CFormulaParser parser;
+  for (const formula::FunctionEntry& entry : formula::kFunctions) {
+    EXPECT_EQ(std::popcount(entry.bit), 1);
+    EXPECT_EQ(seen & entry.bit, 0u);
+    seen |= entry.bit;
+    ASSERT_NE(entry.description, nullptr);
+    if (!entry.name) continue;
+    EXPECT_TRUE(names.insert(entry.name).second) << Utf8(entry.name);
+    EXPECT_EQ(CFormulaParser::GetFunktionNameFromDefine(static_cast<int>(entry.bit)), entry.name);
+    std::u16string upper = entry.name;
+    for (char16_t& c : upper) {
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    EXPECT_TRUE(parser.IsThisFunktion(static_cast<int>(entry.bit), upper)) << Utf8(upper);
+  }
+  EXPECT_EQ(seen, 0xFFFFFFFFu);
+  for (const formula::FunctionEntry& entry : formula::kFunctionsEx) {
+    EXPECT_TRUE(names.insert(entry.name).second) << Utf8(entry.name);
+    EXPECT_EQ(CFormulaParser::GetFunktionNameFromDefineEx(static_cast<int>(entry.bit)), entry.name);
+  }
 }
 
 TEST_F(FormulaParser, CharacterClasses) {
