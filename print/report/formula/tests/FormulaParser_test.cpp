@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "print/report/PFException.h"
-#include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/formula/FormulaFunctions.h"
 #include "print/report/formula/FormulaOperations.h"
@@ -97,16 +95,12 @@ TEST_F(FormulaParser, AfterAFailureASuccessClearsNumberAndPositionButKeepsTheMes
 }
 
 TEST_F(FormulaParser, OnlyParserErrorsAreCaught) {
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "formula-no-message-file";
-  std::filesystem::create_directories(empty);
-  const std::string folder = empty.string();
-  CPFExceptionHandler::GetInstance().Reset();
-  CPFExceptionHandler::GetInstance().SetExceptionPathName(std::u16string(folder.begin(), folder.end()).c_str());
   CFormulaParser parser(u"1 / 0");
-  // Without the message file the key is unknown: a general framework exception, which passes.
-  EXPECT_THROW(parser.WerteAus(true), CPFException);
-  CPFExceptionHandler::GetInstance().Reset();
-  test::UseShippedMessageFile();
+  {
+    // Without the message file the key is unknown: a general framework exception, which passes.
+    test::WithoutMessageFile unknownKeys;
+    EXPECT_THROW(parser.WerteAus(true), CPFException);
+  }
   EXPECT_FALSE(parser.WerteAus(true));
 }
 

@@ -1,5 +1,7 @@
 #include "print/report/formula/tests/FormulaTestSupport.h"
 
+#include <filesystem>
+
 #include "platform/codepage.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
@@ -9,6 +11,19 @@ namespace orvoreport::test {
 void UseShippedMessageFile() {
   const std::string folder = ORVOREPORT_DATA_DIR;
   CPFExceptionHandler::GetInstance().SetExceptionPathName(std::u16string(folder.begin(), folder.end()).c_str());
+}
+
+WithoutMessageFile::WithoutMessageFile() {
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "formula-no-message-file";
+  std::filesystem::create_directories(empty);
+  const std::string folder = empty.string();
+  CPFExceptionHandler::GetInstance().Reset();
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(std::u16string(folder.begin(), folder.end()).c_str());
+}
+
+WithoutMessageFile::~WithoutMessageFile() {
+  CPFExceptionHandler::GetInstance().Reset();
+  UseShippedMessageFile();
 }
 
 std::u16string KeyOfNumber(int number) {

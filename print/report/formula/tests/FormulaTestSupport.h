@@ -13,6 +13,15 @@ namespace orvoreport::test {
 // Points the framework's exception handler at the message file of the build tree.
 void UseShippedMessageFile();
 
+// While it lives, the handler has no message file, so every key is unknown.
+class WithoutMessageFile {
+ public:
+  WithoutMessageFile();
+  ~WithoutMessageFile();
+  WithoutMessageFile(const WithoutMessageFile&) = delete;
+  WithoutMessageFile& operator=(const WithoutMessageFile&) = delete;
+};
+
 // The key of a message number in the key table; empty when none has it.
 std::u16string KeyOfNumber(int number);
 

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "print/report/PFException.h"
-#include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/formula/tests/FormulaTestSupport.h"
 
@@ -194,16 +192,12 @@ TEST_F(VariableFormula, AssignmentAddsVariablesAndKeepsBoundOnes) {
 
 // A scan that something other than a parser error ends leaves the parser computing.
 TEST_F(VariableFormula, TheScanEndsWhateverEndsIt) {
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "formula-no-message-file";
-  std::filesystem::create_directories(empty);
-  const std::string folder = empty.string();
-  CPFExceptionHandler::GetInstance().Reset();
-  CPFExceptionHandler::GetInstance().SetExceptionPathName(std::u16string(folder.begin(), folder.end()).c_str());
   CVariableFormulaParser parser(u"a +", false);
-  EXPECT_THROW(parser.ScanVariable(), CPFException);
-  EXPECT_FALSE(parser.GetScanVariable());
-  CPFExceptionHandler::GetInstance().Reset();
-  test::UseShippedMessageFile();
+  {
+    test::WithoutMessageFile unknownKeys;
+    EXPECT_THROW(parser.ScanVariable(), CPFException);
+    EXPECT_FALSE(parser.GetScanVariable());
+  }
   parser = u"a + 1";
   parser.AddVariable(u"a", 2);
   ASSERT_TRUE(parser.WerteAus(true));
