@@ -7,7 +7,7 @@
 #include <string>
 
 #include "print/report/formula/fuzz/FormulaFuzzInput.h"
-#include "print/report/formula/tests/FormulaTestSupport.h"
+#include "FormulaTestSupport.h"
 
 namespace orvoreport {
 namespace {

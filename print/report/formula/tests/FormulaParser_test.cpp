@@ -14,7 +14,7 @@
 #include "print/report/PFMessageKeys.h"
 #include "print/report/formula/FormulaFunctions.h"
 #include "print/report/formula/FormulaOperations.h"
-#include "print/report/formula/tests/FormulaTestSupport.h"
+#include "FormulaTestSupport.h"
 
 namespace orvoreport {
 namespace {

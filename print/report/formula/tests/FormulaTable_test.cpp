@@ -10,7 +10,7 @@
 #include "print/report/PFMessageKeys.h"
 #include "print/report/formula/FormulaParser.h"
 #include "print/report/formula/VariableFormulaParser.h"
-#include "print/report/formula/tests/FormulaTestSupport.h"
+#include "FormulaTestSupport.h"
 #include "print/report/tests/ReportTestSupport.h"
 
 namespace orvoreport {

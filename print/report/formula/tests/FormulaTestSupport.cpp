@@ -1,4 +1,4 @@
-#include "print/report/formula/tests/FormulaTestSupport.h"
+#include "FormulaTestSupport.h"
 
 #include <filesystem>
 

@@ -8,7 +8,7 @@
 
 #include "print/report/PFException.h"
 #include "print/report/PFMessageKeys.h"
-#include "print/report/formula/tests/FormulaTestSupport.h"
+#include "FormulaTestSupport.h"
 
 namespace orvoreport {
 namespace {
