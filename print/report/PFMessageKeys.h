@@ -48,7 +48,8 @@
   X(VariableNotFound, ParserException, 9021)              \
   X(WrongFunctionParameterCount, ParserException, 9022)   \
   X(ZeroDividedByZero, ParserException, 9023)             \
-  X(ZeroRoot, ParserException, 9025)
+  X(ZeroRoot, ParserException, 9025)                      \
+  X(NestingTooDeep, ParserException, 9026)
 
 namespace PFKey {
 #define ORVO_PF_KEY_CONSTANT(key, family, number) inline constexpr const char16_t* key = u"" #key;

@@ -187,7 +187,7 @@ TEST(MessageFile, TableHasUniqueKeysAndNumbersAndTheDivisionsByZeroCarryTheDiv0N
     EXPECT_EQ(div0Number, divisionByZero);
     if (std::u16string_view(entry.family) == u"ParserException") ++parserKeys;
   }
-  EXPECT_EQ(parserKeys, 24);  // the formula engine's keys, which it catches as parser errors
+  EXPECT_EQ(parserKeys, 25);  // the formula engine's keys, which it catches as parser errors
   EXPECT_EQ(keys.count(PFKey::DivisionByZero) + keys.count(PFKey::ZeroDividedByZero), 2u);
 }
 
