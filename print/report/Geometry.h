@@ -3,16 +3,8 @@
 // its own record inside the element's "Placeable" or "PlRel" record.
 #pragma once
 
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
-
-class CIDManager;
-namespace orvoxmln {
-class CXMLNode;
-}
-namespace orvoreport {
-template <class Record>
-struct RecordTable;
-}
 
 // Widths of the four lines, the four inner margins and the distances of the first text base line
 // from the upper and the lower edge, all in millimetres.

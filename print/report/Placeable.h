@@ -7,21 +7,14 @@
 
 #include <memory>
 
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
 
 class CBorder;
 class CCondition;
-class CIDManager;
 class CPlaceableRelation;
 class CRGBColor;
 class CTableCell;
-namespace orvoxmln {
-class CXMLNode;
-}
-namespace orvoreport {
-template <class Record>
-struct RecordTable;
-}
 
 class ORVOREPORT_API CPlaceable {
  public:

@@ -8,17 +8,10 @@
 #include <memory>
 
 #include "print/report/Geometry.h"
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
 
-class CIDManager;
 class CPlaceable;
-namespace orvoxmln {
-class CXMLNode;
-}
-namespace orvoreport {
-template <class Record>
-struct RecordTable;
-}
 
 class ORVOREPORT_API CPlaceableRelation {
  public:

@@ -8,16 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
-
-class CIDManager;
-namespace orvoxmln {
-class CXMLNode;
-}
-namespace orvoreport {
-template <class Record>
-struct RecordTable;
-}
 
 // A zone name and a value-holder key, combined once into "zone|key".
 class ORVOREPORT_API CCopyValueHolderKey {

@@ -25,11 +25,14 @@ using orvoxmln::test::Utf8;
 
 std::string Bytes(const CPicture& picture) {
   std::string out = std::to_string(picture.GetPictureLength()) + ":";
-  for (int i = 0; i < picture.GetPictureLength(); ++i) out += std::to_string(picture.GetPictureData()[i]) + " ";
+  for (int i = 0; i < picture.GetPictureLength(); ++i)
+    out += std::to_string(picture.GetPictureData()[i]) + " ";
   return out;
 }
 
-std::string DataFile(const char* name) { return std::string(ORVOREPORT_TEST_DATA) + "/pictures/" + name; }
+std::string DataFile(const char* name) {
+  return std::string(ORVOREPORT_TEST_DATA) + "/pictures/" + name;
+}
 
 // The message key of the framework exception that `action` raises, as its family and number
 // tell it; empty when it raises none.
@@ -65,28 +68,39 @@ TEST_F(PictureTest, ReadsAndWritesItsRecord) {
     const char* saved;
   };
   const Case cases[] = {
-      {"new", "<Picture/>", "0:", "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"0\"),PictureData(#))"},
+      {"new", "<Picture/>", "0:",
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"0\"),PictureData(#))"},
       {"three bytes",
-       "<Picture><PicID>3</PicID><Placeable><PlID>3</PlID></Placeable><PictureDataLength>3</PictureDataLength>"
+       "<Picture><PicID>3</PicID><Placeable><PlID>3</PlID></Placeable><PictureDataLength>3</"
+       "PictureDataLength>"
        "<PictureData><![CDATA[iVBO]]></PictureData><PictureScaling>1</PictureScaling></Picture>",
        "3:137 80 78 ",
-       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e))"},
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e)"
+       ")"},
       {"length larger than the data",
-       "<Picture><PictureDataLength>1000000</PictureDataLength><PictureData><![CDATA[iVBO]]></PictureData></Picture>",
+       "<Picture><PictureDataLength>1000000</PictureDataLength><PictureData><![CDATA[iVBO]]></"
+       "PictureData></Picture>",
        "3:137 80 78 ",
-       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e))"},
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e)"
+       ")"},
       {"length smaller than the data",
-       "<Picture><PictureDataLength>1</PictureDataLength><PictureData><![CDATA[iVBO]]></PictureData></Picture>",
+       "<Picture><PictureDataLength>1</PictureDataLength><PictureData><![CDATA[iVBO]]></"
+       "PictureData></Picture>",
        "3:137 80 78 ",
-       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e))"},
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e)"
+       ")"},
       {"negative length",
-       "<Picture><PictureDataLength>-5</PictureDataLength><PictureData><![CDATA[iVBO]]></PictureData></Picture>",
+       "<Picture><PictureDataLength>-5</PictureDataLength><PictureData><![CDATA[iVBO]]></"
+       "PictureData></Picture>",
        "3:137 80 78 ",
-       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e))"},
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"3\"),PictureData(#89504e)"
+       ")"},
       {"length without data", "<Picture><PictureDataLength>3</PictureDataLength></Picture>", "0:",
        "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"0\"),PictureData(#))"},
-      {"data as text", "<Picture><PictureDataLength>4</PictureDataLength><PictureData>iVBO</PictureData></Picture>",
-       "0:", "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"0\"),PictureData(#))"},
+      {"data as text",
+       "<Picture><PictureDataLength>4</PictureDataLength><PictureData>iVBO</PictureData></Picture>",
+       "0:",
+       "Picture(PicID(\"0\"),Placeable(PlID(\"0\")),PictureDataLength(\"0\"),PictureData(#))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,8 +126,9 @@ TEST_F(PictureTest, LoadsWholeFiles) {
     const char* bytes;
     const char* savedData;
   };
-  for (const Case& c : {Case{"three-bytes.bin", "3:137 80 78 ", "PictureDataLength(\"3\"),PictureData(#89504e))"},
-                        Case{"empty.bin", "0:", "PictureDataLength(\"0\"),PictureData(#))"}}) {
+  for (const Case& c :
+       {Case{"three-bytes.bin", "3:137 80 78 ", "PictureDataLength(\"3\"),PictureData(#89504e))"},
+        Case{"empty.bin", "0:", "PictureDataLength(\"0\"),PictureData(#))"}}) {
     CPicture picture;
     const unsigned char earlier[] = {9};
     picture.LoadPictureFromMem(earlier, 1);
@@ -137,11 +152,15 @@ TEST_F(PictureTest, AFailedLoadKeepsTheEarlierPicture) {
   const Case cases[] = {
       {"empty path", [](CPicture& p) { p.LoadPicture(u""); }, u"ReportDocumentException", 3001},
       {"null path", [](CPicture& p) { p.LoadPicture(nullptr); }, u"ReportDocumentException", 3001},
-      {"missing file", [&](CPicture& p) { p.LoadPicture(missing.c_str()); }, u"FileException", 2001},
+      {"missing file", [&](CPicture& p) { p.LoadPicture(missing.c_str()); }, u"FileException",
+       2001},
       {"a folder", [&](CPicture& p) { p.LoadPicture(folder.c_str()); }, u"FileException", 2001},
-      {"no bytes", [&](CPicture& p) { p.LoadPictureFromMem(bytes, 0); }, u"ReportDocumentException", 3001},
-      {"negative length", [&](CPicture& p) { p.LoadPictureFromMem(bytes, -1); }, u"ReportDocumentException", 3001},
-      {"null data", [](CPicture& p) { p.LoadPictureFromMem(nullptr, 3); }, u"ReportDocumentException", 3001},
+      {"no bytes", [&](CPicture& p) { p.LoadPictureFromMem(bytes, 0); }, u"ReportDocumentException",
+       3001},
+      {"negative length", [&](CPicture& p) { p.LoadPictureFromMem(bytes, -1); },
+       u"ReportDocumentException", 3001},
+      {"null data", [](CPicture& p) { p.LoadPictureFromMem(nullptr, 3); },
+       u"ReportDocumentException", 3001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +184,8 @@ TEST(Line, ReadsAndWritesItsRecord) {
       {"<Line><LineID>2</LineID><Placeable/><ExtendToReportZoneEnd>1</ExtendToReportZoneEnd>"
        "<ExtendToLayoutFooter>1</ExtendToLayoutFooter></Line>",
        true, true,
-       "Line(LineID(\"0\"),Placeable(PlID(\"0\")),ExtendToReportZoneEnd(\"1\"),ExtendToLayoutFooter(\"1\"))"},
+       "Line(LineID(\"0\"),Placeable(PlID(\"0\")),ExtendToReportZoneEnd(\"1\"),"
+       "ExtendToLayoutFooter(\"1\"))"},
       {"<Line><ExtendToLayoutFooter>1</ExtendToLayoutFooter></Line>", false, true,
        "Line(LineID(\"0\"),Placeable(PlID(\"0\")),ExtendToLayoutFooter(\"1\"))"},
   };
@@ -178,9 +198,12 @@ TEST(Line, ReadsAndWritesItsRecord) {
   }
   CRectangle rectangle;
   CIDManager ids;
-  LoadRecordText(rectangle, "<Rectangle><RectID>4</RectID><Placeable><Height>2</Height></Placeable></Rectangle>", ids);
+  LoadRecordText(
+      rectangle,
+      "<Rectangle><RectID>4</RectID><Placeable><Height>2</Height></Placeable></Rectangle>", ids);
   EXPECT_EQ(ids.FindObject<CRectangle>(4), &rectangle);
-  EXPECT_EQ(SavedRecord(rectangle), "Rectangle(RectID(\"0\"),Placeable(PlID(\"0\"),Height(\"2.0\")))");
+  EXPECT_EQ(SavedRecord(rectangle),
+            "Rectangle(RectID(\"0\"),Placeable(PlID(\"0\"),Height(\"2.0\")))");
 }
 
 TEST(TableCell, ReadsAndWritesItsRecord) {
@@ -191,13 +214,17 @@ TEST(TableCell, ReadsAndWritesItsRecord) {
   };
   const Case cases[] = {
       {"<TableCell/>", -1, -1, -1,
-       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"-1\"),RowIndex(\"-1\"),ColIndex(\"-1\"))"},
-      {"<TableCell><TableCellID>1</TableCellID><Placeable/><TableID>2</TableID><RowIndex>0</RowIndex>"
+       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"-1\"),RowIndex(\"-1\"),"
+       "ColIndex(\"-1\"))"},
+      {"<TableCell><TableCellID>1</TableCellID><Placeable/><TableID>2</TableID><RowIndex>0</"
+       "RowIndex>"
        "<ColIndex>3</ColIndex></TableCell>",
        2, 0, 3,
-       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"2\"),RowIndex(\"0\"),ColIndex(\"3\"))"},
+       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"2\"),RowIndex(\"0\"),"
+       "ColIndex(\"3\"))"},
       {"<TableCell><RowIndex>4</RowIndex><TableID>2</TableID></TableCell>", -1, 4, -1,
-       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"-1\"),RowIndex(\"4\"),ColIndex(\"-1\"))"},
+       "TableCell(TableCellID(\"0\"),Placeable(PlID(\"0\")),TableID(\"-1\"),RowIndex(\"4\"),"
+       "ColIndex(\"-1\"))"},
   };
   for (const Case& c : cases) {
     CTableCell cell;
@@ -218,8 +245,8 @@ TEST(TableCell, SortsByTableRowAndColumn) {
     bool less;
   };
   const Case cases[] = {
-      {{1, 0, 2}, {1, 1, 0}, true},  {{1, 1, 0}, {1, 0, 2}, false}, {{0, 5, 5}, {1, 0, 2}, true},
-      {{0, 5, 5}, {1, 1, 0}, true},  {{1, 1, 0}, {0, 5, 5}, false}, {{1, 1, 1}, {1, 1, 1}, false},
+      {{1, 0, 2}, {1, 1, 0}, true},    {{1, 1, 0}, {1, 0, 2}, false}, {{0, 5, 5}, {1, 0, 2}, true},
+      {{0, 5, 5}, {1, 1, 0}, true},    {{1, 1, 0}, {0, 5, 5}, false}, {{1, 1, 1}, {1, 1, 1}, false},
       {{-1, 0, 0}, {0, -1, -1}, true},
   };
   for (const Case& c : cases) {
@@ -230,7 +257,8 @@ TEST(TableCell, SortsByTableRowAndColumn) {
     b.SetTableID(c.b.table);
     b.SetRowIndex(c.b.row);
     b.SetColIndex(c.b.column);
-    EXPECT_EQ(a < b, c.less) << c.a.table << c.a.row << c.a.column << " < " << c.b.table << c.b.row << c.b.column;
+    EXPECT_EQ(a < b, c.less) << c.a.table << c.a.row << c.a.column << " < " << c.b.table << c.b.row
+                             << c.b.column;
   }
 }
 

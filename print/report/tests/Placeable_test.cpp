@@ -30,11 +30,14 @@ using orvoxmln::test::Utf8;
 // Element classes own their parts; the small value types copy by value.
 static_assert(!std::is_copy_constructible_v<CPlaceable> && !std::is_copy_assignable_v<CPlaceable>);
 static_assert(!std::is_copy_constructible_v<CText> && !std::is_copy_constructible_v<CValueHolder>);
-static_assert(!std::is_copy_constructible_v<CFormulaValueHolder> && !std::is_copy_constructible_v<CPicture>);
+static_assert(!std::is_copy_constructible_v<CFormulaValueHolder> &&
+              !std::is_copy_constructible_v<CPicture>);
 static_assert(!std::is_copy_constructible_v<CTableCell> && !std::is_copy_assignable_v<CLine>);
 static_assert(!std::is_copy_constructible_v<CDynamicValueHolderItem>);
-static_assert(std::is_copy_constructible_v<CCopyValueHolderKey> && std::is_copy_assignable_v<CDefinedDynVH>);
-static_assert(std::is_copy_assignable_v<CDoubleElement> && std::is_copy_assignable_v<CDynamicValueHolderType>);
+static_assert(std::is_copy_constructible_v<CCopyValueHolderKey> &&
+              std::is_copy_assignable_v<CDefinedDynVH>);
+static_assert(std::is_copy_assignable_v<CDoubleElement> &&
+              std::is_copy_assignable_v<CDynamicValueHolderType>);
 static_assert(std::is_copy_assignable_v<CDynamicValueHolderAttribute>);
 
 TEST(Placeable, ReadsAndWritesItsRecord) {
@@ -95,7 +98,8 @@ TEST(Placeable, ReadsAndWritesItsRecord) {
        "<Placeable><TextColor><Color><RGBRed>1.5</RGBRed></Color></TextColor></Placeable>",
        [](const CPlaceable& p) { EXPECT_FLOAT_EQ(p.GetTextColor()->GetRed(), 1.5f); },
        "Placeable(PlID(\"0\"),TextColor(Color(RGBRed(\"1.5\"))))"},
-      {"width before the ID", "<Placeable><Width>20</Width><PlID>3</PlID><Height>5</Height></Placeable>",
+      {"width before the ID",
+       "<Placeable><Width>20</Width><PlID>3</PlID><Height>5</Height></Placeable>",
        [](const CPlaceable& p) {
          EXPECT_EQ(p.GetWidth(), 20);
          EXPECT_EQ(p.GetHeight(), 0);
@@ -225,7 +229,8 @@ TEST(Placeable, TheSecondElementNamingARelationGetsNone) {
   CPlaceable first, second;
   CIDManager ids;
   LoadRecordText(first, "<Placeable><PlID>1</PlID><PlRelID>5</PlRelID></Placeable>", ids);
-  LoadRecordText(second, "<Placeable><PlID>2</PlID><PlRelID>5</PlRelID><Width>3</Width></Placeable>", ids);
+  LoadRecordText(second,
+                 "<Placeable><PlID>2</PlID><PlRelID>5</PlRelID><Width>3</Width></Placeable>", ids);
   ASSERT_NE(first.GetPlaceableRelation(), nullptr);
   EXPECT_EQ(ids.FindObject<CPlaceableRelation>(5), first.GetPlaceableRelation());
   EXPECT_EQ(second.GetPlaceableRelation(), nullptr);
@@ -240,7 +245,8 @@ TEST(Placeable, ARelationIDOfAnotherKindGivesNoRelation) {
   CPlaceable placeable;
   CIDManager ids;
   // A damaged file: the relation ID is the element's own number.
-  LoadRecordText(placeable, "<Placeable><PlID>1</PlID><PlRelID>1</PlRelID><Width>8</Width></Placeable>", ids);
+  LoadRecordText(placeable,
+                 "<Placeable><PlID>1</PlID><PlRelID>1</PlRelID><Width>8</Width></Placeable>", ids);
   EXPECT_EQ(placeable.GetPlaceableRelation(), nullptr);
   EXPECT_EQ(ids.FindObject<CPlaceableRelation>(1), nullptr);
   EXPECT_EQ(placeable.GetWidth(), 8);
@@ -319,7 +325,8 @@ TEST(PlaceableRelation, SavesPointsOffsetAndFlagOnlyAwayFromTheirDefaults) {
   relation->SetDestRelPt(upperLeft);
   relation->SetRefOffset(CSimplePoint());
   CIDManager second;
-  EXPECT_EQ(SavedRelation(*relation, second), "PlRel(PlRelID(\"0\"),TxID(\"1\"),AdjustHeight(\"1\"))");
+  EXPECT_EQ(SavedRelation(*relation, second),
+            "PlRel(PlRelID(\"0\"),TxID(\"1\"),AdjustHeight(\"1\"))");
 }
 
 // The element registered under the ID as a T, deleted at the end of the test: objects a relation
@@ -463,15 +470,17 @@ TEST(IDManager, ALookupByClassFindsTheObjectsOfThatClassAndItsSubclasses) {
 
 TEST(IDManager, NestedRecordsOfOneElementCarryOneID) {
   CValueHolder holder;
-  EXPECT_EQ(SavedRecord(holder),
-            "ValueHolder(VHID(\"0\"),Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),"
-            "FontSize(\"12.0\")),InternalKey,VHType(\"1\"))");
+  EXPECT_EQ(
+      SavedRecord(holder),
+      "ValueHolder(VHID(\"0\"),Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),"
+      "FontSize(\"12.0\")),InternalKey,VHType(\"1\"))");
   CIDManager ids;
   CValueHolder loaded;
-  LoadRecordText(loaded,
-                 "<ValueHolder><VHID>6</VHID><Text><TxID>6</TxID><Placeable><PlID>6</PlID></Placeable>"
-                 "</Text></ValueHolder>",
-                 ids);
+  LoadRecordText(
+      loaded,
+      "<ValueHolder><VHID>6</VHID><Text><TxID>6</TxID><Placeable><PlID>6</PlID></Placeable>"
+      "</Text></ValueHolder>",
+      ids);
   EXPECT_EQ(ids.FindObject<CValueHolder>(6), &loaded);
 }
 

@@ -43,7 +43,8 @@ TEST(Text, ReadsAndWritesItsRecord) {
       {"font size sets the line spacing", "<Text><FontSize>10</FontSize></Text>",
        [](const CText& t) { EXPECT_EQ(t.GetLineSpacing(), 10); },
        "Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),FontSize(\"10.0\"))"},
-      {"a line spacing of its own", "<Text><FontSize>10</FontSize><LineSpacing>12</LineSpacing></Text>",
+      {"a line spacing of its own",
+       "<Text><FontSize>10</FontSize><LineSpacing>12</LineSpacing></Text>",
        [](const CText& t) {
          EXPECT_EQ(t.GetFontSize(), 10);
          EXPECT_EQ(t.GetLineSpacing(), 12);
@@ -51,12 +52,14 @@ TEST(Text, ReadsAndWritesItsRecord) {
        "Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),FontSize(\"10.0\"),"
        "LineSpacing(\"12.0\"))"},
       {"bold", "<Text><Bold>700</Bold></Text>", [](const CText& t) { EXPECT_EQ(t.GetBold(), 700); },
-       "Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),FontSize(\"12.0\"),Bold(\"700\"))"},
+       "Text(TxID(\"0\"),Placeable(PlID(\"0\")),FontName(\"Helvetica\"),FontSize(\"12.0\"),Bold("
+       "\"700\"))"},
       {"every child",
        "<Text><TxID>5</TxID><Placeable><PlID>5</PlID><Width>30</Width></Placeable>"
        "<TextContent>Übertrag</TextContent><FontName>Arial</FontName><FontSize>9</FontSize>"
        "<Underline>1</Underline><Overline>1</Overline><Strikeout>1</Strikeout>"
-       "<Orientation>2</Orientation><LineSpacing>11</LineSpacing><TextEncoding>winansi1252</TextEncoding>"
+       "<Orientation>2</Orientation><LineSpacing>11</LineSpacing><TextEncoding>winansi1252</"
+       "TextEncoding>"
        "<Bold>700</Bold><Italic>1</Italic></Text>",
        [](const CText& t) {
          EXPECT_EQ(t.GetWidth(), 30);
@@ -107,10 +110,10 @@ TEST(ValueHolder, ReadsAndWritesItsRecord) {
     const char* savedTail;  // after the "Text" record
   };
   const Case cases[] = {
-      {"new", [](CValueHolder&) {}, nullptr, [](const CValueHolder& v) { EXPECT_TRUE(v.GetMultiline()); },
-       "InternalKey,VHType(\"1\")"},
-      {"single line", [](CValueHolder& v) { v.SetMultiline(false); }, nullptr, [](const CValueHolder&) {},
-       "InternalKey,VHType(\"1\"),Multiline(\"0\")"},
+      {"new", [](CValueHolder&) {}, nullptr,
+       [](const CValueHolder& v) { EXPECT_TRUE(v.GetMultiline()); }, "InternalKey,VHType(\"1\")"},
+      {"single line", [](CValueHolder& v) { v.SetMultiline(false); }, nullptr,
+       [](const CValueHolder&) {}, "InternalKey,VHType(\"1\"),Multiline(\"0\")"},
       {"graphic flags of a number are not written",
        [](CValueHolder& v) {
          v.SetValueHolderType(CValueHolder::Number);
@@ -137,7 +140,8 @@ TEST(ValueHolder, ReadsAndWritesItsRecord) {
        "PageBreakNrLinesKeep(\"3\")"},
       {"graphic flags read whatever the type", [](CValueHolder&) {},
        "<ValueHolder><VHType>2</VHType><KeepAspectRatio>1</KeepAspectRatio></ValueHolder>",
-       [](const CValueHolder& v) { EXPECT_TRUE(v.GetKeepAspectRatio()); }, "InternalKey,VHType(\"2\")"},
+       [](const CValueHolder& v) { EXPECT_TRUE(v.GetKeepAspectRatio()); },
+       "InternalKey,VHType(\"2\")"},
       {"texts and limits", [](CValueHolder&) {},
        "<ValueHolder><Text><TextContent>x</TextContent></Text><InternalKey>PL.LVBez</InternalKey>"
        "<TextBefore>LV: </TextBefore><TextAfter>.</TextAfter><CharacterLimit>20</CharacterLimit>"
@@ -149,7 +153,8 @@ TEST(ValueHolder, ReadsAndWritesItsRecord) {
          EXPECT_EQ(v.GetCharacterLimit(), 20);
          EXPECT_TRUE(v.GetCutLeft());
        },
-       "InternalKey(\"PL.LVBez\"),VHType(\"1\"),TextBefore(\"LV: \"),TextAfter(\".\"),CharacterLimit(\"20\"),"
+       "InternalKey(\"PL.LVBez\"),VHType(\"1\"),TextBefore(\"LV: "
+       "\"),TextAfter(\".\"),CharacterLimit(\"20\"),"
        "Multiline(\"0\"),CutLeft(\"1\"),PageBreakNrLinesMin(\"2\"),HasRTFContent(\"1\")"},
   };
   for (const Case& c : cases) {
@@ -215,7 +220,8 @@ TEST(FormulaValueHolder, ReadsAndWritesItsRecord) {
          EXPECT_EQ(Utf8(f.GetRoundVHKey()), "PL.Nks2");
          EXPECT_EQ(f.GetTypeFromKey(u"PL.Stunden"), CValueHolder::Text);
        },
-       "FormulaData(Name,Formula,RoundVHKey(\"PL.Nks2\")),FormulaOptions(InternalDecimalPlaces(\"-1\"),"
+       "FormulaData(Name,Formula,RoundVHKey(\"PL.Nks2\")),FormulaOptions(InternalDecimalPlaces(\"-"
+       "1\"),"
        "ResultIsEmptyIfVHEmpty(\"0\"),ResultIsEmptyIfNull(\"0\"),ResultIsBool(\"0\")))"},
       {"keys in key order",
        "<FormulaValueHolder><ValueHolder/><FormulaData><Name>n</Name><Formula>b+a</Formula>"
@@ -233,14 +239,16 @@ TEST(FormulaValueHolder, ReadsAndWritesItsRecord) {
        "FormulaOptions(InternalDecimalPlaces(\"-1\"),ResultIsEmptyIfVHEmpty(\"0\"),"
        "ResultIsEmptyIfNull(\"0\"),ResultIsBool(\"0\")))"},
       {"options without data",
-       "<FormulaValueHolder><ValueHolder/><FormulaOptions><InternalDecimalPlaces>3</InternalDecimalPlaces>"
+       "<FormulaValueHolder><ValueHolder/><FormulaOptions><InternalDecimalPlaces>3</"
+       "InternalDecimalPlaces>"
        "<ResultIsBool>1</ResultIsBool></FormulaOptions></FormulaValueHolder>",
        [](CFormulaValueHolder& f) {
          EXPECT_EQ(f.GetInternalDecimalPlaces(), 3);
          EXPECT_TRUE(f.GetResultIsBool());
          EXPECT_FALSE(f.GetResultIsEmptyIfNull());
        },
-       "FormulaData(Name,Formula,RoundVHKey(\"PL.Nks2\")),FormulaOptions(InternalDecimalPlaces(\"3\"),"
+       "FormulaData(Name,Formula,RoundVHKey(\"PL.Nks2\")),FormulaOptions(InternalDecimalPlaces("
+       "\"3\"),"
        "ResultIsEmptyIfVHEmpty(\"0\"),ResultIsEmptyIfNull(\"0\"),ResultIsBool(\"1\")))"},
   };
   for (const Case& c : cases) {
@@ -275,13 +283,14 @@ TEST(SpecialValueHolders, ReadAndWriteTheirRecords) {
     CSumValueHolder holder;
     LoadRecordText(holder, record);
     return Utf8(holder.GetName()) + "|" + Utf8(holder.GetSumKey()) + "|" +
-           std::to_string(holder.GetResetSumAfterPageEnd()) + std::to_string(holder.GetCumulative()) + " " +
-           OwnChildren(SavedRecord(holder));
+           std::to_string(holder.GetResetSumAfterPageEnd()) +
+           std::to_string(holder.GetCumulative()) + " " + OwnChildren(SavedRecord(holder));
   };
   const auto copy = [](const char* record) {
     CCopyValueHolder holder;
     LoadRecordText(holder, record);
-    return Utf8(holder.GetRefZoneID()) + "|" + Utf8(holder.GetRefVHID()) + " " + OwnChildren(SavedRecord(holder));
+    return Utf8(holder.GetRefZoneID()) + "|" + Utf8(holder.GetRefVHID()) + " " +
+           OwnChildren(SavedRecord(holder));
   };
   const auto dynamic = [](const char* record) {
     CDynamicValueHolder holder;
@@ -290,23 +299,36 @@ TEST(SpecialValueHolders, ReadAndWriteTheirRecords) {
   };
   const Case cases[] = {
       {"new sum", [&] { return sum("<SumValueHolder/>"); }, "||00 Name)"},
-      {"sum", [&] {
-         return sum("<SumValueHolder><ValueHolder/><Name>S</Name><SumKey>PL.GP</SumKey>"
-                    "<Cumulative>1</Cumulative></SumValueHolder>");
+      {"sum",
+       [&] {
+         return sum(
+             "<SumValueHolder><ValueHolder/><Name>S</Name><SumKey>PL.GP</SumKey>"
+             "<Cumulative>1</Cumulative></SumValueHolder>");
        },
        "S|PL.GP|01 Name(\"S\"),SumKey(\"PL.GP\"),Cumulative(\"1\"))"},
-      {"copy", [&] {
-         return copy("<CopyValueHolder><ValueHolder/><RefZoneID>lvKopf</RefZoneID>"
-                     "<RefVHID>PL.ListenBez1</RefVHID></CopyValueHolder>");
+      {"copy",
+       [&] {
+         return copy(
+             "<CopyValueHolder><ValueHolder/><RefZoneID>lvKopf</RefZoneID>"
+             "<RefVHID>PL.ListenBez1</RefVHID></CopyValueHolder>");
        },
        "lvKopf|PL.ListenBez1 RefZoneID(\"lvKopf\"),RefVHID(\"PL.ListenBez1\"))"},
       {"copy without the zone",
-       [&] { return copy("<CopyValueHolder><ValueHolder/><RefVHID>PL.ListenBez1</RefVHID></CopyValueHolder>"); },
+       [&] {
+         return copy(
+             "<CopyValueHolder><ValueHolder/><RefVHID>PL.ListenBez1</RefVHID></CopyValueHolder>");
+       },
        "| RefZoneID,RefVHID)"},
       {"copy without the value holder",
-       [&] { return copy("<CopyValueHolder><RefZoneID>z</RefZoneID><RefVHID>k</RefVHID></CopyValueHolder>"); },
+       [&] {
+         return copy(
+             "<CopyValueHolder><RefZoneID>z</RefZoneID><RefVHID>k</RefVHID></CopyValueHolder>");
+       },
        "| RefZoneID,RefVHID)"},
-      {"dynamic", [&] { return dynamic("<DynValueHolder><ValueHolder/><Name>Bieter</Name></DynValueHolder>"); },
+      {"dynamic",
+       [&] {
+         return dynamic("<DynValueHolder><ValueHolder/><Name>Bieter</Name></DynValueHolder>");
+       },
        "Bieter Name(\"Bieter\"))"},
       {"dynamic without the value holder",
        [&] { return dynamic("<DynValueHolder><Name>Bieter</Name></DynValueHolder>"); }, " Name)"},
@@ -328,7 +350,8 @@ TEST(CopyValueHolderKey, CombinesZoneAndKey) {
 TEST(DefinedDynVH, ReadsAndWritesItsRecord) {
   CDefinedDynVH defined;
   CIDManager ids;
-  LoadRecordText(defined, "<DefinedDynVH><Name>Bieter</Name><Type>Adresse</Type></DefinedDynVH>", ids);
+  LoadRecordText(defined, "<DefinedDynVH><Name>Bieter</Name><Type>Adresse</Type></DefinedDynVH>",
+                 ids);
   EXPECT_EQ(Utf8(defined.GetDynVHName()) + "/" + Utf8(defined.GetType()), "Bieter/Adresse");
   EXPECT_EQ(SavedRecord(defined), "DefinedDynVH(Name(\"Bieter\"),Type(\"Adresse\"))");
   EXPECT_EQ(SavedRecord(*std::make_unique<CDefinedDynVH>()), "DefinedDynVH(Name,Type)");
@@ -356,7 +379,8 @@ TEST(DynamicValueHolderItem, ATypeAndTwoAttributesRoundTrip) {
   const std::string saved = SavedItem(item);
   EXPECT_EQ(saved,
             "DynamicValueHolderItem(Type(Name(\"Adresse\"),Prefix(\"AD.\")),"
-            "Attribute(InternalKey(\"AD.Name\"),Name(\"Name\")),Attribute(InternalKey(\"AD.Ort\"),Name(\"Ort\")))");
+            "Attribute(InternalKey(\"AD.Name\"),Name(\"Name\")),Attribute(InternalKey(\"AD.Ort\"),"
+            "Name(\"Ort\")))");
   auto document = orvoxmln::test::NewDocument();
   item.Save(document->CreateRoot(u"DynamicValueHolderItem"));
   const auto reread = orvoxmln::test::LoadTree(orvoxmln::test::Saved(*document, false));
@@ -407,14 +431,16 @@ TEST(AvailableValueHolder, TheBaseAnswersEmptyAndCutsItsTexts) {
     std::size_t length;
     std::size_t keyKept, descriptionKept;
   };
-  for (const Case c : {Case{10, 10, 10}, Case{254, 254, 254}, Case{255, 254, 255}, Case{2000, 254, 1023}}) {
+  for (const Case c :
+       {Case{10, 10, 10}, Case{254, 254, 254}, Case{255, 254, 255}, Case{2000, 254, 1023}}) {
     const std::u16string text(c.length, u'x');
     provider.SetInternalKey(text.c_str());
     provider.SetExternalKey(text.c_str());
     provider.SetExternalDescription(text.c_str());
     EXPECT_EQ(std::u16string(provider.GetInternalKey()).size(), c.keyKept) << c.length;
     EXPECT_EQ(std::u16string(provider.GetExternalKey()).size(), c.keyKept) << c.length;
-    EXPECT_EQ(std::u16string(provider.GetExternalDescription()).size(), c.descriptionKept) << c.length;
+    EXPECT_EQ(std::u16string(provider.GetExternalDescription()).size(), c.descriptionKept)
+        << c.length;
   }
   const Provider copy(provider);
   EXPECT_EQ(std::u16string(copy.GetExternalDescription()).size(), 1023u);
