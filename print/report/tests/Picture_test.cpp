@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -142,6 +144,12 @@ TEST_F(PictureTest, LoadsWholeFiles) {
 TEST_F(PictureTest, AFailedLoadKeepsTheEarlierPicture) {
   const std::u16string missing = Utf16(DataFile("fehlt.jpg"));
   const std::u16string folder = Utf16(DataFile(""));
+  // A sparse file one byte beyond what the length can tell.
+  const orvoxmln::test::TempFolder temp;
+  const std::string huge = temp.File("gross.jpg");
+  orvoxmln::test::WriteFile(huge, "");
+  std::filesystem::resize_file(huge, std::uintmax_t{INT_MAX} + 1);
+  const std::u16string hugePath = Utf16(huge);
   const unsigned char bytes[] = {1, 2, 3};
   struct Case {
     const char* name;
@@ -155,6 +163,7 @@ TEST_F(PictureTest, AFailedLoadKeepsTheEarlierPicture) {
       {"missing file", [&](CPicture& p) { p.LoadPicture(missing.c_str()); }, u"FileException",
        2001},
       {"a folder", [&](CPicture& p) { p.LoadPicture(folder.c_str()); }, u"FileException", 2001},
+      {"too large", [&](CPicture& p) { p.LoadPicture(hugePath.c_str()); }, u"FileException", 2001},
       {"no bytes", [&](CPicture& p) { p.LoadPictureFromMem(bytes, 0); }, u"ReportDocumentException",
        3001},
       {"negative length", [&](CPicture& p) { p.LoadPictureFromMem(bytes, -1); },
