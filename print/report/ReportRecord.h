@@ -11,13 +11,12 @@
 
 #include "print/report/Conversions.h"
 #include "print/report/IDManager.h"
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportXML.h"
 
 namespace orvoreport {
 
-// Each record class befriends its table, which names its members.
-template <class Record>
-struct RecordTable;
+// Each record class befriends its RecordTable, whose Fields() name its members.
 
 enum class Written {
   Always,
