@@ -3,16 +3,8 @@
 // its own record inside the element's "Placeable" or "PlRel" record.
 #pragma once
 
+#include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
-
-class CIDManager;
-namespace orvoxmln {
-class CXMLNode;
-}
-namespace orvoreport {
-template <class Record>
-struct RecordField;
-}
 
 // Widths of the four lines, the four inner margins and the distances of the first text base line
 // from the upper and the lower edge, all in millimetres.
@@ -62,7 +54,7 @@ class ORVOREPORT_API CBorder {
   virtual bool Save(orvoxmln::CXMLNode* node, CIDManager& ids);
 
  private:
-  friend const orvoreport::RecordField<CBorder> (&BorderFields())[10];
+  friend struct orvoreport::RecordTable<CBorder>;
   float m_leftWidth = 0;
   float m_upperWidth = 0;
   float m_rightWidth = 0;
@@ -101,7 +93,7 @@ class ORVOREPORT_API CRGBColor {
   virtual bool Save(orvoxmln::CXMLNode* node, CIDManager& ids);
 
  private:
-  friend const orvoreport::RecordField<CRGBColor> (&ColorFields())[3];
+  friend struct orvoreport::RecordTable<CRGBColor>;
   float m_red = 0;
   float m_green = 0;
   float m_blue = 0;
@@ -126,7 +118,7 @@ class ORVOREPORT_API CSimplePoint {
   virtual bool Save(orvoxmln::CXMLNode* node, CIDManager& ids);
 
  private:
-  friend const orvoreport::RecordField<CSimplePoint> (&PointFields())[2];
+  friend struct orvoreport::RecordTable<CSimplePoint>;
   float m_x = 0;
   float m_y = 0;
 };

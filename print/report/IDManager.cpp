@@ -12,12 +12,22 @@ void CIDManager::GetIDStringFromObject(void* object, char16_t* buffer, std::size
   IntToString(GetIDFromObject(object), buffer, size);
 }
 
-void* CIDManager::GetObjectFromID(int id) const {
+const CIDManager::Entry* CIDManager::Find(int id) const {
   const auto found = m_objects.find(id);
-  return found != m_objects.end() ? found->second : nullptr;
+  return found != m_objects.end() ? &found->second : nullptr;
 }
 
-void CIDManager::SetObjectWithID(int id, void* object) { m_objects.try_emplace(id, object); }
+void* CIDManager::GetObjectFromID(int id) const {
+  const Entry* entry = Find(id);
+  return entry ? entry->object : nullptr;
+}
+
+void CIDManager::Register(int id, void* object, const std::type_info& kind) {
+  m_objects.try_emplace(id, Entry{object, std::type_index(kind)});
+}
+
+// An untyped registration has the kind of void, which no typed lookup asks for.
+void CIDManager::SetObjectWithID(int id, void* object) { Register(id, object, typeid(void)); }
 
 void CIDManager::Reset() {
   m_ids.clear();

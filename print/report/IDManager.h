@@ -1,11 +1,33 @@
 // The identifiers of one load or one save of one report-model file: a save hands out 0, 1, 2 ... in
 // the order objects are first asked for; a load maps the IDs it meets back to the objects it made.
+//
+// A registration keeps the object's kind beside it, so that a damaged file whose IDs collide
+// across kinds cannot make one object serve as another: a typed lookup answers null for an object
+// of another kind. The kind is the object's ID family: its class, or the base that the class names
+// as `IDFamily` (every report element names CPlaceable), so that a lookup by any class of the
+// family finds the objects of that class and of the classes derived from it.
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "print/report/ReportExport.h"
+
+namespace orvoreport {
+template <class T, class = void>
+struct IDFamilyOf {
+  using type = T;
+};
+template <class T>
+struct IDFamilyOf<T, std::void_t<typename T::IDFamily>> {
+  using type = typename T::IDFamily;
+};
+template <class T>
+using IDFamily = typename IDFamilyOf<std::remove_cv_t<T>>::type;
+}  // namespace orvoreport
 
 class ORVOREPORT_API CIDManager {
  public:
@@ -22,15 +44,48 @@ class ORVOREPORT_API CIDManager {
   void GetIDStringFromObject(void* object, char16_t (&buffer)[N]) {
     GetIDStringFromObject(object, buffer, N);
   }
-  // The object registered under the ID, or null.
+  // The address under which an object of a family is known, whatever class of the family points
+  // to it: records nested in one another ask for one object through different classes.
+  template <class T>
+  static void* Identity(T* object) {
+    return static_cast<void*>(static_cast<orvoreport::IDFamily<T>*>(object));
+  }
+
+  // The object registered under the ID, or null; of any kind.
   void* GetObjectFromID(int id) const;
-  // Registers the object under the ID; an ID already registered keeps its first object.
+  // The object registered under the ID when it is a T (or derived from T), else null.
+  template <class T>
+  T* FindObject(int id) const {
+    using Family = orvoreport::IDFamily<T>;
+    const Entry* entry = Find(id);
+    if (!entry || entry->kind != std::type_index(typeid(Family))) return nullptr;
+    Family* object = static_cast<Family*>(entry->object);
+    if constexpr (std::is_same_v<Family, T>) {
+      return object;
+    } else {
+      return dynamic_cast<T*>(object);
+    }
+  }
+  // Registers the object under the ID with the kind of its family; an ID already registered
+  // keeps its first object.
+  template <class T>
+  void SetObjectWithID(int id, T* object) {
+    Register(id, Identity(object), typeid(orvoreport::IDFamily<T>));
+  }
+  // Registers an object of no known kind, which only the untyped lookup finds.
   void SetObjectWithID(int id, void* object);
   // Empties both maps; IDs handed out later still follow the last one.
   void Reset();
 
  private:
+  struct Entry {
+    void* object;
+    std::type_index kind;
+  };
+  const Entry* Find(int id) const;
+  void Register(int id, void* object, const std::type_info& kind);
+
   std::unordered_map<const void*, int> m_ids;
-  std::unordered_map<int, void*> m_objects;
+  std::unordered_map<int, Entry> m_objects;
   int m_nextID = 0;
 };

@@ -19,6 +19,10 @@ class RecordWalk {
   orvoxmln::CXMLNode* Take(const char16_t* name);
   // The text of Take(name), or null when the child is not there.
   const char16_t* TakeText(const char16_t* name);
+  // Moves past the current child, whatever its name.
+  void Skip() {
+    if (*m_child) ++m_child;
+  }
 
  private:
   orvoxmln::CXMLNode** m_child;
@@ -28,7 +32,8 @@ class RecordWalk {
 const char16_t* TextOf(const orvoxmln::CXMLNode* element);
 
 // A new child element `name` with the text (null counts as empty) appended to `parent`.
-orvoxmln::CXMLNode* AddTextChild(orvoxmln::CXMLNode* parent, const char16_t* name, const char16_t* text);
+orvoxmln::CXMLNode* AddTextChild(orvoxmln::CXMLNode* parent, const char16_t* name,
+                                 const char16_t* text);
 orvoxmln::CXMLNode* AddIntChild(orvoxmln::CXMLNode* parent, const char16_t* name, int value);
 
 // A document of the XML library owned until the end of the scope.

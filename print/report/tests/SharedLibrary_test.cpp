@@ -6,10 +6,15 @@
 #include <string>
 
 #include "print/report/Conversions.h"
+#include "print/report/IDManager.h"
 #include "print/report/PFException.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
+#include "print/report/PlaceableRelation.h"
 #include "print/report/SetLocaleSwitch.h"
+#include "print/report/SpecialValueHolders.h"
+#include "print/xml/XMLDocument.h"
+#include "print/xml/XMLManager.h"
 
 namespace {
 
@@ -34,6 +39,25 @@ TEST(SharedLibrary, ConvertsThroughTheExportedFunctions) {
   FormatDouble(1234.5, 2, buffer, u',', u'.');
   EXPECT_EQ(std::u16string(buffer), u"1.234,50");
   EXPECT_EQ(StringToInt(u"42"), 42);
+}
+
+// The kinds that the library registers are the kinds that callers look up.
+TEST(SharedLibrary, ElementsLoadedInsideAreFoundOutsideByTheirKind) {
+  orvoxmln::CXMLDocument* document = orvoxmln::CXMLManager::GetInstance().CreateDocument(nullptr, nullptr);
+  CSumValueHolder sum;
+  sum.SetSumKey(u"PL.GP");
+  sum.SetPlaceableRelation(CPlaceableRelation::CreatePlRel(UpperLeft, LowerLeft, 0, 2, nullptr).release());
+  CIDManager saveIDs;
+  EXPECT_TRUE(sum.Save(document->CreateRoot(u"Holder"), saveIDs));
+  CSumValueHolder loaded;
+  CIDManager loadIDs;
+  EXPECT_TRUE(loaded.Load(document->GetRoot()->GetFirstChild(), loadIDs));
+  document->Delete();
+  EXPECT_EQ(std::u16string(loaded.GetSumKey()), u"PL.GP");
+  EXPECT_EQ(loadIDs.FindObject<CValueHolder>(0), &loaded);
+  EXPECT_EQ(loadIDs.FindObject<CFormulaValueHolder>(0), nullptr);
+  EXPECT_EQ(loadIDs.FindObject<CPlaceableRelation>(1), loaded.GetPlaceableRelation());
+  EXPECT_EQ(loadIDs.FindObject<CPlaceableRelation>(0), nullptr);
 }
 
 TEST(SharedLibrary, KeepsInternalHelpersInside) {
