@@ -145,6 +145,11 @@ const GoldenCase kGolden[] = {
     {"tender-lose-two-levels-index.d83", true},
     {"complement-body-not-closed.d83", true},
     {"file-that-does-not-exist.d83", false},
+    // Damaged frames: a file cut inside its last record, records shorter than 80 columns, and
+    // records that end in a carriage return alone.
+    {"cut-in-last-record.d83", true},
+    {"short-records.d83", true},
+    {"cr-only.d83", true},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.fixture; }
@@ -169,6 +174,47 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, G90GoldenMessages, testing::ValuesIn(kGolden)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+// What each damaged frame must not say: a NUL that the file does not hold, a record number
+// read from a cut record, the XML reader's words, a column 0.
+TEST(G90FrameMessages, DamagedFramesAreNamedAsTheyAre) {
+  struct Case {
+    const char* fixture;
+    const char* expected;  // one record that must be there
+  };
+  const Case cases[] = {
+      // Cut inside its number field: line 12, where the record ends, and not "line 1".
+      {"cut-in-last-record.d83", "1 11 159 12:80 | Satzlänge falsch: 79 statt 80 Zeichen, der Satz wird mit "
+                                 "Leerzeichen aufgefüllt gelesen. Zeile 12."},
+      {"short-records.d83", "1 11 118 7:14 | 7"},
+      {"cr-only.d83", "1 11 94 6:1"},
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    EXPECT_TRUE(Read90(root, Data(c.fixture))) << c.fixture;
+    const std::string messages = Messages(root);
+    EXPECT_NE(messages.find(c.expected), std::string::npos) << c.fixture << "\n" << messages;
+    for (const char* wrong : {" 52 ", "Falsches Zeichen", "XML", ":0 ", ":0\n"})
+      EXPECT_EQ(messages.find(wrong), std::string::npos) << c.fixture << ": " << wrong << "\n" << messages;
+  }
+  // The CR-only file reads like the same records with CR LF.
+  GAEB_GAEB crOnly;
+  ASSERT_TRUE(Read90(crOnly, Data("cr-only.d83")));
+  ASSERT_NE(crOnly.Vergabe, nullptr);
+  ASSERT_NE(crOnly.Vergabe->LV, nullptr);
+}
+
+// A quantity field that holds no digits is an error at its line and column, and no quantity.
+TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read90(root, Data("quantity-no-number.d83")));
+  const std::string messages = Messages(root);
+  EXPECT_NE(messages.find("1 11 24 10:24 | Position | Menge | 1e400\n"), std::string::npos) << messages;
+  ASSERT_TRUE(root.Vergabe && root.Vergabe->LV);
+  const auto* range = root.Vergabe->LV->LVBereich;
+  ASSERT_TRUE(range && range->LVBereich && range->LVBereich->Position);
+  EXPECT_FALSE(range->LVBereich->Position->Menge.HasValue());
+}
 
 // ---------------------------------------------------------------- values
 
