@@ -137,7 +137,8 @@ void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, cons
                        GAEB_String(u"gaeb90"), GAEB_MESSAGE_LITERAL, note);
   });
   if (!take) return;
-  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, m_column - 1, GAEB_String(u"gaeb90"), index,
+  // Before the first line there is no position at all.
+  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, m_line > 0 ? m_column - 1 : -1, GAEB_String(u"gaeb90"), index,
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
 }
 
@@ -1537,9 +1538,12 @@ bool GAEB90Import::ReadRecord21() {
   if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), true);
   const double sign = Field(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
   const std::u16string quantity = Trimmed(G90_Field::Menge), unit = Trimmed(G90_Field::Unit);
-  if (!quantity.empty() && IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
-    item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
-  else if (unit == u"psch") item.Menge = 1.0;
+  if (!quantity.empty()) {
+    if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
+      item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
+  } else if (unit == u"psch") {
+    item.Menge = 1.0;
+  }
   if (!unit.empty()) Set(item.ME, unit);
   if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz,
                        GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
@@ -1565,6 +1569,7 @@ bool GAEB90Import::ReadRecord21() {
 }
 
 void GAEB90Import::Finish() {
+  m_column = 1;  // about the file as a whole
   if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
   if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
   if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {

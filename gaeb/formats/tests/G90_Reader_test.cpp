@@ -415,7 +415,7 @@ TEST(G90Reader, T2LinesAreTheSecondContractTextOnlyWithTheirOption) {
   GAEB_GAEB without;
   ASSERT_TRUE(Read90(without, path));
   EXPECT_EQ(G2K_Value(&without, "ZusText/Text"), "");  // the (empty) second text is still stored
-  EXPECT_EQ(Messages(without), "1 11 56 4:0 | T2 | 4\n");
+  EXPECT_EQ(Messages(without), "1 11 56 4:1 | T2 | 4\n");
 }
 
 struct PriceCase {
@@ -440,9 +440,9 @@ const PriceCase kPrices[] = {
     {"EstimatedDiscountIsNegated", nullptr, "22", {{3, "010010"}, {56, "-"}, {57, "00500"}}, "NachlassProz", "5,00",
      ""},
     {"QuantityWithoutFreeQuantityFlag", nullptr, "23", {{3, "010010"}, {38, "00000005000"}}, "Menge", "1,000",
-     "1 11 121 3:0 | 3\n"},
+     "1 11 121 3:38 | 3\n"},
     {"UnknownOzInATender", nullptr, "22", {{3, "010099"}, {13, "0000000100"}}, "EP", "<none>",
-     "1 11 93 3:0 | 3 | 010099\n1 11 59 3:0 | 22 | 3\n1 11 57 3:0 | 22\n"},
+     "1 11 93 3:3 | 3 | 010099\n1 11 59 3:3 | 22 | 3\n1 11 57 3:3 | 22\n"},
 };
 
 void PrintTo(const PriceCase& c, std::ostream* out) { *out << c.name; }
@@ -485,7 +485,7 @@ TEST(G90Reader, TypesAreReadAsNumbersButOnlyTheExact00Opens) {
   GAEB_GAEB root;
   ASSERT_TRUE(Read90(root, path));
   EXPECT_EQ(G2K_Value(&root, "PrjInfo/Bez"), "Projekt");
-  EXPECT_EQ(Messages(root), "1 11 56 1:0 |  0 | 1\n1 11 56 4:0 | 5  | 4\n1 11 57 4:0 | 5 \n");
+  EXPECT_EQ(Messages(root), "1 11 56 1:1 |  0 | 1\n1 11 56 4:1 | 5  | 4\n1 11 57 4:1 | 5 \n");
 }
 
 // Mutated copies of the full tender: whatever the damage, the reader ends with a model and a
@@ -526,11 +526,12 @@ struct LineCase {
 
 // Damage between the lines themselves; the messages leave out the missing record 99.
 const LineCase kLines[] = {
-    {"FinalControlCharacterIsAnEmptyLine", "\x1A", "2 11 75 2:0 | 2\n"},
-    // The joined line starts with the blank line's LF: its record number is shifted (49), the LF
-    // becomes NUL and then a blank (52), and it has 81 characters (51).
+    {"FinalControlCharacterIsAnEmptyLine", "\x1A", "2 11 75 2:1 | 2\n"},
+    // The joined line starts with the blank line's LF and has 81 characters (51, where the 81st
+    // stands); a line break is no NUL, and the number of a record of the wrong length counts for
+    // nothing.
     {"BlankLineJoinsTheNextRecordWhichIsThenTooLong", "\r\n99<pad>000002\r\n",
-     "1 11 118 2:0 | 2\n1 11 49 2:0 | 2 | 0\n1 11 52 0:0 | 0\n1 11 51 0:0 | 0\n"},
+     "1 11 118 2:1 | 2\n1 11 51 2:81 | 2\n"},
     {"LfOnlyReadsLikeCrLf", "99<pad>000002\n", ""},
 };
 
