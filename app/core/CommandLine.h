@@ -24,8 +24,9 @@ class CTendiroCommandLineInfo {
   void ParseCommandLine(int argc, const char* const* argv);  // UTF-8 arguments, argv[0] the program
 
   // One parameter in order; switches compare exactly, case included. A switch the program does
-  // not know goes on as a plain parameter with its whole text, switch character included, so a
-  // file name "-log.xml" stays itself (called alone, the switch character is taken as '-').
+  // not know becomes the batch file name, when that is due, with its whole text, so "-log.xml"
+  // stays itself (called alone, the switch character is taken as '-'); elsewhere it is ignored,
+  // as the framework ignores switches it does not know.
   void ParseParam(const std::u16string& parameter, bool isSwitch, bool isLast);
 
   // The framework's record: the file to open and what to do at start.
