@@ -10,6 +10,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
 #include "platform/codepage.h"
@@ -122,7 +123,12 @@ std::u16string TotalsBlock(GXML_GAEB& root, bool checkVat) {
     for (const Line& line : lines) {
       if (!Present(line.member)) continue;
       const std::u16string tag = line.tag;
-      out += u"<" + tag + u">" + FormatFixed(Number(line.member), 2) + u"</" + tag + u">\n";
+      // The totals are exact to the cent also beyond the precision of a double.
+      GAEB_Decimal value;
+      const std::u16string amount = GAEB_ReadDecimal(Text(line.member), value)
+                                        ? GAEB_FormatDecimal(GAEB_RoundDecimal(value.mantissa, value.scale, 2), 2)
+                                        : FormatFixed(Number(line.member), 2);
+      out += u"<" + tag + u">" + amount + u"</" + tag + u">\n";
     }
   }
   return out + u"</Summen>\n";

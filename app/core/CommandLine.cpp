@@ -22,7 +22,9 @@ void CTendiroCommandLineInfo::ParseCommandLine(const std::vector<std::u16string>
     // Switch names never hold a '/', so "/home/u/Los.d83" is an absolute path here, not a switch.
     const bool isSwitch = !m_urlExpected && !argument.empty() &&
                           (argument[0] == u'-' || (argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos));
+    m_wholeArgument = &argument;
     ParseParam(isSwitch ? argument.substr(1) : argument, isSwitch, isLast);
+    m_wholeArgument = nullptr;
   }
 }
 
@@ -79,7 +81,12 @@ void CTendiroCommandLineInfo::ParseParam(const std::u16string& parameter, bool i
     }
   }
   if ((batch.exportBid || batch.validate) && m_app.batchFileName.empty()) {
-    m_app.batchFileName = parameter;
+    // An unknown switch here is a file name that begins with the switch character: stripped, the
+    // output would go to another file.
+    if (!isSwitch)
+      m_app.batchFileName = parameter;
+    else
+      m_app.batchFileName = m_wholeArgument ? *m_wholeArgument : u"-" + parameter;
     return;
   }
   // The framework's standard handling: switches it does not know are ignored, the first plain

@@ -23,7 +23,10 @@ class CTendiroCommandLineInfo {
   void ParseCommandLine(const std::vector<std::u16string>& arguments);
   void ParseCommandLine(int argc, const char* const* argv);  // UTF-8 arguments, argv[0] the program
 
-  // One parameter in order; switches compare exactly, case included.
+  // One parameter in order; switches compare exactly, case included. A switch the program does
+  // not know becomes the batch file name, when that is due, with its whole text, so "-log.xml"
+  // stays itself (called alone, the switch character is taken as '-'); elsewhere it is ignored,
+  // as the framework ignores switches it does not know.
   void ParseParam(const std::u16string& parameter, bool isSwitch, bool isLast);
 
   // The framework's record: the file to open and what to do at start.
@@ -34,6 +37,7 @@ class CTendiroCommandLineInfo {
   void TakeUrlArgument(const std::u16string& parameter);
 
   CAngebotsAbgabeApp& m_app;
+  const std::u16string* m_wholeArgument = nullptr;  // the argument ParseParam got, as given
   bool m_urlExpected = false;  // the previous switch was "url" or "Online"
   bool m_onlineQuery = false;  // the expected argument is a bare query ("Online")
   bool m_urlTaken = false;     // the URL argument was taken; the rest is ignored

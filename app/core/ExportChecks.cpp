@@ -5,6 +5,8 @@
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/xml/GXML_Check.h"
 
 using namespace core;
 
@@ -42,6 +44,43 @@ GXML_Object* ShareLabelOf(GXML_BoQInfo* info, int k) {
 }
 
 }  // namespace
+
+std::u16string CheckItemValues(GXML_Object* node) {
+  std::u16string oz;
+  std::u16string out;
+  auto amount = [&](GXML_Object* member, const char16_t* name) {
+    if (!Present(member) || GXML_IsAllowedDecimal(member)) return;
+    const GAEB_String value = GAEB_CutQuotedValue(GAEB_String(Text(member)));
+    out += Line(21802, {oz, std::u16string(GAEB_String(value).GetWide()), name});
+  };
+  auto parts = [&](GXML_Object* owner) {
+    const char16_t* part = owner->GetAttribute(u"RNoPart");
+    const char16_t* index = owner->GetAttribute(u"RNoIndex");
+    // Longer than its breakdown entry, a part would be cut on the way into the bid.
+    // The parts as they stand: read as a number, an over-long part would show as another OZ.
+    if (GXML_OrdinalPartFault(owner->FindBoQBkdn(), part) == 2 ||
+        GXML_OrdinalPartFault(owner->FindBoQBkdnIndex(), index) == 2) {
+      GAEB_String whole(part ? part : u"");
+      if (index && *index) whole.Append(u"."), whole.Append(index);
+      out += Line(21803, {std::u16string(GAEB_CutQuotedValue(whole).GetWide())});
+    }
+  };
+  if (auto* item = As<GXML_Item>(node)) {
+    oz = FormatOZ(item);
+    amount(item->Qty, u"Qty");
+    amount(item->UP, u"UP");
+    amount(item->IT, u"IT");
+    amount(item->DiscountPcnt, u"DiscountPcnt");
+    for (int k = 1; k <= 6; ++k) amount(ShareOf(item, k), (u"UPComp" + std::u16string(1, u'0' + k)).c_str());
+    parts(item);
+  } else if (auto* markup = As<GXML_MarkupItem>(node)) {
+    oz = FormatOZ(markup);
+    amount(markup->Markup, u"Markup");
+    amount(markup->IT, u"IT");
+    parts(markup);
+  }
+  return out;
+}
 
 std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
   std::u16string out;
@@ -136,14 +175,21 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
     case GXML_LotGrp::kTypeId: EnsureTotalsTotal(node); break;
     case GXML_Remark::kTypeId: m_text += CheckRemark(node); break;
     case GXML_PerfDescr::kTypeId: m_text += CheckPerfDescr(node); break;
-    case GXML_Item::kTypeId: m_text += CheckItem(node, m_phase); break;
-    case GXML_MarkupItem::kTypeId: m_text += CheckMarkupItem(node); break;
+    case GXML_Item::kTypeId:
+    case GXML_MarkupItem::kTypeId: {
+      const std::u16string values = CheckItemValues(node);
+      m_blocking = m_blocking || !values.empty();
+      m_text += values;
+      m_text += node->GetTypeId() == GXML_Item::kTypeId ? CheckItem(node, m_phase) : CheckMarkupItem(node);
+      break;
+    }
     default: break;
   }
   return 0;
 }
 
-std::u16string CheckBidData(int phase, GXML_Object* node) {
+std::u16string CheckBidData(int phase, GXML_Object* node, bool* blocking) {
+  if (blocking) *blocking = false;
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
   if (!root || !root->Award) return Line(21540);
   GXML_Award* award = root->Award;
@@ -160,6 +206,7 @@ std::u16string CheckBidData(int phase, GXML_Object* node) {
     checkCallBack callback(phase);
     boq->Walk(&callback);
     out += callback.Text();
+    if (blocking) *blocking = callback.Blocking();
     info = CORE_ENSURE(boq, BoQInfo);
   } else {
     out += Line(21546);
@@ -170,8 +217,9 @@ std::u16string CheckBidData(int phase, GXML_Object* node) {
 }
 
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {
-  const std::u16string text = CheckBidData(phase, root);
+  bool blocking = false;
+  const std::u16string text = CheckBidData(phase, root, &blocking);
   if (text.empty()) return true;
   const std::u16string title = ResourceText(phase == 84 ? 21547 : 21775);
-  return TheApp().Ui().ShowProtocol(title, u"", text, fileName, true) == UI_PROTOCOL_EXPORT;
+  return TheApp().Ui().ShowProtocol(title, u"", text, fileName, !blocking) == UI_PROTOCOL_EXPORT && !blocking;
 }

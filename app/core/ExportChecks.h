@@ -9,8 +9,15 @@
 #include "gaeb/xml/GXML_Object.h"
 
 // True when the export may go on: no findings, or the user chose "Export" in the protocol.
+// A blocking finding (a number that is no allowed amount, an OZ that does not fit the bill's
+// mask) hides the "Export": such a bid is never written.
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root);
-std::u16string CheckBidData(int phase, GXML_Object* root);
+// `blocking`, when given, tells whether one of the findings is blocking.
+std::u16string CheckBidData(int phase, GXML_Object* root, bool* blocking = nullptr);
+
+// The blocking findings of an item or markup item: amounts that are no allowed numbers, OZ parts
+// longer than the breakdown allows.
+std::u16string CheckItemValues(GXML_Object* item);
 
 std::u16string CheckItem(GXML_Object* item, int phase);
 std::u16string CheckMarkupItem(GXML_Object* markupItem);
@@ -29,10 +36,12 @@ class checkCallBack : public GXML_Callback {
   int OnStart(GXML_Object* node, const char16_t* name) override;
   int OnEnd(GXML_Object*, const char16_t*) override { return 0; }
   const std::u16string& Text() const { return m_text; }
+  bool Blocking() const { return m_blocking; }
 
  private:
   int m_phase;
   std::u16string m_text;
+  bool m_blocking = false;
 };
 
 // A message format of the string table filled with texts: each "%s" or "%d" takes the next

@@ -72,6 +72,8 @@ constexpr platform::StringResource kTexts[] = {
     {21799, u"Export X84"},
     {21800, u"GAEB DA XML Nebenangebot (*.x85)|*.x85|Alle Dateien (*.*)|*.*||"},
     {21801, u"Export X85"},
+    {21802, u"In der Position OZ=\"%s\" ist \"%s\" im Element %s keine zulässige Zahl; so wird kein Angebot exportiert.\r\n"},
+    {21803, u"Die OZ \"%s\" passt nicht zur OZ-Maske des LV; so wird kein Angebot exportiert.\r\n"},
     {21810, u"Ende des Protokolls."},
     {21811, u"%d Fehler.%s%d Warnungen.%s%d Hinweise.%s"},
     {21812, u"Eine genaue Beschreibung können Sie dem Ausdruck entnehmen."},

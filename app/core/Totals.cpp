@@ -6,12 +6,41 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/xml/GXML_Check.h"
 
 using namespace core;
 
 namespace {
 
 double Round2(double value) { return RoundValue(value, 2); }
+
+// Amounts are added and multiplied in whole cents read exactly from the texts: a double loses
+// cents beyond 2^53 and rounds a half that lies a hair below in its binary form the wrong way.
+using Cents = __int128;
+
+// The member's value in cents (rounded); 0 when it is missing or no plain number.
+Cents CentsOf(GXML_Object* member) {
+  GAEB_Decimal value;
+  if (!Present(member) || !GAEB_ReadDecimal(member->GetText(), value)) return 0;
+  return GAEB_RoundDecimal(value.mantissa, value.scale, 2);
+}
+
+// `percent` % of `cents`, rounded to the cent; 0 for a missing or invalid percentage.
+Cents PercentOf(GXML_Object* percent, Cents cents) {
+  GAEB_Decimal value;
+  if (!Present(percent) || !GAEB_ReadDecimal(percent->GetText(), value)) return 0;
+  return GAEB_RoundDecimal(value.mantissa * cents, value.scale + 2, 0);
+}
+
+std::u16string CentsText(Cents cents) { return GAEB_FormatDecimal(cents, 2); }
+double CentsValue(Cents cents) { return static_cast<double>(cents) / 100; }
+
+template <class Member>
+void SetCents(Member* member, Cents cents) {
+  member->SetText(CentsText(cents).c_str());
+}
+#define CORE_SET_CENTS(owner, Name, cents) SetCents(CORE_ENSURE(owner, Name), cents)
 
 constexpr const char16_t* kTotalBeforeDiscount = u"orvo:GBvorNachlass";
 constexpr const char16_t* kHours = u"orvo:Stunden";
@@ -304,16 +333,19 @@ void SumSubDescrPrices(GXML_Object* node) {
 void CalcItemTotal(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
-  const bool both = Present(item->UP) && Present(item->Qty);
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
-  const double total = Round2(Number(item->UP) * Number(item->Qty));
+  // A price or quantity that is no allowed number gives no total at all: the checks name it.
+  GAEB_Decimal up, qty;
+  const bool both = Present(item->UP) && Present(item->Qty) && GXML_IsAllowedDecimal(item->UP) &&
+                    GXML_IsAllowedDecimal(item->Qty) && GAEB_ReadDecimal(item->UP->GetText(), up) &&
+                    GAEB_ReadDecimal(item->Qty->GetText(), qty);
+  const Cents total = both ? GAEB_RoundDecimal(up.mantissa * qty.mantissa, up.scale + qty.scale, 2) : 0;
   if (both)
-    SetProductChild(item, kTotalBeforeDiscount, FormatFixed(total, 2).c_str());
+    SetProductChild(item, kTotalBeforeDiscount, CentsText(total).c_str());
   else
     RemoveProductChild(item, kTotalBeforeDiscount);
   if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
-    const double discount = Round2(Number(item->DiscountPcnt) * total * 0.01);
-    CORE_SET_NUMBER(item, IT, total - discount);
+    CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt, total));
   } else {
     Remove(item->IT);
   }
@@ -356,30 +388,42 @@ void RecalcAllTotals(GXML_Object* node) {
   }
 }
 
-double SumItemTotals(GXML_Object* firstItem, bool& reported) {
-  double sum = 0;
+namespace {
+
+Cents ItemCents(GXML_Object* firstItem, bool& reported) {
+  Cents sum = 0;
   for (GXML_Object* node = As<GXML_Item>(firstItem); node; node = node->NextSibling()) {
     auto* item = static_cast<GXML_Item*>(node);
     if (!Counted(item)) {
       if (item->IT) item->IT->SetText(u"");
     } else if (Present(item->IT)) {
-      sum += Number(item->IT);
+      sum += CentsOf(item->IT);
       reported = true;
     }
   }
-  return Round2(sum);
+  return sum;
 }
 
-double SumMarkupItemTotals(GXML_Object* firstMarkupItem, bool& reported) {
-  double sum = 0;
+Cents MarkupItemCents(GXML_Object* firstMarkupItem, bool& reported) {
+  Cents sum = 0;
   for (GXML_Object* node = As<GXML_MarkupItem>(firstMarkupItem); node; node = node->NextSibling()) {
     auto* markup = static_cast<GXML_MarkupItem*>(node);
     if (Counted(markup) && Present(markup->IT)) {
-      sum += Number(markup->IT);
+      sum += CentsOf(markup->IT);
       reported = true;
     }
   }
-  return Round2(sum);
+  return sum;
+}
+
+}  // namespace
+
+double SumItemTotals(GXML_Object* firstItem, bool& reported) {
+  return CentsValue(ItemCents(firstItem, reported));
+}
+
+double SumMarkupItemTotals(GXML_Object* firstMarkupItem, bool& reported) {
+  return CentsValue(MarkupItemCents(firstMarkupItem, reported));
 }
 
 // ---------------------------------------------------------------- categories and the bill
@@ -389,13 +433,13 @@ void CalcCategoryNetTotal(GXML_Object* node) {
   if (!category) return;
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
   // At category level the absolute discount goes before the percentage.
+  const Cents total = CentsOf(totals->Total);
   if (Present(totals->DiscountAmt)) {
-    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(Number(totals->Total) - Number(totals->DiscountAmt)));
+    CORE_SET_CENTS(totals, TotAfterDisc, total - CentsOf(totals->DiscountAmt));
   } else if (Present(totals->DiscountPcnt)) {
-    const double total = Number(totals->Total);
-    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(total - Number(totals->DiscountPcnt) * total * 0.01));
+    CORE_SET_CENTS(totals, TotAfterDisc, total - PercentOf(totals->DiscountPcnt, total));
   } else if (Present(totals->Total)) {
-    CORE_SET_NUMBER(totals, TotAfterDisc, Number(totals->Total));
+    CORE_SET_CENTS(totals, TotAfterDisc, total);
   } else {
     Remove(totals->TotAfterDisc);
   }
@@ -408,46 +452,60 @@ namespace {
 void AddItemlistTotals(GXML_BoQCtgy* category, GXML_Itemlist* list, bool& reported, bool addWhenTotalPresent) {
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
   bool items = false;
-  const double itemSum = SumItemTotals(list->Item, items);
+  const Cents itemSum = ItemCents(list->Item, items);
   if (items || (addWhenTotalPresent && Present(totals->Total))) {
-    CORE_SET_NUMBER(totals, Total, Number(totals->Total) + itemSum);
+    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total) + itemSum);
     if (items) reported = true;
   }
   RecalcMarkupItemsOfParent(list->MarkupItem);
   bool markups = false;
-  const double markupSum = SumMarkupItemTotals(list->MarkupItem, markups);
+  const Cents markupSum = MarkupItemCents(list->MarkupItem, markups);
   if (markups || (addWhenTotalPresent && Present(totals->Total))) {
-    CORE_SET_NUMBER(totals, Total, Number(totals->Total) + markupSum);
+    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total) + markupSum);
     if (markups) reported = true;
   }
 }
 
-}  // namespace
-
-double SumCategoryList(GXML_Object* firstCategory, bool& reported) {
-  double sum = 0;
+Cents CategoryListCents(GXML_Object* firstCategory, bool& reported) {
+  Cents sum = 0;
   for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
     auto* category = static_cast<GXML_BoQCtgy*>(node);
     Remove(CORE_ENSURE(category, Totals)->Total);
     if (GXML_BoQBody* body = category->BoQBody) {
       bool below = false;
-      const double sub = SumCategoryList(body->BoQCtgy, below);
+      const Cents sub = CategoryListCents(body->BoQCtgy, below);
       if (below) {
-        CORE_SET_NUMBER(CORE_ENSURE(category, Totals), Total, sub);
+        CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
         reported = true;
       }
       if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, false);
       CalcCategoryNetTotal(category);
       if (IsCategoryCounted(category) && category->Totals) {
         if (Present(category->Totals->TotalLSUM))
-          sum += Number(category->Totals->TotalLSUM);
+          sum += CentsOf(category->Totals->TotalLSUM);
         else if (Present(category->Totals->TotAfterDisc))
-          sum += Number(category->Totals->TotAfterDisc);
+          sum += CentsOf(category->Totals->TotAfterDisc);
       }
     }
     RemoveEmptyTotals(category);
   }
-  return Round2(sum);
+  return sum;
+}
+
+Cents BoQCents(GXML_BoQ* boq, bool& reported) {
+  GXML_BoQBody* body = boq->BoQBody;
+  Cents sum = CategoryListCents(body->BoQCtgy, reported);
+  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
+    sum += ItemCents(static_cast<GXML_Itemlist*>(list)->Item, reported);
+    sum += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
+  }
+  return sum;
+}
+
+}  // namespace
+
+double SumCategoryList(GXML_Object* firstCategory, bool& reported) {
+  return CentsValue(CategoryListCents(firstCategory, reported));
 }
 
 double RecalcCategoryTotals(GXML_Object* node, bool& reported) {
@@ -458,9 +516,9 @@ double RecalcCategoryTotals(GXML_Object* node, bool& reported) {
   if (GXML_BoQBody* body = category->BoQBody) {
     ReferenceIndexScope references(category->GetXmlRoot());
     bool below = false;
-    const double sub = SumCategoryList(body->BoQCtgy, below);
+    const Cents sub = CategoryListCents(body->BoQCtgy, below);
     if (below) {
-      CORE_SET_NUMBER(CORE_ENSURE(category, Totals), Total, sub);
+      CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
       reported = true;
     }
     if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, true);
@@ -475,13 +533,7 @@ double RecalcCategoryTotals(GXML_Object* node, bool& reported) {
 double SumBoQTotal(GXML_Object* node, bool& reported) {
   auto* boq = As<GXML_BoQ>(node);
   if (!boq || !boq->BoQBody) return 0;
-  GXML_BoQBody* body = boq->BoQBody;
-  double sum = SumCategoryList(body->BoQCtgy, reported);
-  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
-    sum += SumItemTotals(static_cast<GXML_Itemlist*>(list)->Item, reported);
-    sum += SumMarkupItemTotals(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
-  }
-  return sum;
+  return CentsValue(BoQCents(boq, reported));
 }
 
 int UpdateBoQTotals(GXML_Object* node) {
@@ -490,22 +542,21 @@ int UpdateBoQTotals(GXML_Object* node) {
   ReferenceIndexScope references(node->GetXmlRoot());
   GXML_BoQInfo* info = boq->BoQInfo;
   bool reported = false;
-  const double sum = SumBoQTotal(boq, reported);
+  const Cents total = boq->BoQBody ? BoQCents(boq, reported) : 0;
   if (!reported) {
     RemoveEmptyTotals(info);
     return 1;
   }
   GXML_Totals* totals = CORE_ENSURE(info, Totals);
-  CORE_SET_NUMBER(totals, Total, sum);
-  const double total = Number(totals->Total);
+  CORE_SET_CENTS(totals, Total, total);
   // At bill level the percentage goes before the absolute discount.
-  double base = total;
+  Cents base = total;
   if (Present(totals->DiscountPcnt)) {
-    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(sum - Round2(Number(totals->DiscountPcnt) * total * 0.01)));
-    base = Number(totals->TotAfterDisc);
+    base = total - PercentOf(totals->DiscountPcnt, total);
+    CORE_SET_CENTS(totals, TotAfterDisc, base);
   } else if (Present(totals->DiscountAmt)) {
-    CORE_SET_NUMBER(totals, TotAfterDisc, Round2(total - Number(totals->DiscountAmt)));
-    base = Number(totals->TotAfterDisc);
+    base = total - CentsOf(totals->DiscountAmt);
+    CORE_SET_CENTS(totals, TotAfterDisc, base);
   } else {
     Remove(totals->TotAfterDisc);
   }
@@ -513,9 +564,9 @@ int UpdateBoQTotals(GXML_Object* node) {
     Remove(totals->DiscountPcnt);
     Remove(totals->DiscountAmt);
     Remove(totals->TotAfterDisc);
-    base = Number(totals->TotalLSUM);
+    base = CentsOf(totals->TotalLSUM);
   }
-  CORE_SET_NUMBER(totals, TotalGross, (Number(totals->VAT) * 0.01 + 1) * base);
+  CORE_SET_CENTS(totals, TotalGross, base + PercentOf(totals->VAT, base));
   RemoveEmptyTotals(info);
   return 1;
 }

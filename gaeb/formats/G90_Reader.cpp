@@ -133,11 +133,12 @@ GAEB90Import::GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress)
 void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
                         const std::u16string& a2, const std::u16string& a3) {
   const bool take = m_cap.Take([&](const GAEB_String& note) {
-    GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"),
-                       GAEB_MESSAGE_LITERAL, note);
+    GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, m_column - 1,
+                       GAEB_String(u"gaeb90"), GAEB_MESSAGE_LITERAL, note);
   });
   if (!take) return;
-  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, -1, GAEB_String(u"gaeb90"), index,
+  // Before the first line there is no position at all.
+  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, m_line > 0 ? m_column - 1 : -1, GAEB_String(u"gaeb90"), index,
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
 }
 
@@ -165,7 +166,9 @@ std::u16string GAEB90Import::Column(int first, int last) const {
 
 std::u16string GAEB90Import::Field(G90_Field field) const {
   const G90_FieldLayout* layout = G90_FindField(m_type, field);
-  return layout ? Column(layout->first, layout->last) : std::u16string();
+  if (!layout) return std::u16string();
+  m_column = layout->first;  // a message that follows is about this field
+  return Column(layout->first, layout->last);
 }
 
 std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
@@ -173,22 +176,33 @@ std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Fi
 // One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
-bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer) {
+bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
   buffer.fill(0);
-  int stored = 0;
+  stored = 0;
   bool reported = false;
   const auto misplacedBreak = [&] {
     if (stored < 76 && !reported) {
       reported = true;
-      const int saved = m_line;
+      const int saved = m_line, savedColumn = m_column;
       m_line = saved + 1;
+      m_column = stored + 1;
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_MISPLACED_LINE_BREAK, Number(saved + 1));
       m_line = saved;
+      m_column = savedColumn;
     }
   };
   for (int ch; (ch = std::getc(file)) != EOF;) {
     if (ch == '\r') {
+      // A carriage return without a line feed ends a whole record as well (old Mac files).
+      const int next = std::getc(file);
+      if (next != EOF && next != '\n') std::ungetc(next, file);
+      if (next != '\n' && stored > 75) return true;
       misplacedBreak();
+      if (next == '\n') {
+        if (stored > 75) return true;
+        buffer[static_cast<std::size_t>(stored++)] = '\n';
+        if (stored == G90_LINE_BUFFER - 1) return true;
+      }
       continue;
     }
     if (ch == '\n') {
@@ -204,15 +218,16 @@ bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& 
 bool GAEB90Import::NextLine() {
   if (m_hasPeek) {
     m_buffer = m_peek;
+    m_stored = m_peekStored;
     m_hasPeek = false;
     return true;
   }
-  return ReadLine(m_file, m_buffer);
+  return ReadLine(m_file, m_buffer, m_stored);
 }
 
 std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
   if (!m_useZA77 || !m_file) return own;
-  if (!m_hasPeek) m_hasPeek = ReadLine(m_file, m_peek);
+  if (!m_hasPeek) m_hasPeek = ReadLine(m_file, m_peek, m_peekStored);
   if (!m_hasPeek) return own;
   const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
   const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
@@ -222,6 +237,13 @@ std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, s
   };
   if (TrimBoth(column(key->first, key->last)) != keyword) return own;
   return column(value->first, std::min(last, value->last));
+}
+
+bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const char16_t* element) {
+  const std::u16string value = Trimmed(field);
+  if (value.find_first_not_of(u"0123456789") == std::u16string::npos) return true;
+  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_INVALID_NUMBER, object, element, value);
+  return false;
 }
 
 bool GAEB90Import::IsNonEmptyLine() {
@@ -259,25 +281,50 @@ bool GAEB90Import::ReadLines(const char16_t* path) {
   m_file = file;
   while (NextLine()) {
     ++m_line;
+    m_column = 1;
+    // NUL bytes of the file itself, before line breaks inside the line become 0 as well.
+    int firstNul = 0;
+    for (int i = 0; i < std::min(m_stored, G90_RECORD_LENGTH) && firstNul == 0; ++i)
+      if (m_buffer[static_cast<std::size_t>(i)] == 0) firstNul = i + 1;
     if (!IsNonEmptyLine()) {
       Report(GAEB_SEVERITY_WARNING, nullptr, GAEB_MSG_G90_EMPTY_LINE, LineText());
       continue;
     }
-    const long number = ReadLong(Column(G90_NUMBER_FIRST, G90_NUMBER_LAST));
-    if (number != m_line) {
-      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
-      m_line = static_cast<int>(number);
+    // Only a whole record's number is compared: a line cut short (the last one of a cut file)
+    // holds a part of it at most, and counting on from that part would misname every line.
+    if (m_stored == G90_RECORD_LENGTH) {
+      const long number = ReadLong(Column(G90_NUMBER_FIRST, G90_NUMBER_LAST));
+      if (number != m_line) {
+        m_column = G90_NUMBER_FIRST;
+        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
+        m_line = static_cast<int>(number);
+      }
     }
-    bool hadNul = false;
-    for (int i = 0; i < G90_RECORD_LENGTH; ++i)
-      if (m_buffer[static_cast<std::size_t>(i)] == 0) m_buffer[static_cast<std::size_t>(i)] = ' ', hadNul = true;
-    if (hadNul) Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NUL_CHARACTER, LineText());
-    if (std::strlen(m_buffer.data()) != static_cast<std::size_t>(G90_RECORD_LENGTH))
+    for (int i = 0; i < std::min(m_stored, G90_RECORD_LENGTH); ++i)
+      if (m_buffer[static_cast<std::size_t>(i)] == 0) m_buffer[static_cast<std::size_t>(i)] = ' ';
+    if (firstNul != 0) {
+      m_column = firstNul;
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NUL_CHARACTER, LineText());
+    }
+    if (m_stored >= 76 && m_stored < G90_RECORD_LENGTH) {
+      // A short record is padded with blanks and read; its message says how short it is.
+      for (int i = m_stored; i < G90_RECORD_LENGTH; ++i) m_buffer[static_cast<std::size_t>(i)] = ' ';
+      m_column = m_stored + 1;
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MESSAGE_LITERAL,
+             u"Satzlänge falsch: " + Number(m_stored) + u" statt 80 Zeichen, der Satz wird mit "
+             u"Leerzeichen aufgefüllt gelesen. Zeile " + LineText() + u".");
+    }
+    const std::size_t length = std::strlen(m_buffer.data());
+    if (length != static_cast<std::size_t>(G90_RECORD_LENGTH)) {
+      m_column = static_cast<int>(std::min(length, static_cast<std::size_t>(G90_RECORD_LENGTH))) + 1;
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_LENGTH_WRONG, LineText());
-    else
+    } else {
+      m_column = 1;
       DispatchRecord();
+    }
     progress();
   }
+  m_column = 1;  // what follows is about the file, not a field
   const bool result = m_openingRecord;
   if (!result) {
     Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_00_MISSING);
@@ -1138,12 +1185,14 @@ bool GAEB90Import::ReadItemData(bool offer) {
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
   if (m_position && OzKey(FieldText(m_position->OZ)) == OzKey(oz)) {
     GAEB_Position& item = *m_position;
-    if (given(G90_Field::Ep))
+    if (given(G90_Field::Ep) && IsNumberField(G90_Field::Ep, u"Position", u"EP") &&
+        IsNumberField(G90_Field::EpThirdDecimal, u"Position", u"EP"))
       item.EP = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
                  GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
                 (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
     if (FieldText(item.FrMenge) == u"J") {
-      if (given(G90_Field::Menge)) item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+      if (given(G90_Field::Menge) && IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
+        item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
     } else if (offer && given(G90_Field::Menge)) {
       Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_FREE_QUANTITY_WITHOUT_FLAG, LineText());
     }
@@ -1489,8 +1538,12 @@ bool GAEB90Import::ReadRecord21() {
   if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), true);
   const double sign = Field(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
   const std::u16string quantity = Trimmed(G90_Field::Menge), unit = Trimmed(G90_Field::Unit);
-  if (!quantity.empty()) item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
-  else if (unit == u"psch") item.Menge = 1.0;
+  if (!quantity.empty()) {
+    if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
+      item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
+  } else if (unit == u"psch") {
+    item.Menge = 1.0;
+  }
   if (!unit.empty()) Set(item.ME, unit);
   if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz,
                        GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
@@ -1516,6 +1569,7 @@ bool GAEB90Import::ReadRecord21() {
 }
 
 void GAEB90Import::Finish() {
+  m_column = 1;  // about the file as a whole
   if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
   if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
   if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {

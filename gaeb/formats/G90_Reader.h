@@ -64,12 +64,16 @@ class GAEB90Import {
   };
   static const HandlerEntry kHandlers[];
 
-  bool ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer);
+  // `stored` receives the number of characters the line holds (NUL bytes included).
+  bool ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer, int& stored);
   bool NextLine();
   // With "gaeb90useZA77": the value of a following record 77 whose keyword is `keyword`
   // (columns 20 to `last`), else `own`. The record 77 is still read as a line of its own.
   std::u16string ContinuedValue(const char16_t* keyword, int last, std::u16string own);
   bool IsNonEmptyLine();
+  // Whether the field holds digits only (blanks around them allowed); else an error names the
+  // value with its line and column, and the caller leaves the number out.
+  bool IsNumberField(G90_Field field, const char16_t* object, const char16_t* element);
   void DispatchRecord();
   void UndefinedType(int number, bool everyTime);
   void NotTakenOver(const std::string& type, int number);
@@ -176,6 +180,9 @@ class GAEB90Import {
   std::u16string m_shortPrefix;
   int m_shareCount = 0;
   int m_line = 0;
+  // Column (from 1) of what a message of the current record is about: the record's start, or
+  // the field read last.
+  mutable int m_column = 1;
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
   GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
@@ -183,6 +190,8 @@ class GAEB90Import {
   bool TextRoom(const std::u16string& text, std::size_t added);
   std::array<char, G90_LINE_BUFFER> m_buffer{};
   std::array<char, G90_LINE_BUFFER> m_peek{};
+  int m_stored = 0;  // characters of m_buffer and m_peek as read
+  int m_peekStored = 0;
   bool m_hasPeek = false;
   std::FILE* m_file = nullptr;
   std::array<bool, 100> m_undefinedReported{};

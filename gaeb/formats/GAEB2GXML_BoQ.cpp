@@ -163,6 +163,20 @@ bool EqualsJ(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetWide
 void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
     GAEB_String oz(s->OZ.GetTextObject());
+    if (!OzFitsMask(s, oz)) {
+      // Cut to the mask, the OZ would turn into another one: it stays whole, and the bid check
+      // refuses it as too long a part.
+      GAEB_String text(u"Die OZ \"");
+      text.Append(GAEB_CutQuotedValue(oz).GetWide());
+      text.Append(u"\" passt nicht zur OZ-Maske des LV; sie wird nicht umgeschrieben.");
+      // Where the OZ itself stands, else the item.
+      const bool own = s->OZ.GetLine() != -1;
+      const int line = own ? s->OZ.GetLine() : s->GetLine(), column = own ? s->OZ.GetColumn() : s->GetColumn();
+      GXML_ReportMessage(t->GetXmlRoot(), t, GAEB_SEVERITY_ERROR, 25, line, column, oz, GAEB_MESSAGE_LITERAL, text);
+      t->SetAttribute(u"RNoPart", oz.GetWide());
+      t->SetPosition(line, column);  // so the checks of the part name the line too
+      return;
+    }
     GAEB_String part = ItemRNoPart(s->GetRoot(), oz);
     t->SetAttribute(u"RNoPart", part.GetWide());
     GAEB_String index = ItemRNoIndex(s->GetRoot(), oz);

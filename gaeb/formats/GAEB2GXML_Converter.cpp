@@ -257,6 +257,31 @@ GAEB_String GAEB2GXML_Converter::ItemRNoIndex(GAEB_GAEB_Root* root, const GAEB_S
   return GAEB_String(u"");
 }
 
+bool GAEB2GXML_Converter::OzFitsMask(GAEB_Object* item, const GAEB_String& oz) {
+  GAEB_GAEB_Root* root = item->GetRoot();
+  const Breakdown& b = GetBreakdown(root);
+  int itemLevel = -1;
+  int indexLength = 0;
+  for (std::size_t i = 0; i < b.levels.size(); ++i) {
+    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Position")) itemLevel = static_cast<int>(i);
+    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Index")) indexLength = b.levels[i].length;
+  }
+  if (itemLevel < 0) return true;  // no mask to hold it against
+  const Breakdown::Level& level = b.levels[static_cast<std::size_t>(itemLevel)];
+  const long long length = oz.GetLength();
+  const long long end = static_cast<long long>(level.offset) + level.length;
+  if (length < end || length > end + indexLength) return false;
+  GAEB_ObjectBase* parent = item->GetParentPointer();
+  if (!parent || parent->GetTypeId() != G2X_LVBEREICH) return true;
+  const GAEB_String parentOz(static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject());
+  for (int i = 0; i < itemLevel; ++i) {
+    const Breakdown::Level& above = b.levels[static_cast<std::size_t>(i)];
+    if (above.offset + above.length > static_cast<int>(parentOz.GetLength())) break;
+    if (Wide(LevelPart(root, i, oz)) != Wide(LevelPart(root, i, parentOz))) return false;
+  }
+  return true;
+}
+
 bool GAEB2GXML_Converter::HasBoQCategory(GAEB_Object* object) {
   const GAEB_ChildArray* array = object ? object->GetChildArray() : nullptr;
   if (!array) return false;

@@ -69,6 +69,9 @@ class GAEB2GXML_Converter {
   GAEB_String CategoryRNoPart(GAEB_GAEB_Root* root, int depth, const GAEB_String& oz);
   GAEB_String ItemRNoPart(GAEB_GAEB_Root* root, const GAEB_String& oz);
   GAEB_String ItemRNoIndex(GAEB_GAEB_Root* root, const GAEB_String& oz);
+  // Whether an item's OZ fits the bill's mask: the levels up to the item's plus at most the index
+  // in length, and the parts of the levels above it those of the range it stands in.
+  bool OzFitsMask(GAEB_Object* item, const GAEB_String& oz);
   GAEB_String FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz);
   GAEB_String FindPerfDescrId(GAEB_GAEB_Root* root, int number);
   GAEB_String FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz);

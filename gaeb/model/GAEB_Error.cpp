@@ -10,7 +10,11 @@ GAEB_Error::GAEB_Error(GAEB_ObjectBase* root_, int severity_, int code_, int lin
                        const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4,
                        GAEB_ObjectBase* parent_, GAEB_ObjectBase* object_)
     : severity(severity_), code(code_), line(line_ + 1), column(column_ + 1), path(path_),
-      index(index_), args{a1, a2, a3, a4}, parent(parent_), object(object_), root(root_) {}
+      index(index_), parent(parent_), object(object_), root(root_) {
+  const unsigned limit = index == GAEB_MESSAGE_LITERAL ? GAEB_MAX_LITERAL_TEXT : GAEB_MAX_QUOTED_VALUE;
+  const GAEB_String* given[] = {&a1, &a2, &a3, &a4};
+  for (int i = 0; i < 4; ++i) args[i] = GAEB_CutQuotedValue(*given[i], limit);
+}
 
 GAEB_Error::GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root_, GAEB_ObjectBase* object_)
     : severity(other.severity), code(other.code), line(other.line), column(other.column),
@@ -46,6 +50,16 @@ void GAEB_Error::DeleteChain(GAEB_Error* first) {
   }
 }
 
+GAEB_String GAEB_CutQuotedValue(const GAEB_String& text, unsigned limit) {
+  if (text.GetLength() <= limit) return text;
+  unsigned keep = limit;
+  const char16_t last = text.GetAt(keep - 1);
+  if (keep > 1 && last >= 0xD800 && last <= 0xDBFF) --keep;  // the pair's first half
+  GAEB_String cut = text.Left(keep);
+  cut.Append(u"\u2026");
+  return cut;
+}
+
 GAEB_String GAEB_FormatMessage(const char16_t* templ, const GAEB_String* args, int count) {
   GAEB_String out(u"");
   if (!templ) return out;
@@ -54,7 +68,7 @@ GAEB_String GAEB_FormatMessage(const char16_t* templ, const GAEB_String* args, i
   for (const char16_t* p = templ; *p; ++p) {
     if (p[0] == u'%' && p[1] == u's') {
       if (used < count) {
-        GAEB_String arg(args[used]);
+        GAEB_String arg = GAEB_CutQuotedValue(args[used]);
         text += arg.GetWide();
       }
       ++used;

@@ -59,8 +59,17 @@ class GAEB_Error {
 };
 
 // Fills "%s" places of a template with the arguments in order ("%%" is one "%"); any other
-// "%" is copied. An argument is never read as a format.
+// "%" is copied. An argument is never read as a format, and one longer than
+// GAEB_MAX_QUOTED_VALUE characters is cut (GAEB_CutQuotedValue).
 GAEB_String GAEB_FormatMessage(const char16_t* templ, const GAEB_String* args, int count);
+
+// A value quoted in a message is cut to this many characters and "…", so a huge value from a
+// file cannot blow up the protocol or the log; a literal message text gets room for four.
+inline constexpr unsigned GAEB_MAX_QUOTED_VALUE = 300;
+inline constexpr unsigned GAEB_MAX_LITERAL_TEXT = 4 * GAEB_MAX_QUOTED_VALUE + 400;
+// The text itself when it has at most `limit` characters; else its first ones (a surrogate pair
+// is never split) followed by "…".
+GAEB_String GAEB_CutQuotedValue(const GAEB_String& text, unsigned limit = GAEB_MAX_QUOTED_VALUE);
 
 // Severity overrides a root applies to reported messages.
 class GAEB_SeverityTable {

@@ -16,6 +16,7 @@ constexpr std::size_t kLineMax = 255;
 constexpr int kGaeb2000Lines = 20;
 constexpr int kXmlWideLines = 5;
 constexpr int kXmlLines = 20;
+constexpr std::size_t kXmlHeadBytes = 4096;  // where the root element is looked for
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -59,6 +60,57 @@ bool ReadUnitLine(std::FILE* file, bool bigEndian, std::u16string& line) {
   return !line.empty();
 }
 
+// The root element's name at the start of `units` behind blanks, comments and processing
+// instructions: "GAEB" with or without a namespace prefix, in any case.
+bool StartsWithGaebRoot(std::u16string_view units) {
+  std::size_t at = 0;
+  for (;;) {
+    while (at < units.size() && (units[at] == u' ' || units[at] == u'\t' || units[at] == u'\r' ||
+                                 units[at] == u'\n'))
+      ++at;
+    const std::u16string_view rest = units.substr(at);
+    std::size_t end = std::u16string_view::npos;
+    if (rest.substr(0, 4) == u"<!--")
+      end = rest.find(u"-->", 4);
+    else if (rest.substr(0, 2) == u"<?")
+      end = rest.find(u"?>", 2);
+    else
+      break;
+    if (end == std::u16string_view::npos) return false;
+    at += end + (rest[1] == u'!' ? 3 : 2);
+  }
+  if (at >= units.size() || units[at] != u'<') return false;
+  std::size_t nameEnd = ++at;
+  while (nameEnd < units.size() && units[nameEnd] != u'>' && units[nameEnd] != u'/' &&
+         units[nameEnd] != u' ' && units[nameEnd] != u'\t' && units[nameEnd] != u'\r' &&
+         units[nameEnd] != u'\n')
+    ++nameEnd;
+  if (nameEnd >= units.size()) return false;
+  std::u16string_view name = units.substr(at, nameEnd - at);
+  if (const std::size_t colon = name.find(u':'); colon != std::u16string_view::npos)
+    name.remove_prefix(colon + 1);
+  return EqualsNoCaseAscii(name, "GAEB");
+}
+
+// The first bytes of the file as UTF-16 units: read in the order a UTF-16 byte-order mark gives,
+// else byte by byte behind an optional UTF-8 mark (the name of the root element is ASCII).
+std::u16string HeadUnits(std::FILE* file) {
+  unsigned char bytes[kXmlHeadBytes];
+  const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+  std::u16string units;
+  const bool little = count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  const bool big = count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (little || big) {
+    for (std::size_t i = 2; i + 1 < count; i += 2)
+      units.push_back(static_cast<char16_t>(little ? bytes[i] | (bytes[i + 1] << 8)
+                                                   : (bytes[i] << 8) | bytes[i + 1]));
+    return units;
+  }
+  std::size_t i = count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  for (; i < count; ++i) units.push_back(bytes[i]);
+  return units;
+}
+
 }  // namespace
 
 bool GAEB_IsGaeb90File(const char16_t* fileName) {
@@ -66,8 +118,11 @@ bool GAEB_IsGaeb90File(const char16_t* fileName) {
   if (!file) return false;
   std::string line;
   if (!platform::ReadLineBytes(file.get(), line, kLineMax) || line.size() < 2) return false;
-  // An 80-column record with LF or CR LF: the record type "00" of a file header.
-  if ((line.size() == 81 || line.size() == 82) && line[0] == '0') return line[1] == '0';
+  // A record of at most 80 columns, whether it ends in LF, CR LF or a CR alone: the record
+  // type "00" of a file header. A short or CR-only file is still read as GAEB 90, whose reader
+  // names its faults, and not as XML.
+  const std::size_t end = line.find_first_of("\r\n");
+  if (end != std::string::npos && end <= 80 && line[0] == '0') return line[1] == '0';
   return line[0] == 'T' && (line[1] == '0' || line[1] == '1' || line[1] == '9');
 }
 
@@ -113,7 +168,9 @@ bool GAEB_IsGaebXmlFile(const char16_t* fileName) {
     if (StartsWithXmlDeclaration(std::u16string(head.begin(), head.end()))) return true;
     ++n;
   }
-  return false;
+  // The declaration is optional: then the root element tells.
+  std::rewind(file.get());
+  return StartsWithGaebRoot(HeadUnits(file.get()));
 }
 
 const char16_t* GAEB_DetectFileFormat(const char16_t* fileName) {

@@ -13,11 +13,12 @@ const char16_t* GAEB_DetectFileFormat(const char16_t* fileName);
 const char16_t* GAEB_GetFileFormat(const char16_t* fileName);
 
 // Each test reads a few lines of the file and answers false when it cannot be opened.
-// GAEB 90: the first line is an 80-column record (with LF or CR LF) that begins "00", or the
-// line begins "T0", "T1" or "T9".
+// GAEB 90: the first line is a record of at most 80 columns (ending in LF, CR LF or CR) that
+// begins "00", or the line begins "T0", "T1" or "T9".
 bool GAEB_IsGaeb90File(const char16_t* fileName);
 // GAEB 2000: one of the first 20 lines begins, after blanks, with "#begin[gaeb]" in any case.
 bool GAEB_IsGaeb2000File(const char16_t* fileName);
 // GAEB DA XML: "<?xml" at the start of one of the first lines, in UTF-16 with a byte-order mark
-// (either byte order) or in 8-bit text (after a UTF-8 byte-order mark).
+// (either byte order) or in 8-bit text (after a UTF-8 byte-order mark); without a declaration,
+// the root element "GAEB" (any prefix) behind blanks, comments and processing instructions.
 bool GAEB_IsGaebXmlFile(const char16_t* fileName);

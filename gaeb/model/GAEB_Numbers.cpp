@@ -23,3 +23,55 @@ double RoundValue(double value, int decimals) {
   // std::trunc, not an integer cast: amounts beyond the range of long stay defined.
   return std::trunc(value * power + addend) / power;
 }
+
+bool GAEB_ReadDecimal(std::u16string_view text, GAEB_Decimal& out) {
+  out = GAEB_Decimal{};
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  std::size_t at = 0, end = text.size();
+  while (at < end && blank(text[at])) ++at;
+  while (end > at && blank(text[end - 1])) --end;
+  bool negative = false;
+  if (at < end && (text[at] == u'-' || text[at] == u'+')) negative = text[at++] == u'-';
+  int digits = 0;
+  bool point = false, leading = true;
+  for (; at < end; ++at) {
+    const char16_t c = text[at];
+    if (c == u'.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++digits > 30) return false;
+    out.mantissa = out.mantissa * 10 + (c - u'0');
+    if (point)
+      ++out.scale;
+    else if (!(leading && c == u'0'))
+      leading = false, ++out.integerDigits;
+  }
+  if (digits == 0) return false;
+  if (negative) out.mantissa = -out.mantissa;
+  return true;
+}
+
+__int128 GAEB_RoundDecimal(__int128 mantissa, int from, int to) {
+  for (; from < to; ++from) mantissa *= 10;
+  __int128 divisor = 1;
+  for (int i = to; i < from; ++i) divisor *= 10;
+  if (divisor == 1) return mantissa;
+  const __int128 magnitude = mantissa < 0 ? -mantissa : mantissa;
+  const __int128 rounded = (magnitude + divisor / 2) / divisor;
+  return mantissa < 0 ? -rounded : rounded;
+}
+
+std::u16string GAEB_FormatDecimal(__int128 mantissa, int scale) {
+  const bool negative = mantissa < 0;
+  unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(mantissa + 1)) + 1
+                                         : static_cast<unsigned __int128>(mantissa);
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (static_cast<int>(digits.size()) <= scale) digits.insert(digits.begin(), u'0');
+  if (scale > 0) digits.insert(digits.end() - scale, u'.');
+  return negative && digits.find_first_not_of(u"0.") != std::u16string::npos ? u"-" + digits : digits;
+}

@@ -1,6 +1,9 @@
 // Number helpers of the program that the GAEB library and the application share.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "gaeb/model/GAEB_String.h"
 
 // The decimal integer at the start of the UTF-16 text, read as wcstol reads base 10 but without
@@ -11,3 +14,21 @@ int GAEB_StringToInt(GAEB_String text);
 // The value rounded to `decimals` places (clamped to 0..6). The addend 0.500000001 instead of 0.5
 // pushes values whose binary form lies a hair below a half away from zero, so 2.675 gives 2.68.
 double RoundValue(double value, int decimals);
+
+// A plain decimal number read exactly: `mantissa` / 10^`scale`. GAEB number fields hold at most
+// 13 digits, so 128 bits hold any product of two of them, and sums of such products, exactly.
+struct GAEB_Decimal {
+  __int128 mantissa = 0;
+  int scale = 0;           // digits behind the point as written
+  int integerDigits = 0;   // digits before the point, leading zeros not counted
+};
+
+// Reads blanks, an optional sign, digits, optionally "." and digits, blanks; at least one digit
+// and at most 30 in all. Anything else (an exponent, "inf", "nan", a comma) answers false.
+bool GAEB_ReadDecimal(std::u16string_view text, GAEB_Decimal& out);
+
+// `mantissa` / 10^`from` with `to` decimals: rounded, halves away from zero, or filled with zeros.
+__int128 GAEB_RoundDecimal(__int128 mantissa, int from, int to);
+
+// The text of `mantissa` / 10^`scale` with exactly `scale` decimals and a point.
+std::u16string GAEB_FormatDecimal(__int128 mantissa, int scale);

@@ -180,12 +180,52 @@ int CheckDecimal(GXML_Object* node) {
   text.Trim(true);
   const long long length = text.GetLength();
   const int digits = node->Digits();
+  if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, GAEB_MSG_XML_ELEMENT_WITHOUT_CONTENT, node->GetPathName());
+  // A value that is no finite plain number, or wider than the element allows, would reach the
+  // totals and the bid: an error, not a warning about its length.
+  GAEB_Decimal value;
+  if (!GAEB_ReadDecimal(text.GetWide(), value))
+    return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_XML_INVALID_NUMBER, node->GetPathName(), text);
+  const int allowed = GXML_DecimalIntegerDigits(node->GetTypeId());
+  if (allowed != -1 && value.integerDigits > allowed) {
+    const GAEB_String args[] = {node->GetPathName(), text, Number(value.integerDigits), Number(allowed)};
+    return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MESSAGE_LITERAL,
+                   GAEB_FormatMessage(GXML_TEXT_NUMBER_TOO_WIDE, args, 4));
+  }
   if (digits != -1 && length > digits + 1)
     return Finding(node, GAEB_SEVERITY_WARNING, 100, GAEB_MSG_XML_ELEMENT_TOO_LONG, Number(length), node->GetPathName(),
                    Number(digits));
-  if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, GAEB_MSG_XML_ELEMENT_WITHOUT_CONTENT, node->GetPathName());
   return 0;
 }
+
+}  // namespace
+
+int GXML_DecimalIntegerDigits(int typeId) {
+  struct Width {
+    int typeId, integerDigits;
+  };
+  static constexpr Width kWidths[] = {
+      {GXML_Decimal_5_2::kTypeId, 3},   {GXML_Decimal_6_4::kTypeId, 2},   {GXML_Decimal_10_2::kTypeId, 8},
+      {GXML_Decimal_11_3::kTypeId, 8},  {GXML_Decimal_13_0::kTypeId, 13}, {GXML_Decimal_13_2::kTypeId, 11},
+      {GXML_Decimal_13_3::kTypeId, 10},
+  };
+  for (const Width& w : kWidths)
+    if (w.typeId == typeId) return w.integerDigits;
+  return -1;
+}
+
+bool GXML_IsAllowedDecimal(GXML_Object* node) {
+  if (!node) return true;
+  GAEB_String text(node->GetTextObject());
+  text.Trim(true);
+  if (text.GetLength() == 0) return true;
+  GAEB_Decimal value;
+  if (!GAEB_ReadDecimal(text.GetWide(), value)) return false;
+  const int allowed = GXML_DecimalIntegerDigits(node->GetTypeId());
+  return allowed == -1 || value.integerDigits <= allowed;
+}
+
+namespace {
 
 // ---------------------------------------------------------------- required parts
 
@@ -331,21 +371,29 @@ bool IsPartLetter(char16_t c) {
 // The form of one part of an ordinal number against its breakdown entry.
 int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* value, int charIndex,
                      int lengthIndex) {
-  if (!entry) return 0;
+  const int fault = GXML_OrdinalPartFault(entry, value);
+  if (fault == 0) return 0;
+  const GAEB_String text(value);
+  if (fault == 1) return Finding(node, GAEB_SEVERITY_ERROR, 33, charIndex, node->GetPathName(), text);
+  const int length = GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length)));
+  return Finding(node, GAEB_SEVERITY_ERROR, 33, lengthIndex, node->GetPathName(), text, Number(length),
+                 Number(static_cast<long long>(GAEB_WideLen(value))));
+}
+
+}  // namespace
+
+int GXML_OrdinalPartFault(GXML_Object* entry, const char16_t* value) {
+  if (!entry || !value) return 0;
   const int length = GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length)));
   const bool numeric = GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Num), u"Yes");
-  const GAEB_String text(value);
   for (const char16_t* p = value; *p; ++p) {
     // Digits are told by the low byte, as everywhere in the library.
-    const bool ok = GAEB_IsDigit(*p) || (!numeric && IsPartLetter(*p));
-    if (!ok) return Finding(node, GAEB_SEVERITY_ERROR, 33, charIndex, node->GetPathName(), text);
+    if (!(GAEB_IsDigit(*p) || (!numeric && IsPartLetter(*p)))) return 1;
   }
-  const long long actual = static_cast<long long>(GAEB_WideLen(value));
-  if (actual > length)
-    return Finding(node, GAEB_SEVERITY_ERROR, 33, lengthIndex, node->GetPathName(), text,
-                   Number(length), Number(actual));
-  return 0;
+  return static_cast<long long>(GAEB_WideLen(value)) > length ? 2 : 0;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- bid output
 

@@ -58,11 +58,24 @@ GXML_CheckFamily GXML_CheckFamilyOf(int typeId);
 // The fixed-list check of a normalized string: warning 134 when the text is in none of the
 // node's list. 1 when reported.
 int GXML_CheckAllowedValues(GXML_Object* node, int level);
+// The digits before the point that a decimal class allows (its digits less its decimals); -1 for
+// a class without limit or a type that is no decimal class.
+int GXML_DecimalIntegerDigits(int typeId);
+// Whether the node's text is a plain decimal number (no exponent, "inf" or "nan") with no more
+// integer digits than its class allows. An empty text answers true.
+bool GXML_IsAllowedDecimal(GXML_Object* node);
+// Text of the error on a number that is no plain decimal or too wide for its element.
+inline constexpr char16_t GXML_TEXT_NUMBER_TOO_WIDE[] =
+    u"Im Element %s hat die Zahl %s %s Stellen vor dem Komma; erlaubt sind höchstens %s.";
+
 // Required members and attributes of the node's class; the number of findings.
 int GXML_CheckRequired(int level, GXML_Object* node);
 // The form of an ordinal number part ("RNoPart") and index ("RNoIndex") against the breakdown of
 // the node's level; the number of findings.
 int GXML_CheckRNoPart(GXML_Object* node, const char16_t* attribute, const char16_t* value);
+// What is wrong with an ordinal number part against its breakdown entry: 0 nothing (also without
+// an entry), 1 a character the entry does not allow, 2 more characters than its length.
+int GXML_OrdinalPartFault(GXML_Object* entry, const char16_t* value);
 int GXML_CheckRNoIndex(GXML_Object* node, const char16_t* attribute, const char16_t* value);
 
 // Whether a bid (version 30 or 31) writes the node: 0 write, 1 leave out, 2 write after a

@@ -526,7 +526,7 @@ void GXML_Reader::ReportLiteral(GXML_Object* node, int severity, int code, const
   const GAEB_String text = GAEB_FormatMessage(templ, list, count);
   if (!node) node = m_current;
   if (!node) return;
-  GXML_ReportMessage(node->GetXmlRoot(), node, severity, code, at.line, at.column,
+  GXML_ReportMessage(m_document ? m_document : node->GetXmlRoot(), node, severity, code, at.line, at.column,
                      GAEB_String(NameOf(node)), GAEB_MESSAGE_LITERAL, text);
 }
 
@@ -827,40 +827,57 @@ void GXML_Reader::ApplyDeclaration(GXML_Root* root, std::u16string_view declarat
 }
 
 bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
-                                const GAEB_String& invalidInputText,
-                                const GAEB_String& sourceName) {
+                                const GAEB_String& invalidInputText) {
   if (!root) return false;
   m_progress = progress;
   m_progressShown = -1;
   if (m_progress) m_progress->SetRange(0, 100);
   m_current = root;
+  m_document = root;
   Reader_GAEB_CatchError catcher(root, this);
 
   Unit start{-1, 0, 0};
   int kind = ReadMarkup(m_tag, start);
   Progress();
-  if (kind != GXML_TOKEN_PLAIN || !StartsNoCase(m_tag, u"<?xml")) {
-    if (kind == GXML_TOKEN_END) start = Unit{-1, 0, 0};  // no markup at all: the input's start
-    root->ReportError(kSyntaxCode, start.line, start.column, GAEB_MSG_XML_ERROR, invalidInputText, sourceName);
+  if (kind == GXML_TOKEN_END) {
+    if (m_aborted) return false;  // a limit ended the read and said so
+    if (!m_tag.empty()) {         // a "<" without its ">"
+      ReportEarlyEnd(root);
+      return false;
+    }
+    // No markup at all: say whether there was anything, where the input ended.
+    const bool empty = m_line == 0 && m_column == 0;
+    ReportLiteral(root, GAEB_SEVERITY_ERROR, kSyntaxCode, Unit{-1, m_line, m_column}, u"%s%s%s",
+                  {root->GetMessageText(GAEB_MSG_XML_ERROR), invalidInputText,
+                   GAEB_String(empty ? GXML_TEXT_INPUT_EMPTY : GXML_TEXT_NO_ELEMENT)});
     return false;
   }
-  ApplyDeclaration(root, m_tag, start);
+  // The declaration is optional: without it the first markup already belongs to the prolog or
+  // is the root element.
+  bool pending = true;
+  if (kind == GXML_TOKEN_PLAIN && StartsNoCase(m_tag, u"<?xml")) {
+    ApplyDeclaration(root, m_tag, start);
+    pending = false;
+  }
 
   // The prolog: comments and sections before the root element belong to the root.
   std::u16string_view tag;
   for (;;) {
-    TextFacts facts;
-    Unit textStart;
-    if (!ReadText(m_token, textStart, facts)) {
-      ReportEarlyEnd(root);
-      return false;
+    if (!pending) {
+      TextFacts facts;
+      Unit textStart;
+      if (!ReadText(m_token, textStart, facts)) {
+        ReportEarlyEnd(root);
+        return false;
+      }
+      kind = ReadMarkup(m_tag, start);
+      Progress();
+      if (kind == GXML_TOKEN_END) {
+        ReportEarlyEnd(root);
+        return false;
+      }
     }
-    kind = ReadMarkup(m_tag, start);
-    Progress();
-    if (kind == GXML_TOKEN_END) {
-      ReportEarlyEnd(root);
-      return false;
-    }
+    pending = false;
     if (kind != GXML_TOKEN_PLAIN) {
       AddSection(root, kind, start);
       continue;
@@ -895,9 +912,12 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
   return ok && !m_failed;
 }
 
-bool GXML_Reader::ParseFile(GXML_Root* root, const char16_t* path, GAEB_Progress* progress) {
+bool GXML_Reader::ParseFile(GXML_Root* root, const char16_t* path, GAEB_Progress* progress,
+                            bool* opened) {
+  if (opened) *opened = false;
   if (!root || !OpenFile(path, u"rb")) return false;
-  const bool ok = ParseDocument(root, progress, root->GetMessageText(129), GAEB_String(path));
+  if (opened) *opened = true;
+  const bool ok = ParseDocument(root, progress, root->GetMessageText(129));
   std::fclose(m_file);
   m_file = nullptr;
   return ok;
@@ -941,7 +961,7 @@ bool GXML_Root::ParseXmlText(const GAEB_String& text, const char16_t* prefix) {
   GXML_Reader reader(GetOptions().xmlPreserve);
   reader.SetDefaultPrefix(prefix);
   reader.SetInputText(text);
-  return reader.ParseDocument(this, progress, GetMessageText(128), GAEB_String(kEmpty));
+  return reader.ParseDocument(this, progress, GetMessageText(128));
 }
 
 bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {
@@ -960,8 +980,10 @@ bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {
   GXML_Reader reader(GetOptions().xmlPreserve);
   SetOptions(u"anyElement anyObject");
   reader.SetDefaultPrefix(prefix);
-  const bool ok = reader.ParseFile(this, path, progress);
-  if (!ok)
+  bool opened = false;
+  const bool ok = reader.ParseFile(this, path, progress, &opened);
+  // A file that opened but did not read has its own message from the reader.
+  if (!opened)
     GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(path), GAEB_MSG_CANNOT_OPEN_NAMED_FILE,
                        GAEB_String(path));
   if (progress) progress->SetPos(100);

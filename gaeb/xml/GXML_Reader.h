@@ -50,6 +50,9 @@ inline constexpr char16_t GXML_TEXT_TOO_MANY_ATTRIBUTES[] =
     u"Das Element \"%s\" hat mehr als %s Attribute; die weiteren werden übergangen.";
 inline constexpr char16_t GXML_TEXT_DOCTYPE[] =
     u"Die Dokumenttypdeklaration wird nicht ausgewertet.";
+// What follows "XML Fehler: " and the invalid-input text when the input holds no markup.
+inline constexpr char16_t GXML_TEXT_INPUT_EMPTY[] = u" Sie ist leer.";
+inline constexpr char16_t GXML_TEXT_NO_ELEMENT[] = u" Sie enthält kein Element.";
 inline constexpr char16_t GXML_TEXT_STRAY_END_TAG[] =
     u"Das Ende-Tag \"<%s>\" steht vor dem Wurzelelement und wird übergangen.";
 
@@ -89,11 +92,12 @@ class GXML_Reader {
   // Reads the content of the element `name` into the node up to its end tag. False when the
   // input ended first or content was skipped for its depth.
   bool ParseContent(GXML_Object* node, const char16_t* name);
-  // Reads a whole document into the root. `invalidInputText` names the kind of input in the
-  // message of input that is no XML, `sourceName` the file (empty for a text).
-  bool ParseDocument(GXML_Root* root, GAEB_Progress* progress, const GAEB_String& invalidInputText,
-                     const GAEB_String& sourceName);
-  bool ParseFile(GXML_Root* root, const char16_t* path, GAEB_Progress* progress);
+  // Reads a whole document into the root; the XML declaration may be missing. `invalidInputText`
+  // names the kind of input in the message of input without any markup.
+  bool ParseDocument(GXML_Root* root, GAEB_Progress* progress, const GAEB_String& invalidInputText);
+  // `opened`, when given, tells whether the file could be opened at all.
+  bool ParseFile(GXML_Root* root, const char16_t* path, GAEB_Progress* progress,
+                 bool* opened = nullptr);
 
   // --- position and reporting ---
   // Line and column (from 0) of the last character read; message records count from 1.
@@ -184,6 +188,9 @@ class GXML_Reader {
   int m_progressShown = -1;
 
   GXML_Object* m_current = nullptr;
+  // The root of the document being read: its list gets every report, also one on an element
+  // below a nested root element, whose own list nobody shows.
+  GXML_Root* m_document = nullptr;
   int32_t m_reportLine = 0;
   int32_t m_reportColumn = 0;
   GAEB_MessageCap m_cap;

@@ -57,8 +57,15 @@ const Case kCases[] = {
     {{"/export", "out.d84", "in.d83"}, "file=out.d84 (open)"},
     {{"/export", "/BC", "out.d84"}, "bc file=out.d84 (open)"},
     {{"/bc", "/Export", "x.d83"}, "file=x.d83 (open)"},
-    // An unknown switch after export takes the batch file name's place.
-    {{"/BC", "/export", "/x", "in.d83"}, "bc batch export batchfile=x file=in.d83 (open)"},
+    // An unknown switch after export or validate is the batch file name, whole: a name that
+    // begins with the switch character never loses it.
+    {{"/BC", "/export", "/x", "in.d83"}, "bc batch export batchfile=/x file=in.d83 (open)"},
+    {{"/BC", "/validate", "-log.xml", "t.x83"}, "bc batch validate batchfile=-log.xml file=t.x83 (open)"},
+    {{"/BC", "/export", "-bid.x84", "in.d83"}, "bc batch export batchfile=-bid.x84 file=in.d83 (open)"},
+    {{"-BC", "-export", "--", "in.d83"}, "bc batch export batchfile=-- file=in.d83 (open)"},
+    // Known switches keep working in that place; unknown ones later are ignored as before.
+    {{"/BC", "/export", "-readonly", "-out.x84", "in.d83", "-x"},
+     "bc batch export readonly batchfile=-out.x84 file=in.d83 (open)"},
     // Absolute paths are file names, not switches.
     {{"/BC", "/validate", "/tmp/log.xml", "/home/u/in.x83"},
      "bc batch validate batchfile=/tmp/log.xml file=/home/u/in.x83 (open)"},
@@ -101,6 +108,16 @@ TEST(CommandLine, ParseParamTakesTheSwitchWithoutItsFirstCharacter) {
   info.ParseParam(u"Prüfung.xml", false, false);
   info.ParseParam(u"Grüße.x83", false, true);
   EXPECT_EQ(Describe(app, info), "bc batch validate batchfile=Prüfung.xml file=Grüße.x83 (open)");
+}
+
+TEST(CommandLine, ParseParamAloneGivesAnUnknownSwitchBackItsDash) {
+  CAngebotsAbgabeApp app;
+  CTendiroCommandLineInfo info(app);
+  info.ParseParam(u"BC", true, false);
+  info.ParseParam(u"export", true, false);
+  info.ParseParam(u"bid.x84", true, false);
+  info.ParseParam(u"in.d83", false, true);
+  EXPECT_EQ(Describe(app, info), "bc batch export batchfile=-bid.x84 file=in.d83 (open)");
 }
 
 }  // namespace

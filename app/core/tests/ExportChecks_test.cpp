@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/Application.h"
+#include "app/core/ModelAccess.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 
@@ -82,6 +83,47 @@ TEST_F(ExportChecks, ProtocolDecidesWhetherTheExportGoesOn) {
                               "<Totals><VAT>19</VAT></Totals>");
   EXPECT_TRUE(RunExportChecks(84, u"bid.x84", complete.get()));
   EXPECT_EQ(ui.Calls().size(), 2u);  // no dialog
+}
+
+// A number that is no allowed amount, or an OZ part longer than the breakdown allows, would reach
+// the bid changed or not at all: such findings hide the "Export", so no bid carries them.
+TEST_F(ExportChecks, NumbersThatAreNoAmountsAndOverlongPartsStopTheExport) {
+  ScriptedUserInterface ui;
+  TheApp().SetUserInterface(&ui);
+  TheApp().checkVat = false;
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><Qty>1e400</Qty><UP>2</UP></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty><UP>inf</UP><IT>nan</IT></Item>"
+      "<Item ID=\"C\" RNoPart=\"0030\"><Qty>123456789</Qty><UP>12345678901</UP></Item>"
+      "<Item ID=\"D\" RNoPart=\"0000000040\"><Qty>1</Qty><UP>2</UP></Item>"
+      "<Item ID=\"E\" RNoPart=\"0050\"><Qty>99999999.999</Qty><UP>9999999999.999</UP></Item>"
+      "</Itemlist>",
+      "<Totals><VAT>19</VAT></Totals>");
+  ASSERT_TRUE(doc);
+  CORE_ENSURE(CORE_ENSURE(doc->Award, CTR), Address)->AddName1()->SetText(u"Bau GmbH");
+  CORE_ENSURE(doc->Award, AwardInfo)->AddCur()->SetText(u"EUR");
+  bool blocking = false;
+  const std::string findings = Utf8(CheckBidData(84, doc.get(), &blocking));
+  EXPECT_TRUE(blocking);
+  const char* const expected[] = {
+      "In der Position OZ=\"10\" ist \"1e400\" im Element Qty keine zulässige Zahl",
+      "In der Position OZ=\"20\" ist \"inf\" im Element UP keine zulässige Zahl",
+      "In der Position OZ=\"20\" ist \"nan\" im Element IT keine zulässige Zahl",
+      "In der Position OZ=\"30\" ist \"123456789\" im Element Qty keine zulässige Zahl",
+      "In der Position OZ=\"30\" ist \"12345678901\" im Element UP keine zulässige Zahl",
+      "passt nicht zur OZ-Maske des LV",
+  };
+  for (const char* line : expected) EXPECT_NE(findings.find(line), std::string::npos) << line << "\n" << findings;
+  EXPECT_EQ(findings.find("OZ=\"50\""), std::string::npos) << "the widest allowed values pass\n" << findings;
+
+  ui.QueueProtocolResult(UI_PROTOCOL_EXPORT);
+  EXPECT_FALSE(RunExportChecks(84, u"bid.x84", doc.get()));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_FALSE(ui.Calls()[0].offerExport);
+
+  auto fine = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>2</UP></Item></Itemlist>");
+  EXPECT_EQ(Utf8(CheckItemValues(fine->FindById(u"A"))), "");
 }
 
 TEST(FormatMessage, ArgumentsAreNeverFormats) {

@@ -182,6 +182,65 @@ TEST_F(Totals, MarkupWalksOverRunsOfMarkupItems) {
   }
 }
 
+std::string CentsText(unsigned __int128 cents) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(cents % 10)));
+    cents /= 10;
+  } while (cents != 0);
+  while (digits.size() < 3) digits.insert(digits.begin(), '0');
+  return digits.insert(digits.size() - 2, ".");
+}
+
+// The widest quantities and unit prices the fields allow: item totals, their sum, the discount
+// and the VAT are exact to the cent, as integer arithmetic on the thousandths gives them.
+TEST_F(Totals, WidestAllowedValuesGiveExactTotals) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><Qty>99999999.999</Qty><UP>9999999999.999</UP></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>99999999.999</Qty><UP>9999999999.995</UP></Item>"
+      "<Item ID=\"C\" RNoPart=\"0030\"><Qty>0.001</Qty><UP>0.005</UP></Item>"
+      "</Itemlist>",
+      "<Totals><DiscountPcnt>3.5</DiscountPcnt><VAT>19</VAT></Totals>");
+  ASSERT_TRUE(doc);
+  Recalc(doc.get());
+  using U = unsigned __int128;
+  const U qty = 99999999999ULL;  // thousandths
+  const U a = (qty * 9999999999999ULL + 5000) / 10000, b = (qty * 9999999999995ULL + 5000) / 10000,
+          c = (U(1) * 5 + 5000) / 10000;
+  EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), CentsText(a));
+  EXPECT_EQ(MemberText(doc.get(), u"B", u"IT"), CentsText(b));
+  EXPECT_EQ(MemberText(doc.get(), u"C", u"IT"), CentsText(c));
+  const U total = a + b + c;
+  const U afterDiscount = total - (total * 35 + 500) / 1000;
+  const U gross = afterDiscount + (afterDiscount * 19 + 50) / 100;
+  GXML_Totals* bill = doc->Award->BoQ->BoQInfo->Totals;
+  ASSERT_TRUE(bill);
+  EXPECT_EQ(Text(bill->Total), CentsText(total));
+  EXPECT_EQ(Text(bill->TotAfterDisc), CentsText(afterDiscount));
+  EXPECT_EQ(Text(bill->TotalGross), CentsText(gross));
+}
+
+// A price or quantity that is no number gives no item total, and nothing of it in the sums.
+TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><Qty>1e400</Qty><UP>2</UP><IT>5</IT></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>2</Qty><UP>inf</UP></Item>"
+      "<Item ID=\"C\" RNoPart=\"0030\"><Qty>nan</Qty><UP>2</UP></Item>"
+      "<Item ID=\"D\" RNoPart=\"0040\"><Qty>99999999999999999999</Qty><UP>1</UP></Item>"
+      "<Item ID=\"E\" RNoPart=\"0050\"><Qty>3</Qty><UP>1.25</UP></Item>"
+      "</Itemlist>");
+  ASSERT_TRUE(doc);
+  Recalc(doc.get());
+  for (const char16_t* id : {u"A", u"B", u"C", u"D"}) {
+    EXPECT_EQ(MemberText(doc.get(), id, u"IT"), "-") << Utf8(id);
+    EXPECT_EQ(MemberText(doc.get(), id, u"orvo:GBvorNachlass"), "-") << Utf8(id);
+  }
+  EXPECT_EQ(MemberText(doc.get(), u"E", u"IT"), "3.75");
+  EXPECT_EQ(Text(doc->Award->BoQ->BoQInfo->Totals->Total), "3.75");
+}
+
 TEST_F(Totals, ReferencesResolveLikeTheSearchFromTheRoot) {
   auto doc = BoQDocument(
       "<Itemlist>"

@@ -58,8 +58,8 @@ class TendiroProgram : public testing::Test {
   fs::path Path(const std::string& name) const { return m_dir / name; }
 
   // Runs the program with the arguments, a profile of its own and no display; standard error is
-  // caught in a file.
-  Outcome Start(const std::vector<std::string>& arguments) {
+  // caught in a file. `workDir`, when given, is the program's working folder.
+  Outcome Start(const std::vector<std::string>& arguments, const fs::path& workDir = {}) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
       const std::string text = *entry;
@@ -81,6 +81,7 @@ class TendiroProgram : public testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     Outcome run;
     const int spawned = posix_spawn(&pid, TENDIRO_PROGRAM, &actions, nullptr, argp.data(), envp.data());
@@ -409,6 +410,100 @@ TEST_F(TendiroProgram, ExportFailuresWriteNoBidAndSayWhy) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(c.output));
   }
+}
+
+// ---- hostile input
+
+// A file name that begins with "-" is no switch of the program: it is used as it stands, and
+// the file without the "-" is never touched.
+TEST_F(TendiroProgram, OutputNamesBeginningWithADashKeepIt) {
+  fs::copy_file(Example("x83"), Path("t.x83"));
+  std::ofstream(Path("log.xml")) << "fremde Datei";
+  std::ofstream(Path("bid.x84")) << "fremde Datei";
+  const Outcome validated = Start({"/BC", "/validate", "-log.xml", "t.x83"}, m_dir);
+  EXPECT_EQ(validated.exitCode, 0) << validated.err;
+  const Outcome exported = Start({"/BC", "/export", "-bid.x84", "t.x83"}, m_dir);
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_TRUE(ParseLog(Path("-log.xml")).wellFormed);
+  EXPECT_EQ(platform::ToUtf8(GAEB_GetFileFormat(Wide(Path("-bid.x84")).c_str())), "GAEBDAXML");
+  EXPECT_EQ(ReadAll(Path("log.xml")), "fremde Datei");
+  EXPECT_EQ(ReadAll(Path("bid.x84")), "fremde Datei");
+}
+
+// Prices and quantities that are no amounts (1e400, inf, nan, 20 digits) are errors of the read
+// with line and column and findings of the bid check; the bid is not written, and the totals of
+// the widest values the fields allow are exact to the cent.
+TEST_F(TendiroProgram, NumbersThatAreNoAmountsStopTheBid) {
+  const std::string tender = std::string(TENDIRO_CORE_TEST_DATA) + "/numbers-no-amounts.x83";
+  const fs::path log = Path("log.xml");
+  ASSERT_EQ(Start({"/BC", "/validate", log.string(), tender}).exitCode, 0);
+  const std::string bytes = ReadAll(log);
+  const ParsedLog parsed = ParseLog(log);
+  ASSERT_TRUE(parsed.wellFormed) << parsed.errors << bytes;
+  std::string errors;
+  for (const Element& e : parsed.children)
+    if (e.name == "Error") errors += e.text + "\n";
+  for (const char* value : {"1e400", "inf", "nan"})
+    EXPECT_NE(errors.find(std::string("ist die ungültige Zahl ") + value + " vorhanden."), std::string::npos)
+        << value << "\n" << errors;
+  EXPECT_EQ(Count(errors, "hat die Zahl 99999999999999999999 20 Stellen vor dem Komma"), 2) << errors;
+  EXPECT_EQ(Count(errors, "Zeile "), 5) << "each with its line and column\n" << errors;
+  const Element* findings = parsed.Find("D84Errors");
+  ASSERT_TRUE(findings);
+  EXPECT_EQ(Count(findings->text, "keine zulässige Zahl"), 5) << findings->text;
+  // Only the last item is priced: 99999999.999 * 9999999999.999 = 999999999989900000.000001.
+  const Element* totals = parsed.Find("Summen");
+  ASSERT_TRUE(totals);
+  EXPECT_NE(totals->text.find("999999999989900000.00"), std::string::npos) << totals->text;
+
+  const fs::path bid = Path("Angebot.x84");
+  const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("keine zulässige Zahl"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(bid));
+}
+
+// An OZ that does not fit the bill's mask is reported, kept as it stood and never exported in
+// another form.
+TEST_F(TendiroProgram, OzThatDoesNotFitTheMaskStopsTheBid) {
+  for (const char* name : {"oz-too-long.p83", "oz-outside-its-range.p83"}) {
+    SCOPED_TRACE(name);
+    const std::string tender = std::string(TENDIRO_CORE_TEST_DATA) + "/" + name;
+    const fs::path log = Path("log.xml");
+    ASSERT_EQ(Start({"/BC", "/validate", log.string(), tender}).exitCode, 0);
+    const ParsedLog parsed = ParseLog(log);
+    ASSERT_TRUE(parsed.wellFormed) << parsed.errors;
+    bool reported = false;
+    for (const Element& e : parsed.children)
+      reported = reported || (e.name == "Error" && e.text.find("passt nicht zur OZ-Maske des LV") != std::string::npos &&
+                              e.text.rfind("Zeile 83, ", 0) == 0);
+    EXPECT_TRUE(reported) << ReadAll(log);
+    const Element* findings = parsed.Find("D84Errors");
+    ASSERT_TRUE(findings);
+    EXPECT_EQ(Count(findings->text, "passt nicht zur OZ-Maske des LV"), 1) << findings->text;
+
+    const fs::path bid = Path("Angebot.p84");
+    const Outcome run = Start({"/BC", "/export", bid.string(), tender});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_FALSE(fs::exists(bid));
+  }
+}
+
+// A value of a megabyte is quoted in a warning only in part: the log stays small.
+TEST_F(TendiroProgram, HugeValuesAreQuotedCut) {
+  std::string tender = ReadAll(Example("x83"));
+  const std::string name = "<NamePrj>";
+  const std::size_t at = tender.find(name);
+  ASSERT_NE(at, std::string::npos);
+  tender.insert(at + name.size(), std::string(1 << 20, 'W'));
+  const fs::path file = Path("gross.x83");
+  std::ofstream(file, std::ios::binary) << tender;
+  const fs::path log = Path("log.xml");
+  ASSERT_EQ(Start({"/BC", "/validate", log.string(), file.string()}).exitCode, 0);
+  const std::string bytes = ReadAll(log);
+  EXPECT_LT(bytes.size(), 20000u);
+  EXPECT_NE(bytes.find(std::string(300, 'W') + "\xE2\x80\xA6"), std::string::npos) << bytes.substr(0, 2000);
+  EXPECT_EQ(bytes.find(std::string(301, 'W')), std::string::npos);
 }
 
 // ---- starts that need the window

@@ -145,6 +145,11 @@ const GoldenCase kGolden[] = {
     {"tender-lose-two-levels-index.d83", true},
     {"complement-body-not-closed.d83", true},
     {"file-that-does-not-exist.d83", false},
+    // Damaged frames: a file cut inside its last record, records shorter than 80 columns, and
+    // records that end in a carriage return alone.
+    {"cut-in-last-record.d83", true},
+    {"short-records.d83", true},
+    {"cr-only.d83", true},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.fixture; }
@@ -169,6 +174,47 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, G90GoldenMessages, testing::ValuesIn(kGolden)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+// What each damaged frame must not say: a NUL that the file does not hold, a record number
+// read from a cut record, the XML reader's words, a column 0.
+TEST(G90FrameMessages, DamagedFramesAreNamedAsTheyAre) {
+  struct Case {
+    const char* fixture;
+    const char* expected;  // one record that must be there
+  };
+  const Case cases[] = {
+      // Cut inside its number field: line 12, where the record ends, and not "line 1".
+      {"cut-in-last-record.d83", "1 11 159 12:80 | Satzlänge falsch: 79 statt 80 Zeichen, der Satz wird mit "
+                                 "Leerzeichen aufgefüllt gelesen. Zeile 12."},
+      {"short-records.d83", "1 11 118 7:14 | 7"},
+      {"cr-only.d83", "1 11 94 6:1"},
+  };
+  for (const Case& c : cases) {
+    GAEB_GAEB root;
+    EXPECT_TRUE(Read90(root, Data(c.fixture))) << c.fixture;
+    const std::string messages = Messages(root);
+    EXPECT_NE(messages.find(c.expected), std::string::npos) << c.fixture << "\n" << messages;
+    for (const char* wrong : {" 52 ", "Falsches Zeichen", "XML", ":0 ", ":0\n"})
+      EXPECT_EQ(messages.find(wrong), std::string::npos) << c.fixture << ": " << wrong << "\n" << messages;
+  }
+  // The CR-only file reads like the same records with CR LF.
+  GAEB_GAEB crOnly;
+  ASSERT_TRUE(Read90(crOnly, Data("cr-only.d83")));
+  ASSERT_NE(crOnly.Vergabe, nullptr);
+  ASSERT_NE(crOnly.Vergabe->LV, nullptr);
+}
+
+// A quantity field that holds no digits is an error at its line and column, and no quantity.
+TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read90(root, Data("quantity-no-number.d83")));
+  const std::string messages = Messages(root);
+  EXPECT_NE(messages.find("1 11 24 10:24 | Position | Menge | 1e400\n"), std::string::npos) << messages;
+  ASSERT_TRUE(root.Vergabe && root.Vergabe->LV);
+  const auto* range = root.Vergabe->LV->LVBereich;
+  ASSERT_TRUE(range && range->LVBereich && range->LVBereich->Position);
+  EXPECT_FALSE(range->LVBereich->Position->Menge.HasValue());
+}
 
 // ---------------------------------------------------------------- values
 
@@ -369,7 +415,7 @@ TEST(G90Reader, T2LinesAreTheSecondContractTextOnlyWithTheirOption) {
   GAEB_GAEB without;
   ASSERT_TRUE(Read90(without, path));
   EXPECT_EQ(G2K_Value(&without, "ZusText/Text"), "");  // the (empty) second text is still stored
-  EXPECT_EQ(Messages(without), "1 11 56 4:0 | T2 | 4\n");
+  EXPECT_EQ(Messages(without), "1 11 56 4:1 | T2 | 4\n");
 }
 
 struct PriceCase {
@@ -394,9 +440,9 @@ const PriceCase kPrices[] = {
     {"EstimatedDiscountIsNegated", nullptr, "22", {{3, "010010"}, {56, "-"}, {57, "00500"}}, "NachlassProz", "5,00",
      ""},
     {"QuantityWithoutFreeQuantityFlag", nullptr, "23", {{3, "010010"}, {38, "00000005000"}}, "Menge", "1,000",
-     "1 11 121 3:0 | 3\n"},
+     "1 11 121 3:38 | 3\n"},
     {"UnknownOzInATender", nullptr, "22", {{3, "010099"}, {13, "0000000100"}}, "EP", "<none>",
-     "1 11 93 3:0 | 3 | 010099\n1 11 59 3:0 | 22 | 3\n1 11 57 3:0 | 22\n"},
+     "1 11 93 3:3 | 3 | 010099\n1 11 59 3:3 | 22 | 3\n1 11 57 3:3 | 22\n"},
 };
 
 void PrintTo(const PriceCase& c, std::ostream* out) { *out << c.name; }
@@ -439,7 +485,7 @@ TEST(G90Reader, TypesAreReadAsNumbersButOnlyTheExact00Opens) {
   GAEB_GAEB root;
   ASSERT_TRUE(Read90(root, path));
   EXPECT_EQ(G2K_Value(&root, "PrjInfo/Bez"), "Projekt");
-  EXPECT_EQ(Messages(root), "1 11 56 1:0 |  0 | 1\n1 11 56 4:0 | 5  | 4\n1 11 57 4:0 | 5 \n");
+  EXPECT_EQ(Messages(root), "1 11 56 1:1 |  0 | 1\n1 11 56 4:1 | 5  | 4\n1 11 57 4:1 | 5 \n");
 }
 
 // Mutated copies of the full tender: whatever the damage, the reader ends with a model and a
@@ -480,11 +526,12 @@ struct LineCase {
 
 // Damage between the lines themselves; the messages leave out the missing record 99.
 const LineCase kLines[] = {
-    {"FinalControlCharacterIsAnEmptyLine", "\x1A", "2 11 75 2:0 | 2\n"},
-    // The joined line starts with the blank line's LF: its record number is shifted (49), the LF
-    // becomes NUL and then a blank (52), and it has 81 characters (51).
+    {"FinalControlCharacterIsAnEmptyLine", "\x1A", "2 11 75 2:1 | 2\n"},
+    // The joined line starts with the blank line's LF and has 81 characters (51, where the 81st
+    // stands); a line break is no NUL, and the number of a record of the wrong length counts for
+    // nothing.
     {"BlankLineJoinsTheNextRecordWhichIsThenTooLong", "\r\n99<pad>000002\r\n",
-     "1 11 118 2:0 | 2\n1 11 49 2:0 | 2 | 0\n1 11 52 0:0 | 0\n1 11 51 0:0 | 0\n"},
+     "1 11 118 2:1 | 2\n1 11 51 2:81 | 2\n"},
     {"LfOnlyReadsLikeCrLf", "99<pad>000002\n", ""},
 };
 

@@ -17,6 +17,7 @@
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
 
 namespace {
 
@@ -355,6 +356,10 @@ TEST_P(FieldCheckLocales, DateChecks) {
   const std::u16string digits(1000, u'9');
   const std::u16string hugeDay = digits + u".01.2010";
   const std::u16string hugeNegative = u"-" + digits + u".-" + digits + u".-" + digits;
+  // A message quotes only the start of so long a value.
+  const auto quoted = [](const std::u16string& value) {
+    return value.substr(0, GAEB_MAX_QUOTED_VALUE) + u"\u2026";
+  };
   ExpectCases({
       {u"GAEB_Datum", u"05.03.2010", 0, 1, {}},
       {u"GAEB_Datum", u"01.02.2009", M, 1, {}},
@@ -371,8 +376,8 @@ TEST_P(FieldCheckLocales, DateChecks) {
       {u"GAEB_Datum", u"-1.-1.-1", 0, 0, {{2, 117, 41, {P, d, u"-1.-1.-1"}}}},
       {u"GAEB_Datum", u"05-03-2010", 0, 0, {{2, 117, 41, {P, d, u"05-03-2010"}}}},
       // long digit runs saturate, then clamp; no overflow
-      {u"GAEB_Datum", hugeDay.c_str(), 0, 0, {{2, 117, 41, {P, d, hugeDay}}}},
-      {u"GAEB_Datum", hugeNegative.c_str(), 0, 0, {{2, 117, 41, {P, d, hugeNegative}}}},
+      {u"GAEB_Datum", hugeDay.c_str(), 0, 0, {{2, 117, 41, {P, d, quoted(hugeDay)}}}},
+      {u"GAEB_Datum", hugeNegative.c_str(), 0, 0, {{2, 117, 41, {P, d, quoted(hugeNegative)}}}},
       {u"GAEB_Datum", u"99999999999.99999999999.99999999999", 0, 0,
        {{2, 117, 41, {P, d, u"99999999999.99999999999.99999999999"}}}},
       // empty dates: only the mandatory rule, never message 21

@@ -275,6 +275,38 @@ TEST(Messages, FormatterNeverReadsArgumentsAsFormats) {
   EXPECT_TRUE(GAEB_FormatMessage(u"%s %s %s", args, 2).Equals(u"%s%n%x ä "));
 }
 
+// A value from a file can be megabytes long: quoted in a message it is cut, in the text and in
+// the stored record alike, and a character beyond 16 bits is never cut in half.
+TEST(Messages, LongValuesAreQuotedCut) {
+  const std::u16string huge(5'000'000, u'W');
+  const GAEB_String args[] = {GAEB_String(huge.c_str()), GAEB_String(u"kurz")};
+  const std::u16string cut = std::u16string(GAEB_MAX_QUOTED_VALUE, u'W') + u"\u2026";
+  EXPECT_EQ(std::u16string(GAEB_FormatMessage(u"'%s' %s", args, 2).GetWide()), u"'" + cut + u"' kurz");
+
+  GAEB_GAEB root;
+  GAEB_ReportMessage(&root, nullptr, 2, 100, 3, 4, GAEB_String(u"PrjInfo"), GAEB_MSG_ELEMENT_VALUE_TOO_LONG,
+                     args[0], args[1]);
+  GAEB_Error* record = root.GetMessages();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(std::u16string(record->args[0].GetWide()), cut);
+  EXPECT_EQ(std::u16string(record->args[1].GetWide()), u"kurz");
+
+  struct Case {
+    std::u16string text;
+    unsigned limit;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"abc", 3, u"abc"},
+      {u"abcd", 3, u"abc\u2026"},
+      {u"ab\U0001F3E0x", 3, u"ab\u2026"},  // the pair stays whole or goes
+      {u"ab\U0001F3E0x", 4, u"ab\U0001F3E0\u2026"},
+      {u"", 3, u""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::u16string(GAEB_CutQuotedValue(GAEB_String(c.text.c_str()), c.limit).GetWide()), c.expected);
+}
+
 TEST(Messages, TableEntriesAndOutOfRange) {
   GAEB_GAEB root;
   for (int i : {-1, -100, 158, 200}) EXPECT_EQ(std::u16string(root.MessageText(i)), u"") << i;

@@ -46,8 +46,10 @@ TEST(GxmlCheck, AFaultyTenderGivesTheGoldenList) {
       "1 30 142 23:7 | GAEB.Award.BoQ.BoQBody\n"
       "1 33 137 24:9 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x) | 1x\n"
       "1 33 137 27:15 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0A1) | 0A1\n"
-      "2 100 153 28:17 | 16 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0A1).Qty "
-      "| 12\n"
+      // Ten digits before the point where the field has room for eight: an error, not a warning
+      // about the length.
+      "1 110 159 28:17 | Im Element GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0A1).Qty "
+      "hat die Zahl 1234567890.12345 10 Stellen vor dem Komma; erlaubt sind höchstens 8.\n"
       "3 101 152 29:17 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0A1).UP\n"
       "1 28 132 32:19 | GAEB.Award.BoQ.BoQBody.BoQCtgy(1x).BoQBody.Itemlist.Item(0A1)."
       "Description.CompleteText.DetailTxt.TextComplement | Kind\n"
@@ -154,15 +156,37 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"DecimalOfItsWidth",
                   [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
-                                    u"123456789012.50");
+                                    u"-12345678901.50");
                   },
                   1, ""},
         ValueCase{"DecimalTooLong",
                   [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
-                                    u"1234567890123.50");
+                                    u"1.50000000000000");
                   },
                   1, "153"},
+        // Wider than the field (11 digits before the point), and no number at all: errors.
+        ValueCase{"DecimalWiderThanItsField",
+                  [](GXML_GAEB& r) {
+                    return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),
+                                    u"123456789012.50");
+                  },
+                  1, "159"},
+        ValueCase{"DecimalWithExponent",
+                  [](GXML_GAEB& r) {
+                    return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(), u"1e400");
+                  },
+                  1, "150"},
+        ValueCase{"DecimalInfinite",
+                  [](GXML_GAEB& r) {
+                    return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(), u"inf");
+                  },
+                  1, "150"},
+        ValueCase{"DecimalNotANumber",
+                  [](GXML_GAEB& r) {
+                    return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(), u"nan");
+                  },
+                  1, "150"},
         ValueCase{"DecimalEmpty",
                   [](GXML_GAEB& r) {
                     return WithText(r.AddAward()->AddBoQ()->AddBoQInfo()->AddTotals()->AddTotal(),

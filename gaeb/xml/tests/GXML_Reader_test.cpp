@@ -410,15 +410,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, GxmlReaderMalformed,
     testing::Values(FileCase{"wrong-end-tag.x83", true,
                              "1 21 130 4:11 | DP | /Dp | GAEB.Award.DP\n"},
-                    FileCase{"no-declaration.x83", false,
-                             "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | $PATH\n"
-                             "1 16 14 1:1 | $PATH\n"},
+                    // The declaration is optional.
+                    FileCase{"no-declaration.x83", true, ""},
+                    // A file that opened is never reported as one that could not be opened.
                     FileCase{"truncated-in-item.x83", false,
-                             "1 20 159 12:63 | Die Datei endet vorzeitig (Zeile 12, Spalte 63).\n"
-                             "1 16 14 1:1 | $PATH\n"},
+                             "1 20 159 12:63 | Die Datei endet vorzeitig (Zeile 12, Spalte 63).\n"},
                     FileCase{"no-root-element.x83", false,
-                             "1 20 159 3:1 | Die Datei endet vorzeitig (Zeile 3, Spalte 1).\n"
-                             "1 16 14 1:1 | $PATH\n"},
+                             "1 20 159 3:1 | Die Datei endet vorzeitig (Zeile 3, Spalte 1).\n"},
                     FileCase{"doctype-before-root.x83", true,
                              "2 20 159 2:1 | Die Dokumenttypdeklaration wird nicht ausgewertet.\n"},
                     FileCase{"empty-root.x83", true, ""}),
@@ -429,23 +427,37 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(GxmlReaderMalformedTree, InputThatDoesNotBeginWithADeclarationIsNoXml) {
+TEST(GxmlReaderMalformedTree, InputWithoutMarkupIsNoXmlAndSaysWhy) {
   struct Case {
     std::string bytes;
-    const char* position;  // of the first markup, or the start of an input without any
+    const char* messages;  // the reason follows "XML Fehler: ", where the input ended
   };
   const Case cases[] = {
-      {"", "1:1"},
-      {"<!-- zuerst ein Kommentar -->\n<?xml version=\"1.0\"?><GAEB/>", "1:1"},
-      {"  \n <GAEB/>", "2:2"},
+      {"", "1 20 159 1:1 | XML Fehler: Die Datei ist keine gültige XML Datei. Sie ist leer.\n"},
+      {"  \n  kein XML\n",
+       "1 20 159 3:1 | XML Fehler: Die Datei ist keine gültige XML Datei. Sie enthält kein Element.\n"},
   };
   for (const Case& c : cases) {
     const Result r = ReadBytes(c.bytes);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages().rfind(std::string("1 20 125 ") + c.position + " | Die Datei", 0), 0u)
-        << c.bytes << "\n"
-        << r.messages();
+    EXPECT_EQ(r.messages(), c.messages) << c.bytes;
     EXPECT_EQ(r.root->GetChildArray(), nullptr) << "nothing is read";
+  }
+}
+
+TEST(GxmlReaderMalformedTree, TheDeclarationIsOptional) {
+  const std::string cases[] = {
+      "<GAEB><PrjInfo/></GAEB>",
+      "  \r\n\t<GAEB><PrjInfo/></GAEB>",
+      "\xEF\xBB\xBF<GAEB><PrjInfo/></GAEB>",
+      "<!-- zuerst ein Kommentar -->\n<GAEB><PrjInfo/></GAEB>",
+      "<?xml version=\"1.0\"?>\n<GAEB><PrjInfo/></GAEB>",
+  };
+  for (const std::string& bytes : cases) {
+    const Result r = ReadBytes(bytes);
+    EXPECT_TRUE(r.ok) << bytes;
+    EXPECT_EQ(r.messages(), "") << bytes;
+    EXPECT_NE(r.root->PrjInfo, nullptr) << bytes;
   }
 }
 
@@ -497,6 +509,7 @@ TEST(GxmlReaderMalformedTree, TenThousandLevelsAreCutAtTheDepthLimit) {
   EXPECT_NE(messages.find("1 20 159 3:766 | Das Element \"a\" liegt tiefer als 256 Ebenen"),
             std::string::npos)
       << messages;
+  EXPECT_EQ(messages.find("1 16 14 "), std::string::npos) << "the file opened\n" << messages;
 
   struct Counter : GXML_Callback {
     int OnComment(GXML_Object*, const char16_t*) override { return 0; }
@@ -590,8 +603,8 @@ TEST(GxmlReadFile, AGaeb2000FileGoesToItsReaderOnlyWhenSwitchedOn) {
   const std::string path = kData + "/gaeb2000-tender.p83";
   Result asXml = ReadPath(path);
   EXPECT_FALSE(asXml.ok);
-  EXPECT_EQ(asXml.messages(), "1 20 125 1:1 | Die Datei ist keine gültige XML Datei. | " + path +
-                                  "\n1 16 14 1:1 | " + path + "\n");
+  EXPECT_EQ(asXml.messages(),
+            "1 20 159 6:1 | XML Fehler: Die Datei ist keine gültige XML Datei. Sie enthält kein Element.\n");
   // Without the text converter kit the conversion says so once and keeps plain texts.
   GXML_SetConverterKitSearchPath(GXML_TempFolder());
   Result viaGaeb = ReadPath(path, u"enableGaeb2000");
@@ -613,9 +626,10 @@ TEST(GxmlParseXmlText, ReadsATextAndNamesItInItsMessages) {
   EXPECT_TRUE(ok.ok);
   EXPECT_EQ(ok.messages(), "") << "a wide text may declare UTF-16";
   EXPECT_NE(ok.root->PrjInfo, nullptr);
-  const Result bad = ParseText(u"<GAEB/>");
+  EXPECT_TRUE(ParseText(u"<GAEB/>").ok) << "the declaration is optional";
+  const Result bad = ParseText(u"");
   EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.messages(), "1 20 125 1:1 | Die Zeichenfolgen ist kein gültiges XML.\n");
+  EXPECT_EQ(bad.messages(), "1 20 159 1:1 | XML Fehler: Die Zeichenfolgen ist kein gültiges XML. Sie ist leer.\n");
 }
 
 TEST(GxmlMessageText, AnswersTheTableEntryOrTheEmptyText) {
@@ -630,10 +644,10 @@ TEST(GxmlCopyMessages, AppendsCopiesOfTheGaebRootsRecordsInOrder) {
   GAEB_ReportMessage(&source, nullptr, 1, 15, 3, 4, GAEB_String(u"LV"), 5, GAEB_String(u"X"));
   GAEB_ReportMessage(&source, nullptr, 2, 16, 7, 8, GAEB_String(u"LV"), 14, GAEB_String(u"a.p83"));
   GXML_GAEB target;
-  target.ParseXmlText(GAEB_String(u"<GAEB/>"));  // one record of its own first
+  target.ParseXmlText(GAEB_String(u""));  // one record of its own first
   GXML_CopyMessages(target, source);
   EXPECT_EQ(GXML_MessageList(target),
-            "1 20 125 1:1 | Die Zeichenfolgen ist kein gültiges XML.\n"
+            "1 20 159 1:1 | XML Fehler: Die Zeichenfolgen ist kein gültiges XML. Sie ist leer.\n"
             "1 15 5 4:5 | X\n"
             "2 16 14 8:9 | a.p83\n");
   for (const GAEB_Error* e = target.GetMessages()->next; e; e = e->next) {
