@@ -1,6 +1,7 @@
 // The dialogs on the offscreen platform: file dialogs with the program's filters, message boxes,
 // the progress dialog, the splash, the Internet options and the key translation.
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -263,6 +264,8 @@ TEST_F(DialogTest, ScrollingTheTermsStopsTheSplashAndAClickClosesIt) {
   splash->ShowTexts();
   auto* terms = splash->findChild<QPlainTextEdit*>(QStringLiteral("1038"));
   ASSERT_NE(terms, nullptr);
+  QDir().mkpath(QStringLiteral(TENDIRO_UI_TEST_OUTPUT));
+  EXPECT_TRUE(splash->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/splash.png"), "PNG"));
   EXPECT_TRUE(terms->toPlainText().startsWith(QString::fromStdU16String(ResourceText(40000)) + QStringLiteral("\n\n")));
   ASSERT_TRUE(WaitUntil([&] { return splash->Ticks() > 0; }));
   terms->verticalScrollBar()->setValue(terms->verticalScrollBar()->maximum() > 0 ? 1 : 0);
