@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -21,12 +24,16 @@ ShellOpener*& InstalledOpener() {
 
 }  // namespace
 
-bool SpawnShellOpener::Open(const std::string& target) {
-  std::string program = m_program;
-  std::string argument = target;
-  char* argv[] = {program.data(), argument.data(), nullptr};
+bool SpawnShellOpener::Open(const std::string& target) { return Spawn({m_program, target}); }
+
+bool SpawnShellOpener::Spawn(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].empty()) return false;
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   // The opener may run as long as the program it starts; reap it without blocking the caller.
   std::thread([pid] {
     int status = 0;
@@ -45,6 +52,67 @@ bool ShellOpen(std::u16string_view target) {
   if (ShellOpener* opener = InstalledOpener()) return opener->Open(argument);
   static SpawnShellOpener desktop;
   return desktop.Open(argument);
+}
+
+bool SpawnProgram(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].empty()) return false;
+  if (ShellOpener* opener = InstalledOpener()) return opener->Spawn(arguments);
+  static SpawnShellOpener spawner;
+  return spawner.Spawn(arguments);
+}
+
+std::optional<std::vector<std::string>> SplitCommandLine(std::u16string_view line) {
+  const std::string text = ToUtf8(line);
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inWord = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (inWord) arguments.push_back(std::move(current));
+      current.clear();
+      inWord = false;
+    } else if (c == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      if (end == std::string::npos) return std::nullopt;
+      current.append(text, i + 1, end - i - 1);
+      i = end;
+      inWord = true;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= text.size()) return std::nullopt;
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
+        current += text[i];
+      }
+      inWord = true;
+    } else if (c == '\\') {
+      if (i + 1 < text.size()) current += text[++i];
+      inWord = true;
+    } else {
+      current += c;
+      inWord = true;
+    }
+  }
+  if (inWord) arguments.push_back(std::move(current));
+  return arguments;
+}
+
+bool ProgramInPath(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (folder.empty()) folder = ".";
+    if (::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace platform

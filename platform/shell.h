@@ -1,9 +1,11 @@
 // Opening a file or URL with the desktop's default program: `xdg-open` started directly with the
-// target as its one argument (never through a shell command line), without waiting for it.
-// Tests swap in a recorder.
+// target as its one argument (never through a shell command line), without waiting for it. Other
+// programs (a configured command line, the mail composer) are started the same way from an
+// argument list. Tests swap in a recorder.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,8 @@ class ShellOpener {
   virtual ~ShellOpener() = default;
   // Starts the opener for `target` (a UTF-8 path or URL); true when it was started.
   virtual bool Open(const std::string& target) = 0;
+  // Starts `arguments[0]` (searched in PATH) with the rest as its arguments; true when started.
+  virtual bool Spawn(const std::vector<std::string>& arguments) = 0;
 };
 
 // Runs `program target` by posix_spawnp and reaps the child in the background.
@@ -22,6 +26,7 @@ class SpawnShellOpener : public ShellOpener {
  public:
   explicit SpawnShellOpener(std::string program = "xdg-open") : m_program(std::move(program)) {}
   bool Open(const std::string& target) override;
+  bool Spawn(const std::vector<std::string>& arguments) override;
 
  private:
   std::string m_program;
@@ -34,7 +39,12 @@ class ShellRecorder : public ShellOpener {
     opened.push_back(target);
     return result;
   }
+  bool Spawn(const std::vector<std::string>& arguments) override {
+    spawned.push_back(arguments);
+    return result;
+  }
   std::vector<std::string> opened;
+  std::vector<std::vector<std::string>> spawned;
   bool result = true;
 };
 
@@ -53,5 +63,17 @@ class ScopedShellRecorder : public ShellRecorder {
 // Opens a file or URL with its default program. An empty target opens nothing; a relative path
 // that begins with '-' is passed as "./-..." so that the opener cannot take it for an option.
 bool ShellOpen(std::u16string_view target);
+
+// Starts a program from its argument list (UTF-8) without a shell; false for an empty list or
+// when it could not be started.
+bool SpawnProgram(const std::vector<std::string>& arguments);
+
+// Splits a command line into arguments as a POSIX shell would, but without any expansion: blanks
+// separate, '...' keeps everything literally, "..." keeps all but \" and \\, a backslash
+// outside quotes takes the next character literally. None for an unterminated quote.
+std::optional<std::vector<std::string>> SplitCommandLine(std::u16string_view line);
+
+// Whether a program of that name can be found in PATH (executable).
+bool ProgramInPath(const std::string& name);
 
 }  // namespace platform

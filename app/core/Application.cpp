@@ -83,3 +83,44 @@ GXML_TextConverter* CAngebotsAbgabeApp::LoadTextConverter() {
   if (!m_converter->Open(nullptr, u"3.1")) m_converter.reset();
   return m_converter.get();
 }
+
+void CAngebotsAbgabeApp::SetLongTextEditor(int kind, LongTextEditor* editor) {
+  if (kind == 0 || kind == 1) m_editors[kind] = editor;
+}
+
+void CAngebotsAbgabeApp::SetLongText(GXML_Object* element, const std::u16string& text, bool editable) {
+  if (LongTextEditor* editor = ActiveEditor()) editor->SetLongText(element, text, editable);
+}
+
+// The editor control loads a detail text as not fully editable; the rich-edit view takes it as a
+// long text with the flag given.
+void CAngebotsAbgabeApp::SetDetailText(GXML_Object* element, const std::u16string& text, bool editable) {
+  LongTextEditor* editor = ActiveEditor();
+  if (!editor) return;
+  if (editorKind == 0)
+    editor->SetDetailText(element, text);
+  else
+    editor->SetLongText(element, text, editable);
+}
+
+bool CAngebotsAbgabeApp::IsLongTextModified() const {
+  const LongTextEditor* editor = ActiveEditor();
+  return editor && editor->IsTextModified();
+}
+
+void CAngebotsAbgabeApp::SetLongTextEditMode(bool editable) {
+  if (editorKind == 0 && m_editors[0]) m_editors[0]->SetEditMode(editable);
+}
+
+bool CAngebotsAbgabeApp::ShowLongTextEditor(bool show) {
+  return editorKind == 0 && m_editors[0] && m_editors[0]->ShowEditor(show);
+}
+
+void CAngebotsAbgabeApp::FocusLongTextEditor() {
+  if (LongTextEditor* editor = ActiveEditor()) editor->FocusEditor();
+}
+
+std::u16string CAngebotsAbgabeApp::GetLongText() const {
+  const LongTextEditor* editor = ActiveEditor();
+  return editor ? editor->GetLongText() : std::u16string();
+}

@@ -10,7 +10,24 @@
 
 class CAngebotsAbgabeDoc;
 class GXML_GAEB;
+class GXML_Object;
 class GXML_TextConverter;
+
+// A long-text editor the window installs: the host of the text editor control (editor kind 0)
+// or the rich-edit view (kind 1).
+class LongTextEditor {
+ public:
+  virtual ~LongTextEditor() = default;
+  virtual void SetLongText(GXML_Object* element, const std::u16string& text, bool editable) = 0;
+  // A detail text, loaded as not fully editable.
+  virtual void SetDetailText(GXML_Object* element, const std::u16string& text) = 0;
+  virtual bool IsTextModified() const = 0;
+  virtual void SetEditMode(bool editable) = 0;
+  // True when the editor is shown afterwards as asked.
+  virtual bool ShowEditor(bool show) = 0;
+  virtual void FocusEditor() = 0;
+  virtual std::u16string GetLongText() const = 0;
+};
 
 class CAngebotsAbgabeApp {
  public:
@@ -66,6 +83,19 @@ class CAngebotsAbgabeApp {
   // The interface of batch runs, whose policy the run mode sets.
   BatchUserInterface& BatchUi() { return m_batchUi; }
 
+  // The long-text editors the window installs for the editor kinds 0 and 1 (not owned; null
+  // removes one).
+  void SetLongTextEditor(int kind, LongTextEditor* editor);
+  // The facade that views and pages call without knowing which editor is active: each goes to the
+  // editor of the current kind and answers neutrally (nothing, false, empty) without one.
+  void SetLongText(GXML_Object* element, const std::u16string& text, bool editable);
+  void SetDetailText(GXML_Object* element, const std::u16string& text, bool editable);
+  bool IsLongTextModified() const;
+  void SetLongTextEditMode(bool editable);  // the editor control only
+  bool ShowLongTextEditor(bool show);       // the editor control only
+  void FocusLongTextEditor();
+  std::u16string GetLongText() const;
+
   // Settings and choices that the document, the checks and the export read.
   bool alterBidChosen = false;     // the bidder hands in an alternative bid
   bool alterBidPermitted = false;  // the tender permits alternative bids
@@ -100,6 +130,9 @@ class CAngebotsAbgabeApp {
   BatchUserInterface m_batchUi;
   CoreUserInterface* m_ui = nullptr;
   CAngebotsAbgabeDoc* m_document = nullptr;
+  LongTextEditor* m_editors[2] = {nullptr, nullptr};
+
+  LongTextEditor* ActiveEditor() const { return editorKind == 0 || editorKind == 1 ? m_editors[editorKind] : nullptr; }
 };
 
 // The one application object of the run.

@@ -8,7 +8,7 @@ class CTendiroCommandLineInfo;
 
 enum TendiroExitCode : int {
   kExitOk = 0,              // the log or the bid was written
-  kExitNoBatchRun = 1,      // no run without window was asked for, or its file names are missing
+  kExitNoBatchRun = 1,      // the batch run's file names are missing
   kExitInputFailed = 2,     // the input file could not be read or imported
   kExitChecksStopped = 3,   // the checks before the export stopped it
   kExitOutputFailed = 4,    // the log or the bid could not be written

@@ -135,8 +135,7 @@ void CAngebotsAbgabeDoc::ReadOlderDocument(const std::u16string& path, bool gaeb
   SetProductSettingInt(root, gaeb90 ? u"GAEB90" : u"GAEB2000", 1);
 }
 
-bool CAngebotsAbgabeDoc::OnSaveDocument(const std::u16string& path) {
-  m_views->CommitPendingEdits();
+bool CAngebotsAbgabeDoc::WriteCopy(const std::u16string& path) {
   GXML_GAEB* root = ModelRoot(m_app);
   EnsureProductSettings(root);
   MyProgress progress(m_app.Ui(), ResourceText(21528));
@@ -147,7 +146,12 @@ bool CAngebotsAbgabeDoc::OnSaveDocument(const std::u16string& path) {
     root->SetOptions(option);
   const bool written = root->WriteFile(path.c_str());
   root->progress = nullptr;
-  if (!written) {
+  return written;
+}
+
+bool CAngebotsAbgabeDoc::OnSaveDocument(const std::u16string& path) {
+  m_views->CommitPendingEdits();
+  if (!WriteCopy(path)) {
     m_app.Ui().MessageBox(
         FormatMessage(ResourceText(21529),
                       {path}),

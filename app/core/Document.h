@@ -46,6 +46,9 @@ class CAngebotsAbgabeDoc : public TenderImportTarget {
   // Writes the model as the own document; false (and message 21529) when that failed, the old
   // file then being left as it was.
   bool OnSaveDocument(const std::u16string& path);
+  // Writes the model as an own document to another file (a copy to send by mail); the document's
+  // path, title and modified flag stay as they are. False when writing failed (not shown).
+  bool WriteCopy(const std::u16string& path);
   // Offers to save a modified document: false when the user cancels or the save failed.
   bool SaveModified();
   // Commits the views' edits, then offers to save.

@@ -1,9 +1,14 @@
 // Tendiro_L: the command line is parsed before anything else, so the runs without window need no
-// display.
+// display; every other start opens the main window.
+#include <QApplication>
+#include <QFileInfo>
+#include <clocale>
+
 #include "app/core/Application.h"
 #include "app/core/BatchModes.h"
 #include "app/core/CommandLine.h"
 #include "app/core/ResourceTexts.h"
+#include "app/ui/Startup.h"
 
 int main(int argc, char** argv) {
   RegisterResourceTexts();
@@ -12,8 +17,9 @@ int main(int argc, char** argv) {
   commandLine.ParseCommandLine(argc, argv);
   if (IsBatchRun(app)) return RunBatchMode(app, commandLine);
 
-  app.Ui().MessageBox(u"Die Fensterversion von Tendiro_L ist noch nicht verfügbar; ohne Fenster laufen nur "
-                      u"\"/BC /validate Protokolldatei Eingabedatei\" und \"/BC /export Ausgabedatei Eingabedatei\".",
-                      ResourceText(21534), UiButtons::Ok, UiIcon::Error);
-  return kExitNoBatchRun;
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tendiro_L"));
+  // Qt sets the locale from the environment; numbers are never read or written through it.
+  std::setlocale(LC_NUMERIC, "C");
+  return RunInteractive(app, commandLine, QApplication::applicationFilePath().toStdU16String());
 }

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -47,6 +50,40 @@ TEST(Shell, ShellOpenGoesToTheInstalledOpener) {
   const std::vector<std::string> expected = {"https://example.org/?a=1&b=Gr\xC3\xBC\xC3\x9F" "e", "./-h.pdf",
                                              "/tmp/-h.pdf", "x.pdf"};
   EXPECT_EQ(recorder.opened, expected);
+}
+
+TEST(Shell, CommandLinesSplitLikeAShellWithoutExpansion) {
+  struct Case {
+    std::u16string line;
+    std::optional<std::vector<std::string>> arguments;
+  };
+  const Case cases[] = {
+      {u"firefox https://example.org/", std::vector<std::string>{"firefox", "https://example.org/"}},
+      {u"  \"/opt/Mein Browser/run\"   --new-window  ", std::vector<std::string>{"/opt/Mein Browser/run", "--new-window"}},
+      {u"echo '$HOME; rm -rf *' \"a\\\"b\" c\\ d", std::vector<std::string>{"echo", "$HOME; rm -rf *", "a\"b", "c d"}},
+      {u"x ''", std::vector<std::string>{"x", ""}},
+      {u"", std::vector<std::string>{}},
+      {u"browser 'offen", std::nullopt},
+      {u"browser \"offen", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
+    EXPECT_EQ(platform::SplitCommandLine(c.line), c.arguments);
+  }
+}
+
+TEST(Shell, SpawnProgramGoesToTheInstalledOpener) {
+  platform::ScopedShellRecorder recorder;
+  EXPECT_FALSE(platform::SpawnProgram({}));
+  EXPECT_TRUE(platform::SpawnProgram({"xdg-email", "--attach", "/tmp/a b.tdx"}));
+  ASSERT_EQ(recorder.spawned.size(), 1u);
+  EXPECT_EQ(recorder.spawned[0], (std::vector<std::string>{"xdg-email", "--attach", "/tmp/a b.tdx"}));
+}
+
+TEST(Shell, ProgramsAreFoundInPath) {
+  EXPECT_TRUE(platform::ProgramInPath("sh"));
+  EXPECT_FALSE(platform::ProgramInPath("tendiro-no-such-program"));
+  EXPECT_FALSE(platform::ProgramInPath(""));
 }
 
 }  // namespace

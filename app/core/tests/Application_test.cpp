@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/core/ShellRegistration.h"
 #include "app/core/UserInterface.h"
@@ -165,6 +167,57 @@ TEST_F(Application, TextConverterIsLoadedOnceAndAFailureIsNotRepeated) {
   EXPECT_EQ(TheApp().LoadTextConverter(), converter);
   EXPECT_EQ(TheApp().GetTextConverter(), converter);
   GXML_SetConverterKitSearchPath("");
+}
+
+// Records what reaches it and answers what it was given.
+class RecordingEditor : public LongTextEditor {
+ public:
+  void SetLongText(GXML_Object*, const std::u16string& text, bool editable) override {
+    calls.push_back(u"long:" + text + (editable ? u":1" : u":0"));
+  }
+  void SetDetailText(GXML_Object*, const std::u16string& text) override { calls.push_back(u"detail:" + text); }
+  bool IsTextModified() const override { return modified; }
+  void SetEditMode(bool editable) override { calls.push_back(editable ? u"mode:1" : u"mode:0"); }
+  bool ShowEditor(bool show) override {
+    calls.push_back(show ? u"show:1" : u"show:0");
+    return true;
+  }
+  void FocusEditor() override { calls.push_back(u"focus"); }
+  std::u16string GetLongText() const override { return text; }
+  std::vector<std::u16string> calls;
+  bool modified = true;
+  std::u16string text = u"Langtext";
+};
+
+TEST_F(Application, LongTextFacadeGoesToTheEditorOfTheCurrentKindAndIsNeutralWithout) {
+  CAngebotsAbgabeApp& app = TheApp();
+  app.SetLongText(nullptr, u"x", true);
+  app.FocusLongTextEditor();
+  EXPECT_FALSE(app.IsLongTextModified());
+  EXPECT_FALSE(app.ShowLongTextEditor(true));
+  EXPECT_EQ(app.GetLongText(), u"");
+
+  RecordingEditor control, richEdit;
+  app.SetLongTextEditor(0, &control);
+  app.SetLongTextEditor(1, &richEdit);
+  app.SetLongText(nullptr, u"a", true);
+  app.SetDetailText(nullptr, u"b", true);
+  app.SetLongTextEditMode(false);
+  EXPECT_TRUE(app.ShowLongTextEditor(false));
+  EXPECT_TRUE(app.IsLongTextModified());
+  EXPECT_EQ(control.calls, (std::vector<std::u16string>{u"long:a:1", u"detail:b", u"mode:0", u"show:0"}));
+
+  app.editorKind = 1;
+  app.SetDetailText(nullptr, u"c", true);
+  app.SetLongTextEditMode(true);
+  EXPECT_FALSE(app.ShowLongTextEditor(true));  // only the editor control is shown or hidden
+  app.FocusLongTextEditor();
+  richEdit.text = u"RTF";
+  EXPECT_EQ(app.GetLongText(), u"RTF");
+  EXPECT_EQ(richEdit.calls, (std::vector<std::u16string>{u"long:c:1", u"focus"}));
+
+  app.SetLongTextEditor(1, nullptr);
+  EXPECT_EQ(app.GetLongText(), u"");
 }
 
 }  // namespace

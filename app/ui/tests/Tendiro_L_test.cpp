@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -58,15 +59,19 @@ class TendiroProgram : public testing::Test {
   fs::path Path(const std::string& name) const { return m_dir / name; }
 
   // Runs the program with the arguments, a profile of its own and no display; standard error is
-  // caught in a file. `workDir`, when given, is the program's working folder.
-  Outcome Start(const std::vector<std::string>& arguments, const fs::path& workDir = {}) {
+  // caught in a file. With `windowMs` the program may open its window (on Qt's offscreen
+  // platform) and is ended after that many milliseconds when it still runs; its exit code then
+  // stays -1. `workDir`, when given, is the program's working folder.
+  Outcome Start(const std::vector<std::string>& arguments, int windowMs = 0, const fs::path& workDir = {}) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
       const std::string text = *entry;
       const std::string name = text.substr(0, text.find('='));
-      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR") environment.push_back(text);
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR" && name != "QT_QPA_PLATFORM")
+        environment.push_back(text);
     }
     environment.push_back("TENDIRO_CONFIG_DIR=" + (m_dir / "config").string());
+    if (windowMs > 0) environment.push_back("QT_QPA_PLATFORM=offscreen");
 
     std::vector<std::string> argv{TENDIRO_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -91,7 +96,20 @@ class TendiroProgram : public testing::Test {
       return run;
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    bool ended = false;
+    if (windowMs == 0) {
+      ended = ::waitpid(pid, &status, 0) == pid;
+    } else {
+      for (int waited = 0; !ended && waited < windowMs; waited += 20) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) ::usleep(20000);
+      }
+      if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+      }
+    }
+    if (ended && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.err = ReadAll(errPath);
     return run;
   }
@@ -420,9 +438,9 @@ TEST_F(TendiroProgram, OutputNamesBeginningWithADashKeepIt) {
   fs::copy_file(Example("x83"), Path("t.x83"));
   std::ofstream(Path("log.xml")) << "fremde Datei";
   std::ofstream(Path("bid.x84")) << "fremde Datei";
-  const Outcome validated = Start({"/BC", "/validate", "-log.xml", "t.x83"}, m_dir);
+  const Outcome validated = Start({"/BC", "/validate", "-log.xml", "t.x83"}, 0, m_dir);
   EXPECT_EQ(validated.exitCode, 0) << validated.err;
-  const Outcome exported = Start({"/BC", "/export", "-bid.x84", "t.x83"}, m_dir);
+  const Outcome exported = Start({"/BC", "/export", "-bid.x84", "t.x83"}, 0, m_dir);
   EXPECT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_TRUE(ParseLog(Path("-log.xml")).wellFormed);
   EXPECT_EQ(platform::ToUtf8(GAEB_GetFileFormat(Wide(Path("-bid.x84")).c_str())), "GAEBDAXML");
@@ -506,9 +524,11 @@ TEST_F(TendiroProgram, HugeValuesAreQuotedCut) {
   EXPECT_EQ(bytes.find(std::string(301, 'W')), std::string::npos);
 }
 
-// ---- starts that need the window
+// ---- starts that open the window
 
-TEST_F(TendiroProgram, InteractiveStartsSayTheWindowIsNotThereYet) {
+// Each start opens the window and keeps running until it is closed; none of them validates,
+// also not when a URL from a web page is followed by switches.
+TEST_F(TendiroProgram, InteractiveStartsOpenTheWindow) {
   const std::string log = Path("log.xml").string();
   const std::vector<std::vector<std::string>> starts = {
       {},
@@ -526,11 +546,9 @@ TEST_F(TendiroProgram, InteractiveStartsSayTheWindowIsNotThereYet) {
     std::string line;
     for (const std::string& a : arguments) line += a + " ";
     SCOPED_TRACE(line);
-    const Outcome run = Start(arguments);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.exitCode, -1);
-    EXPECT_NE(run.err.find("Fensterversion von Tendiro_L ist noch nicht verfügbar"), std::string::npos) << run.err;
-    EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+    const Outcome run = Start(arguments, 1500);
+    EXPECT_EQ(run.exitCode, -1) << "the program ended instead of showing its window:\n" << run.err;
+    EXPECT_EQ(run.err.find("noch nicht verfügbar"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(log));
   }
 }

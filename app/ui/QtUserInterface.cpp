@@ -1,0 +1,221 @@
+#include "app/ui/QtUserInterface.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "app/core/NumberTexts.h"
+
+namespace {
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+// Asks before a save replaces an existing file.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptSave && !files.isEmpty()) {
+      const QFileInfo file(files.first());
+      if (file.exists() && !file.isDir()) {
+        QMessageBox question(QMessageBox::Warning, windowTitle(),
+                             QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
+                                 .arg(file.fileName()),
+                             QMessageBox::NoButton, this);
+        question.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        QPushButton* no = question.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        question.setDefaultButton(no);
+        question.exec();
+        if (question.clickedButton() == no) return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+class QtProgress : public UiProgress {
+ public:
+  QtProgress(QWidget* parent, const std::u16string& title) : m_dialog(new CProgress(parent)) {
+    m_dialog->setWindowTitle(Q(title));
+    m_dialog->show();
+    m_dialog->SetRange(0, 100);
+    m_dialog->SetPos(0);
+  }
+  ~QtProgress() override { delete m_dialog.data(); }
+  void SetRange(int low, int high) override {
+    if (m_dialog) m_dialog->SetRange(low, high);
+  }
+  void SetPos(int position) override {
+    if (m_dialog) m_dialog->SetPos(position);
+  }
+
+ private:
+  QPointer<CProgress> m_dialog;
+};
+
+}  // namespace
+
+CProgress::CProgress(QWidget* parent) : QDialog(parent), m_bar(new QProgressBar(this)) {
+  setModal(false);
+  setObjectName(QStringLiteral("CProgress"));
+  m_bar->setObjectName(QStringLiteral("1002"));
+  m_bar->setTextVisible(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_bar);
+  setFixedSize(380, 44);
+  if (parent) move(parent->geometry().center() - rect().center());
+}
+
+void CProgress::SetRange(int low, int high) {
+  m_bar->setRange(low, high);
+  m_bar->repaint();
+}
+
+void CProgress::SetPos(int position) {
+  if (m_bar->value() == position) return;
+  m_bar->setValue(position);
+  m_bar->repaint();
+}
+
+QStringList QtFileFilters(const std::u16string& filter) {
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString name = parts[i];
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // "*.*" means every file, also one without a dot.
+    if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+    // Qt reads the patterns from the name's last parentheses: they must be the entry's own.
+    name.remove(trailingPatterns);
+    // The dialog shows and answers the names with their blanks simplified.
+    filters << QStringLiteral("%1 (%2)").arg(name.simplified(), patterns);
+  }
+  return filters;
+}
+
+std::optional<std::u16string> QtUserInterface::ChooseFile(const UiFileChoice& choice) {
+  int entry = 1;
+  return ChooseFileWithFilter(choice, entry);
+}
+
+std::optional<std::u16string> QtUserInterface::ChooseFileWithFilter(const UiFileChoice& choice, int& entry) {
+  FileDialog dialog(m_parent, Q(choice.title));
+  dialog.setObjectName(QStringLiteral("FileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  dialog.setLabelText(QFileDialog::Accept, choice.save ? QStringLiteral("Speichern") : QStringLiteral("Öffnen"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  const QStringList filters = QtFileFilters(choice.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (entry >= 1 && entry <= filters.size()) dialog.selectNameFilter(filters[entry - 1]);
+  }
+  // "x83;d83;p83": a name typed without extension gets the first.
+  if (choice.save) dialog.setDefaultSuffix(Q(choice.defaultExtension).section(QLatin1Char(';'), 0, 0));
+  if (!choice.initialPath.empty()) {
+    const QFileInfo initial(Q(choice.initialPath));
+    if (initial.isDir()) {
+      dialog.setDirectory(initial.absoluteFilePath());
+    } else {
+      if (initial.absoluteDir().exists()) dialog.setDirectory(initial.absolutePath());
+      dialog.selectFile(initial.fileName());
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+  if (chosen >= 0) entry = static_cast<int>(chosen) + 1;
+  return dialog.selectedFiles().first().toStdU16String();
+}
+
+UiAnswer QtUserInterface::MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
+                                     UiIcon icon) {
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning,
+                                                 QMessageBox::Question, QMessageBox::Information};
+  QMessageBox box(kIcons[static_cast<int>(icon)], Q(caption), Q(text), QMessageBox::NoButton, m_parent);
+  struct Button {
+    UiAnswer answer;
+    const char16_t* text;
+    QMessageBox::ButtonRole role;
+  };
+  std::vector<Button> shown;
+  switch (buttons) {
+    case UiButtons::Ok: shown = {{UiAnswer::Ok, u"OK", QMessageBox::AcceptRole}}; break;
+    case UiButtons::OkCancel:
+      shown = {{UiAnswer::Ok, u"OK", QMessageBox::AcceptRole}, {UiAnswer::Cancel, u"Abbrechen", QMessageBox::RejectRole}};
+      break;
+    case UiButtons::YesNo:
+      shown = {{UiAnswer::Yes, u"Ja", QMessageBox::YesRole}, {UiAnswer::No, u"Nein", QMessageBox::NoRole}};
+      break;
+    case UiButtons::YesNoCancel:
+      shown = {{UiAnswer::Yes, u"Ja", QMessageBox::YesRole},
+               {UiAnswer::No, u"Nein", QMessageBox::NoRole},
+               {UiAnswer::Cancel, u"Abbrechen", QMessageBox::RejectRole}};
+      break;
+  }
+  std::vector<QPushButton*> pushButtons;
+  for (const Button& b : shown) pushButtons.push_back(box.addButton(QString::fromUtf16(b.text), b.role));
+  box.setDefaultButton(pushButtons.front());
+  // Escape answers the last button: OK alone, Cancel, or No of a yes/no question.
+  box.setEscapeButton(pushButtons.back());
+  box.exec();
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (box.clickedButton() == pushButtons[i]) return shown[i].answer;
+  return shown.back().answer;
+}
+
+int QtUserInterface::ShowProtocol(const std::u16string& title, const std::u16string& heading,
+                                  const std::u16string& text, const std::u16string& fileName, bool offerExport) {
+  QDialog dialog(m_parent);
+  dialog.setObjectName(QStringLiteral("Protocol"));
+  dialog.setWindowTitle(Q(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  const QString head = fileName.empty() ? Q(heading) : Q(fileName) + QLatin1Char('\n') + Q(heading);
+  if (!head.trimmed().isEmpty()) layout->addWidget(new QLabel(head, &dialog));
+  auto* body = new QPlainTextEdit(Q(text), &dialog);
+  body->setReadOnly(true);
+  body->setLineWrapMode(QPlainTextEdit::NoWrap);
+  layout->addWidget(body);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(static_cast<int>(UiAnswer::Ok)); });
+  if (offerExport) {
+    QPushButton* exportButton = buttons->addButton(QStringLiteral("Export"), QDialogButtonBox::ActionRole);
+    exportButton->setObjectName(QStringLiteral("Export"));
+    QObject::connect(exportButton, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(UI_PROTOCOL_EXPORT); });
+  }
+  layout->addWidget(buttons);
+  dialog.resize(640, 420);
+  const int result = dialog.exec();
+  return result == UI_PROTOCOL_EXPORT ? UI_PROTOCOL_EXPORT : static_cast<int>(UiAnswer::Ok);
+}
+
+std::unique_ptr<UiProgress> QtUserInterface::OpenProgress(const std::u16string& title) {
+  return std::make_unique<QtProgress>(m_parent, title);
+}
+
+int QtUserInterface::AskChoice(const UiChoice& choice) {
+  QMessageBox box(QMessageBox::Question, Q(choice.title), Q(choice.text), QMessageBox::NoButton, m_parent);
+  QPushButton* first = box.addButton(Q(choice.first), QMessageBox::AcceptRole);
+  QPushButton* second = box.addButton(Q(choice.second), QMessageBox::RejectRole);
+  box.setDefaultButton(first);
+  box.setEscapeButton(second);
+  box.exec();
+  return box.clickedButton() == first ? 1 : 2;
+}

@@ -1,0 +1,48 @@
+// The program's user interface on Qt: German message boxes, the file dialogs with the program's
+// filters (the entry preselected and the entry chosen handed back, the overwrite question in
+// German), the progress dialog, the two-button question and a plain dialog for protocols.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include "app/core/UserInterface.h"
+
+class QProgressBar;
+
+// The small modeless dialog with one progress bar. It repaints itself when the bar moves, since
+// the operation it shows keeps the event loop from running.
+class CProgress : public QDialog {
+ public:
+  explicit CProgress(QWidget* parent);
+  void SetRange(int low, int high);
+  void SetPos(int position);
+  QProgressBar* Bar() const { return m_bar; }
+
+ private:
+  QProgressBar* m_bar;
+};
+
+// The Qt name filters of a filter text "Name (*.a;*.b)|*.a;*.b|...||": each name with the patterns
+// of its entry, blank-separated as Qt wants them.
+QStringList QtFileFilters(const std::u16string& filter);
+
+class QtUserInterface : public CoreUserInterface {
+ public:
+  // Dialogs open over the parent window (the main window once it exists).
+  void SetParentWindow(QWidget* parent) { m_parent = parent; }
+  QWidget* ParentWindow() const { return m_parent; }
+
+  std::optional<std::u16string> ChooseFileWithFilter(const UiFileChoice& choice, int& entry) override;
+  UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
+                      UiIcon icon) override;
+  std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;
+  int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
+                   const std::u16string& fileName, bool offerExport) override;
+  std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
+  int AskChoice(const UiChoice& choice) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};

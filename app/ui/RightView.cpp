@@ -1,0 +1,68 @@
+#include "app/ui/RightView.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "app/core/Application.h"
+
+const CRightView::ViewKind CRightView::kViews[] = {
+    {"Allgemein", false},   {"Tabelle", true},      {"Position", true},  {"ZuschlPosition", true},
+    {"Beschreibung", true}, {"Hinweis", true},      {"UnterBeschr", true}, {"AusfBeschr", true},
+    {"LV", false},          {"LVBereich", true},
+};
+
+CRightView::CRightView(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document, QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), m_app(app), m_document(document) {
+  setObjectName(QStringLiteral("CRightView"));
+  setChildrenCollapsible(true);
+  m_view = new CPlaceholderView(QString::fromLatin1(kViews[0].name), &m_document);
+  addWidget(m_view);
+  m_editor = new CPlaceholderView(QStringLiteral("Langtext"), &m_document);
+  addWidget(m_editor);
+}
+
+void CRightView::Initialize() {
+  m_kind = 0;
+  m_upperShare = 6;
+  m_editor->hide();
+}
+
+const char* CRightView::ActiveViewName() const { return kViews[m_kind].name; }
+
+CPaneView* CRightView::GetTableView() const { return std::strcmp(ActiveViewName(), "Tabelle") == 0 ? m_view : nullptr; }
+
+void CRightView::SaveUpperShare() {
+  const QList<int> heights = sizes();
+  if (heights.size() < 2 || heights[0] + heights[1] <= 0 || !m_editor->isVisible()) return;
+  m_upperShare = static_cast<int>(heights[0] * 100 / (heights[0] + heights[1]) * 0.1);
+}
+
+bool CRightView::ShowView(const char* name) {
+  int kind = -1;
+  for (int i = 0; i < static_cast<int>(std::size(kViews)); ++i)
+    if (std::strcmp(kViews[i].name, name) == 0) kind = i;
+  if (kind < 0) return false;
+  if (kind == m_kind && m_view) return true;
+
+  const int tenth = height() / 10;
+  if (kViews[m_kind].hasShare) SaveUpperShare();
+  // The old view may be the sender of the signal that got us here: detach it now, delete it later.
+  auto* view = new CPlaceholderView(QString::fromLatin1(name), &m_document);
+  if (QWidget* old = replaceWidget(0, view)) old->deleteLater();
+  m_view = view;
+  m_kind = kind;
+
+  const bool share = kViews[kind].hasShare;
+  m_editor->setVisible(share);
+  m_app.ShowLongTextEditor(share);
+  if (share)
+    setSizes({m_upperShare * tenth, height() - m_upperShare * tenth});
+  else
+    setSizes({height(), 0});
+  m_view->Reload();
+  return true;
+}
+
+void CRightView::UpdateActiveView() {
+  if (m_view) m_view->Reload();
+}

@@ -1,0 +1,61 @@
+#include "app/ui/Startup.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "app/core/Application.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Document.h"
+#include "app/core/ResourceTexts.h"
+#include "app/core/ShellRegistration.h"
+#include "app/ui/DisplayLogo.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QtUserInterface.h"
+
+void RegisterShellTypes(const std::u16string& programPath) {
+  std::u16string title = ResourceText(57344);
+  if (title.empty()) title = u"Tendiro-L";
+  for (const char16_t* extension : {u".tdx", u".d83", u".p83", u".x83"})
+    RegisterFileExtension(extension, title + u".Document");
+  RegisterUrlProtocol(u"Tendiro", programPath, u"Protokoll zum Austausch von GAEB Dateien");
+}
+
+int RunInteractive(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine,
+                   const std::u16string& programPath) {
+  QtUserInterface ui;
+  app.SetUserInterface(&ui);
+  struct Restore {
+    CAngebotsAbgabeApp& app;
+    ~Restore() { app.SetUserInterface(nullptr); }
+  } restore{app};
+
+  QPointer<CDisplayLogo> splash = new CDisplayLogo(nullptr, app.batch.bc);
+  splash->ShowTexts();
+  RegisterShellTypes(programPath);
+  if (!app.GetModelRoot()) app.CreateModelRoot();
+
+  CAngebotsAbgabeDoc document(app);
+  app.SetDocument(&document);
+  int result = 1;
+  {
+    CMainFrame frame(app, document);
+    ui.SetParentWindow(&frame);
+    const bool started = commandLine.m_nShellCommand == CTendiroCommandLineInfo::FileOpen
+                             ? frame.OpenDocumentFile(commandLine.m_strFileName)
+                             : document.OnNewDocument();
+    if (started) {
+      app.ReadProfileSettings();
+      frame.UpdateSignatureCheck();
+      frame.InitVatCheckOption();
+      if (app.batch.bc) frame.TrimMenuForBatchMode();
+      frame.show();
+      if (app.onlyOstrelExchange) frame.ApplyImportOnlyXwqTexts();
+      frame.UpdateCommandUI();
+      result = QApplication::exec();
+    }
+    ui.SetParentWindow(nullptr);
+  }
+  app.SetDocument(nullptr);
+  delete splash.data();
+  return result;
+}

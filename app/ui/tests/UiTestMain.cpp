@@ -1,0 +1,16 @@
+// The window tests run on Qt's offscreen platform, so they need no display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <clocale>
+
+#include "app/core/ResourceTexts.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  RegisterResourceTexts();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,41 @@
+#include "app/ui/tests/UiTestSupport.h"
+
+#include <cstdlib>
+
+#include "platform/codepage.h"
+#include "platform/registry.h"
+
+void WindowTest::SetUp() {
+  m_folder = std::filesystem::path(testing::TempDir()) /
+             ("ui-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::remove_all(m_folder);
+  std::filesystem::create_directories(m_folder / "config");
+  setenv("TENDIRO_CONFIG_DIR", (m_folder / "config").c_str(), 1);
+  platform::RegistryReload();
+  ResetTheApp();
+  App().CreateModelRoot();
+  App().SetUserInterface(&m_ui);
+  m_document = std::make_unique<CAngebotsAbgabeDoc>(App());
+}
+
+void WindowTest::TearDown() {
+  m_document.reset();
+  ResetTheApp();
+  unsetenv("TENDIRO_CONFIG_DIR");
+  platform::RegistryReload();
+  std::filesystem::remove_all(m_folder);
+}
+
+std::u16string WindowTest::Example(const char* extension) {
+  return platform::FromUtf8(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus." + extension);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(10);
+  }
+  return done();
+}
