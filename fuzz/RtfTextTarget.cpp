@@ -24,8 +24,8 @@ void ExpectRtfReads(const std::string& rtf) {
          "the kit's RTF reads in the RTF reader");
 }
 
-void ExpectMarkupReads(const std::u16string& markup) {
-  GXML_GAEB root;
+// Each markup below a holder of its own in one document per input (a document is costly to make).
+void ExpectMarkupReads(GXML_GAEB& root, const std::u16string& markup) {
   GXML_Object* holder = root.CreateChildByName(u"holder", nullptr);
   Expect(holder->ParseInnerXml(GAEB_String(markup.c_str())) && root.CountMessages() == 0,
          "the kit's markup reads in the GAEB DA XML reader without a message");
@@ -35,11 +35,12 @@ void FromRtf(std::string_view rtf) {
   GAEB_RtfParser parser;
   GAEB_String plain;
   parser.Parse(std::u16string_view(platform::ToUtf16(platform::CodePage::Ansi, rtf)), plain);
+  GXML_GAEB root;
   for (const bool complements : {false, true}) {
     const gtc::RtfDocument document = gtc::ReadRtf(rtf, complements);
     for (const std::u16string& markup : {gtc::FTextMarkup(document), gtc::MLTextMarkup(document),
                                          gtc::DetailTxtMarkup(document), gtc::OutlTxtMarkup(document)}) {
-      ExpectMarkupReads(markup);
+      ExpectMarkupReads(root, markup);
       ExpectRtfReads(gtc::WriteRtf(markup, {}).rtf);
     }
   }
@@ -48,7 +49,8 @@ void FromRtf(std::string_view rtf) {
 void FromMarkup(std::string_view utf8) {
   const gtc::RtfResult result = gtc::WriteRtf(platform::FromUtf8(utf8), {});
   ExpectRtfReads(result.rtf);
-  ExpectMarkupReads(gtc::DetailTxtMarkup(gtc::ReadRtf(result.rtf, true)));
+  GXML_GAEB root;
+  ExpectMarkupReads(root, gtc::DetailTxtMarkup(gtc::ReadRtf(result.rtf, true)));
 }
 
 }  // namespace
