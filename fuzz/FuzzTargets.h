@@ -16,8 +16,7 @@ using FuzzRun = void (*)(const uint8_t* data, std::size_t size);
 // GAEB DA XML: the own XML reader alone, and the read followed by the schema checks.
 void RunGxmlRead(const uint8_t* data, std::size_t size);
 void RunGxmlCheck(const uint8_t* data, std::size_t size);
-// GAEB 2000 and GAEB 90: the reader, the model check and the conversion into GAEB DA XML, as a
-// tender import runs them.
+// GAEB 2000 and GAEB 90: the reader and the model check, as a tender import runs them.
 void RunG2kRead(const uint8_t* data, std::size_t size);
 void RunG90Read(const uint8_t* data, std::size_t size);
 // The RTF reader and the text converter kit both ways: an input that begins with "{" is RTF,
