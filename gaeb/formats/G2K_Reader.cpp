@@ -484,24 +484,29 @@ void ResetReaderState(GAEB_ReaderState& state) {
   state.oem = false;
 }
 
+// The progress object and the application's hook serve one read.
+struct ClearHooks {
+  GAEB_GAEB_Root& root;
+  ~ClearHooks() {
+    root.SetProgress(nullptr);
+    root.GetReaderHook().application = nullptr;
+  }
+};
+
+void StartRead(GAEB_GAEB_Root& root) {
+  ResetReaderState(root.GetReaderState());
+  root.ResetCharsetConversion();
+  root.GetOptions().modifyDate = false;
+  G2K_ResetMessageCap();
+}
+
 }  // namespace
 
-// ---------------------------------------------------------------- entry point
+// ---------------------------------------------------------------- entry points
 
 bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
-  // The progress object and the application's hook serve this one call.
-  struct ClearHooks {
-    GAEB_GAEB_Root& root;
-    ~ClearHooks() {
-      root.SetProgress(nullptr);
-      root.GetReaderHook().application = nullptr;
-    }
-  } clearHooks{*this};
-
-  ResetReaderState(m_state);
-  ResetCharsetConversion();
-  m_options.modifyDate = false;
-  G2K_ResetMessageCap();
+  ClearHooks clearHooks{*this};
+  StartRead(*this);
 
   const GAEB_String pathText(path ? path : u"");
   if (!path || !*path) {
@@ -528,6 +533,15 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
     G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 16, GAEB_MSG_CANNOT_OPEN_NAMED_FILE, Name(this), pathText);
     return false;
   }
+  const bool result = ReadGaeb2000(file, path);
+  std::fclose(file);
+  return result;
+}
+
+bool GAEB_GAEB_Root::ReadGaeb2000(std::FILE* file, const char16_t* name) {
+  ClearHooks clearHooks{*this};
+  StartRead(*this);
+  const GAEB_String pathText(name ? name : u"");
   m_input.Reset();
   m_input.file = file;
   if (fseeko(file, 0, SEEK_END) == 0) {
@@ -556,7 +570,6 @@ bool GAEB_GAEB_Root::ReadFile(const char16_t* path) {
     G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 10, GAEB_MSG_PROBABLY_NOT_GAEB2000, Name(this), pathText);
     result = false;
   }
-  std::fclose(file);
   m_input.file = nullptr;
 
   if (GAEB_NumAlphanum* charset = CharsetField(*this); charset && charset->HasValue()) {

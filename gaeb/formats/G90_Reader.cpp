@@ -263,6 +263,12 @@ bool GAEB90Import::ReadLines(const char16_t* path) {
     CloseTextComplements();
     return false;
   }
+  const bool result = ReadLines(file, path);
+  std::fclose(file);
+  return result;
+}
+
+bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
   m_line = 0;
   long size = 1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::max(std::ftell(file), 1L);
@@ -334,7 +340,6 @@ bool GAEB90Import::ReadLines(const char16_t* path) {
   if (std::ferror(file)) Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_FILE_NOT_READ_COMPLETELY, path);
   m_progress = nullptr;
   m_file = nullptr;
-  std::fclose(file);
   CloseTextComplements();
   for (TextState& state : m_text) FlushText(state);
   return result;
@@ -1605,11 +1610,26 @@ void GAEB90Import::Finish() {
   }
 }
 
-bool GAEB_GAEB_Root::ReadGaeb90(const char16_t* path, GAEB_Progress* progress) {
-  auto* model = dynamic_cast<GAEB_GAEB*>(this);
+namespace {
+
+// The import over the root's model: `read` reads the records, then the closing steps run.
+template <class Read>
+bool ImportGaeb90(GAEB_GAEB_Root& root, GAEB_Progress* progress, Read read) {
+  auto* model = dynamic_cast<GAEB_GAEB*>(&root);
   if (!model) return false;
   GAEB90Import reader(*model, progress);
-  const bool result = reader.ReadLines(path);
+  const bool result = read(reader);
   reader.Finish();
   return result;
+}
+
+}  // namespace
+
+bool GAEB_GAEB_Root::ReadGaeb90(const char16_t* path, GAEB_Progress* progress) {
+  return ImportGaeb90(*this, progress, [&](GAEB90Import& reader) { return reader.ReadLines(path); });
+}
+
+bool GAEB_GAEB_Root::ReadGaeb90(std::FILE* file, const char16_t* name, GAEB_Progress* progress) {
+  return ImportGaeb90(*this, progress,
+                      [&](GAEB90Import& reader) { return reader.ReadLines(file, name ? name : u""); });
 }

@@ -51,6 +51,9 @@ class GAEB90Import {
   GAEB90Import& operator=(const GAEB90Import&) = delete;
 
   bool ReadLines(const char16_t* path);
+  // The records of an open stream, read from its start and left open; `path` names it in
+  // messages.
+  bool ReadLines(std::FILE* file, const char16_t* path);
   // Steps after the last record, run also when reading failed.
   void Finish();
   bool SawClosingRecord() const { return m_closingRecord; }

@@ -2,6 +2,7 @@
 // severity overrides, reader state and hook) and the root element "GAEB" with its top objects.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "gaeb/model/GAEB_Error.h"
@@ -87,6 +88,11 @@ class GAEB_GAEB_Root : public GAEB_Object {
   // GAEB 90 (gaeb/formats/G90_Reader.cpp): true when the file was opened and an opening record
   // "00" was found. Every problem becomes a message (code 11, object path "gaeb90").
   bool ReadGaeb90(const char16_t* path, GAEB_Progress* progress);
+  // The readers behind ReadFile on an open stream (a file, or memory in the fuzz targets), which
+  // they read from its start and leave open; `name` stands for the file in messages. ReadFile
+  // adds the STLB-Bau decode (G2K_DecodeStlbBau) behind the GAEB 90 reader.
+  bool ReadGaeb2000(std::FILE* file, const char16_t* name);
+  bool ReadGaeb90(std::FILE* file, const char16_t* name, GAEB_Progress* progress);
   // The model converted into GAEB DA XML and written by the XML writer; the writer's messages
   // are attached to this root.
   bool WriteXmlFile(const char16_t* path);

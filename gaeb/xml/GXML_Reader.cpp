@@ -174,7 +174,23 @@ std::FILE* GXML_Reader::OpenFile(const char16_t* path, const char16_t* mode) {
   m_bufferPos = m_bufferLength = 0;
   m_bufferStart = 0;
   FillBuffer();
-  // The byte-order mark; bytes of any other start stay to be read as text.
+  ReadByteOrderMark();
+  return m_file;
+}
+
+void GXML_Reader::SetInputBytes(std::string_view bytes) {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;  // the buffer is the whole input: FillBuffer finds nothing more
+  m_buffer.assign(bytes.begin(), bytes.end());
+  m_bufferPos = 0;
+  m_bufferLength = m_buffer.size();
+  m_bufferStart = 0;
+  m_inputSize = bytes.empty() ? 1 : static_cast<int64_t>(bytes.size());
+  ReadByteOrderMark();
+}
+
+void GXML_Reader::ReadByteOrderMark() {
+  // Bytes of any other start stay to be read as text.
   const unsigned char* b = m_buffer.data();
   m_decoding = Decoding::Utf8;
   if (m_bufferLength >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
@@ -188,7 +204,6 @@ std::FILE* GXML_Reader::OpenFile(const char16_t* path, const char16_t* mode) {
   } else if (m_bufferLength >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
     m_bufferPos = 3;
   }
-  return m_file;
 }
 
 void GXML_Reader::SetDefaultPrefix(const char16_t* prefix) {
@@ -639,6 +654,20 @@ bool IsBlankRun(std::u16string_view text) {
   return !text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos;
 }
 
+// A child element of the document. A "GAEB" element inside it would become a document root of
+// its own, keeping the messages of its content out of the document's list (a cut-off file then
+// failed without a word): it is read as an unknown element.
+GXML_Object* CreateReadChild(GXML_Object* parent, const char16_t* name) {
+  const GXML_ClassInfo* info = GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
+  if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, kEmpty);
+  auto* child = new GXML_Object;
+  parent->AddChild(child);
+  child->SetName(name);
+  child->SetText(kEmpty);
+  child->SetNamespace(2, GAEB_String(kEmpty));
+  return child;
+}
+
 }  // namespace
 
 void GXML_Reader::StoreText(Frame& frame, std::u16string& text, const Unit& start,
@@ -769,7 +798,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
       child->SetPosition(start.line, start.column);
       ParseAttributes(child, attributes, true);
     } else {
-      child = parent->CreateChildByName(m_name.c_str(), kEmpty);
+      child = CreateReadChild(parent, m_name.c_str());
       if (!prefix.empty()) child->SetNamespace(1, Wide(prefix));
       child->SetPosition(start.line, start.column);
       const bool ownNamespace = ParseAttributes(child, attributes, true);
@@ -962,6 +991,17 @@ bool GXML_Root::ParseXmlText(const GAEB_String& text, const char16_t* prefix) {
   reader.SetDefaultPrefix(prefix);
   reader.SetInputText(text);
   return reader.ParseDocument(this, progress, GetMessageText(128));
+}
+
+bool GXML_Root::ReadBytes(std::string_view bytes, const char16_t* prefix) {
+  GXML_Reader reader(GetOptions().xmlPreserve);
+  SetOptions(u"anyElement anyObject");
+  reader.SetDefaultPrefix(prefix);
+  reader.SetInputBytes(bytes);
+  const bool ok = reader.ParseDocument(this, progress, GetMessageText(129), GAEB_String(kEmpty));
+  if (progress) progress->SetPos(100);
+  progress = nullptr;
+  return ok;
 }
 
 bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {

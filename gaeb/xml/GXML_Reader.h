@@ -70,6 +70,8 @@ class GXML_Reader {
   void SetInputText(const GAEB_String& text);
   // Opens the file and reads its byte-order mark; null when it cannot be opened.
   std::FILE* OpenFile(const char16_t* path, const char16_t* mode);
+  // The bytes become the input, read as a file with these contents would be.
+  void SetInputBytes(std::string_view bytes);
   // The namespace prefix read as none ("g" reads g:GAEB as GAEB); empty for none.
   void SetDefaultPrefix(const char16_t* prefix);
   // The next character, -1 at the end of the input.
@@ -139,6 +141,7 @@ class GXML_Reader {
   int NextByte();
   int PeekByte();
   bool FillBuffer();
+  void ReadByteOrderMark();
   void ReportBadBytes(const unsigned char* bytes, int count);
   int64_t Consumed() const;
 

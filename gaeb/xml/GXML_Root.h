@@ -4,6 +4,8 @@
 // the process-wide name pool.
 #pragma once
 
+#include <string_view>
+
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Options.h"
 #include "gaeb/model/GAEB_Root.h"
@@ -33,6 +35,8 @@ class GXML_Root : public GXML_Object {
   // this root. `prefix` is the namespace prefix read as no prefix ("g" reads g:GAEB as GAEB).
   // False when the file could not be read; the messages are in the root's list.
   bool ReadFile(const char16_t* path, const char16_t* prefix = u"");
+  // Reads a GAEB DA XML document held in memory as ReadFile reads a file with these bytes.
+  bool ReadBytes(std::string_view bytes, const char16_t* prefix = u"");
   // Parses a whole document held in a text into this root.
   bool ParseXmlText(const GAEB_String& text, const char16_t* prefix = u"");
   // --- writing (GXML_Writer.cpp) ---

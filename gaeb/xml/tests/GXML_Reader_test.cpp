@@ -469,6 +469,18 @@ TEST(GxmlReaderMalformedTree, ATruncatedFileKeepsWhatWasRead) {
   EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "Halle");
 }
 
+// A "GAEB" element inside the document stays part of it: a read cut off inside it is reported in
+// the document's list, not in a list of its own.
+TEST(GxmlReaderMalformedTree, AGaebElementInsideTheDocumentReportsToTheDocument) {
+  Result r = ReadPath(kData + "/gaeb-inside-element-cut-off.x83");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.messages().find("Die Datei endet vorzeitig (Zeile 5, Spalte 1)"), std::string::npos) << r.messages();
+  GXML_Object* inner = GXML_Find(r.root.get(), "Award/DP/GAEB");
+  ASSERT_NE(inner, nullptr) << r.dump();
+  EXPECT_EQ(inner->GetXmlRoot(), r.root.get());
+  EXPECT_NE(GXML_Find(inner, "PrjInfo/NamePrj"), nullptr) << r.dump();
+}
+
 TEST(GxmlReaderMalformedTree, ADoctypeIsKeptAsACommentInEveryEncodingAndNothingIsFetched) {
   const std::string utf8 = GXML_ReadBytes(kData + "/doctype-before-root.x83");
   const std::string variants[] = {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer)
+# in their own build folder and runs each for FUZZ_SECONDS seconds (30 by default) on its corpus.
+# A crash, a leak, an input slower than FUZZ_TIMEOUT seconds or a process above FUZZ_RSS_MB fails
+# the run; the input behind it is kept in <build folder>/findings/. New inputs the fuzzer finds go
+# to a temporary folder: the committed corpus is only read.
+#   scripts/fuzz.sh                  every target
+#   scripts/fuzz.sh g90_read rtf_text  the targets named
+# Without clang++ nothing is built or run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzz: clang++ not found, no fuzz run"
+  exit 0
+fi
+
+BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
+TIMEOUT=${FUZZ_TIMEOUT:-10}
+RSS_MB=${FUZZ_RSS_MB:-2048}
+
+# Only the fuzz targets and the libraries they link are built; optimised, with assertions.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTENDIRO_FUZZ=ON -DTENDIRO_SANITIZE=ON -DTENDIRO_TESTS=OFF
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer
+
+# name, executable, corpus
+TARGETS=(
+  "gxml_read  fuzz/fuzz_gxml_read                fuzz/corpus/gxml_read"
+  "gxml_check fuzz/fuzz_gxml_check               fuzz/corpus/gxml_check"
+  "g2k_read   fuzz/fuzz_g2k_read                 fuzz/corpus/g2k_read"
+  "g90_read   fuzz/fuzz_g90_read                 fuzz/corpus/g90_read"
+  "rtf_text   fuzz/fuzz_rtf_text                 fuzz/corpus/rtf_text"
+  "tdx_export fuzz/fuzz_tdx_export               fuzz/corpus/tdx_export"
+  "xml_load   print/xml/print_xml_load_fuzzer    print/xml/tests/data/fuzz"
+)
+
+new_inputs=$(mktemp -d)
+trap 'rm -rf "$new_inputs"' EXIT
+findings="$BUILD_DIR/findings"
+mkdir -p "$findings"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for entry in "${TARGETS[@]}"; do
+  read -r name executable corpus <<<"$entry"
+  if [ $# -gt 0 ] && [[ ! " $* " == *" $name "* ]]; then continue; fi
+  echo "== fuzz: $name for ${SECONDS_PER_TARGET}s"
+  mkdir -p "$new_inputs/$name"
+  # New inputs land in the first folder only; the committed corpus is read as seeds.
+  if ! "$BUILD_DIR/$executable" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" \
+      -rss_limit_mb="$RSS_MB" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
+      "$new_inputs/$name" "$corpus" 2>"$new_inputs/$name.log"; then
+    tail -n 60 "$new_inputs/$name.log"
+    failed+=("$name")
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$new_inputs/$name.log" || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "error: fuzz targets failed: ${failed[*]} (inputs kept in $findings)" >&2
+  exit 1
+fi
