@@ -1,11 +1,41 @@
 // Tendiro_L: the command line is parsed before anything else, so the runs without window need no
 // display.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "app/core/Application.h"
 #include "app/core/BatchModes.h"
 #include "app/core/CommandLine.h"
 #include "app/core/ResourceTexts.h"
 
+namespace {
+
+// A large tender's models take hundreds of megabytes of heap, and every fresh 4 KiB page costs a
+// fault, dearly so in a virtual machine: the faults were a third of a large export. The C library
+// backs its heap with transparent huge pages when its tunables say so, and reads them only when a
+// process starts, so the program starts itself once more with the tunable added. A tunable the
+// caller set stays as it is; when the new start fails, this run goes on unchanged.
+void StartWithHugePageHeap(char** argv) {
+  constexpr char kTunable[] = "glibc.malloc.hugetlb=1";
+  const char* current = std::getenv("GLIBC_TUNABLES");
+  if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
+  const std::string previous = current ? current : "";
+  const std::string value = previous.empty() ? std::string(kTunable) : previous + ":" + kTunable;
+  if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+  execv("/proc/self/exe", argv);
+  if (current)
+    setenv("GLIBC_TUNABLES", previous.c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  StartWithHugePageHeap(argv);
   RegisterResourceTexts();
   CAngebotsAbgabeApp& app = TheApp();
   CTendiroCommandLineInfo commandLine(app);
