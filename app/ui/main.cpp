@@ -1,5 +1,6 @@
 // Tendiro_L: the command line is parsed before anything else, so the runs without window need no
 // display.
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,9 +18,12 @@ namespace {
 // fault, dearly so in a virtual machine: the faults were a third of a large export. The C library
 // backs its heap with transparent huge pages when its tunables say so, and reads them only when a
 // process starts, so the program starts itself once more with the tunable added. A tunable the
-// caller set stays as it is; when the new start fails, this run goes on unchanged.
+// caller set stays as it is (a profiler's run sets it, so that no second start escapes the
+// profiler); when the new start fails, this run goes on unchanged.
 void StartWithHugePageHeap(char** argv) {
   constexpr char kTunable[] = "glibc.malloc.hugetlb=1";
+  // A set-id start drops the tunables: asking again would start the program for ever.
+  if (getauxval(AT_SECURE) != 0) return;
   const char* current = std::getenv("GLIBC_TUNABLES");
   if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
   const std::string previous = current ? current : "";
