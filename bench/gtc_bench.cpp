@@ -1,7 +1,9 @@
 // The text converter kit over a bill of N and 2N items: every long text through RTF -> XML (the
 // import) and XML -> RTF (the export), through the binding as the converters call it. Each
-// text is about 1 KB of Word-like RTF with two complements. The time per text must not grow
-// with N: a conversion touches only its own text.
+// text is Word-like RTF with two complements: about 1 KB with eight sentences, about 500 bytes
+// with one (the size of a tender's long text; the converter should manage 100,000 of those a
+// second each way). The time per text must not grow with N: a conversion touches only its own
+// text.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,13 +16,13 @@
 
 namespace {
 
-std::string LongText(int item) {
+std::string LongText(int item, int sentences) {
   std::string rtf =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
       "{\\f1\\froman\\fcharset0 Times New Roman;}}\\viewkind4\\uc1\\pard\\plain\\f0\\fs20 ";
   rtf += "Position " + std::to_string(item) + ": \\b Stahlbeton\\b0  C25/30 liefern und ";
   rtf += "einbauen, {\\i Schalung} nach Wahl des AN.\\par ";
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < sentences; ++i)
     rtf += "Ausf\\'fchrung gem\\'e4\\'df DIN 1045, Oberfl\\'e4che glatt, \\u8364? je m3.\\line ";
   rtf += "{\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}....{\\*\\bkmkend Feld1}"
          "{\\*\\bkmkend TB01} Typ {\\*\\bkmkstart TA02}{\\*\\bkmkstart Feld2}C25/30"
@@ -34,7 +36,11 @@ void BM_ImportRtfToXml(benchmark::State& state) {
   SetKitPath();
   const int n = static_cast<int>(state.range(0));
   std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) texts.push_back(LongText(i));
+  std::size_t bytes = 0;
+  for (int i = 0; i < n; ++i) {
+    texts.push_back(LongText(i, static_cast<int>(state.range(1))));
+    bytes += texts.back().size();
+  }
   for (auto _ : state) {
     GXML_GAEB root;
     GXML_TextConverter converter(0);
@@ -49,6 +55,7 @@ void BM_ImportRtfToXml(benchmark::State& state) {
   }
   state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
+  state.counters["rtf_bytes"] = static_cast<double>(bytes) / n;
 }
 
 void BM_ExportXmlToRtf(benchmark::State& state) {
@@ -60,7 +67,7 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
   std::vector<GXML_Object*> descriptions;
   for (int i = 0; i < n; ++i) {
     GAEB_Beschreibung text;
-    text.Langtext = GAEB_String(LongText(i).c_str()).GetWide();
+    text.Langtext = GAEB_String(LongText(i, static_cast<int>(state.range(1))).c_str()).GetWide();
     descriptions.push_back(converter.DescriptionRtfToXml(
         root.CreateChildByName(u"Description", nullptr), &text));
   }
@@ -75,7 +82,18 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ImportRtfToXml)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportXmlToRtf)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Arguments: texts, sentences per text.
+BENCHMARK(BM_ImportRtfToXml)
+    ->Args({25000, 8})
+    ->Args({50000, 8})
+    ->Args({25000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXmlToRtf)
+    ->Args({25000, 8})
+    ->Args({50000, 8})
+    ->Args({25000, 1})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

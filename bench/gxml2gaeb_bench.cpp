@@ -6,8 +6,9 @@
 // operation, measured in a forked child (Linux: /proc/self/clear_refs resets the mark).
 //
 // Run the Release build: build-rel/bench/gxml2gaeb_bench. Each benchmark times N and 2N back to
-// back in thread CPU time; a table at the end gives the fastest time of each and their ratio (2N/N); the exit code
-// is 2 when one exceeds 2.3.
+// back in thread CPU time; a table at the end gives the median time of each and the median of the
+// rounds' ratios (2N/N, each from one round's back-to-back pair); the exit code is 2 when one
+// exceeds 2.3. One round's ratio is noise on a shared machine; the median of five is not.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchMemory.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
@@ -74,38 +76,50 @@ std::unique_ptr<GXML_GAEB> ReadTender(int items) {
   return xml;
 }
 
-// The fastest N and 2N time of each operation, measured back to back.
-std::map<std::string, std::pair<double, double>>& Pairs() {
-  static std::map<std::string, std::pair<double, double>> pairs;
+struct PairFigures {
+  double n = 0, twice = 0, ratio = 0;  // medians: N seconds, 2N seconds, 2N/N of a round
+};
+
+// The median N and 2N time of each operation and the median ratio of the rounds.
+std::map<std::string, PairFigures>& Pairs() {
+  static std::map<std::string, PairFigures> pairs;
   return pairs;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 // One operation at N = state.range(0) and at 2N; `op` answers the seconds one run took. Each
-// iteration runs N and 2N back to back and the fastest of each is kept, so that a change of the
-// machine's load between them does not pass for a cost of size. The order alternates: what a
-// size costs also depends on the heap the size before it left behind.
+// iteration runs N and 2N back to back and their ratio is that round's; the median of the rounds
+// is kept, so that a change of the machine's load between rounds, or one slow run, does not pass
+// for a cost of size. The order alternates: what a size costs also depends on the heap the size
+// before it left behind.
 template <class Op>
 void MeasurePair(benchmark::State& state, const char* name, Op op) {
   const int n = static_cast<int>(state.range(0));
-  double best[2] = {1e300, 1e300};
+  std::vector<double> times[2], ratios;
   int round = 0;
   for (auto _ : state) {
-    double both = 0;
+    double seconds[2] = {0, 0};
     for (int step = 0; step < 2; ++step) {
       const int k = (round + step) % 2;  // 0: N, 1: 2N
-      const double seconds = op(n << k);
-      best[k] = std::min(best[k], seconds);
-      both += seconds;
+      seconds[k] = op(n << k);
+      times[k].push_back(seconds[k]);
     }
+    ratios.push_back(seconds[1] / seconds[0]);
     ++round;
-    state.SetIterationTime(both);
+    state.SetIterationTime(seconds[0] + seconds[1]);
   }
-  state.counters["N_ms"] = best[0] * 1e3;
-  state.counters["2N_ms"] = best[1] * 1e3;
-  state.counters["2N/N"] = best[1] / best[0];
+  const PairFigures figures{Median(times[0]), Median(times[1]), Median(ratios)};
+  state.counters["N_ms"] = figures.n * 1e3;
+  state.counters["2N_ms"] = figures.twice * 1e3;
+  state.counters["2N/N"] = figures.ratio;
   char key[64];
   std::snprintf(key, sizeof key, "%-18s %7d", name, n);
-  Pairs()[key] = {best[0], best[1]};
+  Pairs()[key] = figures;
 }
 
 void BM_ConvertXmlModel(benchmark::State& state) {
@@ -140,7 +154,7 @@ BENCHMARK(BM_ConvertXmlModel)
     ->Arg(2 * kSmallest)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 // The bid: every item priced, the phase 84, written by the XML root as GAEB 2000 (P84) or
 // GAEB 90 (D84).
@@ -194,13 +208,13 @@ BENCHMARK(BM_X83ToP84)
     ->Arg(2 * kSmallest)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 BENCHMARK(BM_X83ToD84)
     ->Arg(kSmallest)
     ->Arg(2 * kSmallest)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 }  // namespace
 
@@ -224,13 +238,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\n%-18s %7s %12s %12s %8s\n", "operation", "N", "N ms", "2N ms", "2N/N");
+  std::printf("\n%-18s %7s %12s %12s %8s  (medians of paired rounds)\n", "operation", "N", "N ms",
+              "2N ms", "2N/N");
   bool linear = true;
-  for (const auto& [key, times] : Pairs()) {
-    const double ratio = times.second / times.first;
-    linear = linear && ratio <= kLinearBound;
-    std::printf("%s %12.1f %12.1f %8.2f%s\n", key.c_str(), times.first * 1e3, times.second * 1e3,
-                ratio, ratio <= kLinearBound ? "" : "  above 2.3");
+  for (const auto& [key, figures] : Pairs()) {
+    linear = linear && figures.ratio <= kLinearBound;
+    std::printf("%s %12.1f %12.1f %8.2f%s\n", key.c_str(), figures.n * 1e3, figures.twice * 1e3,
+                figures.ratio, figures.ratio <= kLinearBound ? "" : "  above 2.3");
   }
   return linear ? 0 : 2;
 }

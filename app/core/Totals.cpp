@@ -128,7 +128,9 @@ std::u16string FoldId(const char16_t* text, bool trim) {
 
 void IndexIds(GXML_Object* node, IdIndex& index) {
   if (!node) return;
-  if (const char16_t* id = node->GetAttribute(u"ID")) {
+  // A node without the attribute answers "": nothing to fold then.
+  const char16_t* id = node->GetAttribute(u"ID");
+  if (id && *id) {
     std::u16string key = FoldId(id, true);
     if (!key.empty()) index.first.emplace(std::move(key), node);
   }

@@ -142,12 +142,17 @@ int GAEB_SeverityTable::ForXmlObject(int severity, int code, GAEB_ObjectBase* ob
 // ---------------------------------------------------------------- message table
 
 GAEB_MessageTable::GAEB_MessageTable() {
-  for (int i = 0; i < GAEB_MESSAGE_TABLE_SIZE; ++i) m_entries[static_cast<std::size_t>(i)] = GAEB_MessageTableText(i);
+  for (int i = 0; i < GAEB_MESSAGE_TABLE_SIZE; ++i) m_texts[static_cast<std::size_t>(i)] = GAEB_MessageTableText(i);
 }
 
 const GAEB_String& GAEB_MessageTable::Entry(int index) const {
+  if (!m_entries) {
+    auto entries = std::make_unique<std::array<GAEB_String, 158>>();
+    for (std::size_t i = 0; i < m_texts.size(); ++i) (*entries)[i] = m_texts[i];
+    m_entries = std::move(entries);
+  }
   const auto i = static_cast<unsigned>(index);
-  return m_entries[i < m_entries.size() ? i : 0];
+  return (*m_entries)[i < m_entries->size() ? i : 0];
 }
 
 // ---------------------------------------------------------------- reporting

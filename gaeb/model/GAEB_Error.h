@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -90,15 +91,24 @@ class GAEB_SeverityTable {
   std::vector<Entry> m_entries;
 };
 
-// The 158 message templates of a root, filled on construction.
+// The 158 message templates of a root, chosen on construction. The texts are static, so only
+// where they stand is taken then; the strings are made on the first message, which most roots
+// (a text converter's scratch roots among them) never report.
 class GAEB_MessageTable {
  public:
   GAEB_MessageTable();
+  GAEB_MessageTable(const GAEB_MessageTable& other) : m_texts(other.m_texts) {}
+  GAEB_MessageTable& operator=(const GAEB_MessageTable& other) {
+    m_texts = other.m_texts;
+    m_entries.reset();
+    return *this;
+  }
   // Entries 0..157; any other index (negative ones too) answers entry 0, the empty text.
   const GAEB_String& Entry(int index) const;
 
  private:
-  std::array<GAEB_String, 158> m_entries;
+  std::array<const char16_t*, 158> m_texts;
+  mutable std::unique_ptr<std::array<GAEB_String, 158>> m_entries;
 };
 
 // Report on the GAEB model: `line` -1 takes the position from the object (or its parent).

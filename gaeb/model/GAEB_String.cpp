@@ -841,6 +841,8 @@ bool GAEB_String::RemoveAll(const char16_t* text) {
   bool removed = false;
   if (m_wide) {
     const std::u16string needle(text);
+    // Most texts hold no occurrence: no copy for them.
+    if (std::u16string_view(m_wide, m_length).find(needle) == std::u16string_view::npos) return false;
     std::u16string hay(m_wide, m_length);
     for (std::size_t at; (at = hay.find(needle)) != std::u16string::npos;) {
       hay.erase(at, needle.size());

@@ -135,6 +135,8 @@ class GXML_Object : public GAEB_ObjectBase {
   // after what it holds); false when the fragment is cut off or nested too deeply.
   bool ParseInnerXml(const char16_t* fragment);
   bool ParseInnerXml(const GAEB_String& fragment);
+  // The same on a text the reader may take over: no copy of a long text.
+  bool ParseInnerXml(std::u16string&& fragment);
 
   // --- member number ---
   int GetMemberNumber() const { return m_memberNumber; }

@@ -154,9 +154,22 @@ GXML_Reader::~GXML_Reader() {
 }
 
 void GXML_Reader::SetInputText(const GAEB_String& text) {
+  if (text.IsWide()) {
+    // Already wide: read as it stands (up to its first NUL), without a copy of the string.
+    SetInputText(std::u16string(const_cast<GAEB_String&>(text).GetWide()));
+    return;
+  }
   GAEB_String copy(text);
   m_utf16 = copy.IsWide();
   m_text = copy.GetWide();  // a narrow text is read in its own code page
+  m_textPos = 0;
+  m_inputSize = m_text.empty() ? 1 : static_cast<int64_t>(m_text.size());
+  m_decoding = Decoding::Text;
+}
+
+void GXML_Reader::SetInputText(std::u16string&& text) {
+  m_utf16 = true;
+  m_text = std::move(text);
   m_textPos = 0;
   m_inputSize = m_text.empty() ? 1 : static_cast<int64_t>(m_text.size());
   m_decoding = Decoding::Text;
@@ -970,20 +983,48 @@ int Reader_GAEB_CatchError::Catch(int context, int error, std::u16string_view te
 
 // ---------------------------------------------------------------- entry points
 
+namespace {
+
+constexpr char16_t kInnerXmlEnd[] = u"</internaldata>";
+
+bool ParseFragment(GXML_Object* node, GXML_Reader& reader) {
+  // Bad characters are reported here unless a document read around this one catches them.
+  std::optional<Reader_GAEB_CatchError> catcher;
+  if (!GAEB_CatchError::Registered()) catcher.emplace(node, &reader);
+  return reader.ParseContent(node, u"internaldata");
+}
+
+}  // namespace
+
 bool GXML_Object::ParseInnerXml(const char16_t* fragment) {
-  return ParseInnerXml(GAEB_String(fragment ? fragment : kEmpty));
+  return ParseInnerXml(std::u16string(fragment ? fragment : kEmpty));
 }
 
 bool GXML_Object::ParseInnerXml(const GAEB_String& fragment) {
+  if (fragment.IsWide()) {
+    // Already wide: taken with one copy (GetWide converts nothing here).
+    const char16_t* wide = const_cast<GAEB_String&>(fragment).GetWide();
+    return ParseInnerXml(std::u16string(wide, fragment.GetLength()));
+  }
   GXML_GAEB* root = GetXmlRoot();
   GXML_Reader reader(root ? root->GetOptions().xmlPreserve : true);
   GAEB_String input(fragment);
-  input.Append(u"</internaldata>");
+  input.Append(kInnerXmlEnd);
   reader.SetInputText(input);
-  // Bad characters are reported here unless a document read around this one catches them.
-  std::optional<Reader_GAEB_CatchError> catcher;
-  if (!GAEB_CatchError::Registered()) catcher.emplace(this, &reader);
-  return reader.ParseContent(this, u"internaldata");
+  return ParseFragment(this, reader);
+}
+
+bool GXML_Object::ParseInnerXml(std::u16string&& fragment) {
+  GXML_GAEB* root = GetXmlRoot();
+  GXML_Reader reader(root ? root->GetOptions().xmlPreserve : true);
+  // The reader stops at a NUL: then the closing tag behind it is never read.
+  const std::size_t end = fragment.find(u'\0');
+  if (end == std::u16string::npos)
+    fragment += kInnerXmlEnd;
+  else
+    fragment.resize(end);
+  reader.SetInputText(std::move(fragment));
+  return ParseFragment(this, reader);
 }
 
 bool GXML_Root::ParseXmlText(const GAEB_String& text, const char16_t* prefix) {

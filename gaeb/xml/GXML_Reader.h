@@ -68,6 +68,8 @@ class GXML_Reader {
   // --- input ---
   // The text becomes the input, read as characters (a narrow text in its code page).
   void SetInputText(const GAEB_String& text);
+  // A wide text taken over as it is.
+  void SetInputText(std::u16string&& text);
   // Opens the file and reads its byte-order mark; null when it cannot be opened.
   std::FILE* OpenFile(const char16_t* path, const char16_t* mode);
   // The bytes become the input, read as a file with these contents would be.

@@ -296,6 +296,16 @@ GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
   return GAEB_String(field.GetNarrowValue());
 }
 
+// Removes `needle` until it no longer occurs, a new occurrence formed by a removal too. Such an
+// occurrence overlaps the place of the removal, so the search goes on just before it.
+void RemoveAll(std::u16string& text, std::u16string_view needle) {
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(needle, from)) != std::u16string::npos;) {
+    text.erase(at, needle.size());
+    from = at >= needle.size() ? at - needle.size() + 1 : 0;
+  }
+}
+
 // Keeps what lies between the first "<name>" and the first "</name>" behind it.
 void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
   int start = xml.Find(open);
@@ -324,11 +334,11 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 0);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
-  GAEB_String content(xml ? xml : kEmpty);
+  std::u16string content(xml ? xml : kEmpty);
   GAEB_String errorText(errors ? errors : kEmpty);
-  content.RemoveAll(u"<Description>");
-  content.RemoveAll(u"</Description>");
-  if (target) target->ParseInnerXml(content);
+  RemoveAll(content, u"<Description>");
+  RemoveAll(content, u"</Description>");
+  if (target) target->ParseInnerXml(std::move(content));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
   return target;
 }
@@ -343,9 +353,8 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 1);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
-  const GAEB_String content(xml ? xml : kEmpty);
   GAEB_String errorText(errors ? errors : kEmpty);
-  target->ParseInnerXml(content);
+  target->ParseInnerXml(std::u16string(xml ? xml : kEmpty));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
   return true;
 }

@@ -35,6 +35,7 @@ struct Session {
   std::u16string freeElement;
   bool inner = false;
   gtc::RtfDefaults defaults;
+  std::u16string defaultsXml;  // the text `defaults` was last read from
   std::string gaebVersion = "3.1";
   // Answers, kept until the next call.
   std::u16string xml, errors;
@@ -224,9 +225,12 @@ GTC_EXPORT int gtcGxml2RtfF(int handle, const char16_t* xml, const char** rtf,
 GTC_EXPORT int gtcGxml2RtfSetDefaults(int handle, const char16_t* defaults) {
   Session* session = Find(handle);
   if (!session || !defaults) return 0;
+  // Callers hand the same defaults before every text: read them once.
+  if (!session->defaultsXml.empty() && session->defaultsXml == defaults) return 1;
   gtc::RtfDefaults read;
   if (!gtc::ReadDefaults(defaults, read)) return 0;
   session->defaults = read;
+  session->defaultsXml = defaults;
   return 1;
 }
 

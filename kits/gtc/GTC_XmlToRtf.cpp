@@ -361,8 +361,10 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   RtfResult result;
   GXML_GAEB scratch;
   GXML_Object* holder = scratch.CreateChildByName(u"gtc-input", nullptr);
-  const std::u16string input(WithoutDeclaration(xml));
-  if (!holder->ParseInnerXml(GAEB_String(input.c_str())))
+  // Read as a C string: up to a NUL, the end of the text then.
+  std::u16string input(WithoutDeclaration(xml));
+  input.erase(std::min(input.find(u'\0'), input.size()));
+  if (!holder->ParseInnerXml(std::move(input)))
     result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
   Writer writer(defaults);
   writer.Content(holder, Format{}, Mode::Flow);

@@ -712,3 +712,38 @@ TEST(GxmlReaderTender, AGeneratedTenderReadsCleanAndWhole) {
 }
 
 }  // namespace
+
+// A fragment reads to the same children and messages whichever form it is handed over in: as a
+// C string, as a wide or a narrow text, or as a string the reader takes over.
+TEST(GxmlReaderFragmentsForms, EveryFormOfAFragmentReadsAlike) {
+  const char16_t* const fragments[] = {
+      u"<Qty>1.500</Qty><QU>m\u00B2</QU><Description><CompleteText><DetailTxt><Text><p>a &amp; "
+      u"b<br/>c</p></Text></DetailTxt></CompleteText></Description>",
+      u"<Qty>1</Qty><Description><CompleteText>",
+      u"<QU>m</QU><Unbekannt x=\"1\">text</Unbekannt>",
+      u""};
+  for (const char16_t* fragment : fragments) {
+    std::vector<std::string> results;
+    for (int form = 0; form < 4; ++form) {
+      GXML_GAEB root;
+      GXML_Item* item = root.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem();
+      bool complete = false;
+      if (form == 0) {
+        complete = item->ParseInnerXml(fragment);
+      } else if (form == 1) {
+        complete = item->ParseInnerXml(GAEB_String(fragment));
+      } else if (form == 2) {
+        GAEB_String narrow(fragment);
+        narrow.GetNarrow();
+        ASSERT_TRUE(narrow.IsNarrow());
+        complete = item->ParseInnerXml(narrow);
+      } else {
+        complete = item->ParseInnerXml(std::u16string(fragment));
+      }
+      results.push_back((complete ? "complete\n" : "cut off\n") + GXML_Dump(item) +
+                        GXML_MessageList(root));
+    }
+    for (int form = 1; form < 4; ++form)
+      EXPECT_EQ(results[form], results[0]) << "form " << form << ": " << Utf8(fragment);
+  }
+}
