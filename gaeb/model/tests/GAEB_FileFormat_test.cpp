@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FixtureDir() { return fs::path(__FILE__).parent_path() / "data"; }
+fs::path FixtureDir() { return GAEB_MODEL_TEST_DATA; }
 
 std::u16string Utf16Name(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
