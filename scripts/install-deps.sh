@@ -5,7 +5,8 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales
-          fonts-dejavu-core fonts-liberation2)
+          fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei libfontconfig-dev
+          libfreetype-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
