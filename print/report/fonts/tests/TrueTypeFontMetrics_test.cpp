@@ -325,6 +325,13 @@ TEST_F(TrueTypeReader, DamagedCopiesAreRefusedWithoutReadingOutside) {
        })},
       {"hmtx count above the glyphs", patched([](Bytes& b) { PutU16(b, TableOf(b, "hhea") + 34, 0xFFFF); })},
       {"units per em 0", patched([](Bytes& b) { PutU16(b, TableOf(b, "head") + 18, 0); })},
+      {"component past the glyphs",
+       patched([&](Bytes& b) {
+         const std::size_t loca = TableOf(b, "loca");
+         const uint32_t at = longLoca ? U32(b, loca + 4 * 134) : U16(b, loca + 2 * 134) * 2u;
+         // Glyph 134 (Ä) is composite; its first record's glyphIndex follows the header and flags.
+         PutU16(b, TableOf(b, "glyf") + at + 12, U16(b, TableOf(b, "maxp") + 4));
+       })},
       {"name strings outside", patched([](Bytes& b) { PutU16(b, TableOf(b, "name") + 4, 0xFFF0); })},
   };
   ASSERT_NE(rangedSegment, 0u);
