@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -161,21 +162,17 @@ int CTrueTypeFontMetrics::ReadTables(CFontData& data, uint32_t directory) {
     data.Seek(static_cast<int>(entry.offset));
     return entry;
   };
-  at("head");
-  file.head = std::make_unique<CTrueTypeTabHead>();
-  file.head->Read(data);
-  at("hhea");
-  file.hhea = std::make_unique<CTrueTypeTabHhea>();
-  file.hhea->Read(data);
-  at("maxp");
-  file.maxp = std::make_unique<CTrueTypeTabMaxp>();
-  file.maxp->Read(data);
-  at("post");
-  file.post = std::make_unique<CTrueTypeTabPost>();
-  file.post->Read(data);
-  at("OS/2");
-  file.os2 = std::make_unique<CTrueTypeTabOS2>();
-  file.os2->Read(data);
+  // The records that read themselves from their table's start alone.
+  auto parse = [&](const char* tag, auto& record) {
+    at(tag);
+    record = std::make_unique<typename std::remove_reference_t<decltype(record)>::element_type>();
+    record->Read(data);
+  };
+  parse("head", file.head);
+  parse("hhea", file.hhea);
+  parse("maxp", file.maxp);
+  parse("post", file.post);
+  parse("OS/2", file.os2);
   if (const CTrueTypeDirEnt* pclt = file.FindTable("PCLT")) {
     file.pclt = std::make_unique<CTrueTypeTabPCLT>();
     file.pclt->Read(data, pclt->offset);
