@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/fonts.h"
 #include "print/report/fonts/FontData.h"
@@ -15,7 +15,12 @@ namespace orvoreport::fonts::test {
 Bytes FileBytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One read: a byte-wise copy of the 17 MB collection is slow under the sanitizers.
+  in.seekg(0, std::ios::end);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void UseTestFonts() {
