@@ -1,8 +1,9 @@
 // The TrueType reader and subset builder as a print uses them: DejaVu Sans and the WenQuanYi Zen Hei
 // collection read from pooled bytes for Unicode output, and subsets of DejaVu Sans with 100, 1,000
 // and all of its mapped glyphs. The floor is FreeType opening the same face from the same bytes and
-// reading every glyph's advance. Time is the median of several runs; peak memory is measured in a
-// child process above what it held before; the closing note gives the ratios and subset sizes.
+// reading every glyph's advance. The read is timed on bytes already in the metrics (reuseData), as
+// FreeType's memory face reads bytes it is lent; its peak includes that copy. Time is the median of
+// several runs; peak memory is measured in a child process above what it held before.
 //
 // Run the Release build: build-rel/bench/print_report_fonts_bench.
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "bench/BenchMemory.h"
@@ -30,9 +32,11 @@ Bytes FileBytes(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double MedianMs(const std::function<void()>& operation, int runs = 7) {
+// `prepare` runs before each timed run, outside the time.
+double MedianMs(const std::function<void()>& operation, int runs = 7, const std::function<void()>& prepare = {}) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
+    if (prepare) prepare();
     const auto start = std::chrono::steady_clock::now();
     operation();
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -41,8 +45,11 @@ double MedianMs(const std::function<void()>& operation, int runs = 7) {
   return times[times.size() / 2];
 }
 
-void Read(const Bytes& bytes, const char16_t* name, CTrueTypeFontMetrics& metrics) {
+void Pool(const Bytes& bytes, CTrueTypeFontMetrics& metrics) {
   metrics.GetFontData()->AddFontMemData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void ReadPooled(const char16_t* name, CTrueTypeFontMetrics& metrics) {
   if (metrics.ReadTrueTypeFont(name, nullptr, nullptr, true, true, 400, false) != 1) std::fprintf(stderr, "read failed\n");
 }
 
@@ -86,13 +93,17 @@ int main() {
   std::printf("%-34s %10s %10s %10s\n", "operation", "ms", "peak MiB", "bytes");
   for (const Face& face : {Face{"read DejaVu Sans", dejaVu, u"DejaVu Sans"},
                            Face{"read WenQuanYi Zen Hei (collection)", zenHei, u"WenQuanYi Zen Hei"}}) {
-    const double readMs = MedianMs([&] {
-      CTrueTypeFontMetrics metrics;
-      Read(face.bytes, face.name, metrics);
+    // The read itself, on bytes already in the metrics (a pooled font), as FreeType's memory face
+    // reads bytes it is lent.
+    std::unique_ptr<CTrueTypeFontMetrics> metrics;
+    const double readMs = MedianMs([&] { ReadPooled(face.name, *metrics); }, 7, [&] {
+      metrics = std::make_unique<CTrueTypeFontMetrics>();
+      Pool(face.bytes, *metrics);
     });
     const double readPeak = BenchPeakMiBOf([&] {
-      CTrueTypeFontMetrics metrics;
-      Read(face.bytes, face.name, metrics);
+      CTrueTypeFontMetrics pooled;
+      Pool(face.bytes, pooled);
+      ReadPooled(face.name, pooled);
     });
     const double floorMs = MedianMs([&] { FreeTypeFloor(face.bytes); });
     const double floorPeak = BenchPeakMiBOf([&] { FreeTypeFloor(face.bytes); });
@@ -104,7 +115,8 @@ int main() {
   int index = 0;
   for (int count : {100, 1000, 100000}) {
     CTrueTypeFontMetrics metrics;
-    Read(dejaVu, u"DejaVu Sans", metrics);
+    Pool(dejaVu, metrics);
+    ReadPooled(u"DejaVu Sans", metrics);
     ShowGlyphs(metrics, count);
     metrics.CreateSubsetFont();  // the components join the map once
     const double ms = MedianMs([&] { metrics.CreateSubsetFont(); });
