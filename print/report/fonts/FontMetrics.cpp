@@ -5,6 +5,7 @@
 
 #include "print/report/fonts/EncodingTables.h"
 #include "print/report/fonts/FontData.h"
+#include "print/report/fonts/TrueTypeFile.h"
 
 namespace {
 
@@ -208,19 +209,38 @@ uint16_t CFontMetrics::MapChar(uint16_t code) {
   uint16_t glyph = 0;
   if (!FindGlyphIndex(code, glyph)) glyph = 0;
   uint16_t subsetGlyph = 0;
-  if (FindUsedGlyphIndex(glyph, subsetGlyph)) return subsetGlyph;
-  // Subset numbers are 16-bit; a font that uses up all of them shows the rest as glyph 0.
-  if (m_nextSubsetGlyph >= kCodeCount) return 0;
-  subsetGlyph = static_cast<uint16_t>(m_nextSubsetGlyph++);
-  m_usedGlyphs[glyph] = subsetGlyph;
-  m_subsetGlyphs[subsetGlyph] = glyph;
+  if (!FindUsedGlyphIndex(glyph, subsetGlyph)) {
+    // After a subset was built the map also holds component glyphs: a new glyph takes a number
+    // above all of them, so that no two glyphs share one.
+    // Subset numbers are 16-bit; a font that uses up all of them shows the rest as glyph 0.
+    if (m_highestSubsetGlyph + 1 >= kCodeCount) return 0;
+    subsetGlyph = static_cast<uint16_t>(++m_highestSubsetGlyph);
+    m_usedGlyphs[glyph] = subsetGlyph;
+  }
+  // A component glyph shown later gets its width entry too.
+  m_subsetGlyphs.emplace(subsetGlyph, glyph);
+  if (m_nextSubsetGlyph <= subsetGlyph) m_nextSubsetGlyph = subsetGlyph + 1;
   return subsetGlyph;
 }
 
-// Widths of subset glyphs and the CIDToGIDMap come from a TrueType file's horizontal metrics and
-// cmap. Metrics without one (GetTTFile null) have neither: no width, and the buffer stays as the
-// caller filled it.
-int CFontMetrics::GetWidthOfUsedGlyph([[maybe_unused]] uint16_t subsetGlyph) const { return 0; }
+int CFontMetrics::GetWidthOfUsedGlyph(uint16_t subsetGlyph) const {
+  const CTrueTypeFile* file = GetTTFile();
+  const auto found = m_subsetGlyphs.find(subsetGlyph);
+  if (!file || !file->hmtx || found == m_subsetGlyphs.end() || found->second >= file->hmtx->glyphs.size() ||
+      m_unitsPerEm == 0)
+    return 0;
+  // Cut like the widths the layout measures with, so that the viewer advances text as measured.
+  return file->hmtx->glyphs[found->second].advanceWidth * 1000 / m_unitsPerEm;
+}
 
-void CFontMetrics::ConvertAllCodesToGlyphIDs([[maybe_unused]] unsigned char* buffer,
-                                             [[maybe_unused]] int length) const {}
+void CFontMetrics::ConvertAllCodesToGlyphIDs(unsigned char* buffer, int length) const {
+  const CTrueTypeFile* file = GetTTFile();
+  if (!buffer || !file || !file->cmap || !file->cmap->windows) return;
+  const CTrueTypeCMap4& cmap = *file->cmap->windows;
+  int segment = 0;
+  for (int code = 0; code < length / 2; ++code) {
+    const uint16_t glyph = code < kCodeCount ? cmap.GetGlyphIndexFrom(static_cast<uint16_t>(code), segment) : 0;
+    buffer[2 * code] = static_cast<unsigned char>(glyph >> 8);
+    buffer[2 * code + 1] = static_cast<unsigned char>(glyph);
+  }
+}

@@ -22,6 +22,9 @@
 
 class CFontData;
 class CTrueTypeFile;
+struct CTrueTypeDirEnt;
+struct CTrueTypeTabHMtx;
+struct CTrueTypeTabLoca;
 
 // One character of an AFM-based font.
 class ORVOREPORT_API CFontCharMetricsInfo {
@@ -262,14 +265,43 @@ class ORVOREPORT_API CFontMetrics {
   uint16_t MapChar(uint16_t code);
   // Subset glyph numbers handed out so far, glyphs 0, 1 and 2 included.
   int GetUsedGlyphsCount() const { return m_nextSubsetGlyph; }
-  // The width of a subset glyph from the font's horizontal metrics; 0 for a number MapChar did not
-  // hand out and for metrics without TrueType tables.
+  // The width of a subset glyph from the font's horizontal metrics, cut to whole thousandths like
+  // the widths the layout measures with; 0 for a number MapChar did not hand out and for metrics
+  // without TrueType tables.
   int GetWidthOfUsedGlyph(uint16_t subsetGlyph) const;
   // Fills a CIDToGIDMap of length / 2 big-endian glyph ids from the font's Windows cmap; leaves the
   // buffer alone for metrics without TrueType tables.
   void ConvertAllCodesToGlyphIDs(unsigned char* buffer, int length) const;
 
+  // Builds the subset program of a TrueType font from the used-glyph map: glyphs 0, 1, 2, the
+  // glyphs MapChar handed out and the components of composite glyphs, numbered as MapChar numbered
+  // them. Nothing for other fonts or without parsed tables. The font's own bytes are as before.
+  void CreateSubsetFont();
+
  protected:
+  // The font program itself, also for a Unicode font whose subset is built.
+  CFontData* GetFontDataOfFont() const { return m_fontData; }
+
+  // The steps of CreateSubsetFont; `source` is the font program.
+  void ScanGlyphs(CFontData& source, const CTrueTypeDirEnt& glyfEntry, const CTrueTypeTabHMtx& hmtx);
+  void GetIncludedGlyphs(CFontData& source, const CTrueTypeDirEnt& glyfEntry, const CTrueTypeTabHMtx& hmtx,
+                         uint16_t glyph, std::vector<uint16_t>& glyphs) const;
+  void RemapComposite(CFontData& source, const CTrueTypeDirEnt& glyfEntry, const CTrueTypeTabHMtx& hmtx,
+                      uint16_t glyph);
+  void CreateTTDirectory();
+  void CreateHead(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateHhea(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateHmtx(CFontData& source, const CTrueTypeDirEnt* entry, const CTrueTypeTabHMtx& hmtx);
+  void CreateMaxp(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateCvt(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateFpgm(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreatePrep(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateLoca(CFontData& source, const CTrueTypeDirEnt* entry);
+  void CreateGlyf(CFontData& source, const CTrueTypeDirEnt& glyfEntry, const CTrueTypeTabHMtx& hmtx,
+                  const CTrueTypeTabLoca& loca);
+  // Writes the rewritten component glyph ids back and empties the undo list.
+  void ResetMapIndex(CFontData& source);
+
   // The TrueType reader keeps its open file here while it reads; -1 when none.
   int m_fileHandle = -1;
   // While the subset builder runs: the checksum fields of the nine table-directory entries, the
@@ -321,6 +353,7 @@ class ORVOREPORT_API CFontMetrics {
   std::map<uint16_t, uint16_t> m_usedGlyphs;    // font glyph to subset number
   std::map<uint16_t, uint16_t> m_subsetGlyphs;  // subset number to font glyph
   int m_nextSubsetGlyph = 3;
+  int m_highestSubsetGlyph = 2;  // the highest number in the used-glyph map
   FontEmbedding m_fontEmbedding = EmbedWhole;
   std::u16string m_boldName;
   std::u16string m_italicName;
