@@ -41,6 +41,20 @@ class RecordingHandler : public CContextChangedHandler {
 // "text" per run, non-ASCII as <XXXX>, flags appended as {P}, {L}, {T}, bold as {b}; runs joined by "|".
 std::string Render(const std::vector<Run>& runs);
 
+// A reader over its own copy of the text, so that entries the runs point to stay valid.
+class Reader {
+ public:
+  Reader(std::string rtf, RecordingHandler& handler)
+      : m_rtf(std::move(rtf)),
+        m_parser(reinterpret_cast<const unsigned char*>(m_rtf.data()), static_cast<int>(m_rtf.size()), &handler,
+                 nullptr) {}
+  CRTFParser& parser() { return m_parser; }
+
+ private:
+  std::string m_rtf;
+  CRTFParser m_parser;
+};
+
 // Parses the text with a recording handler; returns the result code.
 int Parse(const std::string& rtf, RecordingHandler& handler);
 
