@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales
           fonts-dejavu-core fonts-liberation2
-          qpdf poppler-utils)
+          qpdf poppler-utils poppler-data)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
