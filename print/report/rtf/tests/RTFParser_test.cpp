@@ -164,6 +164,21 @@ TEST(RtfParser, FontTableAndHexByCharacterSet) {
   EXPECT_EQ(handler.runs[0].font, parser.GetFontAtID(2));
 }
 
+TEST(RtfParser, GbkFontNamesAreReadAgainAndCut) {
+  std::string longName;
+  for (int i = 0; i < 200; ++i) longName += "\\'cb\\'ce";
+  const std::string rtf = "{\\rtf1\\ansicpg936{\\fonttbl{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f2\\fcharset134 " +
+                          longName + ";}{\\f3 Arial;}}x}";
+  RecordingHandler handler;
+  test::Reader reader(rtf, handler);
+  ASSERT_EQ(reader.parser().RtfParse(), 0);
+  ASSERT_NE(reader.parser().GetFontAtID(1), nullptr);
+  EXPECT_EQ(std::u16string(reader.parser().GetFontAtID(1)->GetFontFaceName()), u"\u5B8B\u4F53");
+  ASSERT_NE(reader.parser().GetFontAtID(2), nullptr);
+  EXPECT_EQ(std::u16string(reader.parser().GetFontAtID(2)->GetFontFaceName()), std::u16string(127, u'\u5B8B'));
+  EXPECT_EQ(std::u16string(reader.parser().GetFontAtID(3)->GetFontFaceName()), u"Arial");
+}
+
 TEST(RtfParser, FontChangeInsideFontTableReportsNoRun) {
   RecordingHandler handler;
   ASSERT_EQ(Parse("{\\rtf1{\\fonttbl{\\f2\\fcharset0 A;}}x}", handler), 0);
