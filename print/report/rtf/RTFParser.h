@@ -4,6 +4,7 @@
 // groups, tab stops, list levels, rows and cells of a table.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
