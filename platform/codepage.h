@@ -32,6 +32,15 @@ std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* st
 void AnsiToOemInPlace(char* text);
 void OemToAnsiInPlace(char* text);
 
+// The Unicode value of one byte in a Windows code page of number `codePage`: 874, 1250, 1251,
+// 1253 to 1258, 1252 (ANSI) and 850 (OEM). A byte the page leaves undefined, and any byte of an
+// unknown page, gives U+FFFD.
+char16_t SingleByteToUnicode(int codePage, unsigned char byte);
+
+// Multi-byte text of a code page as UTF-16: the single-byte pages above, and 936 (GBK) through
+// the C library's iconv. Undecodable sequences become U+FFFD.
+std::u16string MultiByteToUtf16(int codePage, std::string_view bytes);
+
 // UTF-8 helpers for file names and logs.
 inline std::string ToUtf8(std::u16string_view text) { return FromUtf16(CodePage::Utf8, text); }
 inline std::u16string FromUtf8(std::string_view text) { return ToUtf16(CodePage::Utf8, text); }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales
           fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei libfontconfig-dev libfreetype-dev
-          qpdf poppler-utils qt6-base-dev desktop-file-utils shared-mime-info xdg-utils
+          qpdf poppler-utils poppler-data qt6-base-dev desktop-file-utils shared-mime-info xdg-utils
           clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets (scripts/fuzz.sh)
 missing=()
 for p in "${PACKAGES[@]}"; do
