@@ -1039,7 +1039,7 @@ bool GXML_Root::ReadBytes(std::string_view bytes, const char16_t* prefix) {
   SetOptions(u"anyElement anyObject");
   reader.SetDefaultPrefix(prefix);
   reader.SetInputBytes(bytes);
-  const bool ok = reader.ParseDocument(this, progress, GetMessageText(129), GAEB_String(kEmpty));
+  const bool ok = reader.ParseDocument(this, progress, GetMessageText(129));
   if (progress) progress->SetPos(100);
   progress = nullptr;
   return ok;
