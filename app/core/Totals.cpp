@@ -1,5 +1,6 @@
 #include "app/core/Totals.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -26,11 +27,20 @@ Cents CentsOf(GXML_Object* member) {
   return GAEB_RoundDecimal(value.mantissa, value.scale, 2);
 }
 
+// The product of two mantissas; none when it does not fit 128 bits (thirty digits each can be
+// read, and a field's width bounds only the digits before the point).
+std::optional<Cents> Product(Cents a, Cents b) {
+  Cents product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return std::nullopt;
+  return product;
+}
+
 // `percent` % of `cents`, rounded to the cent; 0 for a missing or invalid percentage.
 Cents PercentOf(GXML_Object* percent, Cents cents) {
   GAEB_Decimal value;
   if (!Present(percent) || !GAEB_ReadDecimal(percent->GetText(), value)) return 0;
-  return GAEB_RoundDecimal(value.mantissa * cents, value.scale + 2, 0);
+  const std::optional<Cents> product = Product(value.mantissa, cents);
+  return product ? GAEB_RoundDecimal(*product, value.scale + 2, 0) : 0;
 }
 
 std::u16string CentsText(Cents cents) { return GAEB_FormatDecimal(cents, 2); }
@@ -338,10 +348,13 @@ void CalcItemTotal(GXML_Object* node) {
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
   // A price or quantity that is no allowed number gives no total at all: the checks name it.
   GAEB_Decimal up, qty;
-  const bool both = Present(item->UP) && Present(item->Qty) && GXML_IsAllowedDecimal(item->UP) &&
-                    GXML_IsAllowedDecimal(item->Qty) && GAEB_ReadDecimal(item->UP->GetText(), up) &&
-                    GAEB_ReadDecimal(item->Qty->GetText(), qty);
-  const Cents total = both ? GAEB_RoundDecimal(up.mantissa * qty.mantissa, up.scale + qty.scale, 2) : 0;
+  std::optional<Cents> product;
+  if (Present(item->UP) && Present(item->Qty) && GXML_IsAllowedDecimal(item->UP) &&
+      GXML_IsAllowedDecimal(item->Qty) && GAEB_ReadDecimal(item->UP->GetText(), up) &&
+      GAEB_ReadDecimal(item->Qty->GetText(), qty))
+    product = Product(up.mantissa, qty.mantissa);
+  const bool both = product.has_value();
+  const Cents total = both ? GAEB_RoundDecimal(*product, up.scale + qty.scale, 2) : 0;
   if (both)
     SetProductChild(item, kTotalBeforeDiscount, CentsText(total).c_str());
   else

@@ -229,11 +229,14 @@ TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
       "<Item ID=\"B\" RNoPart=\"0020\"><Qty>2</Qty><UP>inf</UP></Item>"
       "<Item ID=\"C\" RNoPart=\"0030\"><Qty>nan</Qty><UP>2</UP></Item>"
       "<Item ID=\"D\" RNoPart=\"0040\"><Qty>99999999999999999999</Qty><UP>1</UP></Item>"
+      // Thirty digits each, few before the point: a product beyond 128 bits.
+      "<Item ID=\"F\" RNoPart=\"0060\"><Qty>9.99999999999999999999999999999</Qty>"
+      "<UP>99.9999999999999999999999999999</UP></Item>"
       "<Item ID=\"E\" RNoPart=\"0050\"><Qty>3</Qty><UP>1.25</UP></Item>"
       "</Itemlist>");
   ASSERT_TRUE(doc);
   Recalc(doc.get());
-  for (const char16_t* id : {u"A", u"B", u"C", u"D"}) {
+  for (const char16_t* id : {u"A", u"B", u"C", u"D", u"F"}) {
     EXPECT_EQ(MemberText(doc.get(), id, u"IT"), "-") << Utf8(id);
     EXPECT_EQ(MemberText(doc.get(), id, u"orvo:GBvorNachlass"), "-") << Utf8(id);
   }
