@@ -850,8 +850,8 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
       {"no-card", 1, "null-card", nullptr, false, "wurde nicht signiert"},
       {"throwing", 1, "throwing", nullptr, false, "wurde nicht signiert"},
       {"negative", 1, "signing", "-1", false, "wurde nicht signiert"},
-      // A positive code shows the kit's own message only.
-      {"cancelled", 1, "signing", "10", false, "Abbruch durch Benutzer."},
+      // Nobody was asked: the kit's text follows the words that the bid is not signed.
+      {"cancelled", 1, "signing", "10", false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
   };
   std::string unsignedBid;
   for (const Run& run : runs) {
@@ -880,11 +880,40 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
     } else {
       EXPECT_EQ(errors.find("signiert"), std::string::npos) << errors;
     }
-    if (run.told && std::string(run.told) == "wurde nicht signiert") {
+    if (run.told && std::string(run.told).find("wurde nicht signiert") == 0) {
       EXPECT_NE(errors.find(Utf8(Path(bid))), std::string::npos) << errors;  // names the bid
     }
   }
   platform::SetKitSearchPath(savedPath);
+}
+
+// The program's own signature kit in a batch run: no window, so nobody is asked for the PIN; the
+// kit cancels at once, the bid stays written and the run still counts as written.
+TEST_F(BidExportTest, BatchExportWithTheSignatureKitSignsNothingAndSaysSo) {
+  LoadPricedSample("x83");
+  const std::string document = Utf8(Path("Einfamilienhaus.tdx"));
+  TheApp().SetUserInterface(nullptr);
+  TheApp().SetDocument(nullptr);
+  m_document.reset();
+  const std::string savedPath = platform::KitSearchPath();
+  ResetTheApp();
+  ASSERT_TRUE(TheApp().WriteProfileInt(u"Defaults", u"Signatur", 1));
+  ASSERT_TRUE(TheApp().WriteProfileString(u"Defaults", u"SignaturZertifikat",
+                                          platform::FromUtf8(CORE_SIGN_DATA "/signer.p12")));
+  platform::SetKitSearchPath(CORE_SIGN_KIT);
+  CTendiroCommandLineInfo commandLine(TheApp());
+  commandLine.ParseCommandLine(std::vector<std::u16string>{u"/BC", u"/export", Path("Angebot.x84"), platform::FromUtf8(document)});
+  testing::internal::CaptureStderr();
+  const int exitCode = RunBatchMode(TheApp(), commandLine);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  platform::SetKitSearchPath(savedPath);
+
+  EXPECT_EQ(exitCode, kExitOk) << errors;
+  EXPECT_TRUE(fs::exists(m_dir / "Angebot.x84"));
+  EXPECT_FALSE(fs::exists(m_dir / "Angebot.x84.sxml"));
+  EXPECT_NE(errors.find("Die Datei \"" + Utf8(Path("Angebot.x84")) + "\" wurde nicht signiert.\nAbbruch durch Benutzer.\n"),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(BidExportTest, AnyPhaseExportWritesThePhaseChosenAndLeavesTheModelAt81) {
