@@ -126,21 +126,28 @@ TEST_F(TenderLink, TheLinkedTenderIsDownloadedAndOpenedInTheShownWindow) {
     return Response("404 Not Found", "nichts");
   });
   ASSERT_NE(server.Port(), 0);
-  const std::u16string link = u"tendiro://online/?open=" + URLEncode(Wide(server.Url("/ausschreibung/Los1.x83"))) +
-                              u"&submission=AB%2012&service=" + URLEncode(u"https://angebote.example/abgabe");
-  const Seen seen = Start({u"-url", link}, "Los1");
+  const std::u16string query = u"open=" + URLEncode(Wide(server.Url("/ausschreibung/Los1.x83"))) +
+                               u"&submission=AB%2012&service=" + URLEncode(u"https://angebote.example/abgabe");
+  // The URL protocol's start and the older "/Online" start with the bare query.
+  const std::vector<std::vector<std::u16string>> starts = {{u"-url", u"tendiro://online/?" + query},
+                                                           {u"/Online", query}};
+  for (const auto& arguments : starts) {
+    SCOPED_TRACE(Utf8(arguments[0]));
+    const std::size_t requests = server.Requests().size();
+    const Seen seen = Start(arguments, "Los1");
 
-  ASSERT_TRUE(seen.windowShown);
-  EXPECT_TRUE(seen.messages.isEmpty()) << seen.messages.join(QStringLiteral("\n")).toStdString();
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_TRUE(seen.hasTender);
-  EXPECT_GT(seen.items, 0);
-  EXPECT_EQ(seen.documentPath, (fs::canonical(m_folder) / "Los1.tdx").string());
-  EXPECT_TRUE(seen.title.startsWith(QStringLiteral("Los1.tdx"))) << seen.title.toStdString();
-  // Kept for the online submission after the bid.
-  EXPECT_EQ(seen.submission, "AB 12");
-  EXPECT_EQ(seen.service, "https://angebote.example/abgabe");
-  EXPECT_TRUE(fs::is_empty(m_folder / "tmp"));  // the downloaded file is gone again
+    ASSERT_TRUE(seen.windowShown);
+    EXPECT_TRUE(seen.messages.isEmpty()) << seen.messages.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(server.Requests().size(), requests + 1);
+    EXPECT_TRUE(seen.hasTender);
+    EXPECT_GT(seen.items, 0);
+    EXPECT_EQ(seen.documentPath, (fs::canonical(m_folder) / "Los1.tdx").string());
+    EXPECT_TRUE(seen.title.startsWith(QStringLiteral("Los1.tdx"))) << seen.title.toStdString();
+    // Kept for the online submission after the bid.
+    EXPECT_EQ(seen.submission, "AB 12");
+    EXPECT_EQ(seen.service, "https://angebote.example/abgabe");
+    EXPECT_TRUE(fs::is_empty(m_folder / "tmp"));  // the downloaded file is gone again
+  }
 }
 
 TEST_F(TenderLink, ALinkThatCannotBeFetchedIsReportedAndTheWindowStaysEmpty) {
