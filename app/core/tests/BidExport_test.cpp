@@ -837,7 +837,7 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
   struct Run {
     const char* name;
     int signing;        // the profile's "Signatur"
-    const char* kit;    // folder of fake kits
+    const char* kit;    // folder of fake kits; null: the program's own kit
     const char* code;   // the kit's result code, null for its default
     bool signs;
     const char* told;   // on standard error, null for nothing about signing
@@ -852,13 +852,17 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
       {"negative", 1, "signing", "-1", false, "wurde nicht signiert"},
       // Nobody was asked: the kit's text follows the words that the bid is not signed.
       {"cancelled", 1, "signing", "10", false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
+      // The program's kit finds no window to ask for the PIN in and cancels at once.
+      {"own kit", 1, nullptr, nullptr, false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
   };
   std::string unsignedBid;
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);
     ResetTheApp();
     ASSERT_TRUE(TheApp().WriteProfileInt(u"Defaults", u"Signatur", run.signing));
-    platform::SetKitSearchPath(std::string(CORE_FAKE_SIGN_KITS) + "/" + run.kit);
+    ASSERT_TRUE(TheApp().WriteProfileString(u"Defaults", u"SignaturZertifikat",
+                                            platform::FromUtf8(CORE_SIGN_DATA "/signer.p12")));
+    platform::SetKitSearchPath(run.kit ? std::string(CORE_FAKE_SIGN_KITS) + "/" + run.kit : std::string(CORE_SIGN_KIT));
     if (run.code) setenv("FAKE_XMLSIGN_CODE", run.code, 1);
     const std::string bid = std::string("Angebot-") + run.name + ".x84";
     CTendiroCommandLineInfo commandLine(TheApp());
@@ -885,35 +889,6 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
     }
   }
   platform::SetKitSearchPath(savedPath);
-}
-
-// The program's own signature kit in a batch run: no window, so nobody is asked for the PIN; the
-// kit cancels at once, the bid stays written and the run still counts as written.
-TEST_F(BidExportTest, BatchExportWithTheSignatureKitSignsNothingAndSaysSo) {
-  LoadPricedSample("x83");
-  const std::string document = Utf8(Path("Einfamilienhaus.tdx"));
-  TheApp().SetUserInterface(nullptr);
-  TheApp().SetDocument(nullptr);
-  m_document.reset();
-  const std::string savedPath = platform::KitSearchPath();
-  ResetTheApp();
-  ASSERT_TRUE(TheApp().WriteProfileInt(u"Defaults", u"Signatur", 1));
-  ASSERT_TRUE(TheApp().WriteProfileString(u"Defaults", u"SignaturZertifikat",
-                                          platform::FromUtf8(CORE_SIGN_DATA "/signer.p12")));
-  platform::SetKitSearchPath(CORE_SIGN_KIT);
-  CTendiroCommandLineInfo commandLine(TheApp());
-  commandLine.ParseCommandLine(std::vector<std::u16string>{u"/BC", u"/export", Path("Angebot.x84"), platform::FromUtf8(document)});
-  testing::internal::CaptureStderr();
-  const int exitCode = RunBatchMode(TheApp(), commandLine);
-  const std::string errors = testing::internal::GetCapturedStderr();
-  platform::SetKitSearchPath(savedPath);
-
-  EXPECT_EQ(exitCode, kExitOk) << errors;
-  EXPECT_TRUE(fs::exists(m_dir / "Angebot.x84"));
-  EXPECT_FALSE(fs::exists(m_dir / "Angebot.x84.sxml"));
-  EXPECT_NE(errors.find("Die Datei \"" + Utf8(Path("Angebot.x84")) + "\" wurde nicht signiert.\nAbbruch durch Benutzer.\n"),
-            std::string::npos)
-      << errors;
 }
 
 TEST_F(BidExportTest, AnyPhaseExportWritesThePhaseChosenAndLeavesTheModelAt81) {

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 LocalHttpServer::LocalHttpServer(Handler handler) : m_handler(std::move(handler)) {
   m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -61,4 +63,22 @@ void LocalHttpServer::Serve() {
 std::string Response(const std::string& status, const std::string& body, const std::string& headers) {
   return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
          headers + "\r\n" + body;
+}
+
+ScopedDownloadEnvironment::ScopedDownloadEnvironment(const std::string& temporaryFolder) {
+  for (const char* name : {"TMPDIR", "no_proxy"}) {
+    const char* value = std::getenv(name);
+    m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  setenv("TMPDIR", temporaryFolder.c_str(), 1);
+  setenv("no_proxy", "*", 1);
+}
+
+ScopedDownloadEnvironment::~ScopedDownloadEnvironment() {
+  for (const auto& [name, value] : m_saved) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
 }

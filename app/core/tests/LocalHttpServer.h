@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,3 +40,17 @@ class LocalHttpServer {
 // A whole HTTP/1.1 response with its length and "Connection: close"; `headers` are further
 // header lines, each ending in CR LF.
 std::string Response(const std::string& status, const std::string& body, const std::string& headers = "");
+
+// The environment of a download test while it lives: the temporary folder for the downloaded
+// file, and no proxy, so the local server is reached directly whatever proxy is set. What was
+// set before comes back afterwards.
+class ScopedDownloadEnvironment {
+ public:
+  explicit ScopedDownloadEnvironment(const std::string& temporaryFolder);
+  ~ScopedDownloadEnvironment();
+  ScopedDownloadEnvironment(const ScopedDownloadEnvironment&) = delete;
+  ScopedDownloadEnvironment& operator=(const ScopedDownloadEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};

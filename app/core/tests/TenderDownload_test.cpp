@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -72,12 +73,7 @@ class TenderDownload : public testing::Test {
     m_folder = tmpl;
     fs::create_directory(m_folder / "tmp");
     fs::create_directory(m_folder / "work");
-    for (const char* name : {"TMPDIR", "no_proxy"}) {
-      const char* value = std::getenv(name);
-      m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
-    setenv("no_proxy", "*", 1);  // the local server is reached directly whatever proxy is set
+    m_environment = std::make_unique<ScopedDownloadEnvironment>((m_folder / "tmp").string());
     m_cwd = fs::current_path();
     fs::current_path(m_folder / "work");
     m_app.SetUserInterface(&m_ui);
@@ -86,12 +82,7 @@ class TenderDownload : public testing::Test {
   }
   void TearDown() override {
     fs::current_path(m_cwd);
-    for (const auto& [name, value] : m_saved) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    m_environment.reset();
     fs::remove_all(m_folder);
   }
   bool TemporaryFolderEmpty() const { return fs::is_empty(m_folder / "tmp"); }
@@ -99,7 +90,7 @@ class TenderDownload : public testing::Test {
 
   fs::path m_folder;
   fs::path m_cwd;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+  std::unique_ptr<ScopedDownloadEnvironment> m_environment;
   CAngebotsAbgabeApp m_app;
   ScriptedUserInterface m_ui;
 };

@@ -56,21 +56,11 @@ class TenderLink : public WindowTest {
     m_cwd = fs::current_path();
     fs::create_directories(m_folder / "tmp");
     fs::current_path(m_folder);
-    for (const char* name : {"TMPDIR", "no_proxy"}) {
-      const char* value = std::getenv(name);
-      m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
-    setenv("no_proxy", "*", 1);  // the local server is reached directly whatever proxy is set
+    m_environment = std::make_unique<ScopedDownloadEnvironment>((m_folder / "tmp").string());
   }
   void TearDown() override {
     fs::current_path(m_cwd);
-    for (const auto& [name, value] : m_saved) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    m_environment.reset();
     WindowTest::TearDown();
   }
 
@@ -115,7 +105,7 @@ class TenderLink : public WindowTest {
   static std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 
   fs::path m_cwd;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+  std::unique_ptr<ScopedDownloadEnvironment> m_environment;
 };
 
 TEST_F(TenderLink, TheLinkedTenderIsDownloadedAndOpenedInTheShownWindow) {
