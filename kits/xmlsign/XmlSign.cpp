@@ -160,7 +160,9 @@ bool WriteSigned(xmlDoc* doc, const std::string& target) {
 void TellOutput(const std::string& target, char16_t* output) {
   if (!output) return;
   const std::u16string name = platform::FromUtf8(target);
-  if (name.size() < kOutputUnits) name.copy(output, name.size());
+  if (name.size() >= kOutputUnits) return;
+  name.copy(output, name.size());
+  output[name.size()] = 0;
 }
 
 int Sign(const char16_t* path, XmlsCard* card, char16_t* output) {
