@@ -50,7 +50,7 @@ ImageLook LookOf(int slot) {
     case 5: return {QColor(230, 240, 255), QColor(40, 90, 170), ImageLook::Lines};
     case 6: return {QColor(255, 255, 255), QColor(120, 120, 120), ImageLook::Lines};
     case 7: return {QColor(245, 245, 245), QColor(120, 80, 160), ImageLook::Lines};
-    case 9: return {QColor(255, 255, 255), QColor(200, 40, 40), ImageLook::Page};
+    case 9: return {QColor(255, 255, 255), QColor(200, 40, 40), ImageLook::Note};
     case 10: return {QColor(255, 255, 255), QColor(200, 40, 40), ImageLook::Percent};
   }
   return {QColor(), QColor(), ImageLook::None};
