@@ -495,6 +495,8 @@ void CLeftView::FocusInput() { m_tree->setFocus(); }
 
 void CLeftView::OnUpdate() {
   ++m_clearing;
+  // Deleting the items takes the selection away, which only clears the current element.
+  if (m_tree->currentIndex().isValid()) m_tree->setCurrentIndex(QModelIndex());
   m_model->Clear();
   --m_clearing;
 }

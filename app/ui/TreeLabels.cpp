@@ -48,6 +48,16 @@ void AddCommonItemMarks(GXML_Object* element, GXML_Object* provis, GXML_Object* 
   if (Is(notAppl, u"Yes")) marks.Add(texts.notApplicable);
 }
 
+// The end of an item's or markup item's label: with a description the separator, the marks (with
+// "TB" for a bidder complement) and the outline text; without one the marks right after the OZ part.
+std::u16string FinishItemLabel(std::u16string label, char16_t separator, GXML_Object* element, bool hasDescription,
+                               MarkList& marks, const TreeMarkTexts& texts) {
+  if (!hasDescription) return label + marks.Bracketed();
+  label += separator;
+  if (HasBidderTextComplement(element)) marks.Add(texts.textComplement);
+  return label + marks.Bracketed() + u' ' + PlainLine(GetOutlineText(element));
+}
+
 // A remark, a description or a sub-description: the short text, or what stands in for it.
 std::u16string ShortTextLine(GXML_Object* element) {
   return PlainLine(GetDisplayShortText(element, GetOutlineText(element)));
@@ -78,14 +88,7 @@ std::u16string FormatItemLabel(GXML_Object* element, const TreeMarkTexts& texts)
   AddCommonItemMarks(item, item->Provis, item->NotAppl, texts, marks);
   if (Is(item->SumDescr, u"Yes")) marks.Add(texts.sumDescription);
   if (Is(item->MarkupIt, u"Yes")) marks.Add(texts.markupIt);
-  if (item->Description) {
-    label += u' ';
-    if (HasBidderTextComplement(item)) marks.Add(texts.textComplement);
-    label += marks.Bracketed() + u' ' + PlainLine(GetOutlineText(item));
-  } else {
-    label += marks.Bracketed();
-  }
-  return label;
+  return FinishItemLabel(std::move(label), u' ', item, item->Description != nullptr, marks, texts);
 }
 
 std::u16string FormatMarkupItemLabel(GXML_Object* element, const TreeMarkTexts& texts) {
@@ -94,14 +97,8 @@ std::u16string FormatMarkupItemLabel(GXML_Object* element, const TreeMarkTexts& 
   std::u16string label = GetOZPart(markup);
   MarkList marks;
   AddCommonItemMarks(markup, markup->Provis, markup->NotAppl, texts, marks);
-  if (markup->Description) {
-    label += u'.';
-    if (HasBidderTextComplement(markup)) marks.Add(texts.textComplement);
-    label += marks.Bracketed() + u' ' + PlainLine(GetOutlineText(markup));
-  } else {
-    label += marks.Bracketed();
-  }
-  return label;
+  // A point where the item's label has a blank.
+  return FinishItemLabel(std::move(label), u'.', markup, markup->Description != nullptr, marks, texts);
 }
 
 std::u16string FormatCategoryLabel(GXML_Object* element, const TreeMarkTexts& texts) {

@@ -189,6 +189,20 @@ TEST_F(LeftViewTest, TheSampleShowsItsLabelsAndIconsAndSelectsTheBill) {
   EXPECT_GT(QFileInfo(file).size(), 1000);
 }
 
+TEST_F(LeftViewTest, ANewDocumentShowsTheRootItemAloneAndClearingForgetsTheCurrentElement) {
+  Select(u"I-0101-0010");
+  m_tree->OnUpdate();
+  EXPECT_EQ(m_tree->Model()->rowCount(), 0);
+  EXPECT_EQ(m_document->GetCurrentObject(), nullptr);
+  EXPECT_EQ(m_tree->Model()->IndexedCount(), 0u);
+  m_document->OnNewDocument();
+  const CTreeNode* top = m_tree->Model()->Root();
+  ASSERT_EQ(top->children.size(), 1u);
+  EXPECT_EQ(m_tree->Model()->Label(top->children[0].get()), QStringLiteral("Allgemein"));
+  EXPECT_TRUE(top->children[0]->children.empty());
+  EXPECT_EQ(m_tree->GetSelectedObject(), nullptr);  // nothing selected until the user selects
+}
+
 TEST_F(LeftViewTest, ItemLabelsCarryTheMarksOfTheirState) {
   auto* item = static_cast<GXML_Item*>(Element(u"I-0201-0020"));
   struct MarkCase {
