@@ -358,6 +358,21 @@ TEST_F(LeftViewTest, TheContextMenuOffersWhatFitsTheElement) {
   QTest::qWait(50);
   delete watch.data();
   EXPECT_FALSE(opened);
+  // A right click beside every item removes the selection: the root item's view shows, no menu.
+  App().alterBidPermitted = true;
+  watch = WhenShown([&opened](QWidget* shown) {
+    opened = true;
+    shown->close();
+  });
+  QTest::mouseClick(m_tree->Tree()->viewport(), Qt::RightButton, {},
+                    QPoint(5, m_tree->Tree()->viewport()->height() - 5));
+  QTest::qWait(50);
+  delete watch.data();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(m_tree->GetSelectedObject(), nullptr);
+  EXPECT_EQ(m_tree->ContextElement(), nullptr);
+  EXPECT_EQ(m_document->GetCurrentObject(), Root());
+  EXPECT_STREQ(m_frame->RightPane()->ActiveViewName(), "Allgemein");
 }
 
 TEST_F(LeftViewTest, InsertingAndDeletingInAnAlternativeBidKeepModelTotalsAndTreeTogether) {
@@ -525,16 +540,24 @@ TEST_F(OZEntryTest, TheProposalLiesBetweenTheNeighbours) {
     const char16_t* before;
     const char16_t* after;
     const char16_t* proposal;
+    bool numeric = true;
   };
   const ProposalCase cases[] = {
-      {u"0010", u"0030", u"0020"}, {u"10", u"30", u"20"}, {nullptr, u"0010", u"0"},
-      {nullptr, nullptr, u"10"},   {u"0040", nullptr, u"0050"},
+      {u"0010", u"0030", u"0020"}, {u"10", u"30", u"20"},      {nullptr, u"0010", u"0"},
+      {nullptr, nullptr, u"10"},   {u"0040", nullptr, u"0050"}, {u"A1", u"B7", u"A2", false},
+      {u"AB", nullptr, u"AC", false}, {nullptr, u"A1", u"", false},
   };
   for (const ProposalCase& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.proposal));
     TearDown();
     SetUp();
-    EXPECT_EQ(TeilOZ::ProposePart(NewItemBetween(c.before, c.after)), c.proposal);
+    GXML_Object* item = NewItemBetween(c.before, c.after);
+    if (!c.numeric) {
+      // The item level of the breakdown is its third entry.
+      GXML_Object* entry = Root()->Award->BoQ->BoQInfo->BoQBkdn->NextSibling()->NextSibling();
+      static_cast<GXML_BoQBkdn*>(entry)->Num->SetText(u"No");
+    }
+    EXPECT_EQ(TeilOZ::ProposePart(item), c.proposal);
   }
 }
 
