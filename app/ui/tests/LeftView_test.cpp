@@ -450,6 +450,27 @@ TEST_F(LeftViewTest, ACancelledOZEntryRemovesTheNewElementButKeepsTheCounter) {
   EXPECT_NE(static_cast<GXML_BoQCtgy*>(added)->BoQBody, nullptr);
 }
 
+TEST_F(LeftViewTest, AChildItemOfACategoryWithoutBodyMakesBodyAndListWhichStayWhenCancelled) {
+  App().alterBidPermitted = true;
+  App().alterBidChosen = true;
+  auto* body = static_cast<GXML_BoQBody*>(core::Parent(Element(u"C-0201")));
+  GXML_BoQCtgy* category = body->AddBoQCtgy();
+  category->SetAttribute(u"ID", u"C-0202");
+  category->SetAttribute(u"RNoPart", u"02");
+  m_tree->OnInitialUpdate();
+  EXPECT_TRUE(RightClick(u"C-0202").at(cmd::AppendChildItem));
+  AnswerOZ(QString());
+  m_tree->OnAppendChildItem();
+  ASSERT_NE(category->BoQBody, nullptr);
+  ASSERT_NE(category->BoQBody->Itemlist, nullptr);
+  EXPECT_EQ(core::ChildCount(category->BoQBody->Itemlist), 0);
+  EXPECT_TRUE(Node(u"C-0202")->children.empty());
+  AnswerOZ(QStringLiteral("0010"));
+  m_tree->OnAppendChildItem();
+  EXPECT_EQ(ChildLabels(Node(u"C-0202")), QStringList{QStringLiteral("0010[*]")});
+  EXPECT_EQ(SelectedId(), u"TDXID101");
+}
+
 TEST_F(LeftViewTest, AChangedOZMovesTheTreeItemWithItsChildren) {
   // An item to the end of its list.
   Element(u"I-0101-0010")->SetAttribute(u"RNoPart", u"0025");
