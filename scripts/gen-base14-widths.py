@@ -6,10 +6,11 @@ from the Adobe Core14 AFM files that Debian's libpdfbox2-java carries in its jar
     scripts/gen-base14-widths.py --check    exit 1 when the committed header is stale
                                             (exit 77, "skipped", when the jar is missing)
 
-Helvetica and Times: the width of the glyph WinAnsiEncoding (PDF 1.3) puts at each code, the
-space's width at codes 0 to 31 and 350 at the codes WinAnsiEncoding leaves empty. Courier: the same
-rule (every glyph is 600). Symbol and ZapfDingbats: the glyph at each code of the font's own
-encoding, the space's width where there is none.
+Helvetica, Times and Courier: the width of the glyph WinAnsiEncoding (PDF 1.3) puts at each code,
+the space's width at codes 0 to 31, and at the codes WinAnsiEncoding leaves empty the width of the
+bullet Windows shows there (350 in Helvetica and Times; every Courier glyph is 600). Symbol and
+ZapfDingbats: the glyph at each code of the font's own encoding, the space's width where there is
+none.
 """
 import pathlib
 import re
@@ -24,16 +25,15 @@ FONTS = ["Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "H
          "Helvetica-BoldOblique", "Helvetica-Oblique", "Times-Roman", "Times-Bold", "Times-BoldItalic",
          "Times-Italic", "Symbol", "ZapfDingbats"]
 OWN_ENCODING = {"Symbol", "ZapfDingbats"}
-NO_GLYPH_WIDTH = 350
 
 ASCII = ("space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft parenright "
          "asterisk plus comma hyphen period slash zero one two three four five six seven eight nine colon "
          "semicolon less equal greater question at A B C D E F G H I J K L M N O P Q R S T U V W X Y Z "
          "bracketleft backslash bracketright asciicircum underscore grave a b c d e f g h i j k l m n o p q r "
          "s t u v w x y z braceleft bar braceright asciitilde").split()
-HIGH = ("Euro - quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex perthousand Scaron "
-        "guilsinglleft OE - Zcaron - - quoteleft quoteright quotedblleft quotedblright bullet endash emdash "
-        "tilde trademark scaron guilsinglright oe - zcaron Ydieresis space exclamdown cent sterling currency "
+HIGH = ("Euro bullet quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex perthousand Scaron "
+        "guilsinglleft OE bullet Zcaron bullet bullet quoteleft quoteright quotedblleft quotedblright bullet endash emdash "
+        "tilde trademark scaron guilsinglright oe bullet zcaron Ydieresis space exclamdown cent sterling currency "
         "yen brokenbar section dieresis copyright ordfeminine guillemotleft logicalnot hyphen registered "
         "macron degree plusminus twosuperior threesuperior acute mu paragraph periodcentered cedilla "
         "onesuperior ordmasculine guillemotright onequarter onehalf threequarters questiondown Agrave Aacute "
@@ -43,8 +43,7 @@ HIGH = ("Euro - quotesinglbase florin quotedblbase ellipsis dagger daggerdbl cir
         "ae ccedilla egrave eacute ecircumflex edieresis igrave iacute icircumflex idieresis eth ntilde ograve "
         "oacute ocircumflex otilde odieresis divide oslash ugrave uacute ucircumflex udieresis yacute thorn "
         "ydieresis").split()
-# Code 127 has no glyph either.
-WIN_ANSI = [None] * 32 + ASCII + [None] + [None if name == "-" else name for name in HIGH]
+WIN_ANSI = [None] * 32 + ASCII + ["bullet"] + HIGH
 assert len(WIN_ANSI) == 256
 
 ENTRY = re.compile(r"^C\s+(-?\d+)\s*;\s*WX\s+(\d+)\s*;\s*N\s+(\S+)")
@@ -64,7 +63,7 @@ def widths(font, entries):
     space = by_name["space"]
     if font in OWN_ENCODING:
         return [by_code.get(code, space) for code in range(256)]
-    return [space if code < 32 else by_name[name] if name else NO_GLYPH_WIDTH for code, name in enumerate(WIN_ANSI)]
+    return [by_name[name] if name else space for name in WIN_ANSI]
 
 
 def generate():
