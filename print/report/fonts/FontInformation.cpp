@@ -76,6 +76,50 @@ void SaveCharMetrics(CXMLNode* parent, const CFontCharMetricsInfo& info) {
   }
 }
 
+// One value of a "FontInformation" element: its tag and how its text is set on the metrics.
+struct MetricsField {
+  const char16_t* name;
+  void (*set)(CFontMetrics& metrics, const char16_t* text);
+};
+
+// The values before the character metrics, in element order.
+constexpr MetricsField kHeadFields[] = {
+    {u"BaseFont", [](CFontMetrics& m, const char16_t* t) { m.SetBaseFont(t); }},
+    {u"Encoding", [](CFontMetrics& m, const char16_t* t) { m.SetEncoding(t); }},
+    {u"Flags", [](CFontMetrics& m, const char16_t* t) { m.SetFlags(StringToInt(t)); }},
+    {kFontType,
+     [](CFontMetrics& m, const char16_t* t) {
+       // A value no reader produces leaves the type alone instead of naming no type at all.
+       const int type = StringToInt(t);
+       if (type >= CFontMetrics::Type1Font && type <= CFontMetrics::KnownFont)
+         m.SetFontType(static_cast<CFontMetrics::FontType>(type));
+     }},
+    {u"TTName", [](CFontMetrics& m, const char16_t* t) { m.SetTTName(t); }},
+    {u"EncodingScheme", [](CFontMetrics& m, const char16_t* t) { m.SetEncodingScheme(t); }},
+    {u"ItalicAngle", [](CFontMetrics& m, const char16_t* t) { m.SetItalicAngle(StringToFloat(t)); }},
+    {u"IsFixedPitch", [](CFontMetrics& m, const char16_t* t) { m.SetFixedPitch(StringToInt(t) != 0); }},
+    {u"BBoxLLX", [](CFontMetrics& m, const char16_t* t) { m.SetBBoxLLX(StringToFloat(t)); }},
+    {u"BBoxLLY", [](CFontMetrics& m, const char16_t* t) { m.SetBBoxLLY(StringToFloat(t)); }},
+    {u"BBoxURX", [](CFontMetrics& m, const char16_t* t) { m.SetBBoxURX(StringToFloat(t)); }},
+    {u"BBoxURY", [](CFontMetrics& m, const char16_t* t) { m.SetBBoxURY(StringToFloat(t)); }},
+    {u"UnderlinePosition", [](CFontMetrics& m, const char16_t* t) { m.SetUnderlinePosition(StringToInt(t)); }},
+    {u"UnderlineThickness", [](CFontMetrics& m, const char16_t* t) { m.SetUnderlineThickness(StringToInt(t)); }},
+    {u"CapHeight", [](CFontMetrics& m, const char16_t* t) { m.SetCapHeight(StringToInt(t)); }},
+    {u"XHeight", [](CFontMetrics& m, const char16_t* t) { m.SetXHeight(StringToInt(t)); }},
+    {u"Ascender", [](CFontMetrics& m, const char16_t* t) { m.SetAscender(StringToInt(t)); }},
+    {u"Descender", [](CFontMetrics& m, const char16_t* t) { m.SetDescender(StringToInt(t)); }},
+    {u"StdVW", [](CFontMetrics& m, const char16_t* t) { m.SetStemVW(StringToInt(t)); }},
+    {u"StdHW", [](CFontMetrics& m, const char16_t* t) { m.SetStemHW(StringToInt(t)); }},
+};
+
+// The values after the font program, in element order.
+constexpr MetricsField kTailFields[] = {
+    {u"UnicodeFont", [](CFontMetrics& m, const char16_t* t) { m.SetUnicodeFont(StringToInt(t) != 0); }},
+    {u"Bold", [](CFontMetrics& m, const char16_t* t) { m.SetBold(StringToInt(t)); }},
+    {u"Italic", [](CFontMetrics& m, const char16_t* t) { m.SetItalic(StringToBool(t)); }},
+    {u"FontFamilyName", [](CFontMetrics& m, const char16_t* t) { m.SetFontFamilyName(t); }},
+};
+
 [[noreturn]] void Raise(const char16_t* key) { CPFExceptionHandler::GetInstance().ThrowException(key); }
 
 }  // namespace
@@ -142,42 +186,12 @@ bool CFontInformation::Load(CXMLNode* node, CIDManager&) {
     MakeTrueType();
   CFontMetrics& metrics = *m_current;
   RecordWalk walk(node);
-  auto takeInt = [&walk](const char16_t* name, auto set) {
-    if (const char16_t* text = walk.TakeText(name)) set(StringToInt(text));
-  };
-  auto takeFloat = [&walk](const char16_t* name, auto set) {
-    if (const char16_t* text = walk.TakeText(name)) set(StringToFloat(text));
-  };
-  auto takeText = [&walk](const char16_t* name, auto set) {
-    if (const char16_t* text = walk.TakeText(name)) set(text);
-  };
-  takeText(u"BaseFont", [&](const char16_t* v) { metrics.SetBaseFont(v); });
-  takeText(u"Encoding", [&](const char16_t* v) { metrics.SetEncoding(v); });
-  takeInt(u"Flags", [&](int v) { metrics.SetFlags(v); });
-  takeInt(kFontType, [&](int v) {
-    // A value no reader produces leaves the type alone instead of naming no type at all.
-    if (v >= CFontMetrics::Type1Font && v <= CFontMetrics::KnownFont)
-      metrics.SetFontType(static_cast<CFontMetrics::FontType>(v));
-  });
-  takeText(u"TTName", [&](const char16_t* v) { metrics.SetTTName(v); });
-  takeText(u"EncodingScheme", [&](const char16_t* v) { metrics.SetEncodingScheme(v); });
-  takeFloat(u"ItalicAngle", [&](float v) { metrics.SetItalicAngle(v); });
-  takeInt(u"IsFixedPitch", [&](int v) { metrics.SetFixedPitch(v != 0); });
-  takeFloat(u"BBoxLLX", [&](float v) { metrics.SetBBoxLLX(v); });
-  takeFloat(u"BBoxLLY", [&](float v) { metrics.SetBBoxLLY(v); });
-  takeFloat(u"BBoxURX", [&](float v) { metrics.SetBBoxURX(v); });
-  takeFloat(u"BBoxURY", [&](float v) { metrics.SetBBoxURY(v); });
-  takeInt(u"UnderlinePosition", [&](int v) { metrics.SetUnderlinePosition(v); });
-  takeInt(u"UnderlineThickness", [&](int v) { metrics.SetUnderlineThickness(v); });
-  takeInt(u"CapHeight", [&](int v) { metrics.SetCapHeight(v); });
-  takeInt(u"XHeight", [&](int v) { metrics.SetXHeight(v); });
-  takeInt(u"Ascender", [&](int v) { metrics.SetAscender(v); });
-  takeInt(u"Descender", [&](int v) { metrics.SetDescender(v); });
-  takeInt(u"StdVW", [&](int v) { metrics.SetStemVW(v); });
-  takeInt(u"StdHW", [&](int v) { metrics.SetStemHW(v); });
+  for (const MetricsField& field : kHeadFields) {
+    if (const char16_t* text = walk.TakeText(field.name)) field.set(metrics, text);
+  }
   while (CXMLNode* info = walk.Take(u"CharMetricsInfo")) LoadCharMetrics(info, metrics);
-  takeInt(u"FirstChar", [&](int v) { metrics.SetFirstChar(v); });
-  takeInt(u"LastChar", [&](int v) { metrics.SetLastChar(v); });
+  if (const char16_t* text = walk.TakeText(u"FirstChar")) metrics.SetFirstChar(StringToInt(text));
+  if (const char16_t* text = walk.TakeText(u"LastChar")) metrics.SetLastChar(StringToInt(text));
   // Widths beyond the last code are passed over, not written past the table.
   int code = 0;
   while (const char16_t* text = walk.TakeText(u"Widths")) {
@@ -197,10 +211,9 @@ bool CFontInformation::Load(CXMLNode* node, CIDManager&) {
       loaded = true;
     }
   }
-  takeInt(u"UnicodeFont", [&](int v) { metrics.SetUnicodeFont(v != 0); });
-  takeInt(u"Bold", [&](int v) { metrics.SetBold(v); });
-  takeText(u"Italic", [&](const char16_t* v) { metrics.SetItalic(StringToBool(v)); });
-  takeText(u"FontFamilyName", [&](const char16_t* v) { metrics.SetFontFamilyName(v); });
+  for (const MetricsField& field : kTailFields) {
+    if (const char16_t* text = walk.TakeText(field.name)) field.set(metrics, text);
+  }
   TakeProgram(loaded);
   return true;
 }

@@ -211,6 +211,7 @@ void CPostscriptFontMetrics::ReadAFM(const char16_t* path) {
     bytes = ReadAll(m_fileHandle);
   }
   InitFontInformation();
+  SetWinAnsiEncoding();  // the glyph names the widths are looked up by
   SetFontType(Type1Font);
   // A second file read into these metrics describes its own characters only.
   RemoveAllFontCharMetricsInfo();
