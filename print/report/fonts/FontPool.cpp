@@ -73,8 +73,8 @@ CFontPoolEntry::~CFontPoolEntry() = default;
 void CFontPoolEntry::SetFontData(CFontData* data) { m_fontData.reset(data); }
 
 CFontPool& CFontPool::GetInstance() {
-  static CFontPool* pool = new CFontPool;  // NOLINT: lives as long as the process, like its entries
-  return *pool;
+  static CFontPool pool;
+  return pool;
 }
 
 CFontPool::~CFontPool() { DeleteFontPool(); }
