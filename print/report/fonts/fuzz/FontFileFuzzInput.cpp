@@ -31,16 +31,22 @@ class FuzzMetrics : public CPostscriptFontMetrics {
   const CFontData* Program() const { return GetFontDataOfFont(); }
 };
 
-// One file per process, rewritten for every input: the readers take paths only.
+// One file per process, rewritten for every input (the readers take paths only) and removed when
+// the process ends.
+struct InputFilePath {
+  std::string path = (std::filesystem::temp_directory_path() / ("tendiro-font-fuzz-" + std::to_string(::getpid())))
+                         .string();
+  std::u16string wide = platform::FromUtf8(path);
+  ~InputFilePath() { std::remove(path.c_str()); }
+};
+
 const std::u16string& InputFile(const uint8_t* data, std::size_t size) {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("tendiro-font-fuzz-" + std::to_string(::getpid()))).string();
-  static const std::u16string widePath = platform::FromUtf8(path);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  static const InputFilePath input;
+  std::FILE* file = std::fopen(input.path.c_str(), "wb");
   if (!file) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
-  return widePath;
+  return input.wide;
 }
 
 template <class Read>
