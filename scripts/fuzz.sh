@@ -23,7 +23,9 @@ RSS_MB=${FUZZ_RSS_MB:-2048}
 # Only the fuzz targets and the libraries they link are built; optimised, with assertions.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTENDIRO_FUZZ=ON -DTENDIRO_SANITIZE=ON -DTENDIRO_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer
+FONT_FILE_FUZZERS=(print_report_fonts_afm_fuzzer print_report_fonts_pfm_fuzzer print_report_fonts_type1_fuzzer
+                   print_report_fonts_fontinfo_fuzzer print_report_fonts_poolfile_fuzzer)
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer "${FONT_FILE_FUZZERS[@]}"
 
 # name, executable, corpus
 TARGETS=(
@@ -34,6 +36,11 @@ TARGETS=(
   "rtf_text   fuzz/fuzz_rtf_text                 fuzz/corpus/rtf_text"
   "tdx_export fuzz/fuzz_tdx_export               fuzz/corpus/tdx_export"
   "xml_load   print/xml/print_xml_load_fuzzer    print/xml/tests/data/fuzz"
+  "afm        print/report/fonts/print_report_fonts_afm_fuzzer       print/report/fonts/tests/data/fuzz-afm"
+  "pfm        print/report/fonts/print_report_fonts_pfm_fuzzer       print/report/fonts/tests/data/fuzz-pfm"
+  "type1      print/report/fonts/print_report_fonts_type1_fuzzer     print/report/fonts/tests/data/fuzz-type1"
+  "fontinfo   print/report/fonts/print_report_fonts_fontinfo_fuzzer  print/report/fonts/tests/data/fuzz-fontinfo"
+  "poolfile   print/report/fonts/print_report_fonts_poolfile_fuzzer  print/report/fonts/tests/data/fuzz-poolfile"
 )
 
 new_inputs=$(mktemp -d)

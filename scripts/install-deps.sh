@@ -8,7 +8,10 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei libfontconfig-dev libfreetype-dev
           qpdf poppler-utils poppler-data qt6-base-dev desktop-file-utils shared-mime-info xdg-utils
           clang libclang-rt-dev  # clang and libFuzzer: the fuzz targets (scripts/fuzz.sh)
-          libxmlsec1-dev xmlsec1 openssl)  # the signature kit; its tests verify and make certificates
+          libxmlsec1-dev xmlsec1 openssl  # the signature kit; its tests verify and make certificates
+          # Type 1 fonts and t1ascii for the PostScript font readers' tests; the Adobe Core14 AFM
+          # files in pdfbox's jar for the built-in width tables' generator and staleness test.
+          fonts-urw-base35 t1utils libpdfbox2-java)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

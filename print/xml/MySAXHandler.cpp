@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "print/xml/StringConverter.h"
 #include "print/xml/XMLException.h"
@@ -30,6 +31,56 @@ std::u16string LineText(uint64_t line) {
 }
 
 const char16_t* OrEmpty(const XMLCh* text) { return text ? text : u""; }
+
+bool IsXmlSpace(char16_t c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
+
+int Base64Value(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return c - u'A';
+  if (c >= u'a' && c <= u'z') return c - u'a' + 26;
+  if (c >= u'0' && c <= u'9') return c - u'0' + 52;
+  if (c == u'+') return 62;
+  if (c == u'/') return 63;
+  return -1;
+}
+
+// Base64 as RFC 2045 has it in XML: white space anywhere, whole quadruplets, padding only at the end
+// and with the unused bits zero. One pass straight from the text, for the long programs of font
+// pool files; false for anything else, which Xerces-C++ then judges as before.
+bool DecodeBase64(const std::u16string& text, std::vector<unsigned char>& out) {
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  uint32_t quad = 0;
+  int filled = 0;
+  int pads = 0;
+  for (const char16_t c : text) {
+    if (IsXmlSpace(c)) continue;
+    if (c == u'=') {
+      if (filled < 2 || ++pads + filled > 4) return false;
+      continue;
+    }
+    const int value = Base64Value(c);
+    if (value < 0 || pads > 0) return false;
+    quad = quad << 6 | static_cast<uint32_t>(value);
+    if (++filled == 4) {
+      out.push_back(static_cast<unsigned char>(quad >> 16));
+      out.push_back(static_cast<unsigned char>(quad >> 8));
+      out.push_back(static_cast<unsigned char>(quad));
+      quad = 0;
+      filled = 0;
+    }
+  }
+  if (pads == 0) return filled == 0 && !out.empty();
+  if (filled + pads != 4) return false;
+  if (pads == 2) {
+    if ((quad & 0xF) != 0) return false;
+    out.push_back(static_cast<unsigned char>(quad >> 4));
+  } else {
+    if ((quad & 0x3) != 0) return false;
+    out.push_back(static_cast<unsigned char>(quad >> 10));
+    out.push_back(static_cast<unsigned char>(quad >> 2));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -119,6 +170,11 @@ void CMySAXHandler::FlushTextToTree() {
   if (m_pending.empty()) return;
   if (!m_current) {
     ORVOXML_FAIL();
+  } else if (std::vector<unsigned char> decoded;
+             m_bCDATA && DecodeBase64(m_pending, decoded) && decoded.size() <= INT32_MAX) {
+    // The text goes before the node copies the bytes: a long program is then held twice at most.
+    std::u16string().swap(m_pending);
+    m_current->CreateBinChild()->SetData(decoded.data(), static_cast<int32_t>(decoded.size()));
   } else if (m_bCDATA) {
     XMLSize_t length = 0;
     XMLByte* bytes = xc::Base64::decodeToXMLByte(m_pending.c_str(), &length, xc::XMLPlatformUtils::fgMemoryManager,

@@ -234,6 +234,7 @@ class ORVOREPORT_API CFontMetrics {
   // The AFM record lists; the metrics own what is added (null is ignored). An index outside the
   // list gives null.
   void AddFontCharMetricsInfo(CFontCharMetricsInfo* record);
+  void RemoveAllFontCharMetricsInfo() { m_charMetrics.clear(); }
   int GetFontCharMetricsCount() const { return static_cast<int>(m_charMetrics.size()); }
   CFontCharMetricsInfo* GetFontCharMetricsAt(int index) const;
   void AddFontTrackKerningData(CFontTrackKerningData* record);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <xercesc/util/Base64.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,34 @@ TEST(XMLLoadTree, BuildsTheTreeFromTheParsersEvents) {
   for (const auto& c : cases) {
     const auto document = LoadTree(c.xml, c.qualified);
     EXPECT_EQ(Dump(document->GetRoot()), c.tree) << c.xml;
+  }
+}
+
+// CDATA becomes a binary child exactly when Xerces-C++ decodes it as RFC 2045 Base64, with the same
+// bytes; the loader's own one-pass decoder must never differ.
+TEST(XMLLoadTree, CdataIsBinaryExactlyWhenXercesDecodesIt) {
+  namespace xc = XERCES_CPP_NAMESPACE;
+  CXMLManager::GetInstance();  // the Xerces-C++ platform
+  const std::string texts[] = {"AAEC",  "AAE=",     "AA==",   "AB==",     "AAF=",      " A A\nE C\t", "AAECAAEC",
+                               "AAEC=", "A===",     "====",   "AAE",      "AA=A",      "=AAE",        "AAEC AA==",
+                               "AA==AAEC", "AAE-",  "/+9z", "AAEC\n\n", "", " ", "AAEC==", "AAE==", "AA="};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::u16string wide = test::Utf16(text);
+    XMLSize_t length = 0;
+    XMLByte* bytes = xc::Base64::decodeToXMLByte(wide.c_str(), &length, xc::XMLPlatformUtils::fgMemoryManager,
+                                                 xc::Base64::Conf_RFC2045);
+    const bool binary = bytes && length > 0;
+    const std::string expected = binary ? std::string(reinterpret_cast<const char*>(bytes), length) : "";
+    if (bytes) xc::XMLPlatformUtils::fgMemoryManager->deallocate(bytes);
+    const test::DocumentPtr document = LoadTree("<d><![CDATA[" + text + "]]></d>");
+    const CXMLNode* child = document->GetRoot()->GetFirstChild();
+    ASSERT_EQ(child && child->GetNodeType() == CXMLNode::BINARY_NODE, binary);
+    if (!binary) continue;
+    const unsigned char* data = nullptr;
+    int32_t count = 0;
+    static_cast<const CXMLBinNode*>(child)->GetData(data, count);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count)), expected);
   }
 }
 

@@ -8,7 +8,9 @@
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/fonts/Encodings.h"
 #include "print/report/fonts/FontData.h"
+#include "print/report/fonts/FontInformation.h"
 #include "print/report/fonts/FontMetrics.h"
+#include "print/report/fonts/GlobalFontHandler.h"
 
 namespace {
 
@@ -28,6 +30,14 @@ TEST(FontsSharedLibrary, ABufferReadOutsideItsBytesRaisesAFrameworkException) {
   CFontData data;
   EXPECT_THROW(data.GetUShort(), CPFReportDocumentException);
   CPFExceptionHandler::GetInstance().Reset();
+}
+
+TEST(FontsSharedLibrary, AHandlerWithItsBuiltInFonts) {
+  CGlobalFontHandler handler;
+  const CFontInformation* helvetica = handler.GetFonts()->FindFont(u"Helvetica", 400, false);
+  ASSERT_NE(helvetica, nullptr);
+  EXPECT_EQ(helvetica->GetFontMetrics()->GetWidthAt('A'), 667);
+  EXPECT_EQ(handler.GetFonts()->GetFontCount(), 25);
 }
 
 }  // namespace
