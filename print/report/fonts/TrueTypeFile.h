@@ -115,6 +115,14 @@ class ORVOREPORT_API CTrueTypeCMap4 {
   // GetGlyphIndex with the segment search starting at `segment`, which is left at the segment
   // found: ascending codes take one pass over the segments.
   uint16_t GetGlyphIndexFrom(uint16_t code, int& segment) const;
+  // After GetGlyphIndexFrom(code, segment): the last code of the run from `code` that every later
+  // ascending call answers with glyph 0 without moving on (the gap before the segment, or all codes
+  // past the last one); below `code` when `code` lies in the segment.
+  int GapEndFrom(uint16_t code, int segment) const {
+    if (segment >= SegmentCount()) return 0xFFFF;
+    if (code >= startCode[segment]) return code - 1;
+    return startCode[segment] - 1 < endCode[segment] ? startCode[segment] - 1 : endCode[segment];
+  }
 };
 
 // Inline: a reader asks it for every code of the font in turn.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -345,6 +346,11 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
       widthGlyph = glyph;
     }
     SetWidthAt(at, width);
+    if (unicode && glyph == 0) {
+      // Most Unicode codes lie between the segments: their run takes glyph 0's width at once.
+      const int gapEnd = std::min(last, cmap.GapEndFrom(code, segment));
+      for (; c < gapEnd; ++c) SetWidthAt(c + 1, width);
+    }
     if (glyph != 0) AddUnicodeToGlyphIndex(static_cast<uint16_t>(at), static_cast<uint16_t>(glyph));
   }
   SetFlags(flags);
