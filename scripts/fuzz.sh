@@ -23,7 +23,7 @@ RSS_MB=${FUZZ_RSS_MB:-2048}
 # Only the fuzz targets and the libraries they link are built; optimised, with assertions.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTENDIRO_FUZZ=ON -DTENDIRO_SANITIZE=ON -DTENDIRO_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer
 
 # name, executable, corpus
 TARGETS=(
@@ -34,6 +34,7 @@ TARGETS=(
   "rtf_text   fuzz/fuzz_rtf_text                 fuzz/corpus/rtf_text"
   "tdx_export fuzz/fuzz_tdx_export               fuzz/corpus/tdx_export"
   "xml_load   print/xml/print_xml_load_fuzzer    print/xml/tests/data/fuzz"
+  "report_rtf print/report/rtf/print_report_rtf_fuzzer print/report/rtf/tests/data"
 )
 
 new_inputs=$(mktemp -d)

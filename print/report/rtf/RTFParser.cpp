@@ -862,8 +862,12 @@ int CRTFParser::EndGroupAction(RDS rds) {
       if (m_levelBeingDefined) {
         m_levelBeingDefined->SetCharProps(m_charProps);
         m_levelBeingDefined->SetParProps(m_parProps);
-        if (m_listBeingDefined) m_listBeingDefined->AddListLevelEntry(m_levelBeingDefined.release());
-        m_levelBeingDefined.reset();
+        if (m_listBeingDefined &&
+            !m_listBeingDefined->GetListLevelEntryAt(CRTFListTableEntry::kMaxLevels - 1)) {
+          m_listBeingDefined->AddListLevelEntry(m_levelBeingDefined.release());
+        } else {
+          m_discardedLevels.push_back(std::move(m_levelBeingDefined));
+        }
       }
       m_currentListLevel = nullptr;
       break;
@@ -937,6 +941,7 @@ int CRTFParser::ChangeDest(IDEST idest) {
     case idestListTable: m_rds = rdsListTable; return 0;
     case idestListLevel:
       m_rds = rdsListLevel;
+      if (m_levelBeingDefined) m_discardedLevels.push_back(std::move(m_levelBeingDefined));
       m_levelBeingDefined = std::make_unique<CRTFListLevelEntry>();
       m_currentListLevel = m_levelBeingDefined.get();
       return 0;

@@ -146,6 +146,9 @@ class ORVOREPORT_API CRTFParser {
   std::unique_ptr<CRTFListTableEntry> m_listBeingDefined;
   std::unique_ptr<CRTFListTableEntry> m_overrideBeingDefined;
   std::unique_ptr<CRTFListLevelEntry> m_levelBeingDefined;
+  // Levels defined but not taken by a list (no list, a tenth level, a level begun again before it
+  // ended): a saved state may still point to one, so they live as long as the reader.
+  std::vector<std::unique_ptr<CRTFListLevelEntry>> m_discardedLevels;
   CPictureConvertHandler* m_pictureHandler;
   bool m_pictureTaken = false;
   bool m_inShapePicture = false;

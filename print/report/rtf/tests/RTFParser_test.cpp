@@ -75,6 +75,9 @@ const RunCase kRunCases[] = {
     {"BinTakesRawBytes", "{\\rtf1 \\bin3 {}\\x}", 0, "{}\\x"},
     {"BinHugeCountClamped", "{\\rtf1 \\bin99999999999999 ab", 3, ""},
     {"ZeroByteEnds", std::string("{\\rtf1 a}\0}", 11), 0, "a"},
+    // Found by the fuzzer: a level begun again frees the first while a saved state still points to
+    // it, and the run after the group reads it (AddressSanitizer).
+    {"LevelBegunAgainInAGroup", "{\\r\n{\\listlevel\\l25\n{\\fonttbl{}\n{\\listlevel\\lme:}\n\\par \\h", 3, "{P}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfRuns, ::testing::ValuesIn(kRunCases),
