@@ -3,7 +3,8 @@
 // times of each size to its half (2, 10 and 20 MB), which a linear reader keeps near 2.
 //
 // Run the Release build: build-rel/bench/print_report_rtf_bench.
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -44,11 +45,18 @@ std::string Generate(std::size_t bytes) {
   return rtf + "}";
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::string& rtf, Counting& handler) {
   CRTFParser parser(reinterpret_cast<const unsigned char*>(rtf.data()), static_cast<int>(rtf.size()), &handler, nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  // The thread's CPU time: on a machine shared with other work the wall clock also counts their turns.
+  const double start = ThreadSeconds();
   const int result = parser.RtfParse();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   if (result != 0) std::printf("result %d\n", result);
   return seconds;
 }
@@ -62,7 +70,7 @@ int main() {
     const std::string rtf = Generate(mb << 20);
     double best = 1e9;
     Counting handler;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       Counting counting;
       const double s = Seconds(rtf, counting);
       if (s < best) best = s;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>  // kept for the files that take it from here
 #include <memory>
 #include <string>
 #include <utility>
