@@ -33,7 +33,8 @@ Bytes FileBytes(const char* path) {
 }
 
 // `prepare` runs before each timed run, outside the time.
-double MedianMs(const std::function<void()>& operation, int runs = 7, const std::function<void()>& prepare = {}) {
+// 21 runs: the median stays steady on a machine shared with other work.
+double MedianMs(const std::function<void()>& operation, int runs = 21, const std::function<void()>& prepare = {}) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     if (prepare) prepare();
@@ -96,7 +97,7 @@ int main() {
     // The read itself, on bytes already in the metrics (a pooled font), as FreeType's memory face
     // reads bytes it is lent.
     std::unique_ptr<CTrueTypeFontMetrics> metrics;
-    const double readMs = MedianMs([&] { ReadPooled(face.name, *metrics); }, 7, [&] {
+    const double readMs = MedianMs([&] { ReadPooled(face.name, *metrics); }, 21, [&] {
       metrics = std::make_unique<CTrueTypeFontMetrics>();
       Pool(face.bytes, *metrics);
     });
@@ -124,7 +125,7 @@ int main() {
     const int glyphs = metrics.GetUsedGlyphsCount();
     char label[64];
     std::snprintf(label, sizeof label, "subset of %d shown glyphs", glyphs);
-    std::printf("%-34s %10.2f %10.1f %10d\n", label, ms, peak, metrics.GetFontData()->GetLength());
+    std::printf("%-34s %10.3f %10.1f %10d\n", label, ms, peak, metrics.GetFontData()->GetLength());
     msPerGlyph[index++] = ms / glyphs;
   }
   std::printf("\nms per glyph of the subset builds (100, 1,000, all): %.5f %.5f %.5f\n", msPerGlyph[0], msPerGlyph[1],

@@ -1,10 +1,12 @@
 // The RTF reader on generated texts of 1, 5 and 20 MB (nested groups, a table, a list, \' and \u
 // escapes, a picture) through a counting handler: MB per second, peak memory, and the ratio of the
-// times of 20 MB and 5 MB, which a linear reader keeps near 4.
+// times of each size to its half (2, 10 and 20 MB), which a linear reader keeps near 2.
 //
 // Run the Release build: build-rel/bench/print_report_rtf_bench.
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "bench/BenchMemory.h"
@@ -43,11 +45,18 @@ std::string Generate(std::size_t bytes) {
   return rtf + "}";
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::string& rtf, Counting& handler) {
   CRTFParser parser(reinterpret_cast<const unsigned char*>(rtf.data()), static_cast<int>(rtf.size()), &handler, nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  // The thread's CPU time: on a machine shared with other work the wall clock also counts their turns.
+  const double start = ThreadSeconds();
   const int result = parser.RtfParse();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   if (result != 0) std::printf("result %d\n", result);
   return seconds;
 }
@@ -55,12 +64,13 @@ double Seconds(const std::string& rtf, Counting& handler) {
 }  // namespace
 
 int main() {
-  double fiveSeconds = 0;
-  for (std::size_t mb : {1u, 5u, 20u}) {
+  // 2 and 10 MB as well, for the ratio of each size to its half.
+  std::map<std::size_t, double> secondsOf;
+  for (std::size_t mb : {1u, 2u, 5u, 10u, 20u}) {
     const std::string rtf = Generate(mb << 20);
     double best = 1e9;
     Counting handler;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       Counting counting;
       const double s = Seconds(rtf, counting);
       if (s < best) best = s;
@@ -70,10 +80,12 @@ int main() {
       Counting counting;
       Seconds(rtf, counting);
     });
-    std::printf("%2zu MB: %7.1f MB/s, %zu runs, peak %.1f MiB above the text\n", mb,
+    secondsOf[mb] = best;
+    std::printf("%2zu MB: %7.1f MB/s, %zu runs, peak %.1f MiB above the text", mb,
                 static_cast<double>(rtf.size()) / (1 << 20) / best, handler.runs, peak);
-    if (mb == 5) fiveSeconds = best;
-    if (mb == 20) std::printf("t(20 MB) / t(5 MB) = %.2f (linear: 4)\n", best / fiveSeconds);
+    if (mb % 2 == 0 && secondsOf.count(mb / 2)) std::printf(", t(%zu MB) / t(%zu MB) = %.2f", mb, mb / 2, best / secondsOf[mb / 2]);
+    std::printf("\n");
   }
+  std::printf("t(20 MB) / t(5 MB) = %.2f (linear: 4)\n", secondsOf[20] / secondsOf[5]);
   return 0;
 }

@@ -202,13 +202,15 @@ int CFontData::Log2(int n) {
 
 uint32_t CFontData::GetLongCheckSum(int offset, int count) const {
   CheckHeld(offset, count);
+  const unsigned char* at = m_data + offset;
   uint32_t sum = 0;
-  for (int i = 0; i < count; i += 4) {
-    uint32_t word = 0;
-    for (int k = 0; k < 4; ++k) word = word << 8 | (i + k < count ? m_data[offset + i + k] : 0u);
-    sum += word;
-  }
-  return sum;
+  int i = 0;
+  for (; i + 4 <= count; i += 4, at += 4)
+    sum += uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+  // The last partial word, padded with zeros.
+  uint32_t word = 0;
+  for (int k = 0; k < 4; ++k) word = word << 8 | (i + k < count ? at[k] : 0u);
+  return i < count ? sum + word : sum;
 }
 
 void CFontData::CreateCheckSumAdjustment(int offset) {

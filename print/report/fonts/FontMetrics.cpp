@@ -35,8 +35,8 @@ CFontMetrics::CFontMetrics() : m_widths(kCodeCount, 0) {
   m_ownedFontData = std::make_unique<CFontData>();
   m_fontData = m_ownedFontData.get();
   for (uint16_t glyph = 0; glyph < 3; ++glyph) {
-    m_usedGlyphs[glyph] = glyph;
-    m_subsetGlyphs[glyph] = glyph;
+    m_usedGlyphs.Insert(glyph, glyph);
+    m_subsetGlyphs.Insert(glyph, glyph);
   }
   SetWinAnsiEncoding();
 }
@@ -59,13 +59,11 @@ int CFontMetrics::EffectiveCode(int code) const {
   return m_symbolFont && code < kSymbolCodeBase ? code + kSymbolCodeBase : code;
 }
 
-void CFontMetrics::SetWidthAt(int code, uint16_t width) {
-  if (code >= 0 && code < kCodeCount) m_widths[code] = width;
-}
-
 uint16_t CFontMetrics::GetWidthAt(int code) const {
   if (code < 0 || code >= kCodeCount) return 0;
-  return m_widths[EffectiveCode(code)];
+  // A symbol font's shift takes codes from 0x1000 past the table.
+  const int effective = EffectiveCode(code);
+  return effective < kCodeCount ? m_widths[effective] : 0;
 }
 
 CFontData* CFontMetrics::GetFontData() const {
@@ -188,20 +186,14 @@ const char16_t* CFontMetrics::GetLocalizedFontNameAt(int index) const {
   return index >= 0 && index < GetLocalizedFontNameCount() ? m_localizedNames[index].c_str() : u"";
 }
 
-void CFontMetrics::AddUnicodeToGlyphIndex(uint16_t code, uint16_t glyph) { m_codeToGlyph.emplace(code, glyph); }
+void CFontMetrics::AddUnicodeToGlyphIndex(uint16_t code, uint16_t glyph) { m_codeToGlyph.Insert(code, glyph); }
 
 bool CFontMetrics::FindGlyphIndex(uint16_t code, uint16_t& glyph) const {
-  const auto found = m_codeToGlyph.find(static_cast<uint16_t>(EffectiveCode(code)));
-  if (found == m_codeToGlyph.end()) return false;
-  glyph = found->second;
-  return true;
+  return m_codeToGlyph.Find(static_cast<uint16_t>(EffectiveCode(code)), glyph);
 }
 
 bool CFontMetrics::FindUsedGlyphIndex(uint16_t glyph, uint16_t& subsetGlyph) const {
-  const auto found = m_usedGlyphs.find(glyph);
-  if (found == m_usedGlyphs.end()) return false;
-  subsetGlyph = found->second;
-  return true;
+  return m_usedGlyphs.Find(glyph, subsetGlyph);
 }
 
 uint16_t CFontMetrics::MapChar(uint16_t code) {
@@ -215,22 +207,22 @@ uint16_t CFontMetrics::MapChar(uint16_t code) {
     // Subset numbers are 16-bit; a font that uses up all of them shows the rest as glyph 0.
     if (m_highestSubsetGlyph + 1 >= kCodeCount) return 0;
     subsetGlyph = static_cast<uint16_t>(++m_highestSubsetGlyph);
-    m_usedGlyphs[glyph] = subsetGlyph;
+    m_usedGlyphs.Insert(glyph, subsetGlyph);
   }
   // A component glyph shown later gets its width entry too.
-  m_subsetGlyphs.emplace(subsetGlyph, glyph);
+  m_subsetGlyphs.Insert(subsetGlyph, glyph);
   if (m_nextSubsetGlyph <= subsetGlyph) m_nextSubsetGlyph = subsetGlyph + 1;
   return subsetGlyph;
 }
 
 int CFontMetrics::GetWidthOfUsedGlyph(uint16_t subsetGlyph) const {
   const CTrueTypeFile* file = GetTTFile();
-  const auto found = m_subsetGlyphs.find(subsetGlyph);
-  if (!file || !file->hmtx || found == m_subsetGlyphs.end() || found->second >= file->hmtx->glyphs.size() ||
+  uint16_t glyph = 0;
+  if (!file || !file->hmtx || !m_subsetGlyphs.Find(subsetGlyph, glyph) || glyph >= file->hmtx->glyphs.size() ||
       m_unitsPerEm == 0)
     return 0;
   // Cut like the widths the layout measures with, so that the viewer advances text as measured.
-  return file->hmtx->glyphs[found->second].advanceWidth * 1000 / m_unitsPerEm;
+  return file->hmtx->glyphs[glyph].advanceWidth * 1000 / m_unitsPerEm;
 }
 
 void CFontMetrics::ConvertAllCodesToGlyphIDs(unsigned char* buffer, int length) const {

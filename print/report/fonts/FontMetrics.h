@@ -13,12 +13,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <map>  // kept for the files that take it from here
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/report/ReportExport.h"
+#include "print/report/fonts/GlyphIndexMap.h"
 
 class CFontData;
 class CTrueTypeFile;
@@ -197,7 +199,10 @@ class ORVOREPORT_API CFontMetrics {
   void SetFontEmbedding(FontEmbedding embedding);
   FontEmbedding GetFontEmbedding() const { return m_fontEmbedding; }
 
-  void SetWidthAt(int code, uint16_t width);
+  // Inline: a reader sets the width of every code of the font.
+  void SetWidthAt(int code, uint16_t width) {
+    if (code >= 0 && code < kCodeCount) m_widths[code] = width;
+  }
   // For a symbol font a code below 0xF000 is looked up at code + 0xF000.
   uint16_t GetWidthAt(int code) const;
 
@@ -308,8 +313,9 @@ class ORVOREPORT_API CFontMetrics {
   // While the subset builder runs: the checksum fields of the nine table-directory entries, the
   // head table's checkSumAdjustment and the start of the loca table.
   std::array<int, 11> m_subsetPositions{};
-  // Position in the font program to the 16-bit value it held before the subset builder rewrote it.
-  std::map<int, uint16_t> m_remapUndo;
+  // Positions in the font program with the 16-bit values they held before the subset builder
+  // rewrote them, in the order rewritten.
+  std::vector<std::pair<int, uint16_t>> m_remapUndo;
   std::unique_ptr<CFontData> m_subsetFontData;
 
  private:
@@ -350,9 +356,9 @@ class ORVOREPORT_API CFontMetrics {
   std::array<std::u16string, kSingleByteCodes> m_charNames;
   bool m_unicodeFont = false;
   CharColl m_charColl = GB1;
-  std::map<uint16_t, uint16_t> m_codeToGlyph;
-  std::map<uint16_t, uint16_t> m_usedGlyphs;    // font glyph to subset number
-  std::map<uint16_t, uint16_t> m_subsetGlyphs;  // subset number to font glyph
+  CGlyphIndexMap m_codeToGlyph;
+  CGlyphIndexMap m_usedGlyphs;    // font glyph to subset number
+  CGlyphIndexMap m_subsetGlyphs;  // subset number to font glyph
   int m_nextSubsetGlyph = 3;
   int m_highestSubsetGlyph = 2;  // the highest number in the used-glyph map
   FontEmbedding m_fontEmbedding = EmbedWhole;

@@ -20,6 +20,19 @@ void SeekTo(CFontData& data, uint64_t offset) {
   data.Seek(static_cast<int>(offset));
 }
 
+// The `count` bytes from `offset`, which must lie inside the data: tables read in bulk take their
+// values straight from the bytes instead of one checked read per value.
+const unsigned char* HeldBytes(const CFontData& data, uint64_t offset, uint64_t count) {
+  Require(offset, count, static_cast<uint64_t>(data.GetLength()));
+  return data.GetData() + offset;
+}
+
+uint16_t U16(const unsigned char* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+
+uint32_t U32(const unsigned char* at) {
+  return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
+
 std::vector<uint16_t> ReadUShorts(CFontData& data, int count) {
   std::vector<uint16_t> values(static_cast<std::size_t>(count));
   for (uint16_t& value : values) value = data.GetUShort();
@@ -198,20 +211,6 @@ uint16_t CTrueTypeCMap4::GetGlyphIndex(uint16_t code) const {
   return GetGlyphIndexFrom(code, segment);
 }
 
-uint16_t CTrueTypeCMap4::GetGlyphIndexFrom(uint16_t code, int& segment) const {
-  const int segCount = SegmentCount();
-  if (segment < 0) segment = 0;
-  while (segment < segCount && endCode[segment] < code) ++segment;
-  // A code above every segment has no glyph.
-  if (segment >= segCount || code < startCode[segment]) return 0;
-  if (idRangeOffset[segment] == 0) return static_cast<uint16_t>(code + idDelta[segment]);
-  const int64_t index =
-      int64_t{idRangeOffset[segment] / 2} + (code - startCode[segment]) - (segCount - segment);
-  if (index < 0 || index >= static_cast<int64_t>(glyphIdArray.size())) return 0;
-  const uint16_t glyph = glyphIdArray[static_cast<std::size_t>(index)];
-  return glyph == 0 ? 0 : static_cast<uint16_t>(glyph + idDelta[segment]);
-}
-
 uint16_t CTrueTypeCMap4::GetFirstCode() const { return startCode.empty() ? 0 : startCode.front(); }
 
 uint16_t CTrueTypeCMap4::GetLastCode() const { return endCode.size() < 2 ? 0 : endCode[endCode.size() - 2]; }
@@ -270,37 +269,41 @@ void CTrueTypeTabCMap::Read(CFontData& data, uint32_t offset, uint32_t length) {
 void CTrueTypeTabHMtx::Read(CFontData& data, uint32_t offset, uint32_t length, uint16_t numberOfHMetrics,
                             uint16_t numGlyphs) {
   if (numberOfHMetrics == 0 || numberOfHMetrics > numGlyphs) Incorrect();
-  Require(offset, uint64_t{numberOfHMetrics} * 4 + static_cast<uint64_t>(numGlyphs - numberOfHMetrics) * 2,
-          uint64_t{offset} + length);
+  const uint64_t size = uint64_t{numberOfHMetrics} * 4 + static_cast<uint64_t>(numGlyphs - numberOfHMetrics) * 2;
+  Require(offset, size, uint64_t{offset} + length);
+  const unsigned char* at = HeldBytes(data, static_cast<uint64_t>(data.Tell()), size);
   glyphs.resize(numGlyphs);
-  for (int i = 0; i < numGlyphs; ++i) {
-    if (i < numberOfHMetrics) {
-      glyphs[i].advanceWidth = data.GetUShort();
-    } else {
-      glyphs[i].advanceWidth = glyphs[numberOfHMetrics - 1].advanceWidth;
-    }
-    glyphs[i].leftSideBearing = data.GetShort();
+  for (int i = 0; i < numberOfHMetrics; ++i, at += 4) {
+    glyphs[i].advanceWidth = U16(at);
+    glyphs[i].leftSideBearing = static_cast<int16_t>(U16(at + 2));
   }
+  // The glyphs after the last full record share its advance and carry only their side bearing.
+  for (int i = numberOfHMetrics; i < numGlyphs; ++i, at += 2) {
+    glyphs[i].advanceWidth = glyphs[numberOfHMetrics - 1].advanceWidth;
+    glyphs[i].leftSideBearing = static_cast<int16_t>(U16(at));
+  }
+  data.Skip(static_cast<int>(size));
 }
 
 void CTrueTypeTabLoca::Read(CFontData& data, uint32_t offset, uint32_t length, bool longFormat,
                             CTrueTypeTabHMtx& hmtx, uint32_t glyfLength) {
   const std::size_t count = hmtx.glyphs.size();
-  Require(offset, (count + 1) * (longFormat ? 4 : 2), uint64_t{offset} + length);
-  auto next = [&]() -> uint32_t {
-    const uint32_t value = longFormat ? data.GetUInt() : uint32_t{data.GetUShort()} * 2;
-    if (value > glyfLength) Incorrect();
-    return value;
+  const uint64_t size = (count + 1) * (longFormat ? 4 : 2);
+  Require(offset, size, uint64_t{offset} + length);
+  const unsigned char* at = HeldBytes(data, static_cast<uint64_t>(data.Tell()), size);
+  auto value = [&](std::size_t i) -> uint32_t {
+    return longFormat ? U32(at + 4 * i) : uint32_t{U16(at + 2 * i)} * 2;
   };
   uint32_t previous = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    hmtx.glyphs[i].glyfOffset = next();
+  for (std::size_t i = 0; i <= count; ++i) {
+    const uint32_t current = value(i);
     // A glyph ending before it starts would give a negative length.
-    if (i > 0 && hmtx.glyphs[i].glyfOffset < previous) Incorrect();
-    previous = hmtx.glyphs[i].glyfOffset;
+    if (current > glyfLength || current < previous) Incorrect();
+    if (i < count) hmtx.glyphs[i].glyfOffset = current;
+    previous = current;
   }
-  finalOffset = next();
-  if (finalOffset < previous) Incorrect();
+  finalOffset = previous;
+  data.Skip(static_cast<int>(size));
 }
 
 CTrueTypeFile::~CTrueTypeFile() = default;
@@ -347,11 +350,14 @@ bool CTrueTypeFile::ComponentPositions(const CFontData& data, uint16_t glyph, st
   uint32_t start = 0, length = 0;
   if (!GlyphSpan(glyph, start, length)) return false;
   const uint64_t end = uint64_t{start} + length;
+  // Every record is read within the glyph, and the glyph within the data.
+  if (end > static_cast<uint64_t>(data.GetLength())) return false;
+  const unsigned char* bytes = data.GetData();
   uint64_t at = uint64_t{start} + 10;
   uint16_t flags = 0;
   do {
     if (at + 4 > end) return false;
-    flags = data.GetUShortAtPos(static_cast<int>(at));
+    flags = U16(bytes + at);
     positions.push_back(static_cast<int>(at + 2));
     at += 4;
     at += (flags & 0x0001) ? 4 : 2;  // ARG_1_AND_2_ARE_WORDS
@@ -364,12 +370,24 @@ bool CTrueTypeFile::ComponentPositions(const CFontData& data, uint16_t glyph, st
 }
 
 void CTrueTypeFile::CheckComposites(const CFontData& data) const {
+  if (!hasGlyf || !hmtx || !loca) return;
+  const std::vector<CTrueTypeGlyphEntry>& glyphs = hmtx->glyphs;
+  const std::size_t count = glyphs.size();
+  // The loca values ascend and lie inside glyf, and glyf inside the data (both checked on reading):
+  // every glyph's bytes are held. Only the sign of each contour count is read, one cache line per
+  // glyph spread over the whole table, so the lines a few glyphs ahead are requested early.
+  const unsigned char* glyf = data.GetData() + glyfOffset;
+  constexpr std::size_t kAhead = 16;
   std::vector<int> positions;
-  for (std::size_t glyph = 0; glyph < hmtx->glyphs.size(); ++glyph) {
-    if (!IsComposite(data, static_cast<uint16_t>(glyph))) continue;
+  for (std::size_t glyph = 0; glyph < count; ++glyph) {
+    if (glyph + kAhead < count) __builtin_prefetch(glyf + glyphs[glyph + kAhead].glyfOffset);
+    const uint32_t offset = glyphs[glyph].glyfOffset;
+    const uint32_t end = glyph + 1 < count ? glyphs[glyph + 1].glyfOffset : loca->finalOffset;
+    // An empty glyph has no header; a negative contour count (top bit set) marks a composite.
+    if (end - offset < 10 || glyf[offset] < 0x80) continue;
     if (!ComponentPositions(data, static_cast<uint16_t>(glyph), positions)) Incorrect();
     for (int position : positions) {
-      if (data.GetUShortAtPos(position) >= hmtx->glyphs.size()) Incorrect();
+      if (U16(data.GetData() + position) >= count) Incorrect();
     }
   }
 }

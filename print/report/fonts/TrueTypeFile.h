@@ -115,7 +115,30 @@ class ORVOREPORT_API CTrueTypeCMap4 {
   // GetGlyphIndex with the segment search starting at `segment`, which is left at the segment
   // found: ascending codes take one pass over the segments.
   uint16_t GetGlyphIndexFrom(uint16_t code, int& segment) const;
+  // After GetGlyphIndexFrom(code, segment): the last code of the run from `code` that every later
+  // ascending call answers with glyph 0 without moving on (the gap before the segment, or all codes
+  // past the last one); below `code` when `code` lies in the segment.
+  int GapEndFrom(uint16_t code, int segment) const {
+    if (segment >= SegmentCount()) return 0xFFFF;
+    if (code >= startCode[segment]) return code - 1;
+    return startCode[segment] - 1 < endCode[segment] ? startCode[segment] - 1 : endCode[segment];
+  }
 };
+
+// Inline: a reader asks it for every code of the font in turn.
+inline uint16_t CTrueTypeCMap4::GetGlyphIndexFrom(uint16_t code, int& segment) const {
+  const int segCount = SegmentCount();
+  if (segment < 0) segment = 0;
+  while (segment < segCount && endCode[segment] < code) ++segment;
+  // A code above every segment has no glyph.
+  if (segment >= segCount || code < startCode[segment]) return 0;
+  if (idRangeOffset[segment] == 0) return static_cast<uint16_t>(code + idDelta[segment]);
+  const int64_t index =
+      int64_t{idRangeOffset[segment] / 2} + (code - startCode[segment]) - (segCount - segment);
+  if (index < 0 || index >= static_cast<int64_t>(glyphIdArray.size())) return 0;
+  const uint16_t glyph = glyphIdArray[static_cast<std::size_t>(index)];
+  return glyph == 0 ? 0 : static_cast<uint16_t>(glyph + idDelta[segment]);
+}
 
 // The Macintosh subtable (format 0 or 6): read and kept.
 struct ORVOREPORT_API CTrueTypeCMap0_6 {

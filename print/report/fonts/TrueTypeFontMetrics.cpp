@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -325,6 +326,9 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
   const int glyphCount = static_cast<int>(file.hmtx->glyphs.size());
   const uint16_t unitsPerEm = file.head->unitsPerEm;
   int segment = 0;  // Unicode codes ascend: the segment search goes on where it stopped
+  // Runs of codes share a glyph (glyph 0 between the segments): one division per run.
+  int widthGlyph = -1;
+  uint16_t width = 0;
   for (int c = first; c <= last; ++c) {
     uint16_t code = static_cast<uint16_t>(c);
     int glyph = 0;
@@ -337,7 +341,16 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
     if (glyph >= glyphCount) glyph = glyphCount - 1;
     // A symbol font read single-byte keeps its codes where its widths and glyphs are looked up.
     const int at = !unicode && symbolic ? kSymbolCodeBase + c : c;
-    SetWidthAt(at, static_cast<uint16_t>(file.hmtx->glyphs[glyph].advanceWidth * 1000 / unitsPerEm));
+    if (glyph != widthGlyph) {
+      width = static_cast<uint16_t>(file.hmtx->glyphs[glyph].advanceWidth * 1000 / unitsPerEm);
+      widthGlyph = glyph;
+    }
+    SetWidthAt(at, width);
+    if (unicode && glyph == 0) {
+      // Most Unicode codes lie between the segments: their run takes glyph 0's width at once.
+      const int gapEnd = std::min(last, cmap.GapEndFrom(code, segment));
+      for (; c < gapEnd; ++c) SetWidthAt(c + 1, width);
+    }
     if (glyph != 0) AddUnicodeToGlyphIndex(static_cast<uint16_t>(at), static_cast<uint16_t>(glyph));
   }
   SetFlags(flags);

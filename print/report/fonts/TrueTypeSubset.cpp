@@ -2,7 +2,6 @@
 // document used, numbered as MapChar numbered them, with composite glyphs pointing at the subset
 // numbers of their components.
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "print/report/fonts/FontData.h"
@@ -65,34 +64,33 @@ void CFontMetrics::ScanGlyphs(CFontData& source, [[maybe_unused]] const CTrueTyp
   const CTrueTypeFile& file = *GetTTFile();
   // Numbers continue above every number handed out, also after an earlier build.
   int next = m_highestSubsetGlyph + 1;
-  std::set<uint16_t> composites;
+  std::vector<uint16_t> composites;
   // Each pass looks only at the glyphs the previous pass added: the components of the others are
   // in the map already, so the numbering is that of full passes, at the cost of one look per glyph.
+  // A component joins the map as soon as it is found, which also keeps it from being found twice.
   std::vector<uint16_t> toScan;
-  for (const auto& [glyph, subsetGlyph] : m_usedGlyphs) toScan.push_back(glyph);
+  m_usedGlyphs.ForEach([&](uint16_t glyph, uint16_t) { toScan.push_back(glyph); });
+  std::vector<uint16_t> found;
   std::vector<uint16_t> included;
   while (!toScan.empty()) {
-    std::vector<std::pair<uint16_t, uint16_t>> found;
-    std::set<uint16_t> foundGlyphs;
     for (uint16_t glyph : toScan) {
       if (!file.IsComposite(source, glyph)) continue;
-      composites.insert(glyph);
+      composites.push_back(glyph);
       GetIncludedGlyphs(source, glyfEntry, hmtx, glyph, included);
       for (std::size_t i = 1; i < included.size(); ++i) {
         const uint16_t component = included[i];
-        if (m_usedGlyphs.count(component) || foundGlyphs.count(component) || next >= kCodeCount) continue;
-        foundGlyphs.insert(component);
-        found.emplace_back(component, static_cast<uint16_t>(next++));
+        if (next >= kCodeCount || !m_usedGlyphs.Insert(component, static_cast<uint16_t>(next))) continue;
+        // Kept at once: a scan stopped by a damaged glyph leaves no number to be handed out twice.
+        m_highestSubsetGlyph = next++;
+        found.push_back(component);
       }
     }
-    toScan.clear();
-    for (const auto& [glyph, subsetGlyph] : found) {
-      m_usedGlyphs[glyph] = subsetGlyph;
-      toScan.push_back(glyph);
-    }
+    toScan.swap(found);
+    found.clear();
     std::sort(toScan.begin(), toScan.end());
   }
-  m_highestSubsetGlyph = next - 1;
+  // Every glyph is scanned once: the composites are distinct.
+  std::sort(composites.begin(), composites.end());
   for (uint16_t glyph : composites) RemapComposite(source, glyfEntry, hmtx, glyph);
 }
 
@@ -114,13 +112,15 @@ void CFontMetrics::RemapComposite(CFontData& source, [[maybe_unused]] const CTru
     const uint16_t component = source.GetUShortAtPos(position);
     uint16_t subsetGlyph = 0;
     if (!FindUsedGlyphIndex(component, subsetGlyph)) return;
-    m_remapUndo.emplace(position, component);
+    m_remapUndo.emplace_back(position, component);
     source.WriteUShortAtPos(position, subsetGlyph);
   }
 }
 
 void CFontMetrics::ResetMapIndex(CFontData& source) {
-  for (const auto& [position, value] : m_remapUndo) source.WriteUShortAtPos(position, value);
+  // Backwards: a position rewritten twice gets the value it held first.
+  for (auto undo = m_remapUndo.rbegin(); undo != m_remapUndo.rend(); ++undo)
+    source.WriteUShortAtPos(undo->first, undo->second);
   m_remapUndo.clear();
 }
 
@@ -184,16 +184,16 @@ void CFontMetrics::CreateHmtx([[maybe_unused]] CFontData& source, [[maybe_unused
   const int start = static_cast<int>(subset.Tell());
   const int count = m_highestSubsetGlyph + 1;
   std::vector<unsigned char> table(static_cast<std::size_t>(count) * 4, 0);
-  for (const auto& [glyph, subsetGlyph] : m_usedGlyphs) {
+  m_usedGlyphs.ForEach([&](uint16_t glyph, uint16_t subsetGlyph) {
     // Glyphs 1 and 2 of a font with fewer glyphs stay empty.
-    if (glyph >= hmtx.glyphs.size()) continue;
+    if (glyph >= hmtx.glyphs.size()) return;
     const CTrueTypeGlyphEntry& metrics = hmtx.glyphs[glyph];
     unsigned char* at = table.data() + 4 * subsetGlyph;
     at[0] = static_cast<unsigned char>(metrics.advanceWidth >> 8);
     at[1] = static_cast<unsigned char>(metrics.advanceWidth);
     at[2] = static_cast<unsigned char>(static_cast<uint16_t>(metrics.leftSideBearing) >> 8);
     at[3] = static_cast<unsigned char>(metrics.leftSideBearing);
-  }
+  });
   subset.WriteBytes(table.data(), static_cast<int>(table.size()));
   FinishEntry(subset, m_subsetPositions[Hmtx], start, static_cast<int>(table.size()));
 }
@@ -240,7 +240,7 @@ void CFontMetrics::CreateGlyf(CFontData& source, [[maybe_unused]] const CTrueTyp
   const int glyfStart = static_cast<int>(subset.Tell());
   const int count = m_highestSubsetGlyph + 1;
   std::vector<uint16_t> fontGlyphs(static_cast<std::size_t>(count), 0);
-  for (const auto& [glyph, subsetGlyph] : m_usedGlyphs) fontGlyphs[subsetGlyph] = glyph;
+  m_usedGlyphs.ForEach([&](uint16_t glyph, uint16_t subsetGlyph) { fontGlyphs[subsetGlyph] = glyph; });
   const int locaStart = m_subsetPositions[kLocaSlot];
   int largestEnd = 0;
   for (int s = 0; s < count; ++s) {

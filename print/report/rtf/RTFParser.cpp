@@ -417,6 +417,10 @@ int CRTFParser::ParseSpecialProperty(IPROP prop, int value) {
     case ipropPard:
       if (InTable()) return 0;
       m_parProps = CParagraphProperties();
+      // List membership is a paragraph property too: a paragraph after a list is none of it.
+      m_currentList = nullptr;
+      m_currentListLevel = nullptr;
+      m_paragraphLevel = -1;
       if (m_saved) {
         m_saved->parProps.leftIndent = 0;
         m_saved->parProps.rightIndent = 0;
@@ -431,12 +435,28 @@ int CRTFParser::ParseSpecialProperty(IPROP prop, int value) {
       m_secProps = CSectionProperties();
       return 0;
     case ipropPar:
+      // A list text whose paragraph named no list is not carried into the next one.
+      m_listTextPending = false;
+      m_pendingListText.clear();
       if (InTable()) return PrintChar(10);
       ContextHasChanged(true, false, false);
       return 0;
     case ipropU: {
       const int ec = PrintUnicodeChar(static_cast<char16_t>(value < 0 ? value + 65536 : value));
       if (ec) return ec;
+      // The fallback for readers without Unicode: '?' or ';', or the \uc count (1 when none is set)
+      // of \'hh escapes, which Word and LibreOffice write after every character their code page
+      // holds ("\u223\'df").
+      auto escapeFollows = [this] {
+        return m_end - m_pos >= 4 && m_pos[0] == '\\' && m_pos[1] == '\'' && IsHexDigit(m_pos[2]) &&
+               IsHexDigit(m_pos[3]);
+      };
+      if (escapeFollows()) {
+        for (int escapes = m_charProps.unicodeFallbackCount > 0 ? m_charProps.unicodeFallbackCount : 1;
+             escapes > 0 && escapeFollows(); --escapes)
+          m_pos += 4;
+        return 0;
+      }
       for (;;) {
         const unsigned char ch = GetChar();
         if (ch != '?' && ch != ';') {
@@ -646,6 +666,23 @@ void CRTFParser::EndOverrideTable() {
   }
 }
 
+void CRTFParser::StoreListText(CRTFListLevelEntry& level, std::u16string text, const CFontProperties& font) {
+  level.SetFontListText(font);
+  const unsigned char follow = level.GetLevelfollow();
+  if (!text.empty() && follow == 0 && text.back() != u'\t') text.push_back(u'\t');
+  if (!text.empty() && follow == 1 && text.back() != u' ') text.push_back(u' ');
+  level.SetListText(text.c_str());
+}
+
+void CRTFParser::SetCurrentListLevel(int index) {
+  m_currentListLevel = m_currentList->GetListLevelEntryAt(index);
+  if (m_currentListLevel && m_listTextPending) {
+    StoreListText(*m_currentListLevel, m_pendingListText, m_pendingListTextFont);
+    m_listTextPending = false;
+    m_pendingListText.clear();
+  }
+}
+
 int CRTFParser::ListProperty(IPROP prop, int value) {
   const unsigned char low = static_cast<unsigned char>(value & 0xFF);
   if (m_rds == rdsListTable || m_rds == rdsListLevel) {
@@ -698,12 +735,15 @@ int CRTFParser::ListProperty(IPROP prop, int value) {
       const auto over = m_overrideByLs.find(value);
       if (over == m_overrideByLs.end()) return 0;
       const auto list = m_listById.find(over->second->GetListId());
-      if (list != m_listById.end()) m_currentList = list->second;
+      if (list == m_listById.end()) return 0;
+      m_currentList = list->second;
+      SetCurrentListLevel(m_paragraphLevel >= 0 ? m_paragraphLevel : 0);
       return 0;
     }
     if (prop == ipropIlvl) {
-      if (m_currentList && value >= 0 && value < CRTFListTableEntry::kMaxLevels) {
-        m_currentListLevel = m_currentList->GetListLevelEntryAt(value);
+      if (value >= 0 && value < CRTFListTableEntry::kMaxLevels) {
+        m_paragraphLevel = value;
+        if (m_currentList) SetCurrentListLevel(value);
       }
       return 0;
     }
@@ -742,7 +782,9 @@ int CRTFParser::PopRtfState() {
     const int ec = EndGroupAction(m_rds);
     if (ec) return ec;
   }
-  const bool tableEnds = InTable() && !m_saved->parProps.inTable;
+  // The text's outermost group ends every table: LibreOffice writes the paragraphs after a table with
+  // \pard alone, which keeps them in it, and without an end their text would never be reported.
+  const bool tableEnds = InTable() && (!m_saved->parProps.inTable || !m_saved->link);
   CRTFState* state = m_saved;
   m_charProps = state->charProps;
   m_parProps = state->parProps;
@@ -820,8 +862,12 @@ int CRTFParser::EndGroupAction(RDS rds) {
       if (m_levelBeingDefined) {
         m_levelBeingDefined->SetCharProps(m_charProps);
         m_levelBeingDefined->SetParProps(m_parProps);
-        if (m_listBeingDefined) m_listBeingDefined->AddListLevelEntry(m_levelBeingDefined.release());
-        m_levelBeingDefined.reset();
+        if (m_listBeingDefined &&
+            !m_listBeingDefined->GetListLevelEntryAt(CRTFListTableEntry::kMaxLevels - 1)) {
+          m_listBeingDefined->AddListLevelEntry(m_levelBeingDefined.release());
+        } else {
+          m_discardedLevels.push_back(std::move(m_levelBeingDefined));
+        }
       }
       m_currentListLevel = nullptr;
       break;
@@ -842,12 +888,11 @@ int CRTFParser::EndGroupAction(RDS rds) {
       break;
     case rdsListText:
       if (m_currentListLevel) {
-        m_currentListLevel->SetFontListText(m_fontProps);
-        std::u16string text = m_nameText;
-        const unsigned char follow = m_currentListLevel->GetLevelfollow();
-        if (!text.empty() && follow == 0 && text.back() != u'\t') text.push_back(u'\t');
-        if (!text.empty() && follow == 1 && text.back() != u' ') text.push_back(u' ');
-        m_currentListLevel->SetListText(text.c_str());
+        StoreListText(*m_currentListLevel, m_nameText, m_fontProps);
+      } else {
+        m_listTextPending = true;
+        m_pendingListText = m_nameText;
+        m_pendingListTextFont = m_fontProps;
       }
       m_nameText.clear();
       break;
@@ -896,6 +941,7 @@ int CRTFParser::ChangeDest(IDEST idest) {
     case idestListTable: m_rds = rdsListTable; return 0;
     case idestListLevel:
       m_rds = rdsListLevel;
+      if (m_levelBeingDefined) m_discardedLevels.push_back(std::move(m_levelBeingDefined));
       m_levelBeingDefined = std::make_unique<CRTFListLevelEntry>();
       m_currentListLevel = m_levelBeingDefined.get();
       return 0;

@@ -82,6 +82,9 @@ class ORVOREPORT_API CRTFParser {
   int HexEscape(unsigned char byte);
   int TableProperty(IPROP prop, int value);
   int ListProperty(IPROP prop, int value);
+  // Makes level `index` of the current list the current level and gives it a pending list text.
+  void SetCurrentListLevel(int index);
+  static void StoreListText(CRTFListLevelEntry& level, std::u16string text, const CFontProperties& font);
   void NewRow();
   void NewCell();
   void EndListTable();
@@ -131,10 +134,21 @@ class ORVOREPORT_API CRTFParser {
   std::map<int, CRTFListTableEntry*> m_listById;
   CRTFListTableEntry* m_currentList = nullptr;
   CRTFListLevelEntry* m_currentListLevel = nullptr;
+  // The paragraph's \ilvl, -1 until one is given since the last \pard: writers put it before or
+  // after \ls, and a paragraph with \ls alone is on level 0.
+  int m_paragraphLevel = -1;
+  // A {\listtext} group that ended before its paragraph named its list (word processors write it
+  // first): its text and font go to the level the paragraph's \ls and \ilvl then name.
+  bool m_listTextPending = false;
+  std::u16string m_pendingListText;
+  CFontProperties m_pendingListTextFont;
   // Entries being defined and not yet in a table; freed by the destructor after an error.
   std::unique_ptr<CRTFListTableEntry> m_listBeingDefined;
   std::unique_ptr<CRTFListTableEntry> m_overrideBeingDefined;
   std::unique_ptr<CRTFListLevelEntry> m_levelBeingDefined;
+  // Levels defined but not taken by a list (no list, a tenth level, a level begun again before it
+  // ended): a saved state may still point to one, so they live as long as the reader.
+  std::vector<std::unique_ptr<CRTFListLevelEntry>> m_discardedLevels;
   CPictureConvertHandler* m_pictureHandler;
   bool m_pictureTaken = false;
   bool m_inShapePicture = false;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/report/fonts/EncodingTables.h"
 #include "print/report/fonts/Encodings.h"
 #include "print/report/fonts/FontData.h"
+#include "print/report/fonts/GlyphIndexMap.h"
 #include "print/report/fonts/tests/FontTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
@@ -138,6 +141,8 @@ TEST(FontMetrics, ASymbolFontFindsSingleByteCodesInItsPrivateRange) {
   EXPECT_EQ(metrics.GetWidthAt(0x41), 611);
   EXPECT_EQ(metrics.GetWidthAt(0xF041), 611);
   EXPECT_EQ(metrics.GetWidthAt(0x42), 0);
+  EXPECT_EQ(metrics.GetWidthAt(0x1000), 0);  // shifted past the table
+  EXPECT_EQ(metrics.GetWidthAt(0xEFFF), 0);
   EXPECT_TRUE(metrics.FindGlyphIndex(0x41, glyph));
   EXPECT_EQ(glyph, 36);
 }
@@ -167,6 +172,45 @@ TEST(FontMetrics, ConvertsDesignUnitsRoundingHalvesAwayFromZero) {
     metrics.SetUnitsPerEm(c.unitsPerEm);
     EXPECT_EQ(metrics.ConvertTTToPDF(c.value), c.result) << c.value << " of " << c.unitsPerEm;
   }
+}
+
+// The code-to-glyph table answers as a map of codes would: a code mapped to glyph 0 is found, a
+// repeated code keeps its first glyph, the ends of the code range and the bit-word edges hold.
+TEST(FontMetrics, TheCodeToGlyphTableAnswersLikeAMap) {
+  CFontMetrics metrics;
+  uint16_t glyph = 7;
+  EXPECT_FALSE(metrics.FindGlyphIndex(0, glyph));  // nothing mapped yet
+  EXPECT_EQ(glyph, 7);
+  const std::pair<uint16_t, uint16_t> added[] = {{0, 0},      {63, 5},   {64, 6},     {65, 0xFFFF}, {0xFFFF, 12},
+                                                 {0xFFFE, 0}, {63, 99},  {0xFFFF, 1}, {127, 3},     {128, 4}};
+  std::map<uint16_t, uint16_t> expected;
+  for (const auto& [code, target] : added) {
+    metrics.AddUnicodeToGlyphIndex(code, target);
+    expected.emplace(code, target);
+  }
+  for (int code = 0; code < CFontMetrics::kCodeCount; ++code) {
+    glyph = 7;
+    const auto found = expected.find(static_cast<uint16_t>(code));
+    ASSERT_EQ(metrics.FindGlyphIndex(static_cast<uint16_t>(code), glyph), found != expected.end()) << code;
+    EXPECT_EQ(glyph, found != expected.end() ? found->second : 7) << code;
+  }
+}
+
+// The paged map visits its entries in ascending key order across pages and bit words, and a key
+// inserted twice keeps its first value.
+TEST(GlyphIndexMap, InsertsOnceAndVisitsInKeyOrder) {
+  CGlyphIndexMap map;
+  const std::pair<uint16_t, uint16_t> added[] = {{0xFFFF, 1}, {256, 2}, {0, 3},   {255, 4},
+                                                 {64, 0},     {63, 5},  {256, 9}, {0x8000, 6}};
+  std::map<uint16_t, uint16_t> expected;
+  for (const auto& [key, value] : added) EXPECT_EQ(map.Insert(key, value), expected.emplace(key, value).second) << key;
+  std::vector<std::pair<uint16_t, uint16_t>> visited;
+  map.ForEach([&](uint16_t key, uint16_t value) { visited.emplace_back(key, value); });
+  const std::vector<std::pair<uint16_t, uint16_t>> inOrder(expected.begin(), expected.end());
+  EXPECT_EQ(visited, inOrder);
+  EXPECT_TRUE(map.Contains(64));
+  EXPECT_FALSE(map.Contains(65));
+  EXPECT_FALSE(map.Contains(0x7FFF));
 }
 
 TEST(FontMetrics, MapsCharactersToSubsetGlyphsInTheOrderOfFirstUse) {

@@ -44,6 +44,14 @@ const RunCase kRunCases[] = {
     {"EscapedSymbols", "{\\rtf1 \\{\\}\\\\}", 0, "{}\\"},
     {"UnicodeEuro", "{\\rtf1 \\u8364?}", 0, "<20AC>"},
     {"UnicodeNegative", "{\\rtf1 \\u-4064?}", 0, "<F020>"},
+    // The fallback after \u may be an escape, as word processors write it: one per \uc (1 unset).
+    {"UnicodeEscapeFallback", "{\\rtf1 Ma\\u223\\'dfnahme}", 0, "Ma<00DF>nahme"},
+    {"UnicodeTwoEscapeFallback", "{\\rtf1 \\uc2\\u21834\\'b0\\'a1\\'e4}", 0, "<554A><00E4>"},
+    {"UnicodeQuestionThenEscape", "{\\rtf1 \\u8364?\\'e4}", 0, "<20AC><00E4>"},
+    {"UnicodeEscapeThenEscape", "{\\rtf1 \\u8364\\'80\\'e4}", 0, "<20AC><00E4>"},
+    // The text's end ends a table that \pard did not leave, with the text that followed it.
+    {"TableEndsWithTheText", "{\\rtf1 \\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard after\\par}", 0,
+     "A|after<000A>{T}"},
     {"HexLatin", "{\\rtf1 \\'e8}", 0, "<00E8>"},
     {"UnknownSkippedWithStar", "{\\rtf1 {\\*\\unknownword text}}", 0, ""},
     {"UnknownReported", "{\\rtf1 {\\unknownword text}}", 0, "text"},
@@ -67,6 +75,9 @@ const RunCase kRunCases[] = {
     {"BinTakesRawBytes", "{\\rtf1 \\bin3 {}\\x}", 0, "{}\\x"},
     {"BinHugeCountClamped", "{\\rtf1 \\bin99999999999999 ab", 3, ""},
     {"ZeroByteEnds", std::string("{\\rtf1 a}\0}", 11), 0, "a"},
+    // Found by the fuzzer: a level begun again frees the first while a saved state still points to
+    // it, and the run after the group reads it (AddressSanitizer).
+    {"LevelBegunAgainInAGroup", "{\\r\n{\\listlevel\\l25\n{\\fonttbl{}\n{\\listlevel\\lme:}\n\\par \\h", 3, "{P}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfRuns, ::testing::ValuesIn(kRunCases),

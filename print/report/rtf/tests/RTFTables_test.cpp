@@ -141,6 +141,48 @@ TEST(RtfList, DefinitionsLevelsAndParagraphs) {
   EXPECT_EQ(handler.runs[5].listLevel, nullptr);
 }
 
+// Word processors write a paragraph's {\\listtext} before its \\ls and \\ilvl, and \\ilvl before \\ls;
+// \\pard ends the list membership, and \\ls alone is level 0.
+TEST(RtfList, WordProcessorOrder) {
+  const std::string rtf = std::string(kLists) +
+                          "\\pard{\\listtext\\pard\\plain 1.\\tab}\\ilvl1\\ls1 first\\par"
+                          "\\pard{\\listtext\\pard\\plain 2.\\tab}\\ilvl1\\ls1 second\\par"
+                          "\\pard plain\\par"
+                          "\\pard{\\listtext\\pard\\plain 1.\\tab}\\ilvl1\\ls1 again\\par"
+                          "\\pard\\ls2 simple\\par"
+                          "{\\listtext\\pard\\plain 9.\\tab}\\pard unlisted\\par"
+                          "\\pard\\ls1 zero\\par}";
+  RecordingHandler handler;
+  test::Reader reader(rtf, handler);
+  ASSERT_EQ(reader.parser().RtfParse(), 0);
+  struct Paragraph {
+    std::u16string text;
+    int listId;  // -1 without list
+    int level;
+    std::u16string listText;
+  };
+  const std::vector<Paragraph> expected = {
+      {u"first", 100, 1, u"1.\t"}, {u"second", 100, 1, u"2.\t"}, {u"plain", -1, -1, u""},
+      {u"again", 100, 1, u"1.\t"}, {u"simple", 200, 0, u""},       {u"unlisted", -1, -1, u""},
+      {u"zero", 100, 0, u""},
+  };
+  std::vector<Paragraph> actual;
+  for (const test::Run& run : handler.runs) {
+    if (run.text.empty()) continue;
+    int level = -1;
+    for (int i = 0; run.list && i < CRTFListTableEntry::kMaxLevels; ++i)
+      if (run.list->GetListLevelEntryAt(i) == run.listLevel && run.listLevel) level = i;
+    actual.push_back({run.text, run.list ? run.list->GetListId() : -1, level, run.listText});
+  }
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].text, expected[i].text) << i;
+    EXPECT_EQ(actual[i].listId, expected[i].listId) << i;
+    EXPECT_EQ(actual[i].level, expected[i].level) << i;
+    EXPECT_EQ(actual[i].listText, expected[i].listText) << i;
+  }
+}
+
 TEST(RtfList, TenthLevelIsDropped) {
   std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listhybrid";
   for (int i = 0; i < 12; ++i) rtf += "{\\listlevel\\levelstartat" + std::to_string(i) + "}";

@@ -21,6 +21,7 @@ void RecordingHandler::NewContext(const char16_t* text, const CContextChangedOpt
   }
   run.list = options->list;
   run.listLevel = options->listLevel;
+  if (options->listLevel) run.listText = options->listLevel->GetListText();
   const CDocumentProperties& doc = options->state->docProps;
   run.cellIndex = doc.currentCellIndex;
   run.rowIndex = doc.currentRowIndex;

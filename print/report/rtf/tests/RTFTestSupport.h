@@ -21,6 +21,7 @@ struct Run {
   bool hasPicture = false;
   const CRTFListTableEntry* list = nullptr;
   const CRTFListLevelEntry* listLevel = nullptr;
+  std::u16string listText;  // the level's list text when the run was reported
   int cellIndex = -1;
   int rowIndex = -1;
   int rowCount = 0;
