@@ -365,6 +365,20 @@ int GXML_Reader::PushBack(int ch) {
 
 // ---------------------------------------------------------------- tokens
 
+namespace {
+constexpr std::array<bool, 128> StopsAt(std::u16string_view chars) {
+  std::array<bool, 128> stop{};
+  for (char16_t c : chars) stop[c] = true;
+  return stop;
+}
+// What ends a run of text: its end, and the CR that the text drops. In a tag: what changes the
+// state of the tag's reading, outside a value and inside each kind of quotes.
+constexpr std::array<bool, 128> kTextStops = StopsAt(u"<\r");
+constexpr std::array<bool, 128> kTagStops = StopsAt(u">\"'=\r");
+constexpr std::array<bool, 128> kDoubleQuotedStops = StopsAt(u"\"\r");
+constexpr std::array<bool, 128> kSingleQuotedStops = StopsAt(u"'\r");
+}  // namespace
+
 bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
   out.clear();
   facts = TextFacts{};
@@ -377,17 +391,11 @@ bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
       Unread(u);
       return true;
     }
-    if (c != u'\r') {
-      if (c > u' ') {
-        facts.visible = true;
-        if (c == u'&') facts.decode = true;
-        if (c >= 0x80) facts.ascii = false;
-      } else if (c != u' ' && c != u'\t' && c != u'\n') {
-        facts.visible = facts.decode = true;
-      }
-      out += static_cast<char16_t>(c);
-    }
-    TakeTextRun(out, facts);
+    const std::size_t at = out.size();
+    if (c != u'\r') out += static_cast<char16_t>(c);  // a CR is dropped
+    // The run behind it comes straight from the input, up to the next CR or markup.
+    TakeRun(out, kTextStops, out.max_size());
+    NoteText(facts, std::u16string_view(out).substr(at));
   }
 }
 
@@ -429,25 +437,9 @@ std::size_t GXML_Reader::TakeRun(std::u16string& out, const std::array<bool, 128
   return n;
 }
 
-namespace {
-constexpr std::array<bool, 128> StopsAt(std::u16string_view chars) {
-  std::array<bool, 128> stop{};
-  for (char16_t c : chars) stop[c] = true;
-  return stop;
-}
-// What ends a run of text: its end, and the CR that the text drops. In a tag: what changes the
-// state of the tag's reading, outside a value and inside each kind of quotes.
-constexpr std::array<bool, 128> kTextStops = StopsAt(u"<\r");
-constexpr std::array<bool, 128> kTagStops = StopsAt(u">\"'=\r");
-constexpr std::array<bool, 128> kDoubleQuotedStops = StopsAt(u"\"\r");
-constexpr std::array<bool, 128> kSingleQuotedStops = StopsAt(u"'\r");
-}  // namespace
 
-void GXML_Reader::TakeTextRun(std::u16string& out, TextFacts& facts) {
-  const std::size_t at = out.size();
-  if (TakeRun(out, kTextStops, out.max_size()) == 0) return;
-  for (std::size_t k = at; k < out.size(); ++k) {
-    const char16_t c = out[k];
+void GXML_Reader::NoteText(TextFacts& facts, std::u16string_view taken) {
+  for (const char16_t c : taken) {
     if (c > u' ') {
       facts.visible = true;
       if (c == u'&') facts.decode = true;

@@ -155,8 +155,8 @@ class GXML_Reader {
   // `stop` marks (indexed by ASCII code) and at most `limit` of them, appended to `out`, with
   // lines and columns counted as NextUnit counts them. Answers how many were taken.
   std::size_t TakeRun(std::u16string& out, const std::array<bool, 128>& stop, std::size_t limit);
-  // Behind a unit that ReadText took: the run that follows, taken as ReadText takes it.
-  void TakeTextRun(std::u16string& out, TextFacts& facts);
+  // What the characters ReadText took tell of the text.
+  static void NoteText(TextFacts& facts, std::u16string_view taken);
   int ReadMarkup(std::u16string& out, Unit& start);
   int ReadTag(std::u16string& out);
   int ReadSection(std::u16string& out, int kind);
