@@ -3,7 +3,9 @@
 // empty handler, the floor of any XML read. Reports the time of each, the ratio ours/Xerces, the
 // ratio of each size's time to that of half its size (2N/N), the peak heap of each read and our
 // heap per byte of file. The aims are at most 2x the bare parse and a time linear in the size
-// (2N/N at most 2.3).
+// (2N/N at most 2.3). Each round reads our way and the Xerces way back to back, in alternating
+// order, and the guards take the median of the rounds' ratios: a change of the machine's load
+// between two runs, or one slow run, does not pass for a cost.
 //
 // Run the Release build: build-rel/bench/gaeb_xml_read_bench. A table follows the benchmarks.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -91,7 +94,7 @@ const Tender& TenderOf(int items) {
 }
 
 struct Figures {
-  double seconds = 1e30;  // best of the iterations
+  std::vector<double> rounds;  // seconds of each round, in order
   long long peak = 0;
 };
 std::map<int, Figures>& Ours() {
@@ -103,78 +106,97 @@ std::map<int, Figures>& Theirs() {
   return f;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The median over rounds of a[r] / b[r], for the rounds both have.
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < a.size() && r < b.size(); ++r)
+    if (b[r] > 0) ratios.push_back(a[r] / b[r]);
+  return Median(ratios);
+}
+
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // ---------------------------------------------------------------- benchmarks
 
-void BM_GxmlRead(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const Tender& tender = TenderOf(items);
+// One read of our own: the parse and the whole tree.
+double ReadOurs(const Tender& tender, Figures& figures) {
   const std::u16string path = platform::FromUtf8(tender.path);
-  Figures& figures = Ours()[items];
-  for (auto _ : state) {
-    auto root = std::make_unique<GXML_GAEB>();
-    PeakHeap heap;
-    SamplingProgress progress(heap);
-    heap.Start();
-    root->progress = &progress;
-    const auto start = Clock::now();
-    const bool ok = root->ReadFile(path.c_str(), u"");
-    const double seconds = Since(start);
-    heap.Sample();
-    state.SetIterationTime(seconds);
-    if (!ok || root->GetMessages()) state.SkipWithError("the tender did not read cleanly");
-    figures.seconds = std::min(figures.seconds, seconds);
-    figures.peak = std::max(figures.peak, heap.Bytes());
-    root.reset();  // not timed: the read is what is measured
-  }
-  state.SetBytesProcessed(state.iterations() * tender.bytes);
-  state.counters["peak_heap_MB"] = static_cast<double>(figures.peak) / 1e6;
-  state.counters["heap_per_file_byte"] =
-      static_cast<double>(figures.peak) / static_cast<double>(tender.bytes);
+  auto root = std::make_unique<GXML_GAEB>();
+  PeakHeap heap;
+  SamplingProgress progress(heap);
+  heap.Start();
+  root->progress = &progress;
+  const auto start = Clock::now();
+  const bool ok = root->ReadFile(path.c_str(), u"");
+  const double seconds = Since(start);
+  heap.Sample();
+  figures.peak = std::max(figures.peak, heap.Bytes());
+  if (!ok || root->GetMessages()) return -1;
+  root.reset();  // not timed: the read is what is measured
+  return seconds;
 }
-BENCHMARK(BM_GxmlRead)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
-void BM_XercesSax(benchmark::State& state) {
+// One bare SAX parse of the same file.
+double ReadXerces(const Tender& tender, Figures& figures) {
+  PeakHeap heap;
+  heap.Start();
+  std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader());
+  parser->setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+  parser->setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+  EmptyHandler handler(heap);
+  parser->setContentHandler(&handler);
+  parser->setErrorHandler(&handler);
+  const auto start = Clock::now();
+  parser->parse(tender.path.c_str());
+  const double seconds = Since(start);
+  heap.Sample();
+  figures.peak = std::max(figures.peak, heap.Bytes());
+  return handler.elements == 0 ? -1 : seconds;
+}
+
+// Both reads of one size per round, the order alternating from round to round.
+void BM_ReadPair(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const Tender& tender = TenderOf(items);
-  Figures& figures = Theirs()[items];
+  Figures& ours = Ours()[items];
+  Figures& theirs = Theirs()[items];
+  int round = 0;
   for (auto _ : state) {
-    PeakHeap heap;
-    heap.Start();
-    std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader());
-    parser->setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
-    parser->setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
-    EmptyHandler handler(heap);
-    parser->setContentHandler(&handler);
-    parser->setErrorHandler(&handler);
-    const auto start = Clock::now();
-    parser->parse(tender.path.c_str());
-    const double seconds = Since(start);
-    heap.Sample();
-    state.SetIterationTime(seconds);
-    if (handler.elements == 0) state.SkipWithError("Xerces read nothing");
-    figures.seconds = std::min(figures.seconds, seconds);
-    figures.peak = std::max(figures.peak, heap.Bytes());
+    double seconds[2] = {0, 0};
+    for (int step = 0; step < 2; ++step) {
+      const int k = (round + step) % 2;  // 0: ours, 1: Xerces
+      seconds[k] = k == 0 ? ReadOurs(tender, ours) : ReadXerces(tender, theirs);
+    }
+    if (seconds[0] < 0) state.SkipWithError("the tender did not read cleanly");
+    if (seconds[1] < 0) state.SkipWithError("Xerces read nothing");
+    ours.rounds.push_back(seconds[0]);
+    theirs.rounds.push_back(seconds[1]);
+    state.SetIterationTime(seconds[0]);
+    ++round;
   }
   state.SetBytesProcessed(state.iterations() * tender.bytes);
-  state.counters["peak_heap_MB"] = static_cast<double>(figures.peak) / 1e6;
+  state.counters["ours_ms"] = Median(ours.rounds) * 1e3;
+  state.counters["xerces_ms"] = Median(theirs.rounds) * 1e3;
+  state.counters["ours/xerces"] = MedianRatio(ours.rounds, theirs.rounds);
+  state.counters["peak_heap_MB"] = static_cast<double>(ours.peak) / 1e6;
+  state.counters["heap_per_file_byte"] =
+      static_cast<double>(ours.peak) / static_cast<double>(tender.bytes);
 }
-BENCHMARK(BM_XercesSax)
+BENCHMARK(BM_ReadPair)
     ->Arg(12500)
     ->Arg(25000)
     ->Arg(50000)
     ->Arg(100000)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -197,28 +219,30 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\n%8s %12s %10s %10s %8s %8s %12s %10s %12s\n", "items", "file MB", "ours ms",
-              "Xerces ms", "ratio", "2N/N", "ours MB/s", "heap MB", "heap/byte");
+  std::printf("\n%8s %12s %10s %10s %8s %8s %12s %10s %12s  (medians of paired rounds)\n",
+              "items", "file MB", "ours ms", "Xerces ms", "ratio", "2N/N", "ours MB/s", "heap MB",
+              "heap/byte");
   bool withinAim = true;
   for (int items : kSizes) {
     const auto ours = Ours().find(items), theirs = Theirs().find(items);
     if (ours == Ours().end() || theirs == Theirs().end()) continue;
     const double bytes = static_cast<double>(TenderOf(items).bytes);
-    const double ratio = ours->second.seconds / theirs->second.seconds;
+    const double ourSeconds = Median(ours->second.rounds);
+    const double ratio = MedianRatio(ours->second.rounds, theirs->second.rounds);
     withinAim = withinAim && ratio <= 2.0;
-    // Our time against that of half the size, when that was measured.
+    // Our time against that of half the size, round by round, when that was measured.
     const auto half = Ours().find(items / 2);
     std::string growth = "-";
     if (items % 2 == 0 && half != Ours().end()) {
-      const double twice = ours->second.seconds / half->second.seconds;
+      const double twice = MedianRatio(ours->second.rounds, half->second.rounds);
       withinAim = withinAim && twice <= kLinearBound;
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", twice);
       growth = text;
     }
     std::printf("%8d %12.2f %10.1f %10.1f %8.2f %8s %12.1f %10.1f %12.2f\n", items, bytes / 1e6,
-                ours->second.seconds * 1e3, theirs->second.seconds * 1e3, ratio, growth.c_str(),
-                bytes / 1e6 / ours->second.seconds, static_cast<double>(ours->second.peak) / 1e6,
+                ourSeconds * 1e3, Median(theirs->second.rounds) * 1e3, ratio, growth.c_str(),
+                bytes / 1e6 / ourSeconds, static_cast<double>(ours->second.peak) / 1e6,
                 static_cast<double>(ours->second.peak) / bytes);
   }
   xc::XMLPlatformUtils::Terminate();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <unordered_set>
 
@@ -117,6 +118,17 @@ class Reader {
   };
 
   char16_t ReadChar();
+  // The next byte of the file, or EOF; the file is read in blocks.
+  int NextByte() {
+    if (m_next == m_filled && !Refill()) return EOF;
+    return m_block[m_next++];
+  }
+  bool Refill();
+  // Behind a character that began or continued `token`: appends the ordinary characters that
+  // follow in the block (blanks too, but no control character, "#", "[" or "]"), counted as
+  // ReadToken counts them and stopping where the token grows past `threshold`, which is what
+  // ReadToken's loop would do with them one call at a time.
+  void TakeOrdinaryRun(std::u16string& token, std::size_t threshold);
   void PushBack(char16_t c);
   char16_t Decode(char16_t raw) const;
   bool ReadToken(int mode, std::u16string& token, std::u16string& comment);
@@ -131,7 +143,41 @@ class Reader {
   GAEB_ReaderInput& m_in;
   GAEB_ReaderState& m_state;
   bool m_ended = false;  // the end of the file or a character 0 was read
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::unique_ptr<unsigned char[]> m_block{new unsigned char[kBlock]};
+  std::size_t m_next = 0;
+  std::size_t m_filled = 0;
 };
+
+bool Reader::Refill() {
+  if (!m_in.file) return false;
+  m_next = 0;
+  m_filled = std::fread(m_block.get(), 1, kBlock, m_in.file);
+  return m_filled > 0;
+}
+
+void Reader::TakeOrdinaryRun(std::u16string& token, std::size_t threshold) {
+  if (m_in.utf16 || m_in.pushBackCount > 0 || token.size() > threshold) return;
+  const std::size_t room = threshold + 1 - token.size();
+  std::size_t end = m_next;
+  while (end < m_filled && end - m_next < room) {
+    const unsigned char b = m_block[end];
+    if (b < u' ' || b == u'#' || b == u'[' || b == u']') break;
+    ++end;
+  }
+  const std::size_t n = end - m_next;
+  if (n == 0) return;
+  const platform::CodePage page = m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
+  const std::size_t at = token.size();
+  token.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = m_block[m_next + i];
+    token[at + i] = b < 0x80 ? char16_t{b} : platform::ByteToUnicode(page, b);
+  }
+  m_next = end;
+  m_in.charsRead += static_cast<long>(n);
+  m_state.column += static_cast<int>(n);
+}
 
 char16_t Reader::ReadChar() {
   if (m_in.pushBackCount > 0) {
@@ -139,14 +185,14 @@ char16_t Reader::ReadChar() {
     return m_in.pushBack[--m_in.pushBackCount];
   }
   if (m_ended || !m_in.file) return kEnd;
-  const int a = getc_unlocked(m_in.file);
+  const int a = NextByte();
   if (a == EOF) {
     m_ended = true;
     return kEnd;
   }
   char16_t c = static_cast<char16_t>(a);
   if (m_in.utf16) {
-    const int b = getc_unlocked(m_in.file);
+    const int b = NextByte();
     if (b == EOF) {  // half a unit at the end
       m_ended = true;
       return kEnd;
@@ -309,6 +355,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
         return true;
       default:
         token += Decode(c);
+        TakeOrdinaryRun(token, threshold);
         if (token.size() > threshold) {
           threshold += 20000;
           Progress();

@@ -78,15 +78,50 @@ class Writer {
   bool Narrow() const { return !m_utf16; }
 
   void Indent(int depth) {
-    for (int i = 0; i < depth; ++i) PutUnit(u' ');
+    if (depth <= 0) return;
+    if (m_utf16) {
+      for (int i = 0; i < depth; ++i) PutUnit(u' ');
+      return;
+    }
+    m_buffer.append(static_cast<std::size_t>(depth), ' ');
   }
   void Put(std::u16string_view text) {
-    for (char16_t c : text) PutUnit(c);
+    if (m_utf16) {
+      for (char16_t c : text) PutUnit(c);
+      return;
+    }
+    // ASCII is its own byte in the ANSI code page: only the rest needs the table.
+    m_buffer.reserve(m_buffer.size() + text.size());
+    for (char16_t c : text) {
+      if (c < 0x80)
+        m_buffer += static_cast<char>(c);
+      else
+        PutUnit(c);
+    }
   }
   void Put(const char* ascii) {
     for (; *ascii; ++ascii) PutUnit(static_cast<unsigned char>(*ascii));
   }
-  void PutEscaped(std::u16string_view text, bool escapeBar) { Put(G2K_EscapeValue(text, escapeBar, Narrow())); }
+  // As Put(G2K_EscapeValue(text, escapeBar, Narrow())): runs of plain ASCII, which escaping
+  // keeps as they are, go straight to the buffer; only the runs between them are escaped.
+  // A surrogate pair never straddles a run, since both its halves lie above ASCII.
+  void PutEscaped(std::u16string_view text, bool escapeBar) {
+    const auto plain = [escapeBar](char16_t c) {
+      return c < 0x80 && c != u'&' && c != u'#' && c != u'[' && c != u']' &&
+             !(escapeBar && (c == u'|' || c == u'\\'));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t j = i;
+      while (j < text.size() && plain(text[j])) ++j;
+      Put(text.substr(i, j - i));
+      if (j == text.size()) return;
+      std::size_t k = j;
+      while (k < text.size() && !plain(text[k])) ++k;
+      Put(G2K_EscapeValue(text.substr(j, k - j), escapeBar, Narrow()));
+      i = k;
+    }
+  }
   void EndLine() {
     Put("\r\n");
     if (m_buffer.size() >= kFlushAt) Flush();

@@ -11,6 +11,7 @@
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -160,12 +161,28 @@ std::string GAEB90Import::NarrowColumn(int first, int last) const {
 }
 
 std::u16string GAEB90Import::Column(int first, int last) const {
-  const std::string bytes = NarrowColumn(first, last);
-  return std::u16string(GAEB_OemToWide(bytes.c_str()));
+  // Up to the first NUL, as the code-page conversion of the column's C string would read it.
+  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return std::u16string();
+  const char* bytes = m_buffer.data() + first - 1;
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  std::size_t n = 0;
+  while (n < width && bytes[n] != 0) ++n;
+  std::u16string out(n, u' ');
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    out[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
+  }
+  return out;
 }
 
 std::u16string GAEB90Import::Field(G90_Field field) const {
-  const G90_FieldLayout* layout = G90_FindField(m_type, field);
+  const G90_FieldLayout* layout = nullptr;
+  if (m_record)
+    for (const G90_FieldLayout& f : m_record->fields)
+      if (f.field == field) {
+        layout = &f;
+        break;
+      }
   if (!layout) return std::u16string();
   m_column = layout->first;  // a message that follows is about this field
   return Column(layout->first, layout->last);
@@ -191,10 +208,10 @@ bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& 
       m_column = savedColumn;
     }
   };
-  for (int ch; (ch = std::getc(file)) != EOF;) {
+  for (int ch; (ch = getc_unlocked(file)) != EOF;) {
     if (ch == '\r') {
       // A carriage return without a line feed ends a whole record as well (old Mac files).
-      const int next = std::getc(file);
+      const int next = getc_unlocked(file);
       if (next != EOF && next != '\n') std::ungetc(next, file);
       if (next != '\n' && stored > 75) return true;
       misplacedBreak();
@@ -363,6 +380,7 @@ void GAEB90Import::DispatchRecord() {
     m_type = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
   }
   const G90_RecordLayout* layout = G90_FindRecord(m_type);
+  m_record = layout;
   if (!layout) {
     UndefinedType(number, false);
     return;
@@ -374,8 +392,9 @@ void GAEB90Import::DispatchRecord() {
   } else if (m_type == "77") {
     takenOver = true;  // read ahead by the record before it
   } else {
+    // The first letter rules out most entries without a call to compare.
     for (const HandlerEntry& entry : kHandlers)
-      if (entry.type == m_type) takenOver = (this->*entry.handler)();
+      if (entry.type[0] == m_type[0] && entry.type == m_type) takenOver = (this->*entry.handler)();
   }
   if (!takenOver) NotTakenOver(m_type, number);
 }

@@ -187,6 +187,7 @@ class GAEB90Import {
   // the field read last.
   mutable int m_column = 1;
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
+  const G90_RecordLayout* m_record = nullptr;  // the layout of m_type; null for none
   GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
   // False (and reported once) when appending `added` characters to `text` passes G90_MAX_TEXT.

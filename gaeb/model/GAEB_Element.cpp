@@ -3,18 +3,43 @@
 #include <cctype>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Dump.h"
 
 namespace GAEB_Protocol {
 
+namespace {
+
+// Per member table: each field's name as written there and as the name pool keeps it. A class
+// makes thousands of objects, each with dozens of fields, from names that never change: the
+// pool is asked once per name, and the written pointer is compared before the kept one is used.
+using PooledNames = std::vector<std::pair<const char16_t*, const char16_t*>>;
+
+PooledNames& PooledNamesOf(const GAEB_ClassInfo& info) {
+  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, PooledNames>;
+  PooledNames& names = (*cache)[info.members.data()];
+  if (names.size() != info.members.size()) names.assign(info.members.size(), {nullptr, nullptr});
+  return names;
+}
+
+}  // namespace
+
 void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info) {
-  for (const GAEB_MemberInfo& m : info.members) {
+  PooledNames& names = PooledNamesOf(info);
+  for (std::size_t i = 0; i < info.members.size(); ++i) {
+    const GAEB_MemberInfo& m = info.members[i];
     if (!m.IsField()) continue;
     GAEB_NumAlphanum* field = m.field(object);
     field->SetParent(object);
-    field->SetName(m.name);
+    auto& [written, pooled] = names[i];
+    if (written != m.name || !pooled) {
+      written = m.name;
+      pooled = GAEB_NamePool::Intern(m.name);
+    }
+    field->SetPooledName(pooled);
     field->SetElementId(m.elementId);
     field->SetEmbeddedMember(true);
   }

@@ -144,6 +144,8 @@ class GAEB_ObjectBase {
   virtual GAEB_String& GetName(GAEB_String& out);
   const char16_t* SetName(const char* name);
   virtual const char16_t* SetName(const char16_t* name);
+  // Takes a name that GAEB_NamePool::Intern answered, without asking the pool again.
+  void SetPooledName(const char16_t* pooled) { m_name = pooled; }
   virtual bool HasText();
   virtual const char16_t* GetText();
   virtual GAEB_String& GetTextObject();

@@ -1,5 +1,6 @@
 #include "gaeb/xml/GXML_Reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -364,6 +365,20 @@ int GXML_Reader::PushBack(int ch) {
 
 // ---------------------------------------------------------------- tokens
 
+namespace {
+constexpr std::array<bool, 128> StopsAt(std::u16string_view chars) {
+  std::array<bool, 128> stop{};
+  for (char16_t c : chars) stop[c] = true;
+  return stop;
+}
+// What ends a run of text: its end, and the CR that the text drops. In a tag: what changes the
+// state of the tag's reading, outside a value and inside each kind of quotes.
+constexpr std::array<bool, 128> kTextStops = StopsAt(u"<\r");
+constexpr std::array<bool, 128> kTagStops = StopsAt(u">\"'=\r");
+constexpr std::array<bool, 128> kDoubleQuotedStops = StopsAt(u"\"\r");
+constexpr std::array<bool, 128> kSingleQuotedStops = StopsAt(u"'\r");
+}  // namespace
+
 bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
   out.clear();
   facts = TextFacts{};
@@ -376,7 +391,55 @@ bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
       Unread(u);
       return true;
     }
-    if (c == u'\r') continue;
+    const std::size_t at = out.size();
+    if (c != u'\r') out += static_cast<char16_t>(c);  // a CR is dropped
+    // The run behind it comes straight from the input, up to the next CR or markup.
+    TakeRun(out, kTextStops, out.max_size());
+    NoteText(facts, std::u16string_view(out).substr(at));
+  }
+}
+
+std::size_t GXML_Reader::TakeRun(std::u16string& out, const std::array<bool, 128>& stop,
+                                 std::size_t limit) {
+  if (!m_pushBack.empty() || m_aborted || m_pendingLow >= 0) return 0;
+  const auto stops = [&stop](char16_t c) { return c < 128 && stop[c]; };
+  const std::size_t at = out.size();
+  if (m_decoding == Decoding::Text) {
+    const char16_t* p = m_text.data() + m_textPos;
+    const std::size_t avail = std::min(limit, m_text.size() - m_textPos);
+    std::size_t n = 0;
+    while (n < avail && p[n] != 0 && !stops(p[n])) ++n;
+    out.append(p, n);
+    m_textPos += n;
+  } else if (m_decoding == Decoding::Utf8) {
+    const unsigned char* p = m_buffer.data() + m_bufferPos;
+    const std::size_t avail = std::min(limit, m_bufferLength - m_bufferPos);
+    std::size_t n = 0;
+    while (n < avail && p[n] != 0 && p[n] < 0x80 && !stop[p[n]]) ++n;
+    out.resize(at + n);
+    for (std::size_t k = 0; k < n; ++k) out[at + k] = p[k];
+    m_bufferPos += n;
+  }
+  const std::size_t n = out.size() - at;
+  if (n == 0) return 0;
+  const auto count = [this](char16_t c) {
+    if (c == u'\n') {
+      ++m_line;
+      m_column = 0;
+    } else {
+      ++m_column;
+    }
+  };
+  const char16_t* taken = out.data() + at;
+  for (std::size_t k = 0; k + 1 < n; ++k) count(taken[k]);
+  m_last = Unit{taken[n - 1], m_line, m_column};
+  count(taken[n - 1]);
+  return n;
+}
+
+
+void GXML_Reader::NoteText(TextFacts& facts, std::u16string_view taken) {
+  for (const char16_t c : taken) {
     if (c > u' ') {
       facts.visible = true;
       if (c == u'&') facts.decode = true;
@@ -384,7 +447,6 @@ bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
     } else if (c != u' ' && c != u'\t' && c != u'\n') {
       facts.visible = facts.decode = true;
     }
-    out += static_cast<char16_t>(c);
   }
 }
 
@@ -453,6 +515,16 @@ int GXML_Reader::ReadTag(std::u16string& out) {
       m_aborted = m_failed = m_endReported = true;
       m_pushBack.clear();
       return GXML_TOKEN_END;
+    }
+    // Names, blanks and quoted text run on without a change of state and are taken in one go;
+    // the character past the limit and every one that changes the state go round the loop.
+    const std::size_t room = static_cast<std::size_t>(GXML_MAX_TAG_LENGTH) - out.size();
+    const std::size_t at = out.size();
+    if (quote) {
+      TakeRun(out, quote == u'"' ? kDoubleQuotedStops : kSingleQuotedStops, room);
+    } else if (TakeRun(out, kTagStops, room) > 0) {
+      for (std::size_t k = at; k < out.size(); ++k)
+        if (!IsSpace(out[k])) afterEquals = false;
     }
   }
 }
