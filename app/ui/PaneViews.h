@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CAngebotsAbgabeDoc;
+class GXML_Object;
 
 class CPaneView : public QWidget {
  public:
@@ -48,4 +49,9 @@ class CLeftView : public CPlaceholderView {
   void InitialUpdate() { Reload(); }
   // Shows the selected element again in the upper-right pane (after the table mode changed).
   void ShowSelectedObject() { Reload(); }
+  // Rewrites the label of the element's tree item.
+  void RefreshObjectItem(GXML_Object* element) {
+    (void)element;
+    Reload();
+  }
 };
