@@ -92,10 +92,10 @@ CLVBereich::CLVBereich(CAngebotsAbgabeDoc& document, QWidget* parent)
   m_statusLabel->setText(QStringLiteral("Nebenangebotsstatus:"));
 
   grid->addWidget(label("OZ"), 0, 0);
-  grid->addWidget(oz, 0, 1, 1, 2);
-  grid->addWidget(lbl, 1, 0, 1, 5);
+  grid->addWidget(oz, 0, 1);
+  grid->addWidget(lbl, 1, 0, 1, 6);
   grid->addWidget(label("Bereichsart"), 2, 0, Qt::AlignTop);
-  grid->addWidget(kind, 2, 1, 1, 4);
+  grid->addWidget(kind, 2, 1, 1, 5);
   grid->addWidget(label("Summe:"), 3, 0);
   grid->addWidget(total, 3, 1);
   grid->addWidget(currencyTotal, 3, 2);
@@ -103,6 +103,7 @@ CLVBereich::CLVBereich(CAngebotsAbgabeDoc& document, QWidget* parent)
   auto* discount = new QHBoxLayout;
   discount->addWidget(percent);
   discount->addWidget(label("%"));
+  discount->addStretch();
   grid->addLayout(discount, 4, 1);
   grid->addWidget(amount, 4, 3);
   grid->addWidget(currencyAmount, 4, 4);
@@ -113,10 +114,15 @@ CLVBereich::CLVBereich(CAngebotsAbgabeDoc& document, QWidget* parent)
   grid->addWidget(lumpSum, 6, 1);
   grid->addWidget(currencyLumpSum, 6, 2);
   grid->addWidget(m_statusLabel, 7, 0);
-  grid->addWidget(m_status, 7, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
+  grid->addWidget(m_status, 7, 1, Qt::AlignLeft);
+  for (QLineEdit* figure : {total, percent, amount, after, lumpSum}) figure->setFixedWidth(150);
+  percent->setFixedWidth(100);
+  oz->setFixedWidth(150);
+  m_status->setMinimumWidth(150);
+  // Currency texts come with the first refresh.
   grid->setColumnMinimumWidth(2, 40);
+  grid->setColumnMinimumWidth(4, 40);
+  grid->setColumnStretch(5, 1);
   grid->setRowStretch(8, 1);
 
   OnChange(kAmount, [this] { OnChangeDiscountAmount(); });

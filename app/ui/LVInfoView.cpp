@@ -94,22 +94,22 @@ LVInfoView::LVInfoView(CAngebotsAbgabeDoc& document, QWidget* parent) : CSummary
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  grid->addWidget(heading, 0, 0, 1, 6);
+  grid->addWidget(heading, 0, 0, 1, 7);
   grid->addWidget(text("Name"), 1, 0);
   grid->addWidget(name, 1, 1, 1, 2);
   grid->addWidget(text("Erstellungsdatum"), 1, 3);
-  grid->addWidget(date, 1, 4, 1, 2);
+  grid->addWidget(date, 1, 4, 1, 3);
   grid->addWidget(text("Bezeichnung"), 2, 0);
-  grid->addWidget(label, 2, 1, 1, 5);
+  grid->addWidget(label, 2, 1, 1, 6);
   grid->addWidget(text("Bezeichnung"), 3, 1);
   for (int k = 0; k < 6; ++k) {
     const int row = 4 + k % 3;
     const int column = k < 3 ? 0 : 3;
     grid->addWidget(new QLabel(QStringLiteral("%1. Einheitspreisanteil").arg(k + 1), this), row, column);
-    grid->addWidget(shares[k], row, column + 1, 1, 2);
+    grid->addWidget(shares[k], row, column + 1, 1, k < 3 ? 2 : 3);
   }
   grid->addWidget(text("Bezeichnung Zeiteinheit"), 7, 0);
-  grid->addWidget(timeUnit, 7, 1);
+  grid->addWidget(timeUnit, 7, 1, Qt::AlignLeft);
 
   grid->addWidget(text("Summe"), 8, 0);
   grid->addWidget(total, 8, 1);
@@ -118,6 +118,7 @@ LVInfoView::LVInfoView(CAngebotsAbgabeDoc& document, QWidget* parent) : CSummary
   auto* discount = new QHBoxLayout;
   discount->addWidget(percent);
   discount->addWidget(text("%"));
+  discount->addStretch();
   grid->addLayout(discount, 9, 1);
   grid->addWidget(text("Absolut:"), 9, 3, Qt::AlignRight);
   grid->addWidget(amount, 9, 4);
@@ -134,13 +135,18 @@ LVInfoView::LVInfoView(CAngebotsAbgabeDoc& document, QWidget* parent) : CSummary
   auto* vatRow = new QHBoxLayout;
   vatRow->addWidget(vat);
   vatRow->addWidget(text("%"));
+  vatRow->addStretch();
   grid->addLayout(vatRow, 12, 1);
   grid->addWidget(text("Summe Brutto"), 13, 0);
   grid->addWidget(gross, 13, 1);
   grid->addWidget(currency[4], 13, 2);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(4, 1);
+  for (QLineEdit* figure : {total, amount, after, lumpSum, gross}) figure->setFixedWidth(150);
+  for (QLineEdit* percentage : {percent, vat}) percentage->setFixedWidth(100);
+  timeUnit->setFixedWidth(150);
+  // Currency texts come with the first refresh.
   grid->setColumnMinimumWidth(2, 40);
+  grid->setColumnMinimumWidth(5, 40);
+  grid->setColumnStretch(6, 1);
   grid->setRowStretch(14, 1);
 
   OnChange(kVat, [this] { OnChangeVat(); });

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
@@ -54,7 +55,6 @@ const char* const kBill = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // The member's text, "-" when it is missing.
 std::string Text(GXML_Object* member) { return member ? Utf8(std::u16string(core::Text(member))) : "-"; }
@@ -74,6 +74,8 @@ class FormTest : public WindowTest {
     WindowTest::SetUp();
     const std::u16string xml = platform::FromUtf8(kBill);
     ASSERT_TRUE(App().GetModelRoot()->ParseXmlText(GAEB_String(xml.c_str())));
+    // As after opening a document: item totals first.
+    RecalcAllTotals(App().GetModelRoot());
   }
   GXML_Object* Find(const char16_t* id) { return App().GetModelRoot()->FindById(id); }
   GXML_BoQCtgy* Category(const char16_t* id) { return static_cast<GXML_BoQCtgy*>(Find(id)); }

@@ -19,6 +19,7 @@
 #include "app/ui/tests/UiTestSupport.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "platform/codepage.h"
 #include "platform/shell.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(ProtocolTest, ImportProtocolShowsTheSummaryAndPrintsEveryRecord) {
   platform::ScopedShellRecorder shell;
   bool seen = false;
   WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<CFehlerMeldungenDialog*>(modal);
+    auto* dialog = dynamic_cast<CFehlerMeldungenDialog*>(modal);
     ASSERT_TRUE(dialog);
     seen = true;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("GAEB DA XML Import"));
@@ -179,7 +180,7 @@ TEST_F(ProtocolTest, OnlyTheExportButtonChoosesExport) {
   QtUserInterface ui;
   platform::ScopedShellRecorder shell;
   WhenModal([](QWidget* modal) {
-    auto* dialog = qobject_cast<CFehlerMeldungenDialog*>(modal);
+    auto* dialog = dynamic_cast<CFehlerMeldungenDialog*>(modal);
     ASSERT_TRUE(dialog);
     dialog->PrintButton()->click();
     dialog->ExportButton()->click();
