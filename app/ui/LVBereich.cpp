@@ -45,8 +45,6 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 GXML_BoQCtgy* CurrentCategory(CAngebotsAbgabeDoc& document) { return As<GXML_BoQCtgy>(document.GetCurrentObject()); }
 
-std::u16string AmountOf(GXML_Object* member) { return Present(member) ? FormatAmountText(Text(member)) : u""; }
-
 // A group or serial number as "%d"; empty when missing, empty or negative.
 std::u16string NumberPart(GXML_Object* member) {
   if (!Present(member)) return {};

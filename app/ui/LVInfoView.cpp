@@ -46,8 +46,6 @@ std::u16string TimeUnitOf(GXML_Object* lblTime) {
   return {};
 }
 
-std::u16string AmountOf(GXML_Object* member) { return Present(member) ? FormatAmountText(Text(member)) : u""; }
-
 GXML_Object* Share(GXML_BoQInfo* info, int k) {
   GXML_Object* const shares[6] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
                                   info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};

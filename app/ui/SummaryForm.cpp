@@ -8,6 +8,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/NumberTexts.h"
+#include "app/core/ModelAccess.h"
 #include "gaeb/model/GAEB_String.h"
 
 namespace {
@@ -159,4 +160,8 @@ void CSummaryForm::ShowInvalidNumber() {
 double CSummaryForm::NumberOf(const std::u16string& text) {
   if (IsBlank(text)) return 0;
   return GAEB_ToDouble(LocaleToPlainNumber(text).c_str());
+}
+
+std::u16string CSummaryForm::AmountOf(GXML_Object* member) {
+  return core::Present(member) ? FormatAmountText(core::Text(member)) : u"";
 }

@@ -55,6 +55,8 @@ class CSummaryForm : public CPaneView {
   void ShowInvalidNumber();
   // A text read as a number: locale form to plain form, 0 when empty.
   static double NumberOf(const std::u16string& text);
+  // A model member's amount form; empty when it is missing or empty.
+  static std::u16string AmountOf(GXML_Object* member);
 
   CAngebotsAbgabeDoc& m_document;
   bool m_dirty = false;
