@@ -13,7 +13,9 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/OZEntry.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/xml/GXML_Classes.h"
 
@@ -66,7 +68,8 @@ CLVBereich::CLVBereich(CAngebotsAbgabeDoc& document, QWidget* parent)
   auto* grid = new QGridLayout(this);
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
 
-  QLineEdit* oz = BindLineEdit(kOZ, m_oz, false);
+  // A click into the OZ of a category added in the alternative bid opens the OZ entry.
+  QLineEdit* oz = BindLineEdit(kOZ, m_oz, false, new COZEdit(this));
   oz->setReadOnly(true);
   QPlainTextEdit* lbl = BindTextEdit(kLabel, m_label);
   lbl->setReadOnly(true);

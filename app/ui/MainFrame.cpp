@@ -24,6 +24,7 @@
 #include "app/core/ResourceTexts.h"
 #include "app/ui/Commands.h"
 #include "app/ui/DisplayLogo.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/PaneViews.h"
 #include "app/ui/RightView.h"
 #include "app/ui/Shortcuts.h"

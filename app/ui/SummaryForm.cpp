@@ -59,8 +59,8 @@ QWidget* CSummaryForm::Bind(int id, QWidget* control, std::u16string* member) {
 
 void CSummaryForm::AddControl(int id, QWidget* control) { Bind(id, control, nullptr); }
 
-QLineEdit* CSummaryForm::BindLineEdit(int id, std::u16string& member, bool rightAligned) {
-  auto* edit = new QLineEdit(this);
+QLineEdit* CSummaryForm::BindLineEdit(int id, std::u16string& member, bool rightAligned, QLineEdit* edit) {
+  if (!edit) edit = new QLineEdit(this);
   if (rightAligned) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Every change of any field marks the form changed, before the field's own handler runs.
   connect(edit, &QLineEdit::textChanged, this, [this] { m_dirty = true; });

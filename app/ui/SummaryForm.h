@@ -16,6 +16,7 @@
 #include "app/ui/PaneViews.h"
 
 class CAngebotsAbgabeDoc;
+class GXML_Object;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,7 +34,8 @@ class CSummaryForm : public CPaneView {
 
  protected:
   // Bound fields; the order of the calls is the order of data exchange.
-  QLineEdit* BindLineEdit(int id, std::u16string& member, bool rightAligned);
+  // `edit` is a field of a kind of its own (made by the caller) or null for a plain one.
+  QLineEdit* BindLineEdit(int id, std::u16string& member, bool rightAligned, QLineEdit* edit = nullptr);
   QPlainTextEdit* BindTextEdit(int id, std::u16string& member);
   QLabel* BindStatic(int id, std::u16string& member);
   // A control without a text member (a list), found by Control.
