@@ -87,6 +87,7 @@ bool QueryAlterBidPermission(bool ask) {
   }
   if (!ask) return false;
   UiChoice choice;
+  choice.kind = UiChoiceKind::AlterBid;
   choice.title = u"Nebenangebotsabgabe";
   choice.text = u"Durch das Editieren oder Einfügen einer Position ist nur die Abgabe eines Nebenangebots möglich.";
   choice.first = u"Nebenangebot abgeben";

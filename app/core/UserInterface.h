@@ -29,6 +29,9 @@ struct UiFileChoice {
   std::u16string initialPath;
 };
 
+// Which question a choice is, so that a window can show its own dialog for it.
+enum class UiChoiceKind { Plain, AlterBid };
+
 // A question answered with one of two named buttons (the address takeover, the alternative-bid
 // question): 1 for the first button, 2 for the second.
 struct UiChoice {
@@ -36,6 +39,7 @@ struct UiChoice {
   std::u16string text;
   std::u16string first;
   std::u16string second;
+  UiChoiceKind kind = UiChoiceKind::Plain;
 };
 
 // The progress dialog of one long operation (a bar from low to high), closed when destroyed.

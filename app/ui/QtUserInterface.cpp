@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/core/NumberTexts.h"
+#include "app/ui/NoticeDialogs.h"
+#include "app/ui/ProtocolDialog.h"
 
 namespace {
 
@@ -181,29 +183,17 @@ UiAnswer QtUserInterface::MessageBox(const std::u16string& text, const std::u16s
 
 int QtUserInterface::ShowProtocol(const std::u16string& title, const std::u16string& heading,
                                   const std::u16string& text, const std::u16string& fileName, bool offerExport) {
-  QDialog dialog(m_parent);
-  dialog.setObjectName(QStringLiteral("Protocol"));
-  dialog.setWindowTitle(Q(title));
-  auto* layout = new QVBoxLayout(&dialog);
-  const QString head = fileName.empty() ? Q(heading) : Q(fileName) + QLatin1Char('\n') + Q(heading);
-  if (!head.trimmed().isEmpty()) layout->addWidget(new QLabel(head, &dialog));
-  auto* body = new QPlainTextEdit(Q(text), &dialog);
-  body->setReadOnly(true);
-  body->setLineWrapMode(QPlainTextEdit::NoWrap);
-  layout->addWidget(body);
-  auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(static_cast<int>(UiAnswer::Ok)); });
-  if (offerExport) {
-    QPushButton* exportButton = buttons->addButton(QStringLiteral("Export"), QDialogButtonBox::ActionRole);
-    exportButton->setObjectName(QStringLiteral("Export"));
-    QObject::connect(exportButton, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(UI_PROTOCOL_EXPORT); });
-  }
-  layout->addWidget(buttons);
-  dialog.resize(640, 420);
-  const int result = dialog.exec();
-  return result == UI_PROTOCOL_EXPORT ? UI_PROTOCOL_EXPORT : static_cast<int>(UiAnswer::Ok);
+  (void)fileName;
+  CFehlerMeldungenDialog dialog(m_parent);
+  dialog.Setup(title, heading, text, text, offerExport);
+  return dialog.Run();
+}
+
+int QtUserInterface::ShowImportProtocol(const std::u16string& title, const std::u16string& heading,
+                                        const std::u16string& shown, const std::u16string& full) {
+  CFehlerMeldungenDialog dialog(m_parent);
+  dialog.Setup(title, heading, shown, full, false);
+  return dialog.Run();
 }
 
 std::unique_ptr<UiProgress> QtUserInterface::OpenProgress(const std::u16string& title) {
@@ -211,6 +201,10 @@ std::unique_ptr<UiProgress> QtUserInterface::OpenProgress(const std::u16string& 
 }
 
 int QtUserInterface::AskChoice(const UiChoice& choice) {
+  if (choice.kind == UiChoiceKind::AlterBid) {
+    CNebenAngebotsAbfrage dialog(m_parent);
+    return dialog.exec() == 1 ? 1 : 2;
+  }
   QMessageBox box(QMessageBox::Question, Q(choice.title), Q(choice.text), QMessageBox::NoButton, m_parent);
   QPushButton* first = box.addButton(Q(choice.first), QMessageBox::AcceptRole);
   QPushButton* second = box.addButton(Q(choice.second), QMessageBox::RejectRole);

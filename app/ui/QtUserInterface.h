@@ -1,6 +1,7 @@
 // The program's user interface on Qt: German message boxes, the file dialogs with the program's
 // filters (the entry preselected and the entry chosen handed back, the overwrite question in
-// German), the progress dialog, the two-button question and a plain dialog for protocols.
+// German), the progress dialog, the two-button question (the alternative-bid question in its own
+// dialog) and the protocol dialog.
 #pragma once
 
 #include <QDialog>
@@ -42,6 +43,8 @@ class QtUserInterface : public CoreUserInterface {
   std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;
   int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
                    const std::u16string& fileName, bool offerExport) override;
+  int ShowImportProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& shown,
+                         const std::u16string& full) override;
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
   int AskChoice(const UiChoice& choice) override;
 

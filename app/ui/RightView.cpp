@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "app/core/Application.h"
+#include "app/ui/LVBereich.h"
+#include "app/ui/LVInfoView.h"
 
 const CRightView::ViewKind CRightView::kViews[] = {
     {"Allgemein", false},   {"Tabelle", true},      {"Position", true},  {"ZuschlPosition", true},
@@ -19,6 +21,12 @@ CRightView::CRightView(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document, QW
   addWidget(m_view);
   m_editor = new CPlaceholderView(QStringLiteral("Langtext"), &m_document);
   addWidget(m_editor);
+}
+
+CPaneView* CRightView::CreateView(const char* name) {
+  if (std::strcmp(name, "LV") == 0) return new LVInfoView(m_document);
+  if (std::strcmp(name, "LVBereich") == 0) return new CLVBereich(m_document);
+  return new CPlaceholderView(QString::fromLatin1(name), &m_document);
 }
 
 void CRightView::Initialize() {
@@ -47,7 +55,7 @@ bool CRightView::ShowView(const char* name) {
   const int tenth = height() / 10;
   if (kViews[m_kind].hasShare) SaveUpperShare();
   // The old view may be the sender of the signal that got us here: detach it now, delete it later.
-  auto* view = new CPlaceholderView(QString::fromLatin1(name), &m_document);
+  CPaneView* view = CreateView(name);
   if (QWidget* old = replaceWidget(0, view)) old->deleteLater();
   m_view = view;
   m_kind = kind;

@@ -37,6 +37,8 @@ class CRightView : public QSplitter {
   };
   static const ViewKind kViews[];
   void SaveUpperShare();
+  // The view of that name; a placeholder for a view not built yet.
+  CPaneView* CreateView(const char* name);
 
   CAngebotsAbgabeApp& m_app;
   CAngebotsAbgabeDoc& m_document;

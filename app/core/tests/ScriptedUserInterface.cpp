@@ -57,7 +57,7 @@ std::unique_ptr<UiProgress> ScriptedUserInterface::OpenProgress(const std::u16st
 }
 
 int ScriptedUserInterface::AskChoice(const UiChoice& choice) {
-  m_calls.push_back({Call::Kind::Choice, choice.text, choice.title, UiButtons::Ok, false});
+  m_calls.push_back({Call::Kind::Choice, choice.text, choice.title, UiButtons::Ok, false, choice.kind});
   if (m_choices.empty()) return 2;
   const int answer = m_choices.front();
   m_choices.pop_front();

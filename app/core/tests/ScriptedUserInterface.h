@@ -20,6 +20,7 @@ class ScriptedUserInterface : public CoreUserInterface {
     std::u16string caption;  // message caption, protocol title
     UiButtons buttons = UiButtons::Ok;
     bool offerExport = false;
+    UiChoiceKind choiceKind = UiChoiceKind::Plain;
   };
   struct ProgressTrace {
     std::vector<std::pair<int, int>> ranges;

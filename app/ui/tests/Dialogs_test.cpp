@@ -109,6 +109,10 @@ TEST_F(DialogTest, TheBidsSaveDialogPreselectsD84ForAD83AndHandsTheChosenEntryBa
                      bool offerExport) override {
       return offerExport ? UI_PROTOCOL_EXPORT : 1;
     }
+    int ShowImportProtocol(const std::u16string&, const std::u16string&, const std::u16string&,
+                           const std::u16string&) override {
+      return 1;
+    }
     int AskChoice(const UiChoice&) override { return 2; }
   } ui;
   App().SetUserInterface(&ui);
