@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CAngebotsAbgabeDoc;
+class GXML_Object;
 
 class CPaneView : public QWidget {
  public:
@@ -48,4 +49,18 @@ class CLeftView : public CPlaceholderView {
   void InitialUpdate() { Reload(); }
   // Shows the selected element again in the upper-right pane (after the table mode changed).
   void ShowSelectedObject() { Reload(); }
+  // After an edit: rewrites the element's label and price icon.
+  void RefreshObjectItem(GXML_Object* element) {
+    (void)element;
+    Reload();
+  }
+  // After a new OZ: moves the item's or category's node to its place.
+  void ReinsertItemNode(GXML_Object* item) {
+    (void)item;
+    Reload();
+  }
+  void ReinsertCategoryNode(GXML_Object* category) {
+    (void)category;
+    Reload();
+  }
 };
