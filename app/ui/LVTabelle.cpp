@@ -130,8 +130,17 @@ CLVTabelle::~CLVTabelle() {
 
 // ---------------------------------------------------------------- layout and filling
 
+bool CLVTabelle::RowsValid() const {
+  return m_filledFrom && m_document && m_document->GetCurrentObject() == m_filledFrom;
+}
+
 void CLVTabelle::Rebuild() {
   m_longTextRow = -1;
+  // The old rows may point into a model that is gone.
+  m_filledFrom = nullptr;
+  m_rowCount = 0;
+  m_markupRows.clear();
+  m_grid->SetRowCount(std::min(m_grid->GetRowCount(), 1));
   GXML_Object* current = m_document ? m_document->GetCurrentObject() : nullptr;
   InitColumnTable(TheColumnTable(), current);
   m_showTimeColumns = false;
@@ -182,7 +191,12 @@ void CLVTabelle::SetupGrid() {
 void CLVTabelle::Refill() {
   for (int id = 0; id <= kLastColumnId; ++id) SetCell(0, id, {}, nullptr, false);
   GXML_Object* current = m_document ? m_document->GetCurrentObject() : nullptr;
-  if (current) {
+  m_filledFrom = current;
+  if (!current) {
+    m_rowCount = 0;
+    m_markupRows.clear();
+    m_grid->SetRowCount(std::min(m_grid->GetRowCount(), 1));
+  } else {
     m_rowCount = 0;
     m_rowElements.clear();
     m_markupRows.clear();

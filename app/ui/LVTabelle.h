@@ -89,7 +89,12 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   int LongTextRow() const { return m_longTextRow; }
   int SlotOf(int id) const { return id >= 0 && id < kColumnTableSize ? m_idToSlot[static_cast<std::size_t>(id)] : -1; }
   int IdOf(int slot) const { return slot >= 0 && slot < kColumnTableSize ? m_slotToId[static_cast<std::size_t>(slot)] : -1; }
-  GXML_Object* RowElement(int row) const { return static_cast<GXML_Object*>(m_grid->GetItemData(row, 1)); }
+  // The row's element; null once the document's current element is no longer the one the rows
+  // were filled from (the model may be gone: every reset of the model clears it first).
+  GXML_Object* RowElement(int row) const {
+    return RowsValid() ? static_cast<GXML_Object*>(m_grid->GetItemData(row, 1)) : nullptr;
+  }
+  bool RowsValid() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,6 +133,7 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   int m_longTextRow = -1;
   bool m_inPriceSearch = false;
   bool m_inTextSearch = false;
+  GXML_Object* m_filledFrom = nullptr;  // the current element the rows show
   bool m_searching = false;  // a search steps: the long text follows only the row it ends on
   std::vector<int> m_markupRows;  // rows of markup items, for the refresh after an edit
   std::vector<GXML_Object*> m_rowElements;  // the fill's rows until the grid has them
