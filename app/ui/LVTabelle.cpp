@@ -200,8 +200,12 @@ void CLVTabelle::Refill() {
     m_rowCount = 0;
     m_rowElements.clear();
     m_markupRows.clear();
+    m_fillChangedFigures = false;
     TableCallBack callback(*this);
     current->Walk(&callback);
+    // Items whose totals the fill recomputed: the categories and the bill follow them, so that
+    // every edit starts from figures that agree.
+    if (m_fillChangedFigures) UpdateBoQTotals(current->GetXmlRoot());
     // The rows are registered at once and written when first read.
     m_grid->SetRowCount(1);
     m_grid->SetRowCount(m_rowCount + 1);
@@ -213,7 +217,7 @@ void CLVTabelle::Refill() {
 
 void CLVTabelle::AppendRow(GXML_Object* node) {
   if (!IsTableRowNode(node)) return;
-  PrepareTableRow(node);
+  m_fillChangedFigures = PrepareTableRow(node) || m_fillChangedFigures;
   m_rowElements.push_back(node);
   ++m_rowCount;
   if (IsType(node, GXML_MarkupItem::kTypeId)) m_markupRows.push_back(m_rowCount);
@@ -390,14 +394,17 @@ void CLVTabelle::CommitDiscounts(int row, int id, GXML_Object* element, GXML_Obj
     }
   }
   if (IsType(element, GXML_BoQCtgy::kTypeId)) CalcCategoryNetTotal(element);
-  UpdateBoQTotals(element->GetXmlRoot());
+  UpdateTotalsAfterEdit(element);
   RefreshElementRows(element, row);
 }
 
+// The item's total, then only what depends on it: its categories, the markup items that list it
+// and the bill (the same figures as a recalculation of the whole bill, at a cost that does not grow
+// with the bill).
 void CLVTabelle::RecalculateAfterEdit(GXML_Object* element) {
   if (!IsInCountedCategories(element)) return;
   CalcItemTotal(element);
-  UpdateBoQTotals(element->GetXmlRoot());
+  UpdateTotalsAfterEdit(element);
 }
 
 void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
@@ -500,7 +507,7 @@ void CLVTabelle::CommitMarkupItem(int row, int id, GXML_Object* element) {
       CORE_SET_NUMBER(markup, Markup, value);
     else
       core::Remove(markup->Markup);
-    if (IsInCountedCategories(markup)) UpdateBoQTotals(markup->GetXmlRoot());
+    if (IsInCountedCategories(markup)) UpdateTotalsAfterEdit(markup);
   } else {
     return;
   }

@@ -134,7 +134,8 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   bool m_inPriceSearch = false;
   bool m_inTextSearch = false;
   GXML_Object* m_filledFrom = nullptr;  // the current element the rows show
-  bool m_searching = false;  // a search steps: the long text follows only the row it ends on
+  bool m_searching = false;
+  bool m_fillChangedFigures = false;  // the fill recomputed an item total that was not up to date  // a search steps: the long text follows only the row it ends on
   std::vector<int> m_markupRows;  // rows of markup items, for the refresh after an edit
   std::vector<GXML_Object*> m_rowElements;  // the fill's rows until the grid has them
 };

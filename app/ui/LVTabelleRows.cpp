@@ -219,12 +219,14 @@ bool IsTableRowNode(GXML_Object* node) {
   return false;
 }
 
-void PrepareTableRow(GXML_Object* node) {
+bool PrepareTableRow(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
-  if (!item) return;
+  if (!item) return false;
+  const std::u16string before = Present(item->IT) ? Text(item->IT) : u"-";
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
   CalcItemTotal(item);
   if (core::Is(item->QtyTBD, u"Yes") && !HasOriginalQuantity(item)) SetOriginalQuantity(item, Text(item->Qty));
+  return before != (Present(item->IT) ? Text(item->IT) : u"-");
 }
 
 TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeColumns) {

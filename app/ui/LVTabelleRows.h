@@ -19,8 +19,8 @@ struct TableRowTexts {
 bool IsTableRowNode(GXML_Object* node);
 // What a fill changes in the model before the row is shown: the item's total (and the
 // sub-descriptions' sums where the unit price comes from them), and the original quantity of an
-// item whose quantity the bidder may set.
-void PrepareTableRow(GXML_Object* node);
+// item whose quantity the bidder may set. True when the item's total changed.
+bool PrepareTableRow(GXML_Object* node);
 // The row's texts and edit rights; `priceShares` is the bill's number of unit-price shares.
 TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeColumns);
 
