@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <clocale>
 #include <cstdlib>
@@ -36,9 +37,15 @@ struct Session {
 Session* g_session = nullptr;
 
 std::u16string PricedTender(int items) {
-  std::string xml = GXML_GenerateTender(items);
-  for (std::size_t at = xml.find("</QU>"); at != std::string::npos; at = xml.find("</QU>", at + 1))
-    xml.insert(at + 5, "<UP>12.50</UP>");
+  const std::string tender = GXML_GenerateTender(items);
+  std::string xml;
+  xml.reserve(tender.size() + static_cast<std::size_t>(items) * 16);
+  std::size_t from = 0;
+  for (std::size_t at = tender.find("</QU>"); at != std::string::npos; at = tender.find("</QU>", at + 1)) {
+    xml.append(tender, from, at + 5 - from).append("<UP>12.50</UP>");
+    from = at + 5;
+  }
+  xml.append(tender, from, std::string::npos);
   return platform::FromUtf8(xml);
 }
 
@@ -85,6 +92,13 @@ void BM_RebuildOnSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildOnSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The rows in view painted into an image, as a paint event would (without the platform's flush of
+// the whole window).
+void Paint(CGridCtrl& grid, QImage& image) {
+  grid.SizeVisibleRows();
+  grid.viewport()->render(&image);
+}
+
 // Page by page from the first row to the last, each page sized and painted; a fresh fill each
 // time, so every row is written once.
 void BM_ScrollFirstToLast(benchmark::State& state) {
@@ -92,6 +106,7 @@ void BM_ScrollFirstToLast(benchmark::State& state) {
   CGridCtrl& grid = table.Grid();
   QScrollBar* bar = grid.verticalScrollBar();
   long pages = 0;
+  QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     state.PauseTiming();
     table.UpdateTable();
@@ -99,8 +114,7 @@ void BM_ScrollFirstToLast(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
     while (true) {
-      grid.SizeVisibleRows();
-      grid.viewport()->repaint();
+      Paint(grid, image);
       ++pages;
       if (bar->value() >= bar->maximum()) break;
       bar->setValue(bar->value() + bar->pageStep());
@@ -113,13 +127,12 @@ BENCHMARK(BM_ScrollFirstToLast)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_JumpToLastRow(benchmark::State& state) {
   CLVTabelle& table = *g_session->table;
   CGridCtrl& grid = table.Grid();
+  QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     grid.scrollToTop();
-    grid.SizeVisibleRows();
-    grid.viewport()->repaint();
+    Paint(grid, image);
     grid.scrollToBottom();
-    grid.SizeVisibleRows();
-    grid.viewport()->repaint();
+    Paint(grid, image);
   }
 }
 BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond);

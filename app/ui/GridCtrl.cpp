@@ -198,7 +198,8 @@ void CGridCtrl::AutoSize() {
 
 void CGridCtrl::AutoSizeRow(int row) {
   if (row < m_fixedRows || row >= GetRowCount()) return;
-  resizeRowToContents(row - 1);
+  const int wanted = std::max(sizeHintForRow(row - 1), verticalHeader()->minimumSectionSize());
+  if (wanted != rowHeight(row - 1)) setRowHeight(row - 1, wanted);
   m_rows[static_cast<std::size_t>(row)].sized = true;
 }
 
@@ -217,9 +218,11 @@ void CGridCtrl::SizeVisibleRows() {
       Row& row = m_rows[static_cast<std::size_t>(r + 1)];
       if (row.sized) continue;
       row.sized = true;
-      const int before = rowHeight(r);
-      resizeRowToContents(r);
-      changed = changed || rowHeight(r) != before;
+      // Resizing a section makes the header recount every position; most rows keep their height.
+      const int wanted = std::max(sizeHintForRow(r), verticalHeader()->minimumSectionSize());
+      if (wanted == rowHeight(r)) continue;
+      setRowHeight(r, wanted);
+      changed = true;
     }
     if (!changed) break;
   }
