@@ -58,12 +58,6 @@ bool IsYesText(const QString& text) {
 }
 
 template <class T>
-GXML_Object* Share(T* owner, int k) {
-  GXML_Object* shares[] = {owner->UPComp1, owner->UPComp2, owner->UPComp3, owner->UPComp4, owner->UPComp5, owner->UPComp6};
-  return shares[k - 1];
-}
-
-template <class T>
 void SetShare(T* owner, int k, double value) {
   switch (k) {
     case 1: CORE_SET_NUMBER(owner, UPComp1, value); break;
@@ -79,7 +73,7 @@ void SetShare(T* owner, int k, double value) {
 template <class T>
 void SumUPComps(T* owner) {
   double sum = 0;
-  for (int k = 1; k <= 6; ++k) sum += core::Number(Share(owner, k));
+  for (int k = 1; k <= 6; ++k) sum += core::Number(PriceShare(owner, k));
   CORE_SET_NUMBER(owner, UP, sum);
 }
 
@@ -97,14 +91,6 @@ GXML_Object* RowParent(GXML_Object* node) {
 }
 
 }  // namespace
-
-void SumItemUPComps(GXML_Object* item) {
-  if (auto* owner = As<GXML_Item>(item)) SumUPComps(owner);
-}
-
-void SumSubDescrUPComps(GXML_Object* subDescr) {
-  if (auto* owner = As<GXML_SubDescr>(subDescr)) SumUPComps(owner);
-}
 
 TableDialogs& TheTableDialogs() {
   static TableDialogs dialogs;
@@ -407,6 +393,32 @@ void CLVTabelle::RecalculateAfterEdit(GXML_Object* element) {
   UpdateTotalsAfterEdit(element);
 }
 
+// A price share or the unit price of an item or a sub-description. A share's sum passes through
+// the unit-price text, so UP keeps the unit-price decimals; it is read from that text, not from
+// the cell, which may be hidden.
+template <class T>
+void CLVTabelle::CommitPrices(int row, int id, T* owner) {
+  double value = 0;
+  if (id != kUnitPriceId) {
+    const int k = id - 13;
+    if (ReadCellNumber(row, id, value))
+      SetShare(owner, k, value);
+    else
+      core::Remove(PriceShare(owner, k));
+    SumUPComps(owner);
+    const std::u16string upText = UnitPriceOf(owner->UP);
+    SetCellText(row, kUnitPriceId, upText);
+    if (upText.empty())
+      core::Remove(owner->UP);
+    else
+      CORE_SET_NUMBER(owner, UP, GAEB_ToDouble(LocaleToPlainNumber(upText).c_str()));
+  } else if (ReadCellNumber(row, id, value)) {
+    CORE_SET_NUMBER(owner, UP, value);
+  } else {
+    core::Remove(owner->UP);
+  }
+}
+
 void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
   auto* item = static_cast<GXML_Item*>(element);
   const QString text = m_grid->GetItemText(row, column);
@@ -441,7 +453,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
       if (yes) {
         core::Remove(item->UP);
       } else {
-        for (int k = 1; k <= 6; ++k) core::Remove(Share(item, k));
+        for (int k = 1; k <= 6; ++k) core::Remove(PriceShare(item, k));
       }
       if (const int slot = SlotOf(kUnitPriceId); slot != -1) SetCellReadOnly(row, slot, yes);
       break;
@@ -453,24 +465,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
     case 18:
     case 19:
     case 20: {
-      if (id != kUnitPriceId) {
-        const int k = id - 13;
-        if (ReadCellNumber(row, id, value))
-          SetShare(item, k, value);
-        else
-          core::Remove(Share(item, k));
-        SumItemUPComps(item);
-        // The sum passes through the unit-price text, so UP keeps the unit-price decimals; read
-        // from that text, not from the cell, which may be hidden.
-        const std::u16string upText = UnitPriceOf(item->UP);
-        SetCellText(row, kUnitPriceId, upText);
-        if (upText.empty())
-          core::Remove(item->UP);
-        else
-          CORE_SET_NUMBER(item, UP, GAEB_ToDouble(LocaleToPlainNumber(upText).c_str()));
-      } else {
-        storeOrRemove(item->UP, [&] { CORE_SET_NUMBER(item, UP, value); });
-      }
+      CommitPrices(row, id, item);
       RecalculateAfterEdit(item);
       SetUpIncluded(item, false);
       break;
@@ -478,7 +473,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
     case 21:
       if (IsYesText(text)) {
         core::Remove(item->UP);
-        for (int k = 1; k <= 6; ++k) core::Remove(Share(item, k));
+        for (int k = 1; k <= 6; ++k) core::Remove(PriceShare(item, k));
         SetUpIncluded(item, true);
       } else {
         SetUpIncluded(item, false);
@@ -523,23 +518,7 @@ void CLVTabelle::CommitSubDescr(int row, int, int id, GXML_Object* element) {
     else
       core::Remove(sub->Qty);
   } else if (id >= kFirstPriceShareId && id <= kUnitPriceId) {
-    if (id != kUnitPriceId) {
-      if (ReadCellNumber(row, id, value))
-        SetShare(sub, id - 13, value);
-      else
-        core::Remove(Share(sub, id - 13));
-      SumSubDescrUPComps(sub);
-      const std::u16string upText = UnitPriceOf(sub->UP);
-      SetCellText(row, kUnitPriceId, upText);
-      if (upText.empty())
-        core::Remove(sub->UP);
-      else
-        CORE_SET_NUMBER(sub, UP, GAEB_ToDouble(LocaleToPlainNumber(upText).c_str()));
-    } else if (ReadCellNumber(row, id, value)) {
-      CORE_SET_NUMBER(sub, UP, value);
-    } else {
-      core::Remove(sub->UP);
-    }
+    CommitPrices(row, id, sub);
   } else {
     return;
   }
@@ -599,7 +578,7 @@ void CLVTabelle::RefreshRow(int row, GXML_Object* element) {
     SetCellText(row, 12, YesNoText(IsSubContractor(item)));
     SetCellText(row, 13, YesNoText(core::Is(item->UPBkdn, u"Yes")));
     SetCellText(row, kUnitPriceId, UnitPriceOf(item->UP));
-    for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(Share(item, k)));
+    for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(PriceShare(item, k)));
     SetCellText(row, 21, YesNoText(IsUpIncluded(item)));
     SetCellText(row, 22, AmountOf(item->TimeQu));
     SetCellText(row, 23, core::Text(core::ProductChild(item, kHours)));
@@ -614,7 +593,7 @@ void CLVTabelle::RefreshRow(int row, GXML_Object* element) {
     SetCellText(row, 8, QuantityOf(sub->Qty));
     SetCellText(row, 13, YesNoText(core::Is(sub->UPBkdn, u"Yes")));
     SetCellText(row, kUnitPriceId, UnitPriceOf(sub->UP));
-    for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(Share(sub, k)));
+    for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(PriceShare(sub, k)));
   } else if (auto* category = As<GXML_BoQCtgy>(element)) {
     totalsColumns(category->Totals, IsInCountedCategories(category) != 0);
   } else if (auto* boq = As<GXML_BoQ>(element)) {
@@ -717,45 +696,34 @@ namespace {
 bool IsCategoryRow(GXML_Object* element) { return IsType(element, GXML_BoQCtgy::kTypeId); }
 }  // namespace
 
-void CLVTabelle::OnNextItem() {
-  m_grid->setFocus();
-  for (int row = m_grid->GetFocusCell().row; row < m_rowCount;) {
-    const int next = Step(+1);
-    if (next == -1 || next == row) break;
+// Steps in the direction until `found` holds for a row: true when it did, or the focus left the
+// rows; false when the last (first) row was reached without a find. Upward the search never steps
+// above row 1.
+bool CLVTabelle::StepUntil(int direction, const std::function<bool(int row)>& found) {
+  for (int row = m_grid->GetFocusCell().row; direction > 0 ? row < m_rowCount : row > 1;) {
+    const int next = Step(direction);
+    if (next == -1) return true;
+    if (next == row) return false;
     row = next;
-    if (GXML_Object* element = RowElement(row); element && !IsCategoryRow(element)) break;
+    if (found(row)) return true;
   }
+  return false;
 }
 
-void CLVTabelle::OnPrevItem() {
+// The four moves by items and by categories: the focus column stays.
+void CLVTabelle::MoveToRow(int direction, bool category) {
   m_grid->setFocus();
-  for (int row = m_grid->GetFocusCell().row; row > 1;) {
-    const int next = Step(-1);
-    if (next == -1 || next == row || next <= 1) break;
-    row = next;
-    if (GXML_Object* element = RowElement(row); element && !IsCategoryRow(element)) break;
-  }
+  StepUntil(direction, [this, direction, category](int row) {
+    GXML_Object* element = RowElement(row);
+    if (direction < 0 && row <= 1) return true;
+    return category ? IsCategoryRow(element) : element && !IsCategoryRow(element);
+  });
 }
 
-void CLVTabelle::OnNextGroupLevel() {
-  m_grid->setFocus();
-  for (int row = m_grid->GetFocusCell().row; row < m_rowCount;) {
-    const int next = Step(+1);
-    if (next == -1 || next == row) break;
-    row = next;
-    if (IsCategoryRow(RowElement(row))) break;
-  }
-}
-
-void CLVTabelle::OnPrevGroupLevel() {
-  m_grid->setFocus();
-  for (int row = m_grid->GetFocusCell().row; row > 1;) {
-    const int next = Step(-1);
-    if (next == -1 || next == row || next <= 1) break;
-    row = next;
-    if (IsCategoryRow(RowElement(row))) break;
-  }
-}
+void CLVTabelle::OnNextItem() { MoveToRow(+1, false); }
+void CLVTabelle::OnPrevItem() { MoveToRow(-1, false); }
+void CLVTabelle::OnNextGroupLevel() { MoveToRow(+1, true); }
+void CLVTabelle::OnPrevGroupLevel() { MoveToRow(-1, true); }
 
 bool CLVTabelle::IsEmptyPriceRow(GXML_Object* element, int& priceKind) const {
   if (IsType(element, GXML_Item::kTypeId) && IsItemPriceMissing(element)) {
@@ -773,78 +741,55 @@ bool CLVTabelle::IsEmptyPriceRow(GXML_Object* element, int& priceKind) const {
   return false;
 }
 
-// Steps in the direction until a row lacks a price; true when the search ended (a find, or the
-// focus left the rows), false when it reached the end without a find.
 bool CLVTabelle::SearchEmptyPrice(int direction) {
-  for (int row = m_grid->GetFocusCell().row; direction > 0 ? row < m_rowCount : row > 1;) {
-    const int next = Step(direction);
-    if (next == -1) return true;
-    if (next == row) return false;
-    row = next;
+  return StepUntil(direction, [this](int row) {
     int kind = 0;
-    if (IsEmptyPriceRow(RowElement(row), kind)) {
-      FocusPriceColumn(kind);
-      return true;
-    }
-  }
-  return false;
+    if (!IsEmptyPriceRow(RowElement(row), kind)) return false;
+    FocusPriceColumn(kind);
+    return true;
+  });
 }
 
 bool CLVTabelle::SearchEmptyTextAddition(int direction) {
-  for (int row = m_grid->GetFocusCell().row; direction > 0 ? row < m_rowCount : row > 1;) {
-    const int next = Step(direction);
-    if (next == -1) return true;
-    if (next == row) return false;
-    row = next;
+  return StepUntil(direction, [this](int row) {
     GXML_Object* description = LongTextTarget(RowElement(row), false);
-    if (description && HasEmptyBidderTextComplement(description)) {
-      m_searching = false;
-      ShowRowLongText(row, 1, false, false);
-      TheApp().FocusLongTextEditor();
-      return true;
-    }
+    if (!description || !HasEmptyBidderTextComplement(description)) return false;
+    m_searching = false;
+    ShowRowLongText(row, 1, false, false);
+    TheApp().FocusLongTextEditor();
+    return true;
+  });
+}
+
+// A search from the unit-price column in its direction; without a find once more the other way
+// (`wrapped` marks that pass), and then the message. Upward the Shift key does not select.
+void CLVTabelle::RunSearch(int direction, bool& wrapped, bool (CLVTabelle::*search)(int), const std::u16string& message) {
+  FocusColumn(kUnitPriceId);
+  const bool outer = m_searching;
+  m_searching = true;
+  if (direction < 0) m_grid->SetShiftKeyHandling(false);
+  const bool ended = (this->*search)(direction);
+  if (direction < 0) m_grid->SetShiftKeyHandling(true);
+  m_searching = outer;
+  if (!outer) ShowRowLongText(m_grid->GetFocusCell().row, 1, false, true);
+  if (ended) return;
+  if (wrapped) {
+    TheApp().Ui().MessageBox(message, LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::None);
+  } else {
+    wrapped = true;
+    RunSearch(-direction, wrapped, search, message);
   }
-  return false;
+  wrapped = false;
 }
 
 void CLVTabelle::RunPriceSearch(int direction) {
-  FocusColumn(kUnitPriceId);
-  const bool outer = m_searching;
-  m_searching = true;
-  if (direction < 0) m_grid->SetShiftKeyHandling(false);
-  const bool ended = SearchEmptyPrice(direction);
-  if (direction < 0) m_grid->SetShiftKeyHandling(true);
-  m_searching = outer;
-  if (!outer) ShowRowLongText(m_grid->GetFocusCell().row, 1, false, true);
-  if (ended) return;
-  if (m_inPriceSearch) {
-    TheApp().Ui().MessageBox(LoadResString(21808, u"Keine weitere leere Einheitspreise gefunden."),
-                             LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::None);
-  } else {
-    m_inPriceSearch = true;
-    RunPriceSearch(-direction);
-  }
-  m_inPriceSearch = false;
+  RunSearch(direction, m_inPriceSearch, &CLVTabelle::SearchEmptyPrice,
+            LoadResString(21808, u"Keine weitere leere Einheitspreise gefunden."));
 }
 
 void CLVTabelle::RunTextSearch(int direction) {
-  FocusColumn(kUnitPriceId);
-  const bool outer = m_searching;
-  m_searching = true;
-  if (direction < 0) m_grid->SetShiftKeyHandling(false);
-  const bool ended = SearchEmptyTextAddition(direction);
-  if (direction < 0) m_grid->SetShiftKeyHandling(true);
-  m_searching = outer;
-  if (!outer) ShowRowLongText(m_grid->GetFocusCell().row, 1, false, true);
-  if (ended) return;
-  if (m_inTextSearch) {
-    TheApp().Ui().MessageBox(LoadResString(21807, u"Keine weitere leere Textergänzung gefunden."),
-                             LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::None);
-  } else {
-    m_inTextSearch = true;
-    RunTextSearch(-direction);
-  }
-  m_inTextSearch = false;
+  RunSearch(direction, m_inTextSearch, &CLVTabelle::SearchEmptyTextAddition,
+            LoadResString(21807, u"Keine weitere leere Textergänzung gefunden."));
 }
 
 void CLVTabelle::OnNextEmptyPrice() { RunPriceSearch(+1); }

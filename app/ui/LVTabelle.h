@@ -26,10 +26,6 @@ struct TableDialogs {
 };
 TableDialogs& TheTableDialogs();
 
-// UP := UPComp1 + ... + UPComp6 of an item or a sub-description, a missing share counting 0.
-void SumItemUPComps(GXML_Object* item);
-void SumSubDescrUPComps(GXML_Object* subDescr);
-
 class CLVTabelle : public CPaneView, public CGridOwner {
  public:
   explicit CLVTabelle(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
@@ -111,6 +107,9 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   bool IsEmptyPriceRow(GXML_Object* element, int& priceKind) const;
   void RunPriceSearch(int direction);
   void RunTextSearch(int direction);
+  void RunSearch(int direction, bool& wrapped, bool (CLVTabelle::*search)(int), const std::u16string& message);
+  bool StepUntil(int direction, const std::function<bool(int row)>& found);
+  void MoveToRow(int direction, bool category);
   void LoadRow(int row);
   void SetCellText(int row, int id, const std::u16string& text);  // a rewrite after an edit
   void RefreshRow(int row, GXML_Object* element);
@@ -118,6 +117,8 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   void RefreshTree(GXML_Object* element);
   void CommitItem(int row, int column, int id, GXML_Object* element);
   void CommitMarkupItem(int row, int id, GXML_Object* element);
+  template <class T>
+  void CommitPrices(int row, int id, T* owner);
   void CommitSubDescr(int row, int column, int id, GXML_Object* element);
   void CommitDiscounts(int row, int id, GXML_Object* element, GXML_Object* totalsOwner);
   GXML_Object* LongTextTarget(GXML_Object* element, bool create);

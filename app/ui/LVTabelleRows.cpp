@@ -58,15 +58,9 @@ void SetGroupColumns(TableRowTexts& row, GXML_Object* node, GXML_Object* groupNo
 }
 
 template <class T>
-GXML_Object* Share(T* owner, int k) {
-  GXML_Object* shares[] = {owner->UPComp1, owner->UPComp2, owner->UPComp3, owner->UPComp4, owner->UPComp5, owner->UPComp6};
-  return shares[k - 1];
-}
-
-template <class T>
 void SetPriceColumns(TableRowTexts& row, T* owner) {
   row.text[20] = UnitPriceOf(owner->UP);
-  for (int k = 1; k <= 6; ++k) row.text[static_cast<std::size_t>(13 + k)] = UnitPriceOf(Share(owner, k));
+  for (int k = 1; k <= 6; ++k) row.text[static_cast<std::size_t>(13 + k)] = UnitPriceOf(PriceShare(owner, k));
 }
 
 void EditablePrices(TableRowTexts& row, bool breakdown, bool fromSubDescriptions, int priceShares) {

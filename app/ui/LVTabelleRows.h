@@ -24,6 +24,13 @@ bool PrepareTableRow(GXML_Object* node);
 // The row's texts and edit rights; `priceShares` is the bill's number of unit-price shares.
 TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeColumns);
 
+// Price share k (1 to 6) of an item or a sub-description.
+template <class T>
+GXML_Object* PriceShare(T* owner, int k) {
+  GXML_Object* shares[] = {owner->UPComp1, owner->UPComp2, owner->UPComp3, owner->UPComp4, owner->UPComp5, owner->UPComp6};
+  return k >= 1 && k <= 6 ? shares[k - 1] : nullptr;
+}
+
 // Shared with the row refresh after an edit.
 std::u16string AmountOf(GXML_Object* member);
 std::u16string QuantityOf(GXML_Object* member);
