@@ -311,6 +311,50 @@ TEST_F(LVTabelleTest, ATextThatIsNoNumberIsAnsweredAndNotStored) {
   EXPECT_EQ(Cell(RowOf(ById(u"I1")), 20), QStringLiteral("5,00"));
 }
 
+TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
+  // I3 is an item the bidder added in an alternative bid: its unit and breakdown are his.
+  App().alterBidPermitted = true;
+  MarkAlterBidEditable(ById(u"I3"));
+  CORE_ENSURE(static_cast<GXML_Item*>(ById(u"I3")), AlterBidStatus)->SetText(u"New");
+  ShowColumns(u"9 11 12 13 20 21 27 28 29", 9);
+  auto product = [this](const char16_t* id, const char16_t* name) {
+    return std::u16string(core::Text(core::ProductChild(ById(id), name)));
+  };
+  auto member = [this](const char16_t* id, const char16_t* name) { return ById(id)->FindChild(name, 0); };
+  auto totals = [this](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(ById(id))->Totals; };
+  const struct Case {
+    const char16_t* row;
+    int column;
+    const char* typed;
+    std::function<bool()> holds;
+  } cases[] = {
+      {u"I1", 12, "j", [&] { return product(u"I1", u"orvo:SubContractor") == u"Yes"; }},
+      {u"I1", 12, "nein", [&] { return product(u"I1", u"orvo:SubContractor") == u"No"; }},
+      {u"I3", 11, "abc", [&] { return std::u16string(core::Text(member(u"I3", u"QU"))) == u"abc"; }},
+      {u"I1", 21, "Ja", [&] { return !member(u"I1", u"UP") && product(u"I1", u"orvo:UpIncluded") == u"Yes"; }},
+      {u"I3", 13, "Nein", [&] { return !member(u"I3", u"UPBkdn") && !member(u"I3", u"UPComp1"); }},
+      {u"I2", 27, "10", [&] { return core::Number(member(u"I2", u"DiscountPcnt")) == 10.0; }},
+      {u"I5", 9, "7", [&] { return core::Number(member(u"I5", u"Qty")) == 7.0; }},
+      {u"C1", 27, "5", [&] { return core::Number(totals(u"C1")->DiscountPcnt) == 5.0 && !totals(u"C1")->DiscountAmt; }},
+      {u"C1", 28, "3", [&] { return core::Number(totals(u"C1")->DiscountAmt) == 3.0 && !totals(u"C1")->DiscountPcnt; }},
+  };
+  for (const Case& c : cases) {
+    const int row = RowOf(ById(c.row));
+    Focus(row, c.column);
+    Type(c.typed);
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(c.holds()) << platform::ToUtf8(c.row) << " column " << c.column << " typed " << c.typed;
+  }
+  EXPECT_EQ(Messages(kNoNumber), 0);
+  // After the breakdown was switched off, the unit price can be typed again and the shares not.
+  const int i3 = RowOf(ById(u"I3"));
+  EXPECT_TRUE(Grid().IsCellEditable(i3, m_table->SlotOf(20)));
+  EXPECT_FALSE(Grid().IsCellEditable(i3, m_table->SlotOf(14)));
+  // The category discount reaches the bill: its net total follows the category's.
+  ASSERT_NE(totals(u"C1")->TotAfterDisc, nullptr);
+  EXPECT_EQ(Cell(RowOf(ById(u"C1")), 29), Q(AmountOf(totals(u"C1")->TotAfterDisc)));
+}
+
 TEST_F(LVTabelleTest, TabEndsTheEditAndGoesOnEditingTheNextCell) {
   const int i3 = RowOf(ById(u"I3"));
   Focus(i3, 14);
