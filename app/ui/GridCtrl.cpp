@@ -44,6 +44,8 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || section < 0) return {};
+  // The header measures sections far out of view: a row not written yet stays so.
+  if (orientation == Qt::Vertical && !m_grid.IsRowLoaded(section + 1)) return {};
   const CGridCtrl::CellData* cell =
       orientation == Qt::Horizontal ? m_grid.CellAt(0, section + 1) : m_grid.CellAt(section + 1, 0);
   return cell ? QVariant(cell->text) : QVariant();
