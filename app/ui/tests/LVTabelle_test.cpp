@@ -355,6 +355,67 @@ TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
   EXPECT_EQ(Cell(RowOf(ById(u"C1")), 29), Q(AmountOf(totals(u"C1")->TotAfterDisc)));
 }
 
+TEST_F(LVTabelleTest, TheInPlaceEditorPlacesTheCaretByTheFirstKeyAndEndsOnTheGridsKeys) {
+  const int i1 = RowOf(ById(u"I1"));
+  const int up = m_table->SlotOf(20);
+  // Backspace as the first key takes the last character of the old text; a letter replaces it.
+  Focus(i1, 20);
+  Press(Qt::Key_Backspace);
+  ASSERT_NE(Grid().InPlaceEditor(), nullptr);
+  EXPECT_EQ(Grid().InPlaceEditor()->Text(), QStringLiteral("5,0"));
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
+  Focus(i1, 20);
+  Type("7");
+  EXPECT_EQ(Grid().InPlaceEditor()->Text(), QStringLiteral("7"));
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Number(ById(u"I1"), u"UP"), 5.0);
+
+  // Opened by a click, Left and Right move the caret; with Ctrl they end the edit.
+  ASSERT_TRUE(Grid().EditCell(i1, up, VK_LBUTTON));
+  Press(Qt::Key_Left);
+  ASSERT_NE(Grid().InPlaceEditor(), nullptr);
+  Press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
+  // Opened by a key, Left ends it at once.
+  Focus(i1, 20);
+  Type("8");
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Number(ById(u"I1"), u"UP"), 8.0);
+
+  // Typing past the right edge widens the editor up to the grid's edge and no further.
+  Focus(i1, 20);
+  Type("1");
+  CInPlaceEdit* editor = Grid().InPlaceEditor();
+  ASSERT_NE(editor, nullptr);
+  const int narrow = editor->width();
+  Type("234567890123456789");
+  EXPECT_GT(editor->width(), narrow);
+  for (int i = 0; i < 30; ++i) Type("1234567890");
+  EXPECT_LE(editor->geometry().right(), Grid().viewport()->rect().right());
+  Press(Qt::Key_Escape);
+
+  // The word-wrapped short text of the bidder's own item gets a multi-line editor: Up and Down
+  // stay inside, Page Down and Enter end it.
+  App().alterBidPermitted = true;
+  MarkAlterBidEditable(ById(u"I3"));
+  m_table->Rebuild();
+  const int i3 = RowOf(ById(u"I3"));
+  ASSERT_TRUE(Grid().EditCell(i3, m_table->SlotOf(7), VK_LBUTTON));
+  ASSERT_TRUE(Grid().InPlaceEditor()->IsMultiLine());
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Up);
+  ASSERT_NE(Grid().InPlaceEditor(), nullptr);
+  Press(Qt::Key_PageDown);
+  EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
+  ASSERT_TRUE(Grid().EditCell(i3, m_table->SlotOf(7), VK_LBUTTON));
+  Type(" neu");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
+  EXPECT_EQ(GetOutlineText(ById(u"I3")), u"Fenster neu");
+  EXPECT_EQ(Messages(kNoNumber), 0);
+}
+
 TEST_F(LVTabelleTest, TabEndsTheEditAndGoesOnEditingTheNextCell) {
   const int i3 = RowOf(ById(u"I3"));
   Focus(i3, 14);
