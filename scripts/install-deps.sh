@@ -7,7 +7,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales
           fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei libfontconfig-dev libfreetype-dev
           qpdf poppler-utils poppler-data qt6-base-dev desktop-file-utils shared-mime-info xdg-utils
-          clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets (scripts/fuzz.sh)
+          clang libclang-rt-dev  # clang and libFuzzer: the fuzz targets (scripts/fuzz.sh)
+          libxmlsec1-dev xmlsec1 openssl)  # the signature kit; its tests verify and make certificates
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -47,6 +47,7 @@ class ExportRunInterface : public CoreUserInterface {
     return m_batch.ChooseFileWithFilter(choice, entry);
   }
   int RunOnlineSubmission(OnlineSubmissionFields& fields) override { return m_batch.RunOnlineSubmission(fields); }
+  bool IsBatchRun() const override { return m_batch.IsBatchRun(); }
   UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
                       UiIcon icon) override {
     return m_batch.MessageBox(text, caption, buttons, icon);

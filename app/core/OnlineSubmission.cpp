@@ -1,7 +1,8 @@
 #include "app/core/OnlineSubmission.h"
 
+#include <algorithm>
+
 #include "app/core/ModelAccess.h"
-#include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
 #include "app/core/UserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -113,6 +114,12 @@ std::u16string RemoveDots(std::u16string_view text) {
   return out;
 }
 
+std::u16string ServiceNumberText(std::u16string_view plain) {
+  std::u16string text(plain);
+  std::replace(text.begin(), text.end(), u'.', u',');
+  return text;
+}
+
 OnlineSubmissionFields PrepareOnlineSubmission(GXML_GAEB* root, const std::u16string& storedSubmission,
                                                const std::u16string& file, int phase) {
   OnlineSubmissionFields fields;
@@ -121,9 +128,9 @@ OnlineSubmissionFields PrepareOnlineSubmission(GXML_GAEB* root, const std::u16st
   if (award && award->CTR && award->CTR->Address) fields.tenderer = core::Text(award->CTR->Address->Name1);
   if (GXML_BoQInfo* info = award ? core::FirstBoQInfo(root) : nullptr; info && info->Totals) {
     if (core::Present(info->Totals->DiscountPcnt))
-      fields.discount = RemoveDots(PlainToLocaleNumber(core::Text(info->Totals->DiscountPcnt)));
+      fields.discount = ServiceNumberText(core::Text(info->Totals->DiscountPcnt));
     if (core::Present(info->Totals->TotalGross))
-      fields.grossTotal = RemoveDots(PlainToLocaleNumber(core::Text(info->Totals->TotalGross)));
+      fields.grossTotal = ServiceNumberText(core::Text(info->Totals->TotalGross));
   }
   fields.file = file;
   fields.phase = phase;

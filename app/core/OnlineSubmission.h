@@ -43,8 +43,12 @@ struct OnlineSubmissionFields {
   int phase = 0;        // 84 bid, 85 alternative bid
 };
 
+// A plain number of the model ("1234.56") in the form the service reads whatever the user's
+// locale: no grouping, decimal comma ("1234,56").
+std::u16string ServiceNumberText(std::u16string_view plain);
+
 // The dialog's initial values: the stored submission id, the contractor's Name1, and the
-// discount percentage and gross total of the first BoQ in the user's number form without '.'.
+// discount percentage and gross total of the first BoQ as ServiceNumberText.
 OnlineSubmissionFields PrepareOnlineSubmission(GXML_GAEB* root, const std::u16string& storedSubmission,
                                                const std::u16string& file, int phase);
 

@@ -122,8 +122,12 @@ bool SignatureKitBinding::SignFile(const std::u16string& path) {
     return false;
   }
   if (code == 0) return true;
-  if (code > 0) {
+  if (code > 0 && !m_ui.IsBatchRun()) {
     m_ui.MessageBox(ResultCodeMessage(code), Caption(), UiButtons::Ok, UiIcon::Error);
+  } else if (code > 0) {
+    // Nobody was asked in a batch run ("Abbruch durch Benutzer." alone would say so): say first
+    // that the bid went out unsigned.
+    ReportNotSigned(path, ResultCodeMessage(code));
   } else {
     ReportNotSigned(path, FormatMessage(kKitError, {FormatIntText(code)}));
   }

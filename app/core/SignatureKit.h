@@ -20,7 +20,8 @@ class SignatureKitBinding {
   // incomplete kit is closed again, so each attempt starts afresh.
   bool Load();
   // True when the file was signed. Every failure is told to the user: a positive code of the
-  // kit with its own message, anything else as a message that the file was not signed.
+  // kit with its own message (in a batch run after the words that the file was not signed),
+  // anything else as a message that the file was not signed.
   bool SignFile(const std::u16string& path);
   // Frees both libraries when the binding is complete.
   void Unload();

@@ -61,6 +61,9 @@ class CoreUserInterface {
     (void)fields;
     return static_cast<int>(UiAnswer::Cancel);
   }
+  // True in a run without windows, where nobody answers: a message must then say what happened
+  // to the file, not what a user would have done.
+  virtual bool IsBatchRun() const { return false; }
   virtual UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption,
                               UiButtons buttons = UiButtons::Ok, UiIcon icon = UiIcon::None) = 0;
   // The chosen path, or none when the user cancelled.
@@ -97,6 +100,7 @@ class BatchUserInterface : public CoreUserInterface {
  public:
   explicit BatchUserInterface(BatchPolicy policy = {}, std::FILE* out = stderr) : m_policy(policy), m_out(out) {}
   BatchPolicy& Policy() { return m_policy; }
+  bool IsBatchRun() const override { return true; }
   UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
                       UiIcon icon) override;
   std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;

@@ -35,6 +35,8 @@ class QtUserInterface : public CoreUserInterface {
   QWidget* ParentWindow() const { return m_parent; }
 
   std::optional<std::u16string> ChooseFileWithFilter(const UiFileChoice& choice, int& entry) override;
+  // The dialog COnlineService (OnlineService.cpp).
+  int RunOnlineSubmission(OnlineSubmissionFields& fields) override;
   UiAnswer MessageBox(const std::u16string& text, const std::u16string& caption, UiButtons buttons,
                       UiIcon icon) override;
   std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;

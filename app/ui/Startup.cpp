@@ -8,6 +8,7 @@
 #include "app/core/Document.h"
 #include "app/core/ResourceTexts.h"
 #include "app/core/ShellRegistration.h"
+#include "app/core/TenderDownload.h"
 #include "app/ui/DisplayLogo.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QtUserInterface.h"
@@ -49,6 +50,8 @@ int RunInteractive(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& comma
       frame.InitVatCheckOption();
       if (app.batch.bc) frame.TrimMenuForBatchMode();
       frame.show();
+      // A tender handed over by a web page is fetched once the window stands.
+      if (!app.tenderAddress.empty()) DownloadTender(app, app.tenderAddress, document);
       if (app.onlyOstrelExchange) frame.ApplyImportOnlyXwqTexts();
       frame.UpdateCommandUI();
       result = QApplication::exec();

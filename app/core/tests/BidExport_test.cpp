@@ -837,7 +837,7 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
   struct Run {
     const char* name;
     int signing;        // the profile's "Signatur"
-    const char* kit;    // folder of fake kits
+    const char* kit;    // folder of fake kits; null: the program's own kit
     const char* code;   // the kit's result code, null for its default
     bool signs;
     const char* told;   // on standard error, null for nothing about signing
@@ -850,15 +850,19 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
       {"no-card", 1, "null-card", nullptr, false, "wurde nicht signiert"},
       {"throwing", 1, "throwing", nullptr, false, "wurde nicht signiert"},
       {"negative", 1, "signing", "-1", false, "wurde nicht signiert"},
-      // A positive code shows the kit's own message only.
-      {"cancelled", 1, "signing", "10", false, "Abbruch durch Benutzer."},
+      // Nobody was asked: the kit's text follows the words that the bid is not signed.
+      {"cancelled", 1, "signing", "10", false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
+      // The program's kit finds no window to ask for the PIN in and cancels at once.
+      {"own kit", 1, nullptr, nullptr, false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
   };
   std::string unsignedBid;
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);
     ResetTheApp();
     ASSERT_TRUE(TheApp().WriteProfileInt(u"Defaults", u"Signatur", run.signing));
-    platform::SetKitSearchPath(std::string(CORE_FAKE_SIGN_KITS) + "/" + run.kit);
+    ASSERT_TRUE(TheApp().WriteProfileString(u"Defaults", u"SignaturZertifikat",
+                                            platform::FromUtf8(CORE_SIGN_DATA "/signer.p12")));
+    platform::SetKitSearchPath(run.kit ? std::string(CORE_FAKE_SIGN_KITS) + "/" + run.kit : std::string(CORE_SIGN_KIT));
     if (run.code) setenv("FAKE_XMLSIGN_CODE", run.code, 1);
     const std::string bid = std::string("Angebot-") + run.name + ".x84";
     CTendiroCommandLineInfo commandLine(TheApp());
@@ -880,7 +884,7 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
     } else {
       EXPECT_EQ(errors.find("signiert"), std::string::npos) << errors;
     }
-    if (run.told && std::string(run.told) == "wurde nicht signiert") {
+    if (run.told && std::string(run.told).find("wurde nicht signiert") == 0) {
       EXPECT_NE(errors.find(Utf8(Path(bid))), std::string::npos) << errors;  // names the bid
     }
   }

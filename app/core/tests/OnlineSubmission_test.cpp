@@ -90,21 +90,31 @@ class Submission : public testing::Test {
   void TearDown() override { platform::ReloadLocaleSeparators(); }
 };
 
-TEST_F(Submission, FieldsComeFromTheModelInTheUsersNumberForm) {
-  platform::SetLocaleSeparators({u',', u'.'});
-  GXML_GAEB root;
-  GXML_Award* award = root.AddAward();
-  award->AddCTR()->AddAddress()->AddName1()->SetText(u"Bau & Söhne");
-  GXML_Totals* totals = award->AddBoQ()->AddBoQInfo()->AddTotals();
-  totals->AddTotalGross()->SetText(u"1234567.89");
-  totals->AddDiscountPcnt()->SetText(u"2.5");
-  const OnlineSubmissionFields fields = PrepareOnlineSubmission(&root, u"ID 1", u"/tmp/a.x84", 84);
-  EXPECT_EQ(fields.submissionId, u"ID 1");
-  EXPECT_EQ(Utf8(fields.tenderer), "Bau & Söhne");
-  EXPECT_EQ(fields.grossTotal, u"1234567,89");  // grouping dots removed, decimal comma kept
-  EXPECT_EQ(fields.discount, u"2,5");
-  EXPECT_EQ(fields.file, u"/tmp/a.x84");
-  EXPECT_EQ(fields.phase, 84);
+TEST_F(Submission, FieldsComeFromTheModelInTheServicesNumberFormWhateverTheLocale) {
+  // The service reads amounts without grouping and with a decimal comma: under a locale with
+  // '.' as decimal separator 1234.56 must not become "1,23456".
+  struct Case {
+    platform::NumberSeparators separators;
+    const char* name;
+  };
+  const Case cases[] = {{{u',', u'.'}, "German"}, {{u'.', u','}, "English"}, {{u'.', 0}, "no grouping"}};
+  for (const Case& c : cases) {
+    platform::SetLocaleSeparators(c.separators);
+    GXML_GAEB root;
+    GXML_Award* award = root.AddAward();
+    award->AddCTR()->AddAddress()->AddName1()->SetText(u"Bau & Söhne");
+    GXML_Totals* totals = award->AddBoQ()->AddBoQInfo()->AddTotals();
+    totals->AddTotalGross()->SetText(u"1234567.89");
+    totals->AddDiscountPcnt()->SetText(u"2.5");
+    const OnlineSubmissionFields fields = PrepareOnlineSubmission(&root, u"ID 1", u"/tmp/a.x84", 84);
+    EXPECT_EQ(fields.submissionId, u"ID 1") << c.name;
+    EXPECT_EQ(Utf8(fields.tenderer), "Bau & Söhne") << c.name;
+    EXPECT_EQ(Utf8(fields.grossTotal), "1234567,89") << c.name;
+    EXPECT_EQ(Utf8(fields.discount), "2,5") << c.name;
+    EXPECT_EQ(fields.file, u"/tmp/a.x84") << c.name;
+    EXPECT_EQ(fields.phase, 84) << c.name;
+    EXPECT_EQ(Utf8(ServiceNumberText(u"1234.56")), "1234,56") << c.name;
+  }
 
   GXML_GAEB empty;
   const OnlineSubmissionFields none = PrepareOnlineSubmission(&empty, u"", u"f", 85);

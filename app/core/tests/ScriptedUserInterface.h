@@ -32,6 +32,10 @@ class ScriptedUserInterface : public CoreUserInterface {
   void QueueProtocolResult(int result) { m_protocolResults.push_back(result); }
   void QueueChoice(int button) { m_choices.push_back(button); }
 
+  // Answers IsBatchRun with this (a run without windows).
+  bool batchRun = false;
+  bool IsBatchRun() const override { return batchRun; }
+
   const std::vector<Call>& Calls() const { return m_calls; }
   // Progress dialogs in the order they were opened.
   const std::vector<std::shared_ptr<ProgressTrace>>& Progresses() const { return m_progress; }

@@ -155,6 +155,28 @@ TEST_F(SignatureKitTest, ResultCodesAndTheirMessages) {
   EXPECT_FALSE(Signed());
 }
 
+TEST_F(SignatureKitTest, InABatchRunAPositiveCodeFirstSaysThatTheFileWasNotSigned) {
+  // Nobody was asked in a batch run: "Abbruch durch Benutzer." alone would hide that the bid
+  // went out unsigned.
+  struct Case {
+    int code;
+    const char* reason;
+  };
+  const Case cases[] = {{10, "Abbruch durch Benutzer.\n"}, {2, "Die Datei konnte nicht geladen werden.\n"}};
+  UseKit("signing");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    setenv("FAKE_XMLSIGN_CODE", std::to_string(c.code).c_str(), 1);
+    ScriptedUserInterface batch;
+    batch.batchRun = true;
+    SignatureKitBinding binding(batch);
+    EXPECT_FALSE(binding.SignFile(File()));
+    ASSERT_EQ(batch.Calls().size(), 1u);
+    EXPECT_EQ(Utf8(batch.Calls()[0].text), "Die Datei \"" + m_file + "\" wurde nicht signiert.\n" + c.reason);
+  }
+  EXPECT_FALSE(Signed());
+}
+
 TEST_F(SignatureKitTest, PathOf260UnitsIsRefusedAndOf259Passed) {
   UseKit("signing");
   SignatureKitBinding binding(ui);

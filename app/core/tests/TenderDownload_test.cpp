@@ -15,12 +15,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "app/core/Application.h"
 #include "app/core/UserInterface.h"
+#include "app/core/tests/LocalHttpServer.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 #include "platform/codepage.h"
 
@@ -30,80 +32,6 @@ namespace fs = std::filesystem;
 
 std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
-
-// A tiny HTTP server on 127.0.0.1 that answers each request with the raw response its handler
-// gives for the request target, then closes the connection.
-class LocalHttpServer {
- public:
-  using Handler = std::function<std::string(const std::string& target)>;
-
-  explicit LocalHttpServer(Handler handler) : m_handler(std::move(handler)) {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~LocalHttpServer() {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
-    if (m_listen >= 0) ::close(m_listen);
-  }
-
-  int Port() const { return m_port; }
-  std::string Url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(m_port) + target; }
-  std::vector<std::string> Requests() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
-  }
-
- private:
-  void Serve() {
-    while (!m_stop) {
-      pollfd waiting{m_listen, POLLIN, 0};
-      if (::poll(&waiting, 1, 20) <= 0) continue;
-      const int client = ::accept(m_listen, nullptr, nullptr);
-      if (client < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back(request);
-      }
-      const size_t start = request.find(' ') + 1;
-      const std::string response = m_handler(request.substr(start, request.find(' ', start) - start));
-      for (size_t sent = 0; sent < response.size();) {
-        const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::close(client);
-    }
-  }
-
-  Handler m_handler;
-  int m_listen = -1;
-  int m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-  std::mutex m_mutex;
-  std::vector<std::string> m_requests;
-};
-
-std::string Response(const std::string& status, const std::string& body, const std::string& headers = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
-         headers + "\r\n" + body;
-}
 
 std::string Bytes(size_t size) {
   std::string bytes(size, '\0');
@@ -145,12 +73,7 @@ class TenderDownload : public testing::Test {
     m_folder = tmpl;
     fs::create_directory(m_folder / "tmp");
     fs::create_directory(m_folder / "work");
-    for (const char* name : {"TMPDIR", "no_proxy"}) {
-      const char* value = std::getenv(name);
-      m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("TMPDIR", (m_folder / "tmp").c_str(), 1);
-    setenv("no_proxy", "*", 1);  // the local server is reached directly whatever proxy is set
+    m_environment = std::make_unique<ScopedDownloadEnvironment>((m_folder / "tmp").string());
     m_cwd = fs::current_path();
     fs::current_path(m_folder / "work");
     m_app.SetUserInterface(&m_ui);
@@ -159,12 +82,7 @@ class TenderDownload : public testing::Test {
   }
   void TearDown() override {
     fs::current_path(m_cwd);
-    for (const auto& [name, value] : m_saved) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    m_environment.reset();
     fs::remove_all(m_folder);
   }
   bool TemporaryFolderEmpty() const { return fs::is_empty(m_folder / "tmp"); }
@@ -172,7 +90,7 @@ class TenderDownload : public testing::Test {
 
   fs::path m_folder;
   fs::path m_cwd;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+  std::unique_ptr<ScopedDownloadEnvironment> m_environment;
   CAngebotsAbgabeApp m_app;
   ScriptedUserInterface m_ui;
 };

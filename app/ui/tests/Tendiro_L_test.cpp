@@ -23,6 +23,7 @@
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
 
 extern char** environ;
 
@@ -351,8 +352,8 @@ TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
   }
 }
 
-TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
-  // The sample priced completely and saved as an own document.
+// The sample priced completely and saved as an own document.
+void WritePricedDocument(const fs::path& document) {
   GXML_GAEB tender;
   ASSERT_TRUE(tender.ReadFile(Wide(Example("x83")).c_str()));
   int n = 0;
@@ -368,8 +369,12 @@ TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
   }
   CORE_ENSURE(CORE_ENSURE(tender.Award, CTR), Address)->AddName1()->SetText(u"Muster & Söhne Bau GmbH");
   CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(tender.Award->BoQ, BoQInfo), Totals), VAT, 19.0);
-  const fs::path document = Path("Einfamilienhaus.tdx");
   ASSERT_TRUE(tender.WriteFile(Wide(document).c_str()));
+}
+
+TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
+  const fs::path document = Path("Einfamilienhaus.tdx");
+  WritePricedDocument(document);
 
   const fs::path bid = Path("Einfamilienhaus.x84");
   const Outcome run = Start({"/BC", "/no_export_button", "/export", bid.string(), document.string()});
@@ -522,6 +527,34 @@ TEST_F(TendiroProgram, HugeValuesAreQuotedCut) {
   EXPECT_LT(bytes.size(), 20000u);
   EXPECT_NE(bytes.find(std::string(300, 'W') + "\xE2\x80\xA6"), std::string::npos) << bytes.substr(0, 2000);
   EXPECT_EQ(bytes.find(std::string(301, 'W')), std::string::npos);
+}
+
+// A batch export with signing on and the program's signature kit beside it: a batch run has no
+// window, so nobody can give the PIN. The bid is written, nothing is signed, standard error says
+// so, and the exit code still means "written".
+TEST_F(TendiroProgram, BatchExportWithSigningOnWritesTheBidUnsignedAndSaysSo) {
+  const fs::path document = Path("Einfamilienhaus.tdx");
+  WritePricedDocument(document);
+  setenv("TENDIRO_CONFIG_DIR", (m_dir / "config").c_str(), 1);
+  platform::RegistryReload();
+  const std::u16string defaults = u"Software\\Orvo\\Tendiro_L\\Defaults";
+  const bool configured =
+      platform::RegistrySetValue(platform::RegistryRoot::CurrentUser, defaults, u"Signatur",
+                                 platform::RegistryValue::Integer(1)) &&
+      platform::RegistrySetValue(platform::RegistryRoot::CurrentUser, defaults, u"SignaturZertifikat",
+                                 platform::RegistryValue::String(Wide(std::string(TENDIRO_SIGN_DATA "/signer.p12"))));
+  unsetenv("TENDIRO_CONFIG_DIR");
+  platform::RegistryReload();
+  ASSERT_TRUE(configured);
+
+  const fs::path bid = Path("Einfamilienhaus.x84");
+  const Outcome run = Start({"/BC", "/export", bid.string(), document.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(bid));
+  EXPECT_FALSE(fs::exists(bid.string() + ".sxml"));
+  EXPECT_NE(run.err.find("Die Datei \"" + bid.string() + "\" wurde nicht signiert.\nAbbruch durch Benutzer."),
+            std::string::npos)
+      << run.err;
 }
 
 // ---- starts that open the window
