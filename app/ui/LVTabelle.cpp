@@ -14,6 +14,7 @@
 #include "app/core/Totals.h"
 #include "app/ui/Commands.h"
 #include "app/ui/LVTabelleRows.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TabelleMembers.h"
 #include "gaeb/xml/GXML_Classes.h"

@@ -36,6 +36,9 @@ class CLVTabelle : public CPaneView, public CGridOwner {
   void Reload() override { UpdateTable(); }
   void CommitEdits() override;
   void FocusInput() override;
+  // The grid is placed by hand (see resizeEvent): its sizes are the view's.
+  QSize sizeHint() const override { return m_grid->sizeHint(); }
+  QSize minimumSizeHint() const override { return m_grid->minimumSizeHint(); }
 
   // Layout and filling.
   void UpdateTable() { Rebuild(); }

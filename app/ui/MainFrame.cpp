@@ -25,6 +25,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/DisplayLogo.h"
 #include "app/ui/LVTabelle.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/PaneViews.h"
 #include "app/ui/RightView.h"
 #include "app/ui/Shortcuts.h"

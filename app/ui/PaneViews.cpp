@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "app/core/Document.h"
-#include "app/ui/Commands.h"
 #include "gaeb/xml/GXML_Object.h"
 
 CPlaceholderView::CPlaceholderView(const QString& viewName, CAngebotsAbgabeDoc* document, QWidget* parent)
@@ -26,8 +25,3 @@ void CPlaceholderView::Reload() {
     text += QStringLiteral("\n") + QString::fromUtf16(m_document->GetCurrentObject()->GetNamePointer());
   m_label->setText(text);
 }
-
-CLeftView::CLeftView(CAngebotsAbgabeDoc* document, QWidget* parent)
-    : CPlaceholderView(QStringLiteral("LV-Baum"), document, parent) {}
-
-bool CLeftView::OnCommand(int id) { return cmd::IsTreeCommand(id); }

@@ -1,6 +1,6 @@
 // The views of the main window's panes: what the frame and the right-hand pane ask of every view,
-// and the views that stand in place of the tree, the element views and the long-text editor
-// until those are built.
+// and the view that stands in place of the element views and the long-text editor until those are
+// built.
 #pragma once
 
 #include <QLabel>
@@ -37,30 +37,4 @@ class CPlaceholderView : public CPaneView {
   QString m_name;
   CAngebotsAbgabeDoc* m_document;
   QLabel* m_label;
-};
-
-// The left pane: the tree of the bill of quantities.
-class CLeftView : public CPlaceholderView {
- public:
-  CLeftView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
-  // Takes the navigation commands the frame sends on.
-  bool OnCommand(int id) override;
-  // Rebuilds the tree from the model.
-  void InitialUpdate() { Reload(); }
-  // Shows the selected element again in the upper-right pane (after the table mode changed).
-  void ShowSelectedObject() { Reload(); }
-  // After an edit: rewrites the element's label and price icon.
-  void RefreshObjectItem(GXML_Object* element) {
-    (void)element;
-    Reload();
-  }
-  // After a new OZ: moves the item's or category's node to its place.
-  void ReinsertItemNode(GXML_Object* item) {
-    (void)item;
-    Reload();
-  }
-  void ReinsertCategoryNode(GXML_Object* category) {
-    (void)category;
-    Reload();
-  }
 };

@@ -17,6 +17,8 @@
 #include "app/ui/Commands.h"
 #include "app/ui/LVTabelle.h"
 #include "app/ui/LVTabelleRows.h"
+#include "app/ui/LeftView.h"
+#include "app/ui/TreeLabels.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/RightView.h"
 #include "app/ui/TabelleMembers.h"
@@ -261,6 +263,12 @@ TEST_F(LVTabelleTest, TheModelPassesQtsModelTester) {
 }
 
 TEST_F(LVTabelleTest, TypingAUnitPriceCommitsRecalculatesAndRefreshesTheRows) {
+  CLeftView* tree = m_frame->LeftView();
+  tree->InitialUpdate();
+  Select(Root()->Award->BoQ);
+  CTreeNode* node = tree->Model()->Find(ById(u"I2"));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(tree->Model()->Image(node), kImageItemIncomplete);
   const int i2 = RowOf(ById(u"I2")), c1 = RowOf(ById(u"C1"));
   const QString categoryBefore = Cell(c1, 26);
   Focus(i2, 20);
@@ -283,6 +291,8 @@ TEST_F(LVTabelleTest, TypingAUnitPriceCommitsRecalculatesAndRefreshesTheRows) {
   EXPECT_EQ(Cell(RowOf(ById(u"M1")), 29), QStringLiteral("10,70"));
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_EQ(core::Text(core::ProductChild(item, u"orvo:UpIncluded")), std::u16string(u"No"));
+  // The tree shows the item priced now.
+  EXPECT_EQ(tree->Model()->Image(tree->Model()->Find(item)), kImageItemComplete);
 }
 
 TEST_F(LVTabelleTest, ATextThatIsNoNumberIsAnsweredAndNotStored) {
@@ -582,7 +592,14 @@ TEST_F(LVTabelleTest, TheColumnDialogMovesTogglesAndReturnsToTheDefaults) {
 TEST_F(LVTabelleTest, APictureOfTheTableWithTheSample) {
   m_frame->setGeometry(0, 0, 1200, 700);
   ASSERT_TRUE(m_frame->OpenDocumentFile(Example("x83")));
+  QTest::qWait(50);  // the tree shows the new bill and selects in it first
   Select(Root()->Award->BoQ);
+  // The picture is of the table: the pane's upper row shown open, whatever the switches of views
+  // while the file opened left it at.
+  CRightView* pane = m_frame->RightPane();
+  m_table->show();
+  pane->setSizes({pane->height() * 6 / 10, pane->height() * 4 / 10});
+  ASSERT_TRUE(WaitUntil([&] { return m_table->width() > 100 && m_table->height() > 100; }));
   ASSERT_GT(m_table->RowCount(), 5);
   Grid().SizeVisibleRows();
   const QImage picture = m_table->grab().toImage();

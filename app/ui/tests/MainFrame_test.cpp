@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "app/ui/Commands.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaneViews.h"
 #include "app/ui/RightView.h"
@@ -60,7 +61,8 @@ TEST_F(MainFrameTest, OpensTheSampleAndShowsItsNameWithTheModifiedMark) {
   auto frame = OpenFrame();
   ASSERT_TRUE(frame->OpenDocumentFile(Example("x83")));
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Einfamilienhaus.tdx* - Tendiro_L"));
-  EXPECT_STREQ(frame->RightPane()->ActiveViewName(), "Allgemein");
+  // The tree selects the bill after it was filled; table mode is the default.
+  EXPECT_STREQ(frame->RightPane()->ActiveViewName(), "Tabelle");
   ASSERT_NE(App().GetModelRoot()->Award, nullptr);
 
   // The whole window as the user sees it, for a look at the layout.
