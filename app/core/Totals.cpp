@@ -1,8 +1,10 @@
 #include "app/core/Totals.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
@@ -551,13 +553,10 @@ double SumBoQTotal(GXML_Object* node, bool& reported) {
   return CentsValue(BoQCents(boq, reported));
 }
 
-int UpdateBoQTotals(GXML_Object* node) {
-  GXML_BoQ* boq = FirstBoQ(node);
-  if (!boq || !boq->BoQInfo) return 0;
-  ReferenceIndexScope references(node->GetXmlRoot());
-  GXML_BoQInfo* info = boq->BoQInfo;
-  bool reported = false;
-  const Cents total = boq->BoQBody ? BoQCents(boq, reported) : 0;
+namespace {
+
+// The bill's figures from the sum of its lines: total, discount, lump sum and VAT.
+int FinishBoQTotals(GXML_BoQInfo* info, Cents total, bool reported) {
   if (!reported) {
     RemoveEmptyTotals(info);
     return 1;
@@ -584,6 +583,115 @@ int UpdateBoQTotals(GXML_Object* node) {
   CORE_SET_CENTS(totals, TotalGross, base + PercentOf(totals->VAT, base));
   RemoveEmptyTotals(info);
   return 1;
+}
+
+// What a category that is up to date adds to its parent's total, and whether anything below it
+// reported a figure (its Total is present exactly then).
+Cents StoredCategoryCents(GXML_Object* firstCategory, bool& reported) {
+  Cents sum = 0;
+  for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
+    GXML_Totals* totals = static_cast<GXML_BoQCtgy*>(node)->Totals;
+    if (!totals) continue;
+    if (Present(totals->Total)) reported = true;
+    if (!IsCategoryCounted(node)) continue;
+    if (Present(totals->TotalLSUM))
+      sum += CentsOf(totals->TotalLSUM);
+    else if (Present(totals->TotAfterDisc))
+      sum += CentsOf(totals->TotAfterDisc);
+  }
+  return sum;
+}
+
+// One category of the full pass, with the categories below it taken as they stand.
+void RecalcCategoryFromStored(GXML_BoQCtgy* category) {
+  Remove(CORE_ENSURE(category, Totals)->Total);
+  if (GXML_BoQBody* body = category->BoQBody) {
+    bool below = false;
+    const Cents sub = StoredCategoryCents(body->BoQCtgy, below);
+    if (below) CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
+    bool reported = false;
+    if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, false);
+    CalcCategoryNetTotal(category);
+  }
+  RemoveEmptyTotals(category);
+}
+
+// Whether a "ListInSubQty" markup item of the list refers to the ID.
+bool ListRefersTo(GXML_Itemlist* list, const std::u16string& id) {
+  for (GXML_Object* node = list->MarkupItem; node; node = node->NextSibling()) {
+    auto* markup = static_cast<GXML_MarkupItem*>(node);
+    if (KindOf(markup) != MarkupKind::ListInSubQty) continue;
+    for (GXML_Object* entry = markup->MarkupSubQty; entry; entry = entry->NextSibling()) {
+      GXML_Object* reference = static_cast<GXML_MarkupSubQty*>(entry)->RefItem;
+      if (reference && FoldId(reference->GetAttribute(u"IDRef"), false) == id) return true;
+    }
+  }
+  return false;
+}
+
+// The item lists of the bill whose "ListInSubQty" markup items refer to the ID.
+void CollectReferringLists(GXML_BoQBody* body, const std::u16string& id, std::vector<GXML_Object*>& lists) {
+  if (!body) return;
+  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling())
+    if (ListRefersTo(static_cast<GXML_Itemlist*>(list), id)) lists.push_back(list);
+  for (GXML_Object* category = body->BoQCtgy; category; category = category->NextSibling())
+    CollectReferringLists(static_cast<GXML_BoQCtgy*>(category)->BoQBody, id, lists);
+}
+
+int DepthOf(GXML_Object* node) {
+  int depth = 0;
+  for (; node; node = Parent(node)) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+int UpdateBoQTotals(GXML_Object* node) {
+  GXML_BoQ* boq = FirstBoQ(node);
+  if (!boq || !boq->BoQInfo) return 0;
+  ReferenceIndexScope references(node->GetXmlRoot());
+  bool reported = false;
+  const Cents total = boq->BoQBody ? BoQCents(boq, reported) : 0;
+  return FinishBoQTotals(boq->BoQInfo, total, reported);
+}
+
+int UpdateTotalsAfterEdit(GXML_Object* element) {
+  GXML_BoQ* boq = FirstBoQ(element);
+  if (!boq || !boq->BoQInfo) return 0;
+  if (IsType(element, GXML_SubDescr::kTypeId)) element = Parent(element);
+  // The lines whose figures may have changed: the element's own list (or the category itself),
+  // and every list with a markup item that lists the item.
+  std::vector<GXML_Object*> changed;
+  if (IsType(element, GXML_Item::kTypeId) || IsType(element, GXML_MarkupItem::kTypeId)) {
+    if (GXML_Object* list = Parent(element)) changed.push_back(list);
+  } else if (IsType(element, GXML_BoQCtgy::kTypeId)) {
+    changed.push_back(element);
+  }
+  if (IsType(element, GXML_Item::kTypeId)) {
+    const char16_t* id = element->GetAttribute(u"ID");
+    const std::u16string folded = FoldId(id, true);
+    if (!folded.empty()) CollectReferringLists(boq->BoQBody, folded, changed);
+  }
+  // Their categories up to the bill, each once, the deepest first.
+  std::vector<std::pair<int, GXML_BoQCtgy*>> categories;
+  for (GXML_Object* node : changed)
+    for (GXML_Object* up = node; up && !IsType(up, GXML_BoQ::kTypeId); up = Parent(up))
+      if (auto* category = As<GXML_BoQCtgy>(up)) categories.emplace_back(DepthOf(category), category);
+  std::sort(categories.begin(), categories.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
+  for (const auto& entry : categories) RecalcCategoryFromStored(entry.second);
+
+  bool reported = false;
+  Cents total = 0;
+  if (GXML_BoQBody* body = boq->BoQBody) {
+    total = StoredCategoryCents(body->BoQCtgy, reported);
+    for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
+      total += ItemCents(static_cast<GXML_Itemlist*>(list)->Item, reported);
+      total += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
+    }
+  }
+  return FinishBoQTotals(boq->BoQInfo, total, reported);
 }
 
 double GetBoQNetTotal(GXML_Object* node) {

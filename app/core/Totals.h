@@ -28,6 +28,11 @@ double SumCategoryList(GXML_Object* firstCategory, bool& reported);
 double RecalcCategoryTotals(GXML_Object* category, bool& reported);
 double SumBoQTotal(GXML_Object* boq, bool& reported);
 int UpdateBoQTotals(GXML_Object* root);
+// After the figures of one element changed (an item, a markup item, a sub-description, a
+// category's discount): the markup items and category totals that depend on it and the bill's
+// totals, from the stored totals of everything else. The same figures as UpdateBoQTotals when the
+// totals were up to date before the change; its cost grows with the element's parents, not the bill.
+int UpdateTotalsAfterEdit(GXML_Object* element);
 double GetBoQNetTotal(GXML_Object* boq);
 void ScaleItemTimes(GXML_Object* element, double factor);
 

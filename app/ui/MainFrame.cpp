@@ -24,6 +24,7 @@
 #include "app/core/ResourceTexts.h"
 #include "app/ui/Commands.h"
 #include "app/ui/DisplayLogo.h"
+#include "app/ui/LVTabelle.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/PaneViews.h"
 #include "app/ui/RightView.h"
@@ -315,7 +316,12 @@ bool CMainFrame::OnCmdMsg(int id) {
 bool CMainFrame::IsCommandEnabled(int id, bool& checked) const {
   checked = false;
   if (id == cmd::Print) return false;  // until the bid printing is wired in
-  if (IsClipboardCommand(id)) return m_clipboardEnabled;
+  if (IsClipboardCommand(id)) {
+    // The item table's grid decides for itself.
+    if (auto* table = dynamic_cast<CLVTabelle*>(m_rightView ? m_rightView->GetTableView() : nullptr))
+      return id == cmd::EditPaste ? table->Grid().CanPaste() : table->Grid().CanCopy();
+    return m_clipboardEnabled;
+  }
   if (id == cmd::FileSendMail) return platform::ProgramInPath("xdg-email");
   if (id >= cmd::FileMru1 && id < cmd::FileMru1 + cmd::RecentFileCount) return !m_recentFiles.isEmpty();
   if (id == cmd::ToggleSignature) checked = m_app.signExports;

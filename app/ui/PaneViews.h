@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CAngebotsAbgabeDoc;
+class GXML_Object;
 
 class CPaneView : public QWidget {
  public:
