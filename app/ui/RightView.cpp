@@ -54,7 +54,10 @@ bool CRightView::ShowView(const char* name) {
   if (kind < 0) return false;
   if (kind == m_kind && m_view) return true;
 
-  const int tenth = height() / 10;
+  // Before the first layout the pane has no height; the splitter then keeps the sizes as weights,
+  // so weights out of a nominal height give the share once it is laid out.
+  const int total = height() > 0 ? height() : 1000;
+  const int tenth = total / 10;
   if (kViews[m_kind].hasShare) SaveUpperShare();
   // The old view may be the sender of the signal that got us here: detach it now, delete it later.
   CPaneView* view = CreateView(name);
@@ -66,9 +69,9 @@ bool CRightView::ShowView(const char* name) {
   m_editor->setVisible(share);
   m_app.ShowLongTextEditor(share);
   if (share)
-    setSizes({m_upperShare * tenth, height() - m_upperShare * tenth});
+    setSizes({m_upperShare * tenth, total - m_upperShare * tenth});
   else
-    setSizes({height(), 0});
+    setSizes({total, 0});
   m_view->Reload();
   return true;
 }

@@ -67,4 +67,20 @@ TEST_F(RightViewTest, TheUpperShareIsRememberedAcrossViewsWithAShare) {
   EXPECT_EQ(UpperTenths(), 7);
 }
 
+// A file opened before the window is first laid out switches to the table while the pane has no
+// height: the table must still get its share once the window shows.
+class RightViewBeforeLayoutTest : public WindowTest {};
+
+TEST_F(RightViewBeforeLayoutTest, AViewChosenBeforeTheFirstLayoutKeepsItsShare) {
+  CMainFrame frame(App(), *m_document);
+  frame.setGeometry(0, 0, 800, 600);
+  CRightView* pane = frame.RightPane();
+  EXPECT_TRUE(pane->ShowView("Tabelle"));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  ASSERT_GT(pane->height(), 100);
+  EXPECT_EQ(pane->sizes()[0] * 10 / pane->height(), 6);
+  EXPECT_GT(pane->sizes()[1], 0);
+}
+
 }  // namespace
