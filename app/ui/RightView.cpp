@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/core/Application.h"
+#include "app/ui/PositionView.h"
 
 const CRightView::ViewKind CRightView::kViews[] = {
     {"Allgemein", false},   {"Tabelle", true},      {"Position", true},  {"ZuschlPosition", true},
@@ -47,7 +48,11 @@ bool CRightView::ShowView(const char* name) {
   const int tenth = height() / 10;
   if (kViews[m_kind].hasShare) SaveUpperShare();
   // The old view may be the sender of the signal that got us here: detach it now, delete it later.
-  auto* view = new CPlaceholderView(QString::fromLatin1(name), &m_document);
+  CPaneView* view = nullptr;
+  if (std::strcmp(name, "Position") == 0)
+    view = new CPositionView(&m_document);
+  else
+    view = new CPlaceholderView(QString::fromLatin1(name), &m_document);
   if (QWidget* old = replaceWidget(0, view)) old->deleteLater();
   m_view = view;
   m_kind = kind;
