@@ -50,6 +50,11 @@ void DDX_Check(CDataExchange& dx, int id, bool& value) {
 
 CPropertyPage::CPropertyPage(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {}
 
+// A page that goes first (a member of its sheet) leaves the sheet's list.
+CPropertyPage::~CPropertyPage() {
+  if (m_sheet) std::erase(m_sheet->m_pages, this);
+}
+
 bool CPropertyPage::OnSetActive() {
   m_hasWindow = true;
   return true;

@@ -47,6 +47,7 @@ class CPropertyPage : public QWidget {
 
  public:
   explicit CPropertyPage(const QString& title, QWidget* parent = nullptr);
+  ~CPropertyPage() override;
   const QString& Title() const { return m_title; }
 
   // Activation: the page fills itself; the base marks that the page has its window.
@@ -97,6 +98,7 @@ class CPropertySheet : public QTabWidget {
   CAngebotsAbgabeDoc* Document() const { return m_document; }
 
  private:
+  friend class CPropertyPage;
   void OnTabChanging(int index);
   CAngebotsAbgabeDoc* m_document;
   std::vector<CPropertyPage*> m_pages;

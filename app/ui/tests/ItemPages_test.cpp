@@ -6,9 +6,13 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
+#include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/PositionGrunddaten.h"
+#include "app/ui/PositionView.h"
+#include "app/ui/RightView.h"
 #include "app/ui/PropertyPages.h"
 #include "app/ui/tests/UiTestSupport.h"
 #include "platform/codepage.h"
@@ -306,6 +310,114 @@ TEST_F(GrunddatenTest, PriceIncludedEmptiesThePriceAndTypingRevokesIt) {
   Type(1114, QStringLiteral("5"));
   EXPECT_FALSE(included->isChecked());
   EXPECT_EQ(std::u16string(Text(ProductChild(item, u"orvo:UpIncluded"))), u"No");
+}
+
+// ---- item view in the main window
+
+class PositionViewTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ReadLocaleSeparators();
+    m_frame = std::make_unique<CMainFrame>(App(), *m_document);
+    m_frame->setGeometry(0, 0, 900, 700);
+    ShowActive(*m_frame);
+    ASSERT_TRUE(m_frame->OpenDocumentFile(platform::FromUtf8(std::string(TENDIRO_UI_TEST_DATA) + "/item-pages.tdx")));
+  }
+  void TearDown() override {
+    m_frame.reset();
+    WindowTest::TearDown();
+  }
+  GXML_Item* Select(const char16_t* id) {
+    m_frame->CommitPendingEdits();
+    auto* item = As<GXML_Item>(App().GetModelRoot()->FindById(id));
+    m_document->SetCurrentObject(item, nullptr);
+    if (!m_frame->ShowRightView("Position")) return nullptr;
+    m_frame->RefreshRightView();
+    return item;
+  }
+  CPositionView* View() { return dynamic_cast<CPositionView*>(m_frame->RightPane()->GetActiveView()); }
+  template <class T>
+  T* Control(int id) {
+    return View()->findChild<T*>(QString::number(id));
+  }
+  std::u16string Plain(GXML_Object* element) {
+    GAEB_String text = element->GetPlainText(3);
+    return text.GetWide() ? std::u16string(text.GetWide()) : std::u16string();
+  }
+
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(PositionViewTest, TheItemViewShowsTheItemAndTypingReachesTheModelOnCommit) {
+  GXML_Item* item = Select(u"I1");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(View());
+  ASSERT_TRUE(View()->Sheet());
+  EXPECT_EQ(Control<QPlainTextEdit>(1039)->toPlainText(), QStringLiteral("Mauerwerk"));
+  EXPECT_TRUE(Control<QLineEdit>(1001)->isReadOnly());
+  EXPECT_TRUE(Control<QPlainTextEdit>(1039)->isReadOnly());
+  EXPECT_EQ(View()->Sheet()->GetActivePage(), &View()->Sheet()->Grunddaten());
+
+  // The frame puts the focus into the unit price; the bidder types, then selects another item.
+  m_frame->FocusActiveViewInput();
+  QLineEdit* price = Control<QLineEdit>(1114);
+  ASSERT_TRUE(WaitUntil([&] { return price->hasFocus(); }));
+  QTest::keyClicks(price, QStringLiteral("8"));
+  EXPECT_EQ(Control<QLineEdit>(1116)->text(), QString::fromStdU16String(FormatAmountText(u"24")));
+  Select(u"I3");
+  EXPECT_EQ(std::u16string(Text(item->UP)), u"8.000");
+  EXPECT_EQ(std::u16string(Text(item->IT)), u"24.00");
+  EXPECT_TRUE(m_document->IsModified());
+  EXPECT_EQ(GetOutlineText(item), u"Mauerwerk");  // the view's texts were not edited
+}
+
+TEST_F(PositionViewTest, ACommentIsKeptAndAnEmptiedOneRemoved) {
+  GXML_Item* item = Select(u"I1");
+  ASSERT_TRUE(item);
+  CPositionPropertySheet* sheet = View()->Sheet();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(sheet->GetActivePage(), &sheet->Kommentare());
+  auto* comment = Control<QPlainTextEdit>(1038);
+  comment->setFocus();
+  QTest::keyClicks(comment, QStringLiteral("Hallo"));
+  QTest::keyClick(comment, Qt::Key_Return);
+  QTest::keyClicks(comment, QStringLiteral("Welt"));
+  m_frame->CommitPendingEdits();
+  ASSERT_TRUE(item->BidComm);
+  EXPECT_FALSE(item->BidComm->NextSibling());
+  const std::u16string plain = Plain(item->BidComm);
+  EXPECT_NE(plain.find(u"Hallo"), std::u16string::npos);
+  EXPECT_NE(plain.find(u"Welt"), std::u16string::npos);
+  EXPECT_TRUE(m_document->IsModified());
+
+  // Shown again after another selection, then emptied: the comment goes.
+  Select(u"I3");
+  Select(u"I1");
+  sheet = View()->Sheet();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+  comment = Control<QPlainTextEdit>(1038);
+  EXPECT_EQ(comment->toPlainText(), QStringLiteral("Hallo\nWelt"));
+  comment->setFocus();
+  comment->selectAll();
+  QTest::keyClick(comment, Qt::Key_Delete);
+  m_frame->CommitPendingEdits();
+  EXPECT_FALSE(item->BidComm);
+}
+
+TEST_F(PositionViewTest, AShortTextEditKeepsTheLongText) {
+  App().alterBidPermitted = true;
+  GXML_Item* item = Select(u"I2");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(Control<QPlainTextEdit>(1039)->isReadOnly());
+  EXPECT_FALSE(Control<QLineEdit>(1001)->isReadOnly());  // new in the alternative bid
+  auto* shortText = Control<QPlainTextEdit>(1039);
+  shortText->setFocus();
+  QTest::keyClick(shortText, Qt::Key_End);
+  QTest::keyClicks(shortText, QStringLiteral(" rund"));
+  m_frame->CommitPendingEdits();
+  EXPECT_EQ(GetOutlineText(item), u"Stütze rund");
+  EXPECT_NE(GetDetailText(item).find(u"Langtext bleibt"), std::u16string::npos);
 }
 
 }  // namespace
