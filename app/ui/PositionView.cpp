@@ -175,6 +175,7 @@ void CPositionKommentare::OnDelete() {
 CPositionPropertySheet::CPositionPropertySheet(CAngebotsAbgabeDoc* document, QWidget* parent)
     : CPropertySheet(document, parent) {
   AddPage(&m_grunddaten);
+  AddPage(&m_anteile);
   AddPage(&m_kommentare);
 }
 
@@ -182,8 +183,12 @@ bool CPositionPropertySheet::RefreshPages() {
   auto* item = As<GXML_Item>(ItemOf(Document()));
   if (!item) return true;
   m_kommentare.OnSetActive();
+  m_anteile.OnSetActive();
   m_grunddaten.OnSetActive();
-  SetActivePage(&m_grunddaten);
+  if (Is(item->UPBkdn, u"Yes"))
+    SetActivePage(&m_anteile);
+  else
+    SetActivePage(&m_grunddaten);
   if (CPropertyPage* page = GetActivePage()) page->setFocus();
   return true;
 }
@@ -192,7 +197,12 @@ void CPositionPropertySheet::ApplyActivePage() {
   if (CPropertyPage* page = GetActivePage()) page->OnApply();
 }
 
-void CPositionPropertySheet::FocusInput() { m_grunddaten.FocusUnitPrice(); }
+void CPositionPropertySheet::FocusInput() {
+  if (m_anteile.HasWindow())
+    m_anteile.setFocus();
+  else
+    m_grunddaten.FocusUnitPrice();
+}
 
 // ---- view
 

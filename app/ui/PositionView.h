@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui/PaneViews.h"
+#include "app/ui/PositionEPAnteile.h"
 #include "app/ui/PositionGrunddaten.h"
 #include "app/ui/PropertyPages.h"
 
@@ -47,10 +48,12 @@ class CPositionPropertySheet : public CPropertySheet {
   void ApplyActivePage();
   void FocusInput();
   CPositionGrunddaten& Grunddaten() { return m_grunddaten; }
+  CPositionEPAnteile& EPAnteile() { return m_anteile; }
   CPositionKommentare& Kommentare() { return m_kommentare; }
 
  private:
   CPositionGrunddaten m_grunddaten;
+  CPositionEPAnteile m_anteile;
   CPositionKommentare m_kommentare;
 };
 

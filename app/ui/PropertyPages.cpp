@@ -55,10 +55,7 @@ CPropertyPage::~CPropertyPage() {
   if (m_sheet) std::erase(m_sheet->m_pages, this);
 }
 
-bool CPropertyPage::OnSetActive() {
-  m_hasWindow = true;
-  return true;
-}
+bool CPropertyPage::OnSetActive() { return true; }
 
 CAngebotsAbgabeDoc* CPropertyPage::GetDocument() const {
   return m_hasWindow && m_sheet ? m_sheet->Document() : nullptr;
@@ -139,6 +136,7 @@ bool CPropertySheet::SetActivePage(CPropertyPage* page) {
     const QSignalBlocker block(this);
     setCurrentIndex(index);
   }
+  page->m_hasWindow = true;
   page->OnSetActive();
   return true;
 }

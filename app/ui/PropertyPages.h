@@ -50,7 +50,8 @@ class CPropertyPage : public QWidget {
   ~CPropertyPage() override;
   const QString& Title() const { return m_title; }
 
-  // Activation: the page fills itself; the base marks that the page has its window.
+  // Activation: the page fills itself. Without a window (never shown by its sheet) it has no
+  // document and does nothing.
   virtual bool OnSetActive();
   // The page is left for another one; false keeps it active.
   virtual bool OnKillActive() { return true; }

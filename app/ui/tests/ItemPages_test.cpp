@@ -361,7 +361,7 @@ TEST_F(PositionViewTest, TheItemViewShowsTheItemAndTypingReachesTheModelOnCommit
 
   // The frame puts the focus into the unit price; the bidder types, then selects another item.
   m_frame->FocusActiveViewInput();
-  QLineEdit* price = Control<QLineEdit>(1114);
+  auto* price = qobject_cast<QLineEdit*>(View()->Sheet()->Grunddaten().GetDlgItem(1114));
   ASSERT_TRUE(WaitUntil([&] { return price->hasFocus(); }));
   QTest::keyClicks(price, QStringLiteral("8"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), QString::fromStdU16String(FormatAmountText(u"24")));
@@ -376,6 +376,7 @@ TEST_F(PositionViewTest, ACommentIsKeptAndAnEmptiedOneRemoved) {
   GXML_Item* item = Select(u"I1");
   ASSERT_TRUE(item);
   CPositionPropertySheet* sheet = View()->Sheet();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
   QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
   ASSERT_EQ(sheet->GetActivePage(), &sheet->Kommentare());
   auto* comment = Control<QPlainTextEdit>(1038);
@@ -395,6 +396,7 @@ TEST_F(PositionViewTest, ACommentIsKeptAndAnEmptiedOneRemoved) {
   Select(u"I3");
   Select(u"I1");
   sheet = View()->Sheet();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
   QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
   comment = Control<QPlainTextEdit>(1038);
   EXPECT_EQ(comment->toPlainText(), QStringLiteral("Hallo\nWelt"));
@@ -418,6 +420,51 @@ TEST_F(PositionViewTest, AShortTextEditKeepsTheLongText) {
   m_frame->CommitPendingEdits();
   EXPECT_EQ(GetOutlineText(item), u"Stütze rund");
   EXPECT_NE(GetDetailText(item).find(u"Langtext bleibt"), std::u16string::npos);
+}
+
+TEST_F(PositionViewTest, SharesAddUpToTheUnitPrice) {
+  GXML_Item* item = Select(u"I4");
+  ASSERT_TRUE(item);
+  CPositionPropertySheet* sheet = View()->Sheet();
+  ASSERT_EQ(sheet->GetActivePage(), &sheet->EPAnteile());  // a broken-down price opens on the shares
+  const auto& ids = CPositionEPAnteile::kShareIds;
+  CPositionEPAnteile& page = sheet->EPAnteile();
+  auto edit = [&](int id) { return qobject_cast<QLineEdit*>(page.GetDlgItem(id)); };
+  auto label = [&](int id) { return qobject_cast<QLabel*>(page.GetDlgItem(id)); };
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(edit(ids[k])->isReadOnly(), k >= 2) << k;
+  EXPECT_TRUE(edit(1114)->isReadOnly());
+  EXPECT_EQ(label(1120)->text(), QStringLiteral("Lohn"));
+  EXPECT_EQ(label(1176)->text(), QStringLiteral("Minuten:"));
+  EXPECT_EQ(label(1177)->text(), QStringLiteral("Minuten/Einh."));
+  EXPECT_EQ(edit(1126)->text(), QString::fromStdU16String(FormatAmountText(u"15")));
+
+  auto type = [&](int id, const QString& text) {
+    QLineEdit* field = edit(id);
+    field->setFocus();
+    QTest::keyClicks(field, text);
+  };
+  const QString separator = QChar(DecimalSeparator());
+  type(ids[0], QStringLiteral("10"));
+  type(ids[1], QStringLiteral("2") + separator + QStringLiteral("5"));
+  EXPECT_EQ(edit(1114)->text(), QString::fromStdU16String(FormatUnitPriceText(u"12.5")));
+  EXPECT_EQ(std::u16string(Text(item->UP)), u"12.500");  // the price reaches the item at once
+  m_frame->CommitPendingEdits();
+  EXPECT_EQ(std::u16string(Text(item->UPComp1)), u"10.000");
+  EXPECT_EQ(std::u16string(Text(item->UPComp2)), u"2.500");
+  EXPECT_EQ(std::u16string(Text(item->IT)), u"125.00");
+
+  // Emptying both shares empties the unit price and removes it.
+  for (int k = 0; k < 2; ++k) {
+    QLineEdit* field = edit(ids[k]);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+  }
+  EXPECT_EQ(edit(1114)->text(), QString());
+  EXPECT_FALSE(item->UP);
+  m_frame->CommitPendingEdits();
+  EXPECT_FALSE(item->UPComp1);
+  EXPECT_FALSE(item->IT);
 }
 
 }  // namespace
