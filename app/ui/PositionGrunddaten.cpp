@@ -15,6 +15,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "gaeb/model/GAEB_RtfParser.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PositionView.h"
@@ -237,7 +238,59 @@ std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
   for (const Flag& flag : flags)
     if (Is(flag.member, flag.keyword)) line(LoadResString(flag.id, flag.fallback));
   if (Present(item->CONo)) line(LoadResString(21707, u"Nachtragsnummer") + u" " + FormatIntText(IntegerOf(item->CONo)));
+  if (Present(item->COStatus)) {
+    struct Word {
+      const char16_t* value;
+      unsigned id;
+      const char16_t* text;
+    };
+    static const Word kWords[] = {
+        {u"Recog", 21709, u"erkannt"},        {u"Filed", 21710, u"angemeldet"},
+        {u"Offered", 21711, u"angeboten"},    {u"Withdrawn", 21712, u"zurückgezogen"},
+        {u"Rejected", 21713, u"abgelehnt"},   {u"ObjToRecj", 21714, u"Widerspruch zur Ablehnung"},
+        {u"FormAckn", 21715, u"sachlich anerkannt"}, {u"Approved", 21716, u"genehmigt"},
+    };
+    std::u16string word = LoadResString(21717, u"??");
+    for (const Word& w : kWords)
+      if (Is(item->COStatus, w.value)) word = LoadResString(w.id, w.text);
+    line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + word);
+  }
+  if (Is(item->RefDescr, u"Ref")) line(LoadResString(21718, u"Bezugsbeschreibung"));
+  GXML_GAEB* root = item->GetXmlRoot();
+  auto referenced = [root](GXML_Object* reference) -> GXML_Object* {
+    const char16_t* id = reference ? reference->LookupAttribute(u"IDRef") : nullptr;
+    return id && root ? root->FindById(id) : nullptr;
+  };
+  if (item->RefRNo) {
+    GXML_Object* target = referenced(item->RefRNo);
+    line(LoadResString(21719, u"Wiederholungsbeschreibung zu") + u" " + (target ? FormatOZ(target) : std::u16string()));
+  }
+  if (item->RefPerfNo) {
+    std::u16string number;
+    if (auto* perf = As<GXML_PerfDescr>(referenced(item->RefPerfNo)))
+      if (Present(perf->PerfNo)) number = FormatIntText(IntegerOf(perf->PerfNo));
+    line(LoadResString(21721, u"Ausführung gemäß Ausführungsbeschreibung") + u" " + number);
+  }
+  if (Is(item->SumDescr, u"Yes")) {
+    line(LoadResString(21599, u"Leitbeschreibung"));
+    if (SyncSubDescrUPBkdn(item)) line(LoadResString(21815, u"EP wird aus den Unterbeschreibungen berechnet"));
+  }
   if (Is(item->QtyTBD, u"Yes")) line(LoadResString(21606, u"Freie Menge"));
+  auto assignment = [item](GXML_Object* node) {
+    auto* assign = static_cast<GXML_CtlgAssign*>(node);
+    const std::u16string name = FindCatalogName(item, Text(assign->CtlgID));
+    return std::u16string(GAEB_PlainTextLine(name.c_str())) + u" " + Text(assign->CtlgCode);
+  };
+  for (GXML_Object* node = item->CtlgAssign; node; node = node->NextSibling())
+    line(LoadResString(21583, u"Zuordnung") + u": " + assignment(node));
+  for (GXML_Object* node = item->QtySplit; node; node = node->NextSibling()) {
+    auto* split = static_cast<GXML_QtySplit*>(node);
+    line(LoadResString(21722, u"Teilmenge") + u": " +
+         (Present(split->QtyPcnt) ? FormatAmountText(FormatXmlDecimal(Number(split->QtyPcnt))) + u"%"
+                                  : FormatQuantityText(FormatXmlDecimal(Number(split->Qty)))));
+    for (GXML_Object* assign = split->CtlgAssign; assign; assign = assign->NextSibling())
+      line(LoadResString(21723, u"Teilmengenzuordnung") + u": " + assignment(assign));
+  }
   return text;
 }
 

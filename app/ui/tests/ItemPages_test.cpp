@@ -207,6 +207,41 @@ TEST_F(GrunddatenTest, TheTotalFollowsTheKeysAndTheApplyWritesIt) {
   EXPECT_FALSE(item->DiscountPcnt);
 }
 
+TEST_F(GrunddatenTest, TheItemKindNamesTheItemsFlagsLineByLine) {
+  struct Case {
+    std::vector<std::pair<const char16_t*, const char16_t*>> members;
+    std::u16string expected;
+  };
+  const std::u16string forty = FormatAmountText(u"40");
+  const Case cases[] = {
+      {{}, u"Normalposition\n"},
+      {{{u"Provis", u"WithTotal"}}, u"Bedarfsposition mit Gesamtbetrag\n"},
+      {{{u"NotAppl", u"Yes"}, {u"HourIt", u"yes"}}, u"Normalposition\nPosition entfällt\nStundenlohnarbeiten\n"},
+      {{{u"CONo", u"3"}, {u"COStatus", u"Filed"}}, u"Normalposition\nNachtragsnummer 3\nNebenangebotsstatus: angemeldet\n"},
+      {{{u"COStatus", u"Unheard"}}, u"Normalposition\nNebenangebotsstatus: ??\n"},
+      {{{u"QtySplit", nullptr}}, u"Normalposition\nTeilmenge: " + forty + u"%\n"},
+  };
+  GXML_Object* list = Parent(Item(u"I1"));
+  int n = 0;
+  for (const Case& c : cases) {
+    GXML_Object* item = list->CreateMemberByName(u"Item");
+    ++n;
+    item->CreateMemberByName(u"Qty")->SetText(u"1");
+    for (const auto& [name, value] : c.members) {
+      GXML_Object* member = item->CreateMemberByName(name);
+      if (value)
+        member->SetText(value);
+      else
+        member->CreateMemberByName(u"QtyPcnt")->SetText(u"40");
+    }
+    m_document->SetCurrentObject(item, nullptr);
+    m_sheet->SetActivePage(m_page);
+    m_page->OnSetActive();
+    const QString shown = static_cast<QPlainTextEdit*>(m_page->GetDlgItem(1117))->toPlainText();
+    EXPECT_EQ(shown.toStdU16String(), c.expected) << "case " << n;
+  }
+}
+
 TEST_F(GrunddatenTest, ALetterIsRejectedAndReachesNoModel) {
   GXML_Item* item = Select(u"I1");
   Type(1114, QStringLiteral("12"));
