@@ -7,6 +7,7 @@
 #include "app/ui/LVBereich.h"
 #include "app/ui/LVInfoView.h"
 #include "app/ui/LVTabelle.h"
+#include "app/ui/PositionView.h"
 
 const CRightView::ViewKind CRightView::kViews[] = {
     {"Allgemein", false},   {"Tabelle", true},      {"Position", true},  {"ZuschlPosition", true},
@@ -28,6 +29,7 @@ CPaneView* CRightView::CreateView(const char* name) {
   if (std::strcmp(name, "LV") == 0) return new LVInfoView(m_document);
   if (std::strcmp(name, "LVBereich") == 0) return new CLVBereich(m_document);
   if (std::strcmp(name, "Tabelle") == 0) return new CLVTabelle(&m_document);
+  if (std::strcmp(name, "Position") == 0) return new CPositionView(&m_document);
   return new CPlaceholderView(QString::fromLatin1(name), &m_document);
 }
 
