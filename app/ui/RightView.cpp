@@ -33,6 +33,10 @@ CPaneView* CRightView::CreateView(const char* name) {
   return new CPlaceholderView(QString::fromLatin1(name), &m_document);
 }
 
+CRightView::~CRightView() {
+  for (const QPointer<QWidget>& old : m_retired) delete old.data();
+}
+
 void CRightView::Initialize() {
   m_kind = 0;
   m_upperShare = 6;
@@ -63,7 +67,14 @@ bool CRightView::ShowView(const char* name) {
   if (kViews[m_kind].hasShare) SaveUpperShare();
   // The old view may be the sender of the signal that got us here: detach it now, delete it later.
   CPaneView* view = CreateView(name);
-  if (QWidget* old = replaceWidget(0, view)) old->deleteLater();
+  if (QWidget* old = replaceWidget(0, view)) {
+    // Out of the splitter the old view has no parent: it must not outlive the pane (its timers
+    // would reach a document that is gone).
+    old->hide();
+    old->deleteLater();
+    std::erase_if(m_retired, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    m_retired.emplace_back(old);
+  }
   m_view = view;
   m_kind = kind;
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSplitter>
+#include <vector>
 
 #include "app/ui/PaneViews.h"
 
@@ -14,6 +15,7 @@ class CAngebotsAbgabeDoc;
 class CRightView : public QSplitter {
  public:
   CRightView(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document, QWidget* parent = nullptr);
+  ~CRightView() override;
 
   // Starts with the general view at full height and an upper share of 6 tenths.
   void Initialize();
@@ -46,4 +48,5 @@ class CRightView : public QSplitter {
   int m_kind = 0;  // index into kViews of the shown view
   CPaneView* m_editor = nullptr;
   int m_upperShare = 6;
+  std::vector<QPointer<QWidget>> m_retired;  // replaced views whose deferred delete is pending
 };

@@ -302,7 +302,7 @@ TEST_F(GrunddatenTest, TheStatusBoxFollowsThePermission) {
       {false, u"I1", false, {}},
       {false, u"I2", false, {}},
       {true, u"I2", true, {QStringLiteral("Neu")}},
-      {true, u"I1", true, {QStringLiteral("Gleich"), QStringLiteral("Entfällt"), QStringLiteral("Modifiziert")}},
+      {true, u"I1", true, {QStringLiteral("Gleich"), QStringLiteral("Entfällt"), QStringLiteral("Geändert")}},
   };
   for (const Case& c : cases) {
     App().alterBidPermitted = c.permitted;
