@@ -525,5 +525,38 @@ TEST_F(ReportZoneTest, OrdersLongChainsWithoutRecursion) {
     EXPECT_LT(seconds, 5.0);
   }
 }
+
+// A file that lists one zone's elements again in another zone, or reads one zone record twice:
+// the elements stay with their first owner and are freed once.
+TEST_F(ReportZoneTest, ARecordReadAgainTakesNothingOwnedAlready) {
+  const std::string record =
+      Record("<ZoneID>0</ZoneID><InternalName>Z</InternalName><TxID>1</TxID><FormulaVHID>2</FormulaVHID>"
+             "<TableCellID>3</TableCellID><TxID>4</TxID><DefinedFormulaVHID>5</DefinedFormulaVHID>");
+  CIDManager ids;
+  CReportZone first, second;
+  LoadRecordText(first, record, ids);
+  LoadRecordText(second, record, ids);
+  LoadRecordText(first, record, ids);
+  EXPECT_EQ(Lists(first), "T|F||[T]|0,0,0");
+  EXPECT_EQ(Lists(second), "||||0,0,0");
+}
+
+TEST(Predecessors, ListEachElementOnceInTheOrderMet) {
+  CPlaceable a, b, c;
+  CPredecessors list;
+  for (CPlaceable* element : {&b, &a, &b, &c}) list.AddPredecessor(element);
+  ASSERT_EQ(list.GetPredecessorCount(), 3);
+  const CPlaceable* expected[] = {&b, &a, &c};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetPredecessorAt(i), expected[i]);
+  EXPECT_EQ(list.GetIndex(&c), 2);
+  EXPECT_EQ(list.GetPredecessorAt(3), nullptr);
+  const CPredecessors copy(list);
+  list.ClearPredecessors();
+  EXPECT_EQ(list.GetIndex(&a), -1);
+  EXPECT_EQ(list.GetPredecessorCount(), 0);
+  EXPECT_EQ(copy.GetPredecessorCount(), 3);
+  list.AddPredecessor(&a);  // the members went with the list
+  EXPECT_EQ(list.GetIndex(&a), 0);
+}
 }  // namespace
 }  // namespace orvoreport
