@@ -32,4 +32,5 @@ void CIDManager::SetObjectWithID(int id, void* object) { Register(id, object, ty
 void CIDManager::Reset() {
   m_ids.clear();
   m_objects.clear();
+  m_owned.clear();
 }

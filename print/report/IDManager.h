@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "print/report/ReportExport.h"
 
@@ -74,7 +75,10 @@ class ORVOREPORT_API CIDManager {
   }
   // Registers an object of no known kind, which only the untyped lookup finds.
   void SetObjectWithID(int id, void* object);
-  // Empties both maps; IDs handed out later still follow the last one.
+  // Records that a list of a zone, page or cell took the object over. False when one already
+  // did: a damaged file may list one ID twice, and a second owner would free it twice.
+  bool ClaimOwnership(const void* object) { return m_owned.insert(object).second; }
+  // Empties the maps and the owned objects; IDs handed out later still follow the last one.
   void Reset();
 
  private:
@@ -87,5 +91,6 @@ class ORVOREPORT_API CIDManager {
 
   std::unordered_map<const void*, int> m_ids;
   std::unordered_map<int, Entry> m_objects;
+  std::unordered_set<const void*> m_owned;
   int m_nextID = 0;
 };
