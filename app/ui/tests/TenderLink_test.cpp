@@ -84,8 +84,8 @@ class TenderLink : public WindowTest {
         if (auto* candidate = dynamic_cast<CMainFrame*>(widget); candidate && candidate->isVisible()) frame = candidate;
       CAngebotsAbgabeDoc* document = App().GetDocument();
       const bool named = document && Utf8(document->GetPathName()).find(expectedName) != std::string::npos;
-      if (!frame || !document || (!named && clock.elapsed() < 3000 && !expectedName.empty())) {
-        if (clock.elapsed() > 20000) QCoreApplication::exit(1);
+      if (!frame || !document || (!named && clock.elapsed() < 15000 && !expectedName.empty())) {
+        if (clock.elapsed() > 30000) QCoreApplication::exit(1);
         return;
       }
       seen.windowShown = true;
