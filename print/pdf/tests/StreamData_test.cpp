@@ -2,7 +2,9 @@
 // text, checked as text, and the state the stream tracks.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -254,6 +256,208 @@ TEST_F(StreamTest, SpotColourIsMarkedForThePage) {
   m_writer.GetColorSpaceResources().GetAt(spot)->SetUsedOnPage(false);
   m_stream.SetColor(PDFColorFill, PDFSpotColor, static_cast<float>(spot), 1);
   EXPECT_TRUE(m_writer.GetColorSpaceResources().GetAt(spot)->IsUsedOnPage());
+}
+
+// ---- text ----------------------------------------------------------------------------------
+
+TEST_F(StreamCases, TextObjectsAndLazyParameters) {
+  Run({
+      {"word spacing 0 at once, other values with the next text",
+       [](auto& s) { s.SetWordSpacing(0); s.SetFont(0, 12); s.SetWordSpacing(2); s.SetTextAt(0, 0, "A"); },
+       {"BT", "0.000000 Tw", "/F0 12.000000 Tf", "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm",
+        "12.000000 TL", "2.000000 Tw", "(A) Tj", "ET"}},
+      {"two texts at the origin: BT once, Tm only for the second",
+       [](auto& s) { s.SetFont(0, 10); s.Rect(0, 0, 1, 1); s.EndPath(); s.SetTextAt(0, 0, "A"); s.SetTextAt(0, 0, "B"); },
+       {"BT", "/F0 10.000000 Tf", "ET", "0.000000 0.000000 1.000000 1.000000 re", "n", "BT", "10.000000 TL", "(A) Tj",
+        "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm", "(B) Tj", "ET"}},
+      {"MoveTo ends the text object, LineTo does not",
+       [](auto& s) { s.SetFont(0, 10); s.SetTextAt(5, 6, "A"); s.LineTo(1, 1); s.MoveTo(2, 2); },
+       {"BT", "/F0 10.000000 Tf", "1.000000 0.000000 0.000000 1.000000 5.000000 6.000000 Tm", "10.000000 TL", "(A) Tj",
+        "1.000000 1.000000 l", "ET", "2.000000 2.000000 m"}},
+      {"the leading follows the font size; an equal leading changes nothing",
+       [](auto& s) {
+         s.SetFont(0, 12); s.SetLeading(12); s.SetTextPos(1, 2); s.SetText("a");
+         s.SetLeading(14); s.SetText("b(c)");
+       },
+       {"BT", "/F0 12.000000 Tf", "1.000000 0.000000 0.000000 1.000000 1.000000 2.000000 Tm", "12.000000 TL", "(a) Tj",
+        "14.000000 TL", "(b\\(c\\)) Tj", "ET"}},
+      {"next line inside and outside a text object",
+       [](auto& s) { s.SetFont(0, 10); s.SetLeading(11); s.SetTextAt(20, 100, "a"); s.ContinueText("b"); s.SaveStates(); s.ContinueText("c"); },
+       {"BT", "/F0 10.000000 Tf", "1.000000 0.000000 0.000000 1.000000 20.000000 100.000000 Tm", "11.000000 TL", "(a) Tj",
+        "(b) '", "ET", "q", "BT", "1.000000 0.000000 0.000000 1.000000 20.000000 78.000000 Tm", "11.000000 TL", "(c) Tj",
+        "ET"}},
+      {"text before any font writes nothing", [](auto& s) { s.SetTextAt(1, 1, "x"); s.SetText("y"); s.ContinueText("z"); s.SetUnicodeText(u"w"); }, {}},
+      {"character spacing and empty text",
+       [](auto& s) { s.SetFont(2, 8); s.SetText(""); },
+       {"BT", "/F2 8.000000 Tf", "8.000000 TL", "() Tj", "ET"}},
+  });
+}
+
+TEST_F(StreamTest, WidthsFromTheMetrics) {
+  // S t r a sharp-s e in Helvetica: 667 + 278 + 333 + 556 + 611 + 556 thousandths.
+  EXPECT_FLOAT_EQ(m_stream.GetTextWidth("Stra\xDF" "e", 0, 0, 10), 30.01f);
+  EXPECT_FLOAT_EQ(m_stream.GetTextWidth("Stra\xDF" "e", 4, 0, 10), 18.34f);
+  EXPECT_FLOAT_EQ(m_stream.GetUnicodeTextWidth(u"Stra\u00DFe", 0, 0, 10), 30.01f);
+  EXPECT_EQ(m_stream.GetTextWidth("", 0, 0, 10), 0.0f);
+  EXPECT_EQ(m_stream.GetTextWidth(nullptr, 0, 0, 10), 0.0f);
+  EXPECT_EQ(m_stream.GetTextWidth("abc", 0, 9, 10), 0.0f);  // no such font
+  const float plain = m_stream.GetTextWidth("a b c", 0, 0, 10);
+  m_stream.SetWordSpacing(1.5f);
+  EXPECT_FLOAT_EQ(m_stream.GetTextWidth("a b c", 0, 0, 10), plain + 3);
+  // The tracked position moves by each shown text's width.
+  m_stream.SetFont(0, 10);
+  m_stream.SetTextAt(100, 50, "Stra\xDF" "e");
+  EXPECT_FLOAT_EQ(m_stream.GetCursorPosX(), 130.01f);
+  EXPECT_EQ(m_stream.GetCursorPosY(), 50.0f);
+}
+
+TEST_F(StreamTest, DecorationsLieAtTheMetricsHeights) {
+  const CFontMetrics& helvetica = *m_fonts.GetAt(0)->GetFontInformation()->GetFontMetrics();
+  ASSERT_EQ(helvetica.GetUnderlinePosition(), -100);
+  ASSERT_EQ(helvetica.GetUnderlineThickness(), 50);
+  ASSERT_EQ(helvetica.GetAscender(), 718);
+  struct Row {
+    const char* name;
+    bool under, over, strike;
+    std::string y;  // of the line at size 10 for a text at y 200
+  };
+  const std::vector<Row> rows = {
+      {"underline", true, false, false, "199.000000"},  // 200 - 1
+      {"overline", false, true, false, "208.179993"},   // 200 + 7.18 + 1, in floats
+      {"strike-out", false, false, true, "202.589996"}, // 200 + 3.59 - 1
+  };
+  for (const auto& row : rows) {
+    CStreamData stream;
+    stream.SetFontCache(&m_fonts);
+    stream.SetFont(0, 10);
+    stream.SetUnderline(row.under);
+    stream.SetOverline(row.over);
+    stream.SetStrikeout(row.strike);
+    stream.SetTextAt(100, 200, "");  // an empty text has no decoration
+    stream.SetTextAt(100, 200, "Stra\xDF" "e");
+    const auto lines = Lines(Bytes(stream.GetData(), stream.GetLength()));
+    const std::vector<std::string> expected = {
+        "BT", "/F0 10.000000 Tf", "1.000000 0.000000 0.000000 1.000000 100.000000 200.000000 Tm", "10.000000 TL", "() Tj",
+        "ET", "q", "0.500000 w", "0 J", "[] 0 d", "100.000000 " + row.y + " m", "130.009995 " + row.y + " l", "S", "Q",
+        "BT", "1.000000 0.000000 0.000000 1.000000 100.000000 200.000000 Tm", "10.000000 TL", "(Stra\xDF" "e) Tj", "ET"};
+    EXPECT_EQ(lines, expected) << row.name;
+  }
+}
+
+TEST_F(StreamTest, DisplacementsGoIntoOneArray) {
+  const CPosOffset first{2, -120.5f}, second{4, -0.04f};
+  const CPosOffset* offsets[] = {&first, &second, nullptr};
+  m_stream.SetFont(0, 10);
+  m_stream.SetTextAt(0, 0, "Hello", offsets);
+  const std::vector<std::string> expected = {"BT", "/F0 10.000000 Tf",
+                                              "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm", "10.000000 TL",
+                                              "[(He) -120.500000 (ll) -0.000000 (o)] TJ", "ET"};
+  EXPECT_EQ(Written(), expected);
+  // The position moves by the text and by the displacement in user space.
+  EXPECT_FLOAT_EQ(m_stream.GetCursorPosX(), m_stream.GetTextWidth("Hello", 0, 0, 10) + 1.205f);
+}
+
+TEST_F(StreamTest, UnicodeFontWritesMappedCodes) {
+  CFontInformation dejaVu(m_handler.GetFonts());
+  dejaVu.ReadTT(nullptr, u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr, true, false, 400, false);
+  const int number = AddFont(&dejaVu);
+  const CPosOffset shift{1, 250};
+  const CPosOffset* offsets[] = {&shift, nullptr};
+  m_stream.SetFont(number, 10);
+  m_stream.SetUnicodeTextAt(0, 0, u"\u0416\u00E4");
+  m_stream.SetUnicodeText(u"\u00E4\u0416", offsets);
+  m_stream.ContinueUnicodeText(u"");
+  const std::vector<std::string> expected = {"BT", "/F3 10.000000 Tf",
+                                             "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm", "10.000000 TL",
+                                             "<00030004> Tj",
+                                             "[<0004> 250.000000 <0003>] TJ", "ET"};
+  EXPECT_EQ(Written(), expected);
+}
+
+TEST_F(StreamTest, SymbolFontTakesWideTextAsBytes) {
+  CFontInformation symbol(m_handler.GetFonts());
+  symbol.GetFontMetrics()->SetSymbolFont(true);
+  m_stream.SetFont(AddFont(&symbol), 10);
+  m_stream.SetUnicodeTextAt(5, 5, u"\uF061b");
+  const std::vector<std::string> expected = {"BT", "/F3 10.000000 Tf",
+                                             "1.000000 0.000000 0.000000 1.000000 5.000000 5.000000 Tm", "10.000000 TL",
+                                             "(ab) Tj", "ET"};
+  EXPECT_EQ(Written(), expected);
+}
+
+// The same calls give the same bytes whatever the process locale is.
+TEST_F(StreamTest, BytesDoNotDependOnTheLocale) {
+  auto draw = [this](CStreamData& s) {
+    s.SetFontCache(&m_fonts);
+    s.SetFont(0, 10.5f);
+    const CPosOffset shift{1, -33.3f};
+    const CPosOffset* offsets[] = {&shift, nullptr};
+    s.SetTextAt(1.25f, 2.5f, "ab", offsets);
+    s.SetColor(PDFColorBoth, PDFRGB, 0.5f, 0.25f, 0.125f);
+    s.Circle(3.5f, 4.5f, 1.5f);
+    return Bytes(s.GetData(), s.GetLength());
+  };
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  CStreamData inC;
+  const std::string c = draw(inC);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  CStreamData inGerman;
+  const std::string german = draw(inGerman);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(german, c);
+  EXPECT_NE(c.find("[(a) -33.300000 (b)] TJ"), std::string::npos) << c;
+}
+
+// Random call sequences: the bytes handed out never leave a text object open and never restore
+// more states than they saved.
+TEST_F(StreamTest, RandomCallSequencesStayWellFormed) {
+  std::mt19937 random(51);
+  const CPosOffset shift{1, -50};
+  const CPosOffset* offsets[] = {&shift, nullptr};
+  for (int round = 0; round < 200; ++round) {
+    CStreamData stream;
+    stream.SetFontCache(&m_fonts);
+    for (int call = 0; call < 40; ++call) {
+      const float v = static_cast<float>(random() % 400) - 100;
+      switch (random() % 16) {
+        case 0: stream.SetFont(static_cast<int>(random() % 5) - 1, v / 10); break;
+        case 1: stream.SetTextAt(v, v, "a b(c)", random() % 2 ? offsets : nullptr); break;
+        case 2: stream.SetText("x y"); break;
+        case 3: stream.ContinueText("z"); break;
+        case 4: stream.SaveStates(); break;
+        case 5: stream.RestoreStates(); break;
+        case 6: stream.MoveTo(v, v); break;
+        case 7: stream.LineTo(v, 1); break;
+        case 8: stream.Stroke(); break;
+        case 9: stream.SetWordSpacing(random() % 2 ? 0 : v); break;
+        case 10: stream.Arc(0, 0, v, v, v, -v); break;
+        case 11: stream.Rotate(v); break;
+        case 12: stream.SetUnicodeTextAt(v, 0, u"\u0416a", random() % 2 ? offsets : nullptr); break;
+        case 13: stream.SetUnderline(random() % 2); stream.SetStrikeout(random() % 2); break;
+        case 14: stream.SetTextPos(v, -v); break;
+        default: stream.SetColor(PDFColorType(random() % 3), PDFColorSpace(random() % 5), v / 100, 0.5f); break;
+      }
+    }
+    const auto lines = Lines(Bytes(stream.GetData(), stream.GetLength()));
+    int depth = 0;
+    bool inText = false;
+    for (const auto& line : lines) {
+      if (line == "BT") {
+        ASSERT_FALSE(inText) << round;
+        inText = true;
+      }
+      if (line == "ET") {
+        ASSERT_TRUE(inText) << round;
+        inText = false;
+      }
+      if (line == "q") ++depth;
+      if (line == "Q") {
+        ASSERT_GE(--depth, 0) << round;
+      }
+    }
+    EXPECT_FALSE(inText) << round;
+  }
 }
 
 }  // namespace
