@@ -684,3 +684,163 @@ void CStreamData::PlaceForm(int id, float x, float y, float scale) {
   WriteLine("/I%d Do", id);
   RestoreStates();
 }
+
+// ---- boxed text --------------------------------------------------------------------------------
+
+template <class Char>
+void CStreamData::ShowAlignedText(const Char* text, float x, float y, AlignMode mode) {
+  const auto& t = TextState();
+  const float width = Width(ViewOf(text), t.m_nFontNumber, t.m_fFontSize);
+  if (mode == AlignRight) x -= width;
+  if (mode == AlignCenter) x -= width / 2;
+  if constexpr (sizeof(Char) == 1) {
+    SetTextAt(x, y, text);
+  } else {
+    SetUnicodeTextAt(x, y, text);
+  }
+}
+
+void CStreamData::ShowAligned(const char* text, float x, float y, AlignMode mode) { ShowAlignedText(text, x, y, mode); }
+void CStreamData::ShowAligned(const char16_t* text, float x, float y, AlignMode mode) {
+  ShowAlignedText(text, x, y, mode);
+}
+
+template <class Char>
+int CStreamData::FormatBoxed(std::basic_string_view<Char> text, float x, float y, float width, float height,
+                             AlignMode mode, bool measureOnly) {
+  if (text.empty()) return 0;
+  std::basic_string<Char> line;  // the line shown, zero-terminated; reused for every line
+  if (width == 0 && height == 0) {
+    line.assign(text);
+    if (!measureOnly) ShowAlignedText(line.c_str(), x, y, mode);
+    return 0;
+  }
+  if (width == 0 || height == 0) return 0;
+
+  const float savedWordSpacing = TextState().m_fWordSpacing;
+  const bool justify = mode == AlignJustify || mode == AlignJustifyAll;
+  float lineX = x;
+  if (mode == AlignRight) lineX = x + width;
+  if (mode == AlignCenter) lineX = x + width / 2;
+  float baseline = y + height;
+  const std::size_t n = text.size();
+  const Char blank = Char(' ');
+
+  // Widths of the lines are taken without word spacing.
+  auto measure = [&](std::size_t from, std::size_t to) {
+    auto& t = TextState();
+    const float keep = t.m_fWordSpacing;
+    t.m_fWordSpacing = 0;
+    const float w = Width(text.substr(from, to - from), t.m_nFontNumber, t.m_fFontSize);
+    t.m_fWordSpacing = keep;
+    return w;
+  };
+  auto blanks = [&](std::size_t from, std::size_t to) {
+    return static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), blank));
+  };
+  auto spread = [&](float lineWidth, int count) {
+    if (count <= 0) return 0.0f;
+    const auto& t = TextState();
+    return (width - lineWidth) / (static_cast<float>(count) * t.m_fHorizontalScale * t.m_TextMatrix.GetA());
+  };
+  auto nextBaseline = [&] {
+    baseline -= TextState().m_fLeading;
+    return baseline >= y;
+  };
+  auto show = [&](std::size_t from, std::size_t to, float wordSpacing) {
+    if (measureOnly) return;
+    SetWordSpacing(wordSpacing);
+    line.assign(text.substr(from, to - from));
+    ShowAlignedText(line.c_str(), lineX, baseline, mode);
+  };
+  // Where a line too wide is cut: before its last blank (reading resumes after it), or without a
+  // blank after the characters that fit, at least one so the layout moves on.
+  struct Cut {
+    std::size_t end, resume;
+    int blanksBefore;
+  };
+  auto cut = [&](std::size_t from, std::size_t to) {
+    const int count = blanks(from, to);
+    if (count > 0) {
+      const std::size_t last = text.rfind(blank, to - 1);
+      return Cut{last, last + 1, count};
+    }
+    std::size_t end = to;
+    while (end > from + 1 && measure(from, end) > width) --end;
+    return Cut{end, end, 0};
+  };
+  auto showCut = [&](std::size_t from, const Cut& c) {
+    const float spacing = justify ? spread(measure(from, c.end), blanks(from, c.end)) : 0.0f;
+    show(from, c.end, spacing);
+  };
+
+  std::size_t lineStart = 0, i = 0, placed = 0;
+  bool stopped = false;
+  while (!stopped && lineStart < n) {
+    if (i >= n) {
+      // The end of the text with a line still open.
+      if (!nextBaseline()) break;
+      const float w = measure(lineStart, n);
+      if (w > width) {
+        const Cut c = cut(lineStart, n);
+        showCut(lineStart, c);
+        placed = c.resume;
+        lineStart = i = c.resume;
+        continue;
+      }
+      const int count = blanks(lineStart, n);
+      show(lineStart, n, mode == AlignJustifyAll && count > 0 ? spread(w, count) : 0.0f);
+      placed = n;
+      break;
+    }
+    const Char c = text[i];
+    if (c == Char('\r') || c == Char('\n')) {
+      const std::size_t breakLength = c == Char('\r') && i + 1 < n && text[i + 1] == Char('\n') ? 2 : 1;
+      if (!nextBaseline()) break;
+      const float w = measure(lineStart, i);
+      if (w > width) {
+        const Cut cutAt = cut(lineStart, i);
+        if (cutAt.blanksBefore == 1) {
+          stopped = true;
+          break;
+        }
+        showCut(lineStart, cutAt);
+        placed = cutAt.end;  // the blank the line was cut at is not counted
+        lineStart = i = cutAt.resume;
+        continue;
+      }
+      const int count = blanks(lineStart, i);
+      show(lineStart, i, mode == AlignJustifyAll && count >= 2 ? spread(w, count) : 0.0f);
+      placed = i + breakLength == n ? n : i;
+      lineStart = i = i + breakLength;
+      continue;
+    }
+    if (c == blank) {
+      if (measure(lineStart, i) > width) {
+        if (!nextBaseline()) break;
+        const Cut cutAt = cut(lineStart, i);
+        if (cutAt.blanksBefore == 1) {
+          stopped = true;
+          break;
+        }
+        showCut(lineStart, cutAt);
+        placed = cutAt.resume;
+        lineStart = i = cutAt.resume;
+        continue;
+      }
+    }
+    ++i;
+  }
+  if (!measureOnly) SetWordSpacing(savedWordSpacing);
+  return static_cast<int>(n - placed);
+}
+
+int CStreamData::FormatTextBoxed(const char* text, float x, float y, float width, float height, AlignMode mode,
+                                 bool measureOnly) {
+  return FormatBoxed(ViewOf(text), x, y, width, height, mode, measureOnly);
+}
+
+int CStreamData::FormatUnicodeTextBoxed(const char16_t* text, float x, float y, float width, float height,
+                                        AlignMode mode, bool measureOnly) {
+  return FormatBoxed(ViewOf(text), x, y, width, height, mode, measureOnly);
+}

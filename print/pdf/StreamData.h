@@ -116,6 +116,15 @@ class ORVOPDF_API CStreamData {
   float GetCursorPosY() const { return TextState().m_TextMatrix.GetF(); }
   const CPDFTextState& GetTextState() const { return TextState(); }
 
+  // Lays the text out in the box from its top, one leading per line; answers the number of
+  // characters not placed. Measuring only writes nothing and keeps the text state.
+  int FormatTextBoxed(const char* text, float x, float y, float width, float height, AlignMode mode, bool measureOnly);
+  int FormatUnicodeTextBoxed(const char16_t* text, float x, float y, float width, float height, AlignMode mode,
+                             bool measureOnly);
+  // One line starting at x (left), ending at x (right) or centred on x.
+  void ShowAligned(const char* text, float x, float y, AlignMode mode);
+  void ShowAligned(const char16_t* text, float x, float y, AlignMode mode);
+
   // XObjects: "/I<id> Do" in a scaled and moved frame.
   void PlaceImage(int id, float x, float y, float scale, float width, float height);
   void PlaceForm(int id, float x, float y, float scale);
@@ -158,6 +167,11 @@ class ORVOPDF_API CStreamData {
   void DrawDecoration(std::basic_string_view<Char> text, float x, float y, int kind);
   template <class Char>
   float Width(std::basic_string_view<Char> text, int fontNumber, float size);
+  template <class Char>
+  int FormatBoxed(std::basic_string_view<Char> text, float x, float y, float width, float height, AlignMode mode,
+                  bool measureOnly);
+  template <class Char>
+  void ShowAlignedText(const Char* text, float x, float y, AlignMode mode);
   // "<", the four-digit codes of a wide text in the current font, ">" and `suffix`; nothing for an
   // empty text.
   void WriteHexText(std::u16string_view text, std::string_view suffix);

@@ -30,11 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A form stream whose fonts are look-up records of the built-in fonts: font 0 Helvetica,
-// font 1 Symbol, font 2 Times-Roman.
+// font 1 Symbol, font 2 Times-Roman, font 3 Courier (every character 600 thousandths wide).
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char16_t* name : {u"Helvetica", u"Symbol", u"Times-Roman"}) AddFont(m_handler.GetFonts()->FindFont(name, 400, false));
+    for (const char16_t* name : {u"Helvetica", u"Symbol", u"Times-Roman", u"Courier"}) AddFont(m_handler.GetFonts()->FindFont(name, 400, false));
     m_stream.SetFontCache(&m_fonts);
   }
   int AddFont(CFontInformation* information) {
@@ -367,7 +367,7 @@ TEST_F(StreamTest, UnicodeFontWritesMappedCodes) {
   m_stream.SetUnicodeTextAt(0, 0, u"\u0416\u00E4");
   m_stream.SetUnicodeText(u"\u00E4\u0416", offsets);
   m_stream.ContinueUnicodeText(u"");
-  const std::vector<std::string> expected = {"BT", "/F3 10.000000 Tf",
+  const std::vector<std::string> expected = {"BT", "/F4 10.000000 Tf",
                                              "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm", "10.000000 TL",
                                              "<00030004> Tj",
                                              "[<0004> 250.000000 <0003>] TJ", "ET"};
@@ -379,7 +379,7 @@ TEST_F(StreamTest, SymbolFontTakesWideTextAsBytes) {
   symbol.GetFontMetrics()->SetSymbolFont(true);
   m_stream.SetFont(AddFont(&symbol), 10);
   m_stream.SetUnicodeTextAt(5, 5, u"\uF061b");
-  const std::vector<std::string> expected = {"BT", "/F3 10.000000 Tf",
+  const std::vector<std::string> expected = {"BT", "/F4 10.000000 Tf",
                                              "1.000000 0.000000 0.000000 1.000000 5.000000 5.000000 Tm", "10.000000 TL",
                                              "(ab) Tj", "ET"};
   EXPECT_EQ(Written(), expected);
@@ -458,6 +458,150 @@ TEST_F(StreamTest, RandomCallSequencesStayWellFormed) {
     }
     EXPECT_FALSE(inText) << round;
   }
+}
+
+// ---- boxed text ------------------------------------------------------------------------------
+
+// The shown lines of a stream: where each starts and the word spacing in effect.
+struct ShownLine {
+  std::string text;
+  std::string x, y, wordSpacing;
+  bool operator==(const ShownLine&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ShownLine& l) {
+  return out << "{" << l.text << " at " << l.x << "," << l.y << " Tw " << l.wordSpacing << "}";
+}
+
+std::vector<ShownLine> Shown(const std::vector<std::string>& lines) {
+  std::vector<ShownLine> shown;
+  std::string x = "0", y = "0", wordSpacing = "0.000000";
+  for (const auto& line : lines) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() == 7 && words[6] == "Tm") {
+      x = words[4];
+      y = words[5];
+    } else if (words.size() == 2 && words[1] == "Tw") {
+      wordSpacing = words[0];
+    } else if (line.ends_with(") Tj")) {
+      shown.push_back({line.substr(1, line.size() - 5), x, y, wordSpacing});
+    }
+  }
+  return shown;
+}
+
+class BoxedText : public StreamTest {
+ protected:
+  // Courier at 10 (6 units a character) with a leading of 11.
+  void SetUp() override {
+    StreamTest::SetUp();
+    m_stream.SetFont(3, 10);
+    m_stream.SetLeading(11);
+  }
+};
+
+TEST_F(BoxedText, ModesPlaceAndSpreadThreeLines) {
+  // "aa bb cc" is 48 wide in a box of 40: cut before "cc", which ends at the line break.
+  const char* text = "aa bb cc\ndd ee";
+  struct Row {
+    AlignMode mode;
+    std::vector<ShownLine> lines;
+  };
+  const std::vector<Row> rows = {
+      {AlignLeft, {{"aa bb", "100.000000", "29.000000", "0.000000"}, {"cc", "100.000000", "18.000000", "0.000000"},
+                   {"dd ee", "100.000000", "7.000000", "0.000000"}}},
+      {AlignRight, {{"aa bb", "110.000000", "29.000000", "0.000000"}, {"cc", "128.000000", "18.000000", "0.000000"},
+                    {"dd ee", "110.000000", "7.000000", "0.000000"}}},
+      {AlignCenter, {{"aa bb", "105.000000", "29.000000", "0.000000"}, {"cc", "114.000000", "18.000000", "0.000000"},
+                     {"dd ee", "105.000000", "7.000000", "0.000000"}}},
+      {AlignJustify, {{"aa bb", "100.000000", "29.000000", "10.000000"}, {"cc", "100.000000", "18.000000", "0.000000"},
+                      {"dd ee", "100.000000", "7.000000", "0.000000"}}},
+      {AlignJustifyAll, {{"aa bb", "100.000000", "29.000000", "10.000000"}, {"cc", "100.000000", "18.000000", "0.000000"},
+                         {"dd ee", "100.000000", "7.000000", "10.000000"}}},
+  };
+  for (const auto& row : rows) {
+    CStreamData stream;
+    stream.SetFontCache(&m_fonts);
+    stream.SetFont(3, 10);
+    stream.SetLeading(11);
+    EXPECT_EQ(stream.FormatTextBoxed(text, 100, 0, 40, 40, row.mode, false), 0) << row.mode;
+    const auto lines = Lines(Bytes(stream.GetData(), stream.GetLength()));
+    EXPECT_EQ(Shown(lines), row.lines) << row.mode;
+    // The word spacing from before is set again at the end.
+    EXPECT_EQ(lines[lines.size() - 2], "0.000000 Tw") << row.mode;
+    EXPECT_EQ(stream.GetTextState().m_fWordSpacing, 0.0f) << row.mode;
+  }
+}
+
+TEST_F(BoxedText, WhatDoesNotFitIsCounted) {
+  struct Row {
+    const char* name;
+    const char* text;
+    float width, height;
+    int result;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Row> rows = {
+      {"two words too wide, a blank after them: nothing placed", "aaaa bbbb ", 40, 100, 10, {}},
+      {"the same words without the blank: two lines", "aaaa bbbb", 40, 100, 0, {"aaaa", "bbbb"}},
+      {"all lines fit", "aa bb\ncc", 40, 100, 0, {"aa bb", "cc"}},
+      {"CR LF is one break", "aa\r\nbb\r\n", 40, 100, 0, {"aa", "bb"}},
+      {"the box ends after two lines", "aa\nbb\ncc dd", 40, 25, 6, {"aa", "bb"}},
+      {"a long word at a line break is cut by characters", "abcdefghij\nx", 40, 100, 0, {"abcdef", "ghij", "x"}},
+      {"a long word at a blank is cut by characters", "abcdefghij x", 40, 100, 0, {"abcdef", "ghij x"}},
+      {"a line of more than 1,024 characters goes on", nullptr, 0, 0, 0, {}},
+  };
+  for (const auto& row : rows) {
+    if (!row.text) continue;
+    CStreamData stream;
+    stream.SetFontCache(&m_fonts);
+    stream.SetFont(3, 10);
+    stream.SetLeading(11);
+    EXPECT_EQ(stream.FormatTextBoxed(row.text, 0, 0, row.width, row.height, AlignLeft, false), row.result) << row.name;
+    std::vector<std::string> shown;
+    for (const auto& line : Shown(Lines(Bytes(stream.GetData(), stream.GetLength())))) shown.push_back(line.text);
+    EXPECT_EQ(shown, row.shown) << row.name;
+  }
+  const std::string longLine(2000, 'a');
+  EXPECT_EQ(m_stream.FormatTextBoxed(longLine.c_str(), 0, 0, 0, 0, AlignLeft, false), 0);
+  EXPECT_NE(Text().find("(" + longLine + ") Tj"), std::string::npos);
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "ab ";
+  words += "ab";  // 1,199 characters, 50 words a line in a box of 900
+  CStreamData wide;
+  wide.SetFontCache(&m_fonts);
+  wide.SetFont(3, 10);
+  EXPECT_EQ(wide.FormatTextBoxed(words.c_str(), 0, 0, 900, 1000, AlignLeft, false), 0);
+  EXPECT_EQ(Shown(Lines(Bytes(wide.GetData(), wide.GetLength()))).size(), 7u);
+}
+
+TEST_F(BoxedText, MeasuringWritesNothingAndKeepsTheState) {
+  m_stream.SetWordSpacing(2);
+  m_stream.SetTextPos(7, 8);
+  const int before = m_stream.GetLength();
+  EXPECT_EQ(m_stream.FormatTextBoxed("aa bb cc\ndd ee ff gg", 0, 0, 40, 25, AlignJustifyAll, true), 12);
+  EXPECT_EQ(m_stream.FormatUnicodeTextBoxed(u"aa bb cc\ndd ee ff gg", 0, 0, 40, 25, AlignJustifyAll, true), 12);
+  EXPECT_EQ(m_stream.GetLength(), before);
+  EXPECT_EQ(m_stream.GetTextState().m_fWordSpacing, 2.0f);
+  EXPECT_EQ(m_stream.GetCursorPosX(), 7.0f);
+  EXPECT_EQ(m_stream.GetCursorPosY(), 8.0f);
+  // Two lines fit, "aa bb" and "cc"; laid out for real, the same text leaves the same rest.
+  EXPECT_EQ(m_stream.FormatTextBoxed("aa bb cc\ndd ee ff gg", 0, 0, 40, 25, AlignJustifyAll, false), 12);
+}
+
+TEST_F(BoxedText, EmptyAndDegenerateBoxes) {
+  EXPECT_EQ(m_stream.FormatTextBoxed(nullptr, 0, 0, 40, 40, AlignLeft, false), 0);
+  EXPECT_EQ(m_stream.FormatTextBoxed("", 0, 0, 40, 40, AlignLeft, false), 0);
+  EXPECT_EQ(m_stream.FormatTextBoxed("abc", 0, 0, 40, 0, AlignLeft, false), 0);
+  EXPECT_EQ(m_stream.FormatTextBoxed("abc", 0, 0, 0, 40, AlignLeft, false), 0);
+  EXPECT_TRUE(Shown(Written()).empty());
+  // No box at all: one line, aligned at the point.
+  EXPECT_EQ(m_stream.FormatTextBoxed("abc def", 50, 60, 0, 0, AlignRight, false), 0);
+  EXPECT_EQ(m_stream.FormatUnicodeTextBoxed(u"ab", 50, 40, 0, 0, AlignCenter, false), 0);
+  const std::vector<ShownLine> expected = {{"abc def", "8.000000", "60.000000", "0.000000"}};
+  EXPECT_EQ(Shown(Written()), expected);
+  EXPECT_NE(Text().find("1.000000 0.000000 0.000000 1.000000 44.000000 40.000000 Tm\n<00610062> Tj"), std::string::npos) << Text();
 }
 
 }  // namespace
