@@ -550,10 +550,8 @@ TEST_F(BoxedText, WhatDoesNotFitIsCounted) {
       {"the box ends after two lines", "aa\nbb\ncc dd", 40, 25, 6, {"aa", "bb"}},
       {"a long word at a line break is cut by characters", "abcdefghij\nx", 40, 100, 0, {"abcdef", "ghij", "x"}},
       {"a long word at a blank is cut by characters", "abcdefghij x", 40, 100, 0, {"abcdef", "ghij x"}},
-      {"a line of more than 1,024 characters goes on", nullptr, 0, 0, 0, {}},
   };
   for (const auto& row : rows) {
-    if (!row.text) continue;
     CStreamData stream;
     stream.SetFontCache(&m_fonts);
     stream.SetFont(3, 10);
@@ -563,6 +561,7 @@ TEST_F(BoxedText, WhatDoesNotFitIsCounted) {
     for (const auto& line : Shown(Lines(Bytes(stream.GetData(), stream.GetLength())))) shown.push_back(line.text);
     EXPECT_EQ(shown, row.shown) << row.name;
   }
+  // Lines of more than 1,024 characters go on like any other.
   const std::string longLine(2000, 'a');
   EXPECT_EQ(m_stream.FormatTextBoxed(longLine.c_str(), 0, 0, 0, 0, AlignLeft, false), 0);
   EXPECT_NE(Text().find("(" + longLine + ") Tj"), std::string::npos);
