@@ -420,7 +420,7 @@ TEST_F(StreamTest, RandomCallSequencesStayWellFormed) {
     stream.SetFontCache(&m_fonts);
     for (int call = 0; call < 40; ++call) {
       const float v = static_cast<float>(random() % 400) - 100;
-      switch (random() % 16) {
+      switch (random() % 17) {
         case 0: stream.SetFont(static_cast<int>(random() % 5) - 1, v / 10); break;
         case 1: stream.SetTextAt(v, v, "a b(c)", random() % 2 ? offsets : nullptr); break;
         case 2: stream.SetText("x y"); break;
@@ -436,6 +436,7 @@ TEST_F(StreamTest, RandomCallSequencesStayWellFormed) {
         case 12: stream.SetUnicodeTextAt(v, 0, u"\u0416a", random() % 2 ? offsets : nullptr); break;
         case 13: stream.SetUnderline(random() % 2); stream.SetStrikeout(random() % 2); break;
         case 14: stream.SetTextPos(v, -v); break;
+        case 15: stream.FormatTextBoxed("ab cd\r\nef gh ij", v, 0, v / 4, v, AlignMode(random() % 5), random() % 2); break;
         default: stream.SetColor(PDFColorType(random() % 3), PDFColorSpace(random() % 5), v / 100, 0.5f); break;
       }
     }
