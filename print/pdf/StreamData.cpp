@@ -492,7 +492,8 @@ template <class Char>
 void CStreamData::WriteShow(std::basic_string_view<Char> text, bool nextLine) {
   if constexpr (sizeof(Char) == 1) {
     EscapePDFString(text, m_EscapeBuffer);
-    m_LineBuffer.assign("(");
+    m_LineBuffer.clear();
+    m_LineBuffer += '(';
     m_LineBuffer += m_EscapeBuffer;
     m_LineBuffer += nextLine ? ") '" : ") Tj";
     AppendLine(m_LineBuffer);
@@ -505,7 +506,7 @@ void CStreamData::WriteShow(std::basic_string_view<Char> text, bool nextLine) {
 }
 
 template <class Char>
-void CStreamData::ShowPositioned(std::basic_string_view<Char> text, const CPosOffset* const* offsets) {
+void CStreamData::ShowPositionedText(std::basic_string_view<Char> text, const CPosOffset* const* offsets) {
   auto& t = TextState();
   auto advance = [&](float by) { MoveMatrix(t.m_TextMatrix, t.m_TextMatrix.GetE() + by, t.m_TextMatrix.GetF()); };
   auto appendPart = [&](std::basic_string_view<Char> part) {
@@ -525,7 +526,8 @@ void CStreamData::ShowPositioned(std::basic_string_view<Char> text, const CPosOf
       m_LineBuffer.clear();
     }
   };
-  m_LineBuffer.assign("[");
+  m_LineBuffer.clear();
+  m_LineBuffer += '[';
   flush();
   std::size_t from = 0;
   for (; *offsets; ++offsets) {
@@ -546,7 +548,7 @@ void CStreamData::ShowPositioned(std::basic_string_view<Char> text, const CPosOf
 }
 
 template <class Char>
-void CStreamData::DrawDecoration(std::basic_string_view<Char> text, float x, float y, int kind) {
+void CStreamData::DrawDecoration(std::basic_string_view<Char> text, float x, float y, Decoration kind) {
   const CFontMetrics* metrics = CurrentMetrics();
   if (!metrics) return;
   const auto& t = TextState();
@@ -559,9 +561,9 @@ void CStreamData::DrawDecoration(std::basic_string_view<Char> text, float x, flo
   if (width == 0) return;
   const float shift = scale * th * (t.m_fRise + static_cast<float>(metrics->GetUnderlinePosition()) * size / 1000);
   const float ascent = size * static_cast<float>(metrics->GetAscender()) / 1000;
-  float lineY = y + shift;                           // underline
-  if (kind == 1) lineY = y + ascent - shift;         // overline
-  if (kind == 2) lineY = y + ascent / 2 + shift;     // strike-out
+  float lineY = y + shift;
+  if (kind == Decoration::Overline) lineY = y + ascent - shift;
+  if (kind == Decoration::Strikeout) lineY = y + ascent / 2 + shift;
   SaveStates();
   SetLineWidth(lineWidth);
   SetLineCap(0);
@@ -574,9 +576,9 @@ void CStreamData::DrawDecoration(std::basic_string_view<Char> text, float x, flo
 
 template <class Char>
 void CStreamData::DrawDecorations(std::basic_string_view<Char> text, float x, float y) {
-  if (m_bUnderline) DrawDecoration(text, x, y, 0);
-  if (m_bOverline) DrawDecoration(text, x, y, 1);
-  if (m_bStrikeout) DrawDecoration(text, x, y, 2);
+  if (m_bUnderline) DrawUnderline(text, x, y);
+  if (m_bOverline) DrawOverline(text, x, y);
+  if (m_bStrikeout) DrawStrikeout(text, x, y);
 }
 
 template <class Char>
@@ -590,7 +592,7 @@ void CStreamData::ShowAt(float x, float y, const Char* text, const CPosOffset* c
   BeginText(true);
   WriteTextParameters();
   if (offsets) {
-    ShowPositioned(view, offsets);
+    ShowPositionedText(view, offsets);
   } else {
     WriteShow(view, false);
   }
@@ -604,7 +606,7 @@ void CStreamData::ShowHere(const Char* text, const CPosOffset* const* offsets) {
   if (!m_bInTextObject) BeginText(true);
   WriteTextParameters();
   if (offsets) {
-    ShowPositioned(view, offsets);
+    ShowPositionedText(view, offsets);
   } else {
     WriteShow(view, false);
   }

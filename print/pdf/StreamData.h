@@ -160,11 +160,22 @@ class ORVOPDF_API CStreamData {
   template <class Char>
   void WriteShow(std::basic_string_view<Char> text, bool nextLine);
   template <class Char>
-  void ShowPositioned(std::basic_string_view<Char> text, const CPosOffset* const* offsets);
+  void ShowPositionedText(std::basic_string_view<Char> text, const CPosOffset* const* offsets);
+  void ShowPositioned(std::string_view text, const CPosOffset* const* offsets) { ShowPositionedText(text, offsets); }
+  void ShowUnicodePositioned(std::u16string_view text, const CPosOffset* const* offsets) {
+    ShowPositionedText(text, offsets);
+  }
   template <class Char>
   void DrawDecorations(std::basic_string_view<Char> text, float x, float y);
+  enum class Decoration { Underline, Overline, Strikeout };
   template <class Char>
-  void DrawDecoration(std::basic_string_view<Char> text, float x, float y, int kind);
+  void DrawDecoration(std::basic_string_view<Char> text, float x, float y, Decoration kind);
+  template <class Char>
+  void DrawUnderline(std::basic_string_view<Char> text, float x, float y) { DrawDecoration(text, x, y, Decoration::Underline); }
+  template <class Char>
+  void DrawOverline(std::basic_string_view<Char> text, float x, float y) { DrawDecoration(text, x, y, Decoration::Overline); }
+  template <class Char>
+  void DrawStrikeout(std::basic_string_view<Char> text, float x, float y) { DrawDecoration(text, x, y, Decoration::Strikeout); }
   template <class Char>
   float Width(std::basic_string_view<Char> text, int fontNumber, float size);
   template <class Char>
