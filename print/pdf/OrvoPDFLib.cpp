@@ -5,6 +5,7 @@
 COrvoPDFLib::COrvoPDFLib() {
   CPDFObject::SetPDFLib(this);
   m_pObjectOffsets = std::make_unique<CObjectOffsets>();
+  m_pFontCache = std::make_unique<CFontCache>();
   m_pColorSpaceResources = std::make_unique<CPDFColorSpaceResources>();
   m_pPatternHandler = std::make_unique<CPDFPatternHandler>();
 }
@@ -12,6 +13,7 @@ COrvoPDFLib::COrvoPDFLib() {
 COrvoPDFLib::~COrvoPDFLib() {
   m_pPatternHandler.reset();
   m_pColorSpaceResources.reset();
+  m_pFontCache.reset();
   if (CPDFObject::GetPDFLib() == this) CPDFObject::SetPDFLib(nullptr);
 }
 

@@ -12,6 +12,7 @@
 
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/PDFColorSpace.h"
+#include "print/pdf/PDFFont.h"
 #include "print/pdf/PDFExport.h"
 #include "print/pdf/PDFFormat.h"
 #include "print/pdf/PDFObject.h"
@@ -58,7 +59,18 @@ class ORVOPDF_API COrvoPDFLib {
   // information and the catalog. A number whose object was never written is a free entry.
   bool WriteCrossReference(int infoNumber, int rootNumber);
 
-  // Colour spaces and patterns of the document.
+  // The document's fonts; a font's number is its position in the list.
+  CFontCache& GetFontCache() { return *m_pFontCache; }
+  // Null when the number is outside the list.
+  CPDFFont* GetFontAtID(int number) const {
+    return number >= 0 && number < m_pFontCache->Size() ? m_pFontCache->GetAt(number) : nullptr;
+  }
+
+  // Colour spaces and patterns of the document. A new colour space keeps a copy of the fill
+  // colour current where it is used.
+  int AddColorSpace(PDFColorSpace kind, const char* name, const CPDFColor& currentFill) {
+    return m_pColorSpaceResources->AddColorSpace(kind, name, currentFill);
+  }
   CPDFColorSpaceResources& GetColorSpaceResources() { return *m_pColorSpaceResources; }
   void SetSpotColorUsedOnCurrentPage(int number) { m_pColorSpaceResources->SetUsedOnCurrentPage(number); }
   void WritePageColorSpaces() { m_pColorSpaceResources->WritePageColorSpaces(); }
@@ -80,6 +92,7 @@ class ORVOPDF_API COrvoPDFLib {
   std::unique_ptr<CObjectOffsets> m_pObjectOffsets;
   int m_nLastObjectNr = 0;
   std::string m_FormatBuffer;  // grows to the longest line and is reused
+  std::unique_ptr<CFontCache> m_pFontCache;
   std::unique_ptr<CPDFColorSpaceResources> m_pColorSpaceResources;
   std::unique_ptr<CPDFPatternHandler> m_pPatternHandler;
   bool m_bCompression = false;

@@ -73,6 +73,8 @@ class ORVOPDF_API CPDFPattern : public CPDFObject {
   void AppendData(const unsigned char* bytes, int length) { m_Content.AppendData(bytes, length); }
   const CDataSource& GetContent() const { return m_Content; }
   CPDFObject* GetResources() const { return m_pResources.get(); }
+  // 1 coloured (the content sets its colours), 2 uncoloured (the colour comes with "scn").
+  int GetPaintType() const { return m_nPaintType; }
   bool DumpData() override;
 
  private:

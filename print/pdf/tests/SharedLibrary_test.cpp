@@ -6,6 +6,7 @@
 #include <string>
 
 #include "print/pdf/OrvoPDFLib.h"
+#include "print/pdf/StreamData.h"
 
 namespace {
 
@@ -25,6 +26,20 @@ TEST(SharedLibrary, WritesThroughTheExportedInterface) {
   EXPECT_EQ(file.rfind("%PDF-1.3\n595.280029 w\nxref\n0 1\n0000000000 65535 f \ntrailer\n", 0), 0u) << file;
   CFileOutputStream closed;
   EXPECT_TRUE(closed.close());
+}
+
+TEST(SharedLibrary, ContentStreamsAndFontRecordsAreExported) {
+  CFontCache fonts;
+  fonts.Add(new CPDFFont(true));  // a look-up record without font entry
+  CStreamData stream;
+  stream.SetFontCache(&fonts);
+  stream.Rect(1, 2, 3, 4);
+  stream.Fill();
+  stream.SetFont(0, 9);
+  stream.SetTextAt(5, 6, "unmeasured");  // no metrics: nothing to show
+  const std::string text(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetLength()));
+  EXPECT_EQ(text, "1.000000 2.000000 3.000000 4.000000 re\nf\nBT\n/F0 9.000000 Tf\nET\n");
+  EXPECT_EQ(stream.GetTextWidth("abc", 0, 0, 9), 0.0f);
 }
 
 TEST(SharedLibrary, KeepsTestHooksInside) {
