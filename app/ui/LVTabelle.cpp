@@ -1,5 +1,6 @@
 #include "app/ui/LVTabelle.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "app/ui/LVTabelleRows.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/OZEntry.h"
 #include "app/ui/TabelleMembers.h"
 #include "gaeb/xml/GXML_Classes.h"
 
@@ -94,7 +96,11 @@ GXML_Object* RowParent(GXML_Object* node) {
 }  // namespace
 
 TableDialogs& TheTableDialogs() {
-  static TableDialogs dialogs;
+  static TableDialogs dialogs{[](GXML_Object* element) -> GXML_Object* {
+                                TeilOZ dialog(QApplication::activeWindow());
+                                return dialog.EditOZ(element, 0);
+                              },
+                              {}};
   return dialogs;
 }
 
@@ -656,6 +662,7 @@ void CLVTabelle::EditItemNumber(int row, int column) {
   }
   SetCellText(row, 6, FormatOZ(element));
   m_grid->RedrawRow(row);
+  if (m_document) m_document->MarkModified(true);
 }
 
 void CLVTabelle::OnColumnDialog() {

@@ -20,6 +20,7 @@
 #include "app/ui/LeftView.h"
 #include "app/ui/TreeLabels.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/OZEntry.h"
 #include "app/ui/RightView.h"
 #include "app/ui/TabelleMembers.h"
 #include "app/ui/tests/UiTestSupport.h"
@@ -560,6 +561,36 @@ TEST_F(LVTabelleTest, TheColumnDialogsChoiceSurvivesARestart) {
   restarted.Rebuild();
   EXPECT_EQ(restarted.SlotOf(1), 1);
   EXPECT_EQ(restarted.Grid().model()->headerData(0, Qt::Horizontal), QStringLiteral("Typ"));
+}
+
+TEST_F(LVTabelleTest, AClickOnTheOzOfANewItemOpensTheItemNumberDialog) {
+  App().alterBidPermitted = true;
+  GXML_Object* item = ById(u"I3");
+  MarkAlterBidEditable(item);
+  CORE_ENSURE(static_cast<GXML_Item*>(item), AlterBidStatus)->SetText(u"New");
+  m_document->MarkModified(false);
+  const int row = RowOf(item);
+  ASSERT_GT(row, 0);
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<TeilOZ*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    ran = true;
+    dialog->PartField()->setText(QStringLiteral("0035"));
+    dialog->accept();
+  });
+  // The grid counts rows and columns from 1, its model from 0.
+  const QRect cell = Grid().visualRect(Grid().model()->index(row - 1, m_table->SlotOf(6) - 1));
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  ASSERT_TRUE(WaitUntil([&] { return ran; }));
+  EXPECT_EQ(std::u16string(item->GetAttribute(u"RNoPart")), u"0035");
+  // The tree moves the item to its new place and selects it there.
+  CLeftView* tree = m_frame->LeftView();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetSelectedObject(), item);
+  EXPECT_TRUE(tree->FindItemOfObject(item).data().toString().contains(QStringLiteral("0035")))
+      << tree->FindItemOfObject(item).data().toString().toStdString();
+  EXPECT_TRUE(m_document->IsModified());
 }
 
 TEST_F(LVTabelleTest, TheColumnDialogMovesTogglesAndReturnsToTheDefaults) {
