@@ -12,6 +12,7 @@
 #include "app/core/OnlineSubmission.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/tests/LocalHttpServer.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/Startup.h"
 #include "app/ui/tests/UiTestSupport.h"
@@ -38,6 +39,7 @@ struct Seen {
   std::string documentPath;
   bool hasTender = false;
   int items = 0;
+  bool treeShowsBill = false;  // the tree holds the imported bill of quantities
   std::string submission;
   std::string service;
   QStringList messages;
@@ -94,6 +96,8 @@ class TenderLink : public WindowTest {
       GXML_GAEB* root = App().GetModelRoot();
       seen.hasTender = root->Award != nullptr;
       seen.items = CountItems(root);
+      CLeftView* tree = frame->LeftView();
+      seen.treeShowsBill = tree && root->Award && root->Award->BoQ && tree->FindItemOfObject(root->Award->BoQ).isValid();
       seen.submission = Utf8(GetProductSetting(root, u"online_submission", u""));
       seen.service = Utf8(GetProductSetting(root, u"online_service", u""));
       QCoreApplication::exit(0);
@@ -131,6 +135,7 @@ TEST_F(TenderLink, TheLinkedTenderIsDownloadedAndOpenedInTheShownWindow) {
     EXPECT_EQ(server.Requests().size(), requests + 1);
     EXPECT_TRUE(seen.hasTender);
     EXPECT_GT(seen.items, 0);
+    EXPECT_TRUE(seen.treeShowsBill);
     EXPECT_EQ(seen.documentPath, (fs::canonical(m_folder) / "Los1.tdx").string());
     EXPECT_TRUE(seen.title.startsWith(QStringLiteral("Los1.tdx"))) << seen.title.toStdString();
     // Kept for the online submission after the bid.
