@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchMemory.h"
+#include "bench/BenchTiming.h"
 #include "platform/codepage.h"
 #include "print/report/fonts/FontData.h"
 #include "print/report/fonts/FontPool.h"
@@ -25,26 +26,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 double MedianMs(const std::function<void()>& operation, int runs = 5, const std::function<void()>& prepare = {}) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (prepare) prepare();
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return BenchMedianMs(operation, runs, prepare);
 }
 
 // The floor: the pool file read whole and the CDATA section's Base64 decoded.
 std::size_t ReadAndDecode(const std::string& path) {
-  const Bytes file = FileBytes(path);
+  const Bytes file = BenchFileBytes(path);
   const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
   const std::size_t begin = text.find("<![CDATA[") + 9;
   const std::size_t end = text.find("]]>", begin);
@@ -74,7 +62,7 @@ std::size_t ReadAndDecode(const std::string& path) {
 }  // namespace
 
 int main() {
-  const Bytes program = FileBytes("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+  const Bytes program = BenchFileBytes("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tendiro-fontpool-bench";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchMemory.h"
+#include "bench/BenchTiming.h"
 #include "print/report/fonts/FontData.h"
 #include "print/report/fonts/TrueTypeFontMetrics.h"
 
@@ -27,23 +28,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes FileBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// `prepare` runs before each timed run, outside the time.
 // 21 runs: the median stays steady on a machine shared with other work.
 double MedianMs(const std::function<void()>& operation, int runs = 21, const std::function<void()>& prepare = {}) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (prepare) prepare();
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return BenchMedianMs(operation, runs, prepare);
 }
 
 void Pool(const Bytes& bytes, CTrueTypeFontMetrics& metrics) {
@@ -84,8 +71,8 @@ void ShowGlyphs(CTrueTypeFontMetrics& metrics, int count) {
 }  // namespace
 
 int main() {
-  const Bytes dejaVu = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  const Bytes zenHei = FileBytes("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
+  const Bytes dejaVu = BenchFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const Bytes zenHei = BenchFileBytes("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc");
   struct Face {
     const char* label;
     const Bytes& bytes;

@@ -43,7 +43,7 @@ GXML_BT_Decimal* EnsureShare(GXML_Item* item, int k) {
 
 }  // namespace
 
-CPositionEPAnteile::CPositionEPAnteile(QWidget* parent) : CPropertyPage(QStringLiteral("EP-Anteile"), parent) {
+CPositionEPAnteile::CPositionEPAnteile(QWidget* parent) : CItemPage(QStringLiteral("EP-Anteile"), parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("EP-Anteile:"), this), 0, 0);
   for (int k = 0; k < 6; ++k) {
@@ -89,24 +89,11 @@ void CPositionEPAnteile::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, 1204, m_split);
 }
 
-GXML_Item* CPositionEPAnteile::CurrentItem() const {
-  CAngebotsAbgabeDoc* document = GetDocument();
-  return document ? As<GXML_Item>(document->GetCurrentObject()) : nullptr;
-}
-
 void CPositionEPAnteile::RefreshTreeIfChanged() {
   GXML_Item* item = CurrentItem();
   if (!m_refreshTree || !item) return;
   if (CMainFrame* frame = MainFrame())
     if (frame->LeftView()) frame->LeftView()->RefreshObjectItem(item);
-}
-
-bool CPositionEPAnteile::CheckNumber(int id, const std::u16string& text) {
-  if (IsValidNumberText(text)) return true;
-  TheApp().Ui().MessageBox(LoadResString(21584, u"Die Eingabe ergibt keine gültige Zahl."),
-                           LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::None);
-  GotoDlgCtrl(id);
-  return false;
 }
 
 bool CPositionEPAnteile::OnSetActive() {

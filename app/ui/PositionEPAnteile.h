@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "app/ui/PropertyPages.h"
+#include "app/ui/ItemPage.h"
 
 class GXML_Item;
 
-class CPositionEPAnteile : public CPropertyPage {
+class CPositionEPAnteile : public CItemPage {
  public:
   // Share fields in share order.
   static constexpr std::array<int, 6> kShareIds = {1118, 1044, 1043, 1119, 1041, 1042};
@@ -25,8 +25,6 @@ class CPositionEPAnteile : public CPropertyPage {
   void OnKillFocus(int id) override;
 
  private:
-  GXML_Item* CurrentItem() const;
-  bool CheckNumber(int id, const std::u16string& text);
   void OnShareChanged();
   void OnUnitPriceChanged();
   void OnTimeChanged();

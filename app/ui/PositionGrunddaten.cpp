@@ -44,7 +44,7 @@ QLabel* AddLabel(QWidget* page, int id, const QString& text) {
 
 }  // namespace
 
-CPositionGrunddaten::CPositionGrunddaten(QWidget* parent) : CPropertyPage(QStringLiteral("Grunddaten"), parent) {
+CPositionGrunddaten::CPositionGrunddaten(QWidget* parent) : CItemPage(QStringLiteral("Grunddaten"), parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(AddLabel(this, 0, QStringLiteral("Menge:")), 0, 0);
   grid->addWidget(AddEdit(1057), 0, 1);
@@ -101,11 +101,6 @@ void CPositionGrunddaten::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, 1060, m_freeUnit);
   DDX_Check(dx, 1112, m_subContractor);
   DDX_Check(dx, 1113, m_upIncluded);
-}
-
-GXML_Item* CPositionGrunddaten::CurrentItem() const {
-  CAngebotsAbgabeDoc* document = GetDocument();
-  return document ? As<GXML_Item>(document->GetCurrentObject()) : nullptr;
 }
 
 void CPositionGrunddaten::RefreshTree(GXML_Object* item) {
@@ -292,14 +287,6 @@ std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
       line(LoadResString(21723, u"Teilmengenzuordnung") + u": " + assignment(assign));
   }
   return text;
-}
-
-bool CPositionGrunddaten::CheckNumber(int id, const std::u16string& text) {
-  if (IsValidNumberText(text)) return true;
-  TheApp().Ui().MessageBox(LoadResString(21584, u"Die Eingabe ergibt keine gültige Zahl."),
-                           LoadResString(21534, u"Fehler"), UiButtons::Ok, UiIcon::None);
-  GotoDlgCtrl(id);
-  return false;
 }
 
 void CPositionGrunddaten::RecalcTotalDisplay() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ui/PropertyPages.h"
+#include "app/ui/ItemPage.h"
 
 class GXML_Item;
 class GXML_Object;
@@ -12,7 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-class CPositionGrunddaten : public CPropertyPage {
+class CPositionGrunddaten : public CItemPage {
   Q_OBJECT
 
  public:
@@ -32,9 +32,7 @@ class CPositionGrunddaten : public CPropertyPage {
   void OnKillFocus(int id) override;
 
  private:
-  GXML_Item* CurrentItem() const;
   // False, after the message and with the focus back in the field, for a text that is no number.
-  bool CheckNumber(int id, const std::u16string& text);
   void OnStatusChanged();
   void OnUpIncludedClicked();
   void RefreshTree(GXML_Object* item);
