@@ -6,11 +6,14 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include <memory>
+#include <new>
+#include <unordered_set>
 
 #include "print/xml/MySAXHandler.h"
 #include "print/xml/XMLException.h"
@@ -36,6 +39,44 @@ struct CXMLManager::LoadRequest {
 namespace {
 
 constexpr char16_t kMemfile[] = u"Memfile";
+
+// The reader's memory for one load. The DTD scanner drops the nodes of a content model it was
+// building when a fatal error unwinds it; what is still held when the load ends is freed here.
+class LoadMemory final : public xc::MemoryManager {
+ public:
+  LoadMemory() = default;
+  LoadMemory(const LoadMemory&) = delete;
+  LoadMemory& operator=(const LoadMemory&) = delete;
+  ~LoadMemory() override {
+    for (void* block : m_live) ::operator delete(block);
+  }
+
+  xc::MemoryManager* getExceptionMemoryManager() override { return xc::XMLPlatformUtils::fgMemoryManager; }
+
+  void* allocate(XMLSize_t size) override {
+    try {
+      void* block = ::operator new(size);
+      try {
+        m_live.insert(block);
+      } catch (const std::bad_alloc&) {
+        ::operator delete(block);
+        throw;
+      }
+      return block;
+    } catch (const std::bad_alloc&) {
+      throw xc::OutOfMemoryException();
+    }
+  }
+
+  void deallocate(void* block) override {
+    if (!block) return;
+    m_live.erase(block);
+    ::operator delete(block);
+  }
+
+ private:
+  std::unordered_set<void*> m_live;
+};
 
 }  // namespace
 
@@ -77,6 +118,8 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
   CMySAXHandler events(request.handler, request.qualifiedNames, errors);
   xc::SecurityManager security;
   security.setEntityExpansionLimit(kMaxEntityExpansions);
+  // Outlives the reader: an exception the reader threw may hold a message in it.
+  LoadMemory memory;
   try {
     std::unique_ptr<xc::InputSource> source;
     if (request.path) {
@@ -85,7 +128,7 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
     } else {
       source = std::make_unique<xc::MemBufInputSource>(request.bytes, request.byteCount, kMemfile, false);
     }
-    std::unique_ptr<xc::SAX2XMLReader> reader(xc::XMLReaderFactory::createXMLReader());
+    std::unique_ptr<xc::SAX2XMLReader> reader(xc::XMLReaderFactory::createXMLReader(&memory));
     const bool calculating = request.events && m_bCalculateSourceOffsets;
     ParserLink link(request.events ? request.handler : nullptr, reader.get(), calculating);
     reader->setErrorHandler(&errors);
