@@ -106,7 +106,12 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document) : 
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     for (QWidget* w = now; w; w = w->parentWidget()) {
       if (w == m_leftView || (m_rightView && w == m_rightView->GetActiveView())) {
-        m_activeView = static_cast<CPaneView*>(w);
+        auto* view = static_cast<CPaneView*>(w);
+        if (view == m_activeView) return;
+        QPointer<CPaneView> left = m_activeView;
+        m_activeView = view;
+        if (left) left->OnActivateView(false);
+        view->OnActivateView(true);
         return;
       }
     }

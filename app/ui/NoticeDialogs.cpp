@@ -41,6 +41,28 @@ CNebenAngebotsAbfrage::CNebenAngebotsAbfrage(QWidget* parent) : QDialog(parent) 
   resize(520, 110);
 }
 
+CAdressuebernahmeDlg::CAdressuebernahmeDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CAdressuebernahme"));
+  setWindowTitle(QStringLiteral("Adressübernahme"));
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(
+      QStringLiteral("Die Bieteradresse in der Datei weicht von der in Tendiro_L hinterlegten Bieteradresse ab. "), this);
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->setCenterButtons(true);
+  QPushButton* keep =
+      AddButton(buttons, 1, QStringLiteral("Behalten der Bieteradresse in Tendiro_L"), QDialogButtonBox::AcceptRole);
+  keep->setDefault(true);
+  QPushButton* take =
+      AddButton(buttons, 2, QStringLiteral("Übernehmen der Bieteradresse aus Datei"), QDialogButtonBox::RejectRole);
+  connect(keep, &QPushButton::clicked, this, [this] { done(1); });
+  connect(take, &QPushButton::clicked, this, [this] { done(2); });
+  layout->addWidget(buttons);
+  resize(560, 110);
+}
+
 CPDFFehler::CPDFFehler(QWidget* parent) : QDialog(parent), m_message(new QLabel(this)), m_picture(new QPushButton(this)) {
   setObjectName(QStringLiteral("CPDFFehler"));
   setWindowTitle(QStringLiteral("PDF Ausgabefehler"));

@@ -1,6 +1,7 @@
-// Two small dialogs: the question whether the bid becomes an alternative bid
-// (CNebenAngebotsAbfrage, asked before the bill changes in its structure) and the notice that no
-// program opens the finished PDF file (CPDFFehler).
+// Small dialogs: the question whether the bid becomes an alternative bid (CNebenAngebotsAbfrage,
+// asked before the bill changes in its structure), the question whether the bidder keeps the
+// stored address or takes the file's (CAdressuebernahmeDlg) and the notice that no program opens
+// the finished PDF file (CPDFFehler).
 #pragma once
 
 #include <QDialog>
@@ -14,6 +15,14 @@ class QPushButton;
 class CNebenAngebotsAbfrage : public QDialog {
  public:
   explicit CNebenAngebotsAbfrage(QWidget* parent = nullptr);
+  void reject() override { done(2); }
+};
+
+// "Adressübernahme": result 1 keeps the bidder address stored in the program, 2 takes the file's.
+// Escape and the close box answer 2 as well: the file stays as it is.
+class CAdressuebernahmeDlg : public QDialog {
+ public:
+  explicit CAdressuebernahmeDlg(QWidget* parent = nullptr);
   void reject() override { done(2); }
 };
 

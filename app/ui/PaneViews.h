@@ -24,6 +24,8 @@ class CPaneView : public QWidget {
   virtual void CommitEdits() {}
   // Puts the keyboard focus into the view's input field.
   virtual void FocusInput() { setFocus(); }
+  // The frame's active view changes: false for the view left, true for the view entered.
+  virtual void OnActivateView(bool activate) { (void)activate; }
 };
 
 // A pane whose view is not built yet: it names the view and shows the document's current element.
