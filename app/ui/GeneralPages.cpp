@@ -202,6 +202,9 @@ bool AN_View::OnApply() {
     WriteInto(stored);
     if (!ReadOnlySwitch()) StoreContractorAddress(stored);
   }
+  // Written: the view outlives the document, and a later commit must not write these fields into
+  // the next file opened. A new edit sets the flag again.
+  m_modified = false;
   return CPropertyPage::OnApply();
 }
 
@@ -513,5 +516,6 @@ bool VergabeInfoView::OnApply() {
     set(CORE_ENSURE(project, CurLbl), Field(1010));
   }
   document->MarkModified(true);
+  m_modified = false;  // as on the contractor page: written once, never into another file
   return CPropertyPage::OnApply();
 }
