@@ -36,7 +36,14 @@ CAllgemeinInfos::CAllgemeinInfos(CAngebotsAbgabeDoc* document, QWidget* parent)
 CAllgemeinInfos::~CAllgemeinInfos() { m_sheet.reset(); }
 
 void CAllgemeinInfos::Refresh() {
-  if (m_sheet) return;
+  if (m_sheet) {
+    // Pages filled from a replaced model would show, and on commit write, the old file's data.
+    if (m_stale)
+      if (CPropertyPage* page = m_sheet->GetActivePage()) page->OnSetActive();
+    m_stale = false;
+    return;
+  }
+  m_stale = false;
   m_sheet = std::make_unique<CAllgemeinPropertySheet>(m_document, m_placeholder);
   m_placeholder->layout()->addWidget(m_sheet.get());
   m_sheet->show();

@@ -38,9 +38,11 @@ class CAllgemeinInfos : public CPaneView {
   explicit CAllgemeinInfos(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
   ~CAllgemeinInfos() override;
 
-  // Creates the sheet on first use; the pages refill themselves when they are activated.
+  // Creates the sheet on first use; the pages refill themselves when they are activated, and the
+  // shown page also when the document replaced its model.
   void Refresh();
   void Reload() override { Refresh(); }
+  void OnModelReplaced() override { m_stale = true; }
   // Applies every page in tab order; pages never shown write nothing.
   void CommitEdits() override;
   void FocusInput() override { FocusFirstField(); }
@@ -51,4 +53,5 @@ class CAllgemeinInfos : public CPaneView {
   CAngebotsAbgabeDoc* m_document;
   QWidget* m_placeholder;
   std::unique_ptr<CAllgemeinPropertySheet> m_sheet;
+  bool m_stale = false;  // the pages show a model that was replaced
 };

@@ -675,7 +675,11 @@ void CMainFrame::CommitPendingEdits() {
   if (CPaneView* view = m_rightView ? m_rightView->GetActiveView() : nullptr) view->CommitEdits();
 }
 
-void CMainFrame::ShowView(const std::u16string& name) { ShowRightView(platform::ToUtf8(name).c_str()); }
+// The document asks for a view after it replaced its model.
+void CMainFrame::ShowView(const std::u16string& name) {
+  if (CPaneView* view = m_rightView ? m_rightView->GetActiveView() : nullptr) view->OnModelReplaced();
+  ShowRightView(platform::ToUtf8(name).c_str());
+}
 
 void CMainFrame::UpdateAllViews() {
   m_leftView->Reload();

@@ -10,6 +10,7 @@
 
 #include "app/core/ModelAccess.h"
 #include "app/ui/AllgemeinInfos.h"
+#include "app/ui/Commands.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QtUserInterface.h"
@@ -188,6 +189,19 @@ TEST_F(GeneralPagesTest, TheBiddersAddressIsStoredAndOfferedForTheNextTender) {
     m_document->MarkModified(false);
   }
   App().SetUserInterface(&m_ui);
+}
+
+TEST_F(GeneralPagesTest, ANewDocumentIsShownNotTheOldOne) {
+  m_ui.QueueChoice(2);  // the file's address; the program has none stored
+  Open("other-bidder.tdx");
+  EXPECT_EQ(Shown(1041), QStringLiteral("Andere Bau AG"));
+  ASSERT_TRUE(m_frame->OnCmdMsg(cmd::FileNew));
+  ASSERT_TRUE(View() && Sheet()) << m_frame->RightPane()->ActiveViewName();
+  // Without a document element the page shows the stored address, here none.
+  EXPECT_EQ(Shown(1041), QString());
+  EXPECT_EQ(Shown(1136), QString());
+  m_frame->CommitPendingEdits();
+  EXPECT_EQ(Stored(u"Name1"), u"");
 }
 
 TEST_F(GeneralPagesTest, ABidDateTypedTheUsersWayIsStoredTheModelsWay) {
