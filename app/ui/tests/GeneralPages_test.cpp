@@ -67,13 +67,7 @@ class GeneralPagesTest : public WindowTest {
     return {};
   }
   QLineEdit* Edit(int id) { return Sheet()->currentWidget()->findChild<QLineEdit*>(QString::number(id)); }
-  void Type(int id, const QString& text) {
-    QLineEdit* edit = Edit(id);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
+  void Type(int id, const QString& text) { TypeInto(Edit(id), text); }
   void Picture(const char* name) {
     QDir().mkpath(QStringLiteral(TENDIRO_UI_TEST_OUTPUT));
     EXPECT_TRUE(View()->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/%1.png").arg(QLatin1String(name)), "PNG"));

@@ -156,13 +156,7 @@ class GrunddatenTest : public WindowTest {
   QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(m_page->GetDlgItem(id)); }
   QComboBox* Status() { return static_cast<QComboBox*>(m_page->GetDlgItem(1195)); }
   // Replaces the field's text by keys, as the bidder would.
-  void Type(int id, const QString& text) {
-    QLineEdit* edit = Edit(id);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
+  void Type(int id, const QString& text) { TypeInto(Edit(id), text); }
   QString Local(const char* text) {
     return QString::fromLatin1(text).replace(QLatin1Char(','), QChar(DecimalSeparator()));
   }
@@ -565,10 +559,7 @@ TEST_F(PositionViewTest, EPAufteilenOffersTheSharesAndTheirSumFollowsTheProjects
     for (int k = 0; k < 6; ++k) EXPECT_EQ(edit(ids[k])->isReadOnly(), k >= 2) << k;
     EXPECT_TRUE(edit(1114)->isReadOnly());
     for (const auto& [k, text] : {std::pair{0, "10"}, std::pair{1, c.share2}}) {
-      edit(ids[k])->setFocus();
-      edit(ids[k])->selectAll();
-      QTest::keyClick(edit(ids[k]), Qt::Key_Delete);
-      QTest::keyClicks(edit(ids[k]), local(text));
+      TypeInto(edit(ids[k]), local(text));
     }
     EXPECT_EQ(edit(1114)->text(), local(c.shown)) << c.decimals << " " << c.share2;
     EXPECT_EQ(std::u16string(Text(item->UP)), c.stored);
