@@ -9,6 +9,7 @@
 #include <QTabBar>
 
 #include "app/core/ModelAccess.h"
+#include "app/core/ProductSettings.h"
 #include "app/ui/AllgemeinInfos.h"
 #include "app/ui/Commands.h"
 #include "app/ui/LeftView.h"
@@ -137,6 +138,29 @@ TEST_F(GeneralPagesTest, TheTenderShowsOnTheFivePages) {
   m_frame->CommitPendingEdits();
   EXPECT_FALSE(Award()->AwardInfo->BidDate);  // shown, never written without an edit
   EXPECT_FALSE(m_document->IsModified());
+}
+
+TEST_F(GeneralPagesTest, TheFilePageNamesTheFormatTheBillCameFrom) {
+  struct Case {
+    int gaeb90, xml;
+    const char* heading;
+    const char* version;  // empty: the fields stay empty
+  };
+  const Case cases[] = {
+      {0, 1, "Informationen zur GAEB DA XML Datei", "3.1"},
+      {0, 0, "Informationen zur GAEB 2000 Datei", "3.1"},
+      {1, 1, "Dieses LV wurde als GAEB 90 - Datei importiert.", ""},
+  };
+  Open("general-info.tdx");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    SetProductSettingInt(App().GetModelRoot(), u"GAEB90", c.gaeb90);
+    SetProductSettingInt(App().GetModelRoot(), u"GAEBDAXML", c.xml);
+    Turn(2);
+    EXPECT_EQ(Shown(1179), QString::fromUtf8(c.heading));
+    EXPECT_EQ(Shown(1030), QString::fromLatin1(c.version));
+    Turn(3);
+  }
 }
 
 TEST_F(GeneralPagesTest, TheBiddersAddressIsStoredAndOfferedForTheNextTender) {
