@@ -314,7 +314,10 @@ bool CReportLayout::Load(CXMLNode* node, CIDManager& ids) {
   } else {
     // The older form: the page's records stand directly under the root, the fonts behind them.
     m_pages.front()->Load(node, ids);
-    while (!walk.AtEnd() && !orvoreport::IsNamed(walk.Current(), u"FontInformation")) walk.Skip();
+    // A layout without fonts goes on at its encodings.
+    while (!walk.AtEnd() && !orvoreport::IsNamed(walk.Current(), u"FontInformation") &&
+           !orvoreport::IsNamed(walk.Current(), u"EncodingInformation"))
+      walk.Skip();
   }
   orvoreport::LoadFontRecords(walk, *m_fonts, ids);
   for (const auto& page : m_pages) {
