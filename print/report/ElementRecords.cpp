@@ -6,6 +6,7 @@
 #include "print/report/Conversions.h"
 #include "print/report/IDManager.h"
 #include "print/report/Picture.h"
+#include "print/report/ReportRootElement.h"
 #include "print/report/ReportXML.h"
 #include "print/report/Shapes.h"
 #include "print/report/SpecialValueHolders.h"
@@ -83,6 +84,10 @@ void UniqueFontName(CGlobalFontHandler& fonts, CPlaceable* element) {
     if (const char16_t* name = fonts.GetUniqueFontName(text->GetFontName(), text->GetBold(), text->GetItalic()))
       text->SetFontName(std::u16string(name).c_str());
   }
+}
+
+UnownedHandOver::~UnownedHandOver() {
+  for (CPlaceable* element : m_ids.ClaimUnowned<CPlaceable>()) CReportRootElement::AddDeletableObject(element);
 }
 
 void LoadFontRecords(RecordWalk& walk, CGlobalFontHandler& fonts, CIDManager& ids) {

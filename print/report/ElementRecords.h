@@ -35,6 +35,19 @@ void UniqueFontName(CGlobalFontHandler& fonts, CPlaceable* element);
 
 class RecordWalk;
 
+// When a load ends, also by an exception, the elements it made for references and that no list
+// took over go onto the list of deletable objects.
+class UnownedHandOver {
+ public:
+  explicit UnownedHandOver(CIDManager& ids) : m_ids(ids) {}
+  ~UnownedHandOver();
+  UnownedHandOver(const UnownedHandOver&) = delete;
+  UnownedHandOver& operator=(const UnownedHandOver&) = delete;
+
+ private:
+  CIDManager& m_ids;
+};
+
 // The "FontInformation" records, then the "EncodingInformation" records the walk meets, appended
 // to the handler's lists; and the lists written back (built-in entries write nothing).
 void LoadFontRecords(RecordWalk& walk, CGlobalFontHandler& fonts, CIDManager& ids);

@@ -10,7 +10,6 @@
 #include "print/report/PFMessageKeys.h"
 #include "print/report/Picture.h"
 #include "print/report/PlaceableRelation.h"
-#include "print/report/ReportRootElement.h"
 #include "print/report/ReportXML.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
@@ -301,6 +300,8 @@ CLayoutPage* CReportLayout::GetNormalPage() const {
 }
 
 bool CReportLayout::Load(CXMLNode* node, CIDManager& ids) {
+  // Elements that relations named and no record made go with the zone objects.
+  const orvoreport::UnownedHandOver handOver(ids);
   RecordWalk walk(node);
   if (const char16_t* version = walk.TakeText(u"VersionNr")) m_version = StringToInt(version);
   walk.Take(u"ReportLayoutID");
@@ -325,8 +326,6 @@ bool CReportLayout::Load(CXMLNode* node, CIDManager& ids) {
       if (element) orvoreport::LocalizeFontName(*m_fonts, element);
     }
   }
-  // Elements that relations named and no record made go with the zone objects.
-  for (CPlaceable* element : ids.ClaimUnowned<CPlaceable>()) CReportRootElement::AddDeletableObject(element);
   return true;
 }
 

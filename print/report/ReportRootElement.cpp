@@ -109,11 +109,6 @@ void LoadRelationRecords(RecordWalk& walk, CIDManager& ids) {
   }
 }
 
-// What a load made that no list took over goes with the zone objects.
-void HandOverUnowned(CIDManager& ids) {
-  for (CPlaceable* element : ids.ClaimUnowned<CPlaceable>()) CReportRootElement::AddDeletableObject(element);
-}
-
 }  // namespace
 
 CReportRootElement::CReportRootElement() = default;
@@ -148,6 +143,7 @@ void CReportRootElement::LoadReport(const char16_t* reportFile, const char16_t* 
   CSetLocaleSwitch locale;
   try {
     CIDManager reportIDs;
+    const orvoreport::UnownedHandOver handOver(reportIDs);
     DocumentPtr report;
     RecordWalk* walk = nullptr;
     std::unique_ptr<RecordWalk> reportWalk;
@@ -185,7 +181,6 @@ void CReportRootElement::LoadReport(const char16_t* reportFile, const char16_t* 
         }
       }
       LoadRelationRecords(*walk, reportIDs);
-      HandOverUnowned(reportIDs);
     }
   } catch (const CXMLException& e) {
     orvoreport::ThrowAsPFXMLException(e);

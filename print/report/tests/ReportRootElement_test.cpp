@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "print/report/Geometry.h"
 #include "print/report/IDManager.h"
 #include "print/report/PFException.h"
@@ -150,17 +149,8 @@ std::string Describe(CReportRootElement& root) {
   return out;
 }
 
-void UseTestFonts() {
-  static const bool done = [] {
-    setenv("FONTCONFIG_FILE", FONT_TEST_CONFIG, 1);
-    platform::ReloadInstalledFonts();
-    return true;
-  }();
-  static_cast<void>(done);
-}
-
 TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
-  UseTestFonts();
+  test::UseTestFonts();
   const std::u16string report = Utf16(kData + "/Angebot.xml");
   const std::u16string layout = Utf16(kData + "/Standard.lay");
   CReportRootElement first;
