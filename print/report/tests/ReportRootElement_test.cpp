@@ -67,6 +67,68 @@ class ReportRootTest : public ::testing::Test {
   TempFolder m_folder;
 };
 
+TEST_F(ReportRootTest, TheDocumentFindsZonesAndKeys) {
+  CReportDocument document;
+  for (const char16_t* name : {u"Kopf", u"Summe", u"Kopf"}) {
+    auto* zone = new CReportZone();
+    zone->SetInternalReportZoneName(name);
+    document.AddReportZone(zone);
+  }
+  EXPECT_EQ(document.FindReportZone(u"Kopf"), document.GetReportZoneAt(0));
+  EXPECT_EQ(document.FindReportZone(u"Summe"), document.GetReportZoneAt(1));
+  EXPECT_EQ(document.FindReportZone(u"kopf"), nullptr);
+  EXPECT_EQ(document.FindReportZone(nullptr), nullptr);
+  EXPECT_EQ(document.GetReportZoneAt(3), nullptr);
+  EXPECT_EQ(document.GetReportZoneAt(-1), nullptr);
+
+  const struct {
+    const char16_t* path;
+    const char* name;
+  } names[] = {
+      {u"C:\\Vorlagen\\Standard.lay", "Standard.lay"}, {u"/usr/share/tendiro/Standard.lay", "Standard.lay"},
+      {u"Standard.lay", "Standard.lay"},               {u"C:\\Vorlagen\\", ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : names) {
+    document.SetReportLayoutName(c.path);
+    EXPECT_EQ(Utf8(document.GetReportLayoutName()), c.name) << Utf8(c.path);
+  }
+
+  document.AddCopyValueHolderKey(u"Position", u"PL.OZ");
+  EXPECT_TRUE(document.FindCopyValueHolderKey(u"Position", u"PL.OZ"));
+  EXPECT_FALSE(document.FindCopyValueHolderKey(u"PL.OZ", u"Position"));
+  EXPECT_FALSE(document.FindCopyValueHolderKey(u"position", u"PL.OZ"));
+}
+
+TEST_F(ReportRootTest, TheDocumentRecordKeepsItsZonesInOrder) {
+  CReportDocument document;
+  for (const char16_t* name : {u"A", u"B"}) {
+    auto* zone = new CReportZone();
+    zone->SetInternalReportZoneName(name);
+    document.AddReportZone(zone);
+  }
+  document.AddDefinedDynVH(u"Zusatz", u"Adresse");
+  document.SetReportLayoutName(u"x.lay");
+  auto tree = orvoxmln::test::NewDocument();
+  CIDManager saveIDs;
+  document.Save(tree->CreateRoot(u"Holder"), saveIDs);
+  const std::string record = Dump(tree->GetRoot()->GetFirstChild());
+  EXPECT_EQ(record,
+            "ReportDocument(VersionNr(\"2\"),ReportDocumentID(\"0\"),ZoneID(\"1\"),ZoneID(\"2\"),"
+            "ReportLayoutName(\"x.lay\"),DefinedDynVH(Name(\"Zusatz\"),Type(\"Adresse\")))");
+
+  CReportDocument again;
+  CIDManager loadIDs;
+  again.Load(tree->GetRoot()->GetFirstChild(), loadIDs);
+  ASSERT_EQ(again.GetReportZoneCount(), 2);
+  EXPECT_EQ(loadIDs.FindObject<CReportZone>(1), again.GetReportZoneAt(0));
+  EXPECT_EQ(loadIDs.FindObject<CReportZone>(2), again.GetReportZoneAt(1));
+  EXPECT_EQ(loadIDs.FindObject<CReportDocument>(0), &again);
+  ASSERT_EQ(again.GetDefinedDynVHCount(), 1);
+  EXPECT_EQ(Utf8(again.GetDefinedDynVHAt(0)->GetType()), "Adresse");
+  EXPECT_EQ(Utf8(again.GetReportLayoutName()), "x.lay");
+}
+
 // What the template holds, field by field, with each relation's reference told by its kind and
 // text, so two loads compare without their addresses.
 std::string Describe(const CPlaceable* element);
