@@ -186,21 +186,11 @@ bool CLayoutPage::Save(CXMLNode* node, CIDManager& ids) {
   return true;
 }
 
-CPlaceable* CLayoutPage::GetOrderedElementAt(int index) const {
-  if (index < 0 || index >= GetOrderedElementCount()) return nullptr;
-  return m_ordered[static_cast<std::size_t>(index)];
-}
+CPlaceable* CLayoutPage::GetOrderedElementAt(int index) const { return m_order.At(index); }
 
-int CLayoutPage::FindOrderedElement(const CPlaceable* element) const {
-  if (!m_placed.count(element)) return -1;
-  const auto found = std::find(m_ordered.begin(), m_ordered.end(), element);
-  return found == m_ordered.end() ? -1 : static_cast<int>(found - m_ordered.begin());
-}
+int CLayoutPage::FindOrderedElement(const CPlaceable* element) const { return m_order.Find(element); }
 
-void CLayoutPage::InsertOrdered(int position, CPlaceable* element) {
-  m_ordered.insert(m_ordered.begin() + position, element);
-  m_placed.insert(element);
-}
+void CLayoutPage::InsertOrdered(int position, CPlaceable* element) { m_order.Insert(position, element); }
 
 CPredecessors* CLayoutPage::GetPredecessorsAt(CPlaceable* element) const {
   const auto found = m_predecessors.find(element);
@@ -211,8 +201,7 @@ void CLayoutPage::ClearPredecessors() { m_predecessors.clear(); }
 
 void CLayoutPage::CalculateOrderedElements() {
   if (m_orderCalculated) return;
-  m_ordered.clear();
-  m_placed.clear();
+  m_order.Clear();
   ClearPredecessors();
   m_stepped.clear();
   for (CPlaceable* element : m_content) AddRelationsToOrderVector(element);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "print/report/OrderedList.h"
 #include "print/report/PlacementOrder.h"
 #include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
@@ -85,7 +86,7 @@ class ORVOREPORT_API CLayoutPage {
   // The placement order, worked out once: every reference before the elements placed relative
   // to it. A conflict raises "OrderVectorNotSortable".
   void CalculateOrderedElements();
-  int GetOrderedElementCount() const { return static_cast<int>(m_ordered.size()); }
+  int GetOrderedElementCount() const { return m_order.Size(); }
   CPlaceable* GetOrderedElementAt(int index) const;
   int FindOrderedElement(const CPlaceable* element) const;
   // The elements placed relative to the element, in the order met; null when there are none.
@@ -107,8 +108,7 @@ class ORVOREPORT_API CLayoutPage {
   std::unique_ptr<LayoutRect> m_paper;
   std::unique_ptr<LayoutRect> m_border;
   std::unique_ptr<CPlaceable> m_paperObject;
-  std::vector<CPlaceable*> m_ordered;
-  std::unordered_set<const CPlaceable*> m_placed;
+  orvoreport::OrderedList m_order;
   bool m_orderCalculated = false;
   // The elements whose step ran while the order is worked out.
   std::unordered_set<const CPlaceable*> m_stepped;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "print/report/OrderedList.h"
 #include "print/report/PlacementOrder.h"
 #include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
@@ -125,7 +126,7 @@ class ORVOREPORT_API CReportZone {
   // The placement order, worked out once: every reference before the elements placed relative
   // to it. A conflict raises "OrderVectorNotSortable" when strict and is passed over otherwise.
   void CalculateOrderedElements(bool strict);
-  int GetOrderedElementCount() const { return Count(m_ordered); }
+  int GetOrderedElementCount() const { return m_order.Size(); }
   CPlaceable* GetOrderedElementAt(int index) const;
   int FindOrderedElement(const CPlaceable* element) const;
 
@@ -169,9 +170,7 @@ class ORVOREPORT_API CReportZone {
   std::vector<std::unique_ptr<CLine>> m_lines;
   std::map<std::u16string, CAvailableValueHolderBase*> m_providers;
 
-  std::vector<CPlaceable*> m_ordered;
-  // The placed elements, so an element not placed needs no walk through the list.
-  std::unordered_set<const CPlaceable*> m_placed;
+  orvoreport::OrderedList m_order;
   bool m_orderCalculated = false;
   std::vector<std::unique_ptr<CAdjustHeightElements>> m_heightGroups;
   // The first group of each grouped element, so a lookup needs no walk through the groups.
