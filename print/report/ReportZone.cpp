@@ -467,11 +467,15 @@ CPlaceable* CReportZone::GetOrderedElementAt(int index) const { return m_order.A
 
 int CReportZone::FindOrderedElement(const CPlaceable* element) const { return m_order.Find(element); }
 
-void CReportZone::InsertOrdered(int position, CPlaceable* element) { m_order.Insert(position, element); }
+void CReportZone::InsertOrdered(int position, CPlaceable* element) {
+  if (position < GetOrderedElementCount()) ++m_insertsBefore;
+  m_order.Insert(position, element);
+}
 
 void CReportZone::CalculateOrderedElements(bool strict) {
   if (m_orderCalculated) return;
   m_order.Clear();
+  m_runs.clear();
   ClearHeightElements();
   m_steps.clear();
   auto run = [&](const auto& list) {
@@ -526,12 +530,21 @@ void CReportZone::RepeatStep(CPlaceable* element) {
   for (StepMemo* memo : chain) memo->quietAt = m_heightVersion;
 }
 
-int CReportZone::PositionBehind(int referencePosition, const CPlaceable* reference) const {
+// Many elements placed relative to one reference make a long run behind it, which each of them
+// would walk again: the walk goes on from where the last one for the reference ended, as long as
+// nothing was inserted but at the end since.
+int CReportZone::PositionBehind(int referencePosition, const CPlaceable* reference) {
+  RunMemo& run = m_runs.try_emplace(reference, RunMemo{nullptr, m_insertsBefore}).first->second;
+  if (run.insertsBefore != m_insertsBefore) run = RunMemo{nullptr, m_insertsBefore};
+  const int start = run.last ? FindOrderedElement(run.last) + 1 : referencePosition + 1;
   int behind = GetOrderedElementCount();
-  m_order.Walk(referencePosition + 1, false, [&](int position, const CPlaceable* element) {
+  m_order.Walk(start, false, [&](int position, const CPlaceable* element) {
     const CPlaceableRelation* relation = element->GetPlaceableRelation();
     // An element without relation counts as one with another reference.
-    if (relation && relation->GetRelationObject() == reference) return true;
+    if (relation && relation->GetRelationObject() == reference) {
+      run.last = element;
+      return true;
+    }
     behind = position + 1;
     return false;
   });
