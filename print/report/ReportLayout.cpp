@@ -169,12 +169,15 @@ bool CLayoutPage::Save(CXMLNode* node, CIDManager& ids) {
     element->Save(node, ids);
     written.push_back(element);
   };
-  for (CPlaceable* element : m_content) {
-    if (!element || !WritesRecord(element)) continue;
-    if (fonts) orvoreport::UniqueFontName(*fonts, element);
-    write(element);
-    if (auto* cell = dynamic_cast<CTableCell*>(element)) {
-      for (int i = 0; i < cell->GetCellElementCount(); ++i) {
+  // The free elements first, then the cells: a read puts every text and value holder behind a
+  // cell into that cell, so a free text written behind one would come back inside it.
+  for (const bool cells : {false, true}) {
+    for (CPlaceable* element : m_content) {
+      auto* cell = dynamic_cast<CTableCell*>(element);
+      if (!element || !WritesRecord(element) || (cell != nullptr) != cells) continue;
+      if (fonts) orvoreport::UniqueFontName(*fonts, element);
+      write(element);
+      for (int i = 0; cell && i < cell->GetCellElementCount(); ++i) {
         CPlaceable* inner = cell->GetCellElementAt(i);
         if (dynamic_cast<CText*>(inner)) write(inner);
       }

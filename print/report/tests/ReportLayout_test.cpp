@@ -25,6 +25,7 @@
 namespace orvoreport {
 namespace {
 
+using orvoxmln::CXMLNode;
 using orvoxmln::test::Dump;
 using orvoxmln::test::Utf8;
 
@@ -136,6 +137,47 @@ TEST_F(ReportLayoutTest, APageRecordPutsTextsBehindACellIntoIt) {
   const CPlaceableRelation* relation = cell->GetCellElementAt(1)->GetPlaceableRelation();
   ASSERT_NE(relation, nullptr);
   EXPECT_EQ(relation->GetRelationObject(), page.GetPaperObject());
+}
+
+// A page written and read back: free elements first, then each cell with its elements behind it,
+// then the relations of all of them, which find their references again.
+TEST_F(ReportLayoutTest, APageReadsBackWhatItWrote) {
+  CReportLayout layout;
+  CLayoutPage& page = *layout.GetPageAt(0);
+  page.SetPaperRect(new LayoutRect(0, 297, 210, 0));
+  auto* cell = new CTableCell();
+  auto* inCell = new CValueHolder();
+  inCell->SetInternalKey(u"Seite");
+  inCell->SetTableCell(cell);
+  cell->AddCellElement(inCell);
+  auto* picture = new CPicture();
+  auto* text = new CText();
+  page.AddLayoutContent(cell);
+  page.AddLayoutContent(picture);
+  page.AddLayoutContent(text);
+  auto relate = [](CPlaceable* element, CPlaceable* reference) {
+    element->SetPlaceableRelation(
+        CPlaceableRelation::CreatePlRel(RelationPoint{}, RelationPoint{}, 0, 0, reference).release());
+  };
+  relate(inCell, picture);
+  relate(cell, text);
+  relate(text, page.GetPaperObject());
+
+  auto document = orvoxmln::test::NewDocument();
+  CIDManager saveIDs;
+  CXMLNode* record = document->CreateRoot(u"LayoutPage");
+  page.Save(record, saveIDs);
+  CReportLayout reread;
+  CLayoutPage& again = *reread.GetPageAt(0);
+  CIDManager loadIDs;
+  again.Load(record, loadIDs);
+  EXPECT_EQ(Content(again), "PT[V]");
+  const auto* cellAgain = static_cast<CTableCell*>(again.GetLayoutContentAt(2));
+  auto reference = [](const CPlaceable* element) { return element->GetPlaceableRelation()->GetRelationObject(); };
+  EXPECT_EQ(reference(cellAgain->GetCellElementAt(0)), again.GetLayoutContentAt(0));
+  EXPECT_EQ(reference(cellAgain), again.GetLayoutContentAt(1));
+  EXPECT_EQ(reference(again.GetLayoutContentAt(1)), again.GetPaperObject());
+  EXPECT_EQ(again.GetPaperObject()->GetWidth(), 210);
 }
 
 // The older form: the page's records directly under the root, the fonts behind them; version 1
