@@ -25,7 +25,6 @@
 #include "print/report/fonts/FontInformation.h"
 #include "print/report/fonts/FontPool.h"
 #include "print/report/fonts/GlobalFontHandler.h"
-#include "print/report/fonts/tests/TrueTypeTestSupport.h"
 #include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
@@ -213,7 +212,7 @@ std::string Describe(CReportRootElement& root) {
 }
 
 TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
-  fonts::test::UseTestFonts();
+  test::UseTestFonts();
   const std::u16string report = Utf16(kData + "/Angebot.xml");
   const std::u16string layout = Utf16(kData + "/Standard.lay");
   CReportRootElement first;

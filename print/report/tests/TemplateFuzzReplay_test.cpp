@@ -7,14 +7,14 @@
 
 #include "print/report/ReportRootElement.h"
 #include "print/report/fuzz/TemplateFuzzInput.h"
-#include "print/report/fonts/tests/TrueTypeTestSupport.h"
+#include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
 namespace {
 
 TEST(TemplateFuzzReplay, KeptInputsLoadOrderAndSaveWithoutFault) {
-  fonts::test::UseTestFonts();
+  test::UseTestFonts();
   int replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVOREPORT_TEST_DATA) + "/fuzz-template")) {
     const std::string bytes = orvoxmln::test::ReadFile(entry.path());
