@@ -25,7 +25,7 @@
 #include "print/report/fonts/FontInformation.h"
 #include "print/report/fonts/FontPool.h"
 #include "print/report/fonts/GlobalFontHandler.h"
-#include "print/report/tests/ReportTestSupport.h"
+#include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {

@@ -2,9 +2,6 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <stdlib.h>
-
-#include "platform/fonts.h"
 
 namespace orvoreport::test {
 
@@ -24,15 +21,6 @@ std::u16string FamilyOf(const CPFException& e) {
   ORVO_PF_EXCEPTION_FAMILIES(ORVO_PF_FAMILY_OF)
 #undef ORVO_PF_FAMILY_OF
   return u"";
-}
-
-void UseTestFonts() {
-  static const bool done = [] {
-    setenv("FONTCONFIG_FILE", FONT_TEST_CONFIG, 1);
-    platform::ReloadInstalledFonts();
-    return true;
-  }();
-  static_cast<void>(done);
 }
 
 }  // namespace orvoreport::test

@@ -31,9 +31,4 @@ std::string ThreadCategoryName(int category);
 // The family name of the exception's class ("FileException"), empty for CPFException itself.
 std::u16string FamilyOf(const CPFException& e);
 
-// Points fontconfig at the test configuration (the Debian font folders the tests read) once per
-// process, before any font is looked up; the font tests have the same setup, which this folder's
-// tests may not include.
-void UseTestFonts();
-
 }  // namespace orvoreport::test

@@ -7,7 +7,7 @@
 
 #include "print/report/ReportRootElement.h"
 #include "print/report/fuzz/TemplateFuzzInput.h"
-#include "print/report/tests/ReportTestSupport.h"
+#include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
