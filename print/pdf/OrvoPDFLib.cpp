@@ -18,22 +18,6 @@ constexpr float kBlankPageWidth = 595.28f;
 constexpr float kBlankPageHeight = 841.89f;
 constexpr double kPi = 3.1415927;
 
-std::string Narrow(const char16_t* text) {
-  std::string narrow;
-  for (; text && *text; ++text) narrow += static_cast<char>(*text & 0xFF);
-  return narrow;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // A font of the list taken without a requested encoding: the standard encoding, none, or the
 // font's own (a symbol font selected once per page stays one font).
 bool IsDefaultEncoding(std::string_view encoding) {
@@ -198,11 +182,11 @@ int COrvoPDFLib::AddFontFromHandler(const char* name, const char* encoding, int 
     CFontInformation* information = fonts->GetFontAt(i);
     CFontMetrics* metrics = information ? information->GetFontMetrics() : nullptr;
     if (!metrics) continue;
-    const std::string baseName = Narrow(metrics->GetBaseFont());
-    const std::string family = Narrow(metrics->GetFontFamilyName());
-    const bool byBaseName = EqualsIgnoringCase(baseName, name) && !EqualsIgnoringCase(family, name);
+    const std::string baseName = NarrowPDFText(metrics->GetBaseFont());
+    const std::string family = NarrowPDFText(metrics->GetFontFamilyName());
+    const bool byBaseName = EqualsIgnoringASCIICase(baseName, name) && !EqualsIgnoringASCIICase(family, name);
     const bool byFamily =
-        EqualsIgnoringCase(family, name) && metrics->GetBold() == weight && metrics->GetItalic() == italic;
+        EqualsIgnoringASCIICase(family, name) && metrics->GetBold() == weight && metrics->GetItalic() == italic;
     if (!byBaseName && !byFamily) continue;
     std::string fontEncoding;
     if (metrics->GetUnicodeFont()) {
@@ -210,11 +194,11 @@ int COrvoPDFLib::AddFontFromHandler(const char* name, const char* encoding, int 
       for (const char c : requested) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
       CEncodings* encodings = m_pFontHandler->GetEncodings();
       const CEncodingInformation* found = encodings ? encodings->FindEncoding(wide.c_str()) : nullptr;
-      if (found) fontEncoding = Narrow(found->GetInternalName());
+      if (found) fontEncoding = NarrowPDFText(found->GetInternalName());
     } else {
-      const std::string own = Narrow(metrics->GetEncoding());
-      if (!requested.empty() && !EqualsIgnoringCase(requested, own)) continue;
-      if (requested.empty() && !EqualsIgnoringCase(own, "winansi1252") && !EqualsIgnoringCase(own, "fontspecific")) {
+      const std::string own = NarrowPDFText(metrics->GetEncoding());
+      if (!requested.empty() && !EqualsIgnoringASCIICase(requested, own)) continue;
+      if (requested.empty() && !EqualsIgnoringASCIICase(own, "winansi1252") && !EqualsIgnoringASCIICase(own, "fontspecific")) {
         continue;
       }
       fontEncoding = own;
@@ -386,7 +370,7 @@ bool COrvoPDFLib::PrintWaterMarkText() {
                                                         m_fWaterMarkFontSize);
     stream->SetUnicodeTextAt(diagonal / 2 - textWidth / 2, 0, m_strWaterMarkText.c_str());
   } else {
-    const std::string single = Narrow(m_strWaterMarkText.c_str());
+    const std::string single = NarrowPDFText(m_strWaterMarkText.c_str());
     const float textWidth = stream->GetTextWidth(single.c_str(), 0, m_nWaterMarkFont, m_fWaterMarkFontSize);
     stream->SetTextAt(diagonal / 2 - textWidth / 2, 0, single.c_str());
   }

@@ -7,25 +7,6 @@
 #include "print/report/fonts/FontInformation.h"
 #include "print/report/fonts/FontMetrics.h"
 
-namespace {
-
-std::string Narrow(const char16_t* text) {
-  std::string narrow;
-  for (; text && *text; ++text) narrow += static_cast<char>(*text & 0xFF);
-  return narrow;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool CPDFFont::DumpData() {
   if (!HasObjectID() || !m_pFontInformation) return true;
   const CFontMetrics* metrics = m_pFontInformation->GetFontMetrics();
@@ -41,14 +22,14 @@ bool CPDFFont::DumpData() {
     WriteData("/Subtype /TrueType");
   }
   // A font-specific font (Symbol, ZapfDingbats) keeps its built-in encoding.
-  if (EqualsIgnoringCase(Narrow(metrics->GetEncoding()), "winansi1252")) {
+  if (EqualsIgnoringASCIICase(NarrowPDFText(metrics->GetEncoding()), "winansi1252")) {
     const CEncodingInformation* encoding = m_pFontInformation->GetEncodingInformation(u"winansi1252");
-    const std::string pdfName = encoding ? Narrow(encoding->GetPDFName()) : std::string();
+    const std::string pdfName = encoding ? NarrowPDFText(encoding->GetPDFName()) : std::string();
     if (!pdfName.empty()) WriteData("/Encoding /%s", pdfName);
   }
   WriteData("/Name /F%d", m_nFontNumber);
   std::string name;
-  EscapePDFName(type == CFontMetrics::Type1Font ? m_strBaseFont : Narrow(metrics->GetTTName()), name);
+  EscapePDFName(type == CFontMetrics::Type1Font ? m_strBaseFont : NarrowPDFText(metrics->GetTTName()), name);
   WriteData("/BaseFont /%s", name);
   WriteData(">>");
   WriteData("endobj");
