@@ -1,6 +1,7 @@
 #include "print/pdf/PDFPage.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "print/pdf/OrvoPDFLib.h"
@@ -17,6 +18,18 @@ void WriteKids(const std::vector<int>& numbers) {
   for (const int number : numbers) kids += std::to_string(number) + " 0 R ";
   kids += ']';
   CPDFObject::WriteBinData(reinterpret_cast<const unsigned char*>(kids.data()), static_cast<int>(kids.size()));
+}
+
+// One entry of a resource dictionary: `head`, a line per listed number that names an object
+// (resource name and reference), ">>"; nothing for an empty list.
+void WriteReferences(std::string_view head, const std::vector<int>& numbers, std::string_view line,
+                     const std::function<CPDFObject*(int)>& objectOf) {
+  if (numbers.empty()) return;
+  CPDFObject::WriteData(head);
+  for (const int number : numbers) {
+    if (CPDFObject* object = objectOf(number)) CPDFObject::WriteData(line, number, object->GetObjectID());
+  }
+  CPDFObject::WriteData(">>");
 }
 
 }  // namespace
@@ -49,16 +62,9 @@ bool CPDFResources::DumpData() {
   if (m_bColorImages) procSet += "/ImageC";
   procSet += ']';
   WriteData(procSet);
-  if (!m_Fonts.empty()) {
-    WriteData("/Font << ");
-    for (const int number : m_Fonts) {
-      // a number the writer has no font for is left out
-      if (CPDFFont* font = writer ? writer->GetFontAtID(number) : nullptr) {
-        WriteData("/F%d %d 0 R ", number, font->GetObjectID());
-      }
-    }
-    WriteData(">>");
-  }
+  // a number the writer has no object for is left out
+  WriteReferences("/Font << ", m_Fonts, "/F%d %d 0 R ",
+                  [writer](int number) -> CPDFObject* { return writer ? writer->GetFontAtID(number) : nullptr; });
   if (writer) {
     if (m_bColorSpacesTaken) {
       writer->GetColorSpaceResources().WriteColorSpaceEntries(m_ColorSpaces);
@@ -66,15 +72,8 @@ bool CPDFResources::DumpData() {
       writer->WritePageColorSpaces();
     }
   }
-  if (!m_Patterns.empty()) {
-    WriteData("/Pattern<<");
-    for (const int number : m_Patterns) {
-      if (CPDFPattern* pattern = writer ? writer->GetPatternAt(number) : nullptr) {
-        WriteData("/P%d %ld 0 R", number, pattern->GetObjectID());
-      }
-    }
-    WriteData(">>");
-  }
+  WriteReferences("/Pattern<<", m_Patterns, "/P%d %ld 0 R",
+                  [writer](int number) -> CPDFObject* { return writer ? writer->GetPatternAt(number) : nullptr; });
   WriteData(">>");
   WriteData("endobj");
   return true;
