@@ -55,10 +55,10 @@ class DocumentWriterTest : public ::testing::Test {
     platform::SetClock(FixedClock);
     Restart();
   }
-  // A new writer on a new stream.
-  void Restart() {
+  // A new writer on a new stream growing by `blockSize` bytes.
+  void Restart(int blockSize = 1024) {
     m_writer.reset();
-    m_output = std::make_unique<CMemOutputStream>();
+    m_output = std::make_unique<CMemOutputStream>(blockSize);
     m_writer = std::make_unique<COrvoPDFLib>();
     m_writer->SetOutputStream(m_output.get());
     ASSERT_TRUE(m_writer->BeginOutput());
@@ -410,8 +410,8 @@ TEST_F(DocumentWriterTest, MetadataFillsTheInfoDictionary) {
 // A stream whose writes stop taking bytes after a limit, like a full disk.
 class FullDisk : public IOutputStream {
  public:
-  explicit FullDisk(long room) : m_room(room) {}
-  bool close() override { return true; }
+  explicit FullDisk(long room, bool closes = true) : m_room(room), m_closes(closes) {}
+  bool close() override { return m_closes; }
   bool flush() override { return true; }
   int write(const void*, int length) override {
     const int taken = static_cast<int>(std::min<long>(length, m_room - m_written));
@@ -423,6 +423,7 @@ class FullDisk : public IOutputStream {
 
  private:
   long m_room;
+  bool m_closes;
   long m_written = 0;
 };
 
@@ -431,8 +432,8 @@ TEST(PDFWriterClose, FailedWritesMakeTheCloseFail) {
     COrvoPDFLib writer;
     EXPECT_TRUE(writer.CloseFile()) << "no stream was ever set";
   }
-  auto write = [](long room) {
-    FullDisk disk(room);
+  auto write = [](long room, bool closes = true) {
+    FullDisk disk(room, closes);
     COrvoPDFLib writer;
     writer.SetOutputStream(&disk);
     writer.BeginOutput();
@@ -444,6 +445,7 @@ TEST(PDFWriterClose, FailedWritesMakeTheCloseFail) {
   const auto [roomyClosed, size] = write(1 << 20);
   EXPECT_TRUE(roomyClosed);
   for (const long room : {100L, size - 1}) EXPECT_FALSE(write(room).first) << room;
+  EXPECT_FALSE(write(1 << 20, false).first) << "the close failed";
 }
 
 TEST(PDFWriterFontHandler, FontsFoundBeforeAHandlerWasSetStayValid) {
@@ -461,6 +463,21 @@ TEST(PDFWriterFontHandler, FontsFoundBeforeAHandlerWasSetStayValid) {
     EXPECT_TRUE(writer.CloseFile());
   }
   EXPECT_NE(Bytes(output.GetData(), output.GetLength()).find("/BaseFont /Times-Bold\n"), std::string::npos);
+}
+
+TEST_F(DocumentWriterTest, ASymbolWatermarkOnAThousandPagesIsOneFont) {
+  Restart(1 << 20);
+  m_writer->CreateWaterMarkText(u"n", "ZapfDingbats", 200);
+  for (int page = 0; page < 1000; ++page) {
+    m_writer->CreateNewPage(100, 100, false);
+    m_writer->EndPage();
+  }
+  ASSERT_TRUE(m_writer->CloseFile());
+  const std::string file = Bytes(m_output->GetData(), m_output->GetLength());
+  const std::size_t font = file.find("/Type /Font\n");
+  ASSERT_NE(font, std::string::npos);
+  EXPECT_EQ(file.find("/Type /Font\n", font + 1), std::string::npos);
+  EXPECT_EQ(file.find("/BaseFont /ZapfDingbats\n"), file.find("/BaseFont "));
 }
 
 }  // namespace
