@@ -245,10 +245,12 @@ bool COrvoPDFLib::IsUnicodeFont(int number) const {
 
 // ---- forwarders ---------------------------------------------------------------------------------
 
-#define ORVOPDF_FORWARD(Declaration, Call) \
-  bool COrvoPDFLib::Declaration {          \
+// Each call goes to the stream of the drawing target and answers true; without a stream (no page
+// yet, or none current) nothing is drawn.
+#define ORVOPDF_FORWARD(Declaration, Call)                       \
+  bool COrvoPDFLib::Declaration {                                \
     if (CStreamData* stream = GetContentsStream()) stream->Call; \
-    return true;                           \
+    return true;                                                 \
   }
 
 ORVOPDF_FORWARD(SetTextAt(float x, float y, const char* text, const CPosOffset* const* offsets),
