@@ -19,8 +19,9 @@ class ORVOPDF_API CPDFFont : public CPDFObject {
   // A look-up record (the layouter's own list): never numbered, never written.
   explicit CPDFFont(bool lookUpOnly) : CPDFObject(lookUpOnly) {}
 
-  // The font's objects are written with the document's fonts; a look-up record writes nothing.
-  bool DumpData() override { return true; }
+  // The font dictionary of a standard (base-14) font: subtype, encoding, resource name and base
+  // font. A look-up record, or a font without its entry, writes nothing.
+  bool DumpData() override;
 
   void SetBaseFont(const char* name) { m_strBaseFont = name ? name : ""; }
   const char* GetBaseFont() const { return m_strBaseFont.c_str(); }
