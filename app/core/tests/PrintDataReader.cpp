@@ -9,32 +9,13 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
+
 namespace {
 
 std::string ToUtf8(const XMLCh* text) {
-  if (!text) return {};
-  std::string out;
-  // UTF-16 to UTF-8 by hand: Xerces' transcode uses the local code page.
-  for (const XMLCh* p = text; *p; ++p) {
-    unsigned c = *p;
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  static_assert(sizeof(XMLCh) == sizeof(char16_t));
+  return text ? platform::ToUtf8(reinterpret_cast<const char16_t*>(text)) : std::string();
 }
 
 bool IsBlank(const std::string& text) {
