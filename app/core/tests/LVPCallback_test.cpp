@@ -642,3 +642,30 @@ TEST(LVPCallback, FontOfALongTextComesFromTheTemplate) {
   root->Walk(&walker);
   EXPECT_EQ(fonts.asked, "position/PL.Text position/PL.Text position/PL.Langtext ");
 }
+
+TEST(LVPCallback, RemarksAndPerformanceDescriptionsUnderEachFilter) {
+  auto root = ReadFixture("print/texts-categories-and-totals.x84");
+  ASSERT_TRUE(root);
+  struct Case {
+    bool priceShares;
+    bool subcontractor;
+    bool items;
+    std::string texts;
+  } cases[] = {
+      {false, false, true, "Hinweis im Bereich|Hinweis unter Positionen|Beton|Beton C25|"},
+      {true, false, true, "Hinweis im Bereich|"},  // a remark outside an item list is always printed
+      {false, true, true, "Hinweis im Bereich|"},
+      {false, false, false, "Hinweis im Bereich|"},
+  };
+  for (const Case& c : cases) {
+    PrintOptions options;
+    options.filterPriceShares = c.priceShares;
+    options.filterSubcontractor = c.subcontractor;
+    options.items = c.items;
+    const PrintRun run = Print(root.get(), options);
+    std::string texts;
+    for (const PrintElement* zone : run.list.Zones("position"))
+      if (zone->Holder("PL.OZ") == nullptr) texts += zone->Value("PL.Kurztext") + "|";
+    EXPECT_EQ(texts, c.texts) << c.priceShares << c.subcontractor << c.items;
+  }
+}
