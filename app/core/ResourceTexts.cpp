@@ -111,7 +111,7 @@ constexpr platform::StringResource kTexts[] = {
     {21800, u"GAEB DA XML Nebenangebot (*.x85)|*.x85|Alle Dateien (*.*)|*.*||"},
     {21801, u"Export X85"},
     {21802, u"In der Position OZ=\"%s\" ist \"%s\" im Element %s keine zulässige Zahl; so wird kein Angebot exportiert.\r\n"},
-    {21803, u"Die OZ \"%s\" passt nicht zur OZ-Maske des LV; so wird kein Angebot exportiert.\r\n"},
+    {21804, u"Die OZ \"%s\" passt nicht zur OZ-Maske des LV; so wird kein Angebot exportiert.\r\n"},
     {21807, u"Keine weitere leere Textergänzung gefunden."},
     {21808, u"Keinen weiteren leeren Einheitspreis gefunden."},
     {21810, u"Ende des Protokolls."},
