@@ -43,6 +43,8 @@ const std::string kData = ORVOREPORT_TEST_DATA "/template";
 class ReportRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every load may look up installed fonts: only the test folders, never the machine's set-up.
+    test::UseTestFonts();
     CPFExceptionHandler::GetInstance().Reset();
     CPFExceptionHandler::GetInstance().SetExceptionPathName(u"" ORVOREPORT_DATA_DIR);
     CFontPool::GetInstance().SetFontPoolPath(Utf16(m_pool.Path()).c_str());
@@ -212,7 +214,6 @@ std::string Describe(CReportRootElement& root) {
 }
 
 TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
-  test::UseTestFonts();
   const std::u16string report = Utf16(kData + "/Angebot.xml");
   const std::u16string layout = Utf16(kData + "/Standard.lay");
   CReportRootElement first;
