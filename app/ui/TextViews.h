@@ -1,0 +1,72 @@
+// The views of elements that are only text: performance descriptions and their descriptions
+// (CAusfBeschrView), additional texts (CBeschreibungView) and notes (CHinweisView). Each shows the
+// short text read-only and hands the long text to the long-text editor locked, so that only the
+// bidder's text additions can be edited there; the performance-description and note views write
+// an edited long text back.
+#pragma once
+
+#include <string>
+
+#include "app/ui/PaneViews.h"
+
+class CAngebotsAbgabeDoc;
+class GXML_Object;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// Writes a changed long text of the editor into the element's Description (the element itself
+// when it is one, else its Description member, created when missing), marks the document
+// modified and relabels the element in the tree. The element's outline text stays as it is: the
+// short text shown is read-only and may be an automatic one. False when the editor reports no
+// change.
+bool WriteBackEditorText(CAngebotsAbgabeDoc* document, GXML_Object* element);
+
+// What the three views share: the document, the read-only short-text field 1039 and its label.
+class CTextFormView : public CPaneView {
+ public:
+  explicit CTextFormView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
+  void Reload() override { Refresh(); }
+  virtual void Refresh() = 0;
+  const std::u16string& ShortText() const { return m_shortText; }
+
+ protected:
+  GXML_Object* CurrentElement() const;
+  // Members to controls (false) or controls to members (true).
+  virtual void UpdateData(bool save);
+  QPlainTextEdit* ShortTextEdit() const { return m_shortEdit; }
+
+  CAngebotsAbgabeDoc* m_document;
+  QLabel* m_shortLabel;
+  QPlainTextEdit* m_shortEdit;
+  std::u16string m_shortText;
+};
+
+class CAusfBeschrView : public CTextFormView {
+ public:
+  explicit CAusfBeschrView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
+  void Refresh() override;
+  void CommitEdits() override;
+
+ protected:
+  void UpdateData(bool save) override;
+
+ private:
+  QLineEdit* m_numberEdit;
+  QLineEdit* m_labelEdit;
+  std::u16string m_label;
+  int m_number = 0;
+};
+
+class CBeschreibungView : public CTextFormView {
+ public:
+  explicit CBeschreibungView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
+  void Refresh() override;
+};
+
+class CHinweisView : public CTextFormView {
+ public:
+  explicit CHinweisView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
+  void Refresh() override;
+  void CommitEdits() override;
+};
