@@ -36,6 +36,9 @@ class CLangtext_Gtc : public CPaneView, public LongTextEditor {
   CGTCuiX* Control() const { return m_control; }
   GXML_Object* CurrentElement() const { return m_element; }
   bool IsEditorShown() const { return m_shown; }
+  // The control is placed by hand, not by a layout: the pane's sizes come from here.
+  QSize sizeHint() const override { return {300, 120}; }
+  QSize minimumSizeHint() const override { return {60, 40}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
