@@ -56,8 +56,8 @@ TEST_F(TextComplementsTest, TypedAdditionsAreStoredAsSpans) {
   const Case cases[] = {
       {u"a\r\nb", u"<span> a</span><br/><span>b </span>"},
       {u" a\r\nb ", u"<span> a</span><br/><span>b </span>"},
-      {u"", u"<span></span>"},
-      {u"x<y & z>", u"<span> x&lt;y &amp; z&gt; </span>"},
+      {u"", u"<span/>"},
+      {u"x<y & z>", u"<span> x&#x3c;y &#x26; z&#x3e; </span>"},
   };
   for (const Case& c : cases) {
     GXML_Object* complement = CollectBidderComplements(Description())[0];
