@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "app/core/Application.h"
 #include "app/core/Document.h"
@@ -50,7 +51,50 @@ bool WriteBackEditorText(CAngebotsAbgabeDoc* document, GXML_Object* element) {
   return true;
 }
 
-// ---- shared
+// ---- views with a sheet
+
+CSheetHostView::CSheetHostView(CAngebotsAbgabeDoc* document, const QString& name, const QString& numberLabel,
+                               int numberId, QWidget* parent)
+    : CPaneView(parent), m_document(document), m_numberEdit(ReadOnlyEdit(this, numberId)),
+      m_shortEdit(new QPlainTextEdit(this)), m_placeholder(new QWidget(this)) {
+  setObjectName(name);
+  m_shortEdit->setObjectName(QStringLiteral("1039"));
+  m_shortEdit->setReadOnly(true);
+  m_shortEdit->setMaximumHeight(m_shortEdit->fontMetrics().lineSpacing() * 4 + 12);
+  m_placeholder->setObjectName(QStringLiteral("1037"));
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(new QLabel(numberLabel, this), 0, 0);
+  layout->addWidget(m_numberEdit, 0, 1);
+  layout->addWidget(m_shortEdit, 1, 0, 1, 2);
+  layout->addWidget(m_placeholder, 2, 0, 1, 2);
+  layout->setRowStretch(2, 1);
+  new QVBoxLayout(m_placeholder);
+  m_placeholder->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+GXML_Object* CSheetHostView::CurrentElement() const { return m_document ? m_document->GetCurrentObject() : nullptr; }
+
+void CSheetHostView::HostSheet(QWidget* sheet) {
+  m_placeholder->layout()->addWidget(sheet);
+  sheet->show();
+}
+
+void CSheetHostView::ShowTexts() {
+  m_numberEdit->setText(QString::fromStdU16String(m_number));
+  const QSignalBlocker block(m_shortEdit);
+  m_shortEdit->setPlainText(QString::fromStdU16String(m_shortText).remove(QLatin1Char('\r')));
+}
+
+void CSheetHostView::CommitEditorText(int typeId) {
+  if (!TheApp().IsLongTextModified() || !m_document) return;
+  GXML_Object* element = CurrentElement();
+  if (IsType(element, typeId))
+    WriteBackEditorText(m_document, element);
+  else
+    m_document->MarkModified(true);
+}
+
+// ---- text views
 
 CTextFormView::CTextFormView(CAngebotsAbgabeDoc* document, QWidget* parent)
     : CPaneView(parent), m_document(document), m_shortLabel(new QLabel(QStringLiteral("Kurztext:"), this)),
@@ -59,6 +103,13 @@ CTextFormView::CTextFormView(CAngebotsAbgabeDoc* document, QWidget* parent)
   m_shortEdit->setObjectName(QStringLiteral("1039"));
   m_shortEdit->setReadOnly(true);
   m_shortEdit->setMaximumHeight(m_shortEdit->fontMetrics().lineSpacing() * 4 + 12);
+}
+
+void CTextFormView::LayOutShortTextOnly() {
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(m_shortLabel, 0, 0);
+  layout->addWidget(m_shortEdit, 1, 0);
+  layout->setRowStretch(2, 1);
 }
 
 GXML_Object* CTextFormView::CurrentElement() const { return m_document ? m_document->GetCurrentObject() : nullptr; }
@@ -136,10 +187,7 @@ void CAusfBeschrView::CommitEdits() {
 
 CBeschreibungView::CBeschreibungView(CAngebotsAbgabeDoc* document, QWidget* parent) : CTextFormView(document, parent) {
   setObjectName(QStringLiteral("Beschreibung"));
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(m_shortLabel, 0, 0);
-  layout->addWidget(m_shortEdit, 1, 0);
-  layout->setRowStretch(2, 1);
+  LayOutShortTextOnly();
 }
 
 void CBeschreibungView::Refresh() {
@@ -163,10 +211,7 @@ void CBeschreibungView::Refresh() {
 
 CHinweisView::CHinweisView(CAngebotsAbgabeDoc* document, QWidget* parent) : CTextFormView(document, parent) {
   setObjectName(QStringLiteral("Hinweis"));
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(m_shortLabel, 0, 0);
-  layout->addWidget(m_shortEdit, 1, 0);
-  layout->setRowStretch(2, 1);
+  LayOutShortTextOnly();
 }
 
 void CHinweisView::Refresh() {

@@ -12,6 +12,7 @@
 class CAngebotsAbgabeDoc;
 class GXML_Object;
 class QLabel;
+class QString;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -22,7 +23,32 @@ class QPlainTextEdit;
 // change.
 bool WriteBackEditorText(CAngebotsAbgabeDoc* document, GXML_Object* element);
 
-// What the three views share: the document, the read-only short-text field 1039 and its label.
+// What the views with a property sheet share (sub-descriptions, surcharge items): a read-only
+// number field at the top, the read-only short text 1039 and the placeholder 1037 that holds the
+// sheet, and the write-back of an edited long text.
+class CSheetHostView : public CPaneView {
+ public:
+  CSheetHostView(CAngebotsAbgabeDoc* document, const QString& name, const QString& numberLabel, int numberId,
+                 QWidget* parent = nullptr);
+
+ protected:
+  GXML_Object* CurrentElement() const;
+  // Puts the sheet over the placeholder.
+  void HostSheet(QWidget* sheet);
+  // Members to controls.
+  void ShowTexts();
+  // After the sheet's apply: a changed long text goes into the current element when it has the
+  // view's type, else only the document is marked modified.
+  void CommitEditorText(int typeId);
+
+  CAngebotsAbgabeDoc* m_document;
+  QLineEdit* m_numberEdit;
+  QPlainTextEdit* m_shortEdit;
+  QWidget* m_placeholder;
+  std::u16string m_number, m_shortText;
+};
+
+// What the three text views share: the document, the read-only short-text field 1039 and its label.
 class CTextFormView : public CPaneView {
  public:
   explicit CTextFormView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
@@ -35,6 +61,8 @@ class CTextFormView : public CPaneView {
   // Members to controls (false) or controls to members (true).
   virtual void UpdateData(bool save);
   QPlainTextEdit* ShortTextEdit() const { return m_shortEdit; }
+  // The label and the short text as the only controls.
+  void LayOutShortTextOnly();
 
   CAngebotsAbgabeDoc* m_document;
   QLabel* m_shortLabel;

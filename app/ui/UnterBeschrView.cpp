@@ -311,30 +311,13 @@ bool CUnterBeschrPropertySheet::Refresh() {
 // ---- view
 
 CUnterBeschrView::CUnterBeschrView(CAngebotsAbgabeDoc* document, QWidget* parent)
-    : CPaneView(parent), m_document(document), m_numberEdit(new QLineEdit(this)), m_shortEdit(new QPlainTextEdit(this)),
-      m_placeholder(new QWidget(this)) {
-  setObjectName(QStringLiteral("UnterBeschr"));
-  m_numberEdit->setObjectName(QStringLiteral("1145"));
-  m_numberEdit->setReadOnly(true);
-  m_shortEdit->setObjectName(QStringLiteral("1039"));
-  m_shortEdit->setReadOnly(true);
-  m_shortEdit->setMaximumHeight(m_shortEdit->fontMetrics().lineSpacing() * 4 + 12);
-  m_placeholder->setObjectName(QStringLiteral("1037"));
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Nr."), this), 0, 0);
-  layout->addWidget(m_numberEdit, 0, 1);
-  layout->addWidget(m_shortEdit, 1, 0, 1, 2);
-  layout->addWidget(m_placeholder, 2, 0, 1, 2);
-  layout->setRowStretch(2, 1);
-  new QVBoxLayout(m_placeholder);
-  m_placeholder->layout()->setContentsMargins(0, 0, 0, 0);
-}
+    : CSheetHostView(document, QStringLiteral("UnterBeschr"), QStringLiteral("Nr."), 1145, parent) {}
 
 CUnterBeschrView::~CUnterBeschrView() = default;
 
 void CUnterBeschrView::Refresh() {
   std::u16string longText;
-  GXML_Object* element = m_document ? m_document->GetCurrentObject() : nullptr;
+  GXML_Object* element = CurrentElement();
   if (auto* sub = As<GXML_SubDescr>(element)) {
     m_number = Present(sub->SubDNo) ? FormatIntText(IntegerOf(sub->SubDNo)) : std::u16string();
     m_shortText = GetDisplayShortText(sub, GetOutlineText(sub));
@@ -342,28 +325,18 @@ void CUnterBeschrView::Refresh() {
   }
   if (!m_sheet) {
     m_sheet = std::make_unique<CUnterBeschrPropertySheet>(m_document, m_placeholder);
-    m_placeholder->layout()->addWidget(m_sheet.get());
-    m_sheet->show();
+    HostSheet(m_sheet.get());
   }
   m_sheet->Refresh();
   TheApp().SetLongText(element, longText, false);
-  m_numberEdit->setText(QString::fromStdU16String(m_number));
-  {
-    const QSignalBlocker block(m_shortEdit);
-    m_shortEdit->setPlainText(QString::fromStdU16String(m_shortText).remove(QLatin1Char('\r')));
-  }
+  ShowTexts();
   m_sheet->setFocus();
 }
 
 void CUnterBeschrView::CommitEdits() {
   if (m_sheet)
     if (CPropertyPage* page = m_sheet->GetActivePage()) page->OnApply();
-  if (!TheApp().IsLongTextModified() || !m_document) return;
-  GXML_Object* element = m_document->GetCurrentObject();
-  if (As<GXML_SubDescr>(element))
-    WriteBackEditorText(m_document, element);
-  else
-    m_document->MarkModified(true);
+  CommitEditorText(GXML_SubDescr::kTypeId);
 }
 
 void CUnterBeschrView::FocusInput() {

@@ -10,6 +10,7 @@
 
 #include "app/ui/ItemPage.h"
 #include "app/ui/PaneViews.h"
+#include "app/ui/TextViews.h"
 
 class CAngebotsAbgabeDoc;
 class GXML_Object;
@@ -84,7 +85,7 @@ class CUnterBeschrPropertySheet : public CPropertySheet {
   CUnterBeschrEPAnteile m_anteile;
 };
 
-class CUnterBeschrView : public CPaneView {
+class CUnterBeschrView : public CSheetHostView {
  public:
   explicit CUnterBeschrView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
   ~CUnterBeschrView() override;
@@ -95,10 +96,5 @@ class CUnterBeschrView : public CPaneView {
   CUnterBeschrPropertySheet* Sheet() const { return m_sheet.get(); }
 
  private:
-  CAngebotsAbgabeDoc* m_document;
-  QLineEdit* m_numberEdit;
-  QPlainTextEdit* m_shortEdit;
-  QWidget* m_placeholder;
-  std::u16string m_number, m_shortText;
   std::unique_ptr<CUnterBeschrPropertySheet> m_sheet;
 };

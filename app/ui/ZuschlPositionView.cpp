@@ -48,6 +48,12 @@ CZuschlPositionGrunddaten::CZuschlPositionGrunddaten(QWidget* parent)
     l->setObjectName(QString::number(id));
     return l;
   };
+  auto figure = [this](int id, bool readOnly) {
+    QLineEdit* edit = AddEdit(id);
+    edit->setReadOnly(readOnly);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+  };
   grid->addWidget(new QLabel(QStringLiteral("Positionsart:"), this), 0, 0);
   auto* kind = new QPlainTextEdit(this);
   kind->setObjectName(QStringLiteral("1117"));
@@ -58,21 +64,14 @@ CZuschlPositionGrunddaten::CZuschlPositionGrunddaten(QWidget* parent)
   caption->setReadOnly(true);
   grid->addWidget(caption, 1, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("GB der Positionen"), this), 2, 0);
-  QLineEdit* base = AddEdit(1118);
-  base->setReadOnly(true);
-  base->setAlignment(Qt::AlignRight);
-  grid->addWidget(base, 2, 1);
+  grid->addWidget(figure(1118, true), 2, 1);
   grid->addWidget(label(1159), 2, 2);
   grid->addWidget(new QLabel(QStringLiteral("Zuschlag"), this), 3, 0);
-  QLineEdit* percentage = AddEdit(1150);
-  percentage->setAlignment(Qt::AlignRight);
+  QLineEdit* percentage = figure(1150, false);
   grid->addWidget(percentage, 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("%"), this), 3, 2);
   grid->addWidget(new QLabel(QStringLiteral("GB"), this), 4, 0);
-  QLineEdit* total = AddEdit(1116);
-  total->setReadOnly(true);
-  total->setAlignment(Qt::AlignRight);
-  grid->addWidget(total, 4, 1);
+  grid->addWidget(figure(1116, true), 4, 1);
   grid->addWidget(label(1160), 4, 2);
   auto* sub = new QCheckBox(QStringLiteral("Nachunternehmer"), this);
   sub->setObjectName(QStringLiteral("1112"));
@@ -128,18 +127,7 @@ std::u16string CZuschlPositionGrunddaten::ItemKindText(GXML_MarkupItem* item) co
   for (const Flag& flag : flags)
     if (Is(flag.member, flag.keyword)) line(LoadResString(flag.id, flag.fallback));
   if (Present(item->CONo)) line(LoadResString(21707, u"Nachtragsnummer") + u" " + IntText(item->CONo));
-  if (Present(item->COStatus)) {
-    static const Flag kWords[] = {
-        {nullptr, u"Recog", 21709, u"erkannt"},       {nullptr, u"Filed", 21710, u"angemeldet"},
-        {nullptr, u"Offered", 21711, u"angeboten"},   {nullptr, u"Withdrawn", 21712, u"zurückgezogen"},
-        {nullptr, u"Rejected", 21713, u"abgelehnt"},  {nullptr, u"ObjToRecj", 21714, u"Widerspruch zur Ablehnung"},
-        {nullptr, u"FormAckn", 21715, u"sachlich anerkannt"}, {nullptr, u"Approved", 21716, u"genehmigt"},
-    };
-    std::u16string word = LoadResString(21717, u"unbekannt");
-    for (const Flag& w : kWords)
-      if (Is(item->COStatus, w.keyword)) word = LoadResString(w.id, w.fallback);
-    line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + word);
-  }
+  if (Present(item->COStatus)) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus));
   for (GXML_Object* node = item->CtlgAssign; node; node = node->NextSibling()) {
     auto* assign = static_cast<GXML_CtlgAssign*>(node);
     const std::u16string name = Line(FindCatalogName(assign, Text(assign->CtlgID)).c_str());
@@ -228,57 +216,32 @@ CZuschlPositionPropertySheet::CZuschlPositionPropertySheet(CAngebotsAbgabeDoc* d
 }
 
 CZuschlPositionView::CZuschlPositionView(CAngebotsAbgabeDoc* document, QWidget* parent)
-    : CPaneView(parent), m_document(document), m_ozEdit(new QLineEdit(this)), m_shortEdit(new QPlainTextEdit(this)),
-      m_placeholder(new QWidget(this)) {
-  setObjectName(QStringLiteral("ZuschlPosition"));
-  m_ozEdit->setObjectName(QStringLiteral("1001"));
-  m_ozEdit->setReadOnly(true);
-  m_shortEdit->setObjectName(QStringLiteral("1039"));
-  m_shortEdit->setReadOnly(true);
-  m_shortEdit->setMaximumHeight(m_shortEdit->fontMetrics().lineSpacing() * 4 + 12);
-  m_placeholder->setObjectName(QStringLiteral("1037"));
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("OZ"), this), 0, 0);
-  layout->addWidget(m_ozEdit, 0, 1);
-  layout->addWidget(m_shortEdit, 1, 0, 1, 2);
-  layout->addWidget(m_placeholder, 2, 0, 1, 2);
-  layout->setRowStretch(2, 1);
-  new QVBoxLayout(m_placeholder);
-  m_placeholder->layout()->setContentsMargins(0, 0, 0, 0);
-}
+    : CSheetHostView(document, QStringLiteral("ZuschlPosition"), QStringLiteral("OZ"), 1001, parent) {}
 
 CZuschlPositionView::~CZuschlPositionView() = default;
 
 void CZuschlPositionView::Refresh() {
   std::u16string longText;
-  GXML_Object* element = m_document ? m_document->GetCurrentObject() : nullptr;
+  GXML_Object* element = CurrentElement();
   if (auto* item = As<GXML_MarkupItem>(element)) {
-    m_ozText = FormatOZ(item);
+    m_number = FormatOZ(item);
     m_shortText = GetDisplayShortText(item, GetOutlineText(item));
     longText = GetDetailTextXml(item);
   }
   if (!m_sheet) {
     m_sheet = std::make_unique<CZuschlPositionPropertySheet>(m_document, m_placeholder);
-    m_placeholder->layout()->addWidget(m_sheet.get());
-    m_sheet->show();
+    HostSheet(m_sheet.get());
     m_sheet->SetActivePage(&m_sheet->Page());
   } else {
     m_sheet->RefreshPage();
   }
   TheApp().SetLongText(element, longText, false);
-  m_ozEdit->setText(QString::fromStdU16String(m_ozText));
-  const QSignalBlocker block(m_shortEdit);
-  m_shortEdit->setPlainText(QString::fromStdU16String(m_shortText).remove(QLatin1Char('\r')));
+  ShowTexts();
 }
 
 void CZuschlPositionView::CommitEdits() {
   if (m_sheet) m_sheet->ApplyPage();
-  if (!TheApp().IsLongTextModified() || !m_document) return;
-  GXML_Object* element = m_document->GetCurrentObject();
-  if (As<GXML_MarkupItem>(element))
-    WriteBackEditorText(m_document, element);
-  else
-    m_document->MarkModified(true);
+  CommitEditorText(GXML_MarkupItem::kTypeId);
 }
 
 void CZuschlPositionView::FocusInput() {

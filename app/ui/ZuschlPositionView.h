@@ -9,6 +9,7 @@
 
 #include "app/ui/ItemPage.h"
 #include "app/ui/PaneViews.h"
+#include "app/ui/TextViews.h"
 
 class CAngebotsAbgabeDoc;
 class GXML_MarkupItem;
@@ -47,7 +48,7 @@ class CZuschlPositionPropertySheet : public CPropertySheet {
   CZuschlPositionGrunddaten m_page;
 };
 
-class CZuschlPositionView : public CPaneView {
+class CZuschlPositionView : public CSheetHostView {
  public:
   explicit CZuschlPositionView(CAngebotsAbgabeDoc* document, QWidget* parent = nullptr);
   ~CZuschlPositionView() override;
@@ -58,10 +59,5 @@ class CZuschlPositionView : public CPaneView {
   CZuschlPositionPropertySheet* Sheet() const { return m_sheet.get(); }
 
  private:
-  CAngebotsAbgabeDoc* m_document;
-  QLineEdit* m_ozEdit;
-  QPlainTextEdit* m_shortEdit;
-  QWidget* m_placeholder;
-  std::u16string m_shortText, m_ozText;
   std::unique_ptr<CZuschlPositionPropertySheet> m_sheet;
 };

@@ -279,7 +279,8 @@ TEST_F(LongTextFrameTest, SurchargeTakesThePercentageAndTheSubcontractorFlag) {
   EXPECT_EQ(Control<QLineEdit>(1118)->text(), Local("350,00"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), QString());
   EXPECT_EQ(Control<QLineEdit>(1151)->text(), QStringLiteral("alle Pos. bis Gruppenanfang"));
-  EXPECT_TRUE(Control<QPlainTextEdit>(1117)->toPlainText().startsWith(QStringLiteral("Zuschlagsposition")));
+  EXPECT_EQ(Control<QPlainTextEdit>(1117)->toPlainText(),
+            QStringLiteral("Zuschlagsposition\nGrundausführung 3\nNebenangebotsstatus: genehmigt"));
   TypeInto(Control<QLineEdit>(1150), QStringLiteral("10"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), Local("35,00"));
   EXPECT_EQ(std::u16string(Text(markup->IT)), u"35.00");
