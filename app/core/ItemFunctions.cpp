@@ -329,7 +329,7 @@ std::u16string COStatusWord(GXML_Object* status) {
   };
   for (const Word& w : kWords)
     if (Is(status, w.value)) return LoadResString(w.id, w.text);
-  return LoadResString(21717, u"unbekannt");
+  return LoadResString(21717, u"??");
 }
 
 // ---------------------------------------------------------------- OZ
