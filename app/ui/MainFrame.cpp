@@ -281,7 +281,8 @@ bool CMainFrame::HasBillOfQuantities() const {
 }
 
 CPaneView* CMainFrame::ActiveView() const {
-  if (m_activeView && (m_activeView == m_leftView || m_activeView == m_rightView->GetActiveView()))
+  if (m_activeView && (m_activeView == m_leftView || m_activeView == m_rightView->GetActiveView() ||
+                       m_activeView == m_rightView->EditorPane()))
     return m_activeView;
   return nullptr;
 }

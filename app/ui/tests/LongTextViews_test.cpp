@@ -19,6 +19,7 @@
 #include "app/core/TextComplements.h"
 #include "app/ui/Commands.h"
 #include "app/ui/GtcEditor.h"
+#include "app/ui/LVTabelle.h"
 #include "app/ui/LangtextView.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
@@ -177,6 +178,38 @@ TEST_F(LongTextFrameTest, AfterTheAdditionDialogTheEditorShowsItsWork) {
   EXPECT_FALSE(TheApp().IsLongTextModified());
 }
 
+// In table mode the command from the long-text pane goes to the table, which opens the dialog for
+// its row and shows the row's long text again afterwards.
+TEST_F(LongTextFrameTest, FromTheEditorInTableModeTheDialogOpensForTheTablesRow) {
+  OpenFixture();
+  App().tableView = true;
+  Select(Element(u"C1"));
+  auto* table = dynamic_cast<CLVTabelle*>(m_frame->RightPane()->GetTableView());
+  ASSERT_NE(table, nullptr);
+  int row = 1;
+  while (row <= table->RowCount() && table->RowElement(row) != Element(u"I1")) ++row;
+  ASSERT_LE(row, table->RowCount());
+  table->Grid().SetFocusCell(row, 1);
+  table->Grid().setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Editor().ComplementCount(), 3);
+  Editor().TextArea()->setFocus();
+  ASSERT_TRUE(WaitUntil([this] { return QApplication::focusWidget() == Editor().TextArea(); }));
+  QStringList marks;
+  ModalScript script({{QStringLiteral("CTextErgaenzung"), [&](QWidget* dialog) {
+                         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("1164"));
+                         for (int i = 0; i < combo->count(); ++i) marks << combo->itemText(i);
+                         dialog->findChild<QPlainTextEdit*>(QStringLiteral("1163"))->setPlainText(QStringLiteral("KS"));
+                         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+                       }}});
+  EXPECT_TRUE(m_frame->OnCmdMsg(cmd::TextAddition));
+  ASSERT_TRUE(script.Done());
+  EXPECT_EQ(marks, QStringList({QStringLiteral("02"), QStringLiteral("03")}));
+  EXPECT_EQ(Body(Element(u"I1"), 0), u" KS ");
+  EXPECT_EQ(Editor().ComplementBodyText(1), QStringLiteral(" KS "));
+  EXPECT_FALSE(TheApp().IsLongTextModified());
+}
+
 TEST_F(LongTextFrameTest, AnElementWithoutBidderAdditionsGetsTheMessage) {
   OpenFixture();
   for (GXML_Object* element : {Element(u"I2"), FindDescription(Element(u"I2"))}) {
@@ -251,6 +284,8 @@ TEST_F(LongTextFrameTest, SubDescriptionSharesSumIntoTheUnitPrice) {
   Select(sub);
   auto* view = dynamic_cast<CUnterBeschrView*>(m_frame->RightPane()->GetActiveView());
   ASSERT_NE(view, nullptr);
+  m_frame->FocusActiveViewInput();
+  EXPECT_EQ(QApplication::focusWidget(), view->Sheet()->Grunddaten().GetDlgItem(1057));
   EXPECT_EQ(Control<QLineEdit>(1145)->text(), QStringLiteral("2"));
   EXPECT_EQ(view->Sheet()->GetActivePage(), &view->Sheet()->EPAnteile());
   const int shareIds[] = {1118, 1044, 1043, 1119, 1041, 1042};
@@ -276,6 +311,8 @@ TEST_F(LongTextFrameTest, SurchargeTakesThePercentageAndTheSubcontractorFlag) {
   OpenFixture();
   auto* markup = static_cast<GXML_MarkupItem*>(Element(u"M1"));
   Select(markup);
+  m_frame->FocusActiveViewInput();
+  EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(1150));
   EXPECT_EQ(Control<QLineEdit>(1118)->text(), Local("350,00"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), QString());
   EXPECT_EQ(Control<QLineEdit>(1151)->text(), QStringLiteral("alle Pos. bis Gruppenanfang"));
