@@ -24,8 +24,9 @@ constexpr int kComplementKind = QTextFormat::UserProperty + 2;
 constexpr int kComplementMark = QTextFormat::UserProperty + 3;
 // Numbers of complements inserted in the editor start here, far from the loaded ones.
 constexpr int kFirstInsertedComplement = 100000;
-// Deeper nesting is shown flat: a hostile text cannot exhaust the stack.
-constexpr int kMaxDepth = 64;
+// A text nested deeper is refused like a broken one: the tree is walked recursively, and a hostile
+// text must not exhaust the stack.
+constexpr int kMaxDepth = 200;
 
 const QString kDetailTxt = QStringLiteral("DetailTxt");
 const QString kTextComplement = QStringLiteral("TextComplement");
@@ -154,6 +155,10 @@ struct CGTCuiX::Node {
     while (!reader.atEnd()) {
       switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+          if (open.size() > kMaxDepth) {
+            reader.raiseError(QStringLiteral("zu tief verschachtelt"));
+            break;
+          }
           auto node = std::make_unique<Node>();
           node->name = reader.name().toString();
           node->attributes = reader.attributes();
@@ -344,9 +349,7 @@ void CGTCuiX::Render() {
           continue;
         }
         const QString& name = child->name;
-        if (depth > kMaxDepth) {
-          Flow(*child, state, format, depth);
-        } else if (name == kTextComplement) {
+        if (name == kTextComplement) {
           Complement(*child, state);
         } else if (name == QLatin1String("table")) {
           Table(*child, state, depth);

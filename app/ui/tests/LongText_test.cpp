@@ -148,6 +148,12 @@ TEST_F(LongTextHostTest, LoadsTheFragmentAndStripsTheWrapperOnRead) {
   Type(Control(), QStringLiteral("x"));
   EXPECT_FALSE(m_host->IsTextModified());
   EXPECT_EQ(m_host->GetLongText(), u"<DetailTxt>");
+  // So is a text nested too deeply.
+  QString deep = QStringLiteral("<Description><CompleteText><DetailTxt><Text><p>");
+  for (int i = 0; i < 500; ++i) deep += QStringLiteral("<span>");
+  Control().SetProperty(gtc::Ltx, deep);
+  EXPECT_TRUE(Control().TextArea()->toPlainText().contains(QStringLiteral("zu tief verschachtelt")));
+  EXPECT_EQ(Control().GetProperty(gtc::Ltx).toString(), deep);
 }
 
 TEST_F(LongTextHostTest, ShowsParagraphsFormattingTablesAndComplements) {
