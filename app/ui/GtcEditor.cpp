@@ -310,6 +310,8 @@ void CGTCuiX::Load(const QString& fragment) {
   QString error;
   m_source = Node::Parse(fragment.isEmpty() ? QStringLiteral("<Description/>") : fragment, error);
   m_loading = true;
+  // Loading is no step the bidder can undo: an undo must never take the loaded text apart.
+  m_edit->document()->setUndoRedoEnabled(false);
   m_edit->clear();
   m_complements.clear();
   if (m_source)
@@ -317,6 +319,7 @@ void CGTCuiX::Load(const QString& fragment) {
   else
     m_edit->setPlainText(error);
   m_edit->moveCursor(QTextCursor::Start);
+  m_edit->document()->setUndoRedoEnabled(true);
   m_loading = false;
   m_changedBodies.clear();
   m_otherChanged = false;
@@ -401,22 +404,11 @@ void CGTCuiX::Render() {
     }
 
     void Complement(const Node& node, RenderState& state) {
-      const QString kind = node.attributes.value(QStringLiteral("Kind")).toString();
-      QTextTableFormat format;
-      format.setBorder(1);
-      format.setCellPadding(3);
-      format.setCellSpacing(0);
-      format.setBorderCollapse(true);
-      format.setBorderBrush(QColor(0x80, 0x80, 0x80));
-      format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-      format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 30),
-                                        QTextLength(QTextLength::PercentageLength, 50),
-                                        QTextLength(QTextLength::PercentageLength, 20)});
-      format.setProperty(kComplementIndex, complements++);
-      format.setProperty(kComplementKind, kind);
-      format.setProperty(kComplementMark, node.attributes.value(QStringLiteral("MarkLbl")).toString());
-      QTextTable* table = NewTable(state, 1, 3, format);
-      self.StyleComplement(table, kind);
+      QTextTable* table = InsertComplementTable(state.cursor, complements++, node.attributes.value(QStringLiteral("Kind")).toString(),
+                                                node.attributes.value(QStringLiteral("MarkLbl")).toString());
+      state.cursor = QTextCursor(table->document());
+      state.cursor.setPosition(table->lastPosition() + 1);
+      state.blockUsed = false;
       const QString parts[] = {QStringLiteral("ComplCaption"), kComplBody, kComplTail};
       for (int c = 0; c < 3; ++c)
         for (const auto& child : node.children)
@@ -521,31 +513,35 @@ void CGTCuiX::ToggleFormat(int which) {
   m_edit->setFocus();
 }
 
-void CGTCuiX::StyleComplement(QTextTable* table, const QString& kind) {
+QTextTable* CGTCuiX::InsertComplementTable(QTextCursor& cursor, int index, const QString& kind, const QString& mark) {
+  QTextTableFormat format;
+  format.setBorder(1);
+  format.setCellPadding(3);
+  format.setCellSpacing(0);
+  format.setBorderCollapse(true);
+  format.setBorderBrush(QColor(0x80, 0x80, 0x80));
+  format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+  format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 30),
+                                    QTextLength(QTextLength::PercentageLength, 50),
+                                    QTextLength(QTextLength::PercentageLength, 20)});
+  format.setProperty(kComplementIndex, index);
+  format.setProperty(kComplementKind, kind);
+  format.setProperty(kComplementMark, mark);
+  QTextTable* table = cursor.insertTable(1, 3, format);
   const bool bidder = kind.compare(QLatin1String("Bidder"), Qt::CaseInsensitive) == 0;
   QTextTableCellFormat body;
   body.setBackground(bidder ? QColor(0xff, 0xf4, 0xb0) : QColor(0xe4, 0xe4, 0xe4));
   table->cellAt(0, 1).setFormat(body);
+  return table;
 }
 
 void CGTCuiX::InsertComplement(bool bidder) {
   if (!m_editTxt || RegionAt(m_edit->textCursor().position()).complement >= 0) return;
   if (!(bidder ? m_insertTEB : m_insertTEA)) return;
   const int number = kFirstInsertedComplement + static_cast<int>(m_complements.size());
-  const QString kind = bidder ? QStringLiteral("Bidder") : QStringLiteral("Owner");
-  QTextTableFormat format;
-  format.setBorder(1);
-  format.setCellPadding(3);
-  format.setCellSpacing(0);
-  format.setBorderCollapse(true);
-  format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-  format.setProperty(kComplementIndex, number);
-  format.setProperty(kComplementKind, kind);
-  format.setProperty(kComplementMark, QStringLiteral("%1").arg(m_complements.size() + 1, 2, 10, QLatin1Char('0')));
   QTextCursor cursor = m_edit->textCursor();
-  cursor.insertBlock();
-  QTextTable* table = cursor.insertTable(1, 3, format);
-  StyleComplement(table, kind);
+  QTextTable* table = InsertComplementTable(cursor, number, bidder ? QStringLiteral("Bidder") : QStringLiteral("Owner"),
+                                            QStringLiteral("%1").arg(m_complements.size() + 1, 2, 10, QLatin1Char('0')));
   m_complements.emplace_back(table);
   m_otherChanged = true;
   m_dirty = true;

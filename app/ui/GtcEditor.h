@@ -44,6 +44,7 @@
 #include <vector>
 
 class QAction;
+class QTextCursor;
 class QTextTable;
 class QToolBar;
 
@@ -110,7 +111,8 @@ class CGTCuiX : public QWidget {
   void OnContentsChange(int from, int removed, int added);
   void ToggleFormat(int which);
   void InsertComplement(bool bidder);
-  static void StyleComplement(QTextTable* table, const QString& kind);
+  // A complement's table at the cursor: caption, addition (tinted by kind) and following text.
+  static QTextTable* InsertComplementTable(QTextCursor& cursor, int index, const QString& kind, const QString& mark);
 
   GtcTextEdit* m_edit;
   QToolBar* m_toolBar;

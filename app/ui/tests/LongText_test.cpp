@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "app/core/ItemFunctions.h"
@@ -226,6 +227,11 @@ TEST_F(LongTextHostTest, AnEditedAdditionComesBackInTheLoadedText) {
             u"<TextComplement Kind=\"Bidder\" MarkLbl=\"01\"><ComplCaption><span>Fabrikat:</span></ComplCaption>"
             u"<ComplBody><span>Poroton &amp; Co</span><br/><span>T8</span></ComplBody>"
             u"<ComplTail><span>o. glw.</span></ComplTail></TextComplement></DetailTxt>");
+  // Undo takes back what was typed, never the loaded text.
+  for (int i = 0; i < 40; ++i) QTest::keyClick(Control().TextArea(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Control().ComplementBodyText(0), QString());
+  EXPECT_TRUE(Control().TextArea()->toPlainText().startsWith(QStringLiteral("rot")));
+  EXPECT_EQ(Control().ComplementCount(), 1);
   // Loading again clears the change.
   m_host->SetLongText(nullptr, withColour, false);
   EXPECT_FALSE(m_host->IsTextModified());
@@ -248,6 +254,47 @@ TEST_F(LongTextHostTest, AnEditedTextIsWrittenFromTheEditor) {
   GXML_Object holder;
   ASSERT_TRUE(holder.ParseInnerXml(u"<Description><CompleteText>" + text + u"</CompleteText></Description>"));
   EXPECT_EQ(CollectBidderComplements(FindDescription(&holder)).size(), 2u);
+}
+
+TEST_F(LongTextHostTest, TheToolBarInsertsComplementsAndFormatsWhereTheTextIsEditable) {
+  m_host->SetLongText(nullptr, kTwoComplements, true);
+  auto* toolBar = Control().findChild<QToolBar*>(QStringLiteral("GtcToolBar"));
+  ASSERT_NE(toolBar, nullptr);
+  EXPECT_TRUE(toolBar->isVisible());
+  auto action = [toolBar](const QString& text) {
+    for (QAction* a : toolBar->actions())
+      if (a->text() == text) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  QAction* insertBidder = action(QStringLiteral("Textergänzung AN"));
+  ASSERT_NE(insertBidder, nullptr);
+  EXPECT_FALSE(insertBidder->isVisible());  // the editor host offers no insertion
+  // Bold from the tool bar on a selection of the text.
+  QTextCursor select = Control().TextArea()->textCursor();
+  select.setPosition(0);
+  select.setPosition(4, QTextCursor::KeepAnchor);
+  Control().TextArea()->setTextCursor(select);
+  action(QStringLiteral("F"))->trigger();
+  // A new complement behind the first paragraph.
+  Control().SetProperty(gtc::InsertTEB, true);
+  MoveTo(Control(), Control().TextArea()->document()->firstBlock().length() - 1);
+  ASSERT_TRUE(insertBidder->isEnabled());
+  insertBidder->trigger();
+  EXPECT_EQ(Control().ComplementCount(), 4);
+  Type(Control(), QStringLiteral("Farbe:"));
+  const std::u16string text = m_host->GetLongText();
+  EXPECT_NE(text.find(u"<span style=\"font-weight:bold;\">Maue</span>"), std::u16string::npos) << platform::ToUtf8(text);
+  EXPECT_NE(text.find(u"Kalksandstein</span></p></Text><TextComplement Kind=\"Bidder\" MarkLbl=\"04\">"
+                      u"<ComplCaption><span>Farbe:</span></ComplCaption><ComplBody/></TextComplement>"
+                      u"<TextComplement Kind=\"Owner\""),
+            std::u16string::npos)
+      << platform::ToUtf8(text);
+  // In a locked text the tool bar is hidden and formatting does nothing.
+  m_host->SetLongText(nullptr, kTwoComplements, false);
+  EXPECT_FALSE(toolBar->isVisible());
+  Control().TextArea()->setTextCursor(select);
+  action(QStringLiteral("F"))->trigger();
+  EXPECT_FALSE(m_host->IsTextModified());
 }
 
 // ---- the rich-edit variant
