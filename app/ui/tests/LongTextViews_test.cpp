@@ -278,6 +278,21 @@ TEST_F(LongTextFrameTest, PerformanceDescriptionShowsNumberAndLabelAndItsDescrip
   EXPECT_EQ(Editor().ComplementCount(), 1);
 }
 
+TEST_F(LongTextFrameTest, AnAdditionalTextIsShownLockedAndNeverWrittenBack) {
+  OpenFixture();
+  GXML_Object* addText = App().GetModelRoot()->Award->AddText;
+  ASSERT_NE(addText, nullptr);
+  const std::u16string before = Xml(addText);
+  Select(addText);
+  EXPECT_STREQ(m_frame->RightPane()->ActiveViewName(), "Beschreibung");
+  EXPECT_EQ(Control<QPlainTextEdit>(1039)->toPlainText(), QStringLiteral("Vorbemerkung"));
+  EXPECT_TRUE(Editor().TextArea()->toPlainText().startsWith(QStringLiteral("Allgemeine Hinweise")));
+  EXPECT_FALSE(Editor().GetProperty(gtc::EditTxt).toBool());
+  QTest::keyClicks(Editor().TextArea(), QStringLiteral("X"));
+  Select(Element(u"I2"));
+  EXPECT_EQ(Xml(addText), before);
+}
+
 TEST_F(LongTextFrameTest, SubDescriptionSharesSumIntoTheUnitPrice) {
   OpenFixture();
   GXML_Object* sub = SubDescr();
