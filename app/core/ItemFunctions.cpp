@@ -315,6 +315,23 @@ std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& s
   return shown;
 }
 
+std::u16string COStatusWord(GXML_Object* status) {
+  struct Word {
+    const char16_t* value;
+    unsigned id;
+    const char16_t* text;
+  };
+  static constexpr Word kWords[] = {
+      {u"Recog", 21709, u"erkannt"},        {u"Filed", 21710, u"angemeldet"},
+      {u"Offered", 21711, u"angeboten"},    {u"Withdrawn", 21712, u"zurückgezogen"},
+      {u"Rejected", 21713, u"abgelehnt"},   {u"ObjToRecj", 21714, u"Widerspruch zur Ablehnung"},
+      {u"FormAckn", 21715, u"sachlich anerkannt"}, {u"Approved", 21716, u"genehmigt"},
+  };
+  for (const Word& w : kWords)
+    if (Is(status, w.value)) return LoadResString(w.id, w.text);
+  return LoadResString(21717, u"??");
+}
+
 // ---------------------------------------------------------------- OZ
 
 std::u16string GetOZPart(GXML_Object* element) {

@@ -56,6 +56,9 @@ std::u16string GetElementRtf(const std::u16string& fontName, double fontSize, GX
 bool SetItemShortText(GXML_Object* item, const std::u16string& text);
 bool SetDescriptionDetailText(GXML_Object* description, const std::u16string& markup);
 std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& shortText);
+// The German word for the alternative-bid status (COStatus) of an item or surcharge item; the
+// text of string 21717 for a word the table does not know.
+std::u16string COStatusWord(GXML_Object* status);
 
 // ---- OZ and catalogue
 std::u16string FormatOZ(GXML_Object* element);

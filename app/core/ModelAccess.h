@@ -77,3 +77,32 @@ void SetProductChild(GXML_Object* element, const char16_t* name, const char16_t*
 #define CORE_ENSURE(owner, Name) ((owner)->Name ? (owner)->Name : (owner)->Add##Name())
 // Writes a number into the member with the member type's decimals, creating the member.
 #define CORE_SET_NUMBER(owner, Name, value) (CORE_ENSURE(owner, Name)->SetDouble(value))
+
+namespace core {
+
+// Unit-price share k (1..6) of an item or sub-description, and the same created when missing.
+template <class T>
+GXML_Object* PriceShare(T* owner, int k) {
+  switch (k) {
+    case 1: return owner->UPComp1;
+    case 2: return owner->UPComp2;
+    case 3: return owner->UPComp3;
+    case 4: return owner->UPComp4;
+    case 5: return owner->UPComp5;
+    default: return owner->UPComp6;
+  }
+}
+
+template <class T>
+GXML_BT_Decimal* EnsurePriceShare(T* owner, int k) {
+  switch (k) {
+    case 1: return CORE_ENSURE(owner, UPComp1);
+    case 2: return CORE_ENSURE(owner, UPComp2);
+    case 3: return CORE_ENSURE(owner, UPComp3);
+    case 4: return CORE_ENSURE(owner, UPComp4);
+    case 5: return CORE_ENSURE(owner, UPComp5);
+    default: return CORE_ENSURE(owner, UPComp6);
+  }
+}
+
+}  // namespace core

@@ -65,31 +65,6 @@ void RemoveEmptyTotals(Owner* owner) {
   if (owner->Totals && ChildCount(owner->Totals) == 0) Remove(owner->Totals);
 }
 
-// Price shares 1..6 of an item or sub-description.
-template <class T>
-GXML_Object* Share(T* owner, int k) {
-  switch (k) {
-    case 1: return owner->UPComp1;
-    case 2: return owner->UPComp2;
-    case 3: return owner->UPComp3;
-    case 4: return owner->UPComp4;
-    case 5: return owner->UPComp5;
-    default: return owner->UPComp6;
-  }
-}
-
-template <class T>
-GXML_BT_Decimal* EnsureShare(T* owner, int k) {
-  switch (k) {
-    case 1: return CORE_ENSURE(owner, UPComp1);
-    case 2: return CORE_ENSURE(owner, UPComp2);
-    case 3: return CORE_ENSURE(owner, UPComp3);
-    case 4: return CORE_ENSURE(owner, UPComp4);
-    case 5: return CORE_ENSURE(owner, UPComp5);
-    default: return CORE_ENSURE(owner, UPComp6);
-  }
-}
-
 template <class T>
 bool IsBase(T* owner) {
   return (!Present(owner->ALNSerNo) && Present(owner->ALNGroupNo)) ||
@@ -328,7 +303,7 @@ void SumSubDescrPrices(GXML_Object* node) {
     if (Present(sub->UP)) upSum += Number(sub->UP), upPresent = true;
     if (!breakdown) continue;
     for (int k = 1; k <= 6; ++k)
-      if (Present(Share(sub, k))) shareSum[k] += Number(Share(sub, k)), sharePresent[k] = true;
+      if (Present(PriceShare(sub, k))) shareSum[k] += Number(PriceShare(sub, k)), sharePresent[k] = true;
   }
   GXML_BoQInfo* info = FirstBoQInfo(item);
   const int n = info ? IntegerOf(info->NoUPComps) : 0;
@@ -338,9 +313,9 @@ void SumSubDescrPrices(GXML_Object* node) {
     Remove(item->UP);
   for (int k = 1; k <= 6 && k <= n; ++k) {
     if (sharePresent[k])
-      EnsureShare(item, k)->SetDouble(shareSum[k]);
+      EnsurePriceShare(item, k)->SetDouble(shareSum[k]);
     else
-      Remove(Share(item, k));
+      Remove(PriceShare(item, k));
   }
 }
 

@@ -30,6 +30,7 @@
 #include "app/ui/RightView.h"
 #include "app/ui/Shortcuts.h"
 #include "app/ui/SmallDialogs.h"
+#include "app/ui/TextErgaenzung.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
 #include "platform/shell.h"
@@ -105,7 +106,7 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document) : 
   qApp->installEventFilter(new ShortcutKeyFilter(*this));
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     for (QWidget* w = now; w; w = w->parentWidget()) {
-      if (w == m_leftView || (m_rightView && w == m_rightView->GetActiveView())) {
+      if (w == m_leftView || (m_rightView && (w == m_rightView->GetActiveView() || w == m_rightView->EditorPane()))) {
         auto* view = static_cast<CPaneView*>(w);
         if (view == m_activeView) return;
         QPointer<CPaneView> left = m_activeView;
@@ -218,6 +219,14 @@ void CMainFrame::CreateClient() {
   m_outer->setSizes({200, 600});
   setCentralWidget(m_outer);
   m_rightView->Initialize();
+  // The text-addition dialog may store additions and still be cancelled: the views reload then too,
+  // so the long-text editor cannot write its older text over them.
+  m_leftView->SetTextAdditionsDialog([this](GXML_Object* element) {
+    const int result = RunTextAdditionsDialog(element);
+    if (result == 2) RefreshRightView();
+    return result;
+  });
+  TheTableDialogs().editTextAdditions = RunTextAdditionsDialog;
 }
 
 // ---- placement
@@ -277,7 +286,8 @@ bool CMainFrame::HasBillOfQuantities() const {
 }
 
 CPaneView* CMainFrame::ActiveView() const {
-  if (m_activeView && (m_activeView == m_leftView || m_activeView == m_rightView->GetActiveView()))
+  if (m_activeView && (m_activeView == m_leftView || m_activeView == m_rightView->GetActiveView() ||
+                       m_activeView == m_rightView->EditorPane()))
     return m_activeView;
   return nullptr;
 }

@@ -236,23 +236,7 @@ std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
   for (const Flag& flag : flags)
     if (Is(flag.member, flag.keyword)) line(LoadResString(flag.id, flag.fallback));
   if (Present(item->CONo)) line(LoadResString(21707, u"Nachtragsnummer") + u" " + FormatIntText(IntegerOf(item->CONo)));
-  if (Present(item->COStatus)) {
-    struct Word {
-      const char16_t* value;
-      unsigned id;
-      const char16_t* text;
-    };
-    static const Word kWords[] = {
-        {u"Recog", 21709, u"erkannt"},        {u"Filed", 21710, u"angemeldet"},
-        {u"Offered", 21711, u"angeboten"},    {u"Withdrawn", 21712, u"zurückgezogen"},
-        {u"Rejected", 21713, u"abgelehnt"},   {u"ObjToRecj", 21714, u"Widerspruch zur Ablehnung"},
-        {u"FormAckn", 21715, u"sachlich anerkannt"}, {u"Approved", 21716, u"genehmigt"},
-    };
-    std::u16string word = LoadResString(21717, u"??");
-    for (const Word& w : kWords)
-      if (Is(item->COStatus, w.value)) word = LoadResString(w.id, w.text);
-    line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + word);
-  }
+  if (Present(item->COStatus)) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus));
   if (Is(item->RefDescr, u"Ref")) line(LoadResString(21718, u"Bezugsbeschreibung"));
   GXML_GAEB* root = item->GetXmlRoot();
   auto referenced = [root](GXML_Object* reference) -> GXML_Object* {

@@ -8,7 +8,11 @@
 #include "app/ui/LVBereich.h"
 #include "app/ui/LVInfoView.h"
 #include "app/ui/LVTabelle.h"
+#include "app/ui/LangtextView.h"
 #include "app/ui/PositionView.h"
+#include "app/ui/TextViews.h"
+#include "app/ui/UnterBeschrView.h"
+#include "app/ui/ZuschlPositionView.h"
 
 const CRightView::ViewKind CRightView::kViews[] = {
     {"Allgemein", false},   {"Tabelle", true},      {"Position", true},  {"ZuschlPosition", true},
@@ -22,7 +26,10 @@ CRightView::CRightView(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document, QW
   setChildrenCollapsible(true);
   m_view = CreateView(kViews[0].name);
   addWidget(m_view);
-  m_editor = new CPlaceholderView(QStringLiteral("Langtext"), &m_document);
+  if (m_app.editorKind == 1)
+    m_editor = new CLangtext_Rtf(m_app);
+  else
+    m_editor = new CLangtext_Gtc(m_app);
   addWidget(m_editor);
 }
 
@@ -32,6 +39,11 @@ CPaneView* CRightView::CreateView(const char* name) {
   if (std::strcmp(name, "LVBereich") == 0) return new CLVBereich(m_document);
   if (std::strcmp(name, "Tabelle") == 0) return new CLVTabelle(&m_document);
   if (std::strcmp(name, "Position") == 0) return new CPositionView(&m_document);
+  if (std::strcmp(name, "AusfBeschr") == 0) return new CAusfBeschrView(&m_document);
+  if (std::strcmp(name, "Beschreibung") == 0) return new CBeschreibungView(&m_document);
+  if (std::strcmp(name, "Hinweis") == 0) return new CHinweisView(&m_document);
+  if (std::strcmp(name, "UnterBeschr") == 0) return new CUnterBeschrView(&m_document);
+  if (std::strcmp(name, "ZuschlPosition") == 0) return new CZuschlPositionView(&m_document);
   return new CPlaceholderView(QString::fromLatin1(name), &m_document);
 }
 

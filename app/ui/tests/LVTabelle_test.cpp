@@ -126,8 +126,8 @@ class LVTabelleTest : public WindowTest {
     SetUnitPriceDecimals(2);
     const std::u16string fixture = platform::FromUtf8(TENDIRO_UI_TEST_DATA "/table-bill.x83");
     ASSERT_TRUE(Root()->ReadFile(fixture.c_str()));
-    App().SetLongTextEditor(0, &m_editor);
     m_frame = std::make_unique<CMainFrame>(App(), *m_document);
+    App().SetLongTextEditor(0, &m_editor);  // in place of the frame's own editor
     platform::SetLocaleSeparators({u',', u'.'});  // after the frame read the locale's
     m_frame->setGeometry(0, 0, 1400, 800);
     m_frame->show();
