@@ -2,7 +2,6 @@
 
 #include "print/report/Conversions.h"
 #include "print/report/ReportXML.h"
-#include "print/xml/XMLManager.h"
 
 void CProtocolData::SetError(int number, const char16_t* message) {
   m_errorNr = number;
@@ -19,9 +18,7 @@ CLogEntry* CProtocolData::GetLogEntryAt(int index) const {
 }
 
 void CProtocolData::SaveProtocolData(const char16_t* path) {
-  try {
-    orvoreport::DocumentPtr document(orvoxmln::CXMLManager::GetInstance().CreateDocument(nullptr, nullptr));
-    orvoxmln::CXMLNode* root = document->CreateRoot(u"ProtocolData");
+  orvoreport::WriteReportModelFile(path, u"ProtocolData", [this](orvoxmln::CXMLNode* root) {
     orvoreport::AddIntChild(root, u"VersionNr", m_version);
     orvoreport::AddIntChild(root, u"ErrorNr", m_errorNr);
     orvoreport::AddTextChild(root, u"ErrorMessage", m_errorMessage.c_str());
@@ -31,8 +28,5 @@ void CProtocolData::SaveProtocolData(const char16_t* path) {
       IntToString(entry->GetLevel(), level);
       element->SetAttribute(u"Level", level);
     }
-    document->Save(path, true);
-  } catch (const orvoxmln::CXMLException& e) {
-    orvoreport::ThrowAsPFXMLException(e);
-  }
+  });
 }

@@ -41,19 +41,6 @@ struct RecordTable<CDynamicValueHolderAttribute> {
   }
 };
 
-// The configuration's records carry no IDs; the record functions get a manager of their own.
-template <class Record>
-bool ReadRecordWithoutIDs(CXMLNode* node, Record& record) {
-  CIDManager unused;
-  return ReadRecord(node, record, unused);
-}
-template <class Record>
-bool WriteFieldsWithoutIDs(CXMLNode* node, Record& record) {
-  CIDManager unused;
-  SaveRecord(node, record, unused);
-  return true;
-}
-
 }  // namespace orvoreport
 
 CCopyValueHolderKey::CCopyValueHolderKey(const char16_t* zone, const char16_t* key)
