@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer)
-# in their own build folder and runs each for FUZZ_SECONDS seconds (30 by default) on its corpus.
+# in their own build folder and runs each for FUZZ_SECONDS seconds (30 by default) on its corpus,
+# FUZZ_JOBS of them at a time (one per core by default).
 # A crash, a leak, an input slower than FUZZ_TIMEOUT seconds or a process above FUZZ_RSS_MB fails
 # the run; the input behind it is kept in <build folder>/findings/. New inputs the fuzzer finds go
 # to a temporary folder: the committed corpus is only read.
@@ -51,16 +52,33 @@ mkdir -p "$findings"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
+# Targets run side by side, one per core: each still gets its full time.
+JOBS=${FUZZ_JOBS:-$(nproc)}
+run_target() {
+  local name=$1 executable=$2 corpus=$3
+  mkdir -p "$new_inputs/$name"
+  # New inputs land in the first folder only; the committed corpus is read as seeds.
+  local rc=0
+  "$BUILD_DIR/$executable" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" \
+      -rss_limit_mb="$RSS_MB" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
+      "$new_inputs/$name" "$corpus" 2>"$new_inputs/$name.log" || rc=$?
+  echo "$rc" >"$new_inputs/$name.rc"
+}
+names=()
 for entry in "${TARGETS[@]}"; do
   read -r name executable corpus <<<"$entry"
   if [ $# -gt 0 ] && [[ ! " $* " == *" $name "* ]]; then continue; fi
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   echo "== fuzz: $name for ${SECONDS_PER_TARGET}s"
-  mkdir -p "$new_inputs/$name"
-  # New inputs land in the first folder only; the committed corpus is read as seeds.
-  if ! "$BUILD_DIR/$executable" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" \
-      -rss_limit_mb="$RSS_MB" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
-      "$new_inputs/$name" "$corpus" 2>"$new_inputs/$name.log"; then
+  run_target "$name" "$executable" "$corpus" &
+  names+=("$name")
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+  echo "== fuzz: $name"
+  if [ "$(cat "$new_inputs/$name.rc")" != 0 ]; then
     tail -n 60 "$new_inputs/$name.log"
     failed+=("$name")
   else
