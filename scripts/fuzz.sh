@@ -26,7 +26,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_T
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTENDIRO_FUZZ=ON -DTENDIRO_SANITIZE=ON -DTENDIRO_TESTS=OFF
 FONT_FILE_FUZZERS=(print_report_fonts_afm_fuzzer print_report_fonts_pfm_fuzzer print_report_fonts_type1_fuzzer
                    print_report_fonts_fontinfo_fuzzer print_report_fonts_poolfile_fuzzer)
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer "${FONT_FILE_FUZZERS[@]}"
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer print_report_file_fuzzer \
+  "${FONT_FILE_FUZZERS[@]}"
 
 # name, executable, corpus
 TARGETS=(
@@ -43,6 +44,7 @@ TARGETS=(
   "fontinfo   print/report/fonts/print_report_fonts_fontinfo_fuzzer  print/report/fonts/tests/data/fuzz-fontinfo"
   "poolfile   print/report/fonts/print_report_fonts_poolfile_fuzzer  print/report/fonts/tests/data/fuzz-poolfile"
   "report_rtf print/report/rtf/print_report_rtf_fuzzer print/report/rtf/tests/data"
+  "report_file print/report/print_report_file_fuzzer  print/report/tests/data/fuzz-report-files"
 )
 
 new_inputs=$(mktemp -d)

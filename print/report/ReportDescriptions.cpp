@@ -39,7 +39,9 @@ bool CReportDescription::Load(CXMLNode* node) {
   return orvoreport::ReadVersionedRecord(node, *this, m_fileVersion);
 }
 
-bool CReportDescription::Save(CXMLNode* node) { return orvoreport::WriteFieldsWithoutIDs(node, *this); }
+bool CReportDescription::Save(CXMLNode* node) {
+  return orvoreport::WriteFieldsWithoutIDs(node, *this);
+}
 
 CReportDescriptions::CReportDescriptions() = default;
 
@@ -70,8 +72,10 @@ void CReportDescriptions::LoadReportDescriptions(const char16_t* path) {
   orvoreport::ReadReportModelFile(path, [this](CXMLNode* root) {
     RecordWalk walk(root);
     if (const char16_t* text = walk.TakeText(u"VersionNr")) m_fileVersion = StringToInt(text);
-    if (const char16_t* text = walk.TakeText(u"ReportDescriptionVersionNr")) m_descriptionVersion = StringToInt(text);
-    const char16_t* familyName = IsFirstLayout(m_fileVersion) ? u"ReportProductFamily" : u"ProductFamily";
+    if (const char16_t* text = walk.TakeText(u"ReportDescriptionVersionNr"))
+      m_descriptionVersion = StringToInt(text);
+    const char16_t* familyName =
+        IsFirstLayout(m_fileVersion) ? u"ReportProductFamily" : u"ProductFamily";
     if (const char16_t* text = walk.TakeText(familyName)) m_productFamily = text;
     orvoreport::LoadVersionedList(walk, u"ReportDescription", m_fileVersion, m_descriptions);
     if (CXMLNode* config = walk.Take(u"DynamicValueHolderConfig")) {
@@ -95,6 +99,7 @@ void CReportDescriptions::SaveReportDescriptions(const char16_t* path) {
       description->Save(root->CreateChild(u"ReportDescription", nullptr));
     if (m_items.empty()) return;
     CXMLNode* config = root->CreateChild(u"DynamicValueHolderConfig", nullptr);
-    for (const auto& item : m_items) item->Save(config->CreateChild(u"DynamicValueHolderItem", nullptr));
+    for (const auto& item : m_items)
+      item->Save(config->CreateChild(u"DynamicValueHolderItem", nullptr));
   });
 }

@@ -45,22 +45,26 @@ struct RecordTable<CReportTypeZone> {
       LoadVersionedList(walk, Name, zone.m_fileVersion, zone.m_valueHolders);
     }
     static void Save(CReportTypeZone& zone, CXMLNode* node, CIDManager&) {
-      for (const auto& valueHolder : zone.m_valueHolders) valueHolder->Save(node->CreateChild(Name, nullptr));
+      for (const auto& valueHolder : zone.m_valueHolders)
+        valueHolder->Save(node->CreateChild(Name, nullptr));
     }
     static constexpr RecordStep<CReportTypeZone> Step() { return {Load, Save}; }
   };
 
   static void LoadEquivalentNames(CReportTypeZone& zone, RecordWalk& walk, CIDManager&) {
-    while (const char16_t* name = walk.TakeText(u"EquivalentInternalName")) zone.m_equivalentNames.emplace_back(name);
+    while (const char16_t* name = walk.TakeText(u"EquivalentInternalName"))
+      zone.m_equivalentNames.emplace_back(name);
   }
   static void SaveEquivalentNames(CReportTypeZone& zone, CXMLNode* node, CIDManager&) {
-    for (const std::u16string& name : zone.m_equivalentNames) AddTextChild(node, u"EquivalentInternalName", name.c_str());
+    for (const std::u16string& name : zone.m_equivalentNames)
+      AddTextChild(node, u"EquivalentInternalName", name.c_str());
   }
 
   static const auto& Fields() {
     static const RecordField<CReportTypeZone> fields[] = {
         {u"InternalName", &CReportTypeZone::m_internalName},
-        {u"EquivalentInternalName", RecordStep<CReportTypeZone>{LoadEquivalentNames, SaveEquivalentNames}},
+        {u"EquivalentInternalName",
+         RecordStep<CReportTypeZone>{LoadEquivalentNames, SaveEquivalentNames}},
         {u"ExternalName", &CReportTypeZone::m_externalName},
         {u"ExternalDescription", &CReportTypeZone::m_externalDescription},
         {u"FooterZone", &CReportTypeZone::m_footerZone, Written::AboveZero},
@@ -81,7 +85,6 @@ struct RecordTable<CReportTypeZone> {
 };
 
 }  // namespace orvoreport
-
 
 bool CAvailableVH::Load(CXMLNode* node) {
   return orvoreport::ReadVersionedRecord(node, *this, m_fileVersion);
@@ -116,7 +119,9 @@ bool CReportTypeZone::Load(CXMLNode* node) {
   return orvoreport::ReadVersionedRecord(node, *this, m_fileVersion);
 }
 
-bool CReportTypeZone::Save(CXMLNode* node) { return orvoreport::WriteFieldsWithoutIDs(node, *this); }
+bool CReportTypeZone::Save(CXMLNode* node) {
+  return orvoreport::WriteFieldsWithoutIDs(node, *this);
+}
 
 CReportType::CReportType() = default;
 
@@ -137,7 +142,8 @@ void CReportType::LoadReportType(const char16_t* path) {
   orvoreport::ReadReportModelFile(path, [this](CXMLNode* root) {
     RecordWalk walk(root);
     if (const char16_t* text = walk.TakeText(u"VersionNr")) m_fileVersion = StringToInt(text);
-    if (const char16_t* text = walk.TakeText(u"ReportVersionNr")) m_reportVersion = StringToInt(text);
+    if (const char16_t* text = walk.TakeText(u"ReportVersionNr"))
+      m_reportVersion = StringToInt(text);
     if (const char16_t* text = walk.TakeText(u"ReportType")) m_name = text;
     orvoreport::LoadVersionedList(walk, u"ReportTypeZone", m_fileVersion, m_zones);
   });

@@ -111,9 +111,10 @@ TEST(ReportDescriptions, ASecondFileAppendsItsEntriesAndItems) {
   CReportDescriptions descriptions;
   descriptions.LoadReportDescriptions(Fixture("first-layout.xml").c_str());
   descriptions.LoadReportDescriptions(Fixture("name-missing.xml").c_str());
-  EXPECT_EQ(Describe(descriptions),
-            "Ausschreibung v1 [Angebot|Angebot mit Langtext|angebot_lang.xml] [Deckblatt||deckblatt.xml]"
-            " [Angebot||angebot_kurz.xml] {Zuschlag/ZS. ZS.Satz=Zuschlagsatz} { X.Wert=}");
+  EXPECT_EQ(
+      Describe(descriptions),
+      "Ausschreibung v1 [Angebot|Angebot mit Langtext|angebot_lang.xml] [Deckblatt||deckblatt.xml]"
+      " [Angebot||angebot_kurz.xml] {Zuschlag/ZS. ZS.Satz=Zuschlagsatz} { X.Wert=}");
 }
 
 TEST(ReportDescriptions, AnEntryCopiesByValue) {

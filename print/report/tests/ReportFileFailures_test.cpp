@@ -52,7 +52,8 @@ class ReportFileFailures : public testing::Test {
   }
   // `action` on the object raises CPFXMLException with what `reference` raises in the XML
   // library; returns the message.
-  static std::string ExpectRaisedAs(const std::function<void()>& action, const std::function<void()>& reference) {
+  static std::string ExpectRaisedAs(const std::function<void()>& action,
+                                    const std::function<void()>& reference) {
     const auto expected = RaisedBy(reference);
     EXPECT_NE(expected.id, 0);
     try {
@@ -85,8 +86,8 @@ TYPED_TEST(ReportFileFailures, AFailedLoadRaisesTheXMLLibrarysErrorAndKeepsWhatW
     const std::string message = this->ExpectRaisedAs(
         [&] { TypeParam::Load(object, c.path.c_str()); },
         [&] {
-          orvoxmln::test::DocumentPtr(
-              orvoxmln::CXMLManager::GetInstance().LoadDocument(c.path.c_str(), true, false, nullptr, false, false));
+          orvoxmln::test::DocumentPtr(orvoxmln::CXMLManager::GetInstance().LoadDocument(
+              c.path.c_str(), true, false, nullptr, false, false));
         });
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
     EXPECT_EQ(TypeParam::Count(object), count);

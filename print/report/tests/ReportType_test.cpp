@@ -39,12 +39,14 @@ std::string Describe(const CReportTypeZone& zone) {
 // The report type as one line: name and report version, then one bracketed zone each.
 std::string Describe(const CReportType& type) {
   std::string line = Utf8(type.GetReportType()) + " v" + std::to_string(type.GetReportVersionNr());
-  for (int i = 0; i < type.GetReportTypeZonesCount(); ++i) line += " [" + Describe(*type.GetReportTypeZoneAt(i)) + "]";
+  for (int i = 0; i < type.GetReportTypeZonesCount(); ++i)
+    line += " [" + Describe(*type.GetReportTypeZoneAt(i)) + "]";
   return line;
 }
 
 const std::string kFirstLayout =
-    "Angebot v3 [Position 'Position' 'Eine Position des Leistungsverzeichnisses' {Pos.OZ:OZ:Ordnungszahl:1}"
+    "Angebot v3 [Position 'Position' 'Eine Position des Leistungsverzeichnisses' "
+    "{Pos.OZ:OZ:Ordnungszahl:1}"
     " {Pos.GP:Gesamtpreis:Menge × Einheitspreis:2}] [Fuss 'Seitenfuß' '' {Logo:::16}]";
 
 TEST(ReportType, ARootOnlyFileGivesNoZonesAndTheDefaults) {
@@ -79,14 +81,15 @@ TEST(ReportType, TheFirstLayoutIsReadAndSavedInTheCurrentOne) {
   const std::string path = folder.File("typ.xml");
   type.SaveReportType(Utf16(path).c_str());
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(Dump(LoadTree(saved)->GetRoot()),
-            "ReportTypeRootElement(VersionNr(\"2\"),ReportVersionNr(\"3\"),ReportType(\"Angebot\"),"
-            "ReportTypeZone(InternalName(\"Position\"),ExternalName(\"Position\"),"
-            "ExternalDescription(\"Eine Position des Leistungsverzeichnisses\"),"
-            "VH(Key(\"Pos.OZ\"),Name(\"OZ\"),Desc(\"Ordnungszahl\"),Type(\"1\")),"
-            "VH(Key(\"Pos.GP\"),Name(\"Gesamtpreis\"),Desc(\"Menge × Einheitspreis\"),Type(\"2\"))),"
-            "ReportTypeZone(InternalName(\"Fuss\"),ExternalName(\"Seitenfuß\"),ExternalDescription,"
-            "VH(Key(\"Logo\"),Name,Desc,Type(\"16\"))))");
+  EXPECT_EQ(
+      Dump(LoadTree(saved)->GetRoot()),
+      "ReportTypeRootElement(VersionNr(\"2\"),ReportVersionNr(\"3\"),ReportType(\"Angebot\"),"
+      "ReportTypeZone(InternalName(\"Position\"),ExternalName(\"Position\"),"
+      "ExternalDescription(\"Eine Position des Leistungsverzeichnisses\"),"
+      "VH(Key(\"Pos.OZ\"),Name(\"OZ\"),Desc(\"Ordnungszahl\"),Type(\"1\")),"
+      "VH(Key(\"Pos.GP\"),Name(\"Gesamtpreis\"),Desc(\"Menge × Einheitspreis\"),Type(\"2\"))),"
+      "ReportTypeZone(InternalName(\"Fuss\"),ExternalName(\"Seitenfuß\"),ExternalDescription,"
+      "VH(Key(\"Logo\"),Name,Desc,Type(\"16\"))))");
 
   CReportType reread;
   reread.LoadReportType(Utf16(path).c_str());
@@ -101,9 +104,11 @@ TEST(ReportType, OnlyAFooterZoneWritesTheFooterFlag) {
     bool footer;
     const char* record;
   };
-  for (const Case& c : {Case{false, "ReportTypeZone(InternalName(\"Z\"),ExternalName,ExternalDescription)"},
-                        Case{true, "ReportTypeZone(InternalName(\"Z\"),ExternalName,ExternalDescription,"
-                                   "FooterZone(\"1\"))"}}) {
+  for (const Case& c :
+       {Case{false, "ReportTypeZone(InternalName(\"Z\"),ExternalName,ExternalDescription)"},
+        Case{true,
+             "ReportTypeZone(InternalName(\"Z\"),ExternalName,ExternalDescription,"
+             "FooterZone(\"1\"))"}}) {
     CReportType type;
     auto* zone = new CReportTypeZone;
     zone->SetInternalName(u"Z");
@@ -129,7 +134,8 @@ TEST(ReportType, EquivalentNamesAfterTheExternalNameAreLostWithAllThatFollows) {
   CReportType type;
   type.LoadReportType(Fixture("equivalent-name-after-external-name.xml").c_str());
   EXPECT_EQ(Describe(type),
-            "Angebot v1 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf jeder Seite'"
+            "Angebot v1 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf "
+            "jeder Seite'"
             " footer {Summe:Übertrag:Summe bis hier:2}]");
 }
 
@@ -138,7 +144,8 @@ TEST(ReportType, ASecondFileAppendsItsZonesInItsOwnLayout) {
   type.LoadReportType(Fixture("equivalent-name-after-external-name.xml").c_str());
   type.LoadReportType(Fixture("first-layout.xml").c_str());
   EXPECT_EQ(Describe(type),
-            "Angebot v3 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf jeder Seite'"
+            "Angebot v3 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf "
+            "jeder Seite'"
             " footer {Summe:Übertrag:Summe bis hier:2}]" +
                 kFirstLayout.substr(std::string("Angebot v3").size()));
 }
