@@ -1,6 +1,7 @@
 #include "print/report/ProtocolData.h"
 
 #include "print/report/Conversions.h"
+#include "print/report/OwnedList.h"
 #include "print/report/ReportXML.h"
 
 void CProtocolData::SetError(int number, const char16_t* message) {
@@ -13,8 +14,7 @@ void CProtocolData::AddLogEntry(int level, const char16_t* message) {
 }
 
 CLogEntry* CProtocolData::GetLogEntryAt(int index) const {
-  if (index < 0 || index >= GetLogEntryCount()) return nullptr;
-  return m_entries[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_entries, index);
 }
 
 void CProtocolData::SaveProtocolData(const char16_t* path) {
@@ -23,7 +23,8 @@ void CProtocolData::SaveProtocolData(const char16_t* path) {
     orvoreport::AddIntChild(root, u"ErrorNr", m_errorNr);
     orvoreport::AddTextChild(root, u"ErrorMessage", m_errorMessage.c_str());
     for (const auto& entry : m_entries) {
-      orvoxmln::CXMLNode* element = orvoreport::AddTextChild(root, u"LogEntry", entry->GetMessage());
+      orvoxmln::CXMLNode* element =
+          orvoreport::AddTextChild(root, u"LogEntry", entry->GetMessage());
       char16_t level[16];
       IntToString(entry->GetLevel(), level);
       element->SetAttribute(u"Level", level);

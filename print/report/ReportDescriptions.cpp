@@ -1,5 +1,6 @@
 #include "print/report/ReportDescriptions.h"
 
+#include "print/report/OwnedList.h"
 #include "print/report/ReportRecord.h"
 
 using orvoreport::PassedOver;
@@ -48,23 +49,19 @@ CReportDescriptions::CReportDescriptions() = default;
 CReportDescriptions::~CReportDescriptions() = default;
 
 CReportDescription* CReportDescriptions::GetReportDescriptionAt(int index) const {
-  if (index < 0 || index >= GetReportDescriptionsCount()) return nullptr;
-  return m_descriptions[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_descriptions, index);
 }
 
 void CReportDescriptions::AddReportDescription(CReportDescription* description) {
-  std::unique_ptr<CReportDescription> owned(description);
-  if (owned) m_descriptions.push_back(std::move(owned));
+  orvoreport::AppendOwned(m_descriptions, description);
 }
 
 CDynamicValueHolderItem* CReportDescriptions::GetDynamicVHItemAt(int index) const {
-  if (index < 0 || index >= GetDynamicVHItemCount()) return nullptr;
-  return m_items[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_items, index);
 }
 
 void CReportDescriptions::AddDynamicVHItem(CDynamicValueHolderItem* item) {
-  std::unique_ptr<CDynamicValueHolderItem> owned(item);
-  if (owned) m_items.push_back(std::move(owned));
+  orvoreport::AppendOwned(m_items, item);
 }
 
 void CReportDescriptions::LoadReportDescriptions(const char16_t* path) {

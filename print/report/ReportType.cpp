@@ -1,5 +1,6 @@
 #include "print/report/ReportType.h"
 
+#include "print/report/OwnedList.h"
 #include "print/report/ReportRecord.h"
 
 using orvoreport::RecordField;
@@ -106,13 +107,11 @@ void CReportTypeZone::AddEquivalentInternalName(const char16_t* name) {
 }
 
 CAvailableVH* CReportTypeZone::GetAvailableValueHolderAt(int index) const {
-  if (index < 0 || index >= GetAvailableValueHolderCount()) return nullptr;
-  return m_valueHolders[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_valueHolders, index);
 }
 
 void CReportTypeZone::AddAvailableValueHolder(CAvailableVH* valueHolder) {
-  std::unique_ptr<CAvailableVH> owned(valueHolder);
-  if (owned) m_valueHolders.push_back(std::move(owned));
+  orvoreport::AppendOwned(m_valueHolders, valueHolder);
 }
 
 bool CReportTypeZone::Load(CXMLNode* node) {
@@ -128,13 +127,11 @@ CReportType::CReportType() = default;
 CReportType::~CReportType() = default;
 
 CReportTypeZone* CReportType::GetReportTypeZoneAt(int index) const {
-  if (index < 0 || index >= GetReportTypeZonesCount()) return nullptr;
-  return m_zones[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_zones, index);
 }
 
 void CReportType::AddReportTypeZone(CReportTypeZone* zone) {
-  std::unique_ptr<CReportTypeZone> owned(zone);
-  if (owned) m_zones.push_back(std::move(owned));
+  orvoreport::AppendOwned(m_zones, zone);
 }
 
 void CReportType::LoadReportType(const char16_t* path) {

@@ -12,8 +12,33 @@
 #include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
 
+// The texts of a zone or a value holder of a report type: its internal name (a zone name as report
+// zones bear it, a value-holder key), and the name and description shown to the user.
+class ORVOREPORT_API CReportTypeTexts {
+ public:
+  // Never null; a null text sets the empty one.
+  const char16_t* GetInternalName() const { return m_internalName.c_str(); }
+  void SetInternalName(const char16_t* name) { m_internalName = name ? name : u""; }
+  const char16_t* GetExternalName() const { return m_externalName.c_str(); }
+  void SetExternalName(const char16_t* name) { m_externalName = name ? name : u""; }
+  const char16_t* GetExternalDescription() const { return m_externalDescription.c_str(); }
+  void SetExternalDescription(const char16_t* description) {
+    m_externalDescription = description ? description : u"";
+  }
+
+ protected:
+  CReportTypeTexts() = default;
+  CReportTypeTexts(const CReportTypeTexts&) = default;
+  CReportTypeTexts& operator=(const CReportTypeTexts&) = default;
+  ~CReportTypeTexts() = default;
+
+  std::u16string m_internalName;
+  std::u16string m_externalName;
+  std::u16string m_externalDescription;
+};
+
 // A value holder that the print data of a report type offers in one zone.
-class ORVOREPORT_API CAvailableVH {
+class ORVOREPORT_API CAvailableVH : public CReportTypeTexts {
  public:
   // The values of CValueHolder::ValueHolderType. A file may carry any other integer, which is
   // kept as it is and written back.
@@ -24,15 +49,6 @@ class ORVOREPORT_API CAvailableVH {
   CAvailableVH& operator=(const CAvailableVH&) = default;
   virtual ~CAvailableVH() = default;
 
-  // Never null; a null text sets the empty one.
-  const char16_t* GetInternalName() const { return m_internalName.c_str(); }
-  void SetInternalName(const char16_t* name) { m_internalName = name ? name : u""; }
-  const char16_t* GetExternalName() const { return m_externalName.c_str(); }
-  void SetExternalName(const char16_t* name) { m_externalName = name ? name : u""; }
-  const char16_t* GetExternalDescription() const { return m_externalDescription.c_str(); }
-  void SetExternalDescription(const char16_t* description) {
-    m_externalDescription = description ? description : u"";
-  }
   AvailableValueHolderType GetValueHolderType() const {
     return static_cast<AvailableValueHolderType>(m_type);
   }
@@ -47,30 +63,18 @@ class ORVOREPORT_API CAvailableVH {
 
  private:
   friend struct orvoreport::RecordTable<CAvailableVH>;
-  std::u16string m_internalName;
-  std::u16string m_externalName;
-  std::u16string m_externalDescription;
   int m_type = Text;
   int m_fileVersion = -1;
 };
 
 // One zone of a report type with the value holders it offers, which it owns. Not copyable.
-class ORVOREPORT_API CReportTypeZone {
+class ORVOREPORT_API CReportTypeZone : public CReportTypeTexts {
  public:
   CReportTypeZone();
   CReportTypeZone(const CReportTypeZone&) = delete;
   CReportTypeZone& operator=(const CReportTypeZone&) = delete;
   virtual ~CReportTypeZone();
 
-  // Never null; a null text sets the empty one.
-  const char16_t* GetInternalName() const { return m_internalName.c_str(); }
-  void SetInternalName(const char16_t* name) { m_internalName = name ? name : u""; }
-  const char16_t* GetExternalName() const { return m_externalName.c_str(); }
-  void SetExternalName(const char16_t* name) { m_externalName = name ? name : u""; }
-  const char16_t* GetExternalDescription() const { return m_externalDescription.c_str(); }
-  void SetExternalDescription(const char16_t* description) {
-    m_externalDescription = description ? description : u"";
-  }
   bool GetFooterZone() const { return m_footerZone; }
   void SetFooterZone(bool footer) { m_footerZone = footer; }
   // The layout that the next Load reads: below 2 the first one.
@@ -96,10 +100,7 @@ class ORVOREPORT_API CReportTypeZone {
 
  private:
   friend struct orvoreport::RecordTable<CReportTypeZone>;
-  std::u16string m_internalName;
   std::vector<std::u16string> m_equivalentNames;
-  std::u16string m_externalName;
-  std::u16string m_externalDescription;
   std::vector<std::unique_ptr<CAvailableVH>> m_valueHolders;
   int m_fileVersion = -1;
   bool m_footerZone = false;

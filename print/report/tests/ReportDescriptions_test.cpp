@@ -5,6 +5,7 @@
 #include <string>
 
 #include "print/report/ReportDescriptions.h"
+#include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
@@ -18,7 +19,7 @@ using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
 std::u16string Fixture(const std::string& name) {
-  return Utf16(std::string(ORVOREPORT_TEST_DATA) + "/report-descriptions/" + name);
+  return test::TestDataPath("report-descriptions/" + name);
 }
 
 // The collection as one line: family and version, one bracketed entry each (type|name|file),

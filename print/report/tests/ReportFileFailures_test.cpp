@@ -9,6 +9,7 @@
 #include "print/report/PFException.h"
 #include "print/report/ReportDescriptions.h"
 #include "print/report/ReportType.h"
+#include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
@@ -48,7 +49,7 @@ template <class File>
 class ReportFileFailures : public testing::Test {
  protected:
   static std::u16string Fixture(const char* name) {
-    return Utf16(std::string(ORVOREPORT_TEST_DATA) + "/" + File::kFolder + "/" + name);
+    return test::TestDataPath(std::string(File::kFolder) + "/" + name);
   }
   // `action` on the object raises CPFXMLException with what `reference` raises in the XML
   // library; returns the message.

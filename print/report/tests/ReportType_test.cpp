@@ -4,6 +4,7 @@
 #include <string>
 
 #include "print/report/ReportType.h"
+#include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
@@ -17,7 +18,7 @@ using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
 std::u16string Fixture(const std::string& name) {
-  return Utf16(std::string(ORVOREPORT_TEST_DATA) + "/report-types/" + name);
+  return test::TestDataPath("report-types/" + name);
 }
 
 // A zone as one line: internal name, equivalent names, external name and description, footer
