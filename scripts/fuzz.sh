@@ -52,7 +52,9 @@ trap 'rm -rf "$new_inputs"' EXIT
 findings="$BUILD_DIR/findings"
 mkdir -p "$findings"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A small quarantine keeps freed memory warm: with the default 256 MB every input touches fresh
+# pages, and the run spends more time in page faults than in the readers.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:quarantine_size_mb=16
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Targets run side by side, one per core: each still gets its full time.
 JOBS=${FUZZ_JOBS:-$(nproc)}
