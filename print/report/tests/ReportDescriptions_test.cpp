@@ -5,7 +5,7 @@
 #include <string>
 
 #include "print/report/ReportDescriptions.h"
-#include "print/report/tests/ReportTestSupport.h"
+#include "print/report/tests/ReportFileTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {

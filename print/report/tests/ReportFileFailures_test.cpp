@@ -9,7 +9,7 @@
 #include "print/report/PFException.h"
 #include "print/report/ReportDescriptions.h"
 #include "print/report/ReportType.h"
-#include "print/report/tests/ReportTestSupport.h"
+#include "print/report/tests/ReportFileTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {

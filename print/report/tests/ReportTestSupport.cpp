@@ -3,8 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include "platform/codepage.h"
-
 namespace orvoreport::test {
 
 TestLocale::TestLocale(const char* name) : m_previous(setlocale(LC_ALL, nullptr)) {
@@ -16,10 +14,6 @@ TestLocale::~TestLocale() { setlocale(LC_ALL, m_previous.c_str()); }
 std::string ThreadDecimalPoint() { return nl_langinfo(RADIXCHAR); }
 
 std::string ThreadCategoryName(int category) { return nl_langinfo(NL_LOCALE_NAME(category)); }
-
-std::u16string TestDataPath(const std::string& relative) {
-  return platform::FromUtf8(std::string(ORVOREPORT_TEST_DATA) + "/" + relative);
-}
 
 std::u16string FamilyOf(const CPFException& e) {
 #define ORVO_PF_FAMILY_OF(Class, familyName) \

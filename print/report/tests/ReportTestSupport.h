@@ -1,5 +1,5 @@
-// Helpers of the report model's tests: the process locale set for one test, the paths of the
-// test data, the family of a framework exception.
+// Helpers of the report model's tests: the process locale set for one test, the family of a
+// framework exception.
 #pragma once
 
 #include <string>
@@ -27,9 +27,6 @@ class TestLocale {
 std::string ThreadDecimalPoint();
 // The name of a category of the calling thread's locale.
 std::string ThreadCategoryName(int category);
-
-// A file below the tests' data folder, as the report model's paths take it.
-std::u16string TestDataPath(const std::string& relative);
 
 // The family name of the exception's class ("FileException"), empty for CPFException itself.
 std::u16string FamilyOf(const CPFException& e);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "print/report/ReportType.h"
-#include "print/report/tests/ReportTestSupport.h"
+#include "print/report/tests/ReportFileTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvoreport {
