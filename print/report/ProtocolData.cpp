@@ -1,8 +1,8 @@
 #include "print/report/ProtocolData.h"
 
 #include "print/report/Conversions.h"
+#include "print/report/OwnedList.h"
 #include "print/report/ReportXML.h"
-#include "print/xml/XMLManager.h"
 
 void CProtocolData::SetError(int number, const char16_t* message) {
   m_errorNr = number;
@@ -14,25 +14,20 @@ void CProtocolData::AddLogEntry(int level, const char16_t* message) {
 }
 
 CLogEntry* CProtocolData::GetLogEntryAt(int index) const {
-  if (index < 0 || index >= GetLogEntryCount()) return nullptr;
-  return m_entries[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_entries, index);
 }
 
 void CProtocolData::SaveProtocolData(const char16_t* path) {
-  try {
-    orvoreport::DocumentPtr document(orvoxmln::CXMLManager::GetInstance().CreateDocument(nullptr, nullptr));
-    orvoxmln::CXMLNode* root = document->CreateRoot(u"ProtocolData");
+  orvoreport::WriteReportModelFile(path, u"ProtocolData", [this](orvoxmln::CXMLNode* root) {
     orvoreport::AddIntChild(root, u"VersionNr", m_version);
     orvoreport::AddIntChild(root, u"ErrorNr", m_errorNr);
     orvoreport::AddTextChild(root, u"ErrorMessage", m_errorMessage.c_str());
     for (const auto& entry : m_entries) {
-      orvoxmln::CXMLNode* element = orvoreport::AddTextChild(root, u"LogEntry", entry->GetMessage());
+      orvoxmln::CXMLNode* element =
+          orvoreport::AddTextChild(root, u"LogEntry", entry->GetMessage());
       char16_t level[16];
       IntToString(entry->GetLevel(), level);
       element->SetAttribute(u"Level", level);
     }
-    document->Save(path, true);
-  } catch (const orvoxmln::CXMLException& e) {
-    orvoreport::ThrowAsPFXMLException(e);
-  }
+  });
 }

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "print/report/Conversions.h"
 #include "print/report/IDManager.h"
@@ -186,6 +188,58 @@ bool WriteRecord(orvoxmln::CXMLNode* parent, const char16_t* name, Record& recor
                  CIDManager& ids) {
   SaveRecord(parent->CreateChild(name, nullptr), record, ids);
   return true;
+}
+
+// The records of files that carry no IDs (the dynamic value-holder configuration, report types,
+// report descriptions): the record functions get a manager of their own. `node` is the record's
+// element, whose children are read or to which they are added; both answer true.
+template <class Record, std::size_t N>
+bool ReadFieldsWithoutIDs(orvoxmln::CXMLNode* node, Record& record,
+                          const RecordField<Record> (&fields)[N]) {
+  RecordWalk walk(node);
+  CIDManager unused;
+  LoadFields(walk, record, fields, unused);
+  return true;
+}
+template <class Record, std::size_t N>
+bool WriteFieldsWithoutIDs(orvoxmln::CXMLNode* node, Record& record,
+                           const RecordField<Record> (&fields)[N]) {
+  CIDManager unused;
+  SaveFields(node, record, fields, unused);
+  return true;
+}
+template <class Record>
+bool ReadRecordWithoutIDs(orvoxmln::CXMLNode* node, Record& record) {
+  return ReadFieldsWithoutIDs(node, record, RecordTable<Record>::Fields());
+}
+template <class Record>
+bool WriteFieldsWithoutIDs(orvoxmln::CXMLNode* node, Record& record) {
+  return WriteFieldsWithoutIDs(node, record, RecordTable<Record>::Fields());
+}
+
+// Report type and report description files below version 2 are in their first layout, which is
+// only read; each element of such a file is told the version before it loads.
+constexpr bool IsFirstLayout(int fileVersion) { return fileVersion < 2; }
+
+// A record of such a file, read in the layout of its version from the record table's
+// FirstLayoutFields or Fields.
+template <class Record>
+bool ReadVersionedRecord(orvoxmln::CXMLNode* node, Record& record, int fileVersion) {
+  if (IsFirstLayout(fileVersion))
+    return ReadFieldsWithoutIDs(node, record, RecordTable<Record>::FirstLayoutFields());
+  return ReadRecordWithoutIDs(node, record);
+}
+
+// Every following child `name`, read into a new Element of the file's version and appended.
+template <class Element>
+void LoadVersionedList(RecordWalk& walk, const char16_t* name, int fileVersion,
+                       std::vector<std::unique_ptr<Element>>& list) {
+  while (orvoxmln::CXMLNode* node = walk.Take(name)) {
+    auto element = std::make_unique<Element>();
+    element->SetVersionNr(fileVersion);
+    element->Load(node);
+    list.push_back(std::move(element));
+  }
 }
 
 // The record of a base class nested in the record of its derived class: a value holder's "Text",

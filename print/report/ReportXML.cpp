@@ -4,6 +4,7 @@
 
 #include "print/report/Conversions.h"
 #include "print/report/PFException.h"
+#include "print/xml/XMLManager.h"
 
 namespace orvoreport {
 
@@ -53,5 +54,26 @@ orvoxmln::CXMLNode* AddIntChild(orvoxmln::CXMLNode* parent, const char16_t* name
 }
 
 void ThrowAsPFXMLException(const orvoxmln::CXMLException& e) { throw CPFXMLException(e.GetID(), e.GetMessageW()); }
+
+void ReadReportModelFile(const char16_t* path, const std::function<void(orvoxmln::CXMLNode* root)>& read) {
+  try {
+    DocumentPtr document(
+        orvoxmln::CXMLManager::GetInstance().LoadDocument(path, true, false, nullptr, false, false));
+    if (orvoxmln::CXMLNode* root = document->GetRoot()) read(root);
+  } catch (const orvoxmln::CXMLException& e) {
+    ThrowAsPFXMLException(e);
+  }
+}
+
+void WriteReportModelFile(const char16_t* path, const char16_t* rootName,
+                          const std::function<void(orvoxmln::CXMLNode* root)>& write) {
+  try {
+    DocumentPtr document(orvoxmln::CXMLManager::GetInstance().CreateDocument(nullptr, nullptr));
+    write(document->CreateRoot(rootName));
+    document->Save(path, true);
+  } catch (const orvoxmln::CXMLException& e) {
+    ThrowAsPFXMLException(e);
+  }
+}
 
 }  // namespace orvoreport

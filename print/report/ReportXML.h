@@ -5,6 +5,7 @@
 // and otherwise counts as missing. Records never raise errors: what is missing keeps its default.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,5 +58,15 @@ using DocumentPtr = std::unique_ptr<orvoxmln::CXMLDocument, DocumentDeleter>;
 
 // The XML library's failure raised again as the framework's, with its number and message.
 [[noreturn]] void ThrowAsPFXMLException(const orvoxmln::CXMLException& e);
+
+// A report-model file loaded through the XML library's manager (validated when it names a
+// grammar, no schema) and its root element handed to `read`. The root's name is not looked at.
+// A failure of the XML library raises CPFXMLException.
+void ReadReportModelFile(const char16_t* path, const std::function<void(orvoxmln::CXMLNode* root)>& read);
+// A new document with the root element `rootName`, filled by `write` and saved formatted through
+// the library's replacing write, so that a failed save leaves the previous file. A failure of the
+// XML library raises CPFXMLException.
+void WriteReportModelFile(const char16_t* path, const char16_t* rootName,
+                          const std::function<void(orvoxmln::CXMLNode* root)>& write);
 
 }  // namespace orvoreport

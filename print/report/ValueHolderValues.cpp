@@ -1,5 +1,6 @@
 #include "print/report/ValueHolderValues.h"
 
+#include "print/report/OwnedList.h"
 #include "print/report/ReportRecord.h"
 
 using orvoreport::RecordField;
@@ -40,19 +41,6 @@ struct RecordTable<CDynamicValueHolderAttribute> {
     return fields;
   }
 };
-
-// The configuration's records carry no IDs; the record functions get a manager of their own.
-template <class Record>
-bool ReadRecordWithoutIDs(CXMLNode* node, Record& record) {
-  CIDManager unused;
-  return ReadRecord(node, record, unused);
-}
-template <class Record>
-bool WriteFieldsWithoutIDs(CXMLNode* node, Record& record) {
-  CIDManager unused;
-  SaveRecord(node, record, unused);
-  return true;
-}
 
 }  // namespace orvoreport
 
@@ -96,13 +84,11 @@ void CDynamicValueHolderItem::SetDynVHType(CDynamicValueHolderType* type) {
 }
 
 void CDynamicValueHolderItem::AddDynVHAttribute(CDynamicValueHolderAttribute* attribute) {
-  std::unique_ptr<CDynamicValueHolderAttribute> owned(attribute);
-  if (owned) m_attributes.push_back(std::move(owned));
+  orvoreport::AppendOwned(m_attributes, attribute);
 }
 
 CDynamicValueHolderAttribute* CDynamicValueHolderItem::GetDynVHAttributeAt(int index) const {
-  if (index < 0 || index >= GetDynVHAttributeCount()) return nullptr;
-  return m_attributes[static_cast<std::size_t>(index)].get();
+  return orvoreport::OwnedAt(m_attributes, index);
 }
 
 bool CDynamicValueHolderItem::Load(CXMLNode* node) {

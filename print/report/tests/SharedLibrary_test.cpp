@@ -2,7 +2,10 @@
 // their catches match the library's exception classes; the internal helpers are not exported.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "print/report/Conversions.h"
@@ -11,9 +14,11 @@
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDescriptions.h"
 #include "print/report/ReportDocument.h"
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportRootElement.h"
+#include "print/report/ReportType.h"
 #include "print/report/ReportZone.h"
 #include "print/report/SetLocaleSwitch.h"
 #include "print/report/SpecialValueHolders.h"
@@ -86,6 +91,40 @@ TEST(SharedLibrary, TemplatesAreBuiltAndOrderedFromOutside) {
   document->AddReportZone(zone);
   root.SetReportDocument(document);
   EXPECT_EQ(root.GetReportDocument()->FindReportZone(u"Kopf"), zone);
+}
+
+// Programs outside read and write report types and descriptions and catch their failures by type.
+TEST(SharedLibrary, ReportTypesAndDescriptionsWorkFromOutside) {
+  char folderTemplate[] = "/tmp/orvoreport-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  std::u16string folder;
+  for (const char* p = folderTemplate; *p; ++p) folder += static_cast<char16_t>(*p);
+  const std::u16string typePath = folder + u"/typ.xml";
+  const std::u16string descriptionPath = folder + u"/beschreibungen.xml";
+
+  CReportType type;
+  auto* zone = new CReportTypeZone;
+  zone->AddEquivalentInternalName(u"Kopfzeile");
+  type.AddReportTypeZone(zone);
+  type.SaveReportType(typePath.c_str());
+  CReportType reread;
+  reread.LoadReportType(typePath.c_str());
+  ASSERT_EQ(reread.GetReportTypeZonesCount(), 1);
+  EXPECT_EQ(std::u16string(reread.GetReportTypeZoneAt(0)->GetEquivalentInternalNameAt(0)), u"Kopfzeile");
+
+  CReportDescriptions descriptions;
+  descriptions.AddDynamicVHItem(new CDynamicValueHolderItem);
+  descriptions.SaveReportDescriptions(descriptionPath.c_str());
+  CReportDescriptions descriptionsReread;
+  descriptionsReread.LoadReportDescriptions(descriptionPath.c_str());
+  EXPECT_EQ(descriptionsReread.GetDynamicVHItemCount(), 1);
+
+  EXPECT_THROW(type.LoadReportType((folder + u"/fehlt.xml").c_str()), CPFXMLException);
+  EXPECT_THROW(descriptions.LoadReportDescriptions((folder + u"/fehlt.xml").c_str()), CPFXMLException);
+  std::string plain(folderTemplate);
+  std::remove((plain + "/typ.xml").c_str());
+  std::remove((plain + "/beschreibungen.xml").c_str());
+  rmdir(folderTemplate);
 }
 
 TEST(SharedLibrary, KeepsInternalHelpersInside) {

@@ -1,13 +1,8 @@
 #include "print/report/fonts/fuzz/FontFileFuzzInput.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/fonts.h"
 #include "print/report/IDManager.h"
 #include "print/report/PFException.h"
@@ -16,6 +11,7 @@
 #include "print/report/fonts/FontPool.h"
 #include "print/report/fonts/GlobalFontHandler.h"
 #include "print/report/fonts/PostscriptFontMetrics.h"
+#include "print/report/fuzz/FuzzInputFile.h"
 #include "print/xml/XMLDocument.h"
 #include "print/xml/XMLException.h"
 #include "print/xml/XMLManager.h"
@@ -31,28 +27,10 @@ class FuzzMetrics : public CPostscriptFontMetrics {
   const CFontData* Program() const { return GetFontDataOfFont(); }
 };
 
-// One file per process, rewritten for every input (the readers take paths only) and removed when
-// the process ends.
-struct InputFilePath {
-  std::string path = (std::filesystem::temp_directory_path() / ("tendiro-font-fuzz-" + std::to_string(::getpid())))
-                         .string();
-  std::u16string wide = platform::FromUtf8(path);
-  ~InputFilePath() { std::remove(path.c_str()); }
-};
-
-const std::u16string& InputFile(const uint8_t* data, std::size_t size) {
-  static const InputFilePath input;
-  std::FILE* file = std::fopen(input.path.c_str(), "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-  return input.wide;
-}
-
 template <class Read>
 void RunReader(const uint8_t* data, std::size_t size, Read read) {
   if (size > kMaxInput) return;
-  const std::u16string& path = InputFile(data, size);
+  const std::u16string& path = WriteFuzzInputFile(data, size);
   FuzzMetrics metrics;
   try {
     read(metrics, path.c_str());

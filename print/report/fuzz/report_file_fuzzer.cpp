@@ -1,0 +1,6 @@
+#include "print/report/fuzz/ReportFileFuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  orvoreport::RunReportFileFuzzInput(data, size);
+  return 0;
+}
