@@ -353,26 +353,55 @@ TEST_F(FontTest, TrueTypeAndType1ProgramsAreEmbeddedWhole) {
   EXPECT_TRUE(Has(lengths, "/Length3 532"));
 }
 
-TEST_F(FontTest, CJKFontTakesTheCollectionsCMap) {
-  CPDFFont* font = AddFont(BuiltIn(u"HeiseiKakuGo-W5"), "");
-  const auto objects = Objects(DumpAll());
-  EXPECT_STREQ(font->GetEncoding(), "UniJIS-UCS2-H");
-  const std::vector<std::string> type0 = Lines(objects.at(1));
-  EXPECT_TRUE(Has(type0, "/Subtype /Type0"));
-  EXPECT_TRUE(Has(type0, "/BaseFont /HeiseiKakuGo-W5-UniJIS-UCS2-H"));
-  EXPECT_TRUE(Has(type0, "/Encoding /UniJIS-UCS2-H"));
-  const std::string& cid = objects.at(Reference(objects.at(1), "/DescendantFonts"));
-  const std::vector<std::string> cidLines = Lines(cid);
-  EXPECT_TRUE(Has(cidLines, "/Subtype /CIDFontType0"));
-  EXPECT_TRUE(Has(cidLines, "/BaseFont /HeiseiKakuGo-W5-UniJIS-UCS2-H"));
-  const CPDFCharCollName* japan = m_handler.GetEncodings()->GetCharCollNameAt(CFontMetrics::Japan1);
-  EXPECT_TRUE(Has(cidLines, "/CIDSystemInfo <</Registry(Adobe)/Ordering(Japan1)/Supplement " +
-                                std::to_string(japan->GetSupplement()) + ">>"))
-      << cid;
-  EXPECT_EQ(cid.find("/W "), std::string::npos);
-  // Dictionary, descendant, descriptor; no program.
-  EXPECT_EQ(objects.size(), 3u);
-  EXPECT_EQ(objects.at(Reference(cid, "/FontDescriptor")).find("/FontFile"), std::string::npos);
+TEST_F(FontTest, CJKFontsTakeTheirCMap) {
+  struct Case {
+    const char16_t* font;
+    const char* encoding;  // the font's encoding name as the look-up set it
+    CFontMetrics::CharColl collection;
+    std::string cmap;
+    std::string widths;  // the descendant's "/W" line, empty for none
+  };
+  const Case cases[] = {
+      {u"HeiseiKakuGo-W5", "", CFontMetrics::Japan1, "UniJIS-UCS2-H", ""},
+      {u"STSong-Light", "GB-EUC-H", CFontMetrics::GB1, "GB-EUC-H", "/W [ 1 95 500 814 939 500 7712 [ 500 ] 7716 [ 500 ] ]"},
+      {u"STSong-Light", "UniGB-UCS2-H", CFontMetrics::GB1, "UniGB-UCS2-H", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmap);
+    COrvoPDFLib writer;
+    CMemOutputStream output;
+    writer.SetOutputStream(&output);
+    auto* font = new CPDFFont();
+    font->SetBaseFont(Narrow(c.font).c_str());
+    font->SetEncoding(c.encoding);
+    font->SetFontNumber(0);
+    font->SetFontInformation(BuiltIn(c.font));
+    writer.GetFontCache().Add(font);
+    font->DumpData();
+    const auto objects = Objects(Bytes(output.GetData(), output.GetLength()));
+    EXPECT_EQ(font->GetEncoding(), c.cmap);
+    const std::string name = "/BaseFont /" + Narrow(c.font) + "-" + c.cmap;
+    const std::vector<std::string> type0 = Lines(objects.at(1));
+    EXPECT_TRUE(Has(type0, "/Subtype /Type0"));
+    EXPECT_TRUE(Has(type0, name));
+    EXPECT_TRUE(Has(type0, "/Encoding /" + c.cmap));
+    const std::string& cid = objects.at(Reference(objects.at(1), "/DescendantFonts"));
+    const std::vector<std::string> cidLines = Lines(cid);
+    EXPECT_TRUE(Has(cidLines, "/Subtype /CIDFontType0"));
+    EXPECT_TRUE(Has(cidLines, name));
+    const CPDFCharCollName* collection = m_handler.GetEncodings()->GetCharCollNameAt(c.collection);
+    EXPECT_TRUE(Has(cidLines, "/CIDSystemInfo <</Registry(Adobe)/Ordering(" + Narrow(collection->GetOrdering()) +
+                                  ")/Supplement " + std::to_string(collection->GetSupplement()) + ">>"))
+        << cid;
+    if (c.widths.empty()) {
+      EXPECT_EQ(cid.find("/W "), std::string::npos);
+    } else {
+      EXPECT_TRUE(Has(cidLines, c.widths));
+    }
+    // Dictionary, descendant, descriptor; no program.
+    EXPECT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects.at(Reference(cid, "/FontDescriptor")).find("/FontFile"), std::string::npos);
+  }
 }
 
 TEST_F(FontTest, SubsetFontsGetTagsWidthsOfTheUsedGlyphsAndAProgramFreeTypeOpens) {
