@@ -77,10 +77,12 @@ constexpr const char* kCollectionCMaps[] = {"UniGB-UCS2-H", "UniCNS-UCS2-H", "Un
 
 }  // namespace
 
+CFontMetrics* CPDFFontPart::Metrics() const { return MetricsOf(m_pFontInformation); }
+
 // ---- widths, encoding ---------------------------------------------------------------------------
 
 bool CPDFFontWidths::DumpData() {
-  const CFontMetrics* metrics = MetricsOf(m_pFontInformation);
+  const CFontMetrics* metrics = Metrics();
   if (!metrics) return true;
   const CodeRange codes = SimpleFontCodes(*metrics);
   RecordOffset();
@@ -122,7 +124,7 @@ bool CPDFFontEncoding::DumpData() {
 // ---- font program, descriptor -------------------------------------------------------------------
 
 bool CPDFFontFile::DumpData() {
-  CFontMetrics* metrics = MetricsOf(m_pFontInformation);
+  CFontMetrics* metrics = Metrics();
   if (!metrics) return true;
   const CFontMetrics::FontType type = metrics->GetFontType();
   CFontData* data = metrics->GetFontData();
@@ -166,7 +168,7 @@ bool CPDFFontFile::DumpData() {
 }
 
 bool CPDFFontDescriptor::DumpData() {
-  const CFontMetrics* metrics = MetricsOf(m_pFontInformation);
+  const CFontMetrics* metrics = Metrics();
   if (!metrics) return true;
   const CFontMetrics& m = *metrics;
   const CFontMetrics::FontType type = m.GetFontType();
@@ -207,7 +209,7 @@ bool CPDFFontDescriptor::DumpFontFile() { return m_pFontFile ? m_pFontFile->Dump
 
 bool CPDFCIDToGIDStream::DumpData() {
   auto map = std::make_unique<unsigned char[]>(kMapLength);  // zeros: codes without a glyph
-  if (const CFontMetrics* metrics = MetricsOf(m_pFontInformation)) metrics->ConvertAllCodesToGlyphIDs(map.get(), kMapLength);
+  if (const CFontMetrics* metrics = Metrics()) metrics->ConvertAllCodesToGlyphIDs(map.get(), kMapLength);
   RecordOffset();
   WriteData("%d 0 obj", GetObjectID());
   WriteData("<< /Length %d >>", kMapLength);
@@ -223,7 +225,7 @@ CPDFCIDFont::CPDFCIDFont() : m_pCIDToGIDMap(std::make_unique<CPDFCIDToGIDStream>
 CPDFCIDFont::~CPDFCIDFont() = default;
 
 bool CPDFCIDFont::DumpData() {
-  CFontMetrics* metrics = MetricsOf(m_pFontInformation);
+  CFontMetrics* metrics = Metrics();
   if (!metrics || !m_pFontDescriptor) return true;
   const CFontMetrics& m = *metrics;
   const CFontMetrics::FontEmbedding embedding = m.GetFontEmbedding();

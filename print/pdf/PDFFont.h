@@ -20,16 +20,26 @@ class CFontData;
 class CFontInformation;
 class CFontMetrics;
 
+// An object a font writes from its font entry's metrics.
+class ORVOPDF_API CPDFFontPart : public CPDFObject {
+ public:
+  CPDFFontPart() = default;
+  explicit CPDFFontPart(bool unnumbered) : CPDFObject(unnumbered) {}
+  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
+
+ protected:
+  // Null while no entry is set: the object then writes nothing.
+  CFontMetrics* Metrics() const;
+
+  CFontInformation* m_pFontInformation = nullptr;  // the handler's entry, not owned
+};
+
 // The widths array of a simple font: every code from its first to its last.
-class ORVOPDF_API CPDFFontWidths : public CPDFObject {
+class ORVOPDF_API CPDFFontWidths : public CPDFFontPart {
  public:
   CPDFFontWidths() = default;
-  explicit CPDFFontWidths(bool unnumbered) : CPDFObject(unnumbered) {}
-  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
+  explicit CPDFFontWidths(bool unnumbered) : CPDFFontPart(unnumbered) {}
   bool DumpData() override;
-
- private:
-  CFontInformation* m_pFontInformation = nullptr;  // not owned
 };
 
 // The encoding object of a simple font: a "/Differences" array naming the glyph of each of the
@@ -50,22 +60,17 @@ class ORVOPDF_API CPDFFontEncoding : public CPDFObject {
 
 // An embedded font program: FontFile (Type 1, three segment lengths), FontFile2 (TrueType) or
 // FontFile3 (compact font program).
-class ORVOPDF_API CPDFFontFile : public CPDFObject {
+class ORVOPDF_API CPDFFontFile : public CPDFFontPart {
  public:
   CPDFFontFile() = default;
-  explicit CPDFFontFile(bool unnumbered) : CPDFObject(unnumbered) {}
-  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
+  explicit CPDFFontFile(bool unnumbered) : CPDFFontPart(unnumbered) {}
   bool DumpData() override;
-
- private:
-  CFontInformation* m_pFontInformation = nullptr;  // not owned
 };
 
-class ORVOPDF_API CPDFFontDescriptor : public CPDFObject {
+class ORVOPDF_API CPDFFontDescriptor : public CPDFFontPart {
  public:
   CPDFFontDescriptor() = default;
-  explicit CPDFFontDescriptor(bool unnumbered) : CPDFObject(unnumbered) {}
-  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
+  explicit CPDFFontDescriptor(bool unnumbered) : CPDFFontPart(unnumbered) {}
   // The subset tag written in front of the font name; empty for a font that is no subset.
   void SetFontSubsetPrefix(const char* prefix) { m_strSubsetPrefix = prefix ? prefix : ""; }
   bool DumpData() override;
@@ -73,41 +78,35 @@ class ORVOPDF_API CPDFFontDescriptor : public CPDFObject {
   bool DumpFontFile();
 
  private:
-  CFontInformation* m_pFontInformation = nullptr;  // not owned
   std::unique_ptr<CPDFFontFile> m_pFontFile;
   std::string m_strSubsetPrefix;
 };
 
 // The map from the CIDs of a wholly embedded Unicode font (its character codes) to its glyphs.
-class ORVOPDF_API CPDFCIDToGIDStream : public CPDFObject {
+class ORVOPDF_API CPDFCIDToGIDStream : public CPDFFontPart {
  public:
   // Two bytes for each of the 65536 codes.
   static constexpr int kMapLength = 0x20000;
 
   CPDFCIDToGIDStream() = default;
-  explicit CPDFCIDToGIDStream(bool unnumbered) : CPDFObject(unnumbered) {}
-  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
+  explicit CPDFCIDToGIDStream(bool unnumbered) : CPDFFontPart(unnumbered) {}
   // Never compressed.
   bool DumpData() override;
-
- private:
-  CFontInformation* m_pFontInformation = nullptr;  // not owned
 };
 
 // The descendant of a Type0 font.
-class ORVOPDF_API CPDFCIDFont : public CPDFObject {
+class ORVOPDF_API CPDFCIDFont : public CPDFFontPart {
  public:
   enum CIDFontType { CIDFontType0 = 0, CIDFontType2 = 1 };
 
   // Numbered at once, with its CIDToGIDMap stream.
   CPDFCIDFont();
   // Unnumbered; the map stream is made when a wholly embedded font is written.
-  explicit CPDFCIDFont(bool unnumbered) : CPDFObject(unnumbered) {}
+  explicit CPDFCIDFont(bool unnumbered) : CPDFFontPart(unnumbered) {}
   ~CPDFCIDFont() override;
 
   void SetFontType(CIDFontType type) { m_nFontType = type; }
   CIDFontType GetFontType() const { return m_nFontType; }
-  void SetFontInformation(CFontInformation* information) { m_pFontInformation = information; }
   void SetFontDescriptor(CPDFFontDescriptor* descriptor) { m_pFontDescriptor = descriptor; }
   void SetFontSubsetPrefix(const char* prefix) { m_strSubsetPrefix = prefix ? prefix : ""; }
   // The CMap of the parent font.
@@ -117,7 +116,6 @@ class ORVOPDF_API CPDFCIDFont : public CPDFObject {
 
  private:
   CIDFontType m_nFontType = CIDFontType2;
-  CFontInformation* m_pFontInformation = nullptr;   // not owned
   CPDFFontDescriptor* m_pFontDescriptor = nullptr;  // the parent font's
   std::string m_strSubsetPrefix;
   std::string m_strCMap;
