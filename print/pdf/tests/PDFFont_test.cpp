@@ -3,9 +3,6 @@
 // programs (opened again with FreeType) and CIDToGIDMaps, object numbering and subset tags.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +27,10 @@
 namespace {
 
 using orvopdf::test::Bytes;
+using orvopdf::test::FileCheckSum;
+using orvopdf::test::FreeTypeGlyphs;
+using orvopdf::test::LocaGlyphs;
+using orvopdf::test::U16;
 using orvopdf::test::Inflate;
 using orvopdf::test::StreamBody;
 
@@ -101,52 +102,6 @@ int Reference(const std::string& object, const std::string& key) {
   std::string rest = object.substr(at + key.size() + 2);
   if (!rest.empty() && rest[0] == '[') rest = rest.substr(1);
   return std::stoi(rest);
-}
-
-// Whether FreeType opens the program, and its glyph count; every glyph must load.
-int FreeTypeGlyphs(const std::string& program) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return -1;
-  FT_Face face = nullptr;
-  int glyphs = -1;
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()), static_cast<FT_Long>(program.size()),
-                         0, &face) == 0) {
-    glyphs = static_cast<int>(face->num_glyphs);
-    for (int g = 0; g < glyphs; ++g) {
-      if (FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) != 0) glyphs = -2;
-    }
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(library);
-  return glyphs;
-}
-
-uint16_t U16(const std::string& bytes, std::size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]));
-}
-uint32_t U32(const std::string& bytes, std::size_t at) { return uint32_t{U16(bytes, at)} << 16 | U16(bytes, at + 2); }
-
-// The glyph count the loca table of a TrueType program gives: its entries less one.
-int LocaGlyphs(const std::string& program) {
-  const uint16_t tables = U16(program, 4);
-  uint32_t locaLength = 0;
-  int16_t longFormat = 0;
-  for (uint16_t i = 0; i < tables; ++i) {
-    const std::size_t entry = 12 + 16u * i;
-    const std::string tag = program.substr(entry, 4);
-    if (tag == "loca") locaLength = U32(program, entry + 12);
-    if (tag == "head") longFormat = static_cast<int16_t>(U16(program, U32(program, entry + 8) + 50));
-  }
-  return static_cast<int>(locaLength / (longFormat ? 4 : 2)) - 1;
-}
-
-// The whole-file checksum a program's head table adjusts to.
-uint32_t FileCheckSum(const std::string& program) {
-  std::string padded = program;
-  padded.resize((padded.size() + 3) / 4 * 4, '\0');
-  uint32_t sum = 0;
-  for (std::size_t i = 0; i < padded.size(); i += 4) sum += U32(padded, i);
-  return sum;
 }
 
 // A writer on a memory stream and the font handler the fonts come from; each font is added to
