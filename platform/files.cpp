@@ -17,6 +17,13 @@ std::FILE* OpenFile(std::u16string_view name, std::u16string_view mode) {
   return std::fopen(path.c_str(), m.c_str());
 }
 
+bool IsReadOnlyFile(std::u16string_view name) {
+  const std::string path = PathFromUtf16(name);
+  struct stat existing {};
+  return ::stat(path.c_str(), &existing) == 0 &&
+         (!(existing.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0);
+}
+
 bool RemoveFile(std::u16string_view name) {
   if (name.empty()) return false;
   return ::unlink(PathFromUtf16(name).c_str()) == 0;

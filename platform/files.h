@@ -14,6 +14,11 @@ std::string PathFromUtf16(std::u16string_view name);
 // fopen by UTF-16 name and mode ("rb", "wb", "w", ...). Null when the file cannot be opened.
 std::FILE* OpenFile(std::u16string_view name, std::u16string_view mode);
 
+// True when the file exists and may not be written: its owner's write bit (the read-only
+// attribute's counterpart) is off, or the caller lacks write access. Root passes access() for
+// every file, so the bit is tested on its own.
+bool IsReadOnlyFile(std::u16string_view name);
+
 // Deletes a file by UTF-16 name; true on success.
 bool RemoveFile(std::u16string_view name);
 

@@ -26,7 +26,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_T
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DTENDIRO_FUZZ=ON -DTENDIRO_SANITIZE=ON -DTENDIRO_TESTS=OFF
 FONT_FILE_FUZZERS=(print_report_fonts_afm_fuzzer print_report_fonts_pfm_fuzzer print_report_fonts_type1_fuzzer
                    print_report_fonts_fontinfo_fuzzer print_report_fonts_poolfile_fuzzer)
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer "${FONT_FILE_FUZZERS[@]}"
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer \
+  print_report_template_fuzzer "${FONT_FILE_FUZZERS[@]}"
 
 # name, executable, corpus
 TARGETS=(
@@ -43,6 +44,7 @@ TARGETS=(
   "fontinfo   print/report/fonts/print_report_fonts_fontinfo_fuzzer  print/report/fonts/tests/data/fuzz-fontinfo"
   "poolfile   print/report/fonts/print_report_fonts_poolfile_fuzzer  print/report/fonts/tests/data/fuzz-poolfile"
   "report_rtf print/report/rtf/print_report_rtf_fuzzer print/report/rtf/tests/data"
+  "template   print/report/print_report_template_fuzzer  print/report/tests/data/fuzz-template"
 )
 
 new_inputs=$(mktemp -d)
@@ -50,7 +52,9 @@ trap 'rm -rf "$new_inputs"' EXIT
 findings="$BUILD_DIR/findings"
 mkdir -p "$findings"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A small quarantine keeps freed memory warm: with the default 256 MB every input touches fresh
+# pages, and the run spends more time in page faults than in the readers.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:quarantine_size_mb=16
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Targets run side by side, one per core: each still gets its full time.
 JOBS=${FUZZ_JOBS:-$(nproc)}

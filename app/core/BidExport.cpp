@@ -141,11 +141,7 @@ bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreU
   StampProgram(root);
   MyProgress progress(ui, ResourceText(21528));
   if (format == kBid84Ostrel81 || format == kBid84Gaeb2000) {
-    GAEB_GAEB model;
-    GXML2GAEB_Convert(model, root);
-    TdxVisitor visitor(format == kBid84Ostrel81);
-    model.Accept(&visitor);
-    GAEB_GAEB* output = visitor.GetOutputRoot();
+    const std::unique_ptr<GAEB_GAEB> output = TdxBuildBidModel(root, format == kBid84Ostrel81);
     output->SetProgress(&progress);
     if (format == kBid84Ostrel81) {
       output->SetOptions(u"noWriteRules");

@@ -82,6 +82,7 @@ int CAdressuebernahme::AskKeepStoredAddress(const std::u16string& text) {
   choice.text = u"Die Bieteradresse in der Datei weicht von der in Tendiro_L hinterlegten Bieteradresse ab. ";
   choice.first = u"Behalten der Bieteradresse in Tendiro_L";
   choice.second = u"Übernehmen der Bieteradresse aus Datei";
+  choice.kind = UiChoiceKind::AddressTakeover;
   return TheApp().Ui().AskChoice(choice) == 1 ? 1 : 2;
 }
 

@@ -62,7 +62,7 @@ std::u16string CheckItemValues(GXML_Object* node) {
         GXML_OrdinalPartFault(owner->FindBoQBkdnIndex(), index) == 2) {
       GAEB_String whole(part ? part : u"");
       if (index && *index) whole.Append(u"."), whole.Append(index);
-      out += Line(21803, {std::u16string(GAEB_CutQuotedValue(whole).GetWide())});
+      out += Line(21804, {std::u16string(GAEB_CutQuotedValue(whole).GetWide())});
     }
   };
   if (auto* item = As<GXML_Item>(node)) {

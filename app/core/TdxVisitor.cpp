@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/core/NumberTexts.h"
+#include "gaeb/formats/GXML2GAEB_Converter.h"
 
 namespace {
 
@@ -186,7 +187,8 @@ int ParentType(GAEB_Object* object) {
 
 }  // namespace
 
-TdxVisitor::TdxVisitor(bool ostrel81) : m_output(std::make_unique<GAEB_GAEB>()), m_ostrel81(ostrel81) {}
+TdxVisitor::TdxVisitor(bool ostrel81, bool releaseSource)
+    : m_output(std::make_unique<GAEB_GAEB>()), m_ostrel81(ostrel81), m_releaseSource(releaseSource) {}
 
 TdxVisitor::~TdxVisitor() = default;
 
@@ -198,9 +200,21 @@ int TdxVisitor::Push(GAEB_Object* source, GAEB_Object* output) {
   return 1;
 }
 
-int TdxVisitor::Leave(GAEB_Object* source) {
+int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
+  // Values only: the fields stay in their owner's children, so the walk's lists hold.
+  if (m_releaseSource)
+    for (const GAEB_MemberInfo& member : info.members)
+      if (member.IsField()) member.field(source)->ClearValue();
   return 1;
+}
+
+std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81) {
+  GAEB_GAEB model;
+  GXML2GAEB_Convert(model, root);
+  TdxVisitor visitor(ostrel81, true);
+  model.Accept(&visitor);
+  return visitor.TakeOutputRoot();
 }
 
 int TdxVisitor::EnterGAEB(GAEB_GAEB* object) { return Push(object, m_output.get()); }

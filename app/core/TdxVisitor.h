@@ -10,6 +10,8 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 
+class GXML_GAEB;
+
 // The element classes the visitor builds; every other class is walked through without output.
 #define TDX_ELEMENTS(X)                                                                             \
   X(GAEB) X(GAEBInfo) X(PrjInfo) X(Vergabe) X(VergabeInfo) X(AG) X(AN) X(Adresse) X(Bank) X(LV)    \
@@ -18,15 +20,19 @@
 
 class TdxVisitor : public GAEB_Visitor {
  public:
-  explicit TdxVisitor(bool ostrel81);
+  // With `releaseSource` the visitor empties the member fields of each visited object it leaves,
+  // whose copies are made by then: for a source model that is dropped after the walk.
+  explicit TdxVisitor(bool ostrel81, bool releaseSource = false);
   ~TdxVisitor() override;
 
   GAEB_GAEB* GetOutputRoot() const { return m_output.get(); }
+  // Hands the output root over; the visitor builds nothing more.
+  std::unique_ptr<GAEB_GAEB> TakeOutputRoot() { return std::move(m_output); }
   bool IsOstrel81() const { return m_ostrel81; }
 
 #define TDX_DECLARE(Name)                         \
   int Enter##Name(GAEB_##Name* object) override;  \
-  int Leave##Name(GAEB_##Name* object) override { return Leave(object); }
+  int Leave##Name(GAEB_##Name* object) override { return Leave(object, GAEB_##Name::kInfo); }
   TDX_ELEMENTS(TDX_DECLARE)
 #undef TDX_DECLARE
 
@@ -41,9 +47,15 @@ class TdxVisitor : public GAEB_Visitor {
   // Pushes the new object made for `source`; 1, or 0 when the parent refused it.
   int Push(GAEB_Object* source, GAEB_Object* output);
   // Removes the entry made for this object; objects that made none leave the stack alone.
-  int Leave(GAEB_Object* source);
+  int Leave(GAEB_Object* source, const GAEB_ClassInfo& info);
 
   std::unique_ptr<GAEB_GAEB> m_output;
   bool m_ostrel81;
+  bool m_releaseSource;
   std::vector<Entry> m_stack;
 };
+
+// The bid model of the working document `root`: the document converted to a GAEB 2000 model, which
+// a releasing visitor walks and which is gone before the bid model is handed back, so that its
+// texts and the bid's copies of them are not held at full size together.
+std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81);

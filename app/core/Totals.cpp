@@ -752,17 +752,18 @@ void RecalcMarkupItemsOfParent(GXML_Object* element) {
     RecalcMarkupItems(parent);
 }
 
+GXML_Object* FindNodeById(GXML_Object* searchRoot, const char16_t* id) {
+  if (!searchRoot || !id) return nullptr;
+  if (g_currentIndex && g_currentIndex->root == searchRoot) {
+    const auto it = g_currentIndex->first.find(FoldId(id, false));
+    return it == g_currentIndex->first.end() ? nullptr : it->second;
+  }
+  return searchRoot->FindById(id);
+}
+
 GXML_Object* FindReferencedItem(GXML_Object* searchRoot, GXML_Object* reference) {
   if (!searchRoot || !reference) return nullptr;
-  const char16_t* idRef = reference->GetAttribute(u"IDRef");
-  if (!idRef) return nullptr;
-  GXML_Object* found = nullptr;
-  if (g_currentIndex && g_currentIndex->root == searchRoot) {
-    const auto it = g_currentIndex->first.find(FoldId(idRef, false));
-    found = it == g_currentIndex->first.end() ? nullptr : it->second;
-  } else {
-    found = searchRoot->FindById(idRef);
-  }
+  GXML_Object* found = FindNodeById(searchRoot, reference->GetAttribute(u"IDRef"));
   return IsType(found, GXML_Item::kTypeId) ? found : nullptr;
 }
 

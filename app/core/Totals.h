@@ -43,6 +43,9 @@ void RecalcMarkupItemsOfParent(GXML_Object* element);
 // The item whose ID equals the reference's IDRef, searched from `searchRoot`; null when there is
 // none or the node found is not an item.
 GXML_Object* FindReferencedItem(GXML_Object* searchRoot, GXML_Object* reference);
+// The node FindById finds from `searchRoot`, through the index of a ReferenceIndexScope on that
+// root when one lives.
+GXML_Object* FindNodeById(GXML_Object* searchRoot, const char16_t* id);
 
 // While it lives, references below `root` are resolved through an index of the IDs built once,
 // instead of a search of the whole tree per reference. The model's IDs must not change meanwhile.

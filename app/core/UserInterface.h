@@ -30,7 +30,7 @@ struct UiFileChoice {
 };
 
 // Which question a choice is, so that a window can show its own dialog for it.
-enum class UiChoiceKind { Plain, AlterBid };
+enum class UiChoiceKind { Plain, AlterBid, AddressTakeover };
 
 // A question answered with one of two named buttons (the address takeover, the alternative-bid
 // question): 1 for the first button, 2 for the second.

@@ -106,7 +106,12 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document) : 
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     for (QWidget* w = now; w; w = w->parentWidget()) {
       if (w == m_leftView || (m_rightView && w == m_rightView->GetActiveView())) {
-        m_activeView = static_cast<CPaneView*>(w);
+        auto* view = static_cast<CPaneView*>(w);
+        if (view == m_activeView) return;
+        QPointer<CPaneView> left = m_activeView;
+        m_activeView = view;
+        if (left) left->OnActivateView(false);
+        view->OnActivateView(true);
         return;
       }
     }
@@ -670,7 +675,11 @@ void CMainFrame::CommitPendingEdits() {
   if (CPaneView* view = m_rightView ? m_rightView->GetActiveView() : nullptr) view->CommitEdits();
 }
 
-void CMainFrame::ShowView(const std::u16string& name) { ShowRightView(platform::ToUtf8(name).c_str()); }
+// The document asks for a view after it replaced its model.
+void CMainFrame::ShowView(const std::u16string& name) {
+  if (CPaneView* view = m_rightView ? m_rightView->GetActiveView() : nullptr) view->OnModelReplaced();
+  ShowRightView(platform::ToUtf8(name).c_str());
+}
 
 void CMainFrame::UpdateAllViews() {
   m_leftView->Reload();

@@ -19,27 +19,36 @@ QPushButton* AddButton(QDialogButtonBox* box, int id, const QString& text, QDial
 
 }  // namespace
 
-CNebenAngebotsAbfrage::CNebenAngebotsAbfrage(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("CNebenAngebotsAbfrage"));
-  setWindowTitle(QStringLiteral("Nebenangebotsabgabe"));
+CTwoButtonQuestion::CTwoButtonQuestion(const Texts& texts, QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::fromUtf8(texts.objectName));
+  setWindowTitle(QString::fromUtf8(texts.title));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(
-      QStringLiteral("Durch das Editieren oder Einfügen einer Position ist nur die Abgabe eines Nebenangebots möglich."),
-      this);
+  auto* text = new QLabel(QString::fromUtf8(texts.text), this);
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   layout->addWidget(text);
   auto* buttons = new QDialogButtonBox(this);
   buttons->setCenterButtons(true);
-  QPushButton* alternative =
-      AddButton(buttons, 1, QStringLiteral("Nebenangebot abgeben"), QDialogButtonBox::AcceptRole);
-  alternative->setDefault(true);
-  QPushButton* prices = AddButton(buttons, 2, QStringLiteral("Nur Einheitspreise abgeben"), QDialogButtonBox::RejectRole);
-  connect(alternative, &QPushButton::clicked, this, [this] { done(1); });
-  connect(prices, &QPushButton::clicked, this, [this] { done(2); });
+  QPushButton* first = AddButton(buttons, 1, QString::fromUtf8(texts.first), QDialogButtonBox::AcceptRole);
+  first->setDefault(true);
+  QPushButton* second = AddButton(buttons, 2, QString::fromUtf8(texts.second), QDialogButtonBox::RejectRole);
+  connect(first, &QPushButton::clicked, this, [this] { done(1); });
+  connect(second, &QPushButton::clicked, this, [this] { done(2); });
   layout->addWidget(buttons);
-  resize(520, 110);
+  resize(texts.width, 110);
 }
+
+CNebenAngebotsAbfrage::CNebenAngebotsAbfrage(QWidget* parent)
+    : CTwoButtonQuestion({"CNebenAngebotsAbfrage", "Nebenangebotsabgabe",
+                          "Durch das Editieren oder Einfügen einer Position ist nur die Abgabe eines Nebenangebots möglich.",
+                          "Nebenangebot abgeben", "Nur Einheitspreise abgeben", 520},
+                         parent) {}
+
+CAdressuebernahmeDlg::CAdressuebernahmeDlg(QWidget* parent)
+    : CTwoButtonQuestion({"CAdressuebernahme", "Adressübernahme",
+                          "Die Bieteradresse in der Datei weicht von der in Tendiro_L hinterlegten Bieteradresse ab. ",
+                          "Behalten der Bieteradresse in Tendiro_L", "Übernehmen der Bieteradresse aus Datei", 560},
+                         parent) {}
 
 CPDFFehler::CPDFFehler(QWidget* parent) : QDialog(parent), m_message(new QLabel(this)), m_picture(new QPushButton(this)) {
   setObjectName(QStringLiteral("CPDFFehler"));

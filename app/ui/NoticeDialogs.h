@@ -1,6 +1,7 @@
-// Two small dialogs: the question whether the bid becomes an alternative bid
-// (CNebenAngebotsAbfrage, asked before the bill changes in its structure) and the notice that no
-// program opens the finished PDF file (CPDFFehler).
+// Small dialogs: the question whether the bid becomes an alternative bid (CNebenAngebotsAbfrage,
+// asked before the bill changes in its structure), the question whether the bidder keeps the
+// stored address or takes the file's (CAdressuebernahmeDlg) and the notice that no program opens
+// the finished PDF file (CPDFFehler).
 #pragma once
 
 #include <QDialog>
@@ -9,12 +10,34 @@
 class QLabel;
 class QPushButton;
 
+// A centred question with two buttons (ids 1 and 2) that answer 1 and 2; the first is the default.
+// Escape and the close box answer 2.
+class CTwoButtonQuestion : public QDialog {
+ public:
+  struct Texts {
+    const char* objectName;
+    const char* title;
+    const char* text;
+    const char* first;
+    const char* second;
+    int width;
+  };
+  CTwoButtonQuestion(const Texts& texts, QWidget* parent);
+  void reject() override { done(2); }
+};
+
 // Result 1 "Nebenangebot abgeben": the bid becomes an alternative bid; 2 "Nur Einheitspreise
-// abgeben". Escape and the close box answer 2 too.
-class CNebenAngebotsAbfrage : public QDialog {
+// abgeben".
+class CNebenAngebotsAbfrage : public CTwoButtonQuestion {
  public:
   explicit CNebenAngebotsAbfrage(QWidget* parent = nullptr);
-  void reject() override { done(2); }
+};
+
+// "Adressübernahme": result 1 keeps the bidder address stored in the program, 2 takes the file's
+// (so do Escape and the close box: the file stays as it is).
+class CAdressuebernahmeDlg : public CTwoButtonQuestion {
+ public:
+  explicit CAdressuebernahmeDlg(QWidget* parent = nullptr);
 };
 
 // The web address from which a PDF reader can be installed, and its host named on the button.

@@ -24,6 +24,10 @@ class CPaneView : public QWidget {
   virtual void CommitEdits() {}
   // Puts the keyboard focus into the view's input field.
   virtual void FocusInput() { setFocus(); }
+  // The document replaced its model (new, open, import): what the view filled in is stale.
+  virtual void OnModelReplaced() {}
+  // The frame's active view changes: false for the view left, true for the view entered.
+  virtual void OnActivateView(bool activate) { (void)activate; }
 };
 
 // A pane whose view is not built yet: it names the view and shows the document's current element.

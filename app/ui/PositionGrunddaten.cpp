@@ -206,11 +206,14 @@ std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
     return u" " + FormatIntText(IntegerOf(item->ALNGroupNo));
   };
   if (!Present(item->Provis)) line(LoadResString(21700, u"Normalposition"));
+  // The alternative-group line takes the place of "Normalposition".
   if (IsBaseItem(item)) {
+    text.clear();
     line(LoadResString(21701, u"Grundausführung") + group());
   } else if (IsAlternativeItem(item)) {
     std::u16string serial;
     if (Present(item->ALNSerNo) && IntegerOf(item->ALNSerNo) >= 0) serial = FormatIntText(IntegerOf(item->ALNSerNo)) + u". ";
+    text.clear();
     line(serial + LoadResString(21702, u"Wahlausführung zu Grundausführung") + group());
   }
   struct Flag {

@@ -1,5 +1,6 @@
 #include "app/ui/PositionView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OZEntry.h"
+#include "app/ui/Shortcuts.h"
 
 using namespace core;
 
@@ -193,6 +195,10 @@ bool CPositionPropertySheet::RefreshPages() {
   return true;
 }
 
+bool CPositionPropertySheet::PreTranslateMessage(QEvent* event) {
+  return TranslateShortcutEvent(event, MainFrame()) || CPropertySheet::PreTranslateMessage(event);
+}
+
 void CPositionPropertySheet::ApplyActivePage() {
   if (CPropertyPage* page = GetActivePage()) page->OnApply();
 }
@@ -319,6 +325,15 @@ void CPositionView::ReloadTexts() {
   m_editable = IsAlterBidEditable(item);
   TheApp().SetLongText(item, GetDetailTextXml(item), m_editable);
   UpdateData(false);
+}
+
+void CPositionView::OnActivateView(bool activate) {
+  if (!activate) {
+    UpdateData(true);
+    return;
+  }
+  // Focus that arrives at the view itself goes on to the sheet; a click into a field keeps it.
+  if (m_sheet && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) m_sheet->setFocus();
 }
 
 bool CPositionView::eventFilter(QObject* watched, QEvent* event) {

@@ -51,6 +51,9 @@ class CPositionPropertySheet : public CPropertySheet {
   CPositionEPAnteile& EPAnteile() { return m_anteile; }
   CPositionKommentare& Kommentare() { return m_kommentare; }
 
+ protected:
+  bool PreTranslateMessage(QEvent* event) override;
+
  private:
   CPositionGrunddaten m_grunddaten;
   CPositionEPAnteile m_anteile;
@@ -68,6 +71,7 @@ class CPositionView : public CPaneView {
   void FocusInput() override;
   void SetEditable(bool editable);
   void ReloadTexts();
+  void OnActivateView(bool activate) override;
   CPositionPropertySheet* Sheet() const { return m_sheet.get(); }
   bool IsEditable() const { return m_editable; }
 

@@ -1,6 +1,7 @@
 #include "app/ui/PropertyPages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -102,13 +103,23 @@ bool CPropertyPage::eventFilter(QObject* watched, QEvent* event) {
 
 CPropertySheet::CPropertySheet(CAngebotsAbgabeDoc* document, QWidget* parent)
     : QTabWidget(parent), m_document(document) {
+  // Keys reach the focused control first; the application's filter lets the sheet see them before.
+  qApp->installEventFilter(this);
   connect(this, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanging(index); });
 }
 
 // Pages going away switch no tabs: leaving a half-destroyed page must not run its apply.
 CPropertySheet::~CPropertySheet() {
+  qApp->removeEventFilter(this);
   blockSignals(true);
   for (CPropertyPage* page : m_pages) page->m_sheet = nullptr;
+}
+
+bool CPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  return PreTranslateMessage(event);
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {

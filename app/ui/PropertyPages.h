@@ -98,6 +98,15 @@ class CPropertySheet : public QTabWidget {
   bool SetActivePage(CPropertyPage* page);
   CAngebotsAbgabeDoc* Document() const { return m_document; }
 
+ protected:
+  // A key event for the sheet or one of its controls, before the control sees it; true when the
+  // sheet handled it.
+  virtual bool PreTranslateMessage(QEvent* event) {
+    (void)event;
+    return false;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend class CPropertyPage;
   void OnTabChanging(int index);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/NumberTexts.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/NoticeDialogs.h"
 #include "app/ui/ProtocolDialog.h"
 
@@ -203,6 +204,12 @@ std::unique_ptr<UiProgress> QtUserInterface::OpenProgress(const std::u16string& 
 int QtUserInterface::AskChoice(const UiChoice& choice) {
   if (choice.kind == UiChoiceKind::AlterBid) {
     CNebenAngebotsAbfrage dialog(m_parent);
+    return dialog.exec() == 1 ? 1 : 2;
+  }
+  if (choice.kind == UiChoiceKind::AddressTakeover) {
+    // The windows behind repaint before the question stops the program.
+    PumpMessages();
+    CAdressuebernahmeDlg dialog;
     return dialog.exec() == 1 ? 1 : 2;
   }
   QMessageBox box(QMessageBox::Question, Q(choice.title), Q(choice.text), QMessageBox::NoButton, m_parent);

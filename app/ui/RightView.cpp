@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/core/Application.h"
+#include "app/ui/AllgemeinInfos.h"
 #include "app/ui/LVBereich.h"
 #include "app/ui/LVInfoView.h"
 #include "app/ui/LVTabelle.h"
@@ -19,13 +20,14 @@ CRightView::CRightView(CAngebotsAbgabeApp& app, CAngebotsAbgabeDoc& document, QW
     : QSplitter(Qt::Vertical, parent), m_app(app), m_document(document) {
   setObjectName(QStringLiteral("CRightView"));
   setChildrenCollapsible(true);
-  m_view = new CPlaceholderView(QString::fromLatin1(kViews[0].name), &m_document);
+  m_view = CreateView(kViews[0].name);
   addWidget(m_view);
   m_editor = new CPlaceholderView(QStringLiteral("Langtext"), &m_document);
   addWidget(m_editor);
 }
 
 CPaneView* CRightView::CreateView(const char* name) {
+  if (std::strcmp(name, "Allgemein") == 0) return new CAllgemeinInfos(&m_document);
   if (std::strcmp(name, "LV") == 0) return new LVInfoView(m_document);
   if (std::strcmp(name, "LVBereich") == 0) return new CLVBereich(m_document);
   if (std::strcmp(name, "Tabelle") == 0) return new CLVTabelle(&m_document);

@@ -49,15 +49,20 @@ int TranslateShortcutKey(int key, Qt::KeyboardModifiers modifiers) {
 
 ShortcutKeyFilter::ShortcutKeyFilter(CMainFrame& frame) : QObject(&frame), m_frame(frame) {}
 
-bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != &m_frame) return false;
+bool TranslateShortcutEvent(QEvent* event, CMainFrame* frame) {
+  if (!frame || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)) return false;
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   const int command = TranslateShortcutKey(keyEvent->key(), keyEvent->modifiers());
   if (command == 0) return false;
   event->accept();
   // The override only keeps shortcuts off the key; the press that follows posts the command once.
-  if (event->type() == QEvent::KeyPress) m_frame.PostCommand(command);
+  if (event->type() == QEvent::KeyPress) frame->PostCommand(command);
   return true;
+}
+
+bool ShortcutKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != &m_frame) return false;
+  return TranslateShortcutEvent(event, &m_frame);
 }

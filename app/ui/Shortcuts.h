@@ -13,6 +13,12 @@ inline constexpr int kShortcutHelp = -1;
 // Shift, Ctrl and Alt count; Shift with Alt and Ctrl with Alt are never consumed.
 int TranslateShortcutKey(int key, Qt::KeyboardModifiers modifiers);
 
+// The translation of one key event for whoever sees it first (the frame's filter, a property
+// sheet): a key of TranslateShortcutKey is consumed and, on its press, its command is posted to
+// the frame; its shortcut override is taken too, so no control or shortcut claims the key first.
+// False for every other event and without a frame.
+bool TranslateShortcutEvent(QEvent* event, CMainFrame* frame);
+
 // Watches the key presses of the frame's window for the whole application: a key of
 // TranslateShortcutKey is consumed and its command posted to the frame; its shortcut override is
 // taken too, so no control or shortcut claims the key first.

@@ -129,7 +129,7 @@ int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
 // first so the owner never touches a destroyed member.
 GAEB_NumAlphanum::~GAEB_NumAlphanum() {
   ++GAEB_FieldChainGeneration();  // a cached chain place may name this field
-  if (!m_embedded) return;
+  if (!IsEmbeddedMember()) return;
   GAEB_ObjectBase* owner = GetParentPointer();
   if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
 }

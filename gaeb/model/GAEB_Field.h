@@ -53,8 +53,7 @@ class GAEB_NumAlphanum : public GAEB_Object {
 
   bool IsCompound() const override { return false; }
   bool IsElement() const override { return true; }
-  bool IsEmbeddedMember() const override { return m_embedded; }
-  void SetEmbeddedMember(bool embedded) { m_embedded = embedded; }
+  void SetEmbeddedMember(bool embedded) { SetEmbeddedMark(embedded); }
   int Walk(GAEB_WalkBuilder*) override { return 0; }
   int Accept(GAEB_Visitor*) override { return 0; }
   // One GAEB 2000 element line (gaeb/formats).
@@ -117,7 +116,6 @@ class GAEB_NumAlphanum : public GAEB_Object {
 
  private:
   std::unique_ptr<GAEB_String> m_value;
-  bool m_embedded = false;
 };
 
 // Text field of unlimited width; the base of every text type.

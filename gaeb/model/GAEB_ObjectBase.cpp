@@ -97,8 +97,8 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
     else
       delete child;
   }
-  if (m_items.empty() && m_owner && m_owner->m_children.get() == this)
-    m_owner->m_children.reset();  // deletes this array: nothing may follow
+  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
+    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
   return true;
 }
 
@@ -191,7 +191,12 @@ bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
 
 // ---------------------------------------------------------------- object base
 
-GAEB_ObjectBase::~GAEB_ObjectBase() { ClearChildren(); }
+GAEB_ObjectBase::~GAEB_ObjectBase() {
+  ClearChildren();
+  GAEB_ObjectExt* ext = GetExtension();
+  m_store &= kEmbeddedMark;
+  delete ext;
+}
 
 GXML_GAEB* GAEB_ObjectBase::GetXmlRoot() { return nullptr; }
 
@@ -212,13 +217,13 @@ GAEB_ObjectBase* GAEB_ObjectBase::SetElementByName(const GAEB_String&, const GAE
 void* GAEB_ObjectBase::Output(int, GAEB_OutputTarget*) { return nullptr; }
 
 bool GAEB_ObjectBase::HasMessages() {
-  if (m_children) {
-    for (int i = 0; i < m_children->Count(); ++i) {
-      GAEB_ObjectBase* child = m_children->GetAt(i);
+  if (const GAEB_ChildArray* children = GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i) {
+      GAEB_ObjectBase* child = children->GetAt(i);
       if (child->IsCompound() && child->HasMessages()) return true;
     }
   }
-  return m_ext && m_ext->firstMessage != nullptr;
+  return GetExtension() && GetExtension()->firstMessage != nullptr;
 }
 
 GAEB_String& GAEB_ObjectBase::GetName(GAEB_String& out) {
@@ -240,12 +245,12 @@ const char16_t* GAEB_ObjectBase::SetName(const char16_t* name) {
   return m_name;
 }
 
-bool GAEB_ObjectBase::HasText() { return m_ext && m_ext->text.GetLength() > 0; }
+bool GAEB_ObjectBase::HasText() { return GetExtension() && GetExtension()->text.GetLength() > 0; }
 
-const char16_t* GAEB_ObjectBase::GetText() { return m_ext ? m_ext->text.GetWide() : kEmpty; }
+const char16_t* GAEB_ObjectBase::GetText() { return GetExtension() ? GetExtension()->text.GetWide() : kEmpty; }
 
 GAEB_String& GAEB_ObjectBase::GetTextObject() {
-  if (m_ext) return m_ext->text;
+  if (GetExtension()) return GetExtension()->text;
   static GAEB_String* shared = new GAEB_String;
   shared->Empty(true);  // a caller may have written into the one answered before
   return *shared;
@@ -253,13 +258,13 @@ GAEB_String& GAEB_ObjectBase::GetTextObject() {
 
 bool GAEB_ObjectBase::SetText(const GAEB_String& text) {
   if (!EnsureExtension()) return false;
-  m_ext->text = text;
+  GetExtension()->text = text;
   return true;
 }
 
 bool GAEB_ObjectBase::SetText(const char16_t* text) {
   if (!EnsureExtension()) return false;
-  m_ext->text = text;
+  GetExtension()->text = text;
   return true;
 }
 
@@ -276,21 +281,35 @@ int GAEB_ObjectBase::WriteGaeb2000(int) { return 1; }
 
 bool GAEB_ObjectBase::AttachMessage(GAEB_Error* record) {
   if (!record || !EnsureExtension()) return false;
-  if (!m_ext->firstMessage) {
-    m_ext->firstMessage = record;
+  if (!GetExtension()->firstMessage) {
+    GetExtension()->firstMessage = record;
     record->head = record;
     record->tail = record;
   } else {
-    m_ext->firstMessage->Append(record);
+    GetExtension()->firstMessage->Append(record);
   }
   return true;
 }
 
-GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return m_ext ? m_ext->firstMessage : nullptr; }
+GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return GetExtension() ? GetExtension()->firstMessage : nullptr; }
 
 bool GAEB_ObjectBase::EnsureExtension() {
-  if (!m_ext) m_ext = std::make_unique<GAEB_ObjectExt>();
+  if (GetExtension()) return true;
+  auto* ext = new GAEB_ObjectExt;
+  ext->children.reset(GetChildArray());
+  m_store = reinterpret_cast<uintptr_t>(ext) | kExtensionMark | (m_store & kEmbeddedMark);
   return true;
+}
+
+void GAEB_ObjectBase::SetChildArray(GAEB_ChildArray* array) {
+  if (GAEB_ObjectExt* ext = GetExtension()) {
+    ext->children.reset(array);
+    return;
+  }
+  // Out of the node before it goes, as a unique_ptr's reset does: a dying child may look here.
+  GAEB_ChildArray* old = GetChildArray();
+  m_store = reinterpret_cast<uintptr_t>(array) | (m_store & kEmbeddedMark);
+  delete old;
 }
 
 void GAEB_ObjectBase::SetParent(GAEB_ObjectBase* parent) { m_parent = parent == this ? nullptr : parent; }
@@ -300,33 +319,35 @@ int GAEB_ObjectBase::AddChild(const char16_t*, GAEB_ObjectBase* child) { return 
 int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
   if (!child || child == this) return 0;
   child->SetParent(this);
-  if (!m_children) {
-    m_children = std::make_unique<GAEB_ChildArray>();
-    m_children->m_owner = this;
-  } else if (m_children->IndexOf(child) >= 0) {
+  GAEB_ChildArray* children = GetChildArray();
+  if (!children) {
+    children = new GAEB_ChildArray;
+    children->m_owner = this;
+    SetChildArray(children);
+  } else if (children->IndexOf(child) >= 0) {
     return 1;
   }
   if (child->IsElement() && !child->IsEmbeddedMember()) ++GAEB_FieldChainGeneration();
-  return m_children->Append(child) ? 1 : 0;
+  return children->Append(child) ? 1 : 0;
 }
 
-GAEB_ChildArray* GAEB_ObjectBase::GetChildArray() const { return m_children.get(); }
-
 void GAEB_ObjectBase::ClearChildren() {
-  if (m_ext) {
-    GAEB_Error::DeleteChain(m_ext->firstMessage);
-    m_ext->firstMessage = nullptr;
+  GAEB_ObjectExt* ext = GetExtension();
+  if (ext) {
+    GAEB_Error::DeleteChain(ext->firstMessage);
+    ext->firstMessage = nullptr;
   }
-  m_children.reset();
-  if (m_ext) {
-    m_ext->firstUnknownObject = nullptr;
-    m_ext->firstUnknownElement = nullptr;
+  SetChildArray(nullptr);
+  if (ext) {
+    ext->firstUnknownObject = nullptr;
+    ext->firstUnknownElement = nullptr;
   }
 }
 
 bool GAEB_ObjectBase::MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before) {
-  if (!child || !m_children) return false;
-  GAEB_ChildArray& array = *m_children;
+  GAEB_ChildArray* children = GetChildArray();
+  if (!child || !children) return false;
+  GAEB_ChildArray& array = *children;
   const int pos = array.IndexOf(child);
   const int otherPos = other ? array.IndexOf(other) : -1;
   if (pos < 0 || (other && otherPos < 0)) return false;
@@ -403,41 +424,41 @@ void GAEB_ObjectBase::SetPosition(int line, int column) {
   m_column = column;
 }
 
-bool GAEB_ObjectBase::HasComment() const { return m_ext && m_ext->comment.HasText(); }
+bool GAEB_ObjectBase::HasComment() const { return GetExtension() && GetExtension()->comment.HasText(); }
 
 GAEB_String& GAEB_ObjectBase::GetComment(GAEB_String& out) const {
-  if (m_ext && m_ext->comment.HasText())
-    out = m_ext->comment;
+  if (GetExtension() && GetExtension()->comment.HasText())
+    out = GetExtension()->comment;
   else
     out.Empty(true);
   return out;
 }
 
 void GAEB_ObjectBase::SetComment(const char16_t* comment) {
-  if (EnsureExtension()) m_ext->comment = comment;
+  if (EnsureExtension()) GetExtension()->comment = comment;
 }
 
 void GAEB_ObjectBase::SetTag(int tag) {
-  if (EnsureExtension()) m_ext->tag = tag;
+  if (EnsureExtension()) GetExtension()->tag = tag;
 }
 
 void GAEB_ObjectBase::SetNamespace(int kind, const GAEB_String& prefix) {
   if (!EnsureExtension()) return;
-  m_ext->namespaceKind = kind;
-  m_ext->namespacePrefix = prefix;
+  GetExtension()->namespaceKind = kind;
+  GetExtension()->namespacePrefix = prefix;
 }
 
 void GAEB_ObjectBase::ClearNamespace() {
-  if (!m_ext) return;
-  m_ext->namespaceKind = 0;
-  m_ext->namespacePrefix.Empty(true);
+  if (!GetExtension()) return;
+  GetExtension()->namespaceKind = 0;
+  GetExtension()->namespacePrefix.Empty(true);
 }
 
-int GAEB_ObjectBase::GetNamespaceKind() { return EnsureExtension() ? m_ext->namespaceKind : 0; }
+int GAEB_ObjectBase::GetNamespaceKind() { return EnsureExtension() ? GetExtension()->namespaceKind : 0; }
 
 GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
-  if (EnsureExtension() && m_ext->namespacePrefix.HasText())
-    out = m_ext->namespacePrefix;
+  if (EnsureExtension() && GetExtension()->namespacePrefix.HasText())
+    out = GetExtension()->namespacePrefix;
   else
     out.Empty(true);
   return out;
@@ -447,14 +468,14 @@ GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
 
 bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) {
   if (!name || !EnsureExtension()) return false;
-  if (!m_ext->attributes) m_ext->attributes = std::make_unique<std::vector<GAEB_Attribute>>();
-  for (auto& attribute : *m_ext->attributes) {
+  if (!GetExtension()->attributes) GetExtension()->attributes = std::make_unique<std::vector<GAEB_Attribute>>();
+  for (auto& attribute : *GetExtension()->attributes) {
     if (GAEB_StrEqual(attribute.name.GetWide(), name)) {
       attribute.value = value ? value : kEmpty;
       return true;
     }
   }
-  m_ext->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : kEmpty)});
+  GetExtension()->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : kEmpty)});
   return true;
 }
 
@@ -464,42 +485,42 @@ bool GAEB_ObjectBase::SetAttribute(const GAEB_String& name, const GAEB_String& v
 }
 
 bool GAEB_ObjectBase::RemoveAttribute(int i) {
-  if (!m_ext || !m_ext->attributes) return false;
-  if (static_cast<unsigned>(i) >= m_ext->attributes->size()) return false;
-  m_ext->attributes->erase(m_ext->attributes->begin() + i);
+  if (!GetExtension() || !GetExtension()->attributes) return false;
+  if (static_cast<unsigned>(i) >= GetExtension()->attributes->size()) return false;
+  GetExtension()->attributes->erase(GetExtension()->attributes->begin() + i);
   return true;
 }
 
 bool GAEB_ObjectBase::HasAttribute(const char16_t* name) const {
-  if (!name || !m_ext || !m_ext->attributes) return false;
-  for (auto& attribute : *m_ext->attributes)
+  if (!name || !GetExtension() || !GetExtension()->attributes) return false;
+  for (auto& attribute : *GetExtension()->attributes)
     if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return true;
   return false;
 }
 
 const char16_t* GAEB_ObjectBase::GetAttribute(const char16_t* name) const {
-  if (!name || !m_ext || !m_ext->attributes) return kEmpty;
-  for (auto& attribute : *m_ext->attributes)
+  if (!name || !GetExtension() || !GetExtension()->attributes) return kEmpty;
+  for (auto& attribute : *GetExtension()->attributes)
     if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return attribute.value.GetWide();
   return kEmpty;
 }
 
 int GAEB_ObjectBase::GetAttributeCount() const {
-  return m_ext && m_ext->attributes ? static_cast<int>(m_ext->attributes->size()) : 0;
+  return GetExtension() && GetExtension()->attributes ? static_cast<int>(GetExtension()->attributes->size()) : 0;
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeName(int i) const {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
-  return (*m_ext->attributes)[static_cast<std::size_t>(i)].name.GetWide();
+  return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].name.GetWide();
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeValue(int i) const {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
-  return (*m_ext->attributes)[static_cast<std::size_t>(i)].value.GetWide();
+  return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].value.GetWide();
 }
 
 void GAEB_ObjectBase::ClearAttributes() {
-  if (m_ext) m_ext->attributes.reset();
+  if (GetExtension()) GetExtension()->attributes.reset();
 }
 
 // ---------------------------------------------------------------- unknown children
@@ -524,13 +545,13 @@ GAEB_UnknownElement* GAEB_ObjectBase::AddUnknownElement(int argc, const GAEB_Str
   element->SetName(static_cast<const char16_t*>(name.GetWide()));
   element->SetText(joined);  // before the parent is set: the caller decides about the array
   element->SetParent(this);
-  if (!m_ext->firstUnknownElement) m_ext->firstUnknownElement = element;
+  if (!GetExtension()->firstUnknownElement) GetExtension()->firstUnknownElement = element;
   return element;
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::AddUnknownObject(const char16_t*, GAEB_ObjectBase* child) {
   if (!child || !EnsureExtension()) return nullptr;
-  if (!m_ext->firstUnknownObject) m_ext->firstUnknownObject = child;
+  if (!GetExtension()->firstUnknownObject) GetExtension()->firstUnknownObject = child;
   return child;
 }
 
@@ -570,11 +591,11 @@ GAEB_ObjectBase* GAEB_ObjectBase::WalkUnknown(GAEB_ObjectBase* first, const char
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownElement(const char16_t* name, int i) {
-  return m_ext ? WalkUnknown(m_ext->firstUnknownElement, name, i, nullptr, nullptr) : nullptr;
+  return GetExtension() ? WalkUnknown(GetExtension()->firstUnknownElement, name, i, nullptr, nullptr) : nullptr;
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownObject(const char16_t* name, int i) {
-  return m_ext ? WalkUnknown(m_ext->firstUnknownObject, name, i, nullptr, nullptr) : nullptr;
+  return GetExtension() ? WalkUnknown(GetExtension()->firstUnknownObject, name, i, nullptr, nullptr) : nullptr;
 }
 
 const char16_t* GAEB_ObjectBase::GetUnknownElementText(const char16_t* name, int i) {
@@ -595,9 +616,9 @@ bool GAEB_ObjectBase::RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* ch
 }
 
 bool GAEB_ObjectBase::RemoveUnknownElement(GAEB_ObjectBase* child) {
-  return m_ext && RemoveUnknown(m_ext->firstUnknownElement, child);
+  return GetExtension() && RemoveUnknown(GetExtension()->firstUnknownElement, child);
 }
 
 bool GAEB_ObjectBase::RemoveUnknownObject(GAEB_ObjectBase* child) {
-  return m_ext && RemoveUnknown(m_ext->firstUnknownObject, child);
+  return GetExtension() && RemoveUnknown(GetExtension()->firstUnknownObject, child);
 }

@@ -1,6 +1,7 @@
 // The node base shared by both GAEB models: parent, interned element name, source position,
 // children, and an extension record made on first use that holds own text, comment, namespace
-// data, attributes, kept unknown children and attached message records.
+// data, attributes, kept unknown children and attached message records; once made, the
+// extension holds the children too.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +118,7 @@ struct GAEB_Attribute {
 };
 
 struct GAEB_ObjectExt {
+  std::unique_ptr<GAEB_ChildArray> children;  // the node's children once it has an extension
   int32_t tag = 0;
   GAEB_String text;
   GAEB_String comment;
@@ -153,7 +155,8 @@ class GAEB_ObjectBase {
   virtual bool SetText(const char16_t* text);
   virtual bool IsCompound() const { return true; }
   virtual bool IsElement() const { return false; }
-  virtual bool IsEmbeddedMember() const { return false; }
+  // Set for the member fields an element class embeds (GAEB_NumAlphanum::SetEmbeddedMember).
+  virtual bool IsEmbeddedMember() const { return (m_store & kEmbeddedMark) != 0; }
   virtual bool IsGaebNode() const { return false; }
   virtual bool IsXmlNode() const { return false; }
   virtual int RemoveChild(GAEB_ObjectBase* child);
@@ -171,12 +174,17 @@ class GAEB_ObjectBase {
 
   // --- structure ---
   bool EnsureExtension();
-  GAEB_ObjectExt* GetExtension() const { return m_ext.get(); }
+  GAEB_ObjectExt* GetExtension() const {
+    return (m_store & kExtensionMark) ? reinterpret_cast<GAEB_ObjectExt*>(m_store & ~kMarks) : nullptr;
+  }
   GAEB_ObjectBase* GetParentPointer() const { return m_parent; }
   void SetParent(GAEB_ObjectBase* parent);
   int AddChild(const char16_t* name, GAEB_ObjectBase* child);
   int AddChild(GAEB_ObjectBase* field);
-  GAEB_ChildArray* GetChildArray() const;
+  GAEB_ChildArray* GetChildArray() const {
+    if (const GAEB_ObjectExt* ext = GetExtension()) return ext->children.get();
+    return reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
+  }
   bool HasChildArray() const { return GetChildArray() != nullptr; }
   void ClearChildren();
   bool MoveChildBefore(GAEB_ObjectBase* child, GAEB_ObjectBase* other);
@@ -198,7 +206,7 @@ class GAEB_ObjectBase {
   GAEB_String& GetComment(GAEB_String& out) const;
   void SetComment(const char16_t* comment);
   void SetTag(int tag);
-  int GetTag() const { return m_ext ? m_ext->tag : 0; }
+  int GetTag() const { return GetExtension() ? GetExtension()->tag : 0; }
   const char16_t* GetNamePointer() const { return m_name; }
 
   // --- namespace (XML model) ---
@@ -238,6 +246,9 @@ class GAEB_ObjectBase {
   virtual int ElementIdForSiblings() const { return 0; }
   // Whether a kept unknown child may be made here: the root's options, or no root at all.
   bool MayKeepUnknown(const char16_t* name, bool object);
+  void SetEmbeddedMark(bool embedded) {
+    m_store = embedded ? (m_store | kEmbeddedMark) : (m_store & ~kEmbeddedMark);
+  }
 
  private:
   friend class GAEB_ChildArray;
@@ -245,12 +256,18 @@ class GAEB_ObjectBase {
                                GAEB_ObjectBase* stopAt, GAEB_ObjectBase** next);
   bool RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* child);
   bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
+  // Replaces the child array (null deletes it), in the extension when there is one.
+  void SetChildArray(GAEB_ChildArray* array);
 
-  std::unique_ptr<GAEB_ObjectExt> m_ext;
-  // Outside the extension: most nodes of a bill hold children and nothing else the extension
-  // keeps, and a read of 50,000 items would spend a third of its heap on extensions only made
-  // to hold an array.
-  std::unique_ptr<GAEB_ChildArray> m_children;
+  static constexpr uintptr_t kExtensionMark = 1;
+  static constexpr uintptr_t kEmbeddedMark = 2;
+  static constexpr uintptr_t kMarks = kExtensionMark | kEmbeddedMark;
+  // One owned block in one word: the child array alone until the node needs an extension, then
+  // the extension, which takes the array over (kExtensionMark); plus the embedded-member mark.
+  // Most nodes of a bill hold children and nothing else the extension keeps, and most member
+  // fields of an item hold neither: a read of 50,000 items would otherwise spend a third of its
+  // heap on extensions only made to hold an array, or a word per field on a second pointer.
+  uintptr_t m_store = 0;
   GAEB_ObjectBase* m_parent = nullptr;
   const char16_t* m_name = nullptr;  // interned in the process-wide name pool
   int32_t m_line = -1;

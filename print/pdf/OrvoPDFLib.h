@@ -1,8 +1,9 @@
 // The PDF writer: the one object through which the print framework writes a PDF 1.3 file into a
-// lent output stream. This part holds what every PDF object relies on: object numbers, offsets,
-// the formatted and binary output primitives, the compression switch, the document's colour
-// spaces and patterns, the cross-reference table and trailer, and the text conversions that the
-// print generator and the layouter use as well.
+// lent output stream. The page model drives it page by page: it begins the output, makes pages,
+// selects fonts, draws text and graphics, ends pages and closes the file. Each ended page is
+// written at once; the catalog, the document information, the page tree with what was drawn on
+// ended pages later, the fonts, the colour spaces and the cross-reference table follow at the
+// close. Every PDF object takes its number from the registered writer and writes through it.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,27 @@
 #include "print/pdf/PDFExport.h"
 #include "print/pdf/PDFFormat.h"
 #include "print/pdf/PDFObject.h"
+#include "print/pdf/PDFTypes.h"
+#include "print/pdf/StreamData.h"
+
+class CGlobalFontHandler;
+class CMetadata;
+class CPDFCatalog;
+class CPDFInfo;
+class CPDFPage;
+class CPDFPages;
+class CStreamData;
+
+// A post-processing step run on the closed file, supplied by an outside tool; the system has none.
+// The writer fills the two paths (input, then output) and never frees the hook.
+class ORVOPDF_API CExternalPDFLinearizer {
+ public:
+  static constexpr int kPathLength = 256;
+  virtual ~CExternalPDFLinearizer() = default;
+  virtual void Linearize() = 0;
+  char16_t m_szInputFile[kPathLength] = {};
+  char16_t m_szOutputFile[kPathLength] = {};
+};
 
 class ORVOPDF_API COrvoPDFLib {
  public:
@@ -29,6 +51,104 @@ class ORVOPDF_API COrvoPDFLib {
 
   // Lends the stream the file goes to; the caller keeps it.
   void SetOutputStream(IOutputStream* stream) { m_pOutputStream = stream; }
+  // The handler fonts are looked up in; lent, never freed.
+  void SetFontHandler(CGlobalFontHandler* handler) { m_pFontHandler = handler; }
+
+  // ---- the document -----------------------------------------------------------------------------
+  // False unless the stream is set and open; writes the header.
+  bool BeginOutput();
+  // Writes what is still due, the cross-reference table and the trailer, closes the stream and runs
+  // the linearizer. True without a stream; false when a write or the close failed.
+  bool CloseFile();
+  // Copies the record's texts into the document information; the record must live until the close.
+  void SetMetadata(const CMetadata* metadata);
+  const CPDFInfo* GetPDFInfo() const { return m_pInfo.get(); }
+  void SetLinearizedPDF(bool on) { m_bLinearized = on; }
+  bool GetLinearizedPDF() const { return m_bLinearized; }
+  void SetExternalPDFLinearizer(CExternalPDFLinearizer* linearizer) { m_pLinearizer = linearizer; }
+  void SetLinearizedPDFFileNames(const char16_t* input, const char16_t* output);
+
+  // ---- pages ------------------------------------------------------------------------------------
+  // Makes a page (with `reserved` in the reserved node) and makes it current; draws the switched-on
+  // text watermark on it.
+  bool CreateNewPage(float width, float height, bool reserved);
+  // Writes the current page; later drawing on it goes into its deferred stream. A page is ended
+  // once; nothing without a current page.
+  void EndPage();
+  // Makes an own page current again; any other index leaves no current page.
+  void SetActivePage(int index);
+  // Where the reserved pages stand among the own pages (0: first), clamped into 0 to their number.
+  void ReservePagesAt(int position);
+  CPDFPage* GetActivePage() const { return m_pCurrentPage; }
+  // The stream drawing goes to (page, or the pattern being recorded); null when there is none.
+  CStreamData* GetContentsStream() const;
+
+  // ---- fonts and text ---------------------------------------------------------------------------
+  // The font's number, -1 when the handler has no such font. A leading "@" is skipped.
+  int FindFont(const char* name, const char* encoding, float size, int weight, bool italic, bool setInStream);
+  // Selects a font FindFont gave again; false for a number without a font.
+  bool SetFont(int number, float size);
+  bool IsUnicodeFont(int number) const;
+  bool SetTextAt(float x, float y, const char* text, const CPosOffset* const* offsets = nullptr);
+  bool SetText(const char* text, const CPosOffset* const* offsets = nullptr);
+  bool ContinueText(const char* text);
+  bool SetUnicodeTextAt(float x, float y, const char16_t* text, const CPosOffset* const* offsets = nullptr);
+  bool SetUnicodeText(const char16_t* text, const CPosOffset* const* offsets = nullptr);
+  bool ContinueUnicodeText(const char16_t* text);
+  bool SetTextPos(float x, float y);
+  bool SetLeading(float leading);
+  bool SetWordSpacing(float spacing);
+  int FormatTextBoxed(const char* text, float x, float y, float width, float height, AlignMode mode, bool measureOnly);
+  int FormatUnicodeTextBoxed(const char16_t* text, float x, float y, float width, float height, AlignMode mode,
+                             bool measureOnly);
+  bool Underline(bool on);
+  bool Overline(bool on);
+  bool Strikeout(bool on);
+  float GetCursorPosX() const;
+  float GetCursorPosY() const;
+
+  // ---- graphics: forwarded to the current stream; nothing without one ----------------------------
+  bool MoveTo(float x, float y);
+  bool LineTo(float x, float y);
+  bool Rect(float x, float y, float width, float height);
+  bool CurveTo(float x1, float y1, float x2, float y2, float x3, float y3);
+  bool Arc(float x, float y, float rx, float ry, float start, float end);
+  bool ArcN(float x, float y, float rx, float ry, float start, float end);
+  bool Circle(float x, float y, float r);
+  bool Ellipse(float x, float y, float rx, float ry);
+  bool ClosePath();
+  bool EndPath();
+  bool Stroke();
+  bool ClosePathStroke();
+  bool Fill();
+  bool FillStroke();
+  bool ClosePathFillStroke();
+  bool Clip();
+  bool SetLineWidth(float width);
+  bool SetDash(float on, float off);
+  bool SetPolyDash(const float* values, int count, float phase);
+  bool SaveStates();
+  bool RestoreStates();
+  bool Rotate(float degrees);
+  bool Translate(float tx, float ty);
+  bool Scale(float sx, float sy);
+  void SetColor(PDFColorType type, PDFColorSpace space, float c1, float c2 = 0, float c3 = 0, float c4 = 0);
+
+  // ---- patterns ---------------------------------------------------------------------------------
+  // Starts recording a tiling pattern; drawing goes into it until EndPattern. -1 while one is
+  // being recorded.
+  int BeginPattern(float width, float height, float xStep, float yStep, int paintType);
+  // Writes the recorded pattern; drawing goes to the page again.
+  void EndPattern(int number);
+  CStreamData* GetPatternStream() const { return m_pPatternStream.get(); }
+
+  // ---- watermarks -------------------------------------------------------------------------------
+  // Keeps the text, font and size, switches the text watermark on and draws it on the current page.
+  bool CreateWaterMarkText(const char16_t* text, const char* fontName, float size);
+  // Grey along the page's diagonal, centred; false when there is no text or it is switched off.
+  bool PrintWaterMarkText();
+  void SetWaterMarkImageOnOff(bool on) { m_bWaterMarkImageOn = on; }
+  void SetWaterMarkTextOnOff(bool on) { m_bWaterMarkTextOn = on; }
 
   // The next object number: 1, 2, 3 ... in the order objects ask.
   int GetNewObjectNr() { return ++m_nLastObjectNr; }
@@ -71,6 +191,9 @@ class ORVOPDF_API COrvoPDFLib {
   int AddColorSpace(PDFColorSpace kind, const char* name, const CPDFColor& currentFill) {
     return m_pColorSpaceResources->AddColorSpace(kind, name, currentFill);
   }
+  // The same with the fill colour of the current stream (black without one).
+  int AddColorSpace(PDFColorSpace kind, const char* name);
+  int MakeSpotColor(const char* name) { return AddColorSpace(PDFSpotColor, name); }
   CPDFColorSpaceResources& GetColorSpaceResources() { return *m_pColorSpaceResources; }
   void SetSpotColorUsedOnCurrentPage(int number) { m_pColorSpaceResources->SetUsedOnCurrentPage(number); }
   void WritePageColorSpaces() { m_pColorSpaceResources->WritePageColorSpaces(); }
@@ -85,15 +208,49 @@ class ORVOPDF_API COrvoPDFLib {
   // an empty text.
   static void AnsiToUnicode(const char* source, char16_t* target);
 
+ protected:
+  bool WriteHeader();
+  bool WriteStandardObjects();
+  bool WriteClosingInfo();
+
  private:
   bool IsWritable() const { return m_pOutputStream && m_pOutputStream->isopen(); }
+  // A write that took fewer bytes than it was given.
+  bool NoteWritten(int written, int length) {
+    if (written != length) m_bWriteFailed = true;
+    return written == length;
+  }
+  // Selects the font on the drawing target: the current page lists it and writes the operator;
+  // a pattern lists it and writes the operator when `setInStream`.
+  void SelectFont(int number, float size, bool setInStream);
+  int AddFontFromHandler(const char* name, const char* encoding, int weight, bool italic);
 
   IOutputStream* m_pOutputStream = nullptr;
   std::unique_ptr<CObjectOffsets> m_pObjectOffsets;
   int m_nLastObjectNr = 0;
   std::string m_FormatBuffer;  // grows to the longest line and is reused
+  std::unique_ptr<CPDFPages> m_pPages;
+  std::unique_ptr<CPDFCatalog> m_pCatalog;
+  std::unique_ptr<CPDFInfo> m_pInfo;
   std::unique_ptr<CFontCache> m_pFontCache;
   std::unique_ptr<CPDFColorSpaceResources> m_pColorSpaceResources;
   std::unique_ptr<CPDFPatternHandler> m_pPatternHandler;
+  CPDFPage* m_pCurrentPage = nullptr;
+  CStreamData* m_pPageStream = nullptr;  // the current page's, owned by the page
+  std::unique_ptr<CStreamData> m_pPatternStream;
+  enum class Target { Page, Pattern } m_Target = Target::Page;
+  CGlobalFontHandler* m_pFontHandler = nullptr;
+  // Made by a FindFont before SetFontHandler; kept to the end, as its fonts' entries live in it.
+  std::unique_ptr<CGlobalFontHandler> m_pOwnFontHandler;
   bool m_bCompression = false;
+  bool m_bLinearized = false;
+  std::u16string m_strWaterMarkText;
+  int m_nWaterMarkFont = -1;
+  std::string m_strWaterMarkFontName;
+  float m_fWaterMarkFontSize = 0;
+  bool m_bWaterMarkImageOn = false;
+  bool m_bWaterMarkTextOn = false;
+  CExternalPDFLinearizer* m_pLinearizer = nullptr;
+  const CMetadata* m_pMetadata = nullptr;
+  bool m_bWriteFailed = false;
 };

@@ -84,17 +84,23 @@ void CPDFColorSpaceResources::SetUsedOnCurrentPage(int number) {
   if (CPDFColorSpaceResource* space = GetAt(number)) space->SetUsedOnPage(true);
 }
 
-void CPDFColorSpaceResources::WritePageColorSpaces() {
-  bool any = false;
-  for (const auto& space : m_ColorSpaces) any = any || space->IsUsedOnPage();
-  if (!any) return;
-  WriteData("/ColorSpace");
-  WriteData("<<");
+std::vector<int> CPDFColorSpaceResources::TakeMarked() {
+  std::vector<int> marked;
   for (std::size_t i = 0; i < m_ColorSpaces.size(); ++i) {
     CPDFColorSpaceResource& space = *m_ColorSpaces[i];
     if (!space.IsUsedOnPage()) continue;
-    WriteData("/CS%d %ld 0 R", i, space.GetObjectID());
+    marked.push_back(static_cast<int>(i));
     space.SetUsedOnPage(false);
+  }
+  return marked;
+}
+
+void CPDFColorSpaceResources::WriteColorSpaceEntries(const std::vector<int>& numbers) {
+  if (numbers.empty()) return;
+  WriteData("/ColorSpace");
+  WriteData("<<");
+  for (const int number : numbers) {
+    if (CPDFColorSpaceResource* space = GetAt(number)) WriteData("/CS%d %ld 0 R", number, space->GetObjectID());
   }
   WriteData(">>");
 }

@@ -49,7 +49,11 @@ class ORVOPDF_API CPDFColorSpaceResources : public CPDFObject {
   // Marks the colour space for the next resource dictionary written.
   void SetUsedOnCurrentPage(int number);
   // "/ColorSpace" with the marked colour spaces, clearing the marks; nothing when none is marked.
-  void WritePageColorSpaces();
+  void WritePageColorSpaces() { WriteColorSpaceEntries(TakeMarked()); }
+  // The numbers of the marked colour spaces in number order; the marks are cleared.
+  std::vector<int> TakeMarked();
+  // "/ColorSpace" naming these colour spaces; nothing for none.
+  void WriteColorSpaceEntries(const std::vector<int>& numbers);
   // Every colour space as an indirect object holding its colour-space array.
   bool DumpData() override;
 

@@ -19,12 +19,6 @@ constexpr std::string_view kWinAnsi1252 = "winansi1252";
 constexpr std::string_view kFontSpecific = "fontspecific";
 constexpr int kLastSingleByteCode = 255;
 
-std::string Narrow(const char16_t* text) {
-  std::string bytes(text ? std::char_traits<char16_t>::length(text) : 0, '\0');
-  COrvoPDFLib::UnicodeToAnsi(text, bytes.data());
-  return bytes;
-}
-
 std::u16string Widen(const std::string& text) {
   std::u16string wide(text.size(), u'\0');
   COrvoPDFLib::AnsiToUnicode(text.c_str(), wide.data());
@@ -37,14 +31,7 @@ std::string Name(std::string_view bytes) {
   EscapePDFName(bytes, escaped);
   return escaped;
 }
-std::string Name(const char16_t* text) { return Name(Narrow(text)); }
-
-bool SameText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
+std::string Name(const char16_t* text) { return Name(NarrowPDFText(text)); }
 
 CFontMetrics* MetricsOf(const CFontInformation* information) {
   return information ? information->GetFontMetrics() : nullptr;
@@ -247,7 +234,7 @@ bool CPDFCIDFont::DumpData() {
   } else {
     const CPDFCharCollName* collection = m_pFontInformation->GetCharCollNameAt(m.GetCharColl());
     std::string ordering;
-    EscapePDFString(collection ? Narrow(collection->GetOrdering()) : std::string("Identity"), ordering);
+    EscapePDFString(collection ? NarrowPDFText(collection->GetOrdering()) : std::string("Identity"), ordering);
     WriteData("/CIDSystemInfo <</Registry(Adobe)/Ordering(%s)/Supplement %d>>", ordering,
               collection ? collection->GetSupplement() : 0);
   }
@@ -331,11 +318,12 @@ bool CPDFFont::DumpSimpleFont(CFontMetrics& m) {
     encodingObject = true;
     WriteData("/Encoding %d 0 R", m_pEncoding->GetObjectID());
   };
-  if (!m_strEncoding.empty() && !SameText(m_strEncoding, kWinAnsi1252) && !SameText(m_strEncoding, kFontSpecific)) {
+  if (!m_strEncoding.empty() && !EqualsIgnoringASCIICase(m_strEncoding, kWinAnsi1252) &&
+      !EqualsIgnoringASCIICase(m_strEncoding, kFontSpecific)) {
     if (CEncodingInformation* encoding = m_pFontInformation->GetEncodingInformation(Widen(m_strEncoding).c_str())) {
       m_pEncoding->SetEncodingInformation(encoding);
       referToEncoding();
-    } else if (SameText(Narrow(m.GetEncoding()), m_strEncoding)) {
+    } else if (EqualsIgnoringASCIICase(NarrowPDFText(m.GetEncoding()), m_strEncoding)) {
       // An encoding the handler does not list (a font read in code page 1250 while the handler
       // has only the built-in encodings): the font's own glyph names describe it.
       m_pEncoding->SetGlyphNamesOf(&m);
@@ -343,7 +331,7 @@ bool CPDFFont::DumpSimpleFont(CFontMetrics& m) {
     } else {
       WriteData("/Encoding /WinAnsiEncoding");
     }
-  } else if (SameText(Narrow(m.GetEncoding()), kWinAnsi1252)) {
+  } else if (EqualsIgnoringASCIICase(NarrowPDFText(m.GetEncoding()), kWinAnsi1252)) {
     CEncodingInformation* encoding = m_pFontInformation->GetEncodingInformation(Widen(std::string(kWinAnsi1252)).c_str());
     if (encoding && *encoding->GetPDFName()) {
       WriteData("/Encoding /%s", Name(encoding->GetPDFName()));

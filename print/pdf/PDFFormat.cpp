@@ -209,3 +209,18 @@ double NearestTenth(double x) {
   if (x >= 0) return std::trunc(x * 10 + 0.5) / 10;
   return std::trunc(x * 10 - 0.5) / 10;
 }
+
+std::string NarrowPDFText(const char16_t* text) {
+  std::string narrow;
+  for (; text && *text; ++text) narrow += static_cast<char>(*text & 0xFF);
+  return narrow;
+}
+
+bool EqualsIgnoringASCIICase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}

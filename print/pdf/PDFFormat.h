@@ -85,3 +85,8 @@ ORVOPDF_API void EscapePDFNameUTF8(std::u16string_view text, std::string& output
 
 // x rounded to one decimal place, halves away from zero; a small negative value gives -0.
 ORVOPDF_API double NearestTenth(double x);
+
+// The low byte of each unit: the single-byte form of the wide font and encoding names.
+std::string NarrowPDFText(const char16_t* text);
+// Equal but for the case of ASCII letters (font and encoding names).
+bool EqualsIgnoringASCIICase(std::string_view a, std::string_view b);

@@ -7,6 +7,7 @@
 
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/pdf/PDFFont.h"
+#include "print/pdf/PDFPage.h"
 #include "print/report/fonts/FontInformation.h"
 #include "print/report/fonts/FontMetrics.h"
 
@@ -46,7 +47,7 @@ void AppendDisplacement(std::string& line, float value) {
 
 }  // namespace
 
-CStreamData::CStreamData() {
+CStreamData::CStreamData(int blockSize) : m_Data(blockSize) {
   m_TextStates.push_back(std::make_unique<CPDFTextState>());
   m_GraphicsStates.push_back(std::make_unique<CPDFGraphicsState>());
   m_ColorStates.push_back(std::make_unique<CPDFColorState>());
@@ -361,10 +362,12 @@ void CStreamData::WriteColor(bool stroke, PDFColorSpace space, float c1, float c
             break;
         }
         WriteLine(stroke ? "/P%d SCN" : "/P%d scn", number);
+        if (m_pPage) m_pPage->AddPattern(number);
         return;
       }
       WriteLine(stroke ? "/Pattern CS" : "/Pattern cs");
       WriteLine(stroke ? "/P%d SCN" : "/P%d scn", number);
+      if (m_pPage) m_pPage->AddPattern(number);
       break;
     }
     default:
@@ -378,6 +381,7 @@ void CStreamData::WriteColor(bool stroke, PDFColorSpace space, float c1, float c
 CPDFFont* CStreamData::GetFont(int number) const {
   if (number < 0) return nullptr;
   if (m_pFontCache) return number < m_pFontCache->Size() ? m_pFontCache->GetAt(number) : nullptr;
+  if (m_pPage) return m_pPage->GetFontAtID(number);
   COrvoPDFLib* writer = CPDFObject::GetPDFLib();
   return writer ? writer->GetFontAtID(number) : nullptr;
 }

@@ -34,7 +34,8 @@ enum AlignMode { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustify = 
 
 class ORVOPDF_API CStreamData {
  public:
-  CStreamData();
+  // `blockSize`: the step by which the text grows.
+  explicit CStreamData(int blockSize = 65536);
   CStreamData(const CStreamData&) = delete;
   CStreamData& operator=(const CStreamData&) = delete;
   virtual ~CStreamData();
@@ -194,7 +195,7 @@ class ORVOPDF_API CStreamData {
   // A symbol font's wide text goes out as single bytes.
   bool IsSymbolFont() const;
 
-  CDataSource m_Data{65536};
+  CDataSource m_Data;
   std::string m_LineBuffer;    // one operator line, reused
   std::string m_EscapeBuffer;  // one escaped text, reused
   CPDFPage* m_pPage = nullptr;

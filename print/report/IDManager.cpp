@@ -1,5 +1,8 @@
 #include "print/report/IDManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "print/report/Conversions.h"
 
 int CIDManager::GetIDFromObject(void* object) {
@@ -33,4 +36,17 @@ void CIDManager::Reset() {
   m_ids.clear();
   m_objects.clear();
   m_owned.clear();
+}
+
+std::vector<void*> CIDManager::Unowned(const std::type_info& kind) {
+  std::vector<std::pair<int, void*>> found;
+  for (const auto& [id, entry] : m_objects) {
+    if (entry.kind == std::type_index(kind) && !m_owned.count(entry.object)) found.emplace_back(id, entry.object);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<void*> objects;
+  for (const auto& [id, object] : found) {
+    if (ClaimOwnership(object)) objects.push_back(object);
+  }
+  return objects;
 }

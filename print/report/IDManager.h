@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "print/report/ReportExport.h"
 
@@ -78,6 +79,15 @@ class ORVOREPORT_API CIDManager {
   // Records that a list of a zone, page or cell took the object over. False when one already
   // did: a damaged file may list one ID twice, and a second owner would free it twice.
   bool ClaimOwnership(const void* object) { return m_owned.insert(object).second; }
+  // The registered objects of T's family that nothing claimed, in ID order, claimed now for the
+  // caller: what a load made for a reference that no list took over.
+  template <class T>
+  std::vector<T*> ClaimUnowned() {
+    std::vector<T*> objects;
+    for (void* object : Unowned(typeid(orvoreport::IDFamily<T>)))
+      objects.push_back(static_cast<T*>(static_cast<orvoreport::IDFamily<T>*>(object)));
+    return objects;
+  }
   // Empties the maps and the owned objects; IDs handed out later still follow the last one.
   void Reset();
 
@@ -87,6 +97,7 @@ class ORVOREPORT_API CIDManager {
     std::type_index kind;
   };
   const Entry* Find(int id) const;
+  std::vector<void*> Unowned(const std::type_info& kind);
   void Register(int id, void* object, const std::type_info& kind);
 
   std::unordered_map<const void*, int> m_ids;

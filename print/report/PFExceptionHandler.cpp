@@ -29,11 +29,7 @@ CPFExceptionHandler& CPFExceptionHandler::GetInstance() {
 }
 
 void CPFExceptionHandler::SetExceptionPathName(const char16_t* folder) {
-  m_folder = folder ? folder : u"";
-  if (!m_folder.empty()) {
-    if (m_folder.back() == u'\\') m_folder.back() = u'/';
-    if (m_folder.back() != u'/') m_folder += u'/';
-  }
+  m_folder = orvoreport::StoredFolder(folder);
   m_read = false;
   ReadExceptions((m_folder + kMessageFileName).c_str());
 }

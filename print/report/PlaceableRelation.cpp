@@ -35,6 +35,7 @@ CPlaceable* ZoneObject(CIDManager& ids, int id) {
   if (!zone) {
     auto created = std::make_unique<CPlaceable>();
     if (!ids.GetObjectFromID(id)) ids.SetObjectWithID(id, created.get());
+    ids.ClaimOwnership(created.get());  // the list of deletable objects owns it
     zone = created.get();
     CReportRootElement::AddDeletableObject(created.release());
   }

@@ -7,11 +7,14 @@
 
 namespace orvoreport {
 
+bool IsNamed(const orvoxmln::CXMLNode* node, const char16_t* name) {
+  return node && node->GetNodeType() == orvoxmln::CXMLNode::ELEMENT_NODE &&
+         std::u16string_view(node->GetTagName()) == name;
+}
+
 orvoxmln::CXMLNode* RecordWalk::Take(const char16_t* name) {
   orvoxmln::CXMLNode* child = *m_child;
-  if (!child || child->GetNodeType() != orvoxmln::CXMLNode::ELEMENT_NODE ||
-      std::u16string_view(child->GetTagName()) != name)
-    return nullptr;
+  if (!IsNamed(child, name)) return nullptr;
   ++m_child;
   return child;
 }
@@ -19,6 +22,15 @@ orvoxmln::CXMLNode* RecordWalk::Take(const char16_t* name) {
 const char16_t* RecordWalk::TakeText(const char16_t* name) {
   const orvoxmln::CXMLNode* child = Take(name);
   return child ? TextOf(child) : nullptr;
+}
+
+std::u16string StoredFolder(const char16_t* folder) {
+  std::u16string stored = folder ? folder : u"";
+  if (!stored.empty()) {
+    if (stored.back() == u'\\') stored.back() = u'/';
+    if (stored.back() != u'/') stored += u'/';
+  }
+  return stored;
 }
 
 const char16_t* TextOf(const orvoxmln::CXMLNode* element) {

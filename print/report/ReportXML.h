@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "print/xml/XMLDocument.h"
 #include "print/xml/XMLException.h"
@@ -23,10 +24,20 @@ class RecordWalk {
   void Skip() {
     if (*m_child) ++m_child;
   }
+  bool AtEnd() const { return !*m_child; }
+  // The current child, null at the end.
+  orvoxmln::CXMLNode* Current() const { return *m_child; }
 
  private:
   orvoxmln::CXMLNode** m_child;
 };
+
+// A folder as the framework stores it: a trailing backslash becomes a slash, and a slash is
+// appended when the text does not end in one; an empty text stays empty.
+std::u16string StoredFolder(const char16_t* folder);
+
+// True for an element of that name.
+bool IsNamed(const orvoxmln::CXMLNode* node, const char16_t* name);
 
 // The text of an element that holds one text and nothing else; "" for any other content.
 const char16_t* TextOf(const orvoxmln::CXMLNode* element);

@@ -209,13 +209,15 @@ int CReportZone::GetTableCellIndex(CTableCell* cell) {
 
 int CReportZone::FindTableCellPos(const CTableCell* cell) const {
   if (!cell) return -1;
-  for (int position = GetOrderedElementCount() - 1; position >= 0; --position) {
-    const auto* other = dynamic_cast<const CTableCell*>(m_ordered[static_cast<std::size_t>(position)]);
+  int found = -1;
+  m_order.Walk(GetOrderedElementCount() - 1, true, [&](int position, const CPlaceable* element) {
+    const auto* other = dynamic_cast<const CTableCell*>(element);
     if (other && other->GetTableID() == cell->GetTableID() &&
         (other->GetRowIndex() < cell->GetRowIndex() || other->GetColIndex() < cell->GetColIndex()))
-      return position;
-  }
-  return -1;
+      found = position;
+    return found < 0;
+  });
+  return found;
 }
 
 void CReportZone::FillValueHoldersInTableCells() {
@@ -461,23 +463,19 @@ bool CReportZone::Save(CXMLNode* node, CIDManager& ids) {
   return true;
 }
 
-CPlaceable* CReportZone::GetOrderedElementAt(int index) const { return At(m_ordered, index); }
+CPlaceable* CReportZone::GetOrderedElementAt(int index) const { return m_order.At(index); }
 
-int CReportZone::FindOrderedElement(const CPlaceable* element) const {
-  if (!m_placed.count(element)) return -1;
-  const auto found = std::find(m_ordered.begin(), m_ordered.end(), element);
-  return found == m_ordered.end() ? -1 : static_cast<int>(found - m_ordered.begin());
-}
+int CReportZone::FindOrderedElement(const CPlaceable* element) const { return m_order.Find(element); }
 
 void CReportZone::InsertOrdered(int position, CPlaceable* element) {
-  m_ordered.insert(m_ordered.begin() + position, element);
-  m_placed.insert(element);
+  if (position < GetOrderedElementCount()) ++m_insertsBefore;
+  m_order.Insert(position, element);
 }
 
 void CReportZone::CalculateOrderedElements(bool strict) {
   if (m_orderCalculated) return;
-  m_ordered.clear();
-  m_placed.clear();
+  m_order.Clear();
+  m_runs.clear();
   ClearHeightElements();
   m_steps.clear();
   auto run = [&](const auto& list) {
@@ -532,15 +530,25 @@ void CReportZone::RepeatStep(CPlaceable* element) {
   for (StepMemo* memo : chain) memo->quietAt = m_heightVersion;
 }
 
-int CReportZone::PositionBehind(int referencePosition, const CPlaceable* reference) const {
-  std::size_t i = static_cast<std::size_t>(referencePosition) + 1;
-  while (i < m_ordered.size()) {
-    const CPlaceableRelation* relation = m_ordered[i]->GetPlaceableRelation();
-    ++i;
+// Many elements placed relative to one reference make a long run behind it, which each of them
+// would walk again: the walk goes on from where the last one for the reference ended, as long as
+// nothing was inserted but at the end since.
+int CReportZone::PositionBehind(int referencePosition, const CPlaceable* reference) {
+  RunMemo& run = m_runs.try_emplace(reference, RunMemo{nullptr, m_insertsBefore}).first->second;
+  if (run.insertsBefore != m_insertsBefore) run = RunMemo{nullptr, m_insertsBefore};
+  const int start = run.last ? FindOrderedElement(run.last) + 1 : referencePosition + 1;
+  int behind = GetOrderedElementCount();
+  m_order.Walk(start, false, [&](int position, const CPlaceable* element) {
+    const CPlaceableRelation* relation = element->GetPlaceableRelation();
     // An element without relation counts as one with another reference.
-    if (!relation || relation->GetRelationObject() != reference) break;
-  }
-  return static_cast<int>(i);
+    if (relation && relation->GetRelationObject() == reference) {
+      run.last = element;
+      return true;
+    }
+    behind = position + 1;
+    return false;
+  });
+  return behind;
 }
 
 bool CReportZone::OrderStep(CPlaceable* element, bool strict, CPlaceable*& next,

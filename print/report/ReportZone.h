@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "print/report/OrderedList.h"
 #include "print/report/PlacementOrder.h"
 #include "print/report/RecordDeclarations.h"
 #include "print/report/ReportExport.h"
@@ -125,7 +126,7 @@ class ORVOREPORT_API CReportZone {
   // The placement order, worked out once: every reference before the elements placed relative
   // to it. A conflict raises "OrderVectorNotSortable" when strict and is passed over otherwise.
   void CalculateOrderedElements(bool strict);
-  int GetOrderedElementCount() const { return Count(m_ordered); }
+  int GetOrderedElementCount() const { return m_order.Size(); }
   CPlaceable* GetOrderedElementAt(int index) const;
   int FindOrderedElement(const CPlaceable* element) const;
 
@@ -158,7 +159,7 @@ class ORVOREPORT_API CReportZone {
   bool OrderStep(CPlaceable* element, bool strict, CPlaceable*& next, CPlaceable*& partner);
   void RepeatStep(CPlaceable* element);
   // Positions behind the reference for an element placed relative to it.
-  int PositionBehind(int referencePosition, const CPlaceable* reference) const;
+  int PositionBehind(int referencePosition, const CPlaceable* reference);
   void LoadTableCell(orvoxmln::CXMLNode* cellChild, orvoreport::RecordWalk& walk, CIDManager& ids);
 
   std::u16string m_name;
@@ -169,9 +170,17 @@ class ORVOREPORT_API CReportZone {
   std::vector<std::unique_ptr<CLine>> m_lines;
   std::map<std::u16string, CAvailableValueHolderBase*> m_providers;
 
-  std::vector<CPlaceable*> m_ordered;
-  // The placed elements, so an element not placed needs no walk through the list.
-  std::unordered_set<const CPlaceable*> m_placed;
+  orvoreport::OrderedList m_order;
+  // Counts the inserts that were no append: while it stays, every position before the end holds
+  // what it held, and the run of elements behind a reference that share it is where it was.
+  unsigned m_insertsBefore = 0;
+  // The last element of the run behind each reference as its scan found it, with the count of
+  // inserts then: a later scan for the reference goes on from there while the count is the same.
+  struct RunMemo {
+    const CPlaceable* last;
+    unsigned insertsBefore;
+  };
+  std::unordered_map<const CPlaceable*, RunMemo> m_runs;
   bool m_orderCalculated = false;
   std::vector<std::unique_ptr<CAdjustHeightElements>> m_heightGroups;
   // The first group of each grouped element, so a lookup needs no walk through the groups.

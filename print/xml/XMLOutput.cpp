@@ -1,8 +1,5 @@
 #include "print/xml/XMLOutput.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include "print/xml/XMLException.h"
@@ -86,12 +83,8 @@ void XMLOutput::Data(const unsigned char* bytes, std::size_t length, bool cdata)
 
 XMLReplacingFile::XMLReplacingFile(const char16_t* path) : m_path(path ? path : u"") {
   const std::string target = platform::PathFromUtf16(m_path);
-  // A read-only target stays: its owner's write bit is the read-only attribute's counterpart, and
-  // root passes access() for every file.
-  struct stat existing {};
-  if (!target.empty() && ::stat(target.c_str(), &existing) == 0 &&
-      (!(existing.st_mode & S_IWUSR) || ::access(target.c_str(), W_OK) != 0))
-    Fail();
+  // A read-only target stays.
+  if (!target.empty() && platform::IsReadOnlyFile(m_path)) Fail();
   if (!m_file.Open(target)) Fail();
 }
 

@@ -247,4 +247,38 @@ TEST_F(TdxVisitorTest, OstrelVariantLeavesOutBreakdownNotesTextsOfSubDescription
   EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag), "5,00");
 }
 
+// Every node of a tree in document order, fields with their values.
+std::string Dump(GAEB_ObjectBase& node) {
+  std::string out = platform::ToUtf8(node.GetNamePointer());
+  if (!node.IsCompound()) return out + "=" + platform::ToUtf8(node.GetText()) + "\n";
+  out += "{\n";
+  GAEB_ChildList children(&node, 1);
+  for (int i = 0; i < children.Count(); ++i) out += Dump(*children.GetAt(i));
+  return out + "}\n";
+}
+
+// A releasing walk builds the bid a keeping walk builds, and empties the fields of what it left
+// (the objects stay in place for the walk).
+class TdxReleasingWalkTest : public TdxVisitorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndEmptiesTheSource) {
+  const bool ostrel81 = GetParam();
+  const std::string kept = Dump(Walk(ostrel81));
+  EXPECT_TRUE(free->Beschreibung->Langtext.HasValue());
+  TdxVisitor releasing(ostrel81, true);
+  source.Accept(&releasing);
+  EXPECT_EQ(Dump(*releasing.GetOutputRoot()), kept);
+  GAEB_NumAlphanum* const emptied[] = {&free->OZ, &free->EP, &fixed->Menge, &free->Beschreibung->Kurztext,
+                                       &free->Beschreibung->Langtext, &pricedSub->FrMenge,
+                                       &source.Vergabe->LV->LVBereich->OZ};
+  for (GAEB_NumAlphanum* field : emptied)
+    EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
+  EXPECT_EQ(source.Vergabe->LV->LVBereich->Position, free);
+  const std::unique_ptr<GAEB_GAEB> taken = releasing.TakeOutputRoot();
+  EXPECT_NE(taken, nullptr);
+  EXPECT_EQ(releasing.GetOutputRoot(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, TdxReleasingWalkTest, ::testing::Bool());
+
 }  // namespace

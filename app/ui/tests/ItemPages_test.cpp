@@ -1,5 +1,6 @@
 // The property-page layer and the item's basic-data page, driven by keys as the bidder types.
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PositionGrunddaten.h"
 #include "app/ui/PositionView.h"
@@ -154,13 +156,7 @@ class GrunddatenTest : public WindowTest {
   QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(m_page->GetDlgItem(id)); }
   QComboBox* Status() { return static_cast<QComboBox*>(m_page->GetDlgItem(1195)); }
   // Replaces the field's text by keys, as the bidder would.
-  void Type(int id, const QString& text) {
-    QLineEdit* edit = Edit(id);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
+  void Type(int id, const QString& text) { TypeInto(Edit(id), text); }
   QString Local(const char* text) {
     return QString::fromLatin1(text).replace(QLatin1Char(','), QChar(DecimalSeparator()));
   }
@@ -215,7 +211,13 @@ TEST_F(GrunddatenTest, TheItemKindNamesTheItemsFlagsLineByLine) {
   const std::u16string forty = FormatAmountText(u"40");
   const Case cases[] = {
       {{}, u"Normalposition\n"},
-      {{{u"Provis", u"WithTotal"}}, u"Bedarfsposition mit Gesamtbetrag\n"},
+      {{{u"Provis", u"WithTotal"}}, u"Bedarfsposition mit GB\n"},
+      {{{u"Provis", u"WithoutTotal"}}, u"Bedarfsposition ohne GB\n"},
+      {{{u"ALNGroupNo", u"1"}}, u"Grundausführung 1\n"},
+      {{{u"ALNGroupNo", u"1"}, {u"ALNSerNo", u"2"}}, u"2. Wahlausführung zu Grundausführung 1\n"},
+      {{{u"ALNSerNo", u"3"}}, u"3. Wahlausführung zu Grundausführung\n"},
+      {{{u"ALNGroupNo", u"2"}, {u"Provis", u"WithTotal"}}, u"Grundausführung 2\nBedarfsposition mit GB\n"},
+      {{{u"QtyTBD", u"Yes"}}, u"Normalposition\nfreie Menge\n"},
       {{{u"NotAppl", u"Yes"}, {u"HourIt", u"yes"}}, u"Normalposition\nPosition entfällt\nStundenlohnarbeiten\n"},
       {{{u"CONo", u"3"}, {u"COStatus", u"Filed"}}, u"Normalposition\nNachtragsnummer 3\nNebenangebotsstatus: angemeldet\n"},
       {{{u"COStatus", u"Unheard"}}, u"Normalposition\nNebenangebotsstatus: ??\n"},
@@ -330,6 +332,24 @@ TEST_F(GrunddatenTest, AFreeQuantityKeepsTheTenderQuantity) {
   ASSERT_TRUE(m_page->OnApply());
   EXPECT_FALSE(item->Qty);
   EXPECT_EQ(std::u16string(Text(ProductChild(item, u"orvo:OrginalMenge"))), u"5.000");
+}
+
+TEST_F(GrunddatenTest, ALeadDescriptionTakesItsPriceFromTheSubDescriptions) {
+  GXML_Item* item = Select(u"I5");
+  ASSERT_TRUE(item);
+  // 3,000 + 4,500 replace the item's own 1,000.
+  EXPECT_EQ(Edit(1114)->text(), Local("7,50"));
+  EXPECT_EQ(std::u16string(Text(item->UP)), u"7.500");
+  EXPECT_EQ(Edit(1116)->text(), Local("15,00"));
+  EXPECT_EQ(std::u16string(Text(item->IT)), u"15.00");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(m_page->GetDlgItem(1117))->toPlainText(),
+            QStringLiteral("Normalposition\nLeitbeschreibung\nEP wird aus den Unterbeschreibungen berechnet\n"));
+  EXPECT_TRUE(Edit(1114)->isReadOnly());
+  Edit(1114)->setFocus();
+  QTest::keyClicks(Edit(1114), QStringLiteral("9"));
+  EXPECT_EQ(Edit(1114)->text(), Local("7,50"));
+  ASSERT_TRUE(m_page->OnApply());
+  EXPECT_EQ(std::u16string(Text(item->UP)), u"7.500");
 }
 
 TEST_F(GrunddatenTest, PriceIncludedEmptiesThePriceAndTypingRevokesIt) {
@@ -481,7 +501,8 @@ TEST_F(PositionViewTest, SharesAddUpToTheUnitPrice) {
   const QString separator = QChar(DecimalSeparator());
   type(ids[0], QStringLiteral("10"));
   type(ids[1], QStringLiteral("2") + separator + QStringLiteral("5"));
-  EXPECT_EQ(edit(1114)->text(), QString::fromStdU16String(FormatUnitPriceText(u"12.5")));
+  // Three unit-price decimals drop a third decimal that is zero.
+  EXPECT_EQ(edit(1114)->text(), QStringLiteral("12") + separator + QStringLiteral("50"));
   EXPECT_EQ(std::u16string(Text(item->UP)), u"12.500");  // the price reaches the item at once
   m_frame->CommitPendingEdits();
   EXPECT_EQ(std::u16string(Text(item->UPComp1)), u"10.000");
@@ -500,6 +521,144 @@ TEST_F(PositionViewTest, SharesAddUpToTheUnitPrice) {
   m_frame->CommitPendingEdits();
   EXPECT_FALSE(item->UPComp1);
   EXPECT_FALSE(item->IT);
+}
+
+TEST_F(PositionViewTest, EPAufteilenOffersTheSharesAndTheirSumFollowsTheProjectsDecimals) {
+  struct Case {
+    int decimals;
+    const char* share2;
+    const char* shown;  // the unit price, ',' standing for the user's separator
+    const char16_t* stored;
+  };
+  const Case cases[] = {
+      {3, "2,5", "12,50", u"12.500"},
+      {3, "2,345", "12,345", u"12.345"},
+      {2, "2,345", "12,35", u"12.350"},
+  };
+  App().alterBidPermitted = true;
+  const QString separator = QChar(DecimalSeparator());
+  auto local = [&](const char* text) { return QString::fromLatin1(text).replace(QLatin1Char(','), separator); };
+  for (const Case& c : cases) {
+    SetUnitPriceDecimals(c.decimals);
+    GXML_Item* item = Select(u"I2");  // new in the alternative bid: the box is offered
+    ASSERT_TRUE(item);
+    CPositionPropertySheet* sheet = View()->Sheet();
+    CPositionEPAnteile& page = sheet->EPAnteile();
+    QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(sheet->GetActivePage(), &page);
+    auto edit = [&](int id) { return qobject_cast<QLineEdit*>(page.GetDlgItem(id)); };
+    const auto& ids = CPositionEPAnteile::kShareIds;
+    auto* split = qobject_cast<QCheckBox*>(page.GetDlgItem(1204));
+    ASSERT_TRUE(split->isEnabled());
+    EXPECT_FALSE(split->isChecked());
+    EXPECT_TRUE(edit(ids[0])->isReadOnly());
+    EXPECT_FALSE(edit(1114)->isReadOnly());
+
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(5, split->height() / 2));
+    EXPECT_EQ(std::u16string(Text(item->UPBkdn)), u"Yes");
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(edit(ids[k])->isReadOnly(), k >= 2) << k;
+    EXPECT_TRUE(edit(1114)->isReadOnly());
+    for (const auto& [k, text] : {std::pair{0, "10"}, std::pair{1, c.share2}}) {
+      TypeInto(edit(ids[k]), local(text));
+    }
+    EXPECT_EQ(edit(1114)->text(), local(c.shown)) << c.decimals << " " << c.share2;
+    EXPECT_EQ(std::u16string(Text(item->UP)), c.stored);
+
+    // Cleared again: the shares are closed and the price is typed directly.
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(5, split->height() / 2));
+    EXPECT_FALSE(item->UPBkdn);
+    EXPECT_TRUE(edit(ids[0])->isReadOnly());
+    EXPECT_FALSE(edit(1114)->isReadOnly());
+    EXPECT_EQ(std::u16string(Text(item->UPComp1)), u"10.000");  // applied when the box was cleared
+  }
+  SetUnitPriceDecimals(3);
+}
+
+TEST_F(PositionViewTest, TheCommentButtonsWalkAddAndDeleteComments) {
+  GXML_Item* item = Select(u"I1");
+  ASSERT_TRUE(item);
+  CPositionPropertySheet* sheet = View()->Sheet();
+  CPositionKommentare& page = sheet->Kommentare();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(sheet->GetActivePage(), &page);
+  auto* comment = Control<QPlainTextEdit>(1038);
+  auto enabled = [&](int id) { return page.GetDlgItem(id)->isEnabled(); };
+  auto type = [&](const char* text) {
+    comment->setFocus();
+    QTest::keyClicks(comment, QString::fromUtf8(text));
+  };
+  // Nothing shows the buttons; their handlers still do their work.
+  for (int id : {1094, 1095, 1096, 1097}) EXPECT_FALSE(page.GetDlgItem(id)->isVisibleTo(&page)) << id;
+  type("Eins");
+  page.OnNew();
+  EXPECT_EQ(comment->toPlainText(), QString());
+  type("Zwei");
+  page.OnPrevious();
+  EXPECT_EQ(comment->toPlainText(), QStringLiteral("Eins"));
+  EXPECT_FALSE(enabled(1095));
+  EXPECT_TRUE(enabled(1096));
+  page.OnNext();
+  EXPECT_EQ(comment->toPlainText(), QStringLiteral("Zwei"));
+  EXPECT_TRUE(enabled(1095));
+  EXPECT_FALSE(enabled(1096));
+  ASSERT_TRUE(item->BidComm);
+  ASSERT_TRUE(item->BidComm->NextSibling());
+
+  page.OnDelete();  // the last one goes; its predecessor is shown
+  EXPECT_EQ(comment->toPlainText(), QStringLiteral("Eins"));
+  EXPECT_FALSE(enabled(1095));
+  EXPECT_FALSE(enabled(1096));
+  m_frame->CommitPendingEdits();
+  ASSERT_TRUE(item->BidComm);
+  EXPECT_FALSE(item->BidComm->NextSibling());
+  EXPECT_EQ(Plain(item->BidComm).find(u"Zwei"), std::u16string::npos);
+  EXPECT_NE(Plain(item->BidComm).find(u"Eins"), std::u16string::npos);
+}
+
+TEST_F(PositionViewTest, TheTreeLabelFollowsTheShortTextAndTheStatus) {
+  App().alterBidPermitted = true;
+  auto label = [&](GXML_Object* item) {
+    return m_frame->LeftView()->FindItemOfObject(item).data().toString().toStdU16String();
+  };
+  GXML_Item* added = Select(u"I2");
+  ASSERT_TRUE(added);
+  auto* shortText = Control<QPlainTextEdit>(1039);
+  shortText->setFocus();
+  QTest::keyClick(shortText, Qt::Key_End);
+  QTest::keyClicks(shortText, QStringLiteral(" rund"));
+  EXPECT_EQ(label(added).find(u"rund"), std::u16string::npos);
+  // Leaving the short text writes it and relabels the item at once.
+  View()->Sheet()->Grunddaten().FocusUnitPrice();
+  ASSERT_TRUE(WaitUntil([&] { return label(added).find(u"Stütze rund") != std::u16string::npos; }))
+      << QString::fromStdU16String(label(added)).toStdString();
+
+  GXML_Item* item = Select(u"I1");
+  ASSERT_EQ(label(item).find(u"#"), std::u16string::npos);
+  m_ui.QueueChoice(1);  // "Nebenangebot abgeben"
+  auto* status = Control<QComboBox>(1195);
+  status->setFocus();
+  QTest::keyClick(status, Qt::Key_End);
+  EXPECT_NE(label(item).find(u"[#]"), std::u16string::npos) << QString::fromStdU16String(label(item)).toStdString();
+  QTest::keyClick(status, Qt::Key_Home);
+  EXPECT_EQ(label(item).find(u"#"), std::u16string::npos);
+}
+
+TEST_F(PositionViewTest, ShortcutKeysWorkInsideTheSheet) {
+  App().alterBidPermitted = true;
+  App().tableView = false;  // a selected item shows the item view
+  GXML_Object* item = App().GetModelRoot()->FindById(u"I1");
+  QTreeView* tree = m_frame->LeftView()->Tree();
+  tree->setCurrentIndex(m_frame->LeftView()->FindItemOfObject(item));  // the bidder picks the item in the tree
+  ASSERT_TRUE(WaitUntil([&] { return View() && m_document->GetCurrentObject() == item; }));
+  auto* status = Control<QComboBox>(1195);
+  status->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return status->hasFocus(); }));
+  // Alt+Down would open the box's list; the application takes it for the next item.
+  QTest::keyClick(status, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(WaitUntil([&] { return m_document->GetCurrentObject() == App().GetModelRoot()->FindById(u"I2"); }));
+  EXPECT_EQ(status->currentIndex(), 0);
+  EXPECT_FALSE(status->view()->isVisible());
 }
 
 }  // namespace

@@ -39,3 +39,10 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   }
   return done();
 }
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}

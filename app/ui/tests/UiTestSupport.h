@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,9 @@ class WindowTest : public testing::Test {
   ScriptedUserInterface m_ui;
   std::unique_ptr<CAngebotsAbgabeDoc> m_document;
 };
+
+// Replaces the field's text by keys, as the user would: focus, select all, delete, type.
+void TypeInto(QLineEdit* edit, const QString& text);
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed; answers `done()`.
 bool WaitUntil(const std::function<bool()>& done, int ms = 3000);

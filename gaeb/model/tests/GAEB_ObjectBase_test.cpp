@@ -134,6 +134,58 @@ TEST(ObjectBase, ChildrenNeedNoExtension) {
   EXPECT_EQ(parent.GetChildArray()->GetAt(0), child);
 }
 
+// The children and the extension share one word of the node: whichever comes first, the
+// children survive the extension's arrival, an emptied array goes, and later children and the
+// extension's own data live side by side.
+TEST(ObjectBase, ChildrenAndExtensionInEitherOrder) {
+  for (const bool extensionFirst : {false, true}) {
+    SCOPED_TRACE(extensionFirst);
+    int deaths = 0;
+    Node parent;
+    if (extensionFirst) parent.SetTag(7);
+    auto* a = new Node(200, u"a", &deaths);
+    parent.AddChild(a);
+    parent.SetComment(u"# Kommentar");
+    ASSERT_NE(parent.GetExtension(), nullptr);
+    ASSERT_NE(parent.GetChildArray(), nullptr);
+    EXPECT_EQ(parent.GetChildArray()->GetAt(0), a);
+    EXPECT_EQ(a->GetIndexInParent(), 0);
+    EXPECT_TRUE(parent.GetChildArray()->Remove(a));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(parent.HasChildArray());
+    auto* b = new Node(200, u"b", &deaths);
+    parent.AddChild(b);
+    EXPECT_EQ(Names(parent), u"b");
+    EXPECT_EQ(parent.GetTag(), extensionFirst ? 7 : 0);
+    GAEB_String comment;
+    EXPECT_EQ(std::u16string(parent.GetComment(comment).GetWide()), u"# Kommentar");
+    parent.ClearChildren();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_FALSE(parent.HasChildArray());
+    EXPECT_NE(parent.GetExtension(), nullptr);  // the comment stays
+  }
+}
+
+// The embedded-member mark shares the word with the children and the extension.
+TEST(ObjectBase, EmbeddedMarkOutlivesChildrenAndExtension) {
+  Field member(u"OZ", 10001, true);
+  Field loose(u"Bez", 10002);
+  for (Field* field : {&member, &loose}) {
+    const bool embedded = field == &member;
+    EXPECT_EQ(field->IsEmbeddedMember(), embedded);
+    field->AddChild(new Node);
+    EXPECT_EQ(field->IsEmbeddedMember(), embedded);
+    field->SetComment(u"# k");
+    EXPECT_EQ(field->IsEmbeddedMember(), embedded);
+    field->ClearChildren();
+    EXPECT_EQ(field->IsEmbeddedMember(), embedded);
+    EXPECT_NE(field->GetExtension(), nullptr);
+  }
+  member.SetEmbeddedMember(false);
+  EXPECT_FALSE(member.IsEmbeddedMember());
+  EXPECT_NE(member.GetExtension(), nullptr);
+}
+
 // While ClearChildren deletes them, the children already see their parent without any.
 TEST(ObjectBase, ClearedChildrenSeeTheirParentEmpty) {
   struct Watcher : Node {

@@ -45,12 +45,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Narrow(const char16_t* text) {
-  std::string bytes;
-  for (; text && *text; ++text) bytes += static_cast<char>(*text & 0xFF);
-  return bytes;
-}
-
 // Every object of the output by number, from "N 0 obj" to "endobj".
 std::map<int, std::string> Objects(const std::string& file) {
   std::map<int, std::string> objects;
@@ -75,6 +69,10 @@ std::map<int, std::string> Objects(const std::string& file) {
   }
   return objects;
 }
+
+// The object with the lowest number: the first font's dictionary, as the writer's own objects
+// are not written here.
+const std::string& FirstObject(const std::map<int, std::string>& objects) { return objects.begin()->second; }
 
 // The dictionary lines of an object (everything before "stream").
 std::vector<std::string> DictionaryLines(const std::string& object) {
@@ -117,8 +115,8 @@ class FontTest : public ::testing::Test {
   CPDFFont* AddFont(CFontInformation* information, const char* encoding, int weight = 400) {
     auto* font = new CPDFFont();
     const CFontMetrics* m = information->GetFontMetrics();
-    font->SetBaseFont(Narrow(m->GetBaseFont()).c_str());
-    font->SetFontFamilyName(Narrow(m->GetFontFamilyName()).c_str());
+    font->SetBaseFont(NarrowPDFText(m->GetBaseFont()).c_str());
+    font->SetFontFamilyName(NarrowPDFText(m->GetFontFamilyName()).c_str());
     font->SetEncoding(encoding);
     font->SetBold(weight);
     font->SetFontNumber(m_writer.GetFontCache().Size());
@@ -167,17 +165,17 @@ TEST_F(FontTest, StandardFontsWriteTheirDictionaryOnly) {
     writer.SetOutputStream(&output);
     const CFontMetrics* m = BuiltIn(c.name)->GetFontMetrics();
     auto* font = new CPDFFont();
-    font->SetBaseFont(Narrow(m->GetBaseFont()).c_str());
-    font->SetEncoding(Narrow(m->GetEncoding()).c_str());
+    font->SetBaseFont(NarrowPDFText(m->GetBaseFont()).c_str());
+    font->SetEncoding(NarrowPDFText(m->GetEncoding()).c_str());
     font->SetFontNumber(0);
     font->SetFontInformation(BuiltIn(c.name));
     writer.GetFontCache().Add(font);
     ASSERT_TRUE(font->DumpData());
     EXPECT_EQ(Bytes(output.GetData(), output.GetLength()),
-              "1 0 obj\n<<\n/Type /Font\n/Subtype /Type1\n" + c.encodingLine + "/Name /F0\n/BaseFont /" + Narrow(c.name) +
-                  "\n>>\nendobj\n");
+              std::to_string(font->GetObjectID()) + " 0 obj\n<<\n/Type /Font\n/Subtype /Type1\n" + c.encodingLine +
+                  "/Name /F0\n/BaseFont /" + NarrowPDFText(c.name) + "\n>>\nendobj\n");
     // No widths, descriptor or program took a number.
-    EXPECT_EQ(writer.GetLastObjectNr(), 1);
+    EXPECT_EQ(writer.GetLastObjectNr(), font->GetObjectID());
   }
 }
 
@@ -194,11 +192,11 @@ TEST_F(FontTest, SymbolFontWritesLowBytesAndWidthLinesEndAtMultiplesOf16) {
   AddFont(&symbol, "fontspecific");
   const auto objects = Objects(DumpAll());
   ASSERT_EQ(objects.size(), 3u);  // dictionary, widths, descriptor
-  const std::vector<std::string> font = Lines(objects.at(1));
+  const std::vector<std::string> font = Lines(FirstObject(objects));
   EXPECT_TRUE(Has(font, "/FirstChar 32"));
   EXPECT_TRUE(Has(font, "/LastChar 255"));
-  EXPECT_FALSE(objects.at(1).find("/Encoding") != std::string::npos);
-  const int widths = Reference(objects.at(1), "/Widths");
+  EXPECT_FALSE(FirstObject(objects).find("/Encoding") != std::string::npos);
+  const int widths = Reference(FirstObject(objects), "/Widths");
   const std::vector<std::string> lines = Lines(objects.at(widths));
   // "N 0 obj", the first line 32..48, then 16 widths a line up to 240, then 241..255 and "]".
   ASSERT_EQ(lines.size(), 1u + 1 + 12 + 1 + 1);
@@ -239,7 +237,7 @@ TEST_F(FontTest, EncodingByNameOrDifferences) {
     writer.GetFontCache().Add(font);
     font->DumpData();
     const auto objects = Objects(Bytes(output.GetData(), output.GetLength()));
-    const std::string& dictionary = objects.at(1);
+    const std::string& dictionary = FirstObject(objects);
     if (c.encodingLine != "object") {
       EXPECT_TRUE(Has(Lines(dictionary), c.encodingLine)) << dictionary;
       for (const auto& [number, text] : objects) EXPECT_EQ(text.find("/Differences"), std::string::npos);
@@ -262,7 +260,7 @@ TEST_F(FontTest, EncodingByNameOrDifferences) {
 TEST_F(FontTest, EncodingTheHandlerLacksComesFromTheFont) {
   AddFont(TrueType(kDejaVuSans, u"1250", false), "winansi1250");
   const auto objects = Objects(DumpAll());
-  const int encoding = Reference(objects.at(1), "/Encoding");
+  const int encoding = Reference(FirstObject(objects), "/Encoding");
   ASSERT_GT(encoding, 0);
   const std::vector<std::string> lines = Lines(objects.at(encoding));
   ASSERT_EQ(lines.size(), 4u + 256 + 3);
@@ -280,14 +278,14 @@ TEST_F(FontTest, TrueTypeAndType1ProgramsAreEmbeddedWhole) {
   const auto objects = Objects(file);
   // Dictionary, widths, descriptor, program for each: numbers without gaps.
   ASSERT_EQ(objects.size(), 8u);
-  EXPECT_EQ(objects.rbegin()->first, 8);
+  EXPECT_EQ(objects.rbegin()->first - objects.begin()->first, 7);
 
-  const std::vector<std::string> trueType = Lines(objects.at(1));
+  const std::vector<std::string> trueType = Lines(FirstObject(objects));
   EXPECT_TRUE(Has(trueType, "/Subtype /TrueType"));
   EXPECT_TRUE(Has(trueType, "/BaseFont /DejaVuSans"));
   EXPECT_TRUE(Has(trueType, "/FirstChar 0"));
   EXPECT_TRUE(Has(trueType, "/LastChar 255"));
-  const int descriptor = Reference(objects.at(1), "/FontDescriptor");
+  const int descriptor = Reference(FirstObject(objects), "/FontDescriptor");
   const std::vector<std::string> descriptorLines = Lines(objects.at(descriptor));
   EXPECT_TRUE(Has(descriptorLines, "/FontName /DejaVuSans"));
   EXPECT_TRUE(Has(descriptorLines, "/MissingWidth 500"));
@@ -327,7 +325,7 @@ TEST_F(FontTest, CJKFontsTakeTheirCMap) {
     CMemOutputStream output;
     writer.SetOutputStream(&output);
     auto* font = new CPDFFont();
-    font->SetBaseFont(Narrow(c.font).c_str());
+    font->SetBaseFont(NarrowPDFText(c.font).c_str());
     font->SetEncoding(c.encoding);
     font->SetFontNumber(0);
     font->SetFontInformation(BuiltIn(c.font));
@@ -335,17 +333,17 @@ TEST_F(FontTest, CJKFontsTakeTheirCMap) {
     font->DumpData();
     const auto objects = Objects(Bytes(output.GetData(), output.GetLength()));
     EXPECT_EQ(font->GetEncoding(), c.cmap);
-    const std::string name = "/BaseFont /" + Narrow(c.font) + "-" + c.cmap;
-    const std::vector<std::string> type0 = Lines(objects.at(1));
+    const std::string name = "/BaseFont /" + NarrowPDFText(c.font) + "-" + c.cmap;
+    const std::vector<std::string> type0 = Lines(FirstObject(objects));
     EXPECT_TRUE(Has(type0, "/Subtype /Type0"));
     EXPECT_TRUE(Has(type0, name));
     EXPECT_TRUE(Has(type0, "/Encoding /" + c.cmap));
-    const std::string& cid = objects.at(Reference(objects.at(1), "/DescendantFonts"));
+    const std::string& cid = objects.at(Reference(FirstObject(objects), "/DescendantFonts"));
     const std::vector<std::string> cidLines = Lines(cid);
     EXPECT_TRUE(Has(cidLines, "/Subtype /CIDFontType0"));
     EXPECT_TRUE(Has(cidLines, name));
     const CPDFCharCollName* collection = m_handler.GetEncodings()->GetCharCollNameAt(c.collection);
-    EXPECT_TRUE(Has(cidLines, "/CIDSystemInfo <</Registry(Adobe)/Ordering(" + Narrow(collection->GetOrdering()) +
+    EXPECT_TRUE(Has(cidLines, "/CIDSystemInfo <</Registry(Adobe)/Ordering(" + NarrowPDFText(collection->GetOrdering()) +
                                   ")/Supplement " + std::to_string(collection->GetSupplement()) + ">>"))
         << cid;
     if (c.widths.empty()) {
@@ -370,7 +368,7 @@ TEST_F(FontTest, SubsetFontsGetTagsWidthsOfTheUsedGlyphsAndAProgramFreeTypeOpens
   const auto objects = Objects(DumpAll());
   EXPECT_EQ(CPDFFont::GetUniqueCounter(), 2);
 
-  const std::string& type0 = objects.at(1);
+  const std::string& type0 = FirstObject(objects);
   EXPECT_TRUE(Has(Lines(type0), "/BaseFont /AAAAAA+DejaVuSans"));
   EXPECT_TRUE(Has(Lines(type0), "/Encoding /Identity-H"));
   const std::string& cid = objects.at(Reference(type0, "/DescendantFonts"));
@@ -419,8 +417,8 @@ TEST_F(FontTest, WholeUnicodeFontWritesAnUncompressedCIDToGIDMapAndNoWidths) {
   m_writer.SetCompression(true);
   const auto objects = Objects(DumpAll());
   EXPECT_EQ(CPDFFont::GetUniqueCounter(), 0);
-  EXPECT_TRUE(Has(Lines(objects.at(1)), "/BaseFont /DejaVuSans"));
-  const std::string& cid = objects.at(Reference(objects.at(1), "/DescendantFonts"));
+  EXPECT_TRUE(Has(Lines(FirstObject(objects)), "/BaseFont /DejaVuSans"));
+  const std::string& cid = objects.at(Reference(FirstObject(objects), "/DescendantFonts"));
   EXPECT_EQ(cid.find("/W "), std::string::npos);
   EXPECT_EQ(cid.find("/DW"), std::string::npos);
   const std::string& map = objects.at(Reference(cid, "/CIDToGIDMap"));
@@ -460,7 +458,7 @@ TEST_F(FontTest, CollectionFaceIsEmbeddedAsItsOwnFont) {
   ASSERT_TRUE(CTrueTypeFile::IsCollection(*m.GetFontData()));
   AddFont(zenHei, "winansi1252");
   const auto objects = Objects(DumpAll());
-  const std::string& program = objects.at(Reference(objects.at(Reference(objects.at(1), "/FontDescriptor")), "/FontFile2"));
+  const std::string& program = objects.at(Reference(objects.at(Reference(FirstObject(objects), "/FontDescriptor")), "/FontFile2"));
   const std::string body = StreamBody(program);
   ASSERT_GT(body.size(), 12u);
   EXPECT_EQ(body.substr(0, 4), std::string("\0\1\0\0", 4));

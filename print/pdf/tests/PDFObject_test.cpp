@@ -20,6 +20,9 @@ using orvopdf::test::StreamBody;
 using orvopdf::test::TestDictionary;
 using orvopdf::test::TestStream;
 
+// The writer's own page tree, catalog and document information hold numbers 1 to 3.
+constexpr int kStandardObjects = 3;
+
 // A writer on a memory stream; resets what tests change of the process-wide state.
 class WriterTest : public ::testing::Test {
  protected:
@@ -36,13 +39,13 @@ TEST_F(WriterTest, NumbersRunFromOneAndUnnumberedObjectsWaitForTheirFirstReferen
   TestDictionary lazy(true, {});
   TestDictionary neverReferenced(true, {});
   TestDictionary second;
-  EXPECT_EQ(first.GetObjectID(), 1);
-  EXPECT_EQ(second.GetObjectID(), 2);
+  EXPECT_EQ(first.GetObjectID(), kStandardObjects + 1);
+  EXPECT_EQ(second.GetObjectID(), kStandardObjects + 2);
   EXPECT_FALSE(lazy.HasObjectID());
-  EXPECT_EQ(lazy.GetObjectID(), 3);
-  EXPECT_EQ(lazy.GetObjectID(), 3);
+  EXPECT_EQ(lazy.GetObjectID(), kStandardObjects + 3);
+  EXPECT_EQ(lazy.GetObjectID(), kStandardObjects + 3);
   EXPECT_FALSE(neverReferenced.HasObjectID());
-  EXPECT_EQ(m_writer.GetLastObjectNr(), 3);
+  EXPECT_EQ(m_writer.GetLastObjectNr(), kStandardObjects + 3);
 }
 
 TEST_F(WriterTest, PlainAndEmptyStreamObjectsAreFramedLineByLine) {
@@ -53,9 +56,9 @@ TEST_F(WriterTest, PlainAndEmptyStreamObjectsAreFramedLineByLine) {
   empty.DumpData();
   text.DumpData();
   EXPECT_EQ(Output(),
-            "1 0 obj\n<<\n/Type /Test\n/Name (x)\n>>\nendobj\n"
-            "2 0 obj\n<<\n/Length 0\n>>\nstream\nendstream\nendobj\n"
-            "3 0 obj\n<<\n/Kind 7\n/Length 6\n>>\nstream\n0 0 m\nendstream\nendobj\n");
+            "4 0 obj\n<<\n/Type /Test\n/Name (x)\n>>\nendobj\n"
+            "5 0 obj\n<<\n/Length 0\n>>\nstream\nendstream\nendobj\n"
+            "6 0 obj\n<<\n/Kind 7\n/Length 6\n>>\nstream\n0 0 m\nendstream\nendobj\n");
 }
 
 TEST_F(WriterTest, CompressedBodiesInflateToTheirBytes) {
@@ -98,12 +101,12 @@ TEST_F(WriterTest, FailedCompressionSwitchesCompressionOffForTheRest) {
   TestStream later("later\n");
   later.DumpData();
   const std::string file = Output();
-  EXPECT_NE(file.find("1 0 obj\n<<\n/Length"), std::string::npos);
+  EXPECT_NE(file.find("4 0 obj\n<<\n/Length"), std::string::npos);
   EXPECT_NE(file.find("/Filter /FlateDecode"), std::string::npos);  // the first one only
-  EXPECT_EQ(file.find("/Filter", file.find("2 0 obj")), std::string::npos);
-  EXPECT_NE(file.find("2 0 obj\n<<\n/Length 24\n>>\nstream\nfirst after the failure\nendstream\nendobj\n"),
+  EXPECT_EQ(file.find("/Filter", file.find("5 0 obj")), std::string::npos);
+  EXPECT_NE(file.find("5 0 obj\n<<\n/Length 24\n>>\nstream\nfirst after the failure\nendstream\nendobj\n"),
             std::string::npos);
-  EXPECT_NE(file.find("3 0 obj\n<<\n/Length 6\n>>\nstream\nlater\nendstream\nendobj\n"), std::string::npos);
+  EXPECT_NE(file.find("6 0 obj\n<<\n/Length 6\n>>\nstream\nlater\nendstream\nendobj\n"), std::string::npos);
 }
 
 TEST_F(WriterTest, CrossReferenceListsEveryNumberWithItsLatestOffset) {
@@ -123,7 +126,7 @@ TEST_F(WriterTest, CrossReferenceListsEveryNumberWithItsLatestOffset) {
   const std::string file = Output();
   const ParsedPDF parsed = ParsePDF(file);
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.xref.size(), 6u);
+  ASSERT_EQ(parsed.xref.size(), 9u);
   for (std::size_t number = 0; number < parsed.xref.size(); ++number) {
     const auto& entry = parsed.xref[number];
     EXPECT_EQ(entry.raw.size(), 20u);
@@ -133,26 +136,36 @@ TEST_F(WriterTest, CrossReferenceListsEveryNumberWithItsLatestOffset) {
       EXPECT_EQ(file.compare(static_cast<std::size_t>(entry.field), head.size(), head), 0) << number;
     }
   }
-  EXPECT_EQ(parsed.xref[2].field, secondOffset);
-  // Entry 0 heads the list of free numbers 3 and 5; the last names 0.
-  EXPECT_EQ(parsed.xref[0].raw, "0000000003 65535 f \n");
-  EXPECT_EQ(parsed.xref[3].raw, "0000000005 00000 f \n");
-  EXPECT_EQ(parsed.xref[5].raw, "0000000000 00000 f \n");
-  EXPECT_EQ(parsed.xref[1].kind, 'n');
+  EXPECT_EQ(parsed.xref[5].field, secondOffset);
+  // Entry 0 heads the list of free numbers: the writer's own three, never written here, 6 and 8;
+  // the last names 0.
+  EXPECT_EQ(parsed.xref[0].raw, "0000000001 65535 f \n");
+  EXPECT_EQ(parsed.xref[3].raw, "0000000006 00000 f \n");
+  EXPECT_EQ(parsed.xref[6].raw, "0000000008 00000 f \n");
+  EXPECT_EQ(parsed.xref[8].raw, "0000000000 00000 f \n");
   EXPECT_EQ(parsed.xref[4].kind, 'n');
-  EXPECT_EQ(parsed.trailer, "trailer\n<<\n/Size 6\n/Info 4 0 R\n/Root 1 0 R\n>>\n");
+  EXPECT_EQ(parsed.xref[7].kind, 'n');
+  EXPECT_EQ(parsed.trailer, "trailer\n<<\n/Size 9\n/Info 7 0 R\n/Root 4 0 R\n>>\n");
   const std::string tail = "startxref\n" + std::to_string(parsed.startxref) + "\n%%EOF\n";
   EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 }
 
 TEST_F(WriterTest, TableWithoutFreeNumbersStartsWithTheStandardEntry) {
+  // stand-ins for the writer's own three objects
+  std::vector<std::unique_ptr<TestDictionary>> standard;
+  for (int number = 1; number <= kStandardObjects; ++number) {
+    standard.push_back(std::make_unique<TestDictionary>(true, std::vector<std::string>{}));
+    standard.back()->SetObjectID(number);
+    standard.back()->DumpData();
+  }
   TestDictionary only;
   only.DumpData();
   m_writer.WriteCrossReference(1, 1);
   const ParsedPDF parsed = ParsePDF(Output());
-  ASSERT_EQ(parsed.xref.size(), 2u);
+  ASSERT_EQ(parsed.xref.size(), 5u);
   EXPECT_EQ(parsed.xref[0].raw, "0000000000 65535 f \n");
-  EXPECT_EQ(parsed.xref[1].raw, "0000000000 00000 n \n");  // the object stands at the start
+  EXPECT_EQ(parsed.xref[1].raw, "0000000000 00000 n \n");  // the first object stands at the start
+  for (std::size_t number = 2; number < parsed.xref.size(); ++number) EXPECT_EQ(parsed.xref[number].kind, 'n');
 }
 
 TEST(WriterWithoutStream, WritesNothingAndRecordsNothing) {
@@ -167,8 +180,8 @@ TEST(WriterWithoutStream, WritesNothingAndRecordsNothing) {
   writer.SetOutputStream(&output);
   writer.WriteCrossReference(1, 1);
   const ParsedPDF parsed = ParsePDF(Bytes(output.GetData(), output.GetLength()));
-  ASSERT_EQ(parsed.xref.size(), 2u);
-  EXPECT_EQ(parsed.xref[1].kind, 'f');  // written while no stream was there
+  ASSERT_EQ(parsed.xref.size(), kStandardObjects + 2u);
+  EXPECT_EQ(parsed.xref[kStandardObjects + 1].kind, 'f');  // written while no stream was there
 }
 
 TEST(WriterRegistration, LaterWriterTakesOverAndAGoneWriterIsForgotten) {
@@ -177,9 +190,9 @@ TEST(WriterRegistration, LaterWriterTakesOverAndAGoneWriterIsForgotten) {
     COrvoPDFLib second;
     EXPECT_EQ(CPDFObject::GetPDFLib(), &second);
     TestDictionary object;
-    EXPECT_EQ(object.GetObjectID(), 1);
-    EXPECT_EQ(second.GetLastObjectNr(), 1);
-    EXPECT_EQ(first->GetLastObjectNr(), 0);
+    EXPECT_EQ(object.GetObjectID(), kStandardObjects + 1);
+    EXPECT_EQ(second.GetLastObjectNr(), kStandardObjects + 1);
+    EXPECT_EQ(first->GetLastObjectNr(), kStandardObjects);
   }
   EXPECT_EQ(CPDFObject::GetPDFLib(), nullptr);
   first.reset();

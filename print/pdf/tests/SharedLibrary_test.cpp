@@ -18,12 +18,19 @@ TEST(SharedLibrary, WritesThroughTheExportedInterface) {
   {
     COrvoPDFLib writer;
     writer.SetOutputStream(&output);
-    writer.WriteData("%PDF-1.3");
-    writer.WriteData("%f %s", 595.28f, "w");
-    writer.WriteCrossReference(1, 1);
+    ASSERT_TRUE(writer.BeginOutput());
+    writer.CreateNewPage(595.28f, 841.89f, false);
+    EXPECT_EQ(writer.FindFont("Helvetica", nullptr, 10, 400, false, true), 0);
+    writer.SetTextAt(50, 800, "Stra\xDF" "e");
+    writer.EndPage();
+    EXPECT_TRUE(writer.CloseFile());
   }
   const std::string file(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetLength()));
-  EXPECT_EQ(file.rfind("%PDF-1.3\n595.280029 w\nxref\n0 1\n0000000000 65535 f \ntrailer\n", 0), 0u) << file;
+  EXPECT_EQ(file.rfind("%PDF-1.3\n", 0), 0u) << file;
+  EXPECT_NE(file.find("/MediaBox [0 0 595.280029 841.890015]\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("(Stra\xDF" "e) Tj\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("/BaseFont /Helvetica\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\n%%EOF\n"), std::string::npos) << file;
   CFileOutputStream closed;
   EXPECT_TRUE(closed.close());
 }

@@ -424,6 +424,8 @@ TEST_F(ReportZoneTest, OrdersEachReferenceBeforeItsElements) {
       {"behind the run sharing the reference", {"R-", "XR", "YR", "Z-", "WR"}, true, "RXYZW", ""},
       {"and behind the first element with another", {"R-", "S-", "XR", "TS", "WR"}, true, "RSWXT", ""},
       {"the scan ends behind an element without relation", {"R-", "Z-", "WR"}, true, "RZW", ""},
+      {"each of many on one reference goes behind the ones before", {"R-", "AR", "BR", "CR", "DR"}, true, "RABCD", ""},
+      {"a run that an element of another reference ended", {"R-", "AR", "BR", "Z-", "CR", "DR"}, true, "RABZDC", ""},
       {"height groups are joined, never merged", {"AB^", "CD^", "DA^", "B-"}, true, "BADC", "ABD,CD"},
   };
   for (const auto& c : cases) {

@@ -11,8 +11,13 @@
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
+#include "print/report/ReportLayout.h"
+#include "print/report/ReportRootElement.h"
+#include "print/report/ReportZone.h"
 #include "print/report/SetLocaleSwitch.h"
 #include "print/report/SpecialValueHolders.h"
+#include "print/report/Text.h"
 #include "print/xml/XMLDocument.h"
 #include "print/xml/XMLManager.h"
 
@@ -60,11 +65,35 @@ TEST(SharedLibrary, ElementsLoadedInsideAreFoundOutsideByTheirKind) {
   EXPECT_EQ(loadIDs.FindObject<CPlaceableRelation>(0), nullptr);
 }
 
+TEST(SharedLibrary, TemplatesAreBuiltAndOrderedFromOutside) {
+  CReportLayout layout;
+  CLayoutPage& page = *layout.GetPageAt(0);
+  auto* first = new CText();
+  auto* second = new CText();
+  second->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(UpperLeft, LowerLeft, 0, 2, first).release());
+  page.AddLayoutContent(second);
+  page.AddLayoutContent(first);
+  page.CalculateOrderedElements();
+  ASSERT_EQ(page.GetOrderedElementCount(), 2);
+  EXPECT_EQ(page.GetOrderedElementAt(0), first);
+  ASSERT_NE(page.GetPredecessorsAt(first), nullptr);
+  EXPECT_EQ(page.GetPredecessorsAt(first)->GetPredecessorAt(0), second);
+
+  CReportRootElement root;
+  auto* document = new CReportDocument();
+  auto* zone = new CReportZone();
+  zone->SetInternalReportZoneName(u"Kopf");
+  document->AddReportZone(zone);
+  root.SetReportDocument(document);
+  EXPECT_EQ(root.GetReportDocument()->FindReportZone(u"Kopf"), zone);
+}
+
 TEST(SharedLibrary, KeepsInternalHelpersInside) {
   void* library = dlopen("libOrvoReportDocumentU.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
   EXPECT_NE(dlsym(library, "_Z11StringToIntPKDs"), nullptr);
   EXPECT_EQ(dlsym(library, "_ZN10orvoreport7ScanIntEPKDs"), nullptr);
+  EXPECT_EQ(dlsym(library, "_ZN10orvoreport11OrderedList6InsertEiP10CPlaceable"), nullptr);
   dlclose(library);
 }
 
