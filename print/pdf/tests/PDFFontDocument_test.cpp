@@ -41,12 +41,6 @@ constexpr const char* kUmlauts = "Ä Ö Ü ä ö ü ß €";
 constexpr float kBoxLeft = 72, kBoxBottom = 300, kBoxWidth = 300, kBoxHeight = 400;
 constexpr int kDpi = 150;
 
-std::string Narrow(const char16_t* text) {
-  std::string bytes;
-  for (; text && *text; ++text) bytes += static_cast<char>(*text & 0xFF);
-  return bytes;
-}
-
 // Every word ends in "n": each justified line then ends with the same glyph, so their right edges
 // can be compared to the pixel.
 std::u16string JustifiedText() {
@@ -78,7 +72,7 @@ Fonts AddFonts(CGlobalFontHandler& handler) {
   auto add = [&](auto read) {
     auto entry = std::make_unique<CFontInformation>(handler.GetFonts());
     read(*entry);
-    const std::string name = Narrow(entry->GetFontMetrics()->GetBaseFont());
+    const std::string name = NarrowPDFText(entry->GetFontMetrics()->GetBaseFont());
     handler.GetFonts()->AddFont(entry.release());
     return name;
   };
