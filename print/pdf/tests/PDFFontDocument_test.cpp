@@ -169,11 +169,7 @@ TEST_F(FontDocument, PdffontsListsEachKindOfFont) {
 
 TEST_F(FontDocument, QpdfFindsNothingWrong) {
   if (!ToolAvailable("qpdf", "--version")) GTEST_SKIP() << "qpdf is not installed";
-  int status = 0;
-  const std::string check = RunTool({"qpdf", "--check", s_path}, status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
-  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  EXPECT_EQ(QpdfCheckProblems(s_path), "");
 }
 
 TEST_F(FontDocument, PdftotextReadsTheSimpleFonts) {

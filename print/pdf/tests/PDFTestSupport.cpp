@@ -141,6 +141,14 @@ bool ToolAvailable(const char* name, const char* versionOption) {
   return status == 0;
 }
 
+std::string QpdfCheckProblems(const std::string& path) {
+  int status = 0;
+  const std::string check = RunTool({"qpdf", "--check", path}, status);
+  const bool clean = status == 0 && check.find("WARNING") == std::string::npos &&
+                     check.find("No syntax or stream encoding errors") != std::string::npos;
+  return clean ? std::string() : "exit status " + std::to_string(status) + "\n" + check;
+}
+
 uint16_t U16(const std::string& bytes, std::size_t at) {
   if (at + 2 > bytes.size()) return 0;
   return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]));

@@ -65,6 +65,9 @@ std::string Inflate(const std::string& body, std::size_t expected, bool& ok);
 std::string RunTool(const std::vector<std::string>& argv, int& status);
 // Whether the program runs and answers `versionOption` with success.
 bool ToolAvailable(const char* name, const char* versionOption);
+// What "qpdf --check" finds wrong with the file (its whole report); empty when it exits with
+// success, warns of nothing and finds no syntax or stream encoding error.
+std::string QpdfCheckProblems(const std::string& path);
 
 // Big-endian values of a font program; 0 outside its bytes.
 uint16_t U16(const std::string& bytes, std::size_t at);
