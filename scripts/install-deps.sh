@@ -12,7 +12,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           # Type 1 fonts and t1ascii for the PostScript font readers' tests; the Adobe Core14 AFM
           # files in pdfbox's jar for the built-in width tables' generator and staleness test.
           fonts-urw-base35 t1utils libpdfbox2-java
-          libhpdf-dev)  # libharu: the reference of the PDF writer's benchmark
+          libhpdf-dev  # libharu: the reference of the PDF writer's benchmarks
+          libcairo2-dev)  # cairo: the reference of the PDF font benchmark
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -492,6 +492,27 @@ void CStreamData::WriteHexText(std::u16string_view text, std::string_view suffix
   if (!suffix.empty()) AppendLine(suffix);
 }
 
+float CStreamData::WordSpacingDisplacement() const {
+  const auto& t = TextState();
+  const CFontMetrics* metrics = CurrentMetrics();
+  if (t.m_fWordSpacing == 0 || t.m_fFontSize == 0 || !metrics || !metrics->GetUnicodeFont()) return 0;
+  return -t.m_fWordSpacing * 1000 / t.m_fFontSize;
+}
+
+void CStreamData::WriteSpacedHexText(std::u16string_view text, float spacing) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u' ') continue;
+    WriteHexText(text.substr(from, i + 1 - from), {});
+    std::string number = " ";
+    AppendDisplacement(number, spacing);
+    number += ' ';
+    m_Data.AppendData(reinterpret_cast<const unsigned char*>(number.data()), static_cast<int>(number.size()));
+    from = i + 1;
+  }
+  WriteHexText(text.substr(from), {});
+}
+
 template <class Char>
 void CStreamData::WriteShow(std::basic_string_view<Char> text, bool nextLine) {
   if constexpr (sizeof(Char) == 1) {
@@ -500,6 +521,19 @@ void CStreamData::WriteShow(std::basic_string_view<Char> text, bool nextLine) {
     m_LineBuffer += '(';
     m_LineBuffer += m_EscapeBuffer;
     m_LineBuffer += nextLine ? ") '" : ") Tj";
+    AppendLine(m_LineBuffer);
+  } else if (const float spacing = WordSpacingDisplacement(); spacing != 0 && !text.empty()) {
+    // "'" is "T*" and "Tj"; the spaced text needs "TJ".
+    if (nextLine) AppendLine("T*");
+    static const unsigned char open = '[';
+    m_Data.AppendData(&open, 1);
+    WriteSpacedHexText(text, spacing);
+    m_LineBuffer.clear();
+    if (text.back() == u' ') {
+      m_LineBuffer += ' ';
+      AppendDisplacement(m_LineBuffer, spacing);
+    }
+    m_LineBuffer += "] TJ";
     AppendLine(m_LineBuffer);
   } else {
     WriteHexText(text, nextLine ? " '" : " Tj");
@@ -513,6 +547,10 @@ template <class Char>
 void CStreamData::ShowPositionedText(std::basic_string_view<Char> text, const CPosOffset* const* offsets) {
   auto& t = TextState();
   auto advance = [&](float by) { MoveMatrix(t.m_TextMatrix, t.m_TextMatrix.GetE() + by, t.m_TextMatrix.GetF()); };
+  // A Unicode font's word spacing, measured in the widths, is written after each blank; after a
+  // part's last blank it joins the displacement given there.
+  const float spacing = sizeof(Char) == 1 ? 0.0f : WordSpacingDisplacement();
+  float pending = 0;
   auto appendPart = [&](std::basic_string_view<Char> part) {
     advance(Width(part, t.m_nFontNumber, t.m_fFontSize));
     if constexpr (sizeof(Char) == 1) {
@@ -520,6 +558,9 @@ void CStreamData::ShowPositionedText(std::basic_string_view<Char> text, const CP
       m_LineBuffer += '(';
       m_LineBuffer += m_EscapeBuffer;
       m_LineBuffer += ')';
+    } else if (spacing != 0) {
+      WriteSpacedHexText(part, spacing);
+      if (!part.empty()) pending = part.back() == u' ' ? spacing : 0.0f;
     } else {
       WriteHexText(part, {});
     }
@@ -539,7 +580,8 @@ void CStreamData::ShowPositionedText(std::basic_string_view<Char> text, const CP
     const std::size_t to = std::clamp<std::size_t>(o.index < 0 ? 0 : static_cast<std::size_t>(o.index), from, text.size());
     appendPart(text.substr(from, to - from));
     m_LineBuffer += ' ';
-    AppendDisplacement(m_LineBuffer, o.offset);
+    AppendDisplacement(m_LineBuffer, o.offset + pending);
+    pending = 0;
     m_LineBuffer += ' ';
     flush();
     // The following characters move by the displacement, in user space.
@@ -547,6 +589,10 @@ void CStreamData::ShowPositionedText(std::basic_string_view<Char> text, const CP
     from = to;
   }
   appendPart(text.substr(from));
+  if (pending != 0) {
+    m_LineBuffer += ' ';
+    AppendDisplacement(m_LineBuffer, pending);
+  }
   m_LineBuffer += "] TJ";
   AppendLine(m_LineBuffer);
 }

@@ -187,6 +187,11 @@ class ORVOPDF_API CStreamData {
   // "<", the four-digit codes of a wide text in the current font, ">" and `suffix`; nothing for an
   // empty text.
   void WriteHexText(std::u16string_view text, std::string_view suffix);
+  // Word spacing reaches only the single-byte code 32, never the two-byte codes of a Unicode
+  // font: there it becomes this displacement after each blank (0 when none is needed).
+  float WordSpacingDisplacement() const;
+  // The hex strings of a wide text with `spacing` after each blank but a last one.
+  void WriteSpacedHexText(std::u16string_view text, float spacing);
   // A symbol font's wide text goes out as single bytes.
   bool IsSymbolFont() const;
 

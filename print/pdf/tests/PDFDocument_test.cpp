@@ -119,11 +119,7 @@ class BillDocument : public ::testing::Test {
 
 TEST_F(BillDocument, QpdfFindsNoErrorAndNoWarning) {
   if (!ToolAvailable("qpdf", "--version")) GTEST_SKIP() << "qpdf is not installed";
-  int status = 0;
-  const std::string check = RunTool({"qpdf", "--check", m_path}, status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
-  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  EXPECT_EQ(QpdfCheckProblems(m_path), "");
 }
 
 TEST_F(BillDocument, PdfinfoSeesFourA4PagesAndTheDate) {

@@ -113,11 +113,8 @@ TEST_P(SmallPDF, QpdfFindsNothingAndLeavesTheFreeNumberOut) {
   TempFolder folder;
   const std::string path = folder.File("small.pdf");
   const int free = WriteSmallPDF(path, GetParam());
+  EXPECT_EQ(QpdfCheckProblems(path), "");
   int status = 0;
-  const std::string check = RunTool({"qpdf", "--check", path}, status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
-  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
   const std::string xref = RunTool({"qpdf", "--show-xref", path}, status);
   EXPECT_EQ(status, 0) << xref;
   // qpdf lists the objects in use only.

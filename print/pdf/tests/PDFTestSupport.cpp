@@ -5,6 +5,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdlib>
 #include <cstring>
 
@@ -136,6 +139,68 @@ bool ToolAvailable(const char* name, const char* versionOption) {
   int status = 0;
   RunTool({name, versionOption}, status);
   return status == 0;
+}
+
+std::string QpdfCheckProblems(const std::string& path) {
+  int status = 0;
+  const std::string check = RunTool({"qpdf", "--check", path}, status);
+  const bool clean = status == 0 && check.find("WARNING") == std::string::npos &&
+                     check.find("No syntax or stream encoding errors") != std::string::npos;
+  return clean ? std::string() : "exit status " + std::to_string(status) + "\n" + check;
+}
+
+uint16_t U16(const std::string& bytes, std::size_t at) {
+  if (at + 2 > bytes.size()) return 0;
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]));
+}
+
+uint32_t U32(const std::string& bytes, std::size_t at) { return uint32_t{U16(bytes, at)} << 16 | U16(bytes, at + 2); }
+
+int FreeTypeGlyphs(const std::string& program) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return -1;
+  FT_Face face = nullptr;
+  int glyphs = -1;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()), static_cast<FT_Long>(program.size()),
+                         0, &face) == 0) {
+    glyphs = static_cast<int>(face->num_glyphs);
+    for (int g = 0; g < glyphs && glyphs >= 0; ++g) {
+      if (FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE) != 0) glyphs = -2;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return glyphs;
+}
+
+int LocaGlyphs(const std::string& program) {
+  const uint16_t tables = U16(program, 4);
+  uint32_t locaLength = 0;
+  int16_t longFormat = 0;
+  bool found = false;
+  for (uint16_t i = 0; i < tables; ++i) {
+    const std::size_t entry = 12 + 16u * i;
+    if (entry + 16 > program.size()) return -1;
+    const std::string tag = program.substr(entry, 4);
+    if (tag == "loca") {
+      locaLength = U32(program, entry + 12);
+      found = true;
+    }
+    if (tag == "head") longFormat = static_cast<int16_t>(U16(program, U32(program, entry + 8) + 50));
+  }
+  return found ? static_cast<int>(locaLength / (longFormat ? 4 : 2)) - 1 : -1;
+}
+
+uint32_t FileCheckSum(const std::string& program) {
+  uint32_t sum = 0;
+  for (std::size_t i = 0; i < program.size(); i += 4) {
+    uint32_t word = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      word = word << 8 | (i + k < program.size() ? static_cast<unsigned char>(program[i + k]) : 0u);
+    }
+    sum += word;
+  }
+  return sum;
 }
 
 }  // namespace orvopdf::test

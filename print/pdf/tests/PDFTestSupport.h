@@ -3,6 +3,7 @@
 // stream bodies) so tests check what a PDF reader would see.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,5 +65,19 @@ std::string Inflate(const std::string& body, std::size_t expected, bool& ok);
 std::string RunTool(const std::vector<std::string>& argv, int& status);
 // Whether the program runs and answers `versionOption` with success.
 bool ToolAvailable(const char* name, const char* versionOption);
+// What "qpdf --check" finds wrong with the file (its whole report); empty when it exits with
+// success, warns of nothing and finds no syntax or stream encoding error.
+std::string QpdfCheckProblems(const std::string& path);
+
+// Big-endian values of a font program; 0 outside its bytes.
+uint16_t U16(const std::string& bytes, std::size_t at);
+uint32_t U32(const std::string& bytes, std::size_t at);
+// The glyph count FreeType finds in a TrueType program; -1 when it does not open it, -2 when a
+// glyph does not load.
+int FreeTypeGlyphs(const std::string& program);
+// The glyph count the program's loca table gives (its entries less one); -1 without one.
+int LocaGlyphs(const std::string& program);
+// The whole-file checksum, which head's checkSumAdjustment makes 0xB1B0AFBA.
+uint32_t FileCheckSum(const std::string& program);
 
 }  // namespace orvopdf::test

@@ -374,6 +374,35 @@ TEST_F(StreamTest, UnicodeFontWritesMappedCodes) {
   EXPECT_EQ(Written(), expected);
 }
 
+// Word spacing never reaches the two-byte codes of a Unicode font: it goes into "TJ" after each
+// blank, joined with a displacement given there. A single-byte font keeps its "Tj".
+TEST_F(StreamTest, UnicodeFontCarriesWordSpacingAsDisplacements) {
+  CFontInformation dejaVu(m_handler.GetFonts());
+  dejaVu.ReadTT(nullptr, u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr, true, false, 400, false);
+  const int number = AddFont(&dejaVu);
+  m_stream.SetFont(number, 10);
+  m_stream.SetWordSpacing(2);
+  m_stream.SetUnicodeTextAt(0, 0, u"a b ");
+  // The tracked position is the measured width, word spacing included.
+  EXPECT_FLOAT_EQ(m_stream.GetCursorPosX(), m_stream.GetUnicodeTextWidth(u"a b ", 0, number, 10));
+  EXPECT_FLOAT_EQ(m_stream.GetUnicodeTextWidth(u" ", 0, number, 10),
+                  2 + static_cast<float>(dejaVu.GetFontMetrics()->GetWidthAt(' ')) * 10 / 1000);
+  const CPosOffset given{2, 50};
+  const CPosOffset* offsets[] = {&given, nullptr};
+  m_stream.SetUnicodeText(u"a b", offsets);
+  m_stream.ContinueUnicodeText(u"b a");
+  m_stream.SetFont(0, 10);
+  m_stream.SetText("a b");
+  const std::vector<std::string> expected = {"BT", "/F4 10.000000 Tf",
+                                             "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000 Tm", "10.000000 TL",
+                                             "2.000000 Tw",
+                                             "[<00030004> -200.000000 <00050004> -200.000000] TJ",
+                                             "[<00030004> -150.000000 <0005>] TJ",
+                                             "T*", "[<00050004> -200.000000 <0003>] TJ",
+                                             "/F0 10.000000 Tf", "(a b) Tj", "ET"};
+  EXPECT_EQ(Written(), expected);
+}
+
 TEST_F(StreamTest, SymbolFontTakesWideTextAsBytes) {
   CFontInformation symbol(m_handler.GetFonts());
   symbol.GetFontMetrics()->SetSymbolFont(true);

@@ -1,5 +1,6 @@
 #include "print/report/fonts/TrueTypeFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "print/report/PFExceptionHandler.h"
@@ -389,5 +390,45 @@ void CTrueTypeFile::CheckComposites(const CFontData& data) const {
     for (int position : positions) {
       if (U16(data.GetData() + position) >= count) Incorrect();
     }
+  }
+}
+
+bool CTrueTypeFile::IsCollection(const CFontData& data) {
+  return data.GetLength() >= 4 && std::memcmp(data.GetData(), "ttcf", 4) == 0;
+}
+
+void CTrueTypeFile::WriteSingleFont(const CFontData& source, CFontData& target) const {
+  std::vector<const CTrueTypeDirEnt*> tables;
+  for (const CTrueTypeDirEnt& entry : directory) tables.push_back(&entry);
+  std::sort(tables.begin(), tables.end(),
+            [](const CTrueTypeDirEnt* a, const CTrueTypeDirEnt* b) { return std::memcmp(a->tag, b->tag, 4) < 0; });
+  const auto count = static_cast<uint16_t>(tables.size());
+  uint16_t entrySelector = 0;
+  while (count >= (2u << entrySelector)) ++entrySelector;
+  const auto searchRange = static_cast<uint16_t>(count > 0 ? 16u << entrySelector : 0u);
+  target.WriteUInt(hasCff ? 0x4F54544Fu : 0x00010000u);  // "OTTO" or TrueType outlines
+  target.WriteUShort(count);
+  target.WriteUShort(searchRange);
+  target.WriteUShort(count > 0 ? entrySelector : 0);
+  target.WriteUShort(static_cast<uint16_t>(count * 16u - searchRange));
+  const int entries = target.GetLength();
+  for (std::size_t i = 0; i < 4 * tables.size(); ++i) target.WriteUInt(0);
+  int headAt = -1;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const CTrueTypeDirEnt& table = *tables[i];
+    const int at = target.GetLength();
+    source.CopyBytesAtPos(static_cast<int>(table.offset), static_cast<int>(table.length), &target);
+    target.CreatePad4();
+    const int entry = entries + static_cast<int>(i) * 16;
+    for (int k = 0; k < 4; ++k) target.WriteByteAtPos(entry + k, static_cast<uint8_t>(table.tag[k]));
+    target.WriteUIntAtPos(entry + 4, table.checksum);
+    target.WriteUIntAtPos(entry + 8, static_cast<uint32_t>(at));
+    target.WriteUIntAtPos(entry + 12, table.length);
+    if (std::memcmp(table.tag, "head", 4) == 0 && table.length >= 12) headAt = at;
+  }
+  if (headAt >= 0) {
+    // The adjustment counts over this font alone; the head table's own checksum leaves it out.
+    target.WriteUIntAtPos(headAt + 8, 0);
+    target.CreateCheckSumAdjustment(headAt + 8);
   }
 }

@@ -196,6 +196,13 @@ class ORVOREPORT_API CTrueTypeFile {
   // Every composite glyph's records stay in its bytes and name glyphs the font has.
   void CheckComposites(const CFontData& data) const;
 
+  // Whether the data is a font collection (it starts with "ttcf").
+  static bool IsCollection(const CFontData& data);
+  // The program of this face alone, for a face read from a collection: its tables copied from
+  // `source` in tag order under a single-font header, with new offsets and head's
+  // checkSumAdjustment computed anew. `target` starts empty.
+  void WriteSingleFont(const CFontData& source, CFontData& target) const;
+
   std::vector<CTrueTypeDirEnt> directory;
   std::unique_ptr<CTrueTypeTabCMap> cmap;
   std::unique_ptr<CTrueTypeTabHead> head;
