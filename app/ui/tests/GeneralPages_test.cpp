@@ -32,9 +32,7 @@ class GeneralPagesTest : public WindowTest {
     WindowTest::SetUp();
     m_frame = std::make_unique<CMainFrame>(App(), *m_document);
     m_frame->setGeometry(0, 0, 1000, 760);
-    m_frame->show();
-    m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*m_frame));
   }
   void TearDown() override {
     m_frame.reset();

@@ -50,13 +50,6 @@ class CountingPage : public CPropertyPage {
   std::vector<int> lostFocus;
 };
 
-// Shows the window as the active one, so that keys and focus reach it.
-void ShowActive(QWidget& window) {
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 class PropertyPagesTest : public WindowTest {};
 
 TEST_F(PropertyPagesTest, DataExchangeRunsNoHandlerButTypingDoes) {

@@ -70,9 +70,7 @@ class LeftViewTest : public WindowTest {
     m_frame = std::make_unique<CMainFrame>(App(), *m_document);
     App().tableView = false;
     m_frame->setGeometry(0, 0, 900, 650);
-    m_frame->show();
-    m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*m_frame));
     ASSERT_TRUE(m_frame->OpenDocumentFile(Example("x83")));
     m_tree = m_frame->LeftView();
     ASSERT_NE(m_tree, nullptr);

@@ -62,9 +62,7 @@ class LongTextHostTest : public WindowTest {
     WindowTest::SetUp();
     m_host = std::make_unique<CLangtext_Gtc>(App());
     m_host->resize(500, 300);
-    m_host->show();
-    m_host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*m_host));
   }
   void TearDown() override {
     m_host.reset();

@@ -30,6 +30,12 @@ std::u16string WindowTest::Example(const char* extension) {
   return platform::FromUtf8(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus." + extension);
 }
 
+void ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();

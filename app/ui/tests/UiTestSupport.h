@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,10 @@ class WindowTest : public testing::Test {
 
 // Replaces the field's text by keys, as the user would: focus, select all, delete, type.
 void TypeInto(QLineEdit* edit, const QString& text);
+
+// Shows the window as the active one, so that keys and focus reach it; a fatal failure when it
+// never becomes active (wrap the call in ASSERT_NO_FATAL_FAILURE to stop the test there).
+void ShowActive(QWidget& window);
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed; answers `done()`.
 bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
