@@ -201,6 +201,21 @@ TEST_F(ReportValueHoldersTest, OrderedElementsComeInTheZonesPlacementOrder) {
   EXPECT_EQ(m_catalogue.GetReportZoneOrderedElementCount(1), 3);
 }
 
+TEST_F(ReportValueHoldersTest, AnOrderThatCannotBeMadeIsRaised) {
+  Load(u"value-holder-catalogue/self-relation.xml");
+  ASSERT_EQ(m_catalogue.GetReportZoneCount(), 1);
+  EXPECT_EQ(m_catalogue.GetReportZoneTextCount(0), 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      m_catalogue.GetReportZoneOrderedElementCount(0);
+      ADD_FAILURE() << "no exception";
+    } catch (const CPFException& e) {
+      EXPECT_EQ(e.GetErrorNr(), 3007);
+    }
+  }
+  EXPECT_THROW(m_catalogue.GetReportZoneOrderedElementAt(0, 0), CPFException);
+}
+
 TEST(ReportOrderedElement, SettersChooseTheKindAndPassOverNull) {
   CReportOrderedElement element;
   EXPECT_TRUE(element.IsValueHolder());
