@@ -74,7 +74,8 @@ CValueHolder* CReportValueHolders::ValueHolderAt(int zone, int index) const {
   if (!found || index < 0) return nullptr;
   if (index < found->GetValueHolderCount()) return found->GetValueHolderAt(index);
   index -= found->GetValueHolderCount();
-  if (index < found->GetValueHoldersInTableCellsCount()) return found->GetValueHoldersInTableCellsAt(index);
+  if (index < found->GetValueHoldersInTableCellsCount())
+    return found->GetValueHoldersInTableCellsAt(index);
   index -= found->GetValueHoldersInTableCellsCount();
   return found->GetFormulaValueHoldersInTableCellsAt(index);
 }
@@ -84,7 +85,8 @@ const T* CReportValueHolders::ValueHolderAs(int zone, int index) const {
   return dynamic_cast<const T*>(ValueHolderAt(zone, index));
 }
 
-const char16_t* CReportValueHolders::GetReportZoneValueHolderInternalNameAt(int zone, int index) const {
+const char16_t* CReportValueHolders::GetReportZoneValueHolderInternalNameAt(int zone,
+                                                                            int index) const {
   const CValueHolder* valueHolder = ValueHolderAt(zone, index);
   return valueHolder ? valueHolder->GetInternalKey() : nullptr;
 }
@@ -94,7 +96,8 @@ bool CReportValueHolders::GetReportZoneValueHolderNumberToText(int zone, int ind
   return valueHolder && valueHolder->GetNumberToText();
 }
 
-const char16_t* CReportValueHolders::GetReportZoneValueHolderFormulaNameAt(int zone, int index) const {
+const char16_t* CReportValueHolders::GetReportZoneValueHolderFormulaNameAt(int zone,
+                                                                           int index) const {
   const auto* formula = ValueHolderAs<CFormulaValueHolder>(zone, index);
   return formula ? formula->GetName() : nullptr;
 }
@@ -107,8 +110,8 @@ const char16_t* CReportValueHolders::GetReportZoneValueHolderFormulaAt(int zone,
 int CReportValueHolders::GetReportZoneValueHolderFormulaOptionsAt(int zone, int index) const {
   const auto* formula = ValueHolderAs<CFormulaValueHolder>(zone, index);
   if (!formula) return 0;
-  return (formula->GetResultIsEmptyIfVHEmpty() ? 1 : 0) | (formula->GetResultIsEmptyIfNull() ? 2 : 0) |
-         (formula->GetResultIsBool() ? 4 : 0);
+  return (formula->GetResultIsEmptyIfVHEmpty() ? 1 : 0) |
+         (formula->GetResultIsEmptyIfNull() ? 2 : 0) | (formula->GetResultIsBool() ? 4 : 0);
 }
 
 const char16_t* CReportValueHolders::GetReportZoneValueHolderSumNameAt(int zone, int index) const {
@@ -126,7 +129,8 @@ int CReportValueHolders::GetReportZoneFormulaValueHolderKeyCount(int zone) const
   return found ? found->GetFormulaValueHolderKeyCount() : 0;
 }
 
-const char16_t* CReportValueHolders::GetReportZoneFormulaValueHolderKeyAt(int zone, int index) const {
+const char16_t* CReportValueHolders::GetReportZoneFormulaValueHolderKeyAt(int zone,
+                                                                          int index) const {
   const CReportZone* found = Zone(zone);
   return found ? found->GetFormulaValueHolderKeyAt(index) : nullptr;
 }
@@ -164,8 +168,8 @@ CReportOrderedElement& CReportValueHolders::GetReportZoneOrderedElementAt(int zo
   return m_orderedElement;
 }
 
-bool CReportValueHolders::GetGraphicValueHolderDimensions(int zone, const char16_t* key, float& width,
-                                                          float& height) const {
+bool CReportValueHolders::GetGraphicValueHolderDimensions(int zone, const char16_t* key,
+                                                          float& width, float& height) const {
   const CReportZone* found = Zone(zone);
   if (!found || !key) return false;
   const std::u16string_view wanted(key);

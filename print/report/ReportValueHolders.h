@@ -57,7 +57,8 @@ class ORVOREPORT_API CReportValueHolders {
   // Frees the template held, points the font pool and the framework's messages at the two
   // folders and loads the report file alone (no layout). A failed load raises the template's
   // exceptions and leaves the catalogue without zones.
-  void LoadReport(const char16_t* reportFile, const char16_t* fontPoolFolder, const char16_t* messageFolder);
+  void LoadReport(const char16_t* reportFile, const char16_t* fontPoolFolder,
+                  const char16_t* messageFolder);
   CReportRootElement* GetRootElement() const { return m_root.get(); }
 
   int GetReportZoneCount() const;
@@ -94,7 +95,8 @@ class ORVOREPORT_API CReportValueHolders {
 
   // The size of the first graphic value holder of the zone itself (not in a table cell) whose
   // key equals the text exactly; false, and the outputs untouched, when there is none.
-  bool GetGraphicValueHolderDimensions(int zone, const char16_t* key, float& width, float& height) const;
+  bool GetGraphicValueHolderDimensions(int zone, const char16_t* key, float& width,
+                                       float& height) const;
 
  private:
   CReportZone* Zone(int zone) const;

@@ -60,8 +60,10 @@ TEST_F(ReportValueHoldersTest, ZonesAreFoundByIndexAndFirstName) {
   const struct {
     const char16_t* name;
     int zone;
-  } cases[] = {{u"Position", 0}, {u"Summe", 1}, {u"position", -1}, {u"Summe ", -1}, {u"", -1}, {nullptr, -1}};
-  for (const auto& c : cases) EXPECT_EQ(m_catalogue.GetReportZoneNr(c.name), c.zone) << Text(c.name);
+  } cases[] = {{u"Position", 0}, {u"Summe", 1}, {u"position", -1},
+               {u"Summe ", -1},  {u"", -1},     {nullptr, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(m_catalogue.GetReportZoneNr(c.name), c.zone) << Text(c.name);
 
   // The catalogue's zones are the loaded document's.
   ASSERT_NE(m_catalogue.GetRootElement(), nullptr);
@@ -132,7 +134,11 @@ TEST_F(ReportValueHoldersTest, FormulaKeysAndTextsAreTheZones) {
     int zone;
     int count;
     const char* first;
-  } texts[] = {{0, 1, "Artikel"}, {1, 0, "(null)"}, {2, 1, "Zweite Position"}, {3, 0, "(null)"}, {-1, 0, "(null)"}};
+  } texts[] = {{0, 1, "Artikel"},
+               {1, 0, "(null)"},
+               {2, 1, "Zweite Position"},
+               {3, 0, "(null)"},
+               {-1, 0, "(null)"}};
   for (const auto& c : texts) {
     EXPECT_EQ(m_catalogue.GetReportZoneTextCount(c.zone), c.count) << c.zone;
     EXPECT_EQ(Text(m_catalogue.GetReportZoneTextAt(c.zone, 0)), c.first) << c.zone;
@@ -151,8 +157,11 @@ TEST_F(ReportValueHoldersTest, GraphicSizesComeFromTheZonesOwnGraphicValueHolder
       {0, u"PL.Logo", true, 30.5f, 12.25f},
       {0, u"PL.Bild", false, -1, -1},  // the graphic value holder in a table cell
       {0, u"PL.OZ", false, -1, -1},    // not a graphic value holder
-      {0, u"pl.logo", false, -1, -1},  {1, u"PL.Logo", false, -1, -1}, {3, u"PL.Logo", false, -1, -1},
-      {-1, u"PL.Logo", false, -1, -1}, {0, nullptr, false, -1, -1},
+      {0, u"pl.logo", false, -1, -1},
+      {1, u"PL.Logo", false, -1, -1},
+      {3, u"PL.Logo", false, -1, -1},
+      {-1, u"PL.Logo", false, -1, -1},
+      {0, nullptr, false, -1, -1},
   };
   for (const auto& c : cases) {
     float width = -1;
@@ -172,8 +181,9 @@ std::string Describe(const CReportOrderedElement& element) {
 
 TEST_F(ReportValueHoldersTest, OrderedElementsComeInTheZonesPlacementOrder) {
   // The text stands behind the value holder it is placed below; table cells before their elements.
-  const std::vector<std::string> expected = {"VH PL.OZ", "Tx Artikel", "VH PL.Logo", "other",
-                                             "other",    "VH PL.Bild", "other",      "VH PL.Betrag"};
+  const std::vector<std::string> expected = {"VH PL.OZ", "Tx Artikel",  "VH PL.Logo",
+                                             "other",    "other",       "VH PL.Bild",
+                                             "other",    "VH PL.Betrag"};
   ASSERT_EQ(m_catalogue.GetReportZoneOrderedElementCount(0), static_cast<int>(expected.size()));
   const CReportZone& zone = *m_catalogue.GetRootElement()->GetReportDocument()->GetReportZoneAt(0);
   const CReportOrderedElement* answer = nullptr;
@@ -243,7 +253,8 @@ TEST_F(ReportValueHoldersTest, ALoadSetsTheFoldersAndReplacesTheTemplate) {
   std::string pool = m_pool.Path();
   if (pool.back() != '/') pool += '/';
   EXPECT_EQ(Utf8(CFontPool::GetInstance().GetFontPoolPath()), pool);
-  EXPECT_EQ(Utf8(CPFExceptionHandler::GetInstance().GetExceptionNamePath()), ORVOREPORT_DATA_DIR "/");
+  EXPECT_EQ(Utf8(CPFExceptionHandler::GetInstance().GetExceptionNamePath()),
+            ORVOREPORT_DATA_DIR "/");
 
   const CReportRootElement* first = m_catalogue.GetRootElement();
   Load(u"template/Angebot.xml");
