@@ -132,8 +132,8 @@ class ORVODOM_API IDOMTextDistances {
   float m_baseLineToLower = 0;
 };
 
-// An element's corners.
-enum DOMVertex { DOM_UPPER_LEFT = 0, DOM_UPPER_RIGHT = 1, DOM_LOWER_LEFT = 2, DOM_LOWER_RIGHT = 3 };
+// An element's corners. Any other value stands for none (relations read from templates).
+enum DOMVertex : int { DOM_UPPER_LEFT = 0, DOM_UPPER_RIGHT = 1, DOM_LOWER_LEFT = 2, DOM_LOWER_RIGHT = 3 };
 
 // Horizontal alignment of a text.
-enum DOMOrientation { DOM_LEFT = 0, DOM_RIGHT = 1, DOM_CENTERED = 2, DOM_JUSTIFIED = 3 };
+enum DOMOrientation : int { DOM_LEFT = 0, DOM_RIGHT = 1, DOM_CENTERED = 2, DOM_JUSTIFIED = 3 };

@@ -2,30 +2,37 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 // Each distinct name once; a deque keeps the texts in place as it grows, so the pointers handed
-// out stay valid until the pools are cleared.
+// out and the index's views stay valid until the pools are cleared.
 struct NamePool {
   std::deque<std::u16string> names;
+  std::unordered_map<std::u16string_view, unsigned short> index;
 
   unsigned short Find(const char16_t* name) {
     const std::u16string_view wanted = name ? name : u"";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == wanted) {
-        return static_cast<unsigned short>(i);
-      }
+    if (const auto found = index.find(wanted); found != index.end()) {
+      return found->second;
     }
     if (names.size() >= IDOMText::kNoIndex) {
       return IDOMText::kNoIndex;
     }
-    names.emplace_back(wanted);
-    return static_cast<unsigned short>(names.size() - 1);
+    const auto added = static_cast<unsigned short>(names.size());
+    index.emplace(names.emplace_back(wanted), added);
+    return added;
   }
 
-  const char16_t* At(unsigned short index) const {
-    return index < names.size() ? names[index].c_str() : u"";
+  const char16_t* At(unsigned short position) const {
+    return position < names.size() ? names[position].c_str() : u"";
+  }
+
+  void Clear() {
+    index.clear();
+    names.clear();
   }
 };
 
@@ -85,6 +92,6 @@ unsigned short IDOMText::FindFontName(const char16_t* name) { return FontNamePoo
 unsigned short IDOMText::FindEncoding(const char16_t* name) { return EncodingPool().Find(name); }
 
 void IDOMText::ClearPools() {
-  FontNamePool().names.clear();
-  EncodingPool().names.clear();
+  FontNamePool().Clear();
+  EncodingPool().Clear();
 }
