@@ -15,17 +15,18 @@ JOBS=$(nproc)
 # Both passes start one process per test executable: a process per case costs its start-up (the
 # sanitizers, Qt, Xerces) thousands of times, which on two cores is most of the run. The cases stay
 # registered one by one (label "cases") for `ctest -R` while developing.
+# Tests that are no GoogleTest executable (label "single") run in the first pass only.
 run_pass() {
-  local locale=$1 log=$2
-  LC_ALL=$locale ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L whole | tee "$log"
+  local locale=$1 log=$2 select=$3
+  LC_ALL=$locale ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L "$select" | tee "$log"
 }
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 echo "== tests under C.UTF-8"
-run_pass C.UTF-8 "$logs/c.log"
+run_pass C.UTF-8 "$logs/c.log" "whole|single"
 echo "== tests under de_DE.UTF-8"
 # This pass exists for the German locale: a test skipped for want of it fails the pass.
-run_pass de_DE.UTF-8 "$logs/de.log"
+run_pass de_DE.UTF-8 "$logs/de.log" whole
 if grep -q '^The following tests did not run:' "$logs/de.log"; then
   echo "error: tests were skipped under de_DE.UTF-8 (is the locale installed?)" >&2
   exit 1
