@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchTiming.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/dom/TextElement.h"
@@ -82,24 +83,12 @@ std::map<std::string, std::pair<double, double>>& Results() {
   return results;
 }
 
-// One operation at N = state.range(0) and 2N, measured back to back in alternating order; the
-// fastest of each is kept, so a change of the machine's load does not pass for a cost of size.
+// One operation at N = state.range(0) and 2N; the fastest of each is kept.
 template <class Op>
 void Measure(benchmark::State& state, const std::string& name, Op op) {
   const int n = static_cast<int>(state.range(0));
-  double best[2] = {1e300, 1e300};
-  int round = 0;
-  for (auto _ : state) {
-    double both = 0;
-    for (int step = 0; step < 2; ++step) {
-      const int k = (round + step) % 2;
-      const double seconds = op(n << k);
-      best[k] = std::min(best[k], seconds);
-      both += seconds;
-    }
-    ++round;
-    state.SetIterationTime(both);
-  }
+  const auto [n1, n2] = BenchBestOfNAnd2N(state, n, op);
+  const double best[2] = {n1, n2};
   state.counters["N_ms"] = best[0] * 1e3;
   state.counters["2N_ms"] = best[1] * 1e3;
   state.counters["2N/N"] = best[1] / best[0];
