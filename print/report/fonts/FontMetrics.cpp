@@ -31,7 +31,7 @@ void AddRecord(std::vector<std::unique_ptr<Record>>& records, Record* record) {
 
 }  // namespace
 
-CFontMetrics::CFontMetrics() : m_widths(kCodeCount, 0) {
+CFontMetrics::CFontMetrics() {
   m_ownedFontData = std::make_unique<CFontData>();
   m_fontData = m_ownedFontData.get();
   for (uint16_t glyph = 0; glyph < 3; ++glyph) {
@@ -63,7 +63,9 @@ uint16_t CFontMetrics::GetWidthAt(int code) const {
   if (code < 0 || code >= kCodeCount) return 0;
   // A symbol font's shift takes codes from 0x1000 past the table.
   const int effective = EffectiveCode(code);
-  return effective < kCodeCount ? m_widths[effective] : 0;
+  if (effective >= kCodeCount) return 0;
+  const auto index = static_cast<std::size_t>(effective);
+  return index < m_widths.size() ? m_widths[index] : m_widthOfAllCodes;
 }
 
 CFontData* CFontMetrics::GetFontData() const {

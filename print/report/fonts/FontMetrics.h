@@ -199,9 +199,22 @@ class ORVOREPORT_API CFontMetrics {
   void SetFontEmbedding(FontEmbedding embedding);
   FontEmbedding GetFontEmbedding() const { return m_fontEmbedding; }
 
-  // Inline: a reader sets the width of every code of the font.
+  // Inline: a reader sets the width of every code of the font. The table grows to the highest
+  // code set that differs from the width of all codes: most fonts stop at 255, and a full table
+  // is 128 KB for every font read.
   void SetWidthAt(int code, uint16_t width) {
-    if (code >= 0 && code < kCodeCount) m_widths[code] = width;
+    if (code < 0 || code >= kCodeCount) return;
+    const auto index = static_cast<std::size_t>(code);
+    if (index >= m_widths.size()) {
+      if (width == m_widthOfAllCodes) return;
+      m_widths.resize(index + 1, m_widthOfAllCodes);
+    }
+    m_widths[index] = width;
+  }
+  // Gives every code this width (0 at the start), as a CJK font's fixed pitch does.
+  void SetWidthOfAllCodes(uint16_t width) {
+    m_widths.clear();
+    m_widthOfAllCodes = width;
   }
   // For a symbol font a code below 0xF000 is looked up at code + 0xF000.
   uint16_t GetWidthAt(int code) const;
@@ -346,7 +359,8 @@ class ORVOREPORT_API CFontMetrics {
   std::vector<std::unique_ptr<CFontCompCharData>> m_compChars;
   int m_firstChar = 0;
   int m_lastChar = 256;  // one past the single-byte codes
-  std::vector<uint16_t> m_widths;  // kCodeCount entries: measuring is one indexed read
+  std::vector<uint16_t> m_widths;  // up to the highest code set; measuring is one indexed read
+  uint16_t m_widthOfAllCodes = 0;  // of the codes past m_widths
   CFontData* m_fontData = nullptr;
   std::unique_ptr<CFontData> m_ownedFontData;  // m_fontData when the metrics own it
   bool m_base14Font = false;
