@@ -2,7 +2,7 @@
 # Inputs per CPU second of the fuzz targets on their seeds, under the sanitizers as scripts/fuzz.sh
 # builds and runs them. Each seed is run RUNS+1 times in one process and once in another; the
 # difference of their CPU seconds (user + system, fair on a loaded machine) leaves out the start-up
-# and the leak check at the end. The figure is the median over ROUNDS such pairs. Without RUNS a
+# and the leak check at the end; each of the two is the least of ROUNDS runs. Without RUNS a
 # first short run picks the count that takes about RUN_SECONDS CPU seconds (3).
 #   bench/fuzz-rate.sh                    every target of scripts/fuzz.sh
 #   RUNS=100 ROUNDS=3 bench/fuzz-rate.sh afm pfm
@@ -29,6 +29,8 @@ cpu_seconds() {
   awk '{ print $1 + $2 }' <<<"$times"
 }
 
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+
 printf '%-12s %6s %10s\n' target seeds inputs/s
 for entry in "${TARGETS[@]}"; do
   read -r name executable corpus <<<"$entry"
@@ -42,12 +44,12 @@ for entry in "${TARGETS[@]}"; do
     runs=$(awk -v a="$once" -v b="$few" -v s="$RUN_SECONDS" \
       'BEGIN { d = (b - a) / 10; if (d < 0.0005) d = 0.0005; n = int(s / d); print n < 10 ? 10 : n }')
   fi
-  rates=()
+  # The least CPU time of each kind is the one least disturbed by the machine's other work.
+  once= many=
   for ((round = 0; round < ROUNDS; ++round)); do
-    once=$(cpu_seconds 1 "$BUILD_DIR/$executable" "${seeds[@]}")
-    many=$(cpu_seconds $((runs + 1)) "$BUILD_DIR/$executable" "${seeds[@]}")
-    rates+=("$(awk -v n=$((runs * ${#seeds[@]})) -v a="$once" -v b="$many" \
-      'BEGIN { d = b - a; if (d <= 0) d = 0.001; printf "%.0f", n / d }')")
+    once=$(least "$once" "$(cpu_seconds 1 "$BUILD_DIR/$executable" "${seeds[@]}")")
+    many=$(least "$many" "$(cpu_seconds $((runs + 1)) "$BUILD_DIR/$executable" "${seeds[@]}")")
   done
-  printf '%-12s %6d %10s\n' "$name" "${#seeds[@]}" "$(printf '%s\n' "${rates[@]}" | sort -n | sed -n "$(((ROUNDS + 1) / 2))p")"
+  printf '%-12s %6d %10s\n' "$name" "${#seeds[@]}" "$(awk -v n=$((runs * ${#seeds[@]})) -v a="$once" -v b="$many" \
+    'BEGIN { d = b - a; if (d <= 0) d = 0.001; printf "%.0f", n / d }')"
 done

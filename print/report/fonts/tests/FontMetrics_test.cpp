@@ -147,6 +147,17 @@ TEST(FontMetrics, ASymbolFontFindsSingleByteCodesInItsPrivateRange) {
   EXPECT_EQ(glyph, 36);
 }
 
+TEST(FontMetrics, KeepsItsOwnCopyOfANameSetAlone) {
+  CFontMetrics metrics;
+  std::u16string name = u"firstLongGlyphName";
+  metrics.SetCharNameAt(65, name.c_str());
+  name.assign(40, u'x');
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(65)), "firstLongGlyphName");
+  metrics.SetCharNameAt(65, u"second");
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(65)), "second");
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(66)), "B");
+}
+
 TEST(FontMetrics, AWidthOfAllCodesHoldsWhereNoOtherWasSet) {
   CFontMetrics metrics;
   metrics.SetWidthAt(0x41, 700);
