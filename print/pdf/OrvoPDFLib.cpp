@@ -380,6 +380,8 @@ int COrvoPDFLib::BeginFormXObject(float width, float height) {
   m_pFormStream = std::make_unique<CStreamData>();
   m_pFormStream->SetFontCache(m_pFontCache.get());
   m_Target = Target::Form;
+  // the page's colour spaces wait for the page; the form's own resources name those it marks
+  m_FormSetAsideColorSpaces = m_pColorSpaceResources->TakeMarked();
   return m_pXObjectHandler->BeginForm(width, height);
 }
 
@@ -390,8 +392,11 @@ void COrvoPDFLib::AddFormXObjectData(const unsigned char* text) {
 void COrvoPDFLib::EndFormXObject(int id) {
   // another id would leave the recorded form unwritten while pages name it
   if (!m_pFormStream || id != m_pXObjectHandler->GetCurrentForm()) return;
+  if (CPDFResources* resources = m_pXObjectHandler->GetAt(id)->GetResources()) resources->TakeMarkedColorSpaces();
   m_pXObjectHandler->EndForm(id, m_pFormStream.get());
   m_pFormStream.reset();
+  for (const int number : m_FormSetAsideColorSpaces) m_pColorSpaceResources->SetUsedOnCurrentPage(number);
+  m_FormSetAsideColorSpaces.clear();
   m_Target = m_pPatternStream ? Target::Pattern : Target::Page;
 }
 

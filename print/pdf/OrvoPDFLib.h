@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/PDFColorSpace.h"
@@ -287,6 +288,7 @@ class ORVOPDF_API COrvoPDFLib {
   std::unique_ptr<CPDFXObjectHandler> m_pXObjectHandler;
   std::unique_ptr<CStreamData> m_pFormStream;
   std::string m_FormDataCopy;  // what GetFormXObjectData answers
+  std::vector<int> m_FormSetAsideColorSpaces;  // marked for the page before the form began
   int m_nWaterMarkImage = -1;
   CGlobalFontHandler* m_pFontHandler = nullptr;
   // Made by a FindFont before SetFontHandler; kept to the end, as its fonts' entries live in it.

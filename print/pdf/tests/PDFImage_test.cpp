@@ -332,6 +332,30 @@ TEST_F(ImageTest, AFormRecordsDrawingFontsAndImagesInItsOwnResources) {
   EXPECT_EQ(pageStream, "q\n2.000000 0.000000 0.000000 2.000000 20.000000 30.000000 cm\n/I1 Do\nQ\n");
 }
 
+TEST_F(ImageTest, SpotColoursOfAPageAndOfAFormRecordedOnItStayApart) {
+  m_writer.CreateNewPage(100, 100, false);
+  const int pageSpot = m_writer.MakeSpotColor("HKS 43");
+  m_writer.SetColor(PDFColorFill, PDFSpotColor, static_cast<float>(pageSpot), 1);
+  CPDFPage* page = m_writer.GetActivePage();
+  const int form = m_writer.BeginFormXObject(10, 10);
+  const int formSpot = m_writer.MakeSpotColor("RAL 3020");
+  m_writer.SetColor(PDFColorFill, PDFSpotColor, static_cast<float>(formSpot), 0.5f);
+  m_writer.Rect(0, 0, 10, 10);
+  m_writer.Fill();
+  m_writer.EndFormXObject(form);
+  m_writer.PlaceImage(form, 0, 0, 1);
+  m_writer.EndPage();
+  Close();
+  const auto reference = [this](int number) {
+    return "/CS" + std::to_string(number) + " " +
+           std::to_string(m_writer.GetColorSpaceResources().GetAt(number)->GetObjectID()) + " 0 R\n";
+  };
+  const std::string pageResources = ObjectOf(page->GetResources());
+  EXPECT_NE(pageResources.find("/ColorSpace\n<<\n" + reference(pageSpot) + ">>"), std::string::npos) << pageResources;
+  const std::string formResources = ObjectOf(m_writer.GetXObjectAt(form)->GetResources());
+  EXPECT_NE(formResources.find("/ColorSpace\n<<\n" + reference(formSpot) + ">>"), std::string::npos) << formResources;
+}
+
 TEST_F(ImageTest, AFormLeftOpenIsWrittenAtTheClose) {
   m_writer.CreateNewPage(100, 100, false);
   const int form = m_writer.BeginFormXObject(10, 10);
