@@ -105,10 +105,9 @@ TEST_P(SmallPDF, RenderedPageShowsSpotColourAndPattern) {
   TempFolder folder;
   const std::string path = folder.File("small.pdf");
   WriteSmallPDF(path, GetParam());
-  int status = 0;
-  const std::string log = RunTool({"pdftoppm", "-r", "72", "-singlefile", path, folder.File("page")}, status);
-  ASSERT_EQ(status, 0) << log;
-  const std::string ppm = ReadFile(folder.File("page.ppm"));
+  std::string log;
+  const std::string ppm = RenderFirstPage(path, folder.File("page"), log);
+  ASSERT_FALSE(ppm.empty()) << log;
   ExpectColor(PixelAt(ppm, 25, 25), 255, 0, 0, "spot colour at full tint");
   ExpectColor(PixelAt(ppm, 75, 25), 255, 255, 255, "spot colour at tint 0: no ink");
   ExpectColor(PixelAt(ppm, 2, 97), 255, 0, 0, "pattern square");

@@ -450,10 +450,9 @@ TEST_F(ImagePage, QpdfFindsNothingAndPdfimagesListsEachJpeg) {
 
 TEST_F(ImagePage, PdftoppmRendersTheColoursOfEachImage) {
   if (!ToolAvailable("pdftoppm", "-v")) GTEST_SKIP() << "pdftoppm is not installed";
-  int status = 0;
-  const std::string log = RunTool({"pdftoppm", "-r", "72", "-singlefile", m_path, m_folder.File("page")}, status);
-  ASSERT_EQ(status, 0) << log;
-  const std::string ppm = ReadFile(m_folder.File("page.ppm"));
+  std::string log;
+  const std::string ppm = RenderFirstPage(m_path, m_folder.File("page"), log);
+  ASSERT_FALSE(ppm.empty()) << log;
   // y grows downwards in the picture: page y = 300 - row
   ExpectColor(PixelAt(ppm, 75, 100), 40, 40, 40, "gray square");
   ExpectColor(PixelAt(ppm, 10, 140), 205, 205, 205, "gray ground");

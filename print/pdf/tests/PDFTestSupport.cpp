@@ -206,6 +206,19 @@ uint32_t FileCheckSum(const std::string& program) {
   return sum;
 }
 
+std::string RenderFirstPage(const std::string& pdfPath, const std::string& outputStem, std::string& log) {
+  int status = 0;
+  log = RunTool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdfPath, outputStem}, status);
+  if (status != 0) return {};
+  std::FILE* file = std::fopen((outputStem + ".ppm").c_str(), "rb");
+  if (!file) return {};
+  std::string ppm;
+  char chunk[4096];
+  for (std::size_t read = 0; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) ppm.append(chunk, read);
+  std::fclose(file);
+  return ppm;
+}
+
 Pixel PixelAt(const std::string& ppm, int x, int y) {
   int width = 0, height = 0, max = 0, used = 0;
   if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used) != 3 || x >= width || y >= height) {

@@ -69,6 +69,9 @@ bool ToolAvailable(const char* name, const char* versionOption);
 // success, warns of nothing and finds no syntax or stream encoding error.
 std::string QpdfCheckProblems(const std::string& path);
 
+// The first page of the PDF rendered by pdftoppm at 72 dpi as a binary PPM (written beside
+// `outputStem`); empty, with the tool's output in `log`, when it fails.
+std::string RenderFirstPage(const std::string& pdfPath, const std::string& outputStem, std::string& log);
 // One pixel of a rendered page.
 struct Pixel {
   int r, g, b;
