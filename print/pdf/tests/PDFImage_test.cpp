@@ -423,6 +423,18 @@ class ImagePage : public ::testing::Test {
     writer.PlaceImage(rgb, 200, 200, 1);       // 120 x 80 at the top right
     writer.PlaceImage(progressive, 200, 100, 1);
     writer.PlaceImage(adobe, 20, 20, 1.5f);    // 96 x 96 at the bottom left
+    // a drawn picture: a red box with a word and the gray image small, placed twice
+    const int form = writer.BeginFormXObject(60, 40);
+    writer.SetColor(PDFColorFill, PDFRGB, 1, 0, 0);
+    writer.Rect(0, 0, 60, 40);
+    writer.Fill();
+    writer.SetColor(PDFColorFill, PDFGray, 0);
+    ASSERT_NE(writer.FindFont("Helvetica", nullptr, 8, 400, false, true), -1);
+    writer.SetTextAt(2, 30, "Logo");
+    writer.PlaceImage(gray, 30, 2, 0.05f);
+    writer.EndFormXObject(form);
+    writer.PlaceImage(form, 150, 20, 1);
+    writer.PlaceImage(form, 150, 70, 0.5f);
     writer.EndPage();
     ASSERT_TRUE(writer.CloseFile());
   }
@@ -445,7 +457,8 @@ TEST_F(ImagePage, QpdfFindsNothingAndPdfimagesListsEachJpeg) {
     }
     EXPECT_NE(squeezed.find(row), std::string::npos) << row << "\n" << list;
   }
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2 + 4) << list;
+  // two heading lines, the four images, and the gray one again for each placement of the form
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2 + 4 + 2) << list;
 }
 
 TEST_F(ImagePage, PdftoppmRendersTheColoursOfEachImage) {
@@ -465,6 +478,9 @@ TEST_F(ImagePage, PdftoppmRendersTheColoursOfEachImage) {
   EXPECT_GT(cyan.g, 140);
   EXPECT_GT(cyan.b, 200);
   ExpectColor(PixelAt(ppm, 25, 275), 255, 255, 255, "white around the cyan square");
+  ExpectColor(PixelAt(ppm, 160, 265), 255, 0, 0, "the form's red box");
+  ExpectColor(PixelAt(ppm, 152, 225), 255, 0, 0, "the form again at half its size");
+  ExpectColor(PixelAt(ppm, 215, 265), 255, 255, 255, "right of the form");
   if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF")) orvoxmln::test::WriteFile(keep, ReadFile(m_path));
 }
 
