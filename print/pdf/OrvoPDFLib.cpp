@@ -462,7 +462,6 @@ bool COrvoPDFLib::PrintWaterMarkImage() {
   return true;
 }
 
-
 bool COrvoPDFLib::CreateWaterMarkText(const char16_t* text, const char* fontName, float size) {
   m_strWaterMarkText = text ? text : u"";
   m_strWaterMarkFontName = fontName ? fontName : "";
