@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "installer/MsiFrame.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -16,7 +18,8 @@ void MsiTest::SetUp() {
   std::string name = std::string("msi-") + info->test_suite_name() + "-" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  m_dir = testing::TempDir() + name;
+  // The process id keeps runs that share the temporary folder (two checkouts, two locales) apart.
+  m_dir = testing::TempDir() + name + "-" + std::to_string(getpid());
   std::filesystem::remove_all(m_dir);
   std::filesystem::create_directories(m_dir + "/c");
   const char* old = std::getenv("TENDIRO_CONFIG_DIR");
@@ -31,6 +34,8 @@ void MsiTest::TearDown() {
   if (m_hadConfig) setenv("TENDIRO_CONFIG_DIR", m_savedConfig.c_str(), 1);
   else unsetenv("TENDIRO_CONFIG_DIR");
   platform::RegistryReload();
+  std::error_code ignored;
+  std::filesystem::remove_all(m_dir, ignored);
 }
 
 void MsiTest::Load(std::string_view description) {
