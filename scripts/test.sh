@@ -12,15 +12,21 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebI
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 
 JOBS=$(nproc)
-echo "== tests under C.UTF-8, one process per case"
-LC_ALL=C.UTF-8 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -LE whole
-echo "== tests under de_DE.UTF-8, one process per test executable"
+# Both passes start one process per test executable: a process per case costs its start-up (the
+# sanitizers, Qt, Xerces) thousands of times, which on two cores is most of the run. The cases stay
+# registered one by one (label "cases") for `ctest -R` while developing.
+run_pass() {
+  local locale=$1 log=$2
+  LC_ALL=$locale ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L whole | tee "$log"
+}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+echo "== tests under C.UTF-8"
+run_pass C.UTF-8 "$logs/c.log"
+echo "== tests under de_DE.UTF-8"
 # This pass exists for the German locale: a test skipped for want of it fails the pass.
-german_log=$(mktemp)
-trap 'rm -f "$german_log"' EXIT
-LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -L whole |
-  tee "$german_log"
-if grep -q '^The following tests did not run:' "$german_log"; then
+run_pass de_DE.UTF-8 "$logs/de.log"
+if grep -q '^The following tests did not run:' "$logs/de.log"; then
   echo "error: tests were skipped under de_DE.UTF-8 (is the locale installed?)" >&2
   exit 1
 fi
