@@ -109,7 +109,7 @@ struct Figures {
 
 Figures Measure(void (*write)(const std::string&, int), const std::string& path, int pages) {
   Figures f;
-  const int runs = pages >= 1000 ? 3 : 5;
+  const int runs = 5;
   f.ms = BenchMedianMs([&] { write(path, pages); }, runs);
   f.peakMiB = BenchPeakMiBOf([&] { write(path, pages); });
   struct stat info {};

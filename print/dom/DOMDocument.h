@@ -153,7 +153,9 @@ class ORVODOM_API IDOMDocument {
   // ---- output (nothing without a document creator) ------------------------------------------------
   // Starts the PDF into the lent stream; before the third page is made.
   void StartDocument(IOutputStream* stream);
-  // Writes elements put late on the active page onto its PDF page (see the source for which pages).
+  // Writes the elements put late on the active page onto its PDF page when direct output has
+  // written that page already; a page not yet written, and a reserved page, keeps them until it is
+  // written whole.
   void WriteActivePage();
   // Writes every page not yet written, each onto a new PDF page.
   void PrintRemainingPages();
