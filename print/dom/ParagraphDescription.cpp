@@ -7,32 +7,12 @@ CParagraphDescription::CParagraphDescription() { ResetValues(); }
 CParagraphDescription::~CParagraphDescription() = default;
 
 void CParagraphDescription::ResetValues() {
-  m_width = 595.28f;  // A4
-  m_widthFirstLine = 0;
-  m_orientation = DOM_LEFT;
-  m_fontName = u"Helvetica";
-  m_fontSize = 11;
-  m_wordSpacing = 0;
-  m_charSpacing = 0;
-  m_horizontalScaling = 1;
-  m_rising = 0;
-  m_textMatrixA = 1;
-  m_textMatrixC = 0;
-  m_leading = 11;
-  m_underline = false;
-  m_overline = false;
-  m_strikeout = false;
+  // A4 width, Helvetica 11 on 11 points, no scaling; indents and tabs go with SetValues.
+  SetValues(595.28f, 0, DOM_LEFT, u"Helvetica", 11, 0, 0, 1, 0, 1, 0, 11, false, false, false, nullptr, nullptr);
   m_textColor.reset();
   m_backgroundColor.reset();
-  m_variableWidth = false;
   m_weight = 400;
   m_italic = false;
-  m_leftIndentFirstLine = 0;
-  m_leftIndent = 0;
-  m_rightIndent = 0;
-  m_defaultTabStop = 0;
-  m_tabStopCount = 0;
-  m_tabStops = nullptr;
   m_enlargeWidth = true;
   m_splitWords = false;
   m_canBreak = true;

@@ -9,7 +9,7 @@
 #include "print/dom/DOMTypes.h"
 
 class CGlobalFontHandler;
-class CTabStop;
+struct CTabStop;  // the RTF reader's tab stop: position and kind
 
 class ORVODOM_API CParagraphDescription {
  public:

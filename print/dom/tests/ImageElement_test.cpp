@@ -197,18 +197,19 @@ struct EmfCase {
   int result;
   int fonts;
   int dataLength;
+  float width;
 };
 
 TEST(ConvertedPicture, FieldsMustLieInsideTheData) {
   const EmfCase cases[] = {
-      {"EMF|10|20||0|", -1, 1, 0, 0},
-      {"EMF|10.5|2|A,,B|1|x", -1, 1, 3, 1},
-      {"EMF|10|20|Arial|5", -1, -1, 0, 0},          // four separators
-      {"EMF|10|20|Arial|3|abc", 16, -1, 0, 0},       // the fifth one lies beyond the length
-      {"EMF|10|20|Arial|9|abc", -1, -1, 0, 0},       // length runs past the data
-      {"EMF|10|20|Arial|-3|abc", -1, -1, 0, 0},
-      {"WMF|10|20|Arial|3|abc", -1, -1, 0, 0},
-      {"EMF", -1, -1, 0, 0},
+      {"EMF|10|20||0|", -1, 1, 0, 0, 10},
+      {"EMF|10.5|2|A,,B|1|x", -1, 1, 3, 1, 10.5f},  // a point whatever the locale
+      {"EMF|10|20|Arial|5", -1, -1, 0, 0, 0},        // four separators
+      {"EMF|10|20|Arial|3|abc", 16, -1, 0, 0, 0},     // the fifth one lies beyond the length
+      {"EMF|10|20|Arial|9|abc", -1, -1, 0, 0, 0},     // length runs past the data
+      {"EMF|10|20|Arial|-3|abc", -1, -1, 0, 0, 0},
+      {"WMF|10|20|Arial|3|abc", -1, -1, 0, 0, 0},
+      {"EMF", -1, -1, 0, 0, 0},
   };
   for (const EmfCase& c : cases) {
     const Bytes data = Text(c.text);
@@ -218,6 +219,7 @@ TEST(ConvertedPicture, FieldsMustLieInsideTheData) {
     EXPECT_EQ(image.GetXObjectFontNameCount(), c.fonts) << c.text;
     EXPECT_EQ(image.GetImageDataLength(), c.dataLength) << c.text;
     EXPECT_EQ(image.GetPDFXObject(), c.result == 1) << c.text;
+    EXPECT_EQ(image.GetDirection().GetWidth(), c.width) << c.text;
   }
   IDOMImage image;
   EXPECT_EQ(image.OpenImagePDFXObject(nullptr, 5, 1, 0, 0), -1);

@@ -4,6 +4,7 @@
 
 #include "print/dom/ParagraphDescription.h"
 #include "print/dom/VariableElement.h"
+#include "print/report/rtf/RTFRecords.h"
 #include "print/report/fonts/GlobalFontHandler.h"
 
 namespace {
@@ -102,7 +103,11 @@ TEST(ParagraphDescription, SetValuesKeepsColoursNotGivenAndResetsIndentsAndTabs)
   description.SetLeftIndent(2);
   description.SetRightIndent(3);
   description.SetDefaultTabStop(36);
-  description.SetTabStopCount(2);
+  CTabStop first{720, 0};
+  CTabStop* tabStops[] = {&first, nullptr};
+  description.SetTabStops(tabStops);
+  description.SetTabStopCount(1);
+  EXPECT_EQ(description.GetTabStops(), tabStops);  // the caller's array itself
   description.SetValues(0, 120, DOM_RIGHT, u"Courier", 9, 1, 0.5f, 0.8f, 2, 1.1f, 0.2f, 10, true, false, true,
                         nullptr, &blue);
   EXPECT_EQ(*description.GetTextColor(), red);
@@ -126,6 +131,7 @@ TEST(ParagraphDescription, SetValuesKeepsColoursNotGivenAndResetsIndentsAndTabs)
   EXPECT_EQ(description.GetRightIndent(), 0);
   EXPECT_EQ(description.GetDefaultTabStop(), 0);
   EXPECT_EQ(description.GetTabStopCount(), 0);
+  EXPECT_EQ(description.GetTabStops(), nullptr);
   EXPECT_EQ(description.GetBold(), 700);
   EXPECT_TRUE(description.GetItalic());
   EXPECT_TRUE(description.GetSplitWords());

@@ -19,6 +19,7 @@
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportRootElement.h"
 #include "print/report/ReportType.h"
+#include "print/report/ReportValueHolders.h"
 #include "print/report/ReportZone.h"
 #include "print/report/SetLocaleSwitch.h"
 #include "print/report/SpecialValueHolders.h"
@@ -124,6 +125,43 @@ TEST(SharedLibrary, ReportTypesAndDescriptionsWorkFromOutside) {
   std::string plain(folderTemplate);
   std::remove((plain + "/typ.xml").c_str());
   std::remove((plain + "/beschreibungen.xml").c_str());
+  rmdir(folderTemplate);
+}
+
+// Programs outside list a template's value holders and catch a failed load by type.
+TEST(SharedLibrary, TheValueHolderCatalogueWorksFromOutside) {
+  char folderTemplate[] = "/tmp/orvoreport-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  std::u16string folder;
+  for (const char* p = folderTemplate; *p; ++p) folder += static_cast<char16_t>(*p);
+  std::u16string messages;
+  for (const char* p = ORVOREPORT_DATA_DIR; *p; ++p) messages += static_cast<char16_t>(*p);
+  const std::u16string reportPath = folder + u"/vorlage.xml";
+  {
+    CReportRootElement root;
+    auto* document = new CReportDocument();
+    auto* zone = new CReportZone();
+    zone->SetInternalReportZoneName(u"Kopf");
+    auto* valueHolder = new CValueHolder();
+    valueHolder->SetInternalKey(u"PL.OZ");
+    zone->AddValueHolder(valueHolder);
+    document->AddReportZone(zone);
+    root.SetReportDocument(document);
+    root.SaveReportDocument(reportPath.c_str());
+  }
+
+  CReportValueHolders catalogue;
+  catalogue.LoadReport(reportPath.c_str(), folder.c_str(), messages.c_str());
+  EXPECT_EQ(catalogue.GetReportZoneNr(u"Kopf"), 0);
+  ASSERT_EQ(catalogue.GetReportZoneValueHolderCount(0), 1);
+  EXPECT_EQ(std::u16string(catalogue.GetReportZoneValueHolderInternalNameAt(0, 0)), u"PL.OZ");
+  ASSERT_EQ(catalogue.GetReportZoneOrderedElementCount(0), 1);
+  const CReportOrderedElement element = catalogue.GetReportZoneOrderedElementAt(0, 0);
+  EXPECT_EQ(std::u16string(element.GetValueHolderKey()), u"PL.OZ");
+  EXPECT_THROW(catalogue.LoadReport((folder + u"/fehlt.xml").c_str(), folder.c_str(), messages.c_str()),
+               CPFXMLException);
+  CPFExceptionHandler::GetInstance().Reset();
+  std::remove((std::string(folderTemplate) + "/vorlage.xml").c_str());
   rmdir(folderTemplate);
 }
 
