@@ -6,6 +6,7 @@
 
 #include "print/pdf/PDFInfo.h"
 #include "print/pdf/PDFPage.h"
+#include "print/pdf/PDFXObject.h"
 #include "print/report/Metadata.h"
 #include "print/report/fonts/Encodings.h"
 #include "print/report/fonts/FontInformation.h"
@@ -35,6 +36,7 @@ COrvoPDFLib::COrvoPDFLib() {
   m_pFontCache = std::make_unique<CFontCache>();
   m_pObjectOffsets = std::make_unique<CObjectOffsets>();
   m_pColorSpaceResources = std::make_unique<CPDFColorSpaceResources>();
+  m_pXObjectHandler = std::make_unique<CPDFXObjectHandler>();
   m_pPatternHandler = std::make_unique<CPDFPatternHandler>(
       [] { return std::unique_ptr<CPDFObject>(std::make_unique<CPDFResources>()); });
 }
@@ -77,6 +79,8 @@ bool COrvoPDFLib::CloseFile() {
 
 bool COrvoPDFLib::WriteClosingInfo() {
   if (!IsWritable()) return false;
+  // a form left open is still placed on pages; written, it leaves no dangling reference
+  if (m_pFormStream) EndFormXObject(m_pXObjectHandler->GetCurrentForm());
   if (m_pPages->GetPageCount() == 0) CreateNewPage(kBlankPageWidth, kBlankPageHeight, false);
   m_pCatalog->DumpData();
   m_pInfo->DumpData();
@@ -120,6 +124,7 @@ void COrvoPDFLib::SetLinearizedPDFFileNames(const char16_t* input, const char16_
 bool COrvoPDFLib::CreateNewPage(float width, float height, bool reserved) {
   m_pCurrentPage = m_pPages->AddPage(width, height, reserved);
   m_pPageStream = m_pCurrentPage->GetContentsStream();
+  if (m_bWaterMarkImageOn) PrintWaterMarkImage();
   if (m_bWaterMarkTextOn) PrintWaterMarkText();
   return true;
 }
@@ -144,7 +149,14 @@ void COrvoPDFLib::SetActivePage(int index) {
 void COrvoPDFLib::ReservePagesAt(int position) { m_pPages->SetReservedPosition(position); }
 
 CStreamData* COrvoPDFLib::GetContentsStream() const {
-  return m_Target == Target::Pattern ? m_pPatternStream.get() : m_pPageStream;
+  switch (m_Target) {
+    case Target::Form:
+      return m_pFormStream.get();
+    case Target::Pattern:
+      return m_pPatternStream.get();
+    default:
+      return m_pPageStream;
+  }
 }
 
 // ---- fonts --------------------------------------------------------------------------------------
@@ -218,12 +230,14 @@ int COrvoPDFLib::AddFontFromHandler(const char* name, const char* encoding, int 
 }
 
 void COrvoPDFLib::SelectFont(int number, float size, bool setInStream) {
+  if (m_Target == Target::Form) {
+    m_pXObjectHandler->AddFontToCurrentForm(number);
+    if (setInStream && m_pFormStream) m_pFormStream->SetFont(number, size);
+    return;
+  }
   if (m_Target == Target::Pattern) {
     // the pattern's own resources list the fonts its content names
-    CPDFPattern* pattern = m_pPatternHandler->GetPatternAt(m_pPatternHandler->GetCurrentPattern());
-    if (auto* resources = pattern ? dynamic_cast<CPDFResources*>(pattern->GetResources()) : nullptr) {
-      resources->AddFont(number);
-    }
+    if (CPDFResources* resources = GetRecordingResources()) resources->AddFont(number);
     if (setInStream && m_pPatternStream) m_pPatternStream->SetFont(number, size);
     return;
   }
@@ -341,10 +355,112 @@ void COrvoPDFLib::EndPattern(int number) {
   const unsigned char* bytes = m_pPatternStream->GetData();
   m_pPatternHandler->EndPattern(number, bytes, m_pPatternStream->GetLength());
   m_pPatternStream.reset();
-  m_Target = Target::Page;
+  // a pattern drawn while a form is recorded hands drawing back to the form
+  m_Target = m_pFormStream ? Target::Form : Target::Page;
+}
+
+// ---- images and form XObjects --------------------------------------------------------------------
+
+int COrvoPDFLib::OpenImageFile(ImageFormats format, const char16_t* path) {
+  return m_pXObjectHandler->OpenImageFile(format, path);
+}
+
+int COrvoPDFLib::OpenImageMem(ImageFormats format, const unsigned char* data, int length) {
+  return m_pXObjectHandler->OpenImageMem(format, data, length);
+}
+
+void COrvoPDFLib::PlaceImage(int id, float x, float y, float scale) { m_pXObjectHandler->PlaceImage(id, x, y, scale); }
+
+void COrvoPDFLib::SetImageBC(bool gray, bool color) {
+  if (m_pCurrentPage) m_pCurrentPage->SetImageKinds(gray, color);
+}
+
+int COrvoPDFLib::BeginFormXObject(float width, float height) {
+  if (m_pFormStream) return -1;
+  m_pFormStream = std::make_unique<CStreamData>();
+  m_pFormStream->SetFontCache(m_pFontCache.get());
+  m_Target = Target::Form;
+  // the page's colour spaces wait for the page; the form's own resources name those it marks
+  m_FormSetAsideColorSpaces = m_pColorSpaceResources->TakeMarked();
+  return m_pXObjectHandler->BeginForm(width, height);
+}
+
+void COrvoPDFLib::AddFormXObjectData(const unsigned char* text) {
+  if (m_pFormStream && text) m_pFormStream->AddData(reinterpret_cast<const char*>(text));
+}
+
+void COrvoPDFLib::EndFormXObject(int id) {
+  // another id would leave the recorded form unwritten while pages name it
+  if (!m_pFormStream || id != m_pXObjectHandler->GetCurrentForm()) return;
+  if (CPDFResources* resources = m_pXObjectHandler->GetAt(id)->GetResources()) resources->TakeMarkedColorSpaces();
+  m_pXObjectHandler->EndForm(id, m_pFormStream.get());
+  m_pFormStream.reset();
+  for (const int number : m_FormSetAsideColorSpaces) m_pColorSpaceResources->SetUsedOnCurrentPage(number);
+  m_FormSetAsideColorSpaces.clear();
+  m_Target = m_pPatternStream ? Target::Pattern : Target::Page;
+}
+
+int COrvoPDFLib::AddFormXObjectData(const unsigned char* text, float width, float height) {
+  const int id = BeginFormXObject(width, height);
+  if (id == -1) return -1;
+  AddFormXObjectData(text);
+  EndFormXObject(id);
+  return id;
+}
+
+const unsigned char* COrvoPDFLib::GetFormXObjectData(int id, float& width, float& height) {
+  const CPDFXObject* object = m_pFormStream ? GetXObjectAt(id) : nullptr;
+  width = object ? object->GetWidth() : 0;
+  height = object ? object->GetHeight() : 0;
+  if (!object) return nullptr;
+  const unsigned char* bytes = m_pFormStream->GetData();
+  m_FormDataCopy.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(m_pFormStream->GetLength()));
+  return reinterpret_cast<const unsigned char*>(m_FormDataCopy.c_str());
+}
+
+int COrvoPDFLib::GetFormXObjectFontCount(int id) const {
+  const CPDFXObject* object = m_pFormStream ? GetXObjectAt(id) : nullptr;
+  if (!object) return 0;
+  const CPDFResources* resources = object->GetResources();
+  return resources ? resources->GetFontCount() : -1;
+}
+
+const char* COrvoPDFLib::GetFormXObjectFontNameAt(int id, int index) const {
+  const CPDFXObject* object = m_pFormStream ? GetXObjectAt(id) : nullptr;
+  const CPDFResources* resources = object ? object->GetResources() : nullptr;
+  const CPDFFont* font = resources ? GetFontAtID(resources->GetFontNumberAt(index)) : nullptr;
+  return font ? font->GetBaseFont() : nullptr;
+}
+
+int COrvoPDFLib::GetXObjectCount() const { return m_pXObjectHandler->GetCount(); }
+
+CPDFXObject* COrvoPDFLib::GetXObjectAt(int id) const { return m_pXObjectHandler->GetAt(id); }
+
+CPDFResources* COrvoPDFLib::GetRecordingResources() const {
+  if (m_Target == Target::Form) {
+    const CPDFXObject* form = m_pXObjectHandler->GetAt(m_pXObjectHandler->GetCurrentForm());
+    return form ? form->GetResources() : nullptr;
+  }
+  if (m_Target == Target::Pattern) {
+    const CPDFPattern* pattern = m_pPatternHandler->GetPatternAt(m_pPatternHandler->GetCurrentPattern());
+    return pattern ? dynamic_cast<CPDFResources*>(pattern->GetResources()) : nullptr;
+  }
+  return nullptr;
 }
 
 // ---- watermarks ---------------------------------------------------------------------------------
+
+int COrvoPDFLib::CreateWaterMarkImage(ImageFormats format, const unsigned char* data, int length) {
+  m_nWaterMarkImage = OpenImageMem(format, data, length);
+  m_bWaterMarkImageOn = true;
+  if (m_pCurrentPage) PrintWaterMarkImage();
+  return m_nWaterMarkImage;
+}
+
+bool COrvoPDFLib::PrintWaterMarkImage() {
+  if (m_nWaterMarkImage != -1) PlaceImage(m_nWaterMarkImage, 0, 0, 1);
+  return true;
+}
 
 bool COrvoPDFLib::CreateWaterMarkText(const char16_t* text, const char* fontName, float size) {
   m_strWaterMarkText = text ? text : u"";

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/PDFColorSpace.h"
@@ -26,6 +27,9 @@ class CPDFCatalog;
 class CPDFInfo;
 class CPDFPage;
 class CPDFPages;
+class CPDFResources;
+class CPDFXObject;
+class CPDFXObjectHandler;
 class CStreamData;
 
 // A post-processing step run on the closed file, supplied by an outside tool; the system has none.
@@ -70,7 +74,7 @@ class ORVOPDF_API COrvoPDFLib {
 
   // ---- pages ------------------------------------------------------------------------------------
   // Makes a page (with `reserved` in the reserved node) and makes it current; draws the switched-on
-  // text watermark on it.
+  // watermarks on it, the image first.
   bool CreateNewPage(float width, float height, bool reserved);
   // Writes the current page; later drawing on it goes into its deferred stream. A page is ended
   // once; nothing without a current page.
@@ -80,7 +84,8 @@ class ORVOPDF_API COrvoPDFLib {
   // Where the reserved pages stand among the own pages (0: first), clamped into 0 to their number.
   void ReservePagesAt(int position);
   CPDFPage* GetActivePage() const { return m_pCurrentPage; }
-  // The stream drawing goes to (page, or the pattern being recorded); null when there is none.
+  // The stream drawing goes to (page, or the form or pattern being recorded); null when there is
+  // none.
   CStreamData* GetContentsStream() const;
 
   // ---- fonts and text ---------------------------------------------------------------------------
@@ -142,7 +147,47 @@ class ORVOPDF_API COrvoPDFLib {
   void EndPattern(int number);
   CStreamData* GetPatternStream() const { return m_pPatternStream.get(); }
 
+  // ---- images and form XObjects -----------------------------------------------------------------
+  // A JPEG (format 0) from a file or from memory, written at once; answers its id, -1 when refused.
+  int OpenImageFile(ImageFormats format, const char16_t* path);
+  int OpenImageMem(ImageFormats format, const unsigned char* data, int length);
+  // Draws image or form `id` at x, y: an image as width x height pixels times `scale` points, a
+  // form at `scale`. Nothing for an unknown id or a scale of 0 or less.
+  void PlaceImage(int id, float x, float y, float scale);
+  // Marks gray and colour images in the current page's resources.
+  void SetImageBC(bool gray, bool color);
+  // Images stay listed until the writer goes, so an id can be placed again on any page.
+  void CloseImage(int /*id*/) {}
+  // Starts recording a form of width x height; drawing and fonts go into it until EndFormXObject.
+  // -1 while a form is being recorded.
+  int BeginFormXObject(float width, float height);
+  // Appends zero-terminated content text, unchanged, to the form being recorded.
+  void AddFormXObjectData(const unsigned char* text);
+  // Writes form `id`, the one being recorded; drawing goes back where it went before.
+  void EndFormXObject(int id);
+  // A whole form from content text; -1 while a form is being recorded.
+  int AddFormXObjectData(const unsigned char* text, float width, float height);
+  // While a form is being recorded: the size of XObject `id` and the bytes recorded so far,
+  // zero-terminated (valid until the next call); otherwise 0, 0 and null.
+  const unsigned char* GetFormXObjectData(int id, float& width, float& height);
+  // While a form is being recorded: the number of fonts XObject `id` lists (-1 for an image),
+  // and the base font name of the one at `index`; otherwise 0 and null.
+  int GetFormXObjectFontCount(int id) const;
+  const char* GetFormXObjectFontNameAt(int id, int index) const;
+  CStreamData* GetFormXObjectStream() const { return m_pFormStream.get(); }
+  int GetXObjectCount() const;
+  // Null for an id outside the list.
+  CPDFXObject* GetXObjectAt(int id) const;
+  CPDFXObjectHandler& GetXObjectHandler() { return *m_pXObjectHandler; }
+  // The resources of the form or pattern being drawn into; null while drawing on the page.
+  CPDFResources* GetRecordingResources() const;
+
   // ---- watermarks -------------------------------------------------------------------------------
+  // Opens the image from memory, switches the image watermark on and draws it on the current
+  // page; answers the image's id.
+  int CreateWaterMarkImage(ImageFormats format, const unsigned char* data, int length);
+  // Places the watermark image at the page's origin at its pixel size; true.
+  bool PrintWaterMarkImage();
   // Keeps the text, font and size, switches the text watermark on and draws it on the current page.
   bool CreateWaterMarkText(const char16_t* text, const char* fontName, float size);
   // Grey along the page's diagonal, centred; false when there is no text or it is switched off.
@@ -238,7 +283,13 @@ class ORVOPDF_API COrvoPDFLib {
   CPDFPage* m_pCurrentPage = nullptr;
   CStreamData* m_pPageStream = nullptr;  // the current page's, owned by the page
   std::unique_ptr<CStreamData> m_pPatternStream;
-  enum class Target { Page, Pattern } m_Target = Target::Page;
+  enum class Target { Page, Form, Pattern } m_Target = Target::Page;
+  // images and forms
+  std::unique_ptr<CPDFXObjectHandler> m_pXObjectHandler;
+  std::unique_ptr<CStreamData> m_pFormStream;
+  std::string m_FormDataCopy;  // what GetFormXObjectData answers
+  std::vector<int> m_FormSetAsideColorSpaces;  // marked for the page before the form began
+  int m_nWaterMarkImage = -1;
   CGlobalFontHandler* m_pFontHandler = nullptr;
   // Made by a FindFont before SetFontHandler; kept to the end, as its fonts' entries live in it.
   std::unique_ptr<CGlobalFontHandler> m_pOwnFontHandler;

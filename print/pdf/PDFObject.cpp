@@ -44,9 +44,10 @@ void CPDFObject::CalcObjectOffset(int number) {
   if (m_pPDFLib) m_pPDFLib->CalcObjectOffset(number);
 }
 
-bool CPDFObject::DumpStream(const unsigned char* body, int length, const std::function<void()>& writeEntries) {
+bool CPDFObject::DumpStream(const unsigned char* body, int length, const std::function<void()>& writeEntries,
+                            bool compressible) {
   RecordOffset();
-  const CPDFStreamBody packed(body, length);
+  const CPDFStreamBody packed(body, length, compressible);
   WriteData("%d 0 obj", GetObjectID());
   WriteData("<<");
   if (writeEntries) writeEntries();
@@ -60,10 +61,10 @@ bool CPDFObject::DumpStream(const unsigned char* body, int length, const std::fu
   return true;
 }
 
-CPDFStreamBody::CPDFStreamBody(const unsigned char* body, int length)
+CPDFStreamBody::CPDFStreamBody(const unsigned char* body, int length, bool compressible)
     : m_pBody(body), m_nLength(length > 0 ? length : 0) {
   COrvoPDFLib* writer = CPDFObject::GetPDFLib();
-  if (!writer || !writer->GetCompression()) return;
+  if (!compressible || !writer || !writer->GetCompression()) return;
   auto capacity = static_cast<unsigned long>(static_cast<double>(m_nLength) * 1.001 + 12);
   auto packed = std::make_unique<unsigned char[]>(capacity);
   static const unsigned char kNothing = 0;  // zlib wants a valid pointer for an empty body

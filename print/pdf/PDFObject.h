@@ -59,8 +59,9 @@ class ORVOPDF_API CPDFObject {
   static void CalcObjectOffset(int number);
   // A stream object: the offset, "N 0 obj", "<<", the class's entries, "/Length" (and
   // "/Filter /FlateDecode" when the body is compressed), ">>", "stream", the body, "endstream",
-  // "endobj". The body is compressed when the writer compresses.
-  bool DumpStream(const unsigned char* body, int length, const std::function<void()>& writeEntries);
+  // "endobj". The body is compressed when the writer compresses and `compressible` allows it.
+  bool DumpStream(const unsigned char* body, int length, const std::function<void()>& writeEntries,
+                  bool compressible = true);
 
  private:
   static bool WriteFormatted(std::string_view format, std::span<const PDFArg> args, bool lineFeed);
@@ -71,10 +72,11 @@ class ORVOPDF_API CPDFObject {
 
 // The body of a stream object as it is written: when the writer compresses, packed with zlib's
 // compress into a buffer of the body's length x 1.001 + 12; when that fails, the body as it is,
-// and compression is switched off for the rest of the document.
+// and compression is switched off for the rest of the document. A body that is not
+// `compressible` always goes out as it is.
 class CPDFStreamBody {
  public:
-  CPDFStreamBody(const unsigned char* body, int length);
+  CPDFStreamBody(const unsigned char* body, int length, bool compressible = true);
   const unsigned char* GetData() const { return m_pCompressed ? m_pCompressed.get() : m_pBody; }
   int GetLength() const { return m_nLength; }
   bool IsCompressed() const { return m_pCompressed != nullptr; }

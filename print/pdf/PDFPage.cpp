@@ -5,6 +5,7 @@
 #include <string>
 
 #include "print/pdf/OrvoPDFLib.h"
+#include "print/pdf/PDFXObject.h"
 #include "print/pdf/StreamData.h"
 
 namespace {
@@ -74,6 +75,8 @@ bool CPDFResources::DumpData() {
   }
   WriteReferences("/Pattern<<", m_Patterns, "/P%d %ld 0 R",
                   [writer](int number) -> CPDFObject* { return writer ? writer->GetPatternAt(number) : nullptr; });
+  WriteReferences("/XObject<<", m_XObjects, "/I%d %ld 0 R",
+                  [writer](int id) -> CPDFObject* { return writer ? writer->GetXObjectAt(id) : nullptr; });
   WriteData(">>");
   WriteData("endobj");
   return true;

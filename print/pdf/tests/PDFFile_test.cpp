@@ -84,28 +84,6 @@ int WriteSmallPDF(const std::string& path, bool compress) {
   return neverWritten.GetObjectID();
 }
 
-struct Pixel {
-  int r, g, b;
-};
-
-// One pixel of a binary PPM ("P6", width, height, 255).
-Pixel PixelAt(const std::string& ppm, int x, int y) {
-  int width = 0, height = 0, max = 0, used = 0;
-  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used) != 3 || x >= width || y >= height) {
-    return {-1, -1, -1};
-  }
-  const std::size_t at = static_cast<std::size_t>(used + 1 + (y * width + x) * 3);
-  if (at + 2 >= ppm.size()) return {-1, -1, -1};
-  return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
-          static_cast<unsigned char>(ppm[at + 2])};
-}
-
-void ExpectColor(const Pixel& p, int r, int g, int b, const char* where) {
-  EXPECT_NEAR(p.r, r, 8) << where;
-  EXPECT_NEAR(p.g, g, 8) << where;
-  EXPECT_NEAR(p.b, b, 8) << where;
-}
-
 class SmallPDF : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SmallPDF, QpdfFindsNothingAndLeavesTheFreeNumberOut) {
@@ -127,10 +105,9 @@ TEST_P(SmallPDF, RenderedPageShowsSpotColourAndPattern) {
   TempFolder folder;
   const std::string path = folder.File("small.pdf");
   WriteSmallPDF(path, GetParam());
-  int status = 0;
-  const std::string log = RunTool({"pdftoppm", "-r", "72", "-singlefile", path, folder.File("page")}, status);
-  ASSERT_EQ(status, 0) << log;
-  const std::string ppm = ReadFile(folder.File("page.ppm"));
+  std::string log;
+  const std::string ppm = RenderFirstPage(path, folder.File("page"), log);
+  ASSERT_FALSE(ppm.empty()) << log;
   ExpectColor(PixelAt(ppm, 25, 25), 255, 0, 0, "spot colour at full tint");
   ExpectColor(PixelAt(ppm, 75, 25), 255, 255, 255, "spot colour at tint 0: no ink");
   ExpectColor(PixelAt(ppm, 2, 97), 255, 0, 0, "pattern square");

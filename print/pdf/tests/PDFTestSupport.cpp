@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <gtest/gtest.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -201,6 +204,36 @@ uint32_t FileCheckSum(const std::string& program) {
     sum += word;
   }
   return sum;
+}
+
+std::string RenderFirstPage(const std::string& pdfPath, const std::string& outputStem, std::string& log) {
+  int status = 0;
+  log = RunTool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdfPath, outputStem}, status);
+  if (status != 0) return {};
+  std::FILE* file = std::fopen((outputStem + ".ppm").c_str(), "rb");
+  if (!file) return {};
+  std::string ppm;
+  char chunk[4096];
+  for (std::size_t read = 0; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) ppm.append(chunk, read);
+  std::fclose(file);
+  return ppm;
+}
+
+Pixel PixelAt(const std::string& ppm, int x, int y) {
+  int width = 0, height = 0, max = 0, used = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used) != 3 || x >= width || y >= height) {
+    return {-1, -1, -1};
+  }
+  const std::size_t at = static_cast<std::size_t>(used + 1 + (y * width + x) * 3);
+  if (at + 2 >= ppm.size()) return {-1, -1, -1};
+  return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+          static_cast<unsigned char>(ppm[at + 2])};
+}
+
+void ExpectColor(const Pixel& p, int r, int g, int b, const char* where) {
+  EXPECT_NEAR(p.r, r, 8) << where;
+  EXPECT_NEAR(p.g, g, 8) << where;
+  EXPECT_NEAR(p.b, b, 8) << where;
 }
 
 }  // namespace orvopdf::test

@@ -69,6 +69,18 @@ bool ToolAvailable(const char* name, const char* versionOption);
 // success, warns of nothing and finds no syntax or stream encoding error.
 std::string QpdfCheckProblems(const std::string& path);
 
+// The first page of the PDF rendered by pdftoppm at 72 dpi as a binary PPM (written beside
+// `outputStem`); empty, with the tool's output in `log`, when it fails.
+std::string RenderFirstPage(const std::string& pdfPath, const std::string& outputStem, std::string& log);
+// One pixel of a rendered page.
+struct Pixel {
+  int r, g, b;
+};
+// The pixel at x, y of a binary PPM ("P6", width, height, 255); -1s outside it.
+Pixel PixelAt(const std::string& ppm, int x, int y);
+// The pixel is within 8 of r, g, b in each component.
+void ExpectColor(const Pixel& p, int r, int g, int b, const char* where);
+
 // Big-endian values of a font program; 0 outside its bytes.
 uint16_t U16(const std::string& bytes, std::size_t at);
 uint32_t U32(const std::string& bytes, std::size_t at);

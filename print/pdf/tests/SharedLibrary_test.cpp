@@ -6,6 +6,7 @@
 #include <string>
 
 #include "print/pdf/OrvoPDFLib.h"
+#include "print/pdf/PDFXObject.h"
 #include "print/pdf/StreamData.h"
 
 namespace {
@@ -22,6 +23,14 @@ TEST(SharedLibrary, WritesThroughTheExportedInterface) {
     writer.CreateNewPage(595.28f, 841.89f, false);
     EXPECT_EQ(writer.FindFont("Helvetica", nullptr, 10, 400, false, true), 0);
     writer.SetTextAt(50, 800, "Stra\xDF" "e");
+    // a frame header of 3 x 2 gray pixels is all the marker walk reads
+    static const unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x02,
+                                          0x00, 0x03, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    EXPECT_EQ(writer.OpenImageMem(ImageJPEG, kJpeg, sizeof kJpeg), 0);
+    EXPECT_EQ(writer.AddFormXObjectData(reinterpret_cast<const unsigned char*>("0 0 1 1 re f\n"), 10, 5), 1);
+    ASSERT_EQ(writer.GetXObjectCount(), 2);
+    EXPECT_EQ(writer.GetXObjectAt(0)->GetWidth(), 3);
+    writer.PlaceImage(1, 20, 20, 1);
     writer.EndPage();
     EXPECT_TRUE(writer.CloseFile());
   }
@@ -30,6 +39,8 @@ TEST(SharedLibrary, WritesThroughTheExportedInterface) {
   EXPECT_NE(file.find("/MediaBox [0 0 595.280029 841.890015]\n"), std::string::npos) << file;
   EXPECT_NE(file.find("(Stra\xDF" "e) Tj\n"), std::string::npos) << file;
   EXPECT_NE(file.find("/BaseFont /Helvetica\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("/Width 3\n/Height 2\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("/I1 Do\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\n%%EOF\n"), std::string::npos) << file;
   CFileOutputStream closed;
   EXPECT_TRUE(closed.close());
