@@ -1,8 +1,27 @@
 #include "print/pdf/PDFBookmark.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
+
+// An object's lines gathered and written in one go: an outline has two objects per bill item, and
+// the file stream hands every write straight to the file.
+class ObjectLines {
+ public:
+  template <class... T>
+  void Line(std::string_view format, const T&... args) {
+    FormatPDFData(m_line, format, args...);
+    m_text.append(m_line).push_back('\n');
+  }
+  void Write() const {
+    CPDFObject::WriteBinData(reinterpret_cast<const unsigned char*>(m_text.data()), static_cast<int>(m_text.size()));
+  }
+
+ private:
+  std::string m_text;
+  std::string m_line;
+};
 
 // Links `item` after the last entry of `siblings` (when there is one) and appends it.
 void AppendSibling(std::vector<std::unique_ptr<CPDFBookmarkItem>>& siblings, std::unique_ptr<CPDFBookmarkItem> item) {
@@ -67,23 +86,25 @@ bool CPDFBookmarkItem::DumpData() {
 
 void CPDFBookmarkItem::DumpItem() {
   RecordOffset();
-  WriteData("%d 0 obj", GetObjectID());
-  WriteData("<<");
-  WriteData("/Parent %d 0 R", m_nParent);
+  ObjectLines lines;
+  lines.Line("%d 0 obj", GetObjectID());
+  lines.Line("<<");
+  lines.Line("/Parent %d 0 R", m_nParent);
   std::string destination;
   EscapePDFString(m_strDestination, destination);
-  WriteData("/Dest (%s)", destination);
-  WriteData("/Title (%u)", m_strTitle);
-  if (m_nPrev != -1) WriteData("/Prev %d 0 R", m_nPrev);
-  if (m_nNext != -1) WriteData("/Next %d 0 R", m_nNext);
+  lines.Line("/Dest (%s)", destination);
+  lines.Line("/Title (%u)", m_strTitle);
+  if (m_nPrev != -1) lines.Line("/Prev %d 0 R", m_nPrev);
+  if (m_nNext != -1) lines.Line("/Next %d 0 R", m_nNext);
   if (!m_Children.empty()) {
     // positive: the reader shows the item open
-    WriteData("/Count %d", GetChildCount());
-    WriteData("/First %d 0 R", m_Children.front()->GetObjectID());
-    WriteData("/Last %d 0 R", m_Children.back()->GetObjectID());
+    lines.Line("/Count %d", GetChildCount());
+    lines.Line("/First %d 0 R", m_Children.front()->GetObjectID());
+    lines.Line("/Last %d 0 R", m_Children.back()->GetObjectID());
   }
-  WriteData(">>");
-  WriteData("endobj");
+  lines.Line(">>");
+  lines.Line("endobj");
+  lines.Write();
 }
 
 // ---- CPDFBookmarkTree -----------------------------------------------------------------------------
@@ -133,11 +154,13 @@ CPDFNamedDestination::CPDFNamedDestination(const char* name, int pageID, float t
 
 bool CPDFNamedDestination::DumpData() {
   RecordOffset();
-  WriteData("%d 0 obj", GetObjectID());
-  WriteData("<<");
-  WriteData("/D[%d 0 R /FitH %f]", m_nPageID, NearestTenth(m_fTop));
-  WriteData(">>");
-  WriteData("endobj");
+  ObjectLines lines;
+  lines.Line("%d 0 obj", GetObjectID());
+  lines.Line("<<");
+  lines.Line("/D[%d 0 R /FitH %f]", m_nPageID, NearestTenth(m_fTop));
+  lines.Line(">>");
+  lines.Line("endobj");
+  lines.Write();
   return true;
 }
 
@@ -169,11 +192,14 @@ bool CPDFNameTree::DumpData() {
   }
   WriteData("/Limits[(%s)(%s)]", smallest, largest);
   WriteDataInLine("/Names[");
+  // the first pair stands on the line of "/Names["
+  ObjectLines names;
   std::string name;
   for (const auto& [key, destination] : m_Destinations) {
     EscapePDFString(key, name);
-    WriteData("(%s) %d 0 R", name, destination->GetObjectID());
+    names.Line("(%s) %d 0 R", name, destination->GetObjectID());
   }
+  names.Write();
   WriteData("]");
   WriteData(">>");
   WriteData("endobj");
