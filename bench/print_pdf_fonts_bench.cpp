@@ -12,7 +12,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hpdf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -151,23 +150,11 @@ void WriteHaru(const std::string& path, int pages, bool compress) {
   HPDF_Free(pdf);
 }
 
-struct Figures {
-  double ms = 0;
-  double peakMiB = 0;
-  long bytes = 0;
-};
-
+using Figures = BenchFileFigures;
 using Writer = void (*)(const std::string&, int, bool);
 
 Figures Measure(Writer write, const std::string& path, int pages, bool compress) {
-  Figures f;
-  const int runs = pages >= 1000 ? 3 : 5;
-  f.ms = BenchMedianMs([&] { write(path, pages, compress); }, runs);
-  f.peakMiB = BenchPeakMiBOf([&] { write(path, pages, compress); });
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
-  std::remove(path.c_str());
-  return f;
+  return BenchMeasureFileWrite([&] { write(path, pages, compress); }, path, pages >= 1000 ? 3 : 5);
 }
 
 void Row(int pages, const char* writer, const char* compression, const Figures& f) {

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench/BenchMemory.h"
-#include "bench/BenchTiming.h"
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/report/fonts/GlobalFontHandler.h"
 
@@ -94,21 +92,10 @@ void WriteHaru(const std::string& path, int pages) {
   HPDF_Free(pdf);
 }
 
-struct Figures {
-  double ms = 0;
-  double peakMiB = 0;
-  long bytes = 0;
-};
+using Figures = BenchFileFigures;
 
 Figures Measure(void (*write)(const std::string&, int), const std::string& path, int pages) {
-  Figures f;
-  const int runs = pages >= 1000 ? 3 : 7;
-  f.ms = BenchMedianMs([&] { write(path, pages); }, runs);
-  f.peakMiB = BenchPeakMiBOf([&] { write(path, pages); });
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
-  std::remove(path.c_str());
-  return f;
+  return BenchMeasureFileWrite([&] { write(path, pages); }, path, pages >= 1000 ? 3 : 7);
 }
 
 }  // namespace
