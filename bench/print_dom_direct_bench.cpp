@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench/BenchMemory.h"
-#include "bench/BenchTiming.h"
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ShapeElements.h"
@@ -101,21 +99,10 @@ void WriteHaru(const std::string& path, int pages) {
   HPDF_Free(pdf);
 }
 
-struct Figures {
-  double ms = 0;
-  double peakMiB = 0;
-  long bytes = 0;
-};
+using Figures = BenchFileFigures;
 
 Figures Measure(void (*write)(const std::string&, int), const std::string& path, int pages) {
-  Figures f;
-  const int runs = 5;
-  f.ms = BenchMedianMs([&] { write(path, pages); }, runs);
-  f.peakMiB = BenchPeakMiBOf([&] { write(path, pages); });
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
-  std::remove(path.c_str());
-  return f;
+  return BenchMeasureFileWrite([&] { write(path, pages); }, path, 5);
 }
 
 }  // namespace

@@ -100,12 +100,10 @@ void PDFDocumentCreator::WritePage(IDOMPage* page, int pageIndex, bool endPage, 
     if (m_bWaterMarkTextCreated) writer.SetWaterMarkTextOnOff(waterMarkText != nullptr);
     writer.CreateNewPage(size.GetWidth(), size.GetHeight(), reserved);
     if (m_fZoom != 1) writer.Scale(m_fZoom, m_fZoom);
-#ifdef WRITER_IMAGES_PENDING_MERGE
     if (waterMarkImage && !m_bWaterMarkImageCreated) {
       writer.CreateWaterMarkImage(ImageJPEG, waterMarkImage->GetImageData(), waterMarkImage->GetImageDataLength());
       m_bWaterMarkImageCreated = true;
     }
-#endif
     if (waterMarkText && *waterMarkText && !m_bWaterMarkTextCreated) {
       writer.CreateWaterMarkText(waterMarkText, SingleBytes(page->GetWaterMarkFontName()).c_str(),
                                  page->GetWaterMarkFontSize());
@@ -189,7 +187,6 @@ void PDFDocumentCreator::WriteText(const IDOMText& text) {
 }
 
 void PDFDocumentCreator::WriteImage(const IDOMImage& image) {
-#ifdef WRITER_IMAGES_PENDING_MERGE
   COrvoPDFLib& writer = *m_pWriter;
   int id = -1;
   const char16_t* fileName = image.GetFilename();
@@ -216,12 +213,8 @@ void PDFDocumentCreator::WriteImage(const IDOMImage& image) {
   if (id == -1) return;
   const DOMDimension& position = image.GetPosition();
   writer.PlaceImage(id, position.GetWidth(), position.GetHeight(), image.GetScaling());
-#else
-  (void)image;
-#endif
 }
 
-#ifdef WRITER_IMAGES_PENDING_MERGE
 int PDFDocumentCreator::MakePictureForm(const IDOMImage& image) {
   COrvoPDFLib& writer = *m_pWriter;
   const DOMDimension& extent = image.GetDirection();
@@ -242,7 +235,6 @@ int PDFDocumentCreator::MakePictureForm(const IDOMImage& image) {
   writer.EndFormXObject(id);
   return id;
 }
-#endif
 
 // Borderless rectangles come from templates: one without background shows nothing.
 void PDFDocumentCreator::WriteRectangle(const IDOMRectangle& rectangle) {
@@ -383,12 +375,8 @@ bool PDFDocumentCreator::EndDocument() {
         parent = lastAtDepth[static_cast<std::size_t>(depth - 1)];
       }
       const std::string destination = SingleBytes(entry->GetNamedDestination());
-#ifdef WRITER_OUTLINE_PENDING_MERGE
       writer.AddNamedDestination(destination.c_str(), entry->GetPage(), entry->GetHeight());
       const int id = writer.CreateBookmark(entry->GetTitle(), destination.c_str(), parent);
-#else
-      const int id = parent + 1;
-#endif
       if (depth >= 0) {
         if (static_cast<int>(lastAtDepth.size()) < depth + 1) lastAtDepth.resize(static_cast<std::size_t>(depth) + 1, -1);
         lastAtDepth[static_cast<std::size_t>(depth)] = id;
