@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchHaru.h"
 #include "bench/BenchMemory.h"
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
@@ -71,29 +72,18 @@ void WriteOurs(const std::string& path, int pages) {
   if (!document->EndDocument()) std::fprintf(stderr, "the page model failed on %s\n", path.c_str());
 }
 
-void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
-  std::fprintf(stderr, "libharu error %04X detail %u\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
-  std::exit(1);
-}
-
 void WriteHaru(const std::string& path, int pages) {
-  HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+  HPDF_Doc pdf = HPDF_New(BenchHaruError, nullptr);
   HPDF_SetCompressionMode(pdf, HPDF_COMP_NONE);
   HPDF_Font font = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
   for (int page = 0; page < pages; ++page) {
-    HPDF_Page p = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(p, kWidth);
-    HPDF_Page_SetHeight(p, kHeight);
+    HPDF_Page p = BenchHaruPage(pdf, kWidth, kHeight);
     HPDF_Page_BeginText(p);
     HPDF_Page_SetFontAndSize(p, font, 9);
     for (int run = 0; run < 2 * kRows; ++run) HPDF_Page_TextOut(p, RunX(run), RunY(run), RunText(page, run).c_str());
     HPDF_Page_EndText(p);
     HPDF_Page_SetLineWidth(p, 0.5f);
-    for (int rule = 0; rule < kRules; ++rule) {
-      HPDF_Page_MoveTo(p, 56.7f, RuleY(rule));
-      HPDF_Page_LineTo(p, 538.6f, RuleY(rule));
-      HPDF_Page_Stroke(p);
-    }
+    BenchHaruRules(p, kRules, 56.7f, 538.6f, RuleY);
   }
   HPDF_SaveToFile(pdf, path.c_str());
   HPDF_Free(pdf);

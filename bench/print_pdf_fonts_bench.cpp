@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchHaru.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "platform/codepage.h"
@@ -122,22 +123,15 @@ void WriteCairo(const std::string& path, int pages, bool /*compress*/) {
   FT_Done_FreeType(library);
 }
 
-void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
-  std::fprintf(stderr, "libharu error %04X detail %u\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
-  std::exit(1);
-}
-
 void WriteHaru(const std::string& path, int pages, bool compress) {
-  HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+  HPDF_Doc pdf = HPDF_New(BenchHaruError, nullptr);
   HPDF_SetCompressionMode(pdf, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
   HPDF_UseUTFEncodings(pdf);
   const char* name = HPDF_LoadTTFontFromFile(pdf, kFontFile, HPDF_TRUE);
   HPDF_Font font = HPDF_GetFont(pdf, name, "UTF-8");
   char fields[5][64];
   for (int page = 0; page < pages; ++page) {
-    HPDF_Page p = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(p, kWidth);
-    HPDF_Page_SetHeight(p, kHeight);
+    HPDF_Page p = BenchHaruPage(pdf, kWidth, kHeight);
     HPDF_Page_BeginText(p);
     HPDF_Page_SetFontAndSize(p, font, kSize);
     for (int line = 0; line < kLines; ++line) {

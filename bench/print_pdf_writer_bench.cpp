@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchHaru.h"
 #include "bench/BenchMemory.h"
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/report/fonts/GlobalFontHandler.h"
@@ -61,20 +62,13 @@ void WriteOurs(const std::string& path, int pages) {
   if (!writer.CloseFile()) std::fprintf(stderr, "our writer failed on %s\n", path.c_str());
 }
 
-void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
-  std::fprintf(stderr, "libharu error %04X detail %u\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
-  std::exit(1);
-}
-
 void WriteHaru(const std::string& path, int pages) {
-  HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+  HPDF_Doc pdf = HPDF_New(BenchHaruError, nullptr);
   HPDF_SetCompressionMode(pdf, HPDF_COMP_NONE);
   HPDF_Font font = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
   char fields[5][48];
   for (int page = 0; page < pages; ++page) {
-    HPDF_Page p = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(p, kWidth);
-    HPDF_Page_SetHeight(p, kHeight);
+    HPDF_Page p = BenchHaruPage(pdf, kWidth, kHeight);
     HPDF_Page_BeginText(p);
     HPDF_Page_SetFontAndSize(p, font, 9);
     for (int line = 0; line < kLines; ++line) {
@@ -82,11 +76,7 @@ void WriteHaru(const std::string& path, int pages) {
       for (int field = 0; field < 5; ++field) HPDF_Page_TextOut(p, kColumns[field], LineY(line), fields[field]);
     }
     HPDF_Page_EndText(p);
-    for (int rule = 0; rule < kRules; ++rule) {
-      HPDF_Page_MoveTo(p, 56.7f, RuleY(rule));
-      HPDF_Page_LineTo(p, 538.6f, RuleY(rule));
-      HPDF_Page_Stroke(p);
-    }
+    BenchHaruRules(p, kRules, 56.7f, 538.6f, RuleY);
   }
   HPDF_SaveToFile(pdf, path.c_str());
   HPDF_Free(pdf);
