@@ -1,9 +1,12 @@
 #include "bench/BenchMemory.h"
+#include "bench/BenchTiming.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -42,4 +45,14 @@ double BenchPeakMiBOf(const std::function<void()>& operation) {
   close(fds[0]);
   if (child > 0) waitpid(child, nullptr, 0);
   return peak;
+}
+
+BenchFileFigures BenchMeasureFileWrite(const std::function<void()>& write, const std::string& path, int runs) {
+  BenchFileFigures f;
+  f.ms = BenchMedianMs(write, runs);
+  f.peakMiB = BenchPeakMiBOf(write);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
+  std::remove(path.c_str());
+  return f;
 }

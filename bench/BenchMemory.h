@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // A value of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 when missing.
 long BenchStatusKiB(const char* key);
@@ -12,3 +13,12 @@ long BenchResetPeak();
 double BenchPeakMiBSince(long baseKiB);
 // Runs `operation` once in a child process and answers its peak in MiB (-1 on failure).
 double BenchPeakMiBOf(const std::function<void()>& operation);
+
+// What writing one file costs: wall time (median of `runs` runs), peak memory (one more run in a
+// child) and the size of the file written at `path`, which is removed after.
+struct BenchFileFigures {
+  double ms = 0;
+  double peakMiB = 0;
+  long bytes = 0;
+};
+BenchFileFigures BenchMeasureFileWrite(const std::function<void()>& write, const std::string& path, int runs);

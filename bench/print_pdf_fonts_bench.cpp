@@ -12,13 +12,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hpdf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchHaru.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "platform/codepage.h"
@@ -123,22 +123,15 @@ void WriteCairo(const std::string& path, int pages, bool /*compress*/) {
   FT_Done_FreeType(library);
 }
 
-void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
-  std::fprintf(stderr, "libharu error %04X detail %u\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
-  std::exit(1);
-}
-
 void WriteHaru(const std::string& path, int pages, bool compress) {
-  HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+  HPDF_Doc pdf = HPDF_New(BenchHaruError, nullptr);
   HPDF_SetCompressionMode(pdf, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
   HPDF_UseUTFEncodings(pdf);
   const char* name = HPDF_LoadTTFontFromFile(pdf, kFontFile, HPDF_TRUE);
   HPDF_Font font = HPDF_GetFont(pdf, name, "UTF-8");
   char fields[5][64];
   for (int page = 0; page < pages; ++page) {
-    HPDF_Page p = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(p, kWidth);
-    HPDF_Page_SetHeight(p, kHeight);
+    HPDF_Page p = BenchHaruPage(pdf, kWidth, kHeight);
     HPDF_Page_BeginText(p);
     HPDF_Page_SetFontAndSize(p, font, kSize);
     for (int line = 0; line < kLines; ++line) {
@@ -151,23 +144,11 @@ void WriteHaru(const std::string& path, int pages, bool compress) {
   HPDF_Free(pdf);
 }
 
-struct Figures {
-  double ms = 0;
-  double peakMiB = 0;
-  long bytes = 0;
-};
-
+using Figures = BenchFileFigures;
 using Writer = void (*)(const std::string&, int, bool);
 
 Figures Measure(Writer write, const std::string& path, int pages, bool compress) {
-  Figures f;
-  const int runs = pages >= 1000 ? 3 : 5;
-  f.ms = BenchMedianMs([&] { write(path, pages, compress); }, runs);
-  f.peakMiB = BenchPeakMiBOf([&] { write(path, pages, compress); });
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
-  std::remove(path.c_str());
-  return f;
+  return BenchMeasureFileWrite([&] { write(path, pages, compress); }, path, pages >= 1000 ? 3 : 5);
 }
 
 void Row(int pages, const char* writer, const char* compression, const Figures& f) {

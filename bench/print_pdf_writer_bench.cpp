@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/BenchHaru.h"
 #include "bench/BenchMemory.h"
-#include "bench/BenchTiming.h"
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/report/fonts/GlobalFontHandler.h"
 
@@ -63,20 +62,13 @@ void WriteOurs(const std::string& path, int pages) {
   if (!writer.CloseFile()) std::fprintf(stderr, "our writer failed on %s\n", path.c_str());
 }
 
-void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*) {
-  std::fprintf(stderr, "libharu error %04X detail %u\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
-  std::exit(1);
-}
-
 void WriteHaru(const std::string& path, int pages) {
-  HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+  HPDF_Doc pdf = HPDF_New(BenchHaruError, nullptr);
   HPDF_SetCompressionMode(pdf, HPDF_COMP_NONE);
   HPDF_Font font = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
   char fields[5][48];
   for (int page = 0; page < pages; ++page) {
-    HPDF_Page p = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(p, kWidth);
-    HPDF_Page_SetHeight(p, kHeight);
+    HPDF_Page p = BenchHaruPage(pdf, kWidth, kHeight);
     HPDF_Page_BeginText(p);
     HPDF_Page_SetFontAndSize(p, font, 9);
     for (int line = 0; line < kLines; ++line) {
@@ -84,31 +76,16 @@ void WriteHaru(const std::string& path, int pages) {
       for (int field = 0; field < 5; ++field) HPDF_Page_TextOut(p, kColumns[field], LineY(line), fields[field]);
     }
     HPDF_Page_EndText(p);
-    for (int rule = 0; rule < kRules; ++rule) {
-      HPDF_Page_MoveTo(p, 56.7f, RuleY(rule));
-      HPDF_Page_LineTo(p, 538.6f, RuleY(rule));
-      HPDF_Page_Stroke(p);
-    }
+    BenchHaruRules(p, kRules, 56.7f, 538.6f, RuleY);
   }
   HPDF_SaveToFile(pdf, path.c_str());
   HPDF_Free(pdf);
 }
 
-struct Figures {
-  double ms = 0;
-  double peakMiB = 0;
-  long bytes = 0;
-};
+using Figures = BenchFileFigures;
 
 Figures Measure(void (*write)(const std::string&, int), const std::string& path, int pages) {
-  Figures f;
-  const int runs = pages >= 1000 ? 3 : 7;
-  f.ms = BenchMedianMs([&] { write(path, pages); }, runs);
-  f.peakMiB = BenchPeakMiBOf([&] { write(path, pages); });
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) f.bytes = static_cast<long>(info.st_size);
-  std::remove(path.c_str());
-  return f;
+  return BenchMeasureFileWrite([&] { write(path, pages); }, path, pages >= 1000 ? 3 : 7);
 }
 
 }  // namespace

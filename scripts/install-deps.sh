@@ -12,6 +12,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           # Type 1 fonts and t1ascii for the PostScript font readers' tests; the Adobe Core14 AFM
           # files in pdfbox's jar for the built-in width tables' generator and staleness test.
           fonts-urw-base35 t1utils libpdfbox2-java
+          nlohmann-json3-dev  # reads qpdf's JSON view of written PDFs in the PDF writer's tests
           libhpdf-dev  # libharu: the reference of the PDF writer's benchmarks
           libcairo2-dev)  # cairo: the reference of the PDF font benchmark
 missing=()

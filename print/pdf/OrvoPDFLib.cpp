@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "print/pdf/PDFBookmark.h"
 #include "print/pdf/PDFInfo.h"
+#include "print/pdf/PDFMetadata.h"
 #include "print/pdf/PDFPage.h"
 #include "print/pdf/PDFXObject.h"
 #include "print/report/Metadata.h"
@@ -82,16 +84,21 @@ bool COrvoPDFLib::WriteClosingInfo() {
   // a form left open is still placed on pages; written, it leaves no dangling reference
   if (m_pFormStream) EndFormXObject(m_pXObjectHandler->GetCurrentForm());
   if (m_pPages->GetPageCount() == 0) CreateNewPage(kBlankPageWidth, kBlankPageHeight, false);
+  NameOutlineInCatalog();
   m_pCatalog->DumpData();
   m_pInfo->DumpData();
   m_pPages->DumpData();
   for (int number = 0; number < m_pFontCache->Size(); ++number) m_pFontCache->GetAt(number)->DumpData();
   m_pColorSpaceResources->DumpData();
+  DumpOutlineAndMetadata();
   return WriteCrossReference(m_pInfo->GetObjectID(), m_pCatalog->GetObjectID()) && !m_bWriteFailed;
 }
 
 void COrvoPDFLib::SetMetadata(const CMetadata* metadata) {
   m_pMetadata = metadata;
+  // a record set again replaces the packet; none leaves no packet to read a freed record
+  m_pXMPMetadata = metadata ? std::make_unique<CPDFMetadata>(metadata) : nullptr;
+  m_pCatalog->SetMetadataID(m_pXMPMetadata ? m_pXMPMetadata->GetObjectID() : -1);
   if (!metadata) return;
   m_pInfo->SetTitle(metadata->GetTitle());
   m_pInfo->SetAuthor(metadata->GetAuthor());
@@ -117,6 +124,31 @@ void COrvoPDFLib::SetLinearizedPDFFileNames(const char16_t* input, const char16_
   };
   copy(input, m_pLinearizer->m_szInputFile);
   copy(output, m_pLinearizer->m_szOutputFile);
+}
+
+// ---- outlines, named destinations and XMP metadata ---------------------------------------------
+
+int COrvoPDFLib::CreateBookmark(const char16_t* title, const char* destination, int parent) {
+  if (!m_pBookmarkTree) m_pBookmarkTree = std::make_unique<CPDFBookmarkTree>();
+  return m_pBookmarkTree->AddItem(title, destination, parent);
+}
+
+void COrvoPDFLib::AddNamedDestination(const char* name, int page, float y) {
+  const int pageID = m_pPages->GetPageIDAt(page);
+  if (pageID == -1) return;
+  if (!m_pNameTree) m_pNameTree = std::make_unique<CPDFNameTree>();
+  m_pNameTree->AddDestination(name, pageID, y);
+}
+
+void COrvoPDFLib::NameOutlineInCatalog() {
+  if (m_pNameTree) m_pCatalog->SetDestsID(m_pNameTree->GetObjectID());
+  if (m_pBookmarkTree) m_pCatalog->SetOutlinesID(m_pBookmarkTree->GetObjectID());
+}
+
+void COrvoPDFLib::DumpOutlineAndMetadata() {
+  if (m_pXMPMetadata) m_pXMPMetadata->DumpData();
+  if (m_pNameTree) m_pNameTree->DumpData();
+  if (m_pBookmarkTree) m_pBookmarkTree->DumpData();
 }
 
 // ---- pages --------------------------------------------------------------------------------------

@@ -32,6 +32,10 @@ class CPDFXObject;
 class CPDFXObjectHandler;
 class CStreamData;
 
+class CPDFBookmarkTree;
+class CPDFMetadata;
+class CPDFNameTree;
+
 // A post-processing step run on the closed file, supplied by an outside tool; the system has none.
 // The writer fills the two paths (input, then output) and never frees the hook.
 class ORVOPDF_API CExternalPDFLinearizer {
@@ -71,6 +75,16 @@ class ORVOPDF_API COrvoPDFLib {
   bool GetLinearizedPDF() const { return m_bLinearized; }
   void SetExternalPDFLinearizer(CExternalPDFLinearizer* linearizer) { m_pLinearizer = linearizer; }
   void SetLinearizedPDFFileNames(const char16_t* input, const char16_t* output);
+
+  // ---- outlines, named destinations and XMP metadata --------------------------------------------
+  // Adds an outline item jumping to the named destination, under the item numbered `parent` (-1:
+  // the first level). Answers the item's number; -1, with nothing added, when no item has it.
+  int CreateBookmark(const char16_t* title, const char* destination, int parent);
+  // A destination at height `y` on the own page with that index; nothing for any other index.
+  void AddNamedDestination(const char* name, int page, float y);
+  CPDFBookmarkTree* GetBookmarkTree() const { return m_pBookmarkTree.get(); }
+  CPDFNameTree* GetNameTree() const { return m_pNameTree.get(); }
+  CPDFMetadata* GetXMPMetadata() const { return m_pXMPMetadata.get(); }
 
   // ---- pages ------------------------------------------------------------------------------------
   // Makes a page (with `reserved` in the reserved node) and makes it current; draws the switched-on
@@ -257,6 +271,10 @@ class ORVOPDF_API COrvoPDFLib {
   bool WriteHeader();
   bool WriteStandardObjects();
   bool WriteClosingInfo();
+  // The catalog's entries for the name tree and the outline, before it is written.
+  void NameOutlineInCatalog();
+  // The XMP metadata, the name tree and the outline, after the colour spaces.
+  void DumpOutlineAndMetadata();
 
  private:
   bool IsWritable() const { return m_pOutputStream && m_pOutputStream->isopen(); }
@@ -303,5 +321,8 @@ class ORVOPDF_API COrvoPDFLib {
   bool m_bWaterMarkTextOn = false;
   CExternalPDFLinearizer* m_pLinearizer = nullptr;
   const CMetadata* m_pMetadata = nullptr;
+  std::unique_ptr<CPDFMetadata> m_pXMPMetadata;
+  std::unique_ptr<CPDFNameTree> m_pNameTree;
+  std::unique_ptr<CPDFBookmarkTree> m_pBookmarkTree;
   bool m_bWriteFailed = false;
 };

@@ -13,6 +13,8 @@
 
 class ORVOPDF_API CPDFInfo : public CPDFObject {
  public:
+  static constexpr const char16_t* kProducer = u"Orvo PDFLib 4.0 Unicode";
+
   // Numbered at once; the creation time and the time-zone offset are taken now.
   CPDFInfo();
 
@@ -41,7 +43,7 @@ class ORVOPDF_API CPDFInfo : public CPDFObject {
   std::u16string m_strTitle, m_strAuthor, m_strSubject;
   std::vector<std::u16string> m_Keywords;
   std::u16string m_strCreator;
-  std::u16string m_strProducer = u"Orvo PDFLib 4.0 Unicode";
+  std::u16string m_strProducer = kProducer;
   std::time_t m_nCreationTime;
   int m_nTimeZoneOffset;
   std::u16string m_strCreationDate;

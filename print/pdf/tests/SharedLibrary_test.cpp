@@ -8,6 +8,7 @@
 #include "print/pdf/OrvoPDFLib.h"
 #include "print/pdf/PDFXObject.h"
 #include "print/pdf/StreamData.h"
+#include "print/report/Metadata.h"
 
 namespace {
 
@@ -44,6 +45,29 @@ TEST(SharedLibrary, WritesThroughTheExportedInterface) {
   EXPECT_NE(file.find("\n%%EOF\n"), std::string::npos) << file;
   CFileOutputStream closed;
   EXPECT_TRUE(closed.close());
+}
+
+TEST(SharedLibrary, OutlineAndMetadataAreAddedThroughTheExportedInterface) {
+  CMemOutputStream output;
+  CMetadata metadata;
+  metadata.SetTitle(u"LV Rohbau");
+  {
+    COrvoPDFLib writer;
+    writer.SetOutputStream(&output);
+    ASSERT_TRUE(writer.BeginOutput());
+    writer.CreateNewPage(595.28f, 841.89f, false);
+    writer.EndPage();
+    writer.SetMetadata(&metadata);
+    writer.AddNamedDestination("BM1", 0, 800);
+    const int title = writer.CreateBookmark(u"Titel 1", "BM1", -1);
+    EXPECT_GT(title, 0);
+    EXPECT_GT(writer.CreateBookmark(u"Position 1", "BM1", title), title);
+    EXPECT_TRUE(writer.CloseFile());
+  }
+  const std::string file(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetLength()));
+  EXPECT_NE(file.find("/Names[(BM1) "), std::string::npos) << file;
+  EXPECT_NE(file.find("/Title (Position 1)\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("<rdf:li xml:lang=\"x-default\">LV Rohbau</rdf:li>"), std::string::npos) << file;
 }
 
 TEST(SharedLibrary, ContentStreamsAndFontRecordsAreExported) {
