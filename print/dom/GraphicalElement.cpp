@@ -250,7 +250,9 @@ void IDOMContainer::CalculateBoundingRect() {
   SetPosition({left, top});
 }
 
-void IDOMContainer::Clear() { m_children.clear(); }
+// Gives the capacity back too: a written page is cleared and kept, and in direct output every
+// page's child list would otherwise hold its peak for the rest of the document.
+void IDOMContainer::Clear() { std::vector<Child>().swap(m_children); }
 
 int IDOMContainer::GetCharacterCount() const {
   int count = 0;
