@@ -1,5 +1,5 @@
 // A page of paragraphs in the four orientations, with indents, tabs and a justified block, placed
-// line by line and written as PDF, then rendered with pdftoppm: the ink of every line starts and
+// line by line on a page-model page and written as PDF, then rendered with pdftoppm: the ink of every line starts and
 // ends where its x offset and width say; justified lines reach both edges, their last line not.
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/PDFDocumentCreator.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/dom/TextElement.h"
 #include "print/layouter/ParagraphFormatter.h"
-#include "print/pdf/OrvoPDFLib.h"
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/StreamData.h"
 #include "print/pdf/tests/PDFTestSupport.h"
@@ -31,13 +32,6 @@ constexpr float kPageWidth = 595.28f;
 constexpr float kPageHeight = 841.89f;
 constexpr float kLeft = 100;
 constexpr float kWidth = 360;
-
-std::string Bytes(const char16_t* text) {
-  std::string bytes(std::char_traits<char16_t>::length(text) + 1, '\0');
-  COrvoPDFLib::UnicodeToAnsi(text, bytes.data());
-  bytes.pop_back();
-  return bytes;
-}
 
 // One line of a paragraph as the page draws it: where it lies and what ink it should give.
 struct PlacedLine {
@@ -67,7 +61,6 @@ class ParagraphPage : public ::testing::Test {
       auto& line = dynamic_cast<IDOMText&>(*paragraph.GetElementAt(i));
       m_top -= m_description.GetLeading();
       line.SetPosition(DOMDimension(kLeft + line.GetXOffset(), m_top));
-      Draw(line);
       std::u16string shown = line.GetText();
       while (!shown.empty() && shown.back() == u' ') shown.pop_back();
       float trailing = 0;
@@ -76,31 +69,16 @@ class ParagraphPage : public ::testing::Test {
       for (char16_t c : shown) spread += c == u' ' ? line.GetWordSpacing() : 0;
       placed.push_back({m_top, line.GetPosition().GetWidth(),
                         line.GetPosition().GetWidth() + line.GetDirection().GetWidth() - trailing + spread, 0});
+      m_page->Add(paragraph.ReleaseElementAt(i).release());
     }
     m_top -= 10;
     return placed;
   }
 
-  // The text steps of the page model's PDF output.
-  void Draw(const IDOMText& line) {
-    const std::string font = Bytes(line.GetFontName());
-    m_writer.FindFont(font.c_str(), nullptr, line.GetFontSize(), line.GetBold(), line.GetItalic(), true);
-    m_writer.SetWordSpacing(line.GetWordSpacing());
-    std::vector<CPosOffset> offsets(static_cast<std::size_t>(line.GetPosOffsetsCount()));
-    std::vector<const CPosOffset*> pointers;
-    for (int i = 0; i < line.GetPosOffsetsCount(); ++i) {
-      offsets[static_cast<std::size_t>(i)] = {line.GetPosOffsetAt(i).m_index,
-                                              -(line.GetPosOffsetAt(i).m_offset / line.GetFontSize() * 1000)};
-      pointers.push_back(&offsets[static_cast<std::size_t>(i)]);
-    }
-    pointers.push_back(nullptr);
-    const std::string bytes = Bytes(line.GetText());
-    m_writer.SetTextAt(line.GetPosition().GetWidth(), line.GetPosition().GetHeight(), bytes.c_str(), pointers.data());
-  }
-
   CGlobalFontHandler m_fonts;
   CParagraphDescription m_description;
-  COrvoPDFLib m_writer;
+  std::unique_ptr<IDOMDocument> m_document = CreateDocumentModel(DOMDimension(kPageWidth, kPageHeight), false);
+  IDOMContainer* m_page = m_document->GetActivePage()->GetContainer();
   float m_top = kPageHeight - 60;
 };
 
@@ -108,11 +86,7 @@ TEST_F(ParagraphPage, PdftoppmShowsTheLinesWhereTheFormatterPutThem) {
   if (!orvopdf::test::ToolAvailable("pdftoppm", "-v")) GTEST_SKIP() << "pdftoppm is not installed";
   TempFolder folder;
   const std::string path = folder.File("absatz.pdf");
-  CFileOutputStream output(Utf16(path).c_str());
-  m_writer.SetOutputStream(&output);
-  ASSERT_TRUE(m_writer.BeginOutput());
-  m_writer.SetFontHandler(&m_fonts);
-  m_writer.CreateNewPage(kPageWidth, kPageHeight, false);
+  m_document->SetFontHandler(&m_fonts);
 
   const char16_t* text =
       u"Die Baugrube ist nach DIN 4124 herzustellen und gegen eindringendes Oberfl\u00E4chenwasser zu "
@@ -152,8 +126,8 @@ TEST_F(ParagraphPage, PdftoppmShowsTheLinesWhereTheFormatterPutThem) {
   m_description.SetDefaultTabStop(720);
   for (const char16_t* row : {u"01.0010\t12,000 m2\t45,10", u"01.0020\t3,500 m3\t352,73", u"Summe\t\t397,83"})
     checked.push_back(Paragraph(row));
-  m_writer.EndPage();
-  ASSERT_TRUE(m_writer.CloseFile());
+  CFileOutputStream output(Utf16(path).c_str());
+  ASSERT_TRUE(CreatePDFWriter()->WriteDocument(&output, m_document.get(), nullptr));
 
   int status = 0;
   const std::string log = orvopdf::test::RunTool(
