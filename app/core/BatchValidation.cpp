@@ -61,7 +61,7 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
     if (GAEB_Vergabe* award = source.Vergabe) FillAddressPlaceholders(award);
     CheckGaeb90Model(source);
     if (GAEB_Vergabe* award = source.Vergabe) RemoveAddressPlaceholders(award);
-    GAEB2GXML_Convert(&source, &root, u"3.1");
+    GAEB2GXML_Convert(&source, &root, u"3.1", true);  // the source goes with this scope
     return read;
   }
   const bool read = root.ReadFile(file.c_str(), u"");

@@ -130,7 +130,7 @@ void CAngebotsAbgabeDoc::ReadOlderDocument(const std::u16string& path, bool gaeb
       settings->SetName(u"_ORVO_Tendiro");
   MoveOldPreambles(source);
   root->progress = &progress;
-  GAEB2GXML_Convert(&source, root, u"3.1");
+  GAEB2GXML_Convert(&source, root, u"3.1", true);  // the source goes with this scope
   root->progress = nullptr;
   SetProductSettingInt(root, gaeb90 ? u"GAEB90" : u"GAEB2000", 1);
 }

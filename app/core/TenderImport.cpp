@@ -72,7 +72,7 @@ void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB
   else
     source.Check(1);
   root->progress = &progress;
-  GAEB2GXML_Convert(&source, root, u"3.1");
+  GAEB2GXML_Convert(&source, root, u"3.1", true);  // the source goes with this scope
   root->progress = nullptr;
   SetProductSettingInt(root, gaeb90 ? u"GAEB90" : u"GAEB2000", 1);
 }

@@ -142,6 +142,12 @@ void C::ConvertItemlist(GXML_Object* target, GAEB_Object* source) {
         break;
     }
   }
+  // Nothing reads a converted item again: references go through the ids of the index.
+  if (m_releaseItems && (source->GetTypeId() == G2X_LV || source->GetTypeId() == G2X_LVBEREICH)) {
+    auto* owner = static_cast<GAEB_Element*>(source);
+    owner->RemoveChildrenOfType(G2X_POSITION);
+    owner->RemoveChildrenOfType(G2X_ZUSCHLPOSITION);
+  }
 }
 
 // ---------------------------------------------------------------- steps

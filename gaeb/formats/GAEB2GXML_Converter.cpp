@@ -130,17 +130,28 @@ struct GAEB2GXML_Converter::Breakdown {
   std::vector<Level> levels;
 };
 
-// First match in depth-first order of each key, built once and dropped whenever ids change.
+// The id of the first match in depth-first order of each key, built once and dropped whenever
+// ids change; ids and not the objects, so that a converted item may go.
 struct GAEB2GXML_Converter::Index {
-  std::unordered_map<std::u16string, GAEB_ObjectBase*> items;
-  std::unordered_map<std::u16string, GAEB_ObjectBase*> categories;
-  std::unordered_map<int, GAEB_ObjectBase*> perfDescrs;
+  std::unordered_map<std::u16string, std::u16string> items;
+  std::unordered_map<std::u16string, std::u16string> categories;
+  std::unordered_map<int, std::u16string> perfDescrs;
 };
 
 namespace {
-void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, GAEB_ObjectBase*>& items,
-                std::unordered_map<std::u16string, GAEB_ObjectBase*>& categories,
-                std::unordered_map<int, GAEB_ObjectBase*>& perfDescrs) {
+std::u16string IdOf(GAEB_ObjectBase* object) {
+  GAEB_ObjectBase* mark = object->GetUnknownElement(kIdMark, 0);
+  return mark ? mark->GetText() : u"(no id)";
+}
+
+template <class Key>
+void IndexId(std::unordered_map<Key, std::u16string>& map, Key key, GAEB_ObjectBase* object) {
+  if (map.find(key) == map.end()) map.emplace(std::move(key), IdOf(object));
+}
+
+void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, std::u16string>& items,
+                std::unordered_map<std::u16string, std::u16string>& categories,
+                std::unordered_map<int, std::u16string>& perfDescrs) {
   const GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return;
   for (int i = 0; i < array->Count(); ++i) {
@@ -148,16 +159,16 @@ void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, GAEB
     if (!child->IsCompound()) continue;
     switch (child->GetTypeId()) {
       case G2X_POSITION:
-        items.emplace(Folded(static_cast<GAEB_Position*>(child)->OZ.GetWideValue()), child);
+        IndexId(items, Folded(static_cast<GAEB_Position*>(child)->OZ.GetWideValue()), child);
         break;
       case G2X_ZUSCHLPOSITION:
-        items.emplace(Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ.GetWideValue()), child);
+        IndexId(items, Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ.GetWideValue()), child);
         break;
       case G2X_LVBEREICH:
-        categories.emplace(Folded(static_cast<GAEB_LVBereich*>(child)->OZ.GetWideValue()), child);
+        IndexId(categories, Folded(static_cast<GAEB_LVBereich*>(child)->OZ.GetWideValue()), child);
         break;
       case G2X_AUSFBESCHR:
-        perfDescrs.emplace(static_cast<GAEB_AusfBeschr*>(child)->AusfNr.GetInt(), child);
+        IndexId(perfDescrs, static_cast<GAEB_AusfBeschr*>(child)->AusfNr.GetInt(), child);
         break;
       default:
         break;
@@ -166,10 +177,10 @@ void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, GAEB
   }
 }
 
-GAEB_String IdOf(GAEB_ObjectBase* object) {
-  if (!object) return GAEB_String(u"(id not found)");
-  GAEB_ObjectBase* mark = object->GetUnknownElement(kIdMark, 0);
-  return GAEB_String(mark ? mark->GetText() : u"(no id)");
+template <class Map, class Key>
+GAEB_String FoundId(const Map& map, const Key& key) {
+  auto it = map.find(key);
+  return GAEB_String(it == map.end() ? u"(id not found)" : it->second.c_str());
 }
 }  // namespace
 
@@ -184,22 +195,16 @@ GAEB2GXML_Converter::Index& GAEB2GXML_Converter::GetIndex(GAEB_GAEB_Root* root) 
 
 GAEB_String GAEB2GXML_Converter::FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
-  Index& index = GetIndex(root);
-  auto it = index.items.find(Folded(copy.GetWide()));
-  return IdOf(it == index.items.end() ? nullptr : it->second);
+  return FoundId(GetIndex(root).items, Folded(copy.GetWide()));
 }
 
 GAEB_String GAEB2GXML_Converter::FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
-  Index& index = GetIndex(root);
-  auto it = index.categories.find(Folded(copy.GetWide()));
-  return IdOf(it == index.categories.end() ? nullptr : it->second);
+  return FoundId(GetIndex(root).categories, Folded(copy.GetWide()));
 }
 
 GAEB_String GAEB2GXML_Converter::FindPerfDescrId(GAEB_GAEB_Root* root, int number) {
-  Index& index = GetIndex(root);
-  auto it = index.perfDescrs.find(number);
-  return IdOf(it == index.perfDescrs.end() ? nullptr : it->second);
+  return FoundId(GetIndex(root).perfDescrs, number);
 }
 
 const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAEB_Root* root) {
@@ -324,12 +329,14 @@ Switches SwitchesOf(GAEB_GAEB_Root* root) {
 }
 }  // namespace
 
-void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version) {
+void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version,
+                       bool releaseItems) {
   if (!source || !target) return;
   const Switches s = SwitchesOf(source);
   {
     GAEB2GXML_Converter converter(target, s.rtfImages, s.keepUnknown, s.keepRawTexts, s.progress,
                                   version);
+    if (releaseItems) converter.ReleaseConvertedItems();
     converter.PrepareSource(source);
     converter.ConvertRoot(target, source);
   }
@@ -360,7 +367,15 @@ void GAEB2GXML_Converter::PrepareSource(GAEB_ObjectBase* object) {
   if (object->GetTypeId() == G2X_LVBEREICH) ++m_categoryTotal;
   const GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return;
-  for (int i = 0; i < array->Count(); ++i) PrepareSource(array->GetAt(i));
+  for (int i = 0; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    // A known object kept under an unknown one is converted with fresh ids (ConvertObject),
+    // after which the lookups index the whole source again: then every item has to stay.
+    if (object->GetTypeId() == GAEB_TYPE_UNKNOWN_OBJECT && child->IsGaebNode() &&
+        child->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT && child->GetTypeId() != GAEB_TYPE_UNKNOWN_ELEMENT)
+      m_releaseItems = false;
+    PrepareSource(child);
+  }
 }
 
 void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
@@ -396,6 +411,8 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
 void GAEB2GXML_Converter::ConvertRoot(GXML_Object* target, GAEB_Object* source) {
   if (!target || !source) return;
   AssignIds(source);
+  // Items that go once converted must be indexed while they are all there.
+  if (m_releaseItems) GetIndex(source->GetRoot());
   Apply(kGXP_Root, target, source);
   ConvertUnknowns(target, source, false);
   GXML_GAEB* xmlRoot = target->GetXmlRoot();

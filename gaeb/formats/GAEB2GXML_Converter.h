@@ -3,7 +3,8 @@
 // mapping operations are the rows of the member-pair table both converters share
 // (GAEB_GXML_Pairs.h): which source field or child goes to which member by which rule. The
 // source stays in place; the conversion changes its tags, its "_GXML_ID" marks, stale raw-text
-// marks and an empty price-share count.
+// marks and an empty price-share count; a converter told to release converted items
+// (ReleaseConvertedItems) also deletes each item list's items once the list is converted.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,11 @@ class GAEB2GXML_Converter {
                       GAEB_Progress* progress, const char16_t* version);
   ~GAEB2GXML_Converter();
   GAEB2GXML_Converter(const GAEB2GXML_Converter&) = delete;
+  // For a source that is thrown away after the conversion: the items and markup items of each
+  // item list are deleted from the source as soon as the list is converted, so that the whole
+  // source never lives beside the whole target. References resolve through ids taken before
+  // the first item goes.
+  void ReleaseConvertedItems() { m_releaseItems = true; }
   GAEB2GXML_Converter& operator=(const GAEB2GXML_Converter&) = delete;
 
   // --- frame ---
@@ -159,6 +165,7 @@ class GAEB2GXML_Converter {
   int m_categoriesDone = 0;
   bool m_keepUnknown;
   bool m_keepRawTexts;
+  bool m_releaseItems = false;
   // Built on first use for the root they were asked about; the index goes stale whenever
   // AssignIds renumbers.
   std::unique_ptr<Breakdown> m_breakdown;
@@ -169,7 +176,10 @@ class GAEB2GXML_Converter {
 
 // Converts the whole GAEB 90/2000 model into the empty target document (version text for the
 // text converter, null "3.1"); the source root's messages are copied into the target's list.
-void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version);
+// With `releaseItems` the source's items are deleted as they are converted
+// (GAEB2GXML_Converter::ReleaseConvertedItems): for a source read only to be converted.
+void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t* version,
+                       bool releaseItems = false);
 // Converts one object with its subtree and appends the result to the target; null does nothing.
 void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const char16_t* version);
 

@@ -14,7 +14,7 @@ bool GXML_ReadGaebFormatFile(GXML_Root& root, const char16_t* path, const char16
   GXML_GAEB* document = root.GetXmlRoot();
   const bool read = source.ReadFile(path);
   if (read && document) {
-    GAEB2GXML_Convert(&source, document, nullptr);
+    GAEB2GXML_Convert(&source, document, nullptr, true);
   } else {
     GXML_CopyMessages(root, source);
   }

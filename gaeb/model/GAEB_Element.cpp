@@ -75,6 +75,14 @@ int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase
   return object->RemoveUnknownObject(child) || object->RemoveUnknownElement(child) ? 1 : 0;
 }
 
+int RemoveChildrenOfType(GAEB_Object* object, const GAEB_ClassInfo& info, int typeId) {
+  GAEB_ChildArray* array = object->GetChildArray();
+  if (!array) return 0;
+  for (const GAEB_MemberInfo& m : info.members)
+    if (!m.IsField() && m.childTypeId == typeId) m.setChild(object, nullptr);
+  return array->RemoveType(typeId);
+}
+
 GAEB_ObjectBase* SetElementByName(GAEB_Object* object, const GAEB_ClassInfo& info,
                                   const GAEB_String& name, const GAEB_String& value) {
   GAEB_String wide(name);

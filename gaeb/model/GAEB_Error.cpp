@@ -1,5 +1,7 @@
 #include "gaeb/model/GAEB_Error.h"
 
+#include <mutex>
+
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Object.h"
 #include "gaeb/model/GAEB_Root.h"
@@ -147,9 +149,18 @@ GAEB_MessageTable::GAEB_MessageTable() {
 
 const GAEB_String& GAEB_MessageTable::Entry(int index) const {
   if (!m_entries) {
-    auto entries = std::make_unique<std::array<GAEB_String, 158>>();
-    for (std::size_t i = 0; i < m_texts.size(); ++i) (*entries)[i] = m_texts[i];
-    m_entries = std::move(entries);
+    // The strings of the texts last asked for; other texts (a changed language) get their own.
+    static std::mutex lock;
+    static std::array<const char16_t*, 158> sharedTexts{};
+    static std::shared_ptr<const Entries> shared;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!shared || sharedTexts != m_texts) {
+      auto entries = std::make_shared<Entries>();
+      for (std::size_t i = 0; i < m_texts.size(); ++i) (*entries)[i] = m_texts[i];
+      shared = std::move(entries);
+      sharedTexts = m_texts;
+    }
+    m_entries = shared;
   }
   const auto i = static_cast<unsigned>(index);
   return (*m_entries)[i < m_entries->size() ? i : 0];

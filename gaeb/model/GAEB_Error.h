@@ -93,22 +93,25 @@ class GAEB_SeverityTable {
 
 // The 158 message templates of a root, chosen on construction. The texts are static, so only
 // where they stand is taken then; the strings are made on the first message, which most roots
-// (a text converter's scratch roots among them) never report.
+// (a text converter's scratch roots among them) never report, and once for all tables that
+// chose the same texts: a root per input, as a batch run or a fuzzer makes them, builds none.
 class GAEB_MessageTable {
  public:
+  using Entries = std::array<GAEB_String, 158>;
   GAEB_MessageTable();
-  GAEB_MessageTable(const GAEB_MessageTable& other) : m_texts(other.m_texts) {}
+  GAEB_MessageTable(const GAEB_MessageTable& other) : m_texts(other.m_texts), m_entries(other.m_entries) {}
   GAEB_MessageTable& operator=(const GAEB_MessageTable& other) {
     m_texts = other.m_texts;
-    m_entries.reset();
+    m_entries = other.m_entries;
     return *this;
   }
-  // Entries 0..157; any other index (negative ones too) answers entry 0, the empty text.
+  // Entries 0..157; any other index (negative ones too) answers entry 0, the empty text. The
+  // strings are shared and answer their wide text without change; copy one to change it.
   const GAEB_String& Entry(int index) const;
 
  private:
   std::array<const char16_t*, 158> m_texts;
-  mutable std::unique_ptr<std::array<GAEB_String, 158>> m_entries;
+  mutable std::shared_ptr<const Entries> m_entries;
 };
 
 // Report on the GAEB model: `line` -1 takes the position from the object (or its parent).

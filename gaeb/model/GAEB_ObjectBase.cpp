@@ -102,6 +102,35 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
   return true;
 }
 
+int GAEB_ChildArray::RemoveType(int typeId) {
+  std::vector<GAEB_ObjectBase*> removed;
+  std::size_t kept = 0;
+  for (GAEB_ObjectBase* child : m_items) {
+    if (child->GetTypeId() == typeId) {
+      child->m_index = -1;
+      removed.push_back(child);
+      continue;
+    }
+    child->m_index = static_cast<int32_t>(kept);
+    m_items[kept++] = child;
+  }
+  if (removed.empty()) return 0;
+  m_items.resize(kept);
+  // The array is whole again before the first child dies: a dying child may look at it.
+  GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
+  for (GAEB_ObjectBase* child : removed) {
+    if (child->IsEmbeddedMember()) continue;  // dies with its owner
+    if (root && root->InWalk())
+      root->DeferDelete(child);
+    else
+      delete child;
+  }
+  const int count = static_cast<int>(removed.size());
+  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
+    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
+  return count;
+}
+
 bool GAEB_ChildArray::MoveBefore(int pos, int otherPos) {
   if (otherPos < 0) otherPos = 0;
   if (otherPos < pos) {

@@ -52,6 +52,9 @@ class GAEB_ChildArray {
   // While a walk runs over the owner's GAEB model the deletion waits for its end
   // (GAEB_WalkScope); the child is out of the array at once and keeps its parent pointer.
   bool Remove(GAEB_ObjectBase* child);
+  // Removes every child of the type in one pass, the rest keeping their order, as Remove does
+  // one child: a whole list leaves in linear time. Answers how many left.
+  int RemoveType(int typeId);
   bool MoveBefore(int pos, int otherPos);
   bool MoveAfter(int pos, int otherPos);
 

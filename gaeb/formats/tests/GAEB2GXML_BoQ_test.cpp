@@ -123,6 +123,67 @@ TEST_F(ConverterBoQ, ReferencesResolveToTheFirstMatchIgnoringCase) {
   EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefPerfNo"), u"IDRef"), "(id not found)");
 }
 
+int CountItems(GAEB_ObjectBase* object) {
+  const GAEB_ChildArray* array = object->GetChildArray();
+  int count = 0;
+  for (int i = 0; array && i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (child->GetTypeId() == G2X_POSITION || child->GetTypeId() == G2X_ZUSCHLPOSITION) ++count;
+    if (child->IsCompound()) count += CountItems(child);
+  }
+  return count;
+}
+
+// A source read only to be converted gives up each item list as soon as it is converted; the
+// document and its messages are those of a conversion that keeps the source, references into
+// lists already given up included.
+TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
+  const G2X_FixedClock clock;  // both documents carry the time of their conversion
+  const std::string markup =
+      "#begin[ZuschlPosition]\r\n[OZ]020030[end]\r\n[ZuschlArt]P[end]\r\n"
+      "[ZuschlTMenge]010010|2[end]\r\n[ZuschlTMenge]020010|1[end]\r\n#end[ZuschlPosition]\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+    int itemsLeft;
+  } cases[] = {
+      {"categories",
+       Category("01", Item("010010", "[Menge]5[end]\r\n") + Item("010020")) +
+           Category("02", Item("020010", "[BezugOZ]010010[end]\r\n") + markup) +
+           Category("03", Item("030010", "[BezugOZ]010020[end]\r\n") + Item("01999999") +
+                              "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n"),
+       0},
+      {"one list", Item("000010") + Item("000020", "[BezugOZ]000010[end]\r\n[BezugAusfNr]7[end]\r\n") +
+                       "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n",
+       0},
+      {"items beside categories", Category("01", Item("010010")) + Item("000020"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tender = G2X_Tender(G2X_Bill(c.body));
+    GAEB2GXML_ResetCounters();
+    G2X_Converted kept = G2X_Convert(tender);
+    GAEB2GXML_ResetCounters();
+    G2X_Converted released = G2X_Read(tender);
+    GAEB2GXML_Convert(released.source.get(), released.target.get(), nullptr, true);
+    EXPECT_EQ(GXML_Dump(released.target.get()), GXML_Dump(kept.target.get()));
+    EXPECT_EQ(GXML_MessageList(*released.target), GXML_MessageList(*kept.target));
+    EXPECT_EQ(CountItems(released.source.get()), c.itemsLeft) << "a dropped item is no converted one";
+    EXPECT_GT(CountItems(kept.source.get()), 0);
+  }
+  // The references of the first case, all made after the list they name was given up.
+  GAEB2GXML_ResetCounters();
+  G2X_Converted released = G2X_Read(G2X_Tender(G2X_Bill(cases[0].body)));
+  GAEB2GXML_Convert(released.source.get(), released.target.get(), nullptr, true);
+  GXML_Object* body = GXML_Find(released.target.get(), "Award/BoQ/BoQBody");
+  EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#1/BoQBody/Itemlist/Item/RefRNo"), u"IDRef"),
+            G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#0"), u"ID"));
+  EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#2/BoQBody/Itemlist/Item#0/RefRNo"), u"IDRef"),
+            G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#1"), u"ID"));
+  EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#1/BoQBody/Itemlist/MarkupItem/MarkupSubQty#0/RefItem"), u"IDRef"),
+            G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#0"), u"ID"));
+}
+
 TEST_F(ConverterBoQ, AnObjectWithoutIdMarkIsFoundAsNoId) {
   G2X_Converted c = G2X_Read(G2X_Tender(G2X_Bill(Item("000010"))));
   GAEB2GXML_Converter converter(nullptr, false, true, false, nullptr, nullptr);

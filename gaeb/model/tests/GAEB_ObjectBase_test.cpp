@@ -119,6 +119,37 @@ TEST(ObjectBase, RemovingTheLastChildDropsTheArray) {
   EXPECT_TRUE(parent.IsEmpty());
 }
 
+// A whole list of one type leaves at once: the others keep their order and learn their new
+// places, embedded members only leave, the array goes with the last child.
+TEST(ObjectBase, RemovingATypeKeepsTheRestInOrder) {
+  int deaths = 0;
+  Node parent;
+  Field member(u"OZ", 10001, true);
+  auto* a = new Node(210, u"a", &deaths);
+  auto* b = new Node(155, u"b", &deaths);
+  auto* c = new Node(210, u"c", &deaths);
+  auto* d = new Node(194, u"d", &deaths);
+  parent.AddChild(a);
+  parent.AddChild(&member);
+  parent.AddChild(b);
+  parent.AddChild(c);
+  parent.AddChild(d);
+  EXPECT_EQ(parent.GetChildArray()->RemoveType(210), 2);
+  EXPECT_EQ(deaths, 2);
+  ASSERT_EQ(parent.GetChildArray()->Count(), 3);
+  EXPECT_EQ(parent.GetChildArray()->GetAt(0), &member);
+  EXPECT_EQ(b->GetIndexInParent(), 1);
+  EXPECT_EQ(d->GetIndexInParent(), 2);
+  EXPECT_EQ(b->GetNextSameType(), nullptr);
+  EXPECT_EQ(parent.GetChildArray()->RemoveType(210), 0);
+  EXPECT_EQ(parent.GetChildArray()->RemoveType(member.GetTypeId()), 1);
+  EXPECT_EQ(member.GetIndexInParent(), -1);
+  EXPECT_EQ(parent.GetChildArray()->RemoveType(155), 1);
+  EXPECT_EQ(parent.GetChildArray()->RemoveType(194), 1);
+  EXPECT_EQ(deaths, 4);
+  EXPECT_FALSE(parent.HasChildArray());
+}
+
 // Children live outside the extension, which a bill of 50,000 items would otherwise make for
 // nearly every node; a node holding only children still counts as filled.
 TEST(ObjectBase, ChildrenNeedNoExtension) {
