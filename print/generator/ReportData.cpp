@@ -60,14 +60,15 @@ const char16_t* Find(const std::map<std::u16string, std::u16string>& map, const 
   return it == map.end() ? nullptr : it->second.c_str();
 }
 
-void Replace(std::map<std::u16string, std::u16string>& map, const char16_t* key, const char16_t* text) {
+void Replace(std::map<std::u16string, std::u16string>& map, const char16_t* key,
+             const char16_t* text) {
   if (key) map[key] = text ? text : u"";
 }
 
 // Stores the group in place of the one of its name; an active group that this deletes is no longer
 // active.
-void StoreGroup(std::map<std::u16string, std::unique_ptr<CHeaderData>>& groups, CHeaderData*& active,
-                CHeaderData* group) {
+void StoreGroup(std::map<std::u16string, std::unique_ptr<CHeaderData>>& groups,
+                CHeaderData*& active, CHeaderData* group) {
   if (!group) return;
   std::unique_ptr<CHeaderData>& slot = groups[group->GetInternalKey()];
   if (slot.get() == group) return;
@@ -93,7 +94,8 @@ void CReportData::StartReportWithDataFile(const char16_t* path, bool printFirstH
   m_printFirstHeader = printFirstHeader;
   m_states.clear();
   try {
-    orvoxmln::CXMLManager::GetInstance().LoadDocument(m_dataFile.c_str(), this, true, false, nullptr, false, false);
+    orvoxmln::CXMLManager::GetInstance().LoadDocument(m_dataFile.c_str(), this, true, false,
+                                                      nullptr, false, false);
   } catch (const orvoxmln::CXMLException& e) {
     // The library's text names file, line and column of the fault.
     CPFExceptionHandler::GetInstance().ThrowException(u"IncorrectReportDataFile", e.GetMessageW());
@@ -119,14 +121,14 @@ CHeaderData* CReportData::GroupUnderConstruction() const {
 }
 
 bool CReportData::InGroupElement() const {
-  return IsSAXState(StateReportHeader) || IsSAXState(StateReportFooter) || IsSAXState(StateTocHeader) ||
-         IsSAXState(StateTocTitle);
+  return IsSAXState(StateReportHeader) || IsSAXState(StateReportFooter) ||
+         IsSAXState(StateTocHeader) || IsSAXState(StateTocTitle);
 }
 
 void CReportData::EndDocument() { m_states.clear(); }
 
-void CReportData::StartElement(const char16_t* /*uri*/, const char16_t* localName, const char16_t* /*qName*/,
-                               orvoxmln::CXMLSaxAttribut** attributes) {
+void CReportData::StartElement(const char16_t* /*uri*/, const char16_t* localName,
+                               const char16_t* /*qName*/, orvoxmln::CXMLSaxAttribut** attributes) {
   if (!localName) return;
   if (static_cast<int>(m_states.size()) >= MaxNesting) ThrowIncorrectFile();
   const SAXState state = StateOf(localName);
@@ -134,7 +136,8 @@ void CReportData::StartElement(const char16_t* /*uri*/, const char16_t* localNam
   switch (state) {
     case StateReportZone:
       m_zoneRecord.SetHeader(false);
-      if (attributes && attributes[0] && std::u16string_view(attributes[0]->GetLocalName()) == u"Header" &&
+      if (attributes && attributes[0] &&
+          std::u16string_view(attributes[0]->GetLocalName()) == u"Header" &&
           std::u16string_view(attributes[0]->GetValue()) == u"1")
         m_zoneRecord.SetHeader(true);
       if (InGroupElement()) m_groupZone = std::make_unique<CReportZoneData>();
@@ -175,15 +178,24 @@ void CReportData::ReadValueAttributes(orvoxmln::CXMLSaxAttribut** attributes) {
   for (auto** attribute = attributes; attribute && *attribute; ++attribute) {
     const std::u16string_view name = (*attribute)->GetLocalName();
     const char16_t* value = (*attribute)->GetValue();
-    if (name == u"ID") m_value.id = value;
-    else if (name == u"Num") m_value.num = value;
-    else if (name == u"Rd") m_value.rd = value;
-    else if (name == u"LogF") m_value.logF = value;
-    else if (name == u"CRef") m_value.cRef = value;
-    else if (name == u"GW") m_value.gw = StringToInt(value);
-    else if (name == u"GH") m_value.gh = StringToInt(value);
-    else if (name == u"Toc") m_value.toc = StringToInt(value);
-    else if (name == u"GS") m_value.gs = StringToFloat(value);
+    if (name == u"ID")
+      m_value.id = value;
+    else if (name == u"Num")
+      m_value.num = value;
+    else if (name == u"Rd")
+      m_value.rd = value;
+    else if (name == u"LogF")
+      m_value.logF = value;
+    else if (name == u"CRef")
+      m_value.cRef = value;
+    else if (name == u"GW")
+      m_value.gw = StringToInt(value);
+    else if (name == u"GH")
+      m_value.gh = StringToInt(value);
+    else if (name == u"Toc")
+      m_value.toc = StringToInt(value);
+    else if (name == u"GS")
+      m_value.gs = StringToFloat(value);
   }
 }
 
@@ -206,8 +218,10 @@ void CReportData::Characters(const char16_t* text) {
       m_zoneName = text;
       break;
     case StateVH:
-      if (m_value.num == u"D") m_value.number = StringToDouble(text);
-      else m_value.text = text;
+      if (m_value.num == u"D")
+        m_value.number = StringToDouble(text);
+      else
+        m_value.text = text;
       break;
     case StateStartToc:
       m_startToc = StringToInt(text);
@@ -234,12 +248,18 @@ void CReportData::Characters(const char16_t* text) {
 }
 
 void CReportData::InternalKeyText(const char16_t* text) {
-  if (IsSAXState(StateReportZone)) m_zoneName = text;
-  else if (IsSAXState(StateReportHeader) && m_headerBuilt) m_headerBuilt->SetInternalKey(text);
-  else if (IsSAXState(StateReportFooter) && m_footerBuilt) m_footerBuilt->SetInternalKey(text);
-  else if (IsSAXState(StateTocHeader) && m_tocHeader) m_tocHeader->SetInternalKey(text);
-  else if (IsSAXState(StateTocTitle) && m_tocTitle) m_tocTitle->SetInternalKey(text);
-  else if (IsSAXState(StateTocLevel) && m_tocLevel) m_tocLevel->SetInternalKey(text);
+  if (IsSAXState(StateReportZone))
+    m_zoneName = text;
+  else if (IsSAXState(StateReportHeader) && m_headerBuilt)
+    m_headerBuilt->SetInternalKey(text);
+  else if (IsSAXState(StateReportFooter) && m_footerBuilt)
+    m_footerBuilt->SetInternalKey(text);
+  else if (IsSAXState(StateTocHeader) && m_tocHeader)
+    m_tocHeader->SetInternalKey(text);
+  else if (IsSAXState(StateTocTitle) && m_tocTitle)
+    m_tocTitle->SetInternalKey(text);
+  else if (IsSAXState(StateTocLevel) && m_tocLevel)
+    m_tocLevel->SetInternalKey(text);
 }
 
 // Document information is written only into a record that "Metadata" opened; elsewhere these
@@ -276,7 +296,8 @@ void CReportData::MetadataText(SAXState state, const char16_t* text) {
   }
 }
 
-void CReportData::EndElement(const char16_t* /*uri*/, const char16_t* localName, const char16_t* /*qName*/) {
+void CReportData::EndElement(const char16_t* /*uri*/, const char16_t* localName,
+                             const char16_t* /*qName*/) {
   if (!localName || m_states.empty()) return;
   switch (StateOf(localName)) {
     case StateReportData:
@@ -336,7 +357,8 @@ void CReportData::EndElement(const char16_t* /*uri*/, const char16_t* localName,
       m_generator->SetWaterMarkTextOnOff(m_waterMarkTextOn);
       break;
     case StateBookmark:
-      m_generator->CreateBookmark(m_bookmarkTitle.c_str(), m_bookmarkDepth, m_namedDestination.c_str());
+      m_generator->CreateBookmark(m_bookmarkTitle.c_str(), m_bookmarkDepth,
+                                  m_namedDestination.c_str());
       break;
     default:
       break;
@@ -350,8 +372,10 @@ void CReportData::EndValue() {
   const int precision = m_value.rd.empty() ? 2 : StringToInt(m_value.rd.c_str());
   if (InGroupElement()) {
     if (!m_groupZone) return;
-    if (isNumber) m_groupZone->AddKeyDouble(id, m_value.number, precision);
-    else m_groupZone->AddKeyValue(id, m_value.text.c_str());
+    if (isNumber)
+      m_groupZone->AddKeyDouble(id, m_value.number, precision);
+    else
+      m_groupZone->AddKeyValue(id, m_value.text.c_str());
     return;
   }
   if (IsSAXState(StateTocLevel)) {
@@ -435,7 +459,8 @@ void CReportData::EndBodyZone() {
       TestZoneMapData(breakInside, breakBefore);
       const int count = static_cast<int>(m_pending.size());
       // Only the last zone of the group may be split by the page end.
-      if ((breakBefore >= 1 && breakBefore <= count) || (breakInside >= 1 && breakInside <= count - 1))
+      if ((breakBefore >= 1 && breakBefore <= count) ||
+          (breakInside >= 1 && breakInside <= count - 1))
         m_generator->CreateNextPage(true);
       PrintZoneMapData();
       m_notLastPending = false;
@@ -547,8 +572,12 @@ int CReportData::GetTocAt(const char16_t* key) const {
   return it == m_tocs.end() ? 0 : it->second;
 }
 
-const char16_t* CReportData::GetAdditionalDataAt(const char16_t* key) const { return Find(m_additionalData, key); }
-const char16_t* CReportData::GetKeyColorref(const char16_t* key) const { return Find(m_colours, key); }
+const char16_t* CReportData::GetAdditionalDataAt(const char16_t* key) const {
+  return Find(m_additionalData, key);
+}
+const char16_t* CReportData::GetKeyColorref(const char16_t* key) const {
+  return Find(m_colours, key);
+}
 const char16_t* CReportData::GetKeyLogfont(const char16_t* key) const { return Find(m_fonts, key); }
 
 CHeaderData* CReportData::GetReportHeaderAt(const char16_t* name) const {
@@ -573,7 +602,8 @@ void CReportData::AddKeyValue(const char16_t* key, const char16_t* text) {
 }
 
 void CReportData::AddKeyDouble(const char16_t* key, double value, int precision) {
-  if (key && !m_doubles.count(key)) m_doubles.emplace(key, std::make_unique<CDoubleElement>(value, precision));
+  if (key && !m_doubles.count(key))
+    m_doubles.emplace(key, std::make_unique<CDoubleElement>(value, precision));
 }
 
 void CReportData::AddKeyToc(const char16_t* key, int level) {
@@ -582,9 +612,19 @@ void CReportData::AddKeyToc(const char16_t* key, int level) {
   if (stored == 0) stored = level;
 }
 
-void CReportData::AddKeyAdditionalData(const char16_t* key, const char16_t* text) { Replace(m_additionalData, key, text); }
-void CReportData::AddKeyColorref(const char16_t* key, const char16_t* text) { Replace(m_colours, key, text); }
-void CReportData::AddKeyLogfont(const char16_t* key, const char16_t* text) { Replace(m_fonts, key, text); }
+void CReportData::AddKeyAdditionalData(const char16_t* key, const char16_t* text) {
+  Replace(m_additionalData, key, text);
+}
+void CReportData::AddKeyColorref(const char16_t* key, const char16_t* text) {
+  Replace(m_colours, key, text);
+}
+void CReportData::AddKeyLogfont(const char16_t* key, const char16_t* text) {
+  Replace(m_fonts, key, text);
+}
 
-void CReportData::AddReportHeaderZone(CHeaderData* header) { StoreGroup(m_headers, m_activeHeader, header); }
-void CReportData::AddReportFooterZone(CHeaderData* footer) { StoreGroup(m_footers, m_activeFooter, footer); }
+void CReportData::AddReportHeaderZone(CHeaderData* header) {
+  StoreGroup(m_headers, m_activeHeader, header);
+}
+void CReportData::AddReportFooterZone(CHeaderData* footer) {
+  StoreGroup(m_footers, m_activeFooter, footer);
+}

@@ -26,5 +26,6 @@ class ORVOGENERATOR_API IReportDataGenerator {
   virtual void CalcZone(const char16_t* zoneName, bool& breakInside, bool& breakBefore) = 0;
   virtual void SetWaterMarkImageOnOff(bool on) = 0;
   virtual void SetWaterMarkTextOnOff(bool on) = 0;
-  virtual void CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) = 0;
+  virtual void CreateBookmark(const char16_t* title, int depth,
+                              const char16_t* namedDestination) = 0;
 };

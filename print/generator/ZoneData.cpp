@@ -15,7 +15,9 @@ void CopyDoubleMap(const CDoubleValueMap& source, CDoubleValueMap& target) {
   if (&source == &target) return;
   target.clear();
   for (const auto& [key, element] : source)
-    if (element) target.emplace(key, std::make_unique<CDoubleElement>(element->GetDouble(), element->GetPrecision()));
+    if (element)
+      target.emplace(
+          key, std::make_unique<CDoubleElement>(element->GetDouble(), element->GetPrecision()));
 }
 
 void CReportZoneData::AddKeyValue(const char16_t* key, const char16_t* text) {
@@ -28,7 +30,8 @@ const char16_t* CReportZoneData::GetValueAt(const char16_t* key) const {
 }
 
 void CReportZoneData::AddKeyDouble(const char16_t* key, double value, int precision) {
-  if (key && !m_doubles.count(key)) m_doubles.emplace(key, std::make_unique<CDoubleElement>(value, precision));
+  if (key && !m_doubles.count(key))
+    m_doubles.emplace(key, std::make_unique<CDoubleElement>(value, precision));
 }
 
 CDoubleElement* CReportZoneData::GetDoubleAt(const char16_t* key) const {
@@ -48,7 +51,8 @@ CReportZoneData* CHeaderData::GetReportZoneData(const char16_t* name) const {
 }
 
 void CTocEntry::AddEntry(const char16_t* key, const char16_t* value) {
-  if (key && !m_entries.count(key)) m_entries.emplace(key, std::make_unique<CTocValueHolder>(key, value));
+  if (key && !m_entries.count(key))
+    m_entries.emplace(key, std::make_unique<CTocValueHolder>(key, value));
 }
 
 CTocValueHolder* CTocEntry::FindEntry(const char16_t* key) const {

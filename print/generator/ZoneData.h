@@ -111,7 +111,9 @@ class ORVOGENERATOR_API CZoneMapData {
   // The caller's elements are deleted; it owns the copies.
   void GetValueDoubleData(CDoubleValueMap& doubles) const { CopyDoubleMap(m_doubles, doubles); }
 
-  void CopyKeepZones(const std::vector<std::u16string>& names) { m_keepZones = {names.begin(), names.end()}; }
+  void CopyKeepZones(const std::vector<std::u16string>& names) {
+    m_keepZones = {names.begin(), names.end()};
+  }
   bool FindZoneName(const char16_t* name) const { return name && m_keepZones.count(name) > 0; }
 
  private:

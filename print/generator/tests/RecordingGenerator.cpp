@@ -28,19 +28,24 @@ std::string RecordingGenerator::Values() const {
   if (!m_reader) return values;
   // The keys a test uses are the letters a to e.
   for (const char16_t* key : {u"a", u"b", u"c", u"d", u"e"}) {
-    if (const char16_t* text = m_reader->GetValueAt(key)) values += " " + Utf8(key) + "=" + Utf8(text);
+    if (const char16_t* text = m_reader->GetValueAt(key))
+      values += " " + Utf8(key) + "=" + Utf8(text);
     if (const CDoubleElement* number = m_reader->GetDoubleAt(key))
       values += " " + Utf8(key) + "=" + std::to_string(number->GetDouble()).substr(0, 4) + "/" +
                 std::to_string(number->GetPrecision());
-    if (int level = m_reader->GetTocAt(key)) values += " toc" + Utf8(key) + "=" + std::to_string(level);
+    if (int level = m_reader->GetTocAt(key))
+      values += " toc" + Utf8(key) + "=" + std::to_string(level);
   }
   return values;
 }
 
 void RecordingGenerator::PrintZoneXML(CNextZoneData& zone) {
-  if (zone.GetPageBreak()) log.push_back("break");
-  else if (zone.GetStartToc()) log.push_back("toc " + std::to_string(m_reader ? m_reader->GetStartToc() : 0));
-  else log.push_back("print " + Utf8(zone.GetZoneName()) + (zone.GetHeader() ? " H" : "") + Values());
+  if (zone.GetPageBreak())
+    log.push_back("break");
+  else if (zone.GetStartToc())
+    log.push_back("toc " + std::to_string(m_reader ? m_reader->GetStartToc() : 0));
+  else
+    log.push_back("print " + Utf8(zone.GetZoneName()) + (zone.GetHeader() ? " H" : "") + Values());
 }
 
 void RecordingGenerator::PrintHeaderXML(CHeaderData* header) {
@@ -58,7 +63,9 @@ CReportZone* RecordingGenerator::FindReportZone(const char16_t* name) {
   return m_knowAll ? &AddZone(key) : nullptr;
 }
 
-void RecordingGenerator::CreateNextPage(bool printHeader) { log.push_back(printHeader ? "next" : "next nohead"); }
+void RecordingGenerator::CreateNextPage(bool printHeader) {
+  log.push_back(printHeader ? "next" : "next nohead");
+}
 
 void RecordingGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, bool& breakBefore) {
   const std::string name = Utf8(zoneName);
@@ -73,20 +80,24 @@ void RecordingGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, b
   breakBefore = fit == Fit::BreakBefore;
 }
 
-void RecordingGenerator::CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) {
-  log.push_back("bookmark " + Utf8(title) + "|" + std::to_string(depth) + "|" + Utf8(namedDestination));
+void RecordingGenerator::CreateBookmark(const char16_t* title, int depth,
+                                        const char16_t* namedDestination) {
+  log.push_back("bookmark " + Utf8(title) + "|" + std::to_string(depth) + "|" +
+                Utf8(namedDestination));
 }
 
 std::u16string WriteDataFile(const std::string& name, const std::string& xml) {
   // One folder per process: ctest runs the tests side by side.
-  const auto folder =
-      std::filesystem::path(::testing::TempDir()) / ("print-generator-tests-" + std::to_string(getpid()));
+  const auto folder = std::filesystem::path(::testing::TempDir()) /
+                      ("print-generator-tests-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / name).string();
   orvoxmln::test::WriteFile(path, xml);
   return Utf16(path);
 }
 
-void UseMessageFile() { CPFExceptionHandler::GetInstance().SetExceptionPathName(Utf16(ORVOREPORT_DATA_DIR).c_str()); }
+void UseMessageFile() {
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(Utf16(ORVOREPORT_DATA_DIR).c_str());
+}
 
 }  // namespace orvogenerator::test

@@ -37,8 +37,12 @@ class RecordingGenerator : public IReportDataGenerator {
   void FreezePosition() override { log.push_back("freeze"); }
   void RestorePosition() override { log.push_back("restore"); }
   void CalcZone(const char16_t* zoneName, bool& breakInside, bool& breakBefore) override;
-  void SetWaterMarkImageOnOff(bool on) override { log.push_back(std::string("wmi ") + (on ? "on" : "off")); }
-  void SetWaterMarkTextOnOff(bool on) override { log.push_back(std::string("wmt ") + (on ? "on" : "off")); }
+  void SetWaterMarkImageOnOff(bool on) override {
+    log.push_back(std::string("wmi ") + (on ? "on" : "off"));
+  }
+  void SetWaterMarkTextOnOff(bool on) override {
+    log.push_back(std::string("wmt ") + (on ? "on" : "off"));
+  }
   void CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) override;
 
  private:

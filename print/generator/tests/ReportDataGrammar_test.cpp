@@ -21,7 +21,8 @@ using orvoxmln::test::Utf8;
 using Log = std::vector<std::string>;
 
 std::string PrintData(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportData><VersionNr>1</VersionNr>" + body + "</ReportData>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportData><VersionNr>1</VersionNr>" + body +
+         "</ReportData>\n";
 }
 
 struct ReadFile {
@@ -35,7 +36,8 @@ struct ReadFile {
     for (const auto& zone : zones) generator.AddZone(zone);
   }
   void Read(const std::string& body, bool printFirstHeader = false) {
-    reader.StartReportWithDataFile(WriteDataFile("grammar.prn", PrintData(body)).c_str(), printFirstHeader);
+    reader.StartReportWithDataFile(WriteDataFile("grammar.prn", PrintData(body)).c_str(),
+                                   printFirstHeader);
   }
 };
 
@@ -57,63 +59,91 @@ TEST_P(Grammar, HandsOverInFileOrder) {
 
 const GrammarCase kGrammarCases[] = {
     {"ZoneWithoutKeyTakesThePreviousName",
-     "<ReportZone><InternalKey>pos</InternalKey></ReportZone><ReportZone><VH ID=\"a\">x</VH></ReportZone>",
-     {"print pos", "print pos a=x"}, {}},
+     "<ReportZone><InternalKey>pos</InternalKey></ReportZone><ReportZone><VH "
+     "ID=\"a\">x</VH></ReportZone>",
+     {"print pos", "print pos a=x"},
+     {}},
     {"LaterOfInternalAndEquivalentKeyWins",
-     "<ReportZone><InternalKey>k1</InternalKey><EquivalentInternalKey>k2</EquivalentInternalKey></ReportZone>"
-     "<ReportZone><EquivalentInternalKey>k3</EquivalentInternalKey><InternalKey>k4</InternalKey></ReportZone>",
-     {"print k2", "print k4"}, {}},
+     "<ReportZone><InternalKey>k1</InternalKey><EquivalentInternalKey>k2</EquivalentInternalKey></"
+     "ReportZone>"
+     "<ReportZone><EquivalentInternalKey>k3</EquivalentInternalKey><InternalKey>k4</InternalKey></"
+     "ReportZone>",
+     {"print k2", "print k4"},
+     {}},
     {"FirstValueOfAKeyWins",
      "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\">x</VH><VH ID=\"a\">y</VH>"
-     "<VH ID=\"b\" Num=\"D\" Rd=\"3\">1.5</VH><VH ID=\"b\" Num=\"D\" Rd=\"1\">2.5</VH></ReportZone>",
-     {"print z a=x b=1.50/3"}, {}},
+     "<VH ID=\"b\" Num=\"D\" Rd=\"3\">1.5</VH><VH ID=\"b\" Num=\"D\" "
+     "Rd=\"1\">2.5</VH></ReportZone>",
+     {"print z a=x b=1.50/3"},
+     {}},
     {"RdAbsentOrEmptyGivesTwoDecimalsAndLowerCaseNumIsText",
-     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Num=\"D\">3.25</VH><VH ID=\"b\" Num=\"D\" Rd=\"\">1</VH>"
-     "<VH ID=\"c\" Num=\"d\">7.5</VH><VH ID=\"d\" Num=\"D\">kein</VH><VH ID=\"e\" Num=\"D\"/></ReportZone>",
-     {"print z a=3.25/2 b=1.00/2 c=7.5 d=0.00/2 e=0.00/2"}, {}},
+     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Num=\"D\">3.25</VH><VH ID=\"b\" "
+     "Num=\"D\" Rd=\"\">1</VH>"
+     "<VH ID=\"c\" Num=\"d\">7.5</VH><VH ID=\"d\" Num=\"D\">kein</VH><VH ID=\"e\" "
+     "Num=\"D\"/></ReportZone>",
+     {"print z a=3.25/2 b=1.00/2 c=7.5 d=0.00/2 e=0.00/2"},
+     {}},
     {"HeaderOnlyAsFirstAttributeWithOne",
      "<ReportZone Header=\"1\"><InternalKey>z</InternalKey></ReportZone>"
      "<ReportZone x=\"0\" Header=\"1\"><InternalKey>z</InternalKey></ReportZone>"
      "<ReportZone Header=\"yes\"><InternalKey>z</InternalKey></ReportZone>",
-     {"print z H", "print z", "print z"}, {}},
+     {"print z H", "print z", "print z"},
+     {}},
     {"OnlyANonZeroIntegerSwitchesTheWatermarkOn",
-     "<WMI>1</WMI><WMI>true</WMI><WMT>2</WMT><WMT>0</WMT><WMT/>", {"wmi on", "wmi off", "wmt on", "wmt off", "wmt off"}, {}},
+     "<WMI>1</WMI><WMI>true</WMI><WMT>2</WMT><WMT>0</WMT><WMT/>",
+     {"wmi on", "wmi off", "wmt on", "wmt off", "wmt off"},
+     {}},
     {"BookmarkWithoutDepthHasDepthMinusOne",
      "<Bookmark><BkTitle>T</BkTitle></Bookmark>"
-     "<Bookmark><BkDepth>2</BkDepth><BkTitle>U</BkTitle><BkNamedDestination>d</BkNamedDestination></Bookmark>"
+     "<Bookmark><BkDepth>2</BkDepth><BkTitle>U</BkTitle><BkNamedDestination>d</"
+     "BkNamedDestination></Bookmark>"
      "<Bookmark/>",
-     {"bookmark T|-1|", "bookmark U|2|d", "bookmark |-1|"}, {}},
+     {"bookmark T|-1|", "bookmark U|2|d", "bookmark |-1|"},
+     {}},
     {"FooterPrintsWhenItEndsHeaderAfterPageBreak",
-     "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>hz</InternalKey></ReportZone></ReportHeader>"
-     "<ReportFooter><InternalKey>f</InternalKey></ReportFooter><ReportZone><InternalKey>z</InternalKey></ReportZone>"
+     "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>hz</InternalKey></"
+     "ReportZone></ReportHeader>"
+     "<ReportFooter><InternalKey>f</InternalKey></ReportFooter><ReportZone><InternalKey>z</"
+     "InternalKey></ReportZone>"
      "<PageBreak/><PageBreakNoHeader/>",
-     {"footer f", "print z", "break", "header h", "break"}, {}},
+     {"footer f", "print z", "break", "header h", "break"},
+     {}},
     {"PageBreakWithoutHeaderGroupPrintsNoHeader", "<PageBreak/>", {"break"}, {}},
     {"StartTocWithoutTextGivesZero", "<StartToc/><StartToc>3</StartToc>", {"toc 0", "toc 3"}, {}},
     {"TocAttributeEntersTheContents",
-     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Toc=\"2\">x</VH><VH ID=\"b\" Toc=\"0\">y</VH></ReportZone>"
+     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Toc=\"2\">x</VH><VH ID=\"b\" "
+     "Toc=\"0\">y</VH></ReportZone>"
      "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\">x</VH></ReportZone>",
-     {"print z a=x toca=2 b=y", "print z a=x"}, {}},
+     {"print z a=x toca=2 b=y", "print z a=x"},
+     {}},
     {"TextOfSpacesIsAValue",
-     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\"> </VH><VH ID=\"b\">\n  </VH><VH ID=\"c\">A&amp;B</VH>"
+     "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\"> </VH><VH ID=\"b\">\n  </VH><VH "
+     "ID=\"c\">A&amp;B</VH>"
      "</ReportZone>",
-     {"print z a=  b= c=A&B"}, {}},
+     {"print z a=  b= c=A&B"},
+     {}},
     {"UnknownElementsAreSkippedTheirChildrenRead",
-     "<Foo bar=\"1\"><ReportZone><InternalKey>z</InternalKey><Baz>x</Baz><VH ID=\"a\" Q=\"1\">v</VH></ReportZone></Foo>",
-     {"print z a=v"}, {}},
+     "<Foo bar=\"1\"><ReportZone><InternalKey>z</InternalKey><Baz>x</Baz><VH ID=\"a\" "
+     "Q=\"1\">v</VH></ReportZone></Foo>",
+     {"print z a=v"},
+     {}},
     {"UnknownZoneIsSkippedWithItsValues",
-     "<ReportZone><InternalKey>ghost</InternalKey><VH ID=\"a\">g</VH><VH ID=\"b\" Num=\"D\">9</VH></ReportZone>"
+     "<ReportZone><InternalKey>ghost</InternalKey><VH ID=\"a\">g</VH><VH ID=\"b\" "
+     "Num=\"D\">9</VH></ReportZone>"
      "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\">z</VH></ReportZone>",
      {"print z a=z"},
      {"z"}},
     {"ContentsLevelValuesAreNoZoneValues",
      "<TocLevel><InternalKey>t1</InternalKey><VH ID=\"a\">PL.OZ</VH></TocLevel>"
      "<ReportZone><InternalKey>z</InternalKey></ReportZone>",
-     {"print z"}, {}},
+     {"print z"},
+     {}},
     {"GroupZoneValuesAreNoBodyValues",
-     "<ReportHeader><ReportZone><InternalKey>hz</InternalKey><VH ID=\"a\">h</VH></ReportZone></ReportHeader>"
+     "<ReportHeader><ReportZone><InternalKey>hz</InternalKey><VH "
+     "ID=\"a\">h</VH></ReportZone></ReportHeader>"
      "<ReportZone><InternalKey>z</InternalKey></ReportZone><PageBreak/>",
-     {"print z", "break", "header "}, {}},
+     {"print z", "break", "header "},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Grammar, ::testing::ValuesIn(kGrammarCases),
@@ -121,22 +151,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Grammar, ::testing::ValuesIn(kGrammarCases),
 
 TEST(ReportData, FirstHeaderPrintsBeforeTheFirstBodyZoneOnly) {
   ReadFile file;
-  file.Read("<ReportHeader><InternalKey>h</InternalKey></ReportHeader>"
-            "<ReportZone><InternalKey>a</InternalKey></ReportZone><ReportZone><InternalKey>b</InternalKey></ReportZone>",
-            true);
+  file.Read(
+      "<ReportHeader><InternalKey>h</InternalKey></ReportHeader>"
+      "<ReportZone><InternalKey>a</InternalKey></ReportZone><ReportZone><InternalKey>b</"
+      "InternalKey></ReportZone>",
+      true);
   EXPECT_EQ(file.generator.log, (Log{"header h", "print a", "print b"}));
 }
 
 TEST(ReportData, SecondGroupOfOneNameReplacesTheFirst) {
   ReadFile file;
-  file.Read("<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>one</InternalKey>"
-            "<VH ID=\"a\">1</VH><VH ID=\"a\">2</VH><VH ID=\"n\" Num=\"D\" Rd=\"3\" LogF=\"Arial\">4.5</VH>"
-            "</ReportZone></ReportHeader>"
-            "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>two</InternalKey></ReportZone>"
-            "<ReportZone><InternalKey>three</InternalKey></ReportZone></ReportHeader>"
-            "<ReportHeader><InternalKey>g</InternalKey><ReportZone><InternalKey>four</InternalKey></ReportZone>"
-            "</ReportHeader><ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>five</InternalKey>"
-            "<VH ID=\"a\">x</VH><VH ID=\"n\" Num=\"D\" Rd=\"3\">4.5</VH></ReportZone></ReportHeader>");
+  file.Read(
+      "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>one</InternalKey>"
+      "<VH ID=\"a\">1</VH><VH ID=\"a\">2</VH><VH ID=\"n\" Num=\"D\" Rd=\"3\" "
+      "LogF=\"Arial\">4.5</VH>"
+      "</ReportZone></ReportHeader>"
+      "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>two</InternalKey></"
+      "ReportZone>"
+      "<ReportZone><InternalKey>three</InternalKey></ReportZone></ReportHeader>"
+      "<ReportHeader><InternalKey>g</InternalKey><ReportZone><InternalKey>four</InternalKey></"
+      "ReportZone>"
+      "</ReportHeader><ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>five</"
+      "InternalKey>"
+      "<VH ID=\"a\">x</VH><VH ID=\"n\" Num=\"D\" Rd=\"3\">4.5</VH></ReportZone></ReportHeader>");
   CHeaderData* h = file.reader.GetReportHeaderAt(u"h");
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(file.reader.GetActiveHeader(), h);
@@ -156,16 +193,19 @@ TEST(ReportData, SecondGroupOfOneNameReplacesTheFirst) {
 
 TEST(ReportData, ContentsDefinitionIsKeptForTheGenerator) {
   ReadFile file;
-  file.Read("<TocHeader><InternalKey>th</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
-            "<VH ID=\"PL.LVName\">LV</VH></ReportZone></TocHeader>"
-            "<TocTitle><ReportZone><InternalKey>titel</InternalKey></ReportZone></TocTitle>"
-            "<TocLevel><InternalKey>level1</InternalKey><VH ID=\"PL.TocChapterKey\">PL.OZ</VH>"
-            "<VH ID=\"PL.TocChapterKey\">PL.Other</VH><VH ID=\"PL.TocTextKey\">PL.Kurztext</VH></TocLevel>"
-            "<TocLevel><InternalKey>level2</InternalKey></TocLevel><StartToc>1</StartToc>");
+  file.Read(
+      "<TocHeader><InternalKey>th</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
+      "<VH ID=\"PL.LVName\">LV</VH></ReportZone></TocHeader>"
+      "<TocTitle><ReportZone><InternalKey>titel</InternalKey></ReportZone></TocTitle>"
+      "<TocLevel><InternalKey>level1</InternalKey><VH ID=\"PL.TocChapterKey\">PL.OZ</VH>"
+      "<VH ID=\"PL.TocChapterKey\">PL.Other</VH><VH "
+      "ID=\"PL.TocTextKey\">PL.Kurztext</VH></TocLevel>"
+      "<TocLevel><InternalKey>level2</InternalKey></TocLevel><StartToc>1</StartToc>");
   ASSERT_NE(file.reader.GetTocHeader(), nullptr);
   EXPECT_EQ(Utf8(file.reader.GetTocHeader()->GetInternalKey()), "th");
   ASSERT_NE(file.reader.GetTocHeader()->GetReportZoneData(u"kopf"), nullptr);
-  EXPECT_EQ(Utf8(file.reader.GetTocHeader()->GetReportZoneData(u"kopf")->GetValueAt(u"PL.LVName")), "LV");
+  EXPECT_EQ(Utf8(file.reader.GetTocHeader()->GetReportZoneData(u"kopf")->GetValueAt(u"PL.LVName")),
+            "LV");
   ASSERT_NE(file.reader.GetTocTitle(), nullptr);
   EXPECT_EQ(Utf8(file.reader.GetTocTitle()->GetInternalKey()), "");
   EXPECT_EQ(file.reader.GetTocTitle()->GetReportZoneDataCount(), 1);
@@ -193,11 +233,14 @@ TEST(ReportData, WithoutContentsLevelsThereIsNoLevel) {
 
 TEST(ReportData, LastColourFontAndPictureSizeOfAKeyWinForTheWholeFile) {
   ReadFile file;
-  file.Read("<ReportZone><InternalKey>z</InternalKey>"
-            "<VH ID=\"a\" CRef=\"1,2,3\" LogF=\"Arial,10\" GW=\"1440\" GH=\"2880\">x</VH>"
-            "<VH ID=\"a\" CRef=\"4,5,6\" LogF=\"Courier,12\" GS=\"1.25\">y</VH>"
-            "<VH ID=\"b\" GW=\"100\" GH=\"0\" GS=\"0\">p</VH><VH ID=\"c\" GW=\"100\" GH=\"50\">q</VH></ReportZone>"
-            "<ReportZone><InternalKey>z</InternalKey><VH ID=\"c\" CRef=\"\" LogF=\"\">r</VH></ReportZone>");
+  file.Read(
+      "<ReportZone><InternalKey>z</InternalKey>"
+      "<VH ID=\"a\" CRef=\"1,2,3\" LogF=\"Arial,10\" GW=\"1440\" GH=\"2880\">x</VH>"
+      "<VH ID=\"a\" CRef=\"4,5,6\" LogF=\"Courier,12\" GS=\"1.25\">y</VH>"
+      "<VH ID=\"b\" GW=\"100\" GH=\"0\" GS=\"0\">p</VH><VH ID=\"c\" GW=\"100\" "
+      "GH=\"50\">q</VH></ReportZone>"
+      "<ReportZone><InternalKey>z</InternalKey><VH ID=\"c\" CRef=\"\" "
+      "LogF=\"\">r</VH></ReportZone>");
   EXPECT_EQ(Utf8(file.reader.GetKeyColorref(u"a")), "4,5,6");
   EXPECT_EQ(Utf8(file.reader.GetKeyLogfont(u"a")), "Courier,12");
   EXPECT_EQ(Utf8(file.reader.GetAdditionalDataAt(u"a")), "@1.25");
@@ -211,19 +254,23 @@ TEST(ReportData, NumbersAndScalesAreReadWithAPointWhateverTheLocale) {
   orvoreport::test::TestLocale locale("de_DE.UTF-8");
   if (!locale.Installed()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   ReadFile file;
-  file.Read("<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Num=\"D\" Rd=\"3\">1234.5</VH>"
-            "<VH ID=\"p\" GS=\"0.5\">bild</VH></ReportZone>");
+  file.Read(
+      "<ReportZone><InternalKey>z</InternalKey><VH ID=\"a\" Num=\"D\" Rd=\"3\">1234.5</VH>"
+      "<VH ID=\"p\" GS=\"0.5\">bild</VH></ReportZone>");
   EXPECT_EQ(file.generator.log, (Log{"print z a=1234/3"}));
   EXPECT_EQ(Utf8(file.reader.GetAdditionalDataAt(u"p")), "@0.5");
 }
 
 TEST(ReportData, MetadataIsReadOnlyInsideMetadata) {
   ReadFile file;
-  file.Read("<Title>lost</Title><Keyword>lost</Keyword><KeyValuePair><Key>k</Key><Value>v</Value></KeyValuePair>"
-            "<Metadata><Title>first</Title></Metadata>"
-            "<Metadata><Title>T1</Title><Title>T2</Title><Author>A</Author><Subject>S</Subject>"
-            "<Creator>C</Creator><Keyword>k1</Keyword><Keyword>k2</Keyword>"
-            "<KeyValuePair><Key>Projekt</Key><Value>Halle</Value></KeyValuePair><Key>stray</Key></Metadata>");
+  file.Read(
+      "<Title>lost</Title><Keyword>lost</Keyword><KeyValuePair><Key>k</Key><Value>v</Value></"
+      "KeyValuePair>"
+      "<Metadata><Title>first</Title></Metadata>"
+      "<Metadata><Title>T1</Title><Title>T2</Title><Author>A</Author><Subject>S</Subject>"
+      "<Creator>C</Creator><Keyword>k1</Keyword><Keyword>k2</Keyword>"
+      "<KeyValuePair><Key>Projekt</Key><Value>Halle</Value></KeyValuePair><Key>stray</Key></"
+      "Metadata>");
   CMetadata* metadata = file.reader.GetMetadata();
   ASSERT_NE(metadata, nullptr);
   EXPECT_EQ(Utf8(metadata->GetTitle()), "T2");
@@ -257,7 +304,8 @@ TEST_P(BadPrintData, RaisesIncorrectReportDataFile) {
     ADD_FAILURE() << "no exception";
   } catch (const CPFException& e) {
     EXPECT_EQ(e.GetErrorNr(), 4001);
-    EXPECT_EQ(Utf8(e.GetErrorMessage()).rfind("Die Druckdaten-Datei kann nicht gelesen werden.", 0), 0u)
+    EXPECT_EQ(Utf8(e.GetErrorMessage()).rfind("Die Druckdaten-Datei kann nicht gelesen werden.", 0),
+              0u)
         << Utf8(e.GetErrorMessage());
     EXPECT_EQ(orvoreport::test::FamilyOf(e), u"PrintGeneratorException");
   }
@@ -271,7 +319,8 @@ std::string Nested(int depth) {
 
 const BadFile kBadFiles[] = {
     {"Missing", ""},
-    {"NotWellFormed", PrintData("<ReportZone><InternalKey>z</InternalKey></ReportZone").substr(0, 80)},
+    {"NotWellFormed",
+     PrintData("<ReportZone><InternalKey>z</InternalKey></ReportZone").substr(0, 80)},
     {"UnclosedElement", "<ReportData><ReportZone><InternalKey>z</InternalKey>"},
     {"NotXml", "Kein XML"},
     {"NestedTooDeep", Nested(CReportData::MaxNesting)},
@@ -291,8 +340,8 @@ TEST(ReportData, DeepNestingWithinTheLimitIsRead) {
 TEST(ReportData, ZonesHandedOverBeforeAnErrorStayHandedOver) {
   UseMessageFile();
   ReadFile file;
-  const std::u16string path =
-      WriteDataFile("cut.prn", "<ReportData><ReportZone><InternalKey>z</InternalKey></ReportZone><Report");
+  const std::u16string path = WriteDataFile(
+      "cut.prn", "<ReportData><ReportZone><InternalKey>z</InternalKey></ReportZone><Report");
   EXPECT_THROW(file.reader.StartReportWithDataFile(path.c_str(), false), CPFException);
   EXPECT_EQ(file.generator.log, (Log{"print z"}));
 }
@@ -306,7 +355,8 @@ TEST(ReportData, GeneratorExceptionsPassUnchanged) {
   ThrowingGenerator generator;
   generator.KnowEveryZone();
   CReportData reader(&generator);
-  const std::u16string path = WriteDataFile("throw.prn", PrintData("<ReportZone><InternalKey>z</InternalKey></ReportZone>"));
+  const std::u16string path = WriteDataFile(
+      "throw.prn", PrintData("<ReportZone><InternalKey>z</InternalKey></ReportZone>"));
   try {
     reader.StartReportWithDataFile(path.c_str(), false);
     ADD_FAILURE() << "no exception";
@@ -323,9 +373,11 @@ TEST(ReportData, BidPrintingOutputReads) {
     SCOPED_TRACE(entry.path().filename().string());
     ++files;
     ReadFile file;
-    EXPECT_NO_THROW(file.reader.StartReportWithDataFile(Utf16(entry.path().string()).c_str(), true));
+    EXPECT_NO_THROW(
+        file.reader.StartReportWithDataFile(Utf16(entry.path().string()).c_str(), true));
     EXPECT_FALSE(file.generator.log.empty());
-    for (const std::string& call : file.generator.log) EXPECT_NE(call.rfind("print  ", 0), 0u) << call;
+    for (const std::string& call : file.generator.log)
+      EXPECT_NE(call.rfind("print  ", 0), 0u) << call;
   }
   EXPECT_GT(files, 0);
 }
