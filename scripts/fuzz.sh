@@ -27,8 +27,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_T
 FONT_FILE_FUZZERS=(print_report_fonts_afm_fuzzer print_report_fonts_pfm_fuzzer print_report_fonts_type1_fuzzer
                    print_report_fonts_fontinfo_fuzzer print_report_fonts_poolfile_fuzzer)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer \
-  print_report_template_fuzzer print_report_file_fuzzer print_pdf_image_fuzzer print_generator_data_fuzzer \
-  "${FONT_FILE_FUZZERS[@]}"
+  print_report_template_fuzzer print_report_file_fuzzer print_pdf_image_fuzzer print_dom_picture_fuzzer \
+  print_generator_data_fuzzer   "${FONT_FILE_FUZZERS[@]}"
 
 # name, executable, corpus
 TARGETS=(
@@ -48,6 +48,7 @@ TARGETS=(
   "template   print/report/print_report_template_fuzzer  print/report/tests/data/fuzz-template"
   "report_file print/report/print_report_file_fuzzer  print/report/tests/data/fuzz-report-files"
   "pdf_image  print/pdf/print_pdf_image_fuzzer       print/pdf/tests/data/fuzz-image"
+  "dom_picture print/dom/print_dom_picture_fuzzer     print/dom/tests/data/fuzz-pictures"
   "print_data print/generator/print_generator_data_fuzzer  print/generator/tests/data/fuzz-print-data"
 )
 
