@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The whole file; empty when it cannot be read.
@@ -28,4 +29,26 @@ inline double BenchMedianMs(const std::function<void()>& operation, int runs,
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The fastest time of `op(n)` and of `op(2n)` (seconds, as `op` answers them) over the iterations
+// of a Google Benchmark state. Each iteration measures both sizes back to back, in alternating
+// order, so that a change of the machine's load between them does not pass for a cost of size
+// and each size meets the heap the other one left behind as often.
+template <class State, class Op>
+std::pair<double, double> BenchBestOfNAnd2N(State& state, int n, Op op) {
+  double best[2] = {1e300, 1e300};
+  int round = 0;
+  for (auto _ : state) {
+    double both = 0;
+    for (int step = 0; step < 2; ++step) {
+      const int k = (round + step) % 2;  // 0: N, 1: 2N
+      const double seconds = op(n << k);
+      best[k] = std::min(best[k], seconds);
+      both += seconds;
+    }
+    ++round;
+    state.SetIterationTime(both);
+  }
+  return {best[0], best[1]};
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
 
@@ -185,19 +186,8 @@ double Seconds(Clock::time_point from) { return Clock::now() - from; }
 template <class Op>
 void Measure(benchmark::State& state, const char* name, Shape shape, Op op) {
   const int n = static_cast<int>(state.range(0));
-  double best[2] = {1e300, 1e300};
-  int round = 0;
-  for (auto _ : state) {
-    double both = 0;
-    for (int step = 0; step < 2; ++step) {
-      const int k = (round + step) % 2;  // 0: N, 1: 2N
-      const double seconds = op(n << k, shape, state);
-      best[k] = std::min(best[k], seconds);
-      both += seconds;
-    }
-    ++round;
-    state.SetIterationTime(both);
-  }
+  const auto [n1, n2] = BenchBestOfNAnd2N(state, n, [&](int size) { return op(size, shape, state); });
+  const double best[2] = {n1, n2};
   state.counters["N_ms"] = best[0] * 1e3;
   state.counters["2N_ms"] = best[1] * 1e3;
   state.counters["2N/N"] = best[1] / best[0];

@@ -11,9 +11,13 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <sanitizer/asan_interface.h>
+
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "print/xml/MySAXHandler.h"
 #include "print/xml/XMLException.h"
@@ -40,6 +44,55 @@ namespace {
 
 constexpr char16_t kMemfile[] = u"Memfile";
 
+// Blocks of a reader's character buffers (about 160 KB each, one per document and entity read)
+// kept on this thread for the next load: a block that large misses the allocator's size classes,
+// so each one would be mapped and unmapped again, which costs more than a small load itself.
+// A kept block is poisoned for AddressSanitizer, so a use after its load still shows.
+class LargeBlocks {
+ public:
+  static constexpr std::size_t kLargeBlock = 64 * 1024;
+
+  LargeBlocks() = default;
+  LargeBlocks(const LargeBlocks&) = delete;
+  LargeBlocks& operator=(const LargeBlocks&) = delete;
+  ~LargeBlocks() {
+    for (std::size_t i = 0; i < m_count; ++i) {
+      ASAN_UNPOISON_MEMORY_REGION(m_blocks[i].block, m_blocks[i].size);
+      ::operator delete(m_blocks[i].block);
+    }
+  }
+
+  // A kept block of exactly this size, or null.
+  void* Take(std::size_t size) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+      if (m_blocks[i].size != size) continue;
+      void* block = m_blocks[i].block;
+      m_blocks[i] = m_blocks[--m_count];
+      ASAN_UNPOISON_MEMORY_REGION(block, size);
+      return block;
+    }
+    return nullptr;
+  }
+
+  // False when the block is to be freed instead.
+  bool Keep(void* block, std::size_t size) {
+    if (size < kLargeBlock || m_count == m_blocks.size()) return false;
+    ASAN_POISON_MEMORY_REGION(block, size);
+    m_blocks[m_count++] = {block, size};
+    return true;
+  }
+
+ private:
+  struct Kept {
+    void* block;
+    std::size_t size;
+  };
+  std::array<Kept, 4> m_blocks{};
+  std::size_t m_count = 0;
+};
+
+thread_local LargeBlocks largeBlocks;
+
 // The reader's memory for one load. The DTD scanner drops the nodes of a content model it was
 // building when a fatal error unwinds it; what is still held when the load ends is freed here.
 class LoadMemory final : public xc::MemoryManager {
@@ -48,18 +101,19 @@ class LoadMemory final : public xc::MemoryManager {
   LoadMemory(const LoadMemory&) = delete;
   LoadMemory& operator=(const LoadMemory&) = delete;
   ~LoadMemory() override {
-    for (void* block : m_live) ::operator delete(block);
+    for (const auto& [block, size] : m_live) Free(block, size);
   }
 
   xc::MemoryManager* getExceptionMemoryManager() override { return xc::XMLPlatformUtils::fgMemoryManager; }
 
   void* allocate(XMLSize_t size) override {
     try {
-      void* block = ::operator new(size);
+      void* block = size >= LargeBlocks::kLargeBlock ? largeBlocks.Take(size) : nullptr;
+      if (!block) block = ::operator new(size);
       try {
-        m_live.insert(block);
+        m_live.emplace(block, size);
       } catch (const std::bad_alloc&) {
-        ::operator delete(block);
+        Free(block, size);
         throw;
       }
       return block;
@@ -70,12 +124,22 @@ class LoadMemory final : public xc::MemoryManager {
 
   void deallocate(void* block) override {
     if (!block) return;
-    m_live.erase(block);
-    ::operator delete(block);
+    const auto found = m_live.find(block);
+    if (found == m_live.end()) {
+      ::operator delete(block);
+      return;
+    }
+    const std::size_t size = found->second;
+    m_live.erase(found);
+    Free(block, size);
   }
 
  private:
-  std::unordered_set<void*> m_live;
+  static void Free(void* block, std::size_t size) {
+    if (!largeBlocks.Keep(block, size)) ::operator delete(block);
+  }
+
+  std::unordered_map<void*, std::size_t> m_live;
 };
 
 }  // namespace

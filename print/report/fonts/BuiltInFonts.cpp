@@ -129,7 +129,7 @@ void CFonts::AddCJKFontInformations() {
     m.SetUnicodeFont(true);
     m.SetFixedPitch(true);
     m.SetCJKFont(true);
-    for (int code = 0; code < CFontMetrics::kCodeCount; ++code) m.SetWidthAt(code, kCJKWidth);
+    m.SetWidthOfAllCodes(kCJKWidth);
     AddFont(entry.release());
   }
   m_cjkAdded = true;

@@ -27,11 +27,13 @@ void CEncodingInformation::SetUnicodeAt(int code, unsigned short value) {
 unsigned short CEncodingInformation::GetUnicodeAt(int code) const { return ValidCode(code) ? m_unicodes[code] : 0; }
 
 void CEncodingInformation::SetCharNameAt(int code, const char16_t* name) {
-  if (ValidCode(code)) m_charNames[code] = name ? name : u"";
+  if (!ValidCode(code)) return;
+  if (m_charNames.empty()) m_charNames.resize(kCodeCount);
+  m_charNames[static_cast<std::size_t>(code)] = name ? name : u"";
 }
 
 const char16_t* CEncodingInformation::GetCharNameAt(int code) const {
-  return ValidCode(code) ? m_charNames[code].c_str() : u"";
+  return ValidCode(code) && !m_charNames.empty() ? m_charNames[static_cast<std::size_t>(code)].c_str() : u"";
 }
 
 bool CEncodingInformation::Load(orvoxmln::CXMLNode* node, CIDManager&) {
@@ -44,7 +46,7 @@ bool CEncodingInformation::Load(orvoxmln::CXMLNode* node, CIDManager&) {
     if (ValidCode(code)) m_unicodes[code] = StringToUShort(text);
   }
   for (int code = 0; const char16_t* text = walk.TakeText(kCharNames); ++code) {
-    if (ValidCode(code)) m_charNames[code] = text;
+    SetCharNameAt(code, text);
   }
   return true;
 }
@@ -55,7 +57,7 @@ bool CEncodingInformation::Save(orvoxmln::CXMLNode* parent, CIDManager&) {
   orvoreport::AddTextChild(element, kInternalName, m_internalName.c_str());
   orvoreport::AddTextChild(element, kPDFName, m_pdfName.c_str());
   for (unsigned short value : m_unicodes) orvoreport::AddIntChild(element, kUnicodes, value);
-  for (const std::u16string& name : m_charNames) orvoreport::AddTextChild(element, kCharNames, name.c_str());
+  for (int code = 0; code < kCodeCount; ++code) orvoreport::AddTextChild(element, kCharNames, GetCharNameAt(code));
   return true;
 }
 

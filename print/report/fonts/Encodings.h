@@ -62,7 +62,8 @@ class ORVOREPORT_API CEncodingInformation {
   std::u16string m_internalName;
   std::u16string m_pdfName;
   std::array<unsigned short, kCodeCount> m_unicodes{};
-  std::array<std::u16string, kCodeCount> m_charNames;
+  // Empty until a name is set: most entries are character maps, which have none.
+  std::vector<std::u16string> m_charNames;
   CFontMetrics::CharColl m_charColl = CFontMetrics::GB1;
   CEncodings* m_owner;
   bool m_standard = false;

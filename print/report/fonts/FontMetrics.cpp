@@ -31,9 +31,7 @@ void AddRecord(std::vector<std::unique_ptr<Record>>& records, Record* record) {
 
 }  // namespace
 
-CFontMetrics::CFontMetrics() : m_widths(kCodeCount, 0) {
-  m_ownedFontData = std::make_unique<CFontData>();
-  m_fontData = m_ownedFontData.get();
+CFontMetrics::CFontMetrics() {
   for (uint16_t glyph = 0; glyph < 3; ++glyph) {
     m_usedGlyphs.Insert(glyph, glyph);
     m_subsetGlyphs.Insert(glyph, glyph);
@@ -63,15 +61,26 @@ uint16_t CFontMetrics::GetWidthAt(int code) const {
   if (code < 0 || code >= kCodeCount) return 0;
   // A symbol font's shift takes codes from 0x1000 past the table.
   const int effective = EffectiveCode(code);
-  return effective < kCodeCount ? m_widths[effective] : 0;
+  if (effective >= kCodeCount) return 0;
+  const auto index = static_cast<std::size_t>(effective);
+  return index < m_widths.size() ? m_widths[index] : m_widthOfAllCodes;
 }
 
 CFontData* CFontMetrics::GetFontData() const {
-  return m_unicodeFont && m_subsetFontData ? m_subsetFontData.get() : m_fontData;
+  return m_unicodeFont && m_subsetFontData ? m_subsetFontData.get() : GetFontDataOfFont();
+}
+
+CFontData* CFontMetrics::GetFontDataOfFont() const {
+  if (!m_fontDataChosen) {
+    m_ownedFontData = std::make_unique<CFontData>();
+    m_fontData = m_ownedFontData.get();
+    m_fontDataChosen = true;
+  }
+  return m_fontData;
 }
 
 void CFontMetrics::SetFontData(CFontData* data, bool owned) {
-  if (data == m_fontData) {
+  if (m_fontDataChosen && data == m_fontData) {
     // The same program again: only its ownership changes.
     if (!owned) static_cast<void>(m_ownedFontData.release());
     else if (!m_ownedFontData) m_ownedFontData.reset(data);
@@ -79,6 +88,7 @@ void CFontMetrics::SetFontData(CFontData* data, bool owned) {
   }
   m_ownedFontData.reset(owned ? data : nullptr);
   m_fontData = data;
+  m_fontDataChosen = true;
 }
 
 void CFontMetrics::SetUnicodeAt(int code, uint16_t value) {
@@ -88,11 +98,14 @@ void CFontMetrics::SetUnicodeAt(int code, uint16_t value) {
 uint16_t CFontMetrics::GetUnicodeAt(int code) const { return ValidSingleByteCode(code) ? m_unicodes[code] : 0; }
 
 void CFontMetrics::SetCharNameAt(int code, const char16_t* name) {
-  if (ValidSingleByteCode(code)) m_charNames[code] = name ? name : u"";
+  if (!ValidSingleByteCode(code)) return;
+  std::u16string& own = m_ownCharNames[code];
+  own = name ? name : u"";
+  m_charNames[code] = own.c_str();
 }
 
 const char16_t* CFontMetrics::GetCharNameAt(int code) const {
-  return ValidSingleByteCode(code) ? m_charNames[code].c_str() : u"";
+  return ValidSingleByteCode(code) && m_charNames[code] ? m_charNames[code] : u"";
 }
 
 void CFontMetrics::SetSingleByteEncoding(const char16_t* name, bool cp1250) {
@@ -102,6 +115,7 @@ void CFontMetrics::SetSingleByteEncoding(const char16_t* name, bool cp1250) {
     m_unicodes[code] = table[code].unicode;
     m_charNames[code] = table[code].name;
   }
+  m_ownCharNames.clear();
   m_encoding = name;
 }
 

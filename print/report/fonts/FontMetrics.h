@@ -10,10 +10,11 @@
 // (0..255 for the encoding tables, 0..65535 for widths) do nothing and answer 0 or "".
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>  // kept for the files that take it from here
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -199,9 +200,22 @@ class ORVOREPORT_API CFontMetrics {
   void SetFontEmbedding(FontEmbedding embedding);
   FontEmbedding GetFontEmbedding() const { return m_fontEmbedding; }
 
-  // Inline: a reader sets the width of every code of the font.
+  // Inline: a reader sets the width of every code of the font. The table grows to the highest
+  // code set that differs from the width of all codes: most fonts stop at 255, and a full table
+  // is 128 KB for every font read.
   void SetWidthAt(int code, uint16_t width) {
-    if (code >= 0 && code < kCodeCount) m_widths[code] = width;
+    if (code < 0 || code >= kCodeCount) return;
+    const auto index = static_cast<std::size_t>(code);
+    if (index >= m_widths.size()) {
+      if (width == m_widthOfAllCodes) return;
+      m_widths.resize(std::max<std::size_t>(index + 1, kSingleByteCodes), m_widthOfAllCodes);
+    }
+    m_widths[index] = width;
+  }
+  // Gives every code this width (0 at the start), as a CJK font's fixed pitch does.
+  void SetWidthOfAllCodes(uint16_t width) {
+    m_widths.clear();
+    m_widthOfAllCodes = width;
   }
   // For a symbol font a code below 0xF000 is looked up at code + 0xF000.
   uint16_t GetWidthAt(int code) const;
@@ -286,7 +300,7 @@ class ORVOREPORT_API CFontMetrics {
 
  protected:
   // The font program itself, also for a Unicode font whose subset is built.
-  CFontData* GetFontDataOfFont() const { return m_fontData; }
+  CFontData* GetFontDataOfFont() const;
 
   // The steps of CreateSubsetFont; `source` is the font program.
   void ScanGlyphs(CFontData& source, const CTrueTypeDirEnt& glyfEntry, const CTrueTypeTabHMtx& hmtx);
@@ -346,14 +360,21 @@ class ORVOREPORT_API CFontMetrics {
   std::vector<std::unique_ptr<CFontCompCharData>> m_compChars;
   int m_firstChar = 0;
   int m_lastChar = 256;  // one past the single-byte codes
-  std::vector<uint16_t> m_widths;  // kCodeCount entries: measuring is one indexed read
-  CFontData* m_fontData = nullptr;
-  std::unique_ptr<CFontData> m_ownedFontData;  // m_fontData when the metrics own it
+  std::vector<uint16_t> m_widths;  // up to the highest code set; measuring is one indexed read
+  uint16_t m_widthOfAllCodes = 0;  // of the codes past m_widths
+  // An empty program of its own is made on first use: a font list makes metrics for each of its
+  // built-in fonts, which never have one, and its first allocation is 64 KB.
+  mutable CFontData* m_fontData = nullptr;
+  mutable std::unique_ptr<CFontData> m_ownedFontData;  // m_fontData when the metrics own it
+  mutable bool m_fontDataChosen = false;              // made, or given by SetFontData
   bool m_base14Font = false;
   bool m_cjkFont = false;
   std::u16string m_ttName;
   std::array<uint16_t, kSingleByteCodes> m_unicodes{};
-  std::array<std::u16string, kSingleByteCodes> m_charNames;
+  // Into the static encoding tables, or into m_ownCharNames for a name set on its own: a font list
+  // makes metrics for each of its built-in fonts, and 256 copied names cost more than the rest.
+  std::array<const char16_t*, kSingleByteCodes> m_charNames{};
+  std::map<int, std::u16string> m_ownCharNames;
   bool m_unicodeFont = false;
   CharColl m_charColl = GB1;
   CGlyphIndexMap m_codeToGlyph;

@@ -133,8 +133,18 @@ AFMKeys::AFMKeys() {
 
 AFMKeys::~AFMKeys() = default;
 
+namespace {
+
+// One table for every reader: a font list makes metrics for each of its built-in fonts.
+const AFMKeys& KeywordTable() {
+  static const AFMKeys keys;
+  return keys;
+}
+
+}  // namespace
+
 int AFMKeys::GetKeyNumber(const char16_t* keyword) const {
-  const auto found = m_keys.find(std::u16string(Text(keyword)));
+  const auto found = m_keys.find(Text(keyword));
   return found == m_keys.end() ? -1 : found->second;
 }
 
@@ -215,7 +225,7 @@ void CPostscriptFontMetrics::ReadAFM(const char16_t* path) {
   SetFontType(Type1Font);
   // A second file read into these metrics describes its own characters only.
   RemoveAllFontCharMetricsInfo();
-  AfmReader reader(bytes, m_keys);
+  AfmReader reader(bytes, KeywordTable());
   ReadAFMHeader(reader);
   ReadAFMCharMetrics(reader);
   SkipAFMTrailer(reader);
@@ -231,7 +241,7 @@ void CPostscriptFontMetrics::ReadAFMHeader(AfmReader& reader) {
   while (!endedByKeyword) {
     const std::u16string& word = reader.Word();
     if (word.empty()) break;
-    switch (m_keys.GetKeyNumber(word.c_str())) {
+    switch (KeywordTable().GetKeyNumber(word.c_str())) {
       case kAscender: SetAscender(reader.Int()); break;
       case kCapHeight: SetCapHeight(reader.Int()); break;
       case kDescender: SetDescender(reader.Int()); break;
@@ -297,7 +307,7 @@ void CPostscriptFontMetrics::ReadAFMCharMetrics(AfmReader& reader) {
   for (;;) {
     const std::u16string& word = reader.Word();
     if (word.empty()) return;
-    switch (m_keys.GetKeyNumber(word.c_str())) {
+    switch (KeywordTable().GetKeyNumber(word.c_str())) {
       case kC:
         if (started >= count) Raise(PFKey::TooManyCharacterCodes);
         current = entries[static_cast<std::size_t>(started++)];
@@ -333,18 +343,18 @@ void CPostscriptFontMetrics::ReadAFMCharMetrics(AfmReader& reader) {
 
 void CPostscriptFontMetrics::SkipAFMTrailer(AfmReader& reader) {
   // Kerning and composite characters are not kept: each block is passed over to its end.
-  auto skipTo = [&reader, this](std::initializer_list<int> ends) {
+  auto skipTo = [&reader](std::initializer_list<int> ends) {
     for (;;) {
       const std::u16string& word = reader.Word();
       if (word.empty()) return;
-      const int key = m_keys.GetKeyNumber(word.c_str());
+      const int key = KeywordTable().GetKeyNumber(word.c_str());
       if (std::find(ends.begin(), ends.end(), key) != ends.end()) return;
     }
   };
   for (;;) {
     const std::u16string& word = reader.Word();
     if (word.empty()) return;
-    switch (m_keys.GetKeyNumber(word.c_str())) {
+    switch (KeywordTable().GetKeyNumber(word.c_str())) {
       case kStartKernData:
       case kEndKernData: break;
       case kStartKernPairs:

@@ -4,6 +4,7 @@
 // it again before it returns or raises, and raises framework exceptions by message key.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,7 +21,7 @@ class ORVOREPORT_API AFMKeys {
   int GetKeyNumber(const char16_t* keyword) const;
 
  private:
-  std::map<std::u16string, int> m_keys;
+  std::map<std::u16string, int, std::less<>> m_keys;
 };
 
 class ORVOREPORT_API CPostscriptFontMetrics : public CFontMetrics {
@@ -49,5 +50,4 @@ class ORVOREPORT_API CPostscriptFontMetrics : public CFontMetrics {
   void ReadPFB(const unsigned char* bytes, std::size_t size);
   void ReadPFA(const unsigned char* bytes, std::size_t size);
 
-  AFMKeys m_keys;
 };

@@ -28,7 +28,7 @@ void CFontMetrics::CreateSubsetFont() {
   const CTrueTypeFile* file = GetTTFile();
   if (m_fontType != TrueTypeFont || !file || !file->hmtx || !file->loca) return;
   m_subsetFontData = std::make_unique<CFontData>(true);
-  CFontData& source = *m_fontData;
+  CFontData& source = *GetFontDataOfFont();
   source.ResetFontPos();
   m_remapUndo.clear();
   const CTrueTypeDirEnt* glyf = file->FindTable("glyf");

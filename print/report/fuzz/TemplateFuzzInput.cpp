@@ -1,9 +1,5 @@
 #include "print/report/fuzz/TemplateFuzzInput.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
 #include "platform/codepage.h"
@@ -13,29 +9,26 @@
 #include "print/report/ReportRootElement.h"
 #include "print/report/ReportZone.h"
 #include "print/report/fonts/FontPool.h"
+#include "print/report/fuzz/FuzzInputFile.h"
 
 namespace orvoreport {
 
 namespace {
 
-// A folder of the process for the two files, made once; the font pool lives there too.
-const std::string& WorkFolder() {
-  static const std::string folder = [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/template-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : ".");
-  }();
-  return folder;
-}
+// The files of one input in the folder of the process, which holds the font pool too.
+struct Files {
+  std::u16string folder = platform::FromUtf8(FuzzWorkFolder());
+  std::string report = FuzzWorkFolder() + "/report.xml";
+  std::string layout = FuzzWorkFolder() + "/layout.xml";
+  std::u16string wideReport = platform::FromUtf8(report);
+  std::u16string wideLayout = platform::FromUtf8(layout);
+  std::u16string savedReport = platform::FromUtf8(FuzzWorkFolder() + "/saved-report.xml");
+  std::u16string savedLayout = platform::FromUtf8(FuzzWorkFolder() + "/saved-layout.xml");
+};
 
-std::u16string WriteInput(const std::string& name, const uint8_t* data, std::size_t size) {
-  const std::string path = WorkFolder() + "/" + name;
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-  return platform::FromUtf8(path);
+const Files& FilesOfProcess() {
+  static const Files files;
+  return files;
 }
 
 // Every order is worked out in both modes a zone knows; a conflict raises, and nothing else may.
@@ -71,12 +64,17 @@ void RunTemplateFuzzInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 18)) return;
   std::size_t split = 0;
   while (split < size && data[split] != 0) ++split;
-  const std::u16string report = WriteInput("report.xml", data, split);
-  const std::u16string layout =
-      split < size ? WriteInput("layout.xml", data + split + 1, size - split - 1) : WriteInput("layout.xml", data, size);
-  CFontPool::GetInstance().SetFontPoolPath(platform::FromUtf8(WorkFolder()).c_str());
-  const std::u16string savedReport = platform::FromUtf8(WorkFolder() + "/saved-report.xml");
-  const std::u16string savedLayout = platform::FromUtf8(WorkFolder() + "/saved-layout.xml");
+  const Files& files = FilesOfProcess();
+  WriteFuzzFile(files.report, data, split);
+  if (split < size)
+    WriteFuzzFile(files.layout, data + split + 1, size - split - 1);
+  else
+    WriteFuzzFile(files.layout, data, size);
+  CFontPool::GetInstance().SetFontPoolPath(files.folder.c_str());
+  const std::u16string& report = files.wideReport;
+  const std::u16string& layout = files.wideLayout;
+  const std::u16string& savedReport = files.savedReport;
+  const std::u16string& savedLayout = files.savedLayout;
   {
     CReportRootElement root;
     try {

@@ -79,17 +79,22 @@ void RunFontInformationFuzzInput(const uint8_t* data, std::size_t size) {
   } catch (const orvoxmln::CXMLException&) {
     return;
   }
-  CGlobalFontHandler handler;
+  // The font list with its built-in fonts and encodings is made once: an entry only looks its
+  // encodings up there, and leaves the list again after each input.
+  static CGlobalFontHandler handler;
+  CFonts& fonts = *handler.GetFonts();
+  const int builtIn = fonts.GetFontCount();
   CIDManager ids;
   if (orvoxmln::CXMLNode* root = document->GetRoot()) {
-    auto* entry = new CFontInformation(handler.GetFonts());
-    handler.GetFonts()->AddFont(entry);
+    auto* entry = new CFontInformation(&fonts);
+    fonts.AddFont(entry);
     try {
       entry->Load(root, ids);
       orvoxmln::CXMLNode* saved = root->CreateChild(u"Saved", nullptr);
       entry->Save(saved, ids);
     } catch (const CPFException&) {
     }
+    while (fonts.GetFontCount() > builtIn) delete fonts.RemoveFontAt(fonts.GetFontCount() - 1);
   }
   document->Delete();
 }

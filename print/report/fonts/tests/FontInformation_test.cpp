@@ -103,6 +103,8 @@ TEST_F(FontList, HoldsTheBuiltInFontsInOrder) {
   EXPECT_EQ(msung.GetCharColl(), CFontMetrics::CNS1);
   EXPECT_EQ(msung.GetWidthAt(0x4E00), 1000);
   EXPECT_EQ(msung.GetWidthAt(0x41), 1000);
+  EXPECT_EQ(msung.GetWidthAt(0xFFFF), 1000);
+  EXPECT_EQ(msung.GetWidthAt(0x10000), 0);
   EXPECT_EQ(Utf8(msung.GetEncoding()), "cid");
   EXPECT_EQ(msung.GetFontType(), CFontMetrics::CJKFont);
   EXPECT_TRUE(msung.GetUnicodeFont());

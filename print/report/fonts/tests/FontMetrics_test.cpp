@@ -147,6 +147,31 @@ TEST(FontMetrics, ASymbolFontFindsSingleByteCodesInItsPrivateRange) {
   EXPECT_EQ(glyph, 36);
 }
 
+TEST(FontMetrics, KeepsItsOwnCopyOfANameSetAlone) {
+  CFontMetrics metrics;
+  std::u16string name = u"firstLongGlyphName";
+  metrics.SetCharNameAt(65, name.c_str());
+  name.assign(40, u'x');
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(65)), "firstLongGlyphName");
+  metrics.SetCharNameAt(65, u"second");
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(65)), "second");
+  EXPECT_EQ(Utf8(metrics.GetCharNameAt(66)), "B");
+}
+
+TEST(FontMetrics, AWidthOfAllCodesHoldsWhereNoOtherWasSet) {
+  CFontMetrics metrics;
+  metrics.SetWidthAt(0x41, 700);
+  metrics.SetWidthOfAllCodes(1000);
+  metrics.SetWidthAt(0x300, 500);
+  metrics.SetWidthAt(0x20, 1000);
+  const struct {
+    int code;
+    uint16_t width;
+  } cases[] = {{0, 1000}, {0x20, 1000}, {0x41, 1000}, {0x2FF, 1000}, {0x300, 500},
+               {0x301, 1000}, {0xFFFF, 1000}, {0x10000, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(metrics.GetWidthAt(c.code), c.width) << c.code;
+}
+
 TEST(FontMetrics, IgnoresCodesOutsideItsTables) {
   CFontMetrics metrics;
   metrics.SetWidthAt(0xFFFF, 5);
