@@ -2,12 +2,10 @@
 // many byte changes of one of them, through the ordinary build under its sanitizers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "print/report/fuzz/ReportFileFuzzInput.h"
-#include "print/xml/tests/XMLTestSupport.h"
+#include "print/xml/tests/FuzzReplaySupport.h"
 
 namespace orvoreport {
 namespace {
@@ -18,31 +16,11 @@ void RunInput(const std::string& bytes) {
   RunReportFileFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-TEST(ReportFileFuzzReplay, KeptInputsRunWithoutFault) {
-  int replayed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
-    SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_NO_THROW(RunInput(orvoxmln::test::ReadFile(entry.path().string())));
-    ++replayed;
-  }
-  EXPECT_GT(replayed, 0);
-}
+TEST(ReportFileFuzzReplay, KeptInputsRunWithoutFault) { orvoxmln::test::ReplayCorpus(kCorpus, RunInput); }
 
 TEST(ReportFileFuzzReplay, CutsAndChangesRunWithoutFault) {
-  const std::string seed = orvoxmln::test::ReadFile(kCorpus + "/type-current-layout.xml");
-  for (std::size_t cut = 0; cut <= seed.size(); cut += 23)
-    EXPECT_NO_THROW(RunInput(seed.substr(0, cut))) << cut;
-  std::mt19937 random(49);
-  for (int round = 0; round < 40; ++round) {
-    std::string mutated = seed;
-    const int changes = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < changes; ++i) {
-      const char pick[] = "<>/&;#x10 \n";
-      mutated[random() % mutated.size()] =
-          (random() % 2) ? pick[random() % (sizeof pick - 1)] : static_cast<char>(random() % 256);
-    }
-    EXPECT_NO_THROW(RunInput(mutated)) << round;
-  }
+  orvoxmln::test::ReplayCutsAndChanges(orvoxmln::test::ReadFile(kCorpus + "/type-current-layout.xml"), 23, 49, 40,
+                                       "<>/&;#x10 \n", RunInput);
 }
 
 }  // namespace
