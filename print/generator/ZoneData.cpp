@@ -1,5 +1,7 @@
 #include "print/generator/ZoneData.h"
 
+#include "print/dom/GraphicalElement.h"
+
 namespace {
 
 template <class T>
@@ -62,4 +64,19 @@ CTocValueHolder* CTocEntry::FindEntry(const char16_t* key) const {
 
 const char16_t* CHeaderList::GetHeaderAt(int index) const {
   return index >= 0 && index < GetHeaderCount() ? m_names[index].c_str() : nullptr;
+}
+
+CTableIdentifier::~CTableIdentifier() = default;
+
+CMinMaxIdentifier* CTableIdentifier::GetRowExtentAt(int row) const {
+  if (row < 0 || row >= GetRowCount()) return nullptr;
+  return m_rows[static_cast<std::size_t>(row)].get();
+}
+
+void CTableIdentifier::AddElementToRow(int row, const IDOMGraphicalElement* element) {
+  if (row < 0 || element == nullptr) return;
+  const auto index = static_cast<std::size_t>(row);
+  if (index >= m_rows.size()) m_rows.resize(index + 1);
+  if (!m_rows[index]) m_rows[index] = std::make_unique<CMinMaxIdentifier>();
+  m_rows[index]->AddObject(element->GetPosition(), element->GetDirection());
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "print/generator/GeneratorExport.h"
+#include "print/layouter/MinMaxIdentifier.h"
 #include "print/report/ValueHolderValues.h"
+
+class IDOMGraphicalElement;
 
 using CTextValueMap = std::map<std::u16string, std::u16string>;
 using CDoubleValueMap = std::map<std::u16string, std::unique_ptr<CDoubleElement>>;
@@ -182,4 +185,23 @@ class ORVOGENERATOR_API CHeaderList {
 
  private:
   std::vector<std::u16string> m_names;
+};
+
+// The extents of a table's rows, collected while its cells are placed; a row without a cell yet
+// has an empty slot. Internal to the generator.
+class CTableIdentifier {
+ public:
+  CTableIdentifier() = default;
+  CTableIdentifier(const CTableIdentifier&) = delete;
+  CTableIdentifier& operator=(const CTableIdentifier&) = delete;
+  virtual ~CTableIdentifier();
+
+  int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+  // Null for an empty slot or an index outside the list.
+  CMinMaxIdentifier* GetRowExtentAt(int row) const;
+  // Grows the list up to the row when needed; a negative row or a null element is ignored.
+  void AddElementToRow(int row, const IDOMGraphicalElement* element);
+
+ private:
+  std::vector<std::unique_ptr<CMinMaxIdentifier>> m_rows;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "print/dom/ShapeElements.h"
 #include "print/generator/XMLAttributeHelper.h"
 #include "print/generator/ZoneData.h"
 #include "print/xml/XMLDocument.h"
@@ -12,6 +13,36 @@ namespace orvogenerator::test {
 namespace {
 
 using orvoxmln::test::Utf8;
+
+TEST(CTableIdentifier, RowsGrowWithEmptySlotsAndCollectTheirCellsExtents) {
+  CTableIdentifier table;
+  IDOMRectangle left;
+  left.SetPosition(DOMDimension(10, 100));
+  left.SetDirection(DOMDimension(50, 12));
+  IDOMRectangle right;
+  right.SetPosition(DOMDimension(60, 100));
+  right.SetDirection(DOMDimension(40, 20));
+
+  table.AddElementToRow(2, &left);
+  ASSERT_EQ(table.GetRowCount(), 3);
+  EXPECT_EQ(table.GetRowExtentAt(0), nullptr);
+  EXPECT_EQ(table.GetRowExtentAt(1), nullptr);
+  table.AddElementToRow(2, &right);
+  const CMinMaxIdentifier* row = table.GetRowExtentAt(2);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FLOAT_EQ(row->GetXMin(), 10);
+  EXPECT_FLOAT_EQ(row->GetXMax(), 100);
+  EXPECT_FLOAT_EQ(row->GetHeight(), 20);
+
+  table.AddElementToRow(0, &left);  // an empty slot gets its tracker
+  ASSERT_NE(table.GetRowExtentAt(0), nullptr);
+  EXPECT_FLOAT_EQ(table.GetRowExtentAt(0)->GetWidth(), 50);
+  table.AddElementToRow(-1, &left);
+  table.AddElementToRow(5, nullptr);
+  EXPECT_EQ(table.GetRowCount(), 3);
+  EXPECT_EQ(table.GetRowExtentAt(3), nullptr);
+  EXPECT_EQ(table.GetRowExtentAt(-1), nullptr);
+}
 
 TEST(CReportZoneData, FirstValueAndPrecisionOfAKeyStay) {
   CReportZoneData zone;
