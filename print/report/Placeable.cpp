@@ -25,8 +25,10 @@ struct orvoreport::RecordTable<CPlaceable> {
   // "PlRelID" names the relation, whose own "PlRel" record is read later. A relation registered
   // under the ID already belongs to the element that named it first: a second element naming it
   // gets none, so that one relation is never owned twice. An ID registered for another kind of
-  // object is passed over.
+  // object is passed over. An element whose record comes twice (a damaged file repeating an ID)
+  // keeps its first relation: replacing it would free an object still registered under its ID.
   static void LoadRelation(CPlaceable& element, CXMLNode* child, CIDManager& ids) {
+    if (element.m_relation) return;
     const int id = StringToInt(TextOf(child));
     if (!ids.GetObjectFromID(id)) {
       auto relation = std::make_unique<CPlaceableRelation>();
