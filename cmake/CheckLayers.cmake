@@ -16,7 +16,9 @@ set(print/dom_USES ${print/pdf_USES} print/dom)
 set(print/layouter_USES ${print/dom_USES} print/layouter)
 set(print/generator_USES ${print/layouter_USES} print/generator)
 set(installer_USES platform installer)
-set(LAYERS platform gaeb/model gaeb/xml gaeb/formats kits app/core app/ui print/xml print/report
+# The default templates are made through the report model and checked against the print data.
+set(app/templates_USES ${app/core_USES} ${print/report_USES} app/templates)
+set(LAYERS platform gaeb/model gaeb/xml gaeb/formats kits app/core app/ui app/templates print/xml print/report
     print/pdf print/dom print/layouter print/generator installer)
 
 if(NOT SOURCE_DIR)

@@ -1,0 +1,274 @@
+// The default template set as the build leaves it beside the program: the templates load again,
+// define every zone and value-holder key the print data can name, and the print lists name the
+// template files of the set.
+#include "app/templates/DefaultTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/core/LVPrintKeys.h"
+#include "app/core/ModelAccess.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "platform/codepage.h"
+#include "print/report/PFException.h"
+#include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
+#include "print/report/ReportLayout.h"
+#include "print/report/ReportRootElement.h"
+#include "print/report/ReportZone.h"
+#include "print/report/Text.h"
+
+namespace {
+
+const std::string kSet = DRUCKVORLAGEN_DIR;
+
+std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
+std::u16string InSet(const std::u16string& name) { return platform::FromUtf8(kSet + "/") + name; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A template loaded from the set with its layout; the message on failure.
+struct Loaded {
+  std::unique_ptr<CReportRootElement> root = std::make_unique<CReportRootElement>();
+  std::string failure;
+};
+
+Loaded Load(const std::u16string& report, const std::u16string& layout) {
+  Loaded loaded;
+  try {
+    loaded.root->LoadReport(InSet(report).c_str(), InSet(layout).c_str());
+  } catch (const CPFException& e) {
+    loaded.failure = std::to_string(e.GetErrorNr()) + " " + Utf8(e.GetErrorMessage());
+  }
+  return loaded;
+}
+
+LVPZoneKeys TemplateZoneKeys(const CReportDocument& document) {
+  LVPZoneKeys out;
+  for (int i = 0; i < document.GetReportZoneCount(); ++i) {
+    const CReportZone* zone = document.GetReportZoneAt(i);
+    auto& keys = out[zone->GetInternalReportZoneName()];
+    for (int k = 0; k < zone->GetValueHolderCount(); ++k) keys.insert(zone->GetValueHolderAt(k)->GetInternalKey());
+  }
+  return out;
+}
+
+// Differences as lines: "missing zone z", "missing z/key", "unknown zone z" (a zone no print data
+// names, such as a misspelt one).
+std::string Compare(const LVPZoneKeys& contract, const LVPZoneKeys& made) {
+  std::string out;
+  for (const auto& [zone, keys] : contract) {
+    const auto found = made.find(zone);
+    if (found == made.end()) {
+      out += "missing zone " + Utf8(zone) + "\n";
+      continue;
+    }
+    for (const std::u16string& key : keys)
+      if (!found->second.count(key)) out += "missing " + Utf8(zone) + "/" + Utf8(key) + "\n";
+  }
+  for (const auto& entry : made)
+    if (!contract.count(entry.first)) out += "unknown zone " + Utf8(entry.first) + "\n";
+  return out;
+}
+
+const std::set<std::u16string> kStandardFonts = {u"Helvetica", u"Times-Roman", u"Courier", u"Symbol",
+                                                 u"ZapfDingbats"};
+
+// Fonts of a zone's or page's texts that are no standard PDF font.
+std::string ForeignFonts(CText* const* texts, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    if (!kStandardFonts.count(texts[i]->GetFontName())) out += Utf8(texts[i]->GetFontName()) + " ";
+  return out;
+}
+
+std::string ForeignFonts(const CReportZone& zone) {
+  std::vector<CText*> texts;
+  for (int i = 0; i < zone.GetValueHolderCount(); ++i) texts.push_back(zone.GetValueHolderAt(i));
+  for (int i = 0; i < zone.GetTextElementCount(); ++i) texts.push_back(zone.GetTextElementAt(i));
+  return ForeignFonts(texts.data(), static_cast<int>(texts.size()));
+}
+
+// What an element of the foot line shows: a value holder's key, a text's content.
+std::string Shown(const CPlaceable* element) {
+  if (auto* holder = dynamic_cast<const CValueHolder*>(element)) return Utf8(holder->GetInternalKey());
+  if (auto* text = dynamic_cast<const CText*>(element)) return "\"" + Utf8(text->GetTextContent()) + "\"";
+  return "?";
+}
+
+}  // namespace
+
+class DefaultTemplates : public ::testing::TestWithParam<const char16_t*> {};
+
+TEST_P(DefaultTemplates, LoadAgainAsA4PortraitWithStandardFontsOnly) {
+  const Loaded loaded = Load(GetParam(), templates::kLayoutFile);
+  ASSERT_EQ(loaded.failure, "");
+  CReportDocument* document = loaded.root->GetReportDocument();
+  CReportLayout* layout = loaded.root->GetReportLayout();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(Utf8(document->GetReportLayoutName()), Utf8(templates::kLayoutFile));
+  EXPECT_GT(document->GetReportZoneCount(), 0);
+  for (int i = 0; i < document->GetReportZoneCount(); ++i) {
+    CReportZone& zone = *document->GetReportZoneAt(i);
+    const std::string name = Utf8(zone.GetInternalReportZoneName());
+    EXPECT_NO_THROW(zone.CalculateOrderedElements(true)) << name;
+    EXPECT_EQ(zone.GetOrderedElementCount(), zone.GetValueHolderCount() + zone.GetTextElementCount() +
+                                                 zone.GetLineElementCount())
+        << name;
+    EXPECT_EQ(ForeignFonts(zone), "") << name;
+  }
+
+  EXPECT_FALSE(layout->GetFirstPageIndependent());
+  EXPECT_FALSE(layout->GetEvenOddPagesIndependent());
+  ASSERT_EQ(layout->GetPageCount(), 1);
+  CLayoutPage& page = *layout->GetNormalPage();
+  const LayoutRect* paper = page.GetPaperRect();
+  EXPECT_EQ(paper->GetLRX() - paper->GetULX(), 210);
+  EXPECT_EQ(paper->GetULY() - paper->GetLRY(), 297);
+  const LayoutRect* border = page.GetBorderRect();
+  EXPECT_GT(border->GetULX(), paper->GetULX());
+  EXPECT_LT(border->GetLRX(), paper->GetLRX());
+  EXPECT_LT(border->GetULY(), paper->GetULY());
+  EXPECT_GT(border->GetLRY(), paper->GetLRY());
+  EXPECT_NO_THROW(page.CalculateOrderedElements());
+  std::vector<CText*> texts;
+  for (int i = 0; i < page.GetLayoutContentCount(); ++i)
+    if (auto* text = dynamic_cast<CText*>(page.GetLayoutContentAt(i))) texts.push_back(text);
+  EXPECT_EQ(ForeignFonts(texts.data(), static_cast<int>(texts.size())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TitlePageAndList, DefaultTemplates,
+                         ::testing::Values(templates::kTitlePageFile, templates::kListFile));
+
+TEST(DefaultTemplates, FootLineIsOneChainFromThePaperToThePageCount) {
+  const Loaded loaded = Load(templates::kListFile, templates::kLayoutFile);
+  ASSERT_EQ(loaded.failure, "");
+  CLayoutPage& page = *loaded.root->GetReportLayout()->GetNormalPage();
+  const CPlaceable* count = nullptr;
+  std::string keys;
+  for (int i = 0; i < page.GetLayoutContentCount(); ++i) {
+    keys += Shown(page.GetLayoutContentAt(i)) + " ";
+    if (Shown(page.GetLayoutContentAt(i)) == Utf8(templates::kPageCountKey)) count = page.GetLayoutContentAt(i);
+  }
+  EXPECT_NE(keys.find(Utf8(templates::kDateKey)), std::string::npos) << keys;
+  ASSERT_NE(count, nullptr) << keys;
+  // From the page count back along the relations to the paper.
+  std::string chain;
+  const CPlaceable* element = count;
+  for (int steps = 0; element && steps < 10; ++steps) {
+    if (element == page.GetPaperObject()) {
+      chain = "paper" + chain;
+      break;
+    }
+    chain = " " + Shown(element) + chain;
+    const CPlaceableRelation* relation = element->GetPlaceableRelation();
+    element = relation ? relation->GetRelationObject() : nullptr;
+  }
+  ASSERT_EQ(chain, "paper \"Seite\" Layout.PageNr \"von\" Layout.TotalPageNr");
+  // The numbers stand on the right half of the page, after the word.
+  const CPlaceableRelation* first = nullptr;
+  for (element = count; element->GetPlaceableRelation()->GetRelationObject() != page.GetPaperObject();)
+    element = element->GetPlaceableRelation()->GetRelationObject();
+  first = element->GetPlaceableRelation();
+  EXPECT_EQ(first->GetDestRelPt().GetRelationPoint(), LowerRight);
+  EXPECT_GT(first->GetRefOffset().GetX(), 0);
+}
+
+TEST(DefaultTemplates, DefineEveryZoneAndKeyThePrintDataNames) {
+  struct Case {
+    const char16_t* file;
+    const LVPZoneKeys& contract;
+  } cases[] = {{templates::kTitlePageFile, TitlePageZoneKeys()}, {templates::kListFile, ListZoneKeys()}};
+  for (const Case& c : cases) {
+    const Loaded loaded = Load(c.file, templates::kLayoutFile);
+    ASSERT_EQ(loaded.failure, "") << Utf8(c.file);
+    EXPECT_EQ(Compare(c.contract, TemplateZoneKeys(*loaded.root->GetReportDocument())), "") << Utf8(c.file);
+  }
+  // Title page and list are apart: neither template holds the other's zones.
+  const Loaded title = Load(templates::kTitlePageFile, templates::kLayoutFile);
+  const Loaded list = Load(templates::kListFile, templates::kLayoutFile);
+  for (const auto& entry : ListZoneKeys())
+    EXPECT_EQ(title.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr) << Utf8(entry.first);
+  for (const auto& entry : TitlePageZoneKeys())
+    EXPECT_EQ(list.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr) << Utf8(entry.first);
+}
+
+TEST(DefaultTemplates, LongTextsMayBreakKeepingTwoLines) {
+  const Loaded loaded = Load(templates::kListFile, templates::kLayoutFile);
+  ASSERT_EQ(loaded.failure, "");
+  struct Case {
+    const char16_t* zone;
+    const char16_t* key;
+  } cases[] = {{u"position", u"PL.Langtext"}, {u"textelement", u"PL.text"}};
+  for (const Case& c : cases) {
+    const CReportZone* zone = loaded.root->GetReportDocument()->FindReportZone(c.zone);
+    ASSERT_NE(zone, nullptr) << Utf8(c.zone);
+    EXPECT_TRUE(zone->GetZoneCanBreak()) << Utf8(c.zone);
+    EXPECT_GE(zone->GetPageBreakNrLinesKeep(), 2) << Utf8(c.zone);
+    const CValueHolder* text = nullptr;
+    for (int i = 0; i < zone->GetValueHolderCount(); ++i)
+      if (std::u16string_view(zone->GetValueHolderAt(i)->GetInternalKey()) == c.key) text = zone->GetValueHolderAt(i);
+    ASSERT_NE(text, nullptr) << Utf8(c.key);
+    EXPECT_TRUE(text->GetMultiline());
+    EXPECT_TRUE(text->GetHasRTFContent());
+    EXPECT_GE(text->GetPageBreakNrLinesKeep(), 2);
+  }
+}
+
+TEST(DefaultTemplates, PrintListsNameTheTemplatesOfTheSet) {
+  GXML_GAEB lists;
+  ASSERT_TRUE(lists.ReadFile(InSet(u"Drucklisten.tdl").c_str(), u""));
+  std::set<std::string> names;
+  std::set<std::string> withPrices;
+  for (int i = 0; i < core::ChildCount(&lists); ++i) {
+    GXML_Object* entry = core::ChildAt(&lists, i);
+    const std::string name = Utf8(entry->GetChildText(u"Name", 0));
+    const std::u16string file = entry->GetChildText(u"File", 0);
+    ASSERT_FALSE(name.empty());
+    ASSERT_FALSE(file.empty()) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+
+    GXML_GAEB optionsFile;
+    ASSERT_TRUE(optionsFile.ReadFile(InSet(file).c_str(), u"")) << Utf8(file);
+    GXML_Object* options = optionsFile.FindChild(u"Options", 0);
+    ASSERT_NE(options, nullptr) << Utf8(file);
+    const std::u16string title = options->GetChildText(u"rma_top", 0);
+    const std::u16string list = options->GetChildText(u"rma", 0);
+    const std::u16string layout = options->GetChildText(u"rly", 0);
+    const Loaded titlePage = Load(title, layout);
+    EXPECT_EQ(titlePage.failure, "") << name;
+    EXPECT_NE(titlePage.root->GetReportDocument()->FindReportZone(u"Deckblatt"), nullptr) << name;
+    const Loaded listTemplate = Load(list, layout);
+    EXPECT_EQ(listTemplate.failure, "") << name;
+    EXPECT_NE(listTemplate.root->GetReportDocument()->FindReportZone(u"position"), nullptr) << name;
+    // Every part of the print is switched by a flag the dialog reads ("true" exactly).
+    std::string flags;
+    for (const char16_t* flag : {u"CompleteText", u"OutlineText", u"Items", u"Overview", u"TableOfContent",
+                                 u"ProjektPage", u"SignLine", u"VorNachspann"})
+      if (std::u16string_view(options->GetChildText(flag, 0)) != u"true") flags += Utf8(flag) + " ";
+    EXPECT_EQ(flags, "") << name;
+    if (std::u16string_view(options->GetChildText(u"Price", 0)) == u"true") withPrices.insert(name);
+  }
+  EXPECT_TRUE(names.count("Leistungsverzeichnis"));
+  EXPECT_TRUE(withPrices.count("Leistungsverzeichnis"));
+  EXPECT_LT(withPrices.size(), names.size()) << "a print list without prices";
+}
+
+TEST(DefaultTemplates, MessagesAndCharacterMapsBesideAnEmptyFontPool) {
+  const std::string messages = kSet + "/ExceptionPath/";
+  EXPECT_EQ(ReadAll(messages + "PFErrorMessages.xml"), ReadAll(PF_MESSAGE_FILE));
+  for (const char* cmap : {"GB-EUC-H", "Adobe-GB1-UCS2", "ETen-B5-H", "Adobe-CNS1-UCS2"})
+    EXPECT_EQ(ReadAll(messages + cmap).rfind("%!PS-Adobe-3.0 Resource-CMap", 0), 0u) << cmap;
+  ASSERT_TRUE(std::filesystem::is_directory(kSet + "/Fontpool"));
+  EXPECT_TRUE(std::filesystem::is_empty(kSet + "/Fontpool"));
+}
