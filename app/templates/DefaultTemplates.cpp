@@ -32,8 +32,13 @@ constexpr float kQtyX = 78, kQtyWidth = 24;
 constexpr float kUnitX = 104, kUnitWidth = 14;
 constexpr float kPriceX = 118, kPriceWidth = 26;
 constexpr float kTotalX = 144, kTotalWidth = kBodyWidth - kTotalX;
+// The labels of totals stand right-aligned left of the total column.
+constexpr float kLabelX = kQtyX, kLabelWidth = kTotalX - kLabelX;
 // Category headings and sum lines move right by this much per level.
 constexpr float kLevelIndent = 3;
+// Elements side by side hang a hair below the row's first element: at the very same height an
+// empty first element would be pushed down by each of them in turn.
+constexpr float kSameLine = 0.01f;
 
 // Only the standard PDF fonts; WinAnsi carries the German letters.
 constexpr const char16_t* kFont = u"Helvetica";
@@ -128,7 +133,7 @@ void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float
 // Places a zone's elements. An offset moves an element's point left (x) and down (y) of the
 // reference point, so a column to the right has a negative x offset. The first element of a
 // zone hangs at the zone's upper left; rows hang below an element of the row above, so that a
-// text of several lines pushes what follows down.
+// text of several lines pushes what follows down, and an empty value takes no room.
 class ZoneWriter {
  public:
   ZoneWriter(CReportDocument& document, const char16_t* name, bool canBreak = false) : m_zone(new CReportZone) {
@@ -156,12 +161,16 @@ class ZoneWriter {
   template <class T>
   T* Beside(T* element, float x, CPlaceable* anchor, float anchorX) {
     Add(element);
-    Relate(element, UpperLeft, UpperLeft, anchorX - x, 0, anchor);
+    Relate(element, UpperLeft, UpperLeft, anchorX - x, kSameLine, anchor);
     return element;
   }
-  // Elements that print nothing: they stand on the zone, out of the flow.
+  // Elements that print nothing: they stand at the zone's upper left and take no room.
   void Unprinted(std::initializer_list<const char16_t*> keys) {
-    for (const char16_t* key : keys) Add(templates::Unprinted(key));
+    for (const char16_t* key : keys) {
+      CValueHolder* holder = templates::Unprinted(key);
+      Add(holder);
+      Relate(holder, UpperLeft, UpperLeft, 0, 0, nullptr);
+    }
   }
   // A column of elements under the anchor, each below the one before; an empty one takes no
   // room. Answers the last.
@@ -285,23 +294,23 @@ void CategoryHeading(CReportDocument& document, const char16_t* name, int level)
   LineKindMarks(zone, text, x + kOzWidth, kBodyWidth - kOzWidth - x);
 }
 
-// The totals of a sum line: sum, discount and sum after discount in the total column. Answers
-// the label of the last line.
-CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* anchor, float anchorX, const Style& style) {
-  CPlaceable* row = anchor;
-  float rowX = anchorX;
-  auto line = [&](CValueHolder* label, CValueHolder* amount) {
-    zone.Below(label, kTextX, row, rowX);
-    zone.Beside(amount, kTotalX, label, kTextX);
-    row = label;
-    rowX = kTextX;
-  };
-  line(Mark(u"PL.PauschalGB", u"Pauschal", kTotalX - kTextX), Amount(u"PL.Summe", kTotalWidth, style));
-  line(Amount(u"PL.NlProz", kTotalX - kTextX, {8, kNormal, true}, u"Nachlass ", u" %"),
-       Amount(u"PL.NlAbs", kTotalWidth, kAmount, u"- "));
-  line(Mark(u"PL.NlAbs_Flag", u"Nachlass", kTotalX - kTextX), Amount(u"PL.SumNl", kTotalWidth, style));
+// The totals in the total column, each labelled on its left: the sum beside `head`, the
+// discount and the sum after it below. A label that is part of its amount's text prints only
+// with the amount. Answers the lowest amount, which stands at kLabelX.
+CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const Style& style, const char16_t* netLabel) {
+  const Style label{8, kNormal, true, DOMOrientationRight};
+  CValueHolder* sum = zone.Beside(Amount(u"PL.Summe", kTotalWidth, style), kTotalX, head, headX);
+  zone.Beside(Mark(u"PL.PauschalGB", u"pauschal ", kLabelWidth), kLabelX, sum, kTotalX)->SetOrientation(
+      DOMOrientationRight);
+  CValueHolder* discount = zone.Below(Amount(u"PL.NlAbs", kTotalWidth, kAmount, u"- "), kTotalX, sum, kTotalX);
+  // A discount in per cent or as an amount: one of the two labels is set.
+  zone.Beside(Amount(u"PL.NlProz", kLabelWidth, label, u"Nachlass ", u" % "), kLabelX, discount, kTotalX);
+  zone.Beside(Mark(u"PL.NlAbs_Flag", u"Nachlass ", kLabelWidth), kLabelX, discount, kTotalX)->SetOrientation(
+      DOMOrientationRight);
+  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kLabelWidth + kTotalWidth, style, netLabel), kLabelX, discount,
+                                 kTotalX);
   zone.Unprinted({u"PL.NlProz_Flag"});
-  return row;
+  return net;
 }
 
 void CategorySumLine(CReportDocument& document, const char16_t* name, int level) {
@@ -309,11 +318,11 @@ void CategorySumLine(CReportDocument& document, const char16_t* name, int level)
   const float x = kLevelIndent * static_cast<float>(level - 1);
   CText* label = zone.Top(Label(u"Summe", 12, kBodyBold), x);
   zone.Beside(Value(u"PL.OZ", kOzWidth, kBodyBold), x + 12, label, x);
-  CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kTotalX - kOzWidth - x - 12, kBodyBold), x + 12 + kOzWidth,
-                                   label, x);
+  CValueHolder* text =
+      zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold), x + 12 + kOzWidth, label, x);
   text->SetMultiline(true);
   zone.Beside(Rule(kTotalWidth, 0.2f), kTotalX, label, x);
-  TotalLines(zone, text, x + 12 + kOzWidth, kAmountBold);
+  TotalLines(zone, label, x, kAmountBold, u"Summe nach Nachlass ");
 }
 
 void TextElement(CReportDocument& document) {
@@ -345,7 +354,7 @@ void Position(CReportDocument& document) {
   longText->SetPageBreakNrLinesKeep(2);
   longText->SetPageBreakNrLinesMin(2);
 
-  const float w = kTextWidth;
+  constexpr float w = kTextWidth;
   CPlaceable* last = zone.Column(
       longText, kTextX,
       {Mark(u"PL.leitbeschreibung", u"Leitbeschreibung"), Mark(u"PL.Hinweis", u"Hinweis"),
@@ -370,20 +379,21 @@ void Position(CReportDocument& document) {
        Mark(u"PL.MitGB", u"mit Gesamtbetrag"), Mark(u"PL.OhneGB", u"ohne Gesamtbetrag")});
   zone.Unprinted({u"PL.BPos", u"PL.BPosOGB", u"PL.BPosMGB", u"PL.NlProz_Flag", u"PL.MitNl", u"PL.OhneNl", u"PL.EFB2"});
 
-  // The unit-price shares: name and amount in the price column.
+  // The unit-price shares: amounts in the price column, each named on its left.
+  float lastX = kTextX;
   for (int k = 1; k <= 6; ++k) {
-    CValueHolder* name =
-        zone.Below(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kPriceX - kTextX, kNote), kTextX, last, kTextX);
-    zone.Beside(Amount(Numbered(u"PL.EPAnt", k).c_str(), kPriceWidth, {8, kNormal, true, DOMOrientationRight}), kPriceX,
-                name, kTextX);
-    last = name;
+    CValueHolder* share = zone.Below(
+        Amount(Numbered(u"PL.EPAnt", k).c_str(), kPriceWidth, {8, kNormal, true, DOMOrientationRight}), kPriceX, last,
+        lastX);
+    zone.Beside(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kPriceX - kTextX, kNote), kTextX, share, kPriceX);
+    last = share;
+    lastX = kPriceX;
   }
-  // The markup: rate and the sum it is taken of.
-  CValueHolder* rate = zone.Below(Amount(u"PL.ZProz", kPriceX - kTextX, kNote, u"Zuschlag ", u" %"), kTextX, last,
-                                  kTextX);
-  zone.Beside(Amount(u"PL.ZSum", kPriceWidth, kAmount), kPriceX, rate, kTextX);
+  // The markup: the sum it is taken of in the price column, the rate on its left.
+  CValueHolder* base = zone.Below(Amount(u"PL.ZSum", kPriceWidth, kAmount), kPriceX, last, lastX);
+  zone.Beside(Amount(u"PL.ZProz", kPriceX - kTextX, kNote, u"Zuschlag ", u" %"), kTextX, base, kPriceX);
 
-  CValueHolder* quantity = zone.Below(Amount(u"PL.Menge", kQtyWidth, kAmount), kQtyX, rate, kTextX, 1);
+  CValueHolder* quantity = zone.Below(Amount(u"PL.Menge", kQtyWidth, kAmount), kQtyX, base, kPriceX, 1);
   zone.Beside(Value(u"PL.ME", kUnitWidth, {9, kNormal, false, DOMOrientationCentered}), kUnitX, quantity, kQtyX);
   zone.Beside(Amount(u"PL.EP", kPriceWidth), kPriceX, quantity, kQtyX);
   zone.Beside(Amount(u"PL.GB", kTotalWidth), kTotalX, quantity, kQtyX);
@@ -414,15 +424,17 @@ void Summary(CReportDocument& document) {
   {
     ZoneWriter zone(document, u"zusammenstellungEnde_LV");
     CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0);
-    CValueHolder* text = zone.Below(Value(u"PL.Kurztext", kTotalX - kTextX, kBodyBold, u"Summe "), kTextX, rule, 0, 1);
+    CText* label = zone.Below(Label(u"Summe", kOzWidth, kBodyBold), 0, rule, 0, 1);
+    CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kTextX, kBodyBold), kTextX, label, 0);
     text->SetMultiline(true);
     // The tax and the gross sum below the net sum.
-    CPlaceable* anchor = TotalLines(zone, text, kTextX, kAmountBold);
-    CValueHolder* rate = zone.Below(Amount(u"PL.Mwst", kTotalX - kTextX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"),
-                                    kTextX, anchor, kTextX);
-    zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kTextX);
-    CText* gross = zone.Below(Label(u"Gesamtbetrag brutto", kTotalX - kTextX, kBodyBold), kTextX, rate, kTextX, 1);
-    zone.Beside(Amount(u"PL.BruttoBetrag", kTotalWidth, kAmountBold), kTotalX, gross, kTextX);
+    CPlaceable* net = TotalLines(zone, label, 0, kAmountBold, u"Summe netto ");
+    CValueHolder* rate = zone.Below(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
+                                           u"zuzüglich Mehrwertsteuer ", u" % "),
+                                    kLabelX, net, kLabelX);
+    zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kLabelX);
+    zone.Below(Amount(u"PL.BruttoBetrag", kLabelWidth + kTotalWidth, kAmountBold, u"Gesamtbetrag brutto "), kLabelX,
+               rate, kLabelX, 1);
   }
   ZoneWriter zone(document, u"summe");
   CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX);

@@ -9,12 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/core/LVPrintKeys.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/PrintDataReader.h"
 #include "gaeb/model/GAEB_Object.h"
 #include "gaeb/model/GAEB_Root.h"
+#include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/codepage.h"
 #include "platform/locale.h"
 
@@ -668,4 +670,66 @@ TEST(LVPCallback, RemarksAndPerformanceDescriptionsUnderEachFilter) {
       if (zone->Holder("PL.OZ") == nullptr) texts += zone->Value("PL.Kurztext") + "|";
     EXPECT_EQ(texts, c.texts) << c.priceShares << c.subcontractor << c.items;
   }
+}
+
+namespace {
+
+// Every zone the print data names, with the value-holder keys it fills. A contents level names
+// its zone's keys as the texts of its three reserved value holders.
+LVPZoneKeys ZonesAndKeys(const PrintElement& element) {
+  LVPZoneKeys out;
+  for (const PrintElement& child : element.children) {
+    if (child.name == "TocLevel") {
+      auto& keys = out[platform::FromUtf8(child.Key())];
+      for (const PrintElement* holder : child.ValueHolders()) keys.insert(platform::FromUtf8(holder->text));
+    } else if (child.name == "ReportZone") {
+      auto& keys = out[platform::FromUtf8(child.Key())];
+      for (const PrintElement* holder : child.ValueHolders()) keys.insert(platform::FromUtf8(holder->attributes.at("ID")));
+    } else {
+      for (auto& [zone, keys] : ZonesAndKeys(child)) out[zone].insert(keys.begin(), keys.end());
+    }
+  }
+  return out;
+}
+
+// What the data names beyond the contract, one "zone/key" (or "zone") per line.
+std::string OutsideContract(const PrintData& data, const LVPZoneKeys& contract) {
+  std::string outside;
+  for (const auto& [zone, keys] : ZonesAndKeys(data.root)) {
+    const auto known = contract.find(zone);
+    if (known == contract.end()) {
+      outside += Utf8(zone) + "\n";
+      continue;
+    }
+    for (const std::u16string& key : keys)
+      if (!known->second.count(key)) outside += Utf8(zone) + "/" + Utf8(key) + "\n";
+  }
+  return outside;
+}
+
+}  // namespace
+
+TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
+  GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
+  std::string deep = "<Itemlist><Item RNoPart=\"1\"/></Itemlist>";
+  for (int level = 6; level >= 1; --level)
+    deep = "<BoQCtgy RNoPart=\"" + std::to_string(level) + "\"><BoQBody>" + deep + "</BoQBody></BoQCtgy>";
+  std::vector<std::unique_ptr<GXML_GAEB>> bills;
+  for (const char* fixture : {"print/item-kinds.x84", "print/texts-categories-and-totals.x84", "bids/Einfamilienhaus.x84"})
+    bills.push_back(ReadFixture(fixture));
+  bills.push_back(BoQDocument(deep));
+  for (const auto& bill : bills) {
+    ASSERT_TRUE(bill);
+    for (int variant = 0; variant < 4; ++variant) {
+      PrintOptions options;
+      options.longText = variant & 1;
+      options.prices = !(variant & 2);
+      options.shortText = !options.longText;
+      const PrintRun run = Print(bill.get(), options);
+      EXPECT_EQ(OutsideContract(run.list, ListZoneKeys()), "") << variant;
+      EXPECT_EQ(OutsideContract(run.titlePage, TitlePageZoneKeys()), "") << variant;
+      EXPECT_FALSE(ZonesAndKeys(run.list.root).empty());
+    }
+  }
+  GXML_SetConverterKitSearchPath("");
 }
