@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/core/Application.h"
 #include "app/core/LVPrintKeys.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
@@ -710,7 +711,15 @@ std::string OutsideContract(const PrintData& data, const LVPZoneKeys& contract) 
 }  // namespace
 
 TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
-  GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
+  // Long texts through the text converter kit, which the application object keeps: it goes with
+  // the application object before the kit is unloaded.
+  struct ConverterKit {
+    ConverterKit() { GXML_SetConverterKitSearchPath(CORE_TEXT_KIT); }
+    ~ConverterKit() {
+      ResetTheApp();
+      GXML_SetConverterKitSearchPath("");
+    }
+  } kit;
   std::string deep = "<Itemlist><Item RNoPart=\"1\"/></Itemlist>";
   for (int level = 6; level >= 1; --level)
     deep = "<BoQCtgy RNoPart=\"" + std::to_string(level) + "\"><BoQBody>" + deep + "</BoQBody></BoQCtgy>";
@@ -731,5 +740,4 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
       EXPECT_FALSE(ZonesAndKeys(run.list.root).empty());
     }
   }
-  GXML_SetConverterKitSearchPath("");
 }
