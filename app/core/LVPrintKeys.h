@@ -1,5 +1,6 @@
 // The contract between the print-data builder and the report templates: every zone the builder
-// can name and, per zone, every value-holder key it can fill. The list ("tendiro.prn") and the
+// can name and, per zone, every value-holder key it can fill or whose font it asks the template
+// for (the font of a long text's rich text). The list ("tendiro.prn") and the
 // title page ("tendiroD.prn") are printed with different templates and are kept apart. The
 // default templates are checked against these tables, and the builder's output against them.
 #pragma once

@@ -76,8 +76,8 @@ T* Styled(T* text, float width, const Style& style) {
 }
 
 // A value holder of text; a label before or after is printed only around a value.
-CValueHolder* Value(const char16_t* key, float width, const Style& style, const char16_t* before = u"",
-                    const char16_t* after = u"") {
+CValueHolder* Value(const char16_t* key, float width, const Style& style,
+                    const char16_t* before = u"", const char16_t* after = u"") {
   auto* holder = Styled(new CValueHolder, width, style);
   holder->SetInternalKey(key);
   holder->SetAlternativeTextBeforeVH(before);
@@ -85,8 +85,8 @@ CValueHolder* Value(const char16_t* key, float width, const Style& style, const 
   return holder;
 }
 
-CValueHolder* Amount(const char16_t* key, float width, const Style& style = kAmount, const char16_t* before = u"",
-                     const char16_t* after = u"") {
+CValueHolder* Amount(const char16_t* key, float width, const Style& style = kAmount,
+                     const char16_t* before = u"", const char16_t* after = u"") {
   CValueHolder* holder = Value(key, width, style, before, after);
   holder->SetValueHolderType(CValueHolder::Number);
   return holder;
@@ -101,8 +101,8 @@ CValueHolder* Mark(const char16_t* key, const char16_t* text, float width = kTex
 
 // A value the data carries for other uses (a second copy of a number, a kind flag already shown
 // in words): the zone defines it, its condition never lets it print.
-CValueHolder* Unprinted(const char16_t* key) {
-  CValueHolder* holder = Value(key, 0, kNote);
+CValueHolder* Unprinted(const char16_t* key, const Style& style = kNote) {
+  CValueHolder* holder = Value(key, 0, style);
   auto* never = new CCondition;
   never->SetFormula(u"0");
   holder->SetCondition(never);
@@ -126,8 +126,10 @@ CLine* Rule(float width, float thickness) {
   return line;
 }
 
-void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
-  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
+void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y,
+            CPlaceable* reference) {
+  element->SetPlaceableRelation(
+      CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
 }
 
 // Places a zone's elements. An offset moves an element's point left (x) and down (y) of the
@@ -136,7 +138,8 @@ void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float
 // text of several lines pushes what follows down, and an empty value takes no room.
 class ZoneWriter {
  public:
-  ZoneWriter(CReportDocument& document, const char16_t* name, bool canBreak = false) : m_zone(new CReportZone) {
+  ZoneWriter(CReportDocument& document, const char16_t* name, bool canBreak = false)
+      : m_zone(new CReportZone) {
     m_zone->SetInternalReportZoneName(name);
     m_zone->SetZoneCanBreak(canBreak);
     document.AddReportZone(m_zone);
@@ -165,9 +168,9 @@ class ZoneWriter {
     return element;
   }
   // Elements that print nothing: they stand at the zone's upper left and take no room.
-  void Unprinted(std::initializer_list<const char16_t*> keys) {
+  void Unprinted(std::initializer_list<const char16_t*> keys, const Style& style = kNote) {
     for (const char16_t* key : keys) {
-      CValueHolder* holder = templates::Unprinted(key);
+      CValueHolder* holder = templates::Unprinted(key, style);
       Add(holder);
       Relate(holder, UpperLeft, UpperLeft, 0, 0, nullptr);
     }
@@ -210,23 +213,28 @@ struct Identified {
 // Title, project and bill of a header.
 Identified Identification(ZoneWriter& zone, bool currency) {
   CValueHolder* title = zone.Top(Value(u"PL.ListenBez1", 110, {11, kBold}), 0);
-  CPlaceable* last = zone.Column(title, 0,
-                                 {Value(u"PL.PrjName", kBodyWidth, kSmall, u"Projekt: "),
-                                  Value(u"PL.PrjBez", kBodyWidth, kSmall), Value(u"PL.LVName", kBodyWidth, kSmall, u"LV: "),
-                                  Value(u"PL.LVBez", kBodyWidth, kSmall)});
-  if (currency) last = zone.Below(Value(u"PL.Waehrung", kBodyWidth, kSmall, u"Währung: "), 0, last, 0);
+  CPlaceable* last = zone.Column(
+      title, 0,
+      {Value(u"PL.PrjName", kBodyWidth, kSmall, u"Projekt: "),
+       Value(u"PL.PrjBez", kBodyWidth, kSmall), Value(u"PL.LVName", kBodyWidth, kSmall, u"LV: "),
+       Value(u"PL.LVBez", kBodyWidth, kSmall)});
+  if (currency)
+    last = zone.Below(Value(u"PL.Waehrung", kBodyWidth, kSmall, u"Währung: "), 0, last, 0);
   return {title, last};
 }
 
 // Keys numbered 1 to 6 after a stem.
-std::u16string Numbered(const char16_t* stem, int k) { return stem + std::u16string(1, static_cast<char16_t>(u'0' + k)); }
+std::u16string Numbered(const char16_t* stem, int k) {
+  return stem + std::u16string(1, static_cast<char16_t>(u'0' + k));
+}
 
 // The item columns' headings with a rule below; under `anchor`.
 void ColumnHeadings(ZoneWriter& zone, CPlaceable* anchor) {
   CText* oz = zone.Below(Label(u"OZ", kOzWidth, kBodyBold), kOzX, anchor, 0, 2);
   zone.Beside(Label(u"Leistungsbeschreibung", kQtyX - kTextX, kBodyBold), kTextX, oz, kOzX);
   zone.Beside(Label(u"Menge", kQtyWidth, kAmountBold), kQtyX, oz, kOzX);
-  zone.Beside(Label(u"ME", kUnitWidth, {9, kBold, false, DOMOrientationCentered}), kUnitX, oz, kOzX);
+  zone.Beside(Label(u"ME", kUnitWidth, {9, kBold, false, DOMOrientationCentered}), kUnitX, oz,
+              kOzX);
   zone.Beside(Label(u"EP", kPriceWidth, kAmountBold), kPriceX, oz, kOzX);
   zone.Beside(Label(u"GB", kTotalWidth, kAmountBold), kTotalX, oz, kOzX);
   zone.Below(Rule(kBodyWidth, 0.3f), 0, oz, kOzX, 1);
@@ -236,13 +244,15 @@ void ListHeader(CReportDocument& document) {
   ZoneWriter zone(document, u"lvKopf");
   const Identified header = Identification(zone, true);
   // The bidder at the right of the title line.
-  zone.Beside(Value(u"PL.G.AN.AdresseFirma1", kBodyWidth - 110, {8, kNormal, false, DOMOrientationRight}), 110,
-              header.title, 0);
+  zone.Beside(
+      Value(u"PL.G.AN.AdresseFirma1", kBodyWidth - 110, {8, kNormal, false, DOMOrientationRight}),
+      110, header.title, 0);
   // The names of the unit-price shares, when the bill has them, side by side.
   constexpr float kShareWidth = kBodyWidth / 6;
   CValueHolder* share = zone.Below(Value(u"PL.BezEPAnt1", kShareWidth, kNote), 0, header.last, 0);
   for (int k = 2; k <= 6; ++k)
-    zone.Beside(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kShareWidth, kNote), kShareWidth * (k - 1), share, 0);
+    zone.Beside(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kShareWidth, kNote),
+                kShareWidth * (k - 1), share, 0);
   ColumnHeadings(zone, share);
 }
 
@@ -257,7 +267,8 @@ void Contents(CReportDocument& document) {
   {
     ZoneWriter zone(document, u"inhaltKopf");
     CPlaceable* last = Identification(zone, false).last;
-    CText* heading = zone.Below(Label(u"Inhaltsverzeichnis", kBodyWidth, {12, kBold}), 0, last, 0, 3);
+    CText* heading =
+        zone.Below(Label(u"Inhaltsverzeichnis", kBodyWidth, {12, kBold}), 0, last, 0, 3);
     CText* oz = zone.Below(Label(u"OZ", 25, kBodyBold), 0, heading, 0, 2);
     zone.Beside(Label(u"Bezeichnung", 125, kBodyBold), 25, oz, 0);
     zone.Beside(Label(u"Seite", kBodyWidth - 150, kAmountBold), 150, oz, 0);
@@ -289,7 +300,8 @@ void CategoryHeading(CReportDocument& document, const char16_t* name, int level)
   const float x = kLevelIndent * static_cast<float>(level - 1);
   const Style style{level <= 1 ? 11.0f : 10.0f, kBold};
   CValueHolder* oz = zone.Top(Value(u"PL.OZ", kOzWidth, style), x);
-  CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kBodyWidth - kOzWidth - x, style), x + kOzWidth, oz, x);
+  CValueHolder* text =
+      zone.Beside(Value(u"PL.Kurztext", kBodyWidth - kOzWidth - x, style), x + kOzWidth, oz, x);
   text->SetMultiline(true);
   LineKindMarks(zone, text, x + kOzWidth, kBodyWidth - kOzWidth - x);
 }
@@ -297,18 +309,21 @@ void CategoryHeading(CReportDocument& document, const char16_t* name, int level)
 // The totals in the total column, each labelled on its left: the sum beside `head`, the
 // discount and the sum after it below. A label that is part of its amount's text prints only
 // with the amount. Answers the lowest amount, which stands at kLabelX.
-CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const Style& style, const char16_t* netLabel) {
+CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const Style& style,
+                       const char16_t* netLabel) {
   const Style label{8, kNormal, true, DOMOrientationRight};
   CValueHolder* sum = zone.Beside(Amount(u"PL.Summe", kTotalWidth, style), kTotalX, head, headX);
-  zone.Beside(Mark(u"PL.PauschalGB", u"pauschal ", kLabelWidth), kLabelX, sum, kTotalX)->SetOrientation(
-      DOMOrientationRight);
-  CValueHolder* discount = zone.Below(Amount(u"PL.NlAbs", kTotalWidth, kAmount, u"- "), kTotalX, sum, kTotalX);
+  zone.Beside(Mark(u"PL.PauschalGB", u"pauschal ", kLabelWidth), kLabelX, sum, kTotalX)
+      ->SetOrientation(DOMOrientationRight);
+  CValueHolder* discount =
+      zone.Below(Amount(u"PL.NlAbs", kTotalWidth, kAmount, u"- "), kTotalX, sum, kTotalX);
   // A discount in per cent or as an amount: one of the two labels is set.
-  zone.Beside(Amount(u"PL.NlProz", kLabelWidth, label, u"Nachlass ", u" % "), kLabelX, discount, kTotalX);
-  zone.Beside(Mark(u"PL.NlAbs_Flag", u"Nachlass ", kLabelWidth), kLabelX, discount, kTotalX)->SetOrientation(
-      DOMOrientationRight);
-  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kLabelWidth + kTotalWidth, style, netLabel), kLabelX, discount,
-                                 kTotalX);
+  zone.Beside(Amount(u"PL.NlProz", kLabelWidth, label, u"Nachlass ", u" % "), kLabelX, discount,
+              kTotalX);
+  zone.Beside(Mark(u"PL.NlAbs_Flag", u"Nachlass ", kLabelWidth), kLabelX, discount, kTotalX)
+      ->SetOrientation(DOMOrientationRight);
+  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kLabelWidth + kTotalWidth, style, netLabel),
+                                 kLabelX, discount, kTotalX);
   zone.Unprinted({u"PL.NlProz_Flag"});
   return net;
 }
@@ -318,8 +333,8 @@ void CategorySumLine(CReportDocument& document, const char16_t* name, int level)
   const float x = kLevelIndent * static_cast<float>(level - 1);
   CText* label = zone.Top(Label(u"Summe", 12, kBodyBold), x);
   zone.Beside(Value(u"PL.OZ", kOzWidth, kBodyBold), x + 12, label, x);
-  CValueHolder* text =
-      zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold), x + 12 + kOzWidth, label, x);
+  CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold),
+                                   x + 12 + kOzWidth, label, x);
   text->SetMultiline(true);
   zone.Beside(Rule(kTotalWidth, 0.2f), kTotalX, label, x);
   TotalLines(zone, label, x, kAmountBold, u"Summe nach Nachlass ");
@@ -334,9 +349,12 @@ void TextElement(CReportDocument& document) {
   text->SetHasRTFContent(true);
   text->SetPageBreakNrLinesKeep(2);
   text->SetPageBreakNrLinesMin(2);
-  zone.Column(text, 0,
-              {Value(u"PL.TlkNr", kBodyWidth, kNote, u"TLK-Nr. "), Value(u"PL.StlNr", kBodyWidth, kNote),
-               Value(u"PL.StlNrBau", kBodyWidth, kNote, u"STLB-Bau ")});
+  // The font of the long texts of descriptions the bill keeps under unknown objects.
+  zone.Unprinted({u"PL.Text"}, kBody);
+  zone.Column(
+      text, 0,
+      {Value(u"PL.TlkNr", kBodyWidth, kNote, u"TLK-Nr. "), Value(u"PL.StlNr", kBodyWidth, kNote),
+       Value(u"PL.StlNrBau", kBodyWidth, kNote, u"STLB-Bau ")});
 }
 
 // Items, markup items, sub-descriptions, remarks and performance descriptions share the zone
@@ -346,13 +364,17 @@ void Position(CReportDocument& document) {
   ZoneWriter zone(document, u"position", true);
   zone.Zone().SetPageBreakNrLinesKeep(2);
   CValueHolder* oz = zone.Top(Value(u"PL.OZ", kOzWidth, kBody), kOzX);
-  CValueHolder* outline = zone.Beside(Value(u"PL.Kurztext", kTextWidth, kBodyBold), kTextX, oz, kOzX);
+  CValueHolder* outline =
+      zone.Beside(Value(u"PL.Kurztext", kTextWidth, kBodyBold), kTextX, oz, kOzX);
   outline->SetMultiline(true);
-  CValueHolder* longText = zone.Below(Value(u"PL.Langtext", kTextWidth, kBody), kTextX, outline, kTextX, 1);
+  CValueHolder* longText =
+      zone.Below(Value(u"PL.Langtext", kTextWidth, kBody), kTextX, outline, kTextX, 1);
   longText->SetMultiline(true);
   longText->SetHasRTFContent(true);
   longText->SetPageBreakNrLinesKeep(2);
   longText->SetPageBreakNrLinesMin(2);
+  // The font of a remark's long text.
+  zone.Unprinted({u"PL.Text"}, kBody);
 
   constexpr float w = kTextWidth;
   CPlaceable* last = zone.Column(
@@ -364,37 +386,46 @@ void Position(CReportDocument& document) {
        Mark(u"PL.ZuschlagA", u"Zuschlag auf alle Positionen des Bereichs"),
        Mark(u"PL.ZuschlagP", u"Zuschlag auf die aufgeführten Positionen"),
        Mark(u"PL.ZuschlagY", u"Zuschlag auf die gekennzeichneten Positionen"),
-       Value(u"PL.ZOZListe", w, kNote, u"Bezugspositionen: "), Value(u"PL.BzgOZ", w, kNote, u"Bezug auf OZ "),
+       Value(u"PL.ZOZListe", w, kNote, u"Bezugspositionen: "),
+       Value(u"PL.BzgOZ", w, kNote, u"Bezug auf OZ "),
        Value(u"PL.BzgAusfNr", w, kNote, u"Bezug auf Ausführungsbeschreibung ")});
   last = LineKindMarks(zone, last, kTextX, w);
   last = zone.Column(
       last, kTextX,
-      {Value(u"PL.bedarfsposition", w, kNote, u"Bedarfsposition "), Mark(u"PL.NUKennz", u"Nachunternehmerleistung"),
+      {Value(u"PL.bedarfsposition", w, kNote, u"Bedarfsposition "),
+       Mark(u"PL.NUKennz", u"Nachunternehmerleistung"),
        Mark(u"PL.Frm_Flag", u"Menge vom Bieter anzugeben"), Mark(u"PL.nurEP", u"nur Einheitspreis"),
        Value(u"PL.TlkNr", w, kNote, u"TLK-Nr. "), Value(u"PL.StlNr", w, kNote),
-       Value(u"PL.StlNrBau", w, kNote, u"STLB-Bau "), Value(u"PL.KgrNr", w, kNote, u"Kostengruppe "),
-       Value(u"PL.TxtKgrNr", w, kNote), Value(u"PL.StdEinheit", w, kNote, u"Zeitansatz je Einheit: ", u" h"),
+       Value(u"PL.StlNrBau", w, kNote, u"STLB-Bau "),
+       Value(u"PL.KgrNr", w, kNote, u"Kostengruppe "), Value(u"PL.TxtKgrNr", w, kNote),
+       Value(u"PL.StdEinheit", w, kNote, u"Zeitansatz je Einheit: ", u" h"),
        Value(u"PL.Stunden", w, kNote, u"Stunden gesamt: ", u" h"),
-       Amount(u"PL.NlProz", w, kNote, u"Nachlass ", u" %"), Value(u"PL.WEKurs", w, kNote, u"Währung: "),
-       Mark(u"PL.MitGB", u"mit Gesamtbetrag"), Mark(u"PL.OhneGB", u"ohne Gesamtbetrag")});
-  zone.Unprinted({u"PL.BPos", u"PL.BPosOGB", u"PL.BPosMGB", u"PL.NlProz_Flag", u"PL.MitNl", u"PL.OhneNl", u"PL.EFB2"});
+       Amount(u"PL.NlProz", w, kNote, u"Nachlass ", u" %"),
+       Value(u"PL.WEKurs", w, kNote, u"Währung: "), Mark(u"PL.MitGB", u"mit Gesamtbetrag"),
+       Mark(u"PL.OhneGB", u"ohne Gesamtbetrag")});
+  zone.Unprinted({u"PL.BPos", u"PL.BPosOGB", u"PL.BPosMGB", u"PL.NlProz_Flag", u"PL.MitNl",
+                  u"PL.OhneNl", u"PL.EFB2"});
 
   // The unit-price shares: amounts in the price column, each named on its left.
   float lastX = kTextX;
   for (int k = 1; k <= 6; ++k) {
-    CValueHolder* share = zone.Below(
-        Amount(Numbered(u"PL.EPAnt", k).c_str(), kPriceWidth, {8, kNormal, true, DOMOrientationRight}), kPriceX, last,
-        lastX);
-    zone.Beside(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kPriceX - kTextX, kNote), kTextX, share, kPriceX);
+    CValueHolder* share = zone.Below(Amount(Numbered(u"PL.EPAnt", k).c_str(), kPriceWidth,
+                                            {8, kNormal, true, DOMOrientationRight}),
+                                     kPriceX, last, lastX);
+    zone.Beside(Value(Numbered(u"PL.BezEPAnt", k).c_str(), kPriceX - kTextX, kNote), kTextX, share,
+                kPriceX);
     last = share;
     lastX = kPriceX;
   }
   // The markup: the sum it is taken of in the price column, the rate on its left.
   CValueHolder* base = zone.Below(Amount(u"PL.ZSum", kPriceWidth, kAmount), kPriceX, last, lastX);
-  zone.Beside(Amount(u"PL.ZProz", kPriceX - kTextX, kNote, u"Zuschlag ", u" %"), kTextX, base, kPriceX);
+  zone.Beside(Amount(u"PL.ZProz", kPriceX - kTextX, kNote, u"Zuschlag ", u" %"), kTextX, base,
+              kPriceX);
 
-  CValueHolder* quantity = zone.Below(Amount(u"PL.Menge", kQtyWidth, kAmount), kQtyX, base, kPriceX, 1);
-  zone.Beside(Value(u"PL.ME", kUnitWidth, {9, kNormal, false, DOMOrientationCentered}), kUnitX, quantity, kQtyX);
+  CValueHolder* quantity =
+      zone.Below(Amount(u"PL.Menge", kQtyWidth, kAmount), kQtyX, base, kPriceX, 1);
+  zone.Beside(Value(u"PL.ME", kUnitWidth, {9, kNormal, false, DOMOrientationCentered}), kUnitX,
+              quantity, kQtyX);
   zone.Beside(Amount(u"PL.EP", kPriceWidth), kPriceX, quantity, kQtyX);
   zone.Beside(Amount(u"PL.GB", kTotalWidth), kTotalX, quantity, kQtyX);
 }
@@ -425,44 +456,54 @@ void Summary(CReportDocument& document) {
     ZoneWriter zone(document, u"zusammenstellungEnde_LV");
     CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0);
     CText* label = zone.Below(Label(u"Summe", kOzWidth, kBodyBold), 0, rule, 0, 1);
-    CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kTextX, kBodyBold), kTextX, label, 0);
+    CValueHolder* text =
+        zone.Beside(Value(u"PL.Kurztext", kLabelX - kTextX, kBodyBold), kTextX, label, 0);
     text->SetMultiline(true);
     // The tax and the gross sum below the net sum.
     CPlaceable* net = TotalLines(zone, label, 0, kAmountBold, u"Summe netto ");
-    CValueHolder* rate = zone.Below(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
-                                           u"zuzüglich Mehrwertsteuer ", u" % "),
-                                    kLabelX, net, kLabelX);
+    CValueHolder* rate =
+        zone.Below(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
+                          u"zuzüglich Mehrwertsteuer ", u" % "),
+                   kLabelX, net, kLabelX);
     zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kLabelX);
-    zone.Below(Amount(u"PL.BruttoBetrag", kLabelWidth + kTotalWidth, kAmountBold, u"Gesamtbetrag brutto "), kLabelX,
-               rate, kLabelX, 1);
+    zone.Below(
+        Amount(u"PL.BruttoBetrag", kLabelWidth + kTotalWidth, kAmountBold, u"Gesamtbetrag brutto "),
+        kLabelX, rate, kLabelX, 1);
   }
   ZoneWriter zone(document, u"summe");
   CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, kTextX);
-  CValueHolder* rate = zone.Below(Amount(u"PL.Mwst", kTotalX - kTextX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"),
-                                  kTextX, net, kTextX);
+  CValueHolder* rate =
+      zone.Below(Amount(u"PL.Mwst", kTotalX - kTextX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"),
+                 kTextX, net, kTextX);
   zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kTextX);
-  CText* gross = zone.Below(Label(u"Angebotssumme brutto", kTotalX - kTextX, kBodyBold), kTextX, rate, kTextX, 1);
-  CValueHolder* amount = zone.Beside(Amount(u"PL.LVSumBrutto", kTotalWidth, kAmountBold), kTotalX, gross, kTextX);
-  zone.Below(Value(u"PL.Waehrung", kTotalWidth, {8, kNormal, false, DOMOrientationRight}, u"Währung: "), kTotalX,
-             amount, kTotalX);
+  CText* gross = zone.Below(Label(u"Angebotssumme brutto", kTotalX - kTextX, kBodyBold), kTextX,
+                            rate, kTextX, 1);
+  CValueHolder* amount =
+      zone.Beside(Amount(u"PL.LVSumBrutto", kTotalWidth, kAmountBold), kTotalX, gross, kTextX);
+  zone.Below(
+      Value(u"PL.Waehrung", kTotalWidth, {8, kNormal, false, DOMOrientationRight}, u"Währung: "),
+      kTotalX, amount, kTotalX);
 }
 
 void ClosingZones(CReportDocument& document) {
   {
     ZoneWriter zone(document, u"schlusstextLang");
-    zone.Top(Label(u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen und nach den "
-                                 u"Bestimmungen der Vergabeunterlagen ausführt. Die Preise gelten für die "
-                                 u"vollständige Leistung einschließlich aller Nebenleistungen, wie sie die "
-                                 u"Leistungsbeschreibung verlangt.",
-                                 kBodyWidth, kBody),
-                           0);
+    zone.Top(
+        Label(
+            u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen und nach den "
+            u"Bestimmungen der Vergabeunterlagen ausführt. Die Preise gelten für die "
+            u"vollständige Leistung einschließlich aller Nebenleistungen, wie sie die "
+            u"Leistungsbeschreibung verlangt.",
+            kBodyWidth, kBody),
+        0);
   }
   {
     ZoneWriter zone(document, u"schlusstextKurz");
-    zone.Top(Label(u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen ausführt.", kBodyWidth,
-                   kBody),
-             0);
+    zone.Top(
+        Label(u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen ausführt.",
+              kBodyWidth, kBody),
+        0);
   }
   ZoneWriter zone(document, u"unterschriftzeile");
   CLine* left = zone.Top(Rule(70, 0.2f), 0, 20);
@@ -483,22 +524,26 @@ void TitlePage(CReportDocument& document) {
     auto address = [&](const char16_t* caption, const std::u16string& prefix, CPlaceable* anchor) {
       CText* heading = zone.Below(Label(caption, 80, kBodyBold), 0, anchor, 0, 10);
       CPlaceable* end = heading;
-      for (const char16_t* part : {u"AdresseFirma1", u"AdresseFirma2", u"AdresseFirma3", u"AdresseFirma4",
-                                   u"AdresseStrasse"})
+      for (const char16_t* part : {u"AdresseFirma1", u"AdresseFirma2", u"AdresseFirma3",
+                                   u"AdresseFirma4", u"AdresseStrasse"})
         end = zone.Below(Value((prefix + part).c_str(), 80, kBody), 0, end, 0);
-      CValueHolder* code = zone.Below(Value((prefix + u"AdressePLZ").c_str(), 15, kBody), 0, end, 0);
+      CValueHolder* code =
+          zone.Below(Value((prefix + u"AdressePLZ").c_str(), 15, kBody), 0, end, 0);
       zone.Beside(Value((prefix + u"AdresseOrt").c_str(), 65, kBody), 15, code, 0);
       return static_cast<CPlaceable*>(code);
     };
     last = address(u"Auftraggeber", u"PL.G.AG.", last);
     last = address(u"Bieter", u"PL.G.AN.", last);
-    CValueHolder* kind = zone.Below(Value(u"PL.VergArt", kBodyWidth, kBody, u"Vergabeart: "), 0, last, 0, 10);
-    CValueHolder* opening = zone.Below(Value(u"PL.ErDatum", 60, kBody, u"Eröffnungstermin: "), 0, kind, 0);
+    CValueHolder* kind =
+        zone.Below(Value(u"PL.VergArt", kBodyWidth, kBody, u"Vergabeart: "), 0, last, 0, 10);
+    CValueHolder* opening =
+        zone.Below(Value(u"PL.ErDatum", 60, kBody, u"Eröffnungstermin: "), 0, kind, 0);
     zone.Beside(Value(u"PL.ErUhrzeit", 30, kBody, u"", u" Uhr"), 60, opening, 0);
     CPlaceable* dates = zone.Column(opening, 0,
                                     {Value(u"PL.AbgabeOrt", kBodyWidth, kBody, u"Ort der Abgabe: "),
                                      Value(u"PL.ZusEnde", kBodyWidth, kBody, u"Zuschlagsfrist: ")});
-    CValueHolder* start = zone.Below(Value(u"PL.AusfBeginn", 60, kBody, u"Ausführung: "), 0, dates, 0);
+    CValueHolder* start =
+        zone.Below(Value(u"PL.AusfBeginn", 60, kBody, u"Ausführung: "), 0, dates, 0);
     zone.Beside(Value(u"PL.AusfEnde", 40, kBody, u"bis "), 60, start, 0);
   }
   {
@@ -512,14 +557,16 @@ void TitlePage(CReportDocument& document) {
   CLine* rule = zone.Top(Rule(kTotalWidth, 0.3f), kTotalX);
   CText* net = zone.Below(Label(u"Angebotssumme netto", kTotalX, kBodyBold), 0, rule, kTotalX, 1);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, 0);
-  CValueHolder* rate =
-      zone.Below(Amount(u"PL.Mwst", kTotalX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"), 0, net, 0);
+  CValueHolder* rate = zone.Below(
+      Amount(u"PL.Mwst", kTotalX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"), 0, net, 0);
   zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, 0);
   // The rule above the gross sum is drawn always; the data's mark for it prints nothing.
   zone.Unprinted({u"PL.SumStrich_Flag"});
   CLine* sumRule = zone.Below(Rule(kTotalWidth, 0.3f), kTotalX, rate, 0, 1);
-  CText* gross = zone.Below(Label(u"Angebotssumme brutto", kTotalX, kBodyBold), 0, sumRule, kTotalX, 1);
-  CValueHolder* amount = zone.Beside(Amount(u"PL.LVSumBrutto", kTotalWidth, kAmountBold), kTotalX, gross, 0);
+  CText* gross =
+      zone.Below(Label(u"Angebotssumme brutto", kTotalX, kBodyBold), 0, sumRule, kTotalX, 1);
+  CValueHolder* amount =
+      zone.Beside(Amount(u"PL.LVSumBrutto", kTotalWidth, kAmountBold), kTotalX, gross, 0);
   zone.Below(Value(u"PL.Waehrung", kTotalWidth, kSmall, u"Währung: "), kTotalX, amount, kTotalX);
 }
 
@@ -553,7 +600,8 @@ void FootLine(CLayoutPage& page) {
   Relate(pageText, LowerLeft, LowerRight, kPaperWidth - kRight + chainWidth, -kFootY, paper);
   CPlaceable* previous = pageText;
   for (CPlaceable* next : std::initializer_list<CPlaceable*>{
-           Value(kPageNumberKey, widths[1], {8, kNormal, false, DOMOrientationCentered}), Label(u"von", widths[2], kSmall),
+           Value(kPageNumberKey, widths[1], {8, kNormal, false, DOMOrientationCentered}),
+           Label(u"von", widths[2], kSmall),
            Value(kPageCountKey, widths[3], {8, kNormal, false, DOMOrientationCentered})}) {
     page.AddLayoutContent(next);
     Relate(next, UpperLeft, UpperRight, 0, 0, previous);

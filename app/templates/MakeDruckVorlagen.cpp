@@ -21,16 +21,16 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(folder / "Fontpool", error);
   if (error) {
-    std::fprintf(stderr, "Der Ordner %s kann nicht angelegt werden: %s\n", (folder / "Fontpool").c_str(),
-                 error.message().c_str());
+    std::fprintf(stderr, "Der Ordner %s kann nicht angelegt werden: %s\n",
+                 (folder / "Fontpool").c_str(), error.message().c_str());
     return 1;
   }
   try {
     CPFExceptionHandler::GetInstance().SetExceptionPathName(platform::FromUtf8(argv[2]).c_str());
     templates::SaveDefaultTemplates(platform::FromUtf8(folder.string()));
   } catch (const CPFException& failure) {
-    std::fprintf(stderr, "Die Druckvorlagen können nicht geschrieben werden: %d, %s\n", failure.GetErrorNr(),
-                 platform::ToUtf8(failure.GetErrorMessage()).c_str());
+    std::fprintf(stderr, "Die Druckvorlagen können nicht geschrieben werden: %d, %s\n",
+                 failure.GetErrorNr(), platform::ToUtf8(failure.GetErrorMessage()).c_str());
     return 1;
   }
   return 0;

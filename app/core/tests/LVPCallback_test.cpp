@@ -71,7 +71,8 @@ void NameWorkTree(GXML_GAEB& tree) {
 
 // One print run as the print job drives the builder: count, title page, contents, walk,
 // summary, closing zones, both trees written.
-PrintRun Print(GXML_GAEB* root, const PrintOptions& o, GAEB_Progress* progress = nullptr) {
+PrintRun Print(GXML_GAEB* root, const PrintOptions& o, GAEB_Progress* progress = nullptr,
+               LVPFontSource* fonts = nullptr) {
   PrintRun run;
   if (!root) return run;
   CountLVBereich counter;
@@ -79,6 +80,7 @@ PrintRun Print(GXML_GAEB* root, const PrintOptions& o, GAEB_Progress* progress =
   LVPCallback builder(o.longText, o.shortText, o.prices, o.signature, u"Angebot A&B", o.items, o.summary,
                       o.pageBreakPerCategory, o.shortOz, o.projectPage, o.preambleTexts, progress, counter.count,
                       o.filterPriceShares, o.filterSubcontractor);
+  builder.printGenerator = fonts;
   NameWorkTree(builder.MainTree());
   NameWorkTree(builder.TitleTree());
   if (o.projectPage) builder.WriteTitlePage(root);
@@ -685,7 +687,8 @@ LVPZoneKeys ZonesAndKeys(const PrintElement& element) {
       for (const PrintElement* holder : child.ValueHolders()) keys.insert(platform::FromUtf8(holder->text));
     } else if (child.name == "ReportZone") {
       auto& keys = out[platform::FromUtf8(child.Key())];
-      for (const PrintElement* holder : child.ValueHolders()) keys.insert(platform::FromUtf8(holder->attributes.at("ID")));
+      for (const PrintElement* holder : child.ValueHolders())
+        keys.insert(platform::FromUtf8(holder->attributes.at("ID")));
     } else {
       for (auto& [zone, keys] : ZonesAndKeys(child)) out[zone].insert(keys.begin(), keys.end());
     }
@@ -720,11 +723,22 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
       GXML_SetConverterKitSearchPath("");
     }
   } kit;
+  // The fonts the builder asks the list template for.
+  class Asked : public LVPFontSource {
+   public:
+    bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
+                                    double&) override {
+      keys[zone].insert(key);
+      return false;
+    }
+    LVPZoneKeys keys;
+  } asked;
   std::string deep = "<Itemlist><Item RNoPart=\"1\"/></Itemlist>";
   for (int level = 6; level >= 1; --level)
     deep = "<BoQCtgy RNoPart=\"" + std::to_string(level) + "\"><BoQBody>" + deep + "</BoQBody></BoQCtgy>";
   std::vector<std::unique_ptr<GXML_GAEB>> bills;
-  for (const char* fixture : {"print/item-kinds.x84", "print/texts-categories-and-totals.x84", "bids/Einfamilienhaus.x84"})
+  for (const char* fixture :
+       {"print/item-kinds.x84", "print/texts-categories-and-totals.x84", "bids/Einfamilienhaus.x84"})
     bills.push_back(ReadFixture(fixture));
   bills.push_back(BoQDocument(deep));
   for (const auto& bill : bills) {
@@ -734,10 +748,17 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
       options.longText = variant & 1;
       options.prices = !(variant & 2);
       options.shortText = !options.longText;
-      const PrintRun run = Print(bill.get(), options);
+      const PrintRun run = Print(bill.get(), options, nullptr, &asked);
       EXPECT_EQ(OutsideContract(run.list, ListZoneKeys()), "") << variant;
       EXPECT_EQ(OutsideContract(run.titlePage, TitlePageZoneKeys()), "") << variant;
       EXPECT_FALSE(ZonesAndKeys(run.list.root).empty());
     }
   }
+  std::string askedOutside;
+  for (const auto& [zone, keys] : asked.keys)
+    for (const std::u16string& key : keys)
+      if (!ListZoneKeys().count(zone) || !ListZoneKeys().at(zone).count(key))
+        askedOutside += Utf8(zone) + "/" + Utf8(key) + "\n";
+  EXPECT_EQ(askedOutside, "");
+  EXPECT_FALSE(asked.keys.empty());
 }

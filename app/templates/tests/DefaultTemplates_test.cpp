@@ -57,7 +57,8 @@ LVPZoneKeys TemplateZoneKeys(const CReportDocument& document) {
   for (int i = 0; i < document.GetReportZoneCount(); ++i) {
     const CReportZone* zone = document.GetReportZoneAt(i);
     auto& keys = out[zone->GetInternalReportZoneName()];
-    for (int k = 0; k < zone->GetValueHolderCount(); ++k) keys.insert(zone->GetValueHolderAt(k)->GetInternalKey());
+    for (int k = 0; k < zone->GetValueHolderCount(); ++k)
+      keys.insert(zone->GetValueHolderAt(k)->GetInternalKey());
   }
   return out;
 }
@@ -80,8 +81,8 @@ std::string Compare(const LVPZoneKeys& contract, const LVPZoneKeys& made) {
   return out;
 }
 
-const std::set<std::u16string> kStandardFonts = {u"Helvetica", u"Times-Roman", u"Courier", u"Symbol",
-                                                 u"ZapfDingbats"};
+const std::set<std::u16string> kStandardFonts = {u"Helvetica", u"Times-Roman", u"Courier",
+                                                 u"Symbol", u"ZapfDingbats"};
 
 // Fonts of a zone's or page's texts that are no standard PDF font.
 std::string ForeignFonts(CText* const* texts, int count) {
@@ -100,8 +101,10 @@ std::string ForeignFonts(const CReportZone& zone) {
 
 // What an element of the foot line shows: a value holder's key, a text's content.
 std::string Shown(const CPlaceable* element) {
-  if (auto* holder = dynamic_cast<const CValueHolder*>(element)) return Utf8(holder->GetInternalKey());
-  if (auto* text = dynamic_cast<const CText*>(element)) return "\"" + Utf8(text->GetTextContent()) + "\"";
+  if (auto* holder = dynamic_cast<const CValueHolder*>(element))
+    return Utf8(holder->GetInternalKey());
+  if (auto* text = dynamic_cast<const CText*>(element))
+    return "\"" + Utf8(text->GetTextContent()) + "\"";
   return "?";
 }
 
@@ -122,8 +125,8 @@ TEST_P(DefaultTemplates, LoadAgainAsA4PortraitWithStandardFontsOnly) {
     CReportZone& zone = *document->GetReportZoneAt(i);
     const std::string name = Utf8(zone.GetInternalReportZoneName());
     EXPECT_NO_THROW(zone.CalculateOrderedElements(true)) << name;
-    EXPECT_EQ(zone.GetOrderedElementCount(), zone.GetValueHolderCount() + zone.GetTextElementCount() +
-                                                 zone.GetLineElementCount())
+    EXPECT_EQ(zone.GetOrderedElementCount(),
+              zone.GetValueHolderCount() + zone.GetTextElementCount() + zone.GetLineElementCount())
         << name;
     EXPECT_EQ(ForeignFonts(zone), "") << name;
   }
@@ -158,7 +161,8 @@ TEST(DefaultTemplates, FootLineIsOneChainFromThePaperToThePageCount) {
   std::string keys;
   for (int i = 0; i < page.GetLayoutContentCount(); ++i) {
     keys += Shown(page.GetLayoutContentAt(i)) + " ";
-    if (Shown(page.GetLayoutContentAt(i)) == Utf8(templates::kPageCountKey)) count = page.GetLayoutContentAt(i);
+    if (Shown(page.GetLayoutContentAt(i)) == Utf8(templates::kPageCountKey))
+      count = page.GetLayoutContentAt(i);
   }
   EXPECT_NE(keys.find(Utf8(templates::kDateKey)), std::string::npos) << keys;
   ASSERT_NE(count, nullptr) << keys;
@@ -177,7 +181,8 @@ TEST(DefaultTemplates, FootLineIsOneChainFromThePaperToThePageCount) {
   ASSERT_EQ(chain, "paper \"Seite\" Layout.PageNr \"von\" Layout.TotalPageNr");
   // The numbers stand on the right half of the page, after the word.
   const CPlaceableRelation* first = nullptr;
-  for (element = count; element->GetPlaceableRelation()->GetRelationObject() != page.GetPaperObject();)
+  for (element = count;
+       element->GetPlaceableRelation()->GetRelationObject() != page.GetPaperObject();)
     element = element->GetPlaceableRelation()->GetRelationObject();
   first = element->GetPlaceableRelation();
   EXPECT_EQ(first->GetDestRelPt().GetRelationPoint(), LowerRight);
@@ -188,19 +193,23 @@ TEST(DefaultTemplates, DefineEveryZoneAndKeyThePrintDataNames) {
   struct Case {
     const char16_t* file;
     const LVPZoneKeys& contract;
-  } cases[] = {{templates::kTitlePageFile, TitlePageZoneKeys()}, {templates::kListFile, ListZoneKeys()}};
+  } cases[] = {{templates::kTitlePageFile, TitlePageZoneKeys()},
+               {templates::kListFile, ListZoneKeys()}};
   for (const Case& c : cases) {
     const Loaded loaded = Load(c.file, templates::kLayoutFile);
     ASSERT_EQ(loaded.failure, "") << Utf8(c.file);
-    EXPECT_EQ(Compare(c.contract, TemplateZoneKeys(*loaded.root->GetReportDocument())), "") << Utf8(c.file);
+    EXPECT_EQ(Compare(c.contract, TemplateZoneKeys(*loaded.root->GetReportDocument())), "")
+        << Utf8(c.file);
   }
   // Title page and list are apart: neither template holds the other's zones.
   const Loaded title = Load(templates::kTitlePageFile, templates::kLayoutFile);
   const Loaded list = Load(templates::kListFile, templates::kLayoutFile);
   for (const auto& entry : ListZoneKeys())
-    EXPECT_EQ(title.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr) << Utf8(entry.first);
+    EXPECT_EQ(title.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr)
+        << Utf8(entry.first);
   for (const auto& entry : TitlePageZoneKeys())
-    EXPECT_EQ(list.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr) << Utf8(entry.first);
+    EXPECT_EQ(list.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr)
+        << Utf8(entry.first);
 }
 
 TEST(DefaultTemplates, LongTextsMayBreakKeepingTwoLines) {
@@ -217,7 +226,8 @@ TEST(DefaultTemplates, LongTextsMayBreakKeepingTwoLines) {
     EXPECT_GE(zone->GetPageBreakNrLinesKeep(), 2) << Utf8(c.zone);
     const CValueHolder* text = nullptr;
     for (int i = 0; i < zone->GetValueHolderCount(); ++i)
-      if (std::u16string_view(zone->GetValueHolderAt(i)->GetInternalKey()) == c.key) text = zone->GetValueHolderAt(i);
+      if (std::u16string_view(zone->GetValueHolderAt(i)->GetInternalKey()) == c.key)
+        text = zone->GetValueHolderAt(i);
     ASSERT_NE(text, nullptr) << Utf8(c.key);
     EXPECT_TRUE(text->GetMultiline());
     EXPECT_TRUE(text->GetHasRTFContent());
@@ -253,8 +263,8 @@ TEST(DefaultTemplates, PrintListsNameTheTemplatesOfTheSet) {
     EXPECT_NE(listTemplate.root->GetReportDocument()->FindReportZone(u"position"), nullptr) << name;
     // Every part of the print is switched by a flag the dialog reads ("true" exactly).
     std::string flags;
-    for (const char16_t* flag : {u"CompleteText", u"OutlineText", u"Items", u"Overview", u"TableOfContent",
-                                 u"ProjektPage", u"SignLine", u"VorNachspann"})
+    for (const char16_t* flag : {u"CompleteText", u"OutlineText", u"Items", u"Overview",
+                                 u"TableOfContent", u"ProjektPage", u"SignLine", u"VorNachspann"})
       if (std::u16string_view(options->GetChildText(flag, 0)) != u"true") flags += Utf8(flag) + " ";
     EXPECT_EQ(flags, "") << name;
     if (std::u16string_view(options->GetChildText(u"Price", 0)) == u"true") withPrices.insert(name);
