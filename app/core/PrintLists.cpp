@@ -1,5 +1,6 @@
 #include "app/core/PrintLists.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "app/core/BatchValidation.h"
@@ -73,29 +74,39 @@ std::u16string FirstError(GXML_GAEB& tree) {
   return u"";
 }
 
-// Reads the file into the tree. A file that cannot be opened or is too large leaves a record of
-// its own on the tree.
-bool ReadSmallXmlFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
+// Reads the file into the tree, at most PRINT_LIST_MAX_FILE bytes of it. A file that cannot be
+// opened or is too large leaves a record of its own on the tree.
+PrintFileStatus ReadSmallXmlFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
   tree.Reset();
-  auto fail = [&](const std::u16string& text) {
+  auto fail = [&](PrintFileStatus status, const char16_t* format, std::initializer_list<std::u16string> args) {
+    const std::u16string text = FormatMessage(format, args);
     tree.AddMessageText(GAEB_SEVERITY_ERROR, kFileCode, text.c_str());
     if (message) *message = text;
-    return false;
+    return status;
   };
+  errno = 0;
   std::FILE* file = platform::OpenFile(path, u"rb");
-  if (!file) return fail(FormatMessage(u"Die Datei \"%s\" kann nicht geöffnet werden.", {path}));
-  std::string bytes(PRINT_LIST_MAX_FILE + 1, '\0');
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (!file) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR || errno == 0;
+    return fail(missing ? PrintFileStatus::Missing : PrintFileStatus::Broken,
+                u"Die Datei \"%s\" kann nicht geöffnet werden.", {path});
+  }
+  std::string bytes;
+  char chunk[16384];
+  while (bytes.size() <= PRINT_LIST_MAX_FILE) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    bytes.append(chunk, got);
+    if (got < sizeof chunk) break;
+  }
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
-  if (readError) return fail(FormatMessage(u"Die Datei \"%s\" kann nicht gelesen werden.", {path}));
-  if (got > PRINT_LIST_MAX_FILE)
-    return fail(FormatMessage(u"Die Datei \"%s\" ist größer als %s Bytes und wird nicht gelesen.",
-                              {path, FormatIntText(static_cast<long>(PRINT_LIST_MAX_FILE))}));
-  bytes.resize(got);
-  if (tree.ReadBytes(bytes, u"")) return true;
+  if (readError) return fail(PrintFileStatus::Broken, u"Die Datei \"%s\" kann nicht gelesen werden.", {path});
+  if (bytes.size() > PRINT_LIST_MAX_FILE)
+    return fail(PrintFileStatus::Broken, u"Die Datei \"%s\" ist größer als %s Bytes und wird nicht gelesen.",
+                {path, FormatIntText(static_cast<long>(PRINT_LIST_MAX_FILE))});
+  if (tree.ReadBytes(bytes, u"")) return PrintFileStatus::Read;
   if (message) *message = FormatMessage(u"Die Datei \"%s\" ist fehlerhaft: %s", {path, FirstError(tree)});
-  return false;
+  return PrintFileStatus::Broken;
 }
 
 void AppendElement(std::u16string& out, const char16_t* indent, const char16_t* name, const std::u16string& text) {
@@ -144,11 +155,11 @@ void SetPrintTemplatesFolder(const std::u16string& folder) {
 
 std::u16string PrintListFilePath() { return PrintTemplatesFolder() + LoadResString(21772, u"Drucklisten") + u".tdl"; }
 
-bool ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
-  if (ReadSmallXmlFile(tree, path, message)) return true;
+PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
+  const PrintFileStatus status = ReadSmallXmlFile(tree, path, message);
   // What a broken file held up to the fault is no list to choose from.
-  RemoveChildren(tree);
-  return false;
+  if (status != PrintFileStatus::Read) RemoveChildren(tree);
+  return status;
 }
 
 std::vector<PrintListEntry> PrintListEntries(GXML_GAEB& tree) {
@@ -178,13 +189,14 @@ std::u16string PrintOptionsPath(const std::u16string& folder, const std::u16stri
   return folder + name;
 }
 
-bool ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options, std::u16string* message) {
+PrintFileStatus ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options, std::u16string* message) {
   auto tree = std::make_unique<GXML_GAEB>();
-  if (!ReadSmallXmlFile(*tree, path, message)) return false;
+  const PrintFileStatus status = ReadSmallXmlFile(*tree, path, message);
+  if (status != PrintFileStatus::Read) return status;
   GXML_Object* element = tree->FindChild(u"Options", 0);
   if (!element) {
     if (message) *message = FormatMessage(u"Die Datei \"%s\" enthält kein Element \"Options\".", {path});
-    return false;
+    return PrintFileStatus::Broken;
   }
   for (const PrintOptionField& field : kFields) {
     GXML_Object* child = element->FindChild(field.element, 0);
@@ -194,7 +206,7 @@ bool ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options, std
     else
       options.*field.text = text;
   }
-  return true;
+  return PrintFileStatus::Read;
 }
 
 bool WritePrintListFile(const std::u16string& path, const std::vector<PrintListEntry>& entries) {

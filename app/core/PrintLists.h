@@ -64,10 +64,14 @@ struct PrintListEntry {
   std::u16string file;  // relative to the templates folder
 };
 
-// Reads the print-list file into the tree, emptied first. False for a missing, too large or
-// broken file: the tree then holds no entry, and `message` (when given) the reason with line and
-// column where the reader knows them; the reader's records stay on the tree.
-bool ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message = nullptr);
+// How reading one of the two files went: a file that is there but cannot be taken (unreadable,
+// too large, not XML, an options file without "Options") is broken.
+enum class PrintFileStatus { Read, Missing, Broken };
+
+// Reads the print-list file into the tree, emptied first. A file not read leaves no entry in the
+// tree and the reason in `message` (when given), with line and column where the reader knows
+// them; the reader's records stay on the tree.
+PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message = nullptr);
 // The entries of a read print-list file in file order: every element child of the document
 // element, at most PRINT_LIST_MAX_ENTRIES.
 std::vector<PrintListEntry> PrintListEntries(GXML_GAEB& tree);
@@ -77,9 +81,10 @@ std::vector<PrintListEntry> PrintListEntries(GXML_GAEB& tree);
 // leading '/') or that is empty.
 std::u16string PrintOptionsPath(const std::u16string& folder, const std::u16string& file);
 
-// Reads an options file; when it has "Options", sets every option but the filter from it and
-// answers true. Otherwise the options stay as they were, and `message` gets the reason.
-bool ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options, std::u16string* message = nullptr);
+// Reads an options file; when it has "Options", sets every option but the filter from it.
+// Otherwise the options stay as they were, and `message` gets the reason.
+PrintFileStatus ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options,
+                                     std::u16string* message = nullptr);
 
 // Write the two files for the installation (through a temporary file and a rename); false when
 // writing failed, the earlier file then stays.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/Application.h"
+#include "app/core/ExportChecks.h"
 #include "app/core/ItemFunctions.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
@@ -32,6 +33,11 @@ struct FilterText {
 constexpr FilterText kFilters[] = {{21790, u"Kein Filter"}, {21791, u"Nur EP-Anteile"}, {21792, u"Nur Nachunternehmer"}};
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+// A file of the installation that is there but cannot be taken: the print goes on without it.
+void Report(const std::u16string& message) {
+  TheApp().Ui().MessageBox(message, LoadResString(21531, u"Warnung"), UiButtons::Ok, UiIcon::Warning);
+}
 
 QCheckBox* AddCheck(QWidget* parent, int id, const char* caption) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -187,7 +193,8 @@ void CDruckAbfrage::InitDialog() {
   {
     const QSignalBlocker block(m_lists);
     m_lists->clear();
-    ReadPrintListFile(*m_printLists, PrintListFilePath());
+    std::u16string message;
+    if (ReadPrintListFile(*m_printLists, PrintListFilePath(), &message) == PrintFileStatus::Broken) Report(message);
     for (const PrintListEntry& entry : PrintListEntries(*m_printLists)) InsertSorted(m_lists, Q(entry.name));
     const int last = TheApp().GetProfileInt(kProfileSection, kLastPrintList, 0);
     if (last >= 0 && last < m_lists->count()) m_lists->setCurrentRow(last);
@@ -238,8 +245,18 @@ void CDruckAbfrage::OnPrintListSelected() {
   const std::u16string name = selected.front()->text().toStdU16String();
   for (const PrintListEntry& entry : PrintListEntries(*m_printLists)) {
     if (entry.name != name) continue;
+    if (entry.file.empty()) continue;
     const std::u16string path = PrintOptionsPath(m_templatesFolder, entry.file);
-    if (!path.empty() && ReadPrintOptionsFile(path, m_options)) UpdateData(false);
+    if (path.empty()) {
+      Report(FormatMessage(u"Die Druckliste \"%s\" nennt die Datei \"%s\", die nicht im Ordner der Druckvorlagen "
+                           u"liegt; sie wird nicht gelesen.",
+                           {entry.name, entry.file}));
+      continue;
+    }
+    std::u16string message;
+    const PrintFileStatus status = ReadPrintOptionsFile(path, m_options, &message);
+    if (status == PrintFileStatus::Read) UpdateData(false);
+    if (status == PrintFileStatus::Broken) Report(message);
   }
   TheApp().WriteProfileInt(kProfileSection, kLastPrintList, position);
   UpdateData(false);

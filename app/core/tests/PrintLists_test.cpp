@@ -43,37 +43,38 @@ PrintOptions Untouched() {
 
 TEST(PrintOptionsFile, FlagsAreOnOnlyForExactlyTrueAndTwoAreOnWhenMissing) {
   const char kUntouched[] = "Price ShortOZ | rma_top= rma=alt.rma rly= Title=vorher";
+  using S = PrintFileStatus;
   struct Case {
     const char* file;
-    bool read;
+    PrintFileStatus status;
     const char* expected;
   };
   const Case cases[] = {
-      {"toc-missing.xml", true,
+      {"toc-missing.xml", S::Read,
        "CompleteText OutlineText Price SignLine Items Overview BoQCategoryPageBreak ShortOZ ProjektPage "
        "TableOfContent VorNachspann | rma_top=Deckblatt.rma rma=LV.rma rly=LV.rly Title=Leistungsverzeichnis & Preise"},
       // "True", "TRUE", "1" and "yes" are not "true"; every flag the file lacks goes off.
-      {"toc-capital-true.xml", true, "SignLine Items | rma_top= rma= rly= Title="},
-      {"toc-empty.xml", true, "TableOfContent VorNachspann | rma_top= rma= rly= Title="},
+      {"toc-capital-true.xml", S::Read, "SignLine Items | rma_top= rma= rly= Title="},
+      {"toc-empty.xml", S::Read, "TableOfContent VorNachspann | rma_top= rma= rly= Title="},
       // Only the first "Options" and the first element of a name count.
-      {"options-twice.xml", true, "Items VorNachspann | rma_top= rma= rly= Title=Erste"},
-      {"options-element-missing.xml", false, kUntouched},
-      {"list-cut-off.tdl", false, kUntouched},
-      {"gibt-es-nicht.xml", false, kUntouched},
+      {"options-twice.xml", S::Read, "Items VorNachspann | rma_top= rma= rly= Title=Erste"},
+      {"options-element-missing.xml", S::Broken, kUntouched},
+      {"list-cut-off.tdl", S::Broken, kUntouched},
+      {"gibt-es-nicht.xml", S::Missing, kUntouched},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     PrintOptions options = Untouched();
     std::u16string message;
-    EXPECT_EQ(ReadPrintOptionsFile(Data(c.file), options, &message), c.read);
+    EXPECT_EQ(ReadPrintOptionsFile(Data(c.file), options, &message), c.status);
     EXPECT_EQ(Describe(options), c.expected);
-    EXPECT_EQ(message.empty(), c.read) << Utf8(message);
+    EXPECT_EQ(message.empty(), c.status == S::Read) << Utf8(message);
   }
 }
 
 TEST(PrintListFile, EveryElementOfTheDocumentElementIsAnEntryInFileOrder) {
   GXML_GAEB tree;
-  ASSERT_TRUE(ReadPrintListFile(tree, Data("lists-b-before-a.tdl")));
+  ASSERT_EQ(ReadPrintListFile(tree, Data("lists-b-before-a.tdl")), PrintFileStatus::Read);
   const std::vector<PrintListEntry> entries = PrintListEntries(tree);
   ASSERT_EQ(entries.size(), 3u);
   const std::pair<const char*, const char*> expected[] = {{"B", "b.xml"}, {"A", "a.xml"}, {"", "ohne-name.xml"}};
@@ -95,22 +96,26 @@ TEST(PrintListFile, AFileThatCannotBeTakenLeavesNoEntryAndSaysWhy) {
     out << "<Drucklisten><Druckliste><Name>A</Name><File>a.xml</File></Druckliste>";
     out << std::string(PRINT_LIST_MAX_FILE, ' ') << "</Drucklisten>";
   }
+  using S = PrintFileStatus;
   struct Case {
     std::u16string path;
+    PrintFileStatus status;
     const char* says;
   };
   const Case cases[] = {
-      {Data("list-cut-off.tdl"), "ist fehlerhaft: Die Datei endet vorzeitig (Zeile 10, Spalte 1)."},
-      {Data("no-element.tdl"), "ist fehlerhaft: Zeile 3, Spalte 1: XML Fehler: Die Datei ist keine gültige XML Datei. Sie enthält kein Element."},
-      {Data("gibt-es-nicht.tdl"), "kann nicht geöffnet werden"},
-      {platform::FromUtf8(large.string()), "ist größer als 1048576 Bytes"},
+      {Data("list-cut-off.tdl"), S::Broken, "ist fehlerhaft: Die Datei endet vorzeitig (Zeile 10, Spalte 1)."},
+      {Data("no-element.tdl"), S::Broken,
+       "ist fehlerhaft: Zeile 3, Spalte 1: XML Fehler: Die Datei ist keine gültige XML Datei. Sie enthält kein Element."},
+      {Data("gibt-es-nicht.tdl"), S::Missing, "kann nicht geöffnet werden"},
+      {Data(""), S::Broken, "kann nicht gelesen werden"},  // the folder
+      {platform::FromUtf8(large.string()), S::Broken, "ist größer als 1048576 Bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.path));
     GXML_GAEB tree;
-    ASSERT_TRUE(ReadPrintListFile(tree, Data("lists-b-before-a.tdl")));
+    ASSERT_EQ(ReadPrintListFile(tree, Data("lists-b-before-a.tdl")), S::Read);
     std::u16string message;
-    EXPECT_FALSE(ReadPrintListFile(tree, c.path, &message));
+    EXPECT_EQ(ReadPrintListFile(tree, c.path, &message), c.status);
     EXPECT_TRUE(PrintListEntries(tree).empty());
     EXPECT_NE(Utf8(message).find(c.says), std::string::npos) << Utf8(message);
     EXPECT_NE(Utf8(message).find(Utf8(c.path)), std::string::npos) << Utf8(message);
@@ -130,7 +135,7 @@ TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
       {u"Leistungsverzeichnis", u"lv.xml"}, {u"Ohne Preise <& \"Kurz\">", u"Listen/ohne.xml"}, {u"Größen", u""}};
   ASSERT_TRUE(WritePrintListFile(listPath, written));
   GXML_GAEB tree;
-  ASSERT_TRUE(ReadPrintListFile(tree, listPath));
+  ASSERT_EQ(ReadPrintListFile(tree, listPath), PrintFileStatus::Read);
   const std::vector<PrintListEntry> read = PrintListEntries(tree);
   ASSERT_EQ(read.size(), written.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -153,7 +158,7 @@ TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
       options.rly = u"LV.rly";
       ASSERT_TRUE(WritePrintOptionsFile(optionsPath, options));
       PrintOptions back = Untouched();
-      ASSERT_TRUE(ReadPrintOptionsFile(optionsPath, back));
+      ASSERT_EQ(ReadPrintOptionsFile(optionsPath, back), PrintFileStatus::Read);
       EXPECT_EQ(Describe(back), Describe(options));
     }
   }
@@ -161,7 +166,7 @@ TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
   std::vector<PrintListEntry> many;
   for (int i = 0; i < PRINT_LIST_MAX_ENTRIES + 5; ++i) many.push_back({platform::FromUtf8(std::to_string(i)), u"x.xml"});
   ASSERT_TRUE(WritePrintListFile(listPath, many));
-  ASSERT_TRUE(ReadPrintListFile(tree, listPath));
+  ASSERT_EQ(ReadPrintListFile(tree, listPath), PrintFileStatus::Read);
   const std::vector<PrintListEntry> capped = PrintListEntries(tree);
   ASSERT_EQ(capped.size(), static_cast<std::size_t>(PRINT_LIST_MAX_ENTRIES));
   EXPECT_EQ(Utf8(capped.back().name), std::to_string(PRINT_LIST_MAX_ENTRIES - 1));

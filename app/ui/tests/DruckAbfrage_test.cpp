@@ -349,6 +349,57 @@ TEST_F(DruckAbfrageTest, PrintMarksEveryListedCategoryOnce) {
   }
 }
 
+// A file of the installation that is there but cannot be taken is named with the reason; the
+// dialog opens all the same with the options it had. A missing options file is passed over.
+TEST_F(DruckAbfrageTest, ABrokenFileOfTheInstallationIsReportedAndTheDialogStillOpens) {
+  LoadBill(kBill);
+  struct Case {
+    const char* name;
+    const char* list;     // the print-list file, null for a written list with one entry "LV"
+    const char* file;     // the entry's options file
+    const char* options;  // its text, null for none
+    int lines;
+    const char* says;  // the one message, empty for none
+  };
+  const Case cases[] = {
+      {"list cut off", "<Drucklisten><Druckliste><Name>LV</Name><File>lv.xml</File>\n<Druckliste><Na", "lv.xml",
+       nullptr, 0, "Drucklisten.tdl\" ist fehlerhaft: Die Datei endet vorzeitig (Zeile 2, Spalte 16)."},
+      {"options not XML", nullptr, "lv.xml", "Titel = LV", 1, "lv.xml\" ist fehlerhaft: Zeile 2, Spalte 1: XML Fehler"},
+      {"options outside", nullptr, "../lv.xml", "", 1,
+       "Die Druckliste \"LV\" nennt die Datei \"../lv.xml\", die nicht im Ordner der Druckvorlagen liegt"},
+      {"options missing", nullptr, "fehlt.xml", nullptr, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_templates);
+    fs::create_directories(m_templates);
+    if (c.list)
+      WriteTemplate("Drucklisten.tdl", c.list);
+    else
+      ASSERT_TRUE(WritePrintListFile(platform::FromUtf8((m_templates / "Drucklisten.tdl").string()),
+                                     {{u"LV", platform::FromUtf8(c.file)}}));
+    if (c.options) WriteTemplate(c.file, std::string(c.options) + "\n");
+    const std::size_t before = m_ui.Calls().size();
+    CDruckAbfrage dialog;
+    const int result = Run(dialog, [&](QWidget* d) {
+      EXPECT_EQ(Control<QListWidget>(d, 1115)->count(), c.lines);
+      EXPECT_TRUE(Control<QLabel>(d, 1193)->text().isEmpty());
+      EXPECT_TRUE(Checked(d, 1029));
+      EXPECT_FALSE(Checked(d, 1059));
+      Click(d, 1152);
+    });
+    EXPECT_EQ(result, CDruckAbfrage::kPrint);
+    std::vector<std::string> messages;
+    for (std::size_t i = before; i < m_ui.Calls().size(); ++i) messages.push_back(Utf8(m_ui.Calls()[i].text));
+    if (*c.says) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+}
+
 TEST_F(DruckAbfrageTest, ABillWithoutCategoriesGivesAnEmptyListWithAllOn) {
   struct Case {
     const char* name;
