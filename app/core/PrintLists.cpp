@@ -76,9 +76,11 @@ std::u16string FirstError(GXML_GAEB& tree) {
 
 // Reads the file into the tree, at most PRINT_LIST_MAX_FILE bytes of it. A file that cannot be
 // opened or is too large leaves a record of its own on the tree.
-PrintFileStatus ReadSmallXmlFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
+PrintFileStatus ReadSmallXmlFile(GXML_GAEB& tree, const std::u16string& path,
+                                 std::u16string* message) {
   tree.Reset();
-  auto fail = [&](PrintFileStatus status, const char16_t* format, std::initializer_list<std::u16string> args) {
+  auto fail = [&](PrintFileStatus status, const char16_t* format,
+                  std::initializer_list<std::u16string> args) {
     const std::u16string text = FormatMessage(format, args);
     tree.AddMessageText(GAEB_SEVERITY_ERROR, kFileCode, text.c_str());
     if (message) *message = text;
@@ -100,16 +102,20 @@ PrintFileStatus ReadSmallXmlFile(GXML_GAEB& tree, const std::u16string& path, st
   }
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
-  if (readError) return fail(PrintFileStatus::Broken, u"Die Datei \"%s\" kann nicht gelesen werden.", {path});
+  if (readError)
+    return fail(PrintFileStatus::Broken, u"Die Datei \"%s\" kann nicht gelesen werden.", {path});
   if (bytes.size() > PRINT_LIST_MAX_FILE)
-    return fail(PrintFileStatus::Broken, u"Die Datei \"%s\" ist größer als %s Bytes und wird nicht gelesen.",
+    return fail(PrintFileStatus::Broken,
+                u"Die Datei \"%s\" ist größer als %s Bytes und wird nicht gelesen.",
                 {path, FormatIntText(static_cast<long>(PRINT_LIST_MAX_FILE))});
   if (tree.ReadBytes(bytes, u"")) return PrintFileStatus::Read;
-  if (message) *message = FormatMessage(u"Die Datei \"%s\" ist fehlerhaft: %s", {path, FirstError(tree)});
+  if (message)
+    *message = FormatMessage(u"Die Datei \"%s\" ist fehlerhaft: %s", {path, FirstError(tree)});
   return PrintFileStatus::Broken;
 }
 
-void AppendElement(std::u16string& out, const char16_t* indent, const char16_t* name, const std::u16string& text) {
+void AppendElement(std::u16string& out, const char16_t* indent, const char16_t* name,
+                   const std::u16string& text) {
   out += indent;
   out += u"<";
   out += name;
@@ -153,9 +159,12 @@ void SetPrintTemplatesFolder(const std::u16string& folder) {
   if (!folder.empty() && folder.back() != u'/') FolderSetting() += u'/';
 }
 
-std::u16string PrintListFilePath() { return PrintTemplatesFolder() + LoadResString(21772, u"Drucklisten") + u".tdl"; }
+std::u16string PrintListFilePath() {
+  return PrintTemplatesFolder() + LoadResString(21772, u"Drucklisten") + u".tdl";
+}
 
-PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message) {
+PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path,
+                                  std::u16string* message) {
   const PrintFileStatus status = ReadSmallXmlFile(tree, path, message);
   // What a broken file held up to the fault is no list to choose from.
   if (status != PrintFileStatus::Read) RemoveChildren(tree);
@@ -189,13 +198,15 @@ std::u16string PrintOptionsPath(const std::u16string& folder, const std::u16stri
   return folder + name;
 }
 
-PrintFileStatus ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options, std::u16string* message) {
+PrintFileStatus ReadPrintOptionsFile(const std::u16string& path, PrintOptions& options,
+                                     std::u16string* message) {
   auto tree = std::make_unique<GXML_GAEB>();
   const PrintFileStatus status = ReadSmallXmlFile(*tree, path, message);
   if (status != PrintFileStatus::Read) return status;
   GXML_Object* element = tree->FindChild(u"Options", 0);
   if (!element) {
-    if (message) *message = FormatMessage(u"Die Datei \"%s\" enthält kein Element \"Options\".", {path});
+    if (message)
+      *message = FormatMessage(u"Die Datei \"%s\" enthält kein Element \"Options\".", {path});
     return PrintFileStatus::Broken;
   }
   for (const PrintOptionField& field : kFields) {
@@ -227,7 +238,8 @@ bool WritePrintOptionsFile(const std::u16string& path, const PrintOptions& optio
   text += u"<Druckliste>\n\t<Options>\n";
   for (const PrintOptionField& field : kFields)
     AppendElement(text, u"\t\t", field.element,
-                  field.flag ? std::u16string(options.*field.flag ? u"true" : u"false") : options.*field.text);
+                  field.flag ? std::u16string(options.*field.flag ? u"true" : u"false")
+                             : options.*field.text);
   text += u"\t</Options>\n</Druckliste>\n";
   return WriteXmlFile(path, text);
 }

@@ -71,7 +71,8 @@ enum class PrintFileStatus { Read, Missing, Broken };
 // Reads the print-list file into the tree, emptied first. A file not read leaves no entry in the
 // tree and the reason in `message` (when given), with line and column where the reader knows
 // them; the reader's records stay on the tree.
-PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path, std::u16string* message = nullptr);
+PrintFileStatus ReadPrintListFile(GXML_GAEB& tree, const std::u16string& path,
+                                  std::u16string* message = nullptr);
 // The entries of a read print-list file in file order: every element child of the document
 // element, at most PRINT_LIST_MAX_ENTRIES.
 std::vector<PrintListEntry> PrintListEntries(GXML_GAEB& tree);

@@ -30,13 +30,15 @@ struct FilterText {
   unsigned id;
   const char16_t* fallback;
 };
-constexpr FilterText kFilters[] = {{21790, u"Kein Filter"}, {21791, u"Nur EP-Anteile"}, {21792, u"Nur Nachunternehmer"}};
+constexpr FilterText kFilters[] = {
+    {21790, u"Kein Filter"}, {21791, u"Nur EP-Anteile"}, {21792, u"Nur Nachunternehmer"}};
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 // A file of the installation that is there but cannot be taken: the print goes on without it.
 void Report(const std::u16string& message) {
-  TheApp().Ui().MessageBox(message, LoadResString(21531, u"Warnung"), UiButtons::Ok, UiIcon::Warning);
+  TheApp().Ui().MessageBox(message, LoadResString(21531, u"Warnung"), UiButtons::Ok,
+                           UiIcon::Warning);
 }
 
 QCheckBox* AddCheck(QWidget* parent, int id, const char* caption) {
@@ -55,7 +57,9 @@ QListWidget* AddList(QWidget* parent, int id, QAbstractItemView::SelectionMode m
 // A sorted list box: the line goes before the first line that sorts after it, ignoring case.
 QListWidgetItem* InsertSorted(QListWidget* list, const QString& text) {
   int row = 0;
-  while (row < list->count() && QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0) ++row;
+  while (row < list->count() &&
+         QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
+    ++row;
   auto* item = new QListWidgetItem(text);
   list->insertItem(row, item);
   return item;
@@ -78,16 +82,23 @@ std::vector<GXML_BoQCtgy*> TopLevelCategories() {
 }  // namespace
 
 CDruckAbfrage::CDruckAbfrage(QWidget* parent)
-    : QDialog(parent), m_printLists(std::make_unique<GXML_GAEB>()), m_filter(new QComboBox(this)),
+    : QDialog(parent),
+      m_printLists(std::make_unique<GXML_GAEB>()),
+      m_filter(new QComboBox(this)),
       m_categories(AddList(this, 1116, QAbstractItemView::MultiSelection)),
-      m_lists(AddList(this, 1115, QAbstractItemView::SingleSelection)), m_heading(new QLabel(this)),
-      m_allBox(AddCheck(this, 1192, "Alle")), m_prices(AddCheck(this, 1107, "Preise")),
-      m_longText(AddCheck(this, 1029, "Langtext")), m_shortText(AddCheck(this, 1039, "Kurztext")),
-      m_signLine(AddCheck(this, 1109, "Unterschriftszeile")), m_items(AddCheck(this, 1059, "Positionen")),
+      m_lists(AddList(this, 1115, QAbstractItemView::SingleSelection)),
+      m_heading(new QLabel(this)),
+      m_allBox(AddCheck(this, 1192, "Alle")),
+      m_prices(AddCheck(this, 1107, "Preise")),
+      m_longText(AddCheck(this, 1029, "Langtext")),
+      m_shortText(AddCheck(this, 1039, "Kurztext")),
+      m_signLine(AddCheck(this, 1109, "Unterschriftszeile")),
+      m_items(AddCheck(this, 1059, "Positionen")),
       m_overview(AddCheck(this, 1112, "Zusammenstellung")),
       m_pageBreak(AddCheck(this, 1113, "Seitenwechsel nach Gruppenstufe")),
       m_shortOZ(AddCheck(this, 1114, "OZ ohne Hierarchie drucken")),
-      m_tableOfContent(AddCheck(this, 1205, "Inhaltsverzeichnis")), m_projectPage(AddCheck(this, 1117, "Deckblatt")),
+      m_tableOfContent(AddCheck(this, 1205, "Inhaltsverzeichnis")),
+      m_projectPage(AddCheck(this, 1117, "Deckblatt")),
       m_print(new QPushButton(QStringLiteral("Drucken"), this)),
       m_cancel(new QPushButton(QStringLiteral("Abbruch"), this)) {
   setObjectName(QStringLiteral("CDruckAbfrage"));
@@ -95,6 +106,7 @@ CDruckAbfrage::CDruckAbfrage(QWidget* parent)
   m_filter->setObjectName(QStringLiteral("1200"));
   m_heading->setObjectName(QStringLiteral("1193"));
   m_heading->setWordWrap(true);
+  m_heading->setTextFormat(Qt::PlainText);
   m_print->setObjectName(QStringLiteral("1152"));
   m_cancel->setObjectName(QStringLiteral("1154"));
   m_print->setDefault(true);
@@ -115,8 +127,9 @@ CDruckAbfrage::CDruckAbfrage(QWidget* parent)
   rangeLayout->addWidget(m_categories);
   rangeLayout->addWidget(m_allBox);
   auto* partsLayout = new QGridLayout;
-  QCheckBox* const order[] = {m_prices,   m_longText,  m_shortText, m_signLine,       m_items,
-                              m_overview, m_pageBreak, m_shortOZ,   m_tableOfContent, m_projectPage};
+  QCheckBox* const order[] = {m_prices,         m_longText,   m_shortText, m_signLine,
+                              m_items,          m_overview,   m_pageBreak, m_shortOZ,
+                              m_tableOfContent, m_projectPage};
   for (int i = 0; i < 10; ++i) partsLayout->addWidget(order[i], i % 5, i / 5);
 
   auto* left = new QVBoxLayout;
@@ -139,7 +152,8 @@ CDruckAbfrage::CDruckAbfrage(QWidget* parent)
   resize(540, 430);
 
   connect(m_lists, &QListWidget::itemSelectionChanged, this, [this] { OnPrintListSelected(); });
-  connect(m_categories, &QListWidget::itemSelectionChanged, this, [this] { OnCategoriesSelected(); });
+  connect(m_categories, &QListWidget::itemSelectionChanged, this,
+          [this] { OnCategoriesSelected(); });
   connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { OnFilterSelected(); });
   connect(m_longText, &QCheckBox::clicked, this, [this] { OnLongText(); });
   connect(m_shortText, &QCheckBox::clicked, this, [this] { OnShortText(); });
@@ -194,8 +208,10 @@ void CDruckAbfrage::InitDialog() {
     const QSignalBlocker block(m_lists);
     m_lists->clear();
     std::u16string message;
-    if (ReadPrintListFile(*m_printLists, PrintListFilePath(), &message) == PrintFileStatus::Broken) Report(message);
-    for (const PrintListEntry& entry : PrintListEntries(*m_printLists)) InsertSorted(m_lists, Q(entry.name));
+    if (ReadPrintListFile(*m_printLists, PrintListFilePath(), &message) == PrintFileStatus::Broken)
+      Report(message);
+    for (const PrintListEntry& entry : PrintListEntries(*m_printLists))
+      InsertSorted(m_lists, Q(entry.name));
     const int last = TheApp().GetProfileInt(kProfileSection, kLastPrintList, 0);
     if (last >= 0 && last < m_lists->count()) m_lists->setCurrentRow(last);
   }
@@ -204,7 +220,8 @@ void CDruckAbfrage::InitDialog() {
   {
     const QSignalBlocker block(m_filter);
     m_filter->clear();
-    for (const FilterText& text : kFilters) m_filter->addItem(Q(LoadResString(text.id, text.fallback)));
+    for (const FilterText& text : kFilters)
+      m_filter->addItem(Q(LoadResString(text.id, text.fallback)));
     // A stored position the list does not have would leave nothing chosen: the first is taken.
     int filter = GetProductSettingInt(kFilterKey, 0);
     if (filter < 0 || filter >= m_filter->count()) filter = 0;
@@ -215,13 +232,17 @@ void CDruckAbfrage::InitDialog() {
 }
 
 void CDruckAbfrage::UpdateData(bool save) {
-  const std::pair<QCheckBox*, int*> flags[] = {
-      {m_prices, &m_options.prices},         {m_longText, &m_options.longText},
-      {m_shortText, &m_options.shortText},   {m_signLine, &m_options.signLine},
-      {m_items, &m_options.items},           {m_overview, &m_options.overview},
-      {m_pageBreak, &m_options.pageBreak},   {m_shortOZ, &m_options.shortOZ},
-      {m_tableOfContent, &m_options.tableOfContent}, {m_projectPage, &m_options.projectPage},
-      {m_allBox, &m_all}};
+  const std::pair<QCheckBox*, int*> flags[] = {{m_prices, &m_options.prices},
+                                               {m_longText, &m_options.longText},
+                                               {m_shortText, &m_options.shortText},
+                                               {m_signLine, &m_options.signLine},
+                                               {m_items, &m_options.items},
+                                               {m_overview, &m_options.overview},
+                                               {m_pageBreak, &m_options.pageBreak},
+                                               {m_shortOZ, &m_options.shortOZ},
+                                               {m_tableOfContent, &m_options.tableOfContent},
+                                               {m_projectPage, &m_options.projectPage},
+                                               {m_allBox, &m_all}};
   for (const auto& [box, flag] : flags) {
     if (save)
       *flag = box->isChecked() ? 1 : 0;
@@ -248,9 +269,10 @@ void CDruckAbfrage::OnPrintListSelected() {
     if (entry.file.empty()) continue;
     const std::u16string path = PrintOptionsPath(m_templatesFolder, entry.file);
     if (path.empty()) {
-      Report(FormatMessage(u"Die Druckliste \"%s\" nennt die Datei \"%s\", die nicht im Ordner der Druckvorlagen "
-                           u"liegt; sie wird nicht gelesen.",
-                           {entry.name, entry.file}));
+      Report(FormatMessage(
+          u"Die Druckliste \"%s\" nennt die Datei \"%s\", die nicht im Ordner der Druckvorlagen "
+          u"liegt; sie wird nicht gelesen.",
+          {entry.name, entry.file}));
       continue;
     }
     std::u16string message;
@@ -281,12 +303,15 @@ void CDruckAbfrage::OnAll() {
 
 void CDruckAbfrage::OnCategoriesSelected() {
   bool every = true;
-  for (int row = 0; row < m_categories->count(); ++row) every = every && m_categories->item(row)->isSelected();
+  for (int row = 0; row < m_categories->count(); ++row)
+    every = every && m_categories->item(row)->isSelected();
   m_all = every ? 1 : 0;
   m_allBox->setChecked(every);
 }
 
-void CDruckAbfrage::OnFilterSelected() { SetProductSettingInt(kFilterKey, m_filter->currentIndex()); }
+void CDruckAbfrage::OnFilterSelected() {
+  SetProductSettingInt(kFilterKey, m_filter->currentIndex());
+}
 
 void CDruckAbfrage::OnPrint() {
   UpdateData(true);

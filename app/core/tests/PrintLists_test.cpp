@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Data(const std::string& name) { return platform::FromUtf8(CoreData("print-lists/" + name)); }
+std::u16string Data(const std::string& name) {
+  return platform::FromUtf8(CoreData("print-lists/" + name));
+}
 
 // The flags that are on by their element names, then the four texts.
 std::string Describe(const PrintOptions& options) {
@@ -51,8 +53,10 @@ TEST(PrintOptionsFile, FlagsAreOnOnlyForExactlyTrueAndTwoAreOnWhenMissing) {
   };
   const Case cases[] = {
       {"toc-missing.xml", S::Read,
-       "CompleteText OutlineText Price SignLine Items Overview BoQCategoryPageBreak ShortOZ ProjektPage "
-       "TableOfContent VorNachspann | rma_top=Deckblatt.rma rma=LV.rma rly=LV.rly Title=Leistungsverzeichnis & Preise"},
+       "CompleteText OutlineText Price SignLine Items Overview BoQCategoryPageBreak ShortOZ "
+       "ProjektPage "
+       "TableOfContent VorNachspann | rma_top=Deckblatt.rma rma=LV.rma rly=LV.rly "
+       "Title=Leistungsverzeichnis & Preise"},
       // "True", "TRUE", "1" and "yes" are not "true"; every flag the file lacks goes off.
       {"toc-capital-true.xml", S::Read, "SignLine Items | rma_top= rma= rly= Title="},
       {"toc-empty.xml", S::Read, "TableOfContent VorNachspann | rma_top= rma= rly= Title="},
@@ -77,7 +81,8 @@ TEST(PrintListFile, EveryElementOfTheDocumentElementIsAnEntryInFileOrder) {
   ASSERT_EQ(ReadPrintListFile(tree, Data("lists-b-before-a.tdl")), PrintFileStatus::Read);
   const std::vector<PrintListEntry> entries = PrintListEntries(tree);
   ASSERT_EQ(entries.size(), 3u);
-  const std::pair<const char*, const char*> expected[] = {{"B", "b.xml"}, {"A", "a.xml"}, {"", "ohne-name.xml"}};
+  const std::pair<const char*, const char*> expected[] = {
+      {"B", "b.xml"}, {"A", "a.xml"}, {"", "ohne-name.xml"}};
   for (std::size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(Utf8(entries[i].name), expected[i].first) << i;
     EXPECT_EQ(Utf8(entries[i].file), expected[i].second) << i;
@@ -103,9 +108,11 @@ TEST(PrintListFile, AFileThatCannotBeTakenLeavesNoEntryAndSaysWhy) {
     const char* says;
   };
   const Case cases[] = {
-      {Data("list-cut-off.tdl"), S::Broken, "ist fehlerhaft: Die Datei endet vorzeitig (Zeile 10, Spalte 1)."},
+      {Data("list-cut-off.tdl"), S::Broken,
+       "ist fehlerhaft: Die Datei endet vorzeitig (Zeile 10, Spalte 1)."},
       {Data("no-element.tdl"), S::Broken,
-       "ist fehlerhaft: Zeile 3, Spalte 1: XML Fehler: Die Datei ist keine gültige XML Datei. Sie enthält kein Element."},
+       "ist fehlerhaft: Zeile 3, Spalte 1: XML Fehler: Die Datei ist keine gültige XML Datei. Sie "
+       "enthält kein Element."},
       {Data("gibt-es-nicht.tdl"), S::Missing, "kann nicht geöffnet werden"},
       {Data(""), S::Broken, "kann nicht gelesen werden"},  // the folder
       {platform::FromUtf8(large.string()), S::Broken, "ist größer als 1048576 Bytes"},
@@ -131,8 +138,9 @@ TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
   const std::u16string listPath = platform::FromUtf8((folder / "Drucklisten.tdl").string());
   const std::u16string optionsPath = platform::FromUtf8((folder / "lv.xml").string());
 
-  const std::vector<PrintListEntry> written = {
-      {u"Leistungsverzeichnis", u"lv.xml"}, {u"Ohne Preise <& \"Kurz\">", u"Listen/ohne.xml"}, {u"Größen", u""}};
+  const std::vector<PrintListEntry> written = {{u"Leistungsverzeichnis", u"lv.xml"},
+                                               {u"Ohne Preise <& \"Kurz\">", u"Listen/ohne.xml"},
+                                               {u"Größen", u""}};
   ASSERT_TRUE(WritePrintListFile(listPath, written));
   GXML_GAEB tree;
   ASSERT_EQ(ReadPrintListFile(tree, listPath), PrintFileStatus::Read);
@@ -164,7 +172,8 @@ TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
   }
 
   std::vector<PrintListEntry> many;
-  for (int i = 0; i < PRINT_LIST_MAX_ENTRIES + 5; ++i) many.push_back({platform::FromUtf8(std::to_string(i)), u"x.xml"});
+  for (int i = 0; i < PRINT_LIST_MAX_ENTRIES + 5; ++i)
+    many.push_back({platform::FromUtf8(std::to_string(i)), u"x.xml"});
   ASSERT_TRUE(WritePrintListFile(listPath, many));
   ASSERT_EQ(ReadPrintListFile(tree, listPath), PrintFileStatus::Read);
   const std::vector<PrintListEntry> capped = PrintListEntries(tree);
@@ -220,11 +229,21 @@ TEST(PrintOptionsSettings, StoredInOrderAsZeroOrOneAndAsTheyStand) {
   options.rly = u"LV.rly";
   StorePrintOptions(options);
   const char* const expected[][2] = {
-      {"PrintLangtext", "1"},          {"PrintKurztext", "0"},          {"PrintPreise", "1"},
-      {"PrintUnterschrift", "0"},      {"PrintRma_Top", "Deckblatt.rma"}, {"PrintRma", ""},
-      {"PrintRly", "LV.rly"},          {"PrintTitle", "Angebot & Preise"}, {"PrintPositionen", "0"},
-      {"PrintZusammenstellung", "0"},  {"PrintSeitenwechsel", "0"},     {"PrintShortOZ", "0"},
-      {"PrintProjektPage", "0"},       {"PrintTableOfContent", "1"},    {"PrintVorNachspann", "1"},
+      {"PrintLangtext", "1"},
+      {"PrintKurztext", "0"},
+      {"PrintPreise", "1"},
+      {"PrintUnterschrift", "0"},
+      {"PrintRma_Top", "Deckblatt.rma"},
+      {"PrintRma", ""},
+      {"PrintRly", "LV.rly"},
+      {"PrintTitle", "Angebot & Preise"},
+      {"PrintPositionen", "0"},
+      {"PrintZusammenstellung", "0"},
+      {"PrintSeitenwechsel", "0"},
+      {"PrintShortOZ", "0"},
+      {"PrintProjektPage", "0"},
+      {"PrintTableOfContent", "1"},
+      {"PrintVorNachspann", "1"},
   };
   GXML_Object* settings = FindProductSettings(TheApp().GetModelRoot());
   ASSERT_NE(settings, nullptr);
@@ -233,7 +252,8 @@ TEST(PrintOptionsSettings, StoredInOrderAsZeroOrOneAndAsTheyStand) {
     GAEB_String name;
     core::ChildAt(settings, i)->GetName(name);
     EXPECT_EQ(Utf8(name.GetWide()), expected[i][0]) << i;
-    EXPECT_EQ(Utf8(GetProductSetting(platform::FromUtf8(expected[i][0]), u"-")), expected[i][1]) << i;
+    EXPECT_EQ(Utf8(GetProductSetting(platform::FromUtf8(expected[i][0]), u"-")), expected[i][1])
+        << i;
   }
 }
 

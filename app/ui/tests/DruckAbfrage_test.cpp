@@ -95,16 +95,21 @@ class DruckAbfrageTest : public WindowTest {
     std::ofstream(m_templates / name, std::ios::binary) << text;
   }
   static std::string OptionsFile(const std::string& options) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Druckliste><Options>" + options + "</Options></Druckliste>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Druckliste><Options>" + options +
+           "</Options></Druckliste>\n";
   }
   // The print lists B and A, in this order.
   void WriteListsBA() {
     ASSERT_TRUE(WritePrintListFile(platform::FromUtf8((m_templates / "Drucklisten.tdl").string()),
                                    {{u"B", u"b.xml"}, {u"A", u"a.xml"}}));
-    WriteTemplate("a.xml", OptionsFile("<Title>Liste A</Title><Items>true</Items><CompleteText>true</CompleteText>"
-                                       "<OutlineText>true</OutlineText><rma>A.rma</rma>"));
-    WriteTemplate("b.xml", OptionsFile("<Title>Liste B</Title><Overview>true</Overview><OutlineText>true</OutlineText>"
-                                       "<rma>B.rma</rma>"));
+    WriteTemplate(
+        "a.xml",
+        OptionsFile("<Title>Liste A</Title><Items>true</Items><CompleteText>true</CompleteText>"
+                    "<OutlineText>true</OutlineText><rma>A.rma</rma>"));
+    WriteTemplate(
+        "b.xml",
+        OptionsFile("<Title>Liste B</Title><Overview>true</Overview><OutlineText>true</OutlineText>"
+                    "<rma>B.rma</rma>"));
   }
   void LoadBill(const char* xml) {
     GXML_GAEB* root = App().GetModelRoot();
@@ -128,7 +133,8 @@ class DruckAbfrageTest : public WindowTest {
   // The marks of the top-level categories, one text per category, marks joined by ",".
   std::vector<std::string> Marks() {
     std::vector<std::string> marks;
-    for (GXML_Object* node = App().GetModelRoot()->Award->BoQ->BoQBody->BoQCtgy; node; node = node->NextSibling()) {
+    for (GXML_Object* node = App().GetModelRoot()->Award->BoQ->BoQBody->BoQCtgy; node;
+         node = node->NextSibling()) {
       std::string text;
       for (int i = 0; GXML_Object* mark = node->FindQualifiedChild(u"orvo:ItemPrintable", i); ++i)
         text += (i ? "," : "") + Utf8(mark->GetText());
@@ -183,7 +189,8 @@ TEST_F(DruckAbfrageTest, PrintListsAreSortedAndTheStoredPositionChoosesOne) {
 }
 
 TEST_F(DruckAbfrageTest, TheTableOfContentsFollowsTheOptionsFile) {
-  ASSERT_TRUE(WritePrintListFile(platform::FromUtf8((m_templates / "Drucklisten.tdl").string()), {{u"LV", u"lv.xml"}}));
+  ASSERT_TRUE(WritePrintListFile(platform::FromUtf8((m_templates / "Drucklisten.tdl").string()),
+                                 {{u"LV", u"lv.xml"}}));
   LoadBill(kBill);
   struct Case {
     const char* element;
@@ -226,9 +233,9 @@ TEST_F(DruckAbfrageTest, LongAndShortTextsAreNeverBothOff) {
   const int result = Run(dialog, [&](QWidget* d) {
     EXPECT_EQ(Control<QListWidget>(d, 1115)->count(), 0);
     EXPECT_TRUE(Control<QLabel>(d, 1193)->text().isEmpty());
-    const std::pair<int, bool> start[] = {{1029, true},  {1039, false}, {1107, true},  {1109, false},
-                                          {1059, false}, {1112, false}, {1113, false}, {1114, false},
-                                          {1205, false}, {1117, false}, {1192, true}};
+    const std::pair<int, bool> start[] = {
+        {1029, true},  {1039, false}, {1107, true},  {1109, false}, {1059, false}, {1112, false},
+        {1113, false}, {1114, false}, {1205, false}, {1117, false}, {1192, true}};
     for (const auto& [id, on] : start) EXPECT_EQ(Checked(d, id), on) << id;
     for (const Step& step : steps) {
       Click(d, step.click);
@@ -282,9 +289,15 @@ TEST_F(DruckAbfrageTest, EndingWithoutPrintKeepsTheNewFilterAndLeavesNoMark) {
       EXPECT_EQ(Setting(u"PrintFilter"), "2");
       EXPECT_EQ(Marks(), (std::vector<std::string>{"", "", ""}));
       switch (c.end) {
-        case End::Cancel: Click(d, 1154); break;
-        case End::Escape: QTest::keyClick(d, Qt::Key_Escape); break;
-        case End::CloseBox: d->close(); break;
+        case End::Cancel:
+          Click(d, 1154);
+          break;
+        case End::Escape:
+          QTest::keyClick(d, Qt::Key_Escape);
+          break;
+        case End::CloseBox:
+          d->close();
+          break;
       }
     });
     EXPECT_EQ(result, c.result);
@@ -323,8 +336,9 @@ TEST_F(DruckAbfrageTest, PrintMarksEveryListedCategoryOnce) {
     CDruckAbfrage dialog;
     const int result = Run(dialog, [&](QWidget* d) {
       auto* categories = Control<QListWidget>(d, 1116);
-      EXPECT_EQ(Lines(categories), (QStringList{QStringLiteral("01 Erdarbeiten"), QStringLiteral("02 Mauerarbeiten"),
-                                                QStringLiteral("03 Betonarbeiten")}));
+      EXPECT_EQ(Lines(categories),
+                (QStringList{QStringLiteral("01 Erdarbeiten"), QStringLiteral("02 Mauerarbeiten"),
+                             QStringLiteral("03 Betonarbeiten")}));
       EXPECT_EQ(categories->selectedItems().size(), 3);
       EXPECT_TRUE(Checked(d, 1192));
       for (const int click : c.clicks) {
@@ -336,7 +350,8 @@ TEST_F(DruckAbfrageTest, PrintMarksEveryListedCategoryOnce) {
       EXPECT_EQ(Checked(d, 1192), c.all);
       if (std::string(c.name) == "third off") {
         QDir().mkpath(QStringLiteral(TENDIRO_UI_TEST_OUTPUT));
-        EXPECT_TRUE(d->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/CDruckAbfrage.png"), "PNG"));
+        EXPECT_TRUE(
+            d->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/CDruckAbfrage.png"), "PNG"));
       }
       QTest::keyClick(Control<QPushButton>(d, 1152), Qt::Key_Space);
     });
@@ -362,11 +377,15 @@ TEST_F(DruckAbfrageTest, ABrokenFileOfTheInstallationIsReportedAndTheDialogStill
     const char* says;  // the one message, empty for none
   };
   const Case cases[] = {
-      {"list cut off", "<Drucklisten><Druckliste><Name>LV</Name><File>lv.xml</File>\n<Druckliste><Na", "lv.xml",
-       nullptr, 0, "Drucklisten.tdl\" ist fehlerhaft: Die Datei endet vorzeitig (Zeile 2, Spalte 16)."},
-      {"options not XML", nullptr, "lv.xml", "Titel = LV", 1, "lv.xml\" ist fehlerhaft: Zeile 2, Spalte 1: XML Fehler"},
+      {"list cut off",
+       "<Drucklisten><Druckliste><Name>LV</Name><File>lv.xml</File>\n<Druckliste><Na", "lv.xml",
+       nullptr, 0,
+       "Drucklisten.tdl\" ist fehlerhaft: Die Datei endet vorzeitig (Zeile 2, Spalte 16)."},
+      {"options not XML", nullptr, "lv.xml", "Titel = LV", 1,
+       "lv.xml\" ist fehlerhaft: Zeile 2, Spalte 1: XML Fehler"},
       {"options outside", nullptr, "../lv.xml", "", 1,
-       "Die Druckliste \"LV\" nennt die Datei \"../lv.xml\", die nicht im Ordner der Druckvorlagen liegt"},
+       "Die Druckliste \"LV\" nennt die Datei \"../lv.xml\", die nicht im Ordner der Druckvorlagen "
+       "liegt"},
       {"options missing", nullptr, "fehlt.xml", nullptr, 1, ""},
   };
   for (const Case& c : cases) {
@@ -390,7 +409,8 @@ TEST_F(DruckAbfrageTest, ABrokenFileOfTheInstallationIsReportedAndTheDialogStill
     });
     EXPECT_EQ(result, CDruckAbfrage::kPrint);
     std::vector<std::string> messages;
-    for (std::size_t i = before; i < m_ui.Calls().size(); ++i) messages.push_back(Utf8(m_ui.Calls()[i].text));
+    for (std::size_t i = before; i < m_ui.Calls().size(); ++i)
+      messages.push_back(Utf8(m_ui.Calls()[i].text));
     if (*c.says) {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
