@@ -4,11 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/codepage.h"
 
 namespace platform {
 
 std::string PathFromUtf16(std::u16string_view name) { return ToUtf8(name); }
+
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  const std::string path(buffer.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 std::FILE* OpenFile(std::u16string_view name, std::u16string_view mode) {
   if (name.empty() || mode.empty()) return nullptr;

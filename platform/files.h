@@ -11,6 +11,10 @@ namespace platform {
 // Converts a UTF-16 file name to the UTF-8 path used on this system.
 std::string PathFromUtf16(std::u16string_view name);
 
+// The folder of the running program (without a closing '/'), from the kernel rather than from
+// argv or the environment; empty when the kernel does not tell.
+std::string ProgramFolder();
+
 // fopen by UTF-16 name and mode ("rb", "wb", "w", ...). Null when the file cannot be opened.
 std::FILE* OpenFile(std::u16string_view name, std::u16string_view mode);
 

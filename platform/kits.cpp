@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -10,16 +12,6 @@ namespace {
 std::string& SearchPathSetting() {
   static std::string folders;
   return folders;
-}
-
-// The folder of the running program, from the kernel rather than from argv or the environment.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return {};
-  const std::string path(buffer.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
