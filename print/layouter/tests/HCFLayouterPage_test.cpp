@@ -628,7 +628,8 @@ TEST_F(HCFLayouterFinish, LatePageCountReachesEveryPage) {
     foot->Add(PageCount());
     ASSERT_TRUE(foot->GetLateFormatting());
     layouter->SetFootLine(foot, true);
-    layouter->AddAllLayoutContents();
+    // The first page is dressed as the first placed zone dresses it: without the late elements.
+    layouter->AddHeadAndFootLineToPage(false);
     for (int page = 1; page < c.pages; ++page) layouter->CreateNewPage(true);
     for (int page = 0; page < c.pages; ++page) {
       EXPECT_EQ(CountText(document.GetPage(page), c.shown), 0) << "not before the end, page " << page;
