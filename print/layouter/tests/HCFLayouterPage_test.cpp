@@ -23,6 +23,7 @@
 #include "print/pdf/OutputStream.h"
 #include "print/report/Conversions.h"
 #include "print/report/fonts/GlobalFontHandler.h"
+#include "print/xml/tests/XMLTestSupport.h"
 
 namespace {
 
@@ -187,6 +188,42 @@ TEST(HCFLayouterSlots, EveryPageUsesTheBordersOfItsPageType) {
       for (std::size_t other = 0; other < headers.size(); ++other) {
         EXPECT_EQ(headers[page] == headers[other], c.leftOfPages[page] == c.leftOfPages[other])
             << c.name << ", pages " << page << " and " << other;
+      }
+    }
+  }
+}
+
+TEST(HCFLayouterSlots, OneBorderChangesOnlyItsSideOfItsPageType) {
+  using Set = void (CHCFLayouter::*)(float, CHCFLayouter::PageType);
+  using Get = float (CHCFLayouter::*)() const;
+  struct Side {
+    const char* name;
+    Set set;
+    Get get;
+  };
+  const Side sides[] = {
+      {"left", &CHCFLayouter::SetBorderLeft, &CHCFLayouter::GetBorderLeft},
+      {"right", &CHCFLayouter::SetBorderRight, &CHCFLayouter::GetBorderRight},
+      {"upper", &CHCFLayouter::SetBorderUp, &CHCFLayouter::GetBorderUp},
+      {"lower", &CHCFLayouter::SetBorderDown, &CHCFLayouter::GetBorderDown},
+  };
+  auto document = CreateDocumentModel(DOMDimension(kWidth, kHeight), false);
+  for (const Side& side : sides) {
+    Layouter layouter = MakeLayouter(*document);
+    layouter->SetFirstPageIndependent(true);
+    layouter->SetEvenOddPagesIndependent(true);
+    for (auto type : {CHCFLayouter::FirstPage, CHCFLayouter::EvenPage, CHCFLayouter::OddPage}) {
+      layouter->SetBorders(kLeft, kRight, kUpper, kLower, type);
+    }
+    ((*layouter).*side.set)(33, CHCFLayouter::EvenPage);
+    const float unchanged[] = {kLeft, kRight, kUpper, kLower};
+    // Pages 0, 1 and 2 are the first, an even and an odd page.
+    for (int page = 0; page < 3; ++page) {
+      if (page > 0) layouter->CalcNextPageIndex();
+      for (std::size_t other = 0; other < std::size(sides); ++other) {
+        const bool changed = page == 1 && &sides[other] == &side;
+        EXPECT_FLOAT_EQ(((*layouter).*sides[other].get)(), changed ? 33 : unchanged[other])
+            << side.name << " set, " << sides[other].name << " read on page " << page;
       }
     }
   }
@@ -905,19 +942,8 @@ TEST_F(HCFLayouterPage, WaterMarkSwitchedOffStaysOnThePagesThatHaveIt) {
   }
 }
 
-std::string ReadFile(const char* path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    char buffer[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, read);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
 IDOMImage* Picture(float width) {
-  const std::string jpeg = ReadFile(LAYOUTER_PDF_TEST_DATA "/rgb-baseline.jpg");
+  const std::string jpeg = orvoxmln::test::ReadFile(LAYOUTER_PDF_TEST_DATA "/rgb-baseline.jpg");
   auto* image = new IDOMImage();
   EXPECT_EQ(image->OpenImageMem(reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<int>(jpeg.size()), 1,
                                 width, 0),
