@@ -3,6 +3,7 @@
 // page count, variable texts, watermarks and bookmarks. Scenes are built in code on the page model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <locale>
@@ -77,6 +78,11 @@ int CountText(IDOMPage* page, const std::u16string& content) {
 }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+std::u16string Number(int value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
 
 void ExpectRect(const DOMRect& rect, float ulx, float uly, float lrx, float lry, const char* what) {
   EXPECT_FLOAT_EQ(rect.GetULX(), ulx) << what;
@@ -602,15 +608,15 @@ class HCFLayouterFinish : public ::testing::Test {
     m_layouter->SetBorders(kLeft, kRight, kUpper, kLower, CHCFLayouter::NormalPage);
   }
 
-  // A variable text on the paper's lower right corner, 20 mm from either edge.
-  IDOMVariableElement* PageCount() {
+  // A variable text waiting for the page count, on a lower corner of the paper, 20 mm from either edge.
+  IDOMVariableElement* LateVariable(const char16_t* key, DOMVertex corner) {
     auto* variable = new IDOMVariableElement();
-    variable->SetKey(u"Layout.TotalPageNr");
+    variable->SetKey(key);
     variable->SetParagraphDescription(&m_description);
     variable->SetLateFormatting(true);
     auto* relation = new IDOMRelation();
-    relation->SetDestVertex(DOM_LOWER_RIGHT);
-    relation->SetSrcVertex(DOM_LOWER_RIGHT);
+    relation->SetDestVertex(corner);
+    relation->SetSrcVertex(corner);
     relation->SetOffset(DOMDimension(20, 20));
     variable->SetPaperRel(relation);
     variable->SetPaperDim(DOMDimension(210, 297));
@@ -645,13 +651,20 @@ TEST_F(HCFLayouterFinish, WithoutLatePageCountOnlyTheLastZoneFooterIsPlaced) {
   EXPECT_EQ(m_document.GetPagesCount(), 5);
 }
 
-TEST_F(HCFLayouterFinish, LatePageCountReachesEveryPage) {
+TEST_F(HCFLayouterFinish, LatePageNumbersReachEveryPageReservedPagesIncluded) {
   struct Case {
     int pages;
+    bool reservedSecond;  // a contents page reserved at index 1
     unsigned short offset;
-    std::u16string shown;
+    std::u16string count;
+    std::vector<int> rewritten;  // pages written again, by their index in the page list
   };
-  const Case cases[] = {{5, 10, u"15"}, {1, 0, u"1"}, {3, 0, u"3"}};
+  const Case cases[] = {
+      {5, false, 10, u"15", {0, 1, 2}},
+      {1, false, 0, u"1", {}},
+      {3, false, 0, u"3", {0}},
+      {4, true, 0, u"5", {0, 1}},
+  };
   for (const Case& c : cases) {
     std::vector<WriteCall> calls;
     WatchedDocument document(std::make_unique<RecordingCreator>(calls, false));
@@ -662,31 +675,47 @@ TEST_F(HCFLayouterFinish, LatePageCountReachesEveryPage) {
     IDOMContainer* foot = Box(500, 20);
     foot->SetPosition(DOMDimension(kLeft, kLower + 20));
     foot->Add(Text(u"Seite", DOMDimension(kLeft, kLower + 20), DOMDimension(30, 12)));
-    foot->Add(PageCount());
+    foot->Add(LateVariable(u"Layout.PageNr", DOM_LOWER_LEFT));
+    foot->Add(LateVariable(u"Layout.TotalPageNr", DOM_LOWER_RIGHT));
     ASSERT_TRUE(foot->GetLateFormatting());
     layouter->SetFootLine(foot, true);
     // The first page is dressed as the first placed zone dresses it: without the late elements.
     layouter->AddHeadAndFootLineToPage(false);
     for (int page = 1; page < c.pages; ++page) layouter->CreateNewPage(true);
+    if (c.reservedSecond) {
+      auto* contents = new IDOMPage();
+      contents->SetPageSize(DOMDimension(kWidth, kHeight));
+      document.InsertPageAt(0, contents, true);
+      document.SetReservedPagesIndex(1);
+    }
     for (int page = 0; page < c.pages; ++page) {
-      EXPECT_EQ(CountText(document.GetPage(page), c.shown), 0) << "not before the end, page " << page;
+      EXPECT_EQ(CountText(document.GetPage(page), c.count), 0) << "not before the end, page " << page;
     }
     const std::size_t before = calls.size();
 
     layouter->Finish();
 
     ASSERT_EQ(document.GetPagesCount(), c.pages);
-    for (int page = 0; page < c.pages; ++page) {
-      EXPECT_EQ(CountText(document.GetPage(page), c.shown), 1) << Narrow(c.shown) << " on page " << page;
+    const int total = c.pages + (c.reservedSecond ? 1 : 0);
+    for (int combined = 0; combined < total; ++combined) {
+      const bool reserved = c.reservedSecond && combined == 1;
+      const int normal = c.reservedSecond && combined > 1 ? combined - 1 : combined;
+      IDOMPage* page = reserved ? document.GetReservedPageAt(0) : document.GetPage(normal);
+      std::vector<std::u16string> late;
+      for (const IDOMText* text : TextsOn(page)) {
+        if (std::u16string(text->GetText()) != u"Seite") late.emplace_back(text->GetText());
+      }
+      std::vector<std::u16string> expected = {Number(combined + 1 + c.offset), c.count};
+      std::sort(late.begin(), late.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(late, expected) << c.pages << " pages, page " << combined;
     }
-    // Pages that direct output has written get the count on their written page; the newest two
-    // are written whole later.
     std::vector<int> rewritten;
     for (std::size_t call = before; call < calls.size(); ++call) rewritten.push_back(calls[call].pageIndex);
-    std::vector<int> expected;
-    for (int page = 0; page + 2 < c.pages; ++page) expected.push_back(page);
-    EXPECT_EQ(rewritten, expected) << c.pages << " pages";
+    EXPECT_EQ(rewritten, c.rewritten) << c.pages << " pages";
+    EXPECT_FALSE(document.GetIncludeReservedPages());
     EXPECT_EQ(layouter->GetActivePageNr(), c.pages - 1);
+    EXPECT_EQ(document.GetActivePageIndex(), c.pages - 1);
   }
 }
 
