@@ -336,7 +336,7 @@ void CHCFLayouter::BreakFlow(DOMDimension& flow, float x, bool addToPage) {
   flow = m_position;
   m_pageBodyStartPosition = m_position;
   flow.SetWidth(x);
-  if (m_bBookmarkPending) {
+  if (m_bBookmarkPending && m_pDocument != nullptr) {
     m_pDocument->AdjustLastBookmark(m_nPageNr, flow.GetHeight());
     m_bBookmarkPending = false;
   }
@@ -348,7 +348,7 @@ void CHCFLayouter::MeasuringBreak() {
 }
 
 void CHCFLayouter::AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element) {
-  if (IDOMPage* page = m_pDocument->GetActivePage()) {
+  if (IDOMPage* page = m_pDocument != nullptr ? m_pDocument->GetActivePage() : nullptr) {
     page->GetContainer()->Add(element.release());
   }
 }

@@ -592,6 +592,23 @@ TEST_F(HCFFlow, AddBoxBreaksBeforeAnImageThatDoesNotFit) {
   }
 }
 
+TEST_F(HCFFlow, AddBoxFlowsAContainerWithoutBreaks) {
+  layouter->SetPosition({kLeft, 120});
+  auto paragraph = Paragraph(4, 10);
+  layouter->AddBox(paragraph.get(), false);
+  // No break inside a box: the last lines run into the foot area.
+  EXPECT_EQ(document->GetPagesCount(), 1);
+  EXPECT_EQ(On<IDOMText>(*document, 0).size(), 4U);
+  EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 120 - 40);
+  EXPECT_FLOAT_EQ(layouter->GetPosition().GetWidth(), kLeft);
+  EXPECT_TRUE(layouter->GetHeadAndFootLinesPlaced());
+  EXPECT_EQ(paragraph->GetPageNr(), 0);
+  // Other elements than containers and images are not placed.
+  IDOMText loose(u"lose");
+  layouter->AddBox(&loose, false);
+  EXPECT_EQ(FindText(*document, 0, u"lose"), nullptr);
+}
+
 TEST_F(HCFFlow, PositionContainersStartBelowTheHeadLineOrAboveTheFootArea) {
   struct Case {
     bool atTop;
