@@ -159,6 +159,11 @@ void IDOMDocument::AdjustLastBookmark(int page, float height) {
   m_bookmarks.back()->SetHeight(height);
 }
 
+void IDOMDocument::SetFontHandler(CGlobalFontHandler* handler) {
+  m_pFontHandler = handler;
+  if (m_pCreator) m_pCreator->SetFontHandler(handler);
+}
+
 void IDOMDocument::StartDocument(IOutputStream* stream) {
   if (m_pCreator) m_pCreator->StartDocument(stream, this);
 }

@@ -148,7 +148,8 @@ class ORVODOM_API IDOMDocument {
   int GetWrittenPagesCount() const { return m_nWrittenPages; }
 
   // ---- document data ----------------------------------------------------------------------------
-  void SetFontHandler(CGlobalFontHandler* handler) { m_pFontHandler = handler; }
+  // An output already started looks up the fonts it has not written yet in the new handler.
+  void SetFontHandler(CGlobalFontHandler* handler);
   CGlobalFontHandler* GetFontHandler() const { return m_pFontHandler; }
   void SetCodepage(const char16_t* codepage) { m_codepage = codepage ? codepage : u""; }
   const char16_t* GetCodepage() const { return m_codepage.c_str(); }
