@@ -1,5 +1,6 @@
 #include "print/generator/PrintGeneratorXML.h"
 
+#include <memory>
 #include <string_view>
 
 #include "print/generator/ReportGenerator.h"
@@ -28,6 +29,10 @@ void CPrintGeneratorXML::DropTemplate(bool keepFonts) {
           if (!m_pFontCarrier) m_pFontCarrier = std::make_unique<CGlobalFontHandler>();
           m_pFontCarrier->AddAnotherFontHandler(document->GetFontHandler());
         }
+    // A run left open has written with the template's fonts: they stay until its output ends.
+    std::unique_ptr<CReportDocument> document(m_pRootElement->GetReportDocument());
+    m_pRootElement->SetReportDocument(nullptr);
+    if (!m_pGenerator || !m_pGenerator->KeepReportDocument(document)) m_pRootElement->SetReportDocument(document.release());
     delete m_pRootElement;
   }
   m_pRootElement = nullptr;

@@ -103,6 +103,7 @@ CReportGenerator::~CReportGenerator() {
   m_pPositionContainer.reset();
   // An output never completed leaves the earlier file of its name as it was.
   m_pOutputStream.reset();
+  m_vecKeptDocuments.clear();
   m_mapHeaderTableIdents.clear();
 }
 
@@ -178,6 +179,12 @@ void CReportGenerator::ClearReportDocumentPtr() {
   m_pReportDocument = nullptr;
   // The root goes with its document: nothing may reach it once its owner deleted it.
   m_pRootElement = nullptr;
+}
+
+bool CReportGenerator::KeepReportDocument(std::unique_ptr<CReportDocument>& document) {
+  if (!document || !m_pOutputStream) return false;
+  m_vecKeptDocuments.push_back(std::move(document));
+  return true;
 }
 
 CReportZone* CReportGenerator::FindReportZone(const char16_t* name) {
@@ -276,6 +283,7 @@ bool CReportGenerator::CloseOutputFileStream() {
   if (!m_pOutputStream) return true;
   const bool closed = m_pOutputStream->close();
   m_pOutputStream.reset();
+  m_vecKeptDocuments.clear();
   return closed;
 }
 

@@ -52,6 +52,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void AddRootElement(CReportRootElement* root);
   // Forgets the template before its owner deletes it.
   void ClearReportDocumentPtr();
+  // Takes over the report document of a template being replaced while a run writes its output:
+  // the fonts already written stay with the file until the output ends. False, leaving the
+  // document to its owner, when no output is open.
+  bool KeepReportDocument(std::unique_ptr<CReportDocument>& document);
   // The zone of that internal name in the template, else in the further templates; null when none.
   CReportZone* FindReportZone(const char16_t* name) override;
 
@@ -190,4 +194,6 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The document information of the latest file that had one: the document reads it when the
   // output ends, after the reader that read it may be gone.
   std::unique_ptr<CMetadata> m_pMetadata;
+  // Report documents of replaced templates whose fonts the open output still writes with.
+  std::vector<std::unique_ptr<CReportDocument>> m_vecKeptDocuments;
 };

@@ -19,6 +19,7 @@
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/PFException.h"
+#include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/ReportRootElement.h"
 #include "print/report/tests/ReportTestSupport.h"
@@ -119,6 +120,7 @@ class GeneratorOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     CReportGenerator::ResetOutputCounter();
+    CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
     m_template = SaveListTemplate(m_folder);
   }
 
@@ -190,7 +192,7 @@ TEST_F(GeneratorOutput, TwoDataFilesGoIntoOnePdfOneAfterTheOther) {
       SavePrintData(m_folder, "tendiroD.prn", Bookmark("Deckblatt", "db") + "<PageBreak/><PageBreak/>");
   facade.StartPrinting(title.c_str(), waiting);
   // Nothing is published before the run ends.
-  EXPECT_EQ(m_out.Listing(), "");
+  EXPECT_EQ(Published(m_out), "");
 
   Load(facade, SaveListTemplate(m_folder, "Liste2.xml"));
   const std::u16string list =

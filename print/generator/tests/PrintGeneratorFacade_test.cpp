@@ -140,7 +140,7 @@ TEST_F(Facade, WaitForMoreDataLeavesTheRunOpenUntilStopPrinting) {
   options.SetWaitForMoreData(true);
   const std::u16string data = SavePrintData(m_folder, "daten.prn", "<PageBreak/><PageBreak/>");
   facade.StartPrinting(data.c_str(), options);
-  EXPECT_EQ(m_out.Listing(), "");
+  EXPECT_EQ(Published(m_out), "");
   facade.StopPrinting(options);
   EXPECT_EQ(m_out.Listing(), "offen.pdf");
   const std::string bytes = orvoxmln::test::ReadFile(m_out.File("offen.pdf"));
@@ -155,7 +155,7 @@ TEST_F(Facade, WaitForMoreDataLeavesTheRunOpenUntilStopPrinting) {
   CPrintGeneratorOptions none;
   none.SetNoStandardOutput(true);
   quiet.StartPrinting(data.c_str(), none);
-  EXPECT_EQ(m_out.Listing(), "offen.pdf");
+  EXPECT_EQ(Published(m_out), "offen.pdf");
 }
 
 TEST_F(Facade, FontsOfValueHoldersAreFoundByZoneAndKey) {

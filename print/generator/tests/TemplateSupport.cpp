@@ -1,5 +1,6 @@
 #include "print/generator/tests/TemplateSupport.h"
 
+#include <sstream>
 #include <type_traits>
 
 #include "print/report/Geometry.h"
@@ -114,6 +115,14 @@ std::u16string SavePrintData(const orvoxmln::test::TempFolder& folder, const std
   orvoxmln::test::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportData><VersionNr>1</VersionNr>" +
                                       body + "</ReportData>\n");
   return Utf16(path);
+}
+
+std::string Published(const orvoxmln::test::TempFolder& folder) {
+  std::istringstream names(folder.Listing());
+  std::string published;
+  for (std::string name; names >> name;)
+    if (name.front() != '.') published += (published.empty() ? "" : " ") + name;
+  return published;
 }
 
 std::u16string MessageFolder() { return Utf16(ORVOREPORT_DATA_DIR); }

@@ -23,6 +23,9 @@ TemplateFiles SaveListTemplate(const orvoxmln::test::TempFolder& folder, const s
 std::u16string SavePrintData(const orvoxmln::test::TempFolder& folder, const std::string& name,
                              const std::string& body);
 
+// The names in the folder without the temporary files of outputs under way.
+std::string Published(const orvoxmln::test::TempFolder& folder);
+
 // The message folder of the build (the framework's message file).
 std::u16string MessageFolder();
 
