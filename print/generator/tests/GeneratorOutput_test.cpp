@@ -171,13 +171,16 @@ TEST_F(GeneratorOutput, AListOfFourPagesCarriesItsHeadAndFootLinesInformationAnd
   const std::vector<std::pair<std::string, int>> outline = Outline(path);
   EXPECT_EQ(outline, (std::vector<std::pair<std::string, int>>{{"Vorbemerkungen", 1}, {"Leistungen", 3}}));
 
-  // Frame, logo and rule where the layout puts them (points from the upper left, 72 dpi).
-  for (int page = 2; page <= 4; ++page) {
+  // Frame, logo and rule where the layout puts them (points from the upper left, 72 dpi); the
+  // first page has no zone that would bring them.
+  for (int page = 1; page <= 4; ++page) {
     const std::string ppm = RenderPage(path, page, m_out.File("page" + std::to_string(page)));
     ASSERT_FALSE(ppm.empty()) << page;
-    EXPECT_TRUE(InkNear(ppm, 57, 40)) << "frame, page " << page;   // left edge, 20 mm in
-    EXPECT_TRUE(InkNear(ppm, 113, 57)) << "logo, page " << page;   // inside the picture
-    EXPECT_TRUE(InkNear(ppm, 283, 771)) << "rule, page " << page;  // 25 mm above the lower edge
+    const bool shown = page > 1;
+    EXPECT_EQ(InkNear(ppm, 57, 40), shown) << "frame, page " << page;   // left edge, 20 mm in
+    EXPECT_EQ(InkNear(ppm, 113, 57), shown) << "logo, page " << page;   // inside the picture
+    EXPECT_EQ(InkNear(ppm, 283, 771), shown) << "rule, page " << page;  // 25 mm above the lower edge
+    EXPECT_FALSE(InkNear(ppm, 300, 420)) << "middle of page " << page;
   }
 }
 

@@ -57,7 +57,7 @@ void BuildLayout(CReportLayout& layout) {
   Relate(date, UpperRight, UpperRight, 10, 10, paper);
   auto* frame = new CRectangle();
   frame->SetWidth(40);
-  frame->SetHeight(20);
+  frame->SetHeight(25);
   auto* border = new CBorder();
   border->SetAllWidths(0.5f);
   frame->SetBorder(border);
