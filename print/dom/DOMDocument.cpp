@@ -18,9 +18,20 @@ IDOMPage::IDOMPage() : m_pContainer(std::make_unique<IDOMContainer>()) {}
 IDOMPage::~IDOMPage() = default;
 
 void IDOMPage::SetWaterMarkText(const char16_t* text, const char16_t* fontName, float fontSize) {
+  m_waterMarkTextHeld.reset();
+  m_waterMarkFontNameHeld.reset();
   m_pWaterMarkText = text;
   m_pWaterMarkFontName = fontName;
   m_fWaterMarkFontSize = fontSize;
+}
+
+void IDOMPage::SetWaterMarkText(std::shared_ptr<const std::u16string> text,
+                                std::shared_ptr<const std::u16string> fontName, float fontSize) {
+  m_pWaterMarkText = text ? text->c_str() : nullptr;
+  m_pWaterMarkFontName = fontName ? fontName->c_str() : nullptr;
+  m_fWaterMarkFontSize = fontSize;
+  m_waterMarkTextHeld = std::move(text);
+  m_waterMarkFontNameHeld = std::move(fontName);
 }
 
 IDOMDocument::IDOMDocument(bool directOutput) : m_bDirectOutput(directOutput) {

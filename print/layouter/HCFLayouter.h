@@ -225,10 +225,24 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // first page does when the contents start at page 0), and the one a page type writes to.
   Slot& Current();
   const Slot& Current() const;
+  int CurrentSlotIndex() const;
   Slot& SlotOf(PageType type);
   DOMDimension ActivePageSize() const;
   // Foot line height plus zone footer height of the current slot.
   float BottomReserve() const;
+  static void EnsureZoneContainers(Slot& slot);
+  // Places a head or foot line container's items from `origin` (its own position when it has one),
+  // measures its height while that is unknown and gives the active page the line's rectangle.
+  void PlaceHeadLineItems(IDOMGraphicalElement& head, DOMDimension origin, bool latePass);
+  void PlaceFootLineItems(IDOMGraphicalElement& foot, DOMDimension origin, bool latePass);
+  // The watermark a new page gets: the image and text that are set and switched on.
+  void GiveWaterMarkToNewPage();
+  void GiveWaterMarkImage();
+  void GiveWaterMarkText();
+  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
+  std::u16string FormatClock(const wchar_t* format) const;
+  // Back on an earlier page: the page type follows the page number.
+  void ReturnToPage(unsigned short page);
 
   IDOMDocument* m_pDocument;
   unsigned short m_nPageNr = 0;
