@@ -275,10 +275,17 @@ TEST_F(HCFLayouterDocument, TheTableHeaderStandsAboveTheRowsOnEveryPageTheTableR
     if (!std::regex_search(text, first, row)) continue;
     ++tablePages;
     const std::size_t rowAt = static_cast<std::size_t>(first.position(0));
+    // where the table continues, the header opens the page's body
+    std::smatch paragraph;
+    const bool continued = first.str() != "Z001";
+    const std::size_t paragraphAt = std::regex_search(text, paragraph, std::regex(R"(Absatz \d{3}:)"))
+                                        ? static_cast<std::size_t>(paragraph.position(0))
+                                        : std::string::npos;
     for (const char* header : {"Kurztext", "Beschreibung der Leistung"}) {
       const std::size_t at = text.find(header);
       EXPECT_LT(at, rowAt) << "page " << page << " lacks \"" << header << "\" above " << first.str() << ":\n" << text;
       EXPECT_EQ(text.find(header, at + 1), std::string::npos) << "page " << page << " repeats " << header;
+      if (continued) EXPECT_LT(at, paragraphAt) << "page " << page << ":\n" << text;
     }
   }
   EXPECT_GE(tablePages, 3);
