@@ -202,6 +202,25 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void AddTableHeader(IDOMTable* table, bool measureOnly);
 
  private:
+  // ---- container flow and table steps ------------------------------------------------------------
+  // The state of one PlaceContainerItems call.
+  struct FlowState;
+  // Places item `index` of the flow; false when it does not fit and it and the items after it go
+  // to the next page. `roomTests` switches the break tests on; `afterBreak` marks items that
+  // moved past a page break in this call.
+  bool PlaceFlowItem(FlowState& state, int index, bool roomTests, bool afterBreak);
+  void AddPendingFrame(FlowState& state);
+  // The flow's page break: a new page, or one counted only while measuring.
+  void BreakFlow(DOMDimension& flow, float x, bool addToPage);
+  void MeasuringBreak();
+  // The page takes the element over; dropped when there is no active page.
+  void AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element);
+  // A row's first cell: placed like AddBox, or only measured.
+  void PlaceFirstCell(IDOMGraphicalElement* cell, bool copyImage, bool measureOnly);
+  // A new page (or a counted one while measuring) in the middle of a table, keeping its column.
+  void BreakTable(float startX, bool measureOnly);
+
+ private:
   static constexpr int kSlots = 3;
 
   // Settings of one page type.
