@@ -322,6 +322,8 @@ void CHCFLayouter::AddPendingFrame(FlowState& state) {
 }
 
 void CHCFLayouter::BreakFlow(DOMDimension& flow, float x, bool addToPage) {
+  // Dressing the new page flows its head and foot lines, which must not take the pending mark.
+  const bool bookmarkPending = m_bBookmarkPending;
   if (addToPage) {
     CreateNewPage(true);
     m_nZoneStartPage = m_nPageNr;
@@ -331,7 +333,7 @@ void CHCFLayouter::BreakFlow(DOMDimension& flow, float x, bool addToPage) {
   flow = m_position;
   m_pageBodyStartPosition = m_position;
   flow.SetWidth(x);
-  if (m_bBookmarkPending) {
+  if (bookmarkPending) {
     m_pDocument->AdjustLastBookmark(m_nPageNr, flow.GetHeight());
     m_bBookmarkPending = false;
   }
