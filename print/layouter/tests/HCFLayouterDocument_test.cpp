@@ -46,6 +46,7 @@ constexpr int kRows = 200;
 constexpr int kRuleFrom = 40;            // the rule stands before the first paragraph from here on with room
 constexpr int kBookmarkParagraph = 220;  // starts so low that its first line moves to the next page
 constexpr float kColumns[3] = {60, 320, 80};
+constexpr float kCellInset = 3;
 
 // 13 December 2026, noon UTC.
 std::time_t FixedClock() {
@@ -82,9 +83,9 @@ struct BillTable {
       for (int column = 0; column < 3; ++column) {
         CParagraphDescription d;
         Describe(d, fonts, 9, kColumns[column], column == 2 ? DOM_RIGHT : DOM_LEFT);
-        d.SetLeftIndent(3);
-        d.SetLeftIndentFirstLine(3);
-        d.SetRightIndent(3);
+        d.SetLeftIndent(kCellInset);
+        d.SetLeftIndentFirstLine(kCellInset);
+        d.SetRightIndent(kCellInset);
         cells.emplace_back(CParagraphFormatter::CreateParagraph(texts[column].c_str(), &d));
         table->AddTableCell(cells.back().get(), &border, &distances);
       }
@@ -190,7 +191,7 @@ class HCFLayouterDocument : public ::testing::Test {
     s_bill = new Bill(LayOutBill(s_folder->File("")));
     int status = 0;
     if (ToolAvailable("pdftotext", "-v")) {
-      const std::string all = RunTool({"pdftotext", "-enc", "UTF-8", s_bill->path, "-"}, status);
+      const std::string all = RunTool({"pdftotext", "-layout", "-enc", "UTF-8", s_bill->path, "-"}, status);
       s_pages = new std::vector<std::string>;
       std::size_t start = 0;
       for (std::size_t feed; (feed = all.find('\f', start)) != std::string::npos; start = feed + 1)
@@ -198,6 +199,9 @@ class HCFLayouterDocument : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
+    if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF"); keep && s_bill) {
+      orvoxmln::test::WriteFile(keep, ReadFile(s_bill->path));
+    }
     delete s_pages;
     delete s_bill;
     delete s_folder;
@@ -259,9 +263,11 @@ TEST_F(HCFLayouterDocument, TheTextsFollowEachOtherInTheirOrder) {
     }
   }
   std::vector<std::string> seen;
-  const std::regex markers(R"(Absatz \d{3}(?=:)|\bZ\d{3}\b)");
+  const std::regex markers(R"(Absatz +(\d{3}):|\b(Z\d{3})\b)");
   for (const std::string& page : *s_pages) {
-    for (std::sregex_iterator it(page.begin(), page.end(), markers), end; it != end; ++it) seen.push_back(it->str());
+    for (std::sregex_iterator it(page.begin(), page.end(), markers), end; it != end; ++it) {
+      seen.push_back((*it)[1].matched ? "Absatz " + (*it)[1].str() : (*it)[2].str());
+    }
   }
   EXPECT_EQ(seen, expected);
 }
@@ -278,51 +284,70 @@ TEST_F(HCFLayouterDocument, TheTableHeaderStandsAboveTheRowsOnEveryPageTheTableR
     // where the table continues, the header opens the page's body
     std::smatch paragraph;
     const bool continued = first.str() != "Z001";
-    const std::size_t paragraphAt = std::regex_search(text, paragraph, std::regex(R"(Absatz \d{3}:)"))
+    const std::size_t paragraphAt = std::regex_search(text, paragraph, std::regex(R"(Absatz +\d{3}:)"))
                                         ? static_cast<std::size_t>(paragraph.position(0))
                                         : std::string::npos;
     for (const char* header : {"Kurztext", "Beschreibung der Leistung"}) {
       const std::size_t at = text.find(header);
       EXPECT_LT(at, rowAt) << "page " << page << " lacks \"" << header << "\" above " << first.str() << ":\n" << text;
       EXPECT_EQ(text.find(header, at + 1), std::string::npos) << "page " << page << " repeats " << header;
-      if (continued) EXPECT_LT(at, paragraphAt) << "page " << page << ":\n" << text;
+      if (continued) {
+        EXPECT_LT(at, paragraphAt) << "page " << page << ":\n" << text;
+      }
     }
   }
   EXPECT_GE(tablePages, 3);
 }
 
+// Paragraphs and table rows that go on onto a page of another type move with its left border.
 TEST_F(HCFLayouterDocument, EachPageTypeKeepsItsOwnLeftBorder) {
   int status = 0;
   const std::string boxes = RunTool({"pdftotext", "-bbox", s_bill->path, "-"}, status);
   ASSERT_EQ(status, 0) << boxes;
-  const std::regex word(R"re(<page |<word xMin="([0-9.]+)"[^>]*>Absatz</word>)re");
+  const std::regex word(R"re(<page |<word xMin="([0-9.]+)"[^>]*>(Absatz|Z\d{3})</word>)re");
   int page = 0;
-  int paragraphs = 0;
+  int paragraphs = 0, rows = 0;
   for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
     if (!(*it)[1].matched) {
       ++page;
       continue;
     }
-    ++paragraphs;
-    const float left = kSlotBorders[SlotOf(page)].left + kParagraphInset;
-    EXPECT_NEAR(std::stof((*it)[1]), left, 0.5) << "page " << page;
+    const bool paragraph = (*it)[2] == "Absatz";
+    ++(paragraph ? paragraphs : rows);
+    const float left = kSlotBorders[SlotOf(page)].left + (paragraph ? kParagraphInset : kCellInset);
+    EXPECT_NEAR(std::stof((*it)[1]), left, 0.5) << "page " << page << ", " << (*it)[2];
   }
   EXPECT_EQ(page, s_bill->pageCount);
   EXPECT_EQ(paragraphs, kParagraphs);
+  EXPECT_EQ(rows, kRows);
 }
 
 TEST_F(HCFLayouterDocument, TheBookmarkLeadsToThePageWhereItsParagraphBegins) {
   if (!ToolAvailable("qpdf", "--version")) GTEST_SKIP() << "qpdf is not installed";
   int status = 0;
-  const std::string json = RunTool({"qpdf", "--json=2", "--json-key=outlines", s_bill->path}, status);
+  const std::string json =
+      RunTool({"qpdf", "--json=2", "--json-key=outlines", "--json-key=pages", s_bill->path}, status);
   ASSERT_EQ(status, 0) << json;
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(json, found, std::regex(R"("destpageposfrom1": (\d+))"))) << json;
   ASSERT_TRUE(std::regex_search(json, std::regex(R"("title": "Absatz 220")"))) << json;
-  const int target = std::stoi(found[1]);
+  // The outline's destination: the page object and the height it shows at the top.
+  std::smatch destination;
+  ASSERT_TRUE(std::regex_search(json, destination,
+                                std::regex(R"re("dest": (?:\{\s*"/D": )?\[\s*"(\d+ \d+ R)",\s*"/\w+",\s*([0-9.]+))re")))
+      << json;
+  int target = 0;
+  const std::regex pages(R"re("object": "(\d+ \d+ R)",\s*"outlines": \[[^\]]*\],\s*"pageposfrom1": (\d+))re");
+  for (std::sregex_iterator it(json.begin(), json.end(), pages), end; it != end; ++it) {
+    if ((*it)[1] == destination[1]) target = std::stoi((*it)[2]);
+  }
+  ASSERT_GT(target, 0) << destination[1] << " is no page:\n" << json;
   EXPECT_EQ(target, s_bill->bookmarkMadeOn + 2) << "made on page " << s_bill->bookmarkMadeOn + 1;
-  EXPECT_NE(Page(target).find("Absatz 220:"), std::string::npos) << Page(target);
-  EXPECT_EQ(Page(target - 1).find("Absatz 220:"), std::string::npos);
+  const std::regex paragraph(R"(Absatz +220:)");
+  EXPECT_TRUE(std::regex_search(Page(target), paragraph)) << Page(target);
+  EXPECT_FALSE(std::regex_search(Page(target - 1), paragraph));
+  // at the top of that page's body, below the head line
+  const float bodyTop = kPaperHeight - kSlotBorders[SlotOf(target)].upper;
+  EXPECT_LE(std::stof(destination[2]), bodyTop);
+  EXPECT_GT(std::stof(destination[2]), bodyTop - 30);
 }
 
 // One page rendered at 72 dpi in grey without anti-aliasing, so that black stays black and the
