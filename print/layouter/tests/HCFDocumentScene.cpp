@@ -5,6 +5,7 @@
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/dom/ShapeElements.h"
+#include "print/dom/TableElement.h"
 #include "print/dom/VariableElement.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/MinMaxIdentifier.h"
@@ -155,6 +156,10 @@ std::unique_ptr<IDOMContainer> FramedParagraph(const std::u16string& text, CPara
   IDOMBorder frame;
   frame.SetWidths(0.5f, 0.5f, 0.5f, 0.5f);
   paragraph->SetBorderWidths(&frame);
+  // Base lines from the font's box, so that the descenders of the last line stay inside the frame.
+  IDOMTextDistances distances;
+  IDOMTable::CalculateOptimalTextDistances(description.GetFontHandler(), &distances, u"Helvetica", 10, 400, false);
+  paragraph->SetTextDistances(&distances);
   return paragraph;
 }
 
