@@ -128,33 +128,17 @@ void CHCFLayouter::SetBorders(float left, float right, float upper, float lower,
   AdjustBorders();
 }
 
-void CHCFLayouter::SetBorderLeft(float value, PageType type) {
+void CHCFLayouter::SetOneBorder(float Slot::*border, float value, PageType type) {
   Slot& slot = SlotOf(type);
-  slot.left = value;
+  slot.*border = value;
   slot.bordersSet = true;
   AdjustBorders();
 }
 
-void CHCFLayouter::SetBorderRight(float value, PageType type) {
-  Slot& slot = SlotOf(type);
-  slot.right = value;
-  slot.bordersSet = true;
-  AdjustBorders();
-}
-
-void CHCFLayouter::SetBorderUp(float value, PageType type) {
-  Slot& slot = SlotOf(type);
-  slot.upper = value;
-  slot.bordersSet = true;
-  AdjustBorders();
-}
-
-void CHCFLayouter::SetBorderDown(float value, PageType type) {
-  Slot& slot = SlotOf(type);
-  slot.lower = value;
-  slot.bordersSet = true;
-  AdjustBorders();
-}
+void CHCFLayouter::SetBorderLeft(float value, PageType type) { SetOneBorder(&Slot::left, value, type); }
+void CHCFLayouter::SetBorderRight(float value, PageType type) { SetOneBorder(&Slot::right, value, type); }
+void CHCFLayouter::SetBorderUp(float value, PageType type) { SetOneBorder(&Slot::upper, value, type); }
+void CHCFLayouter::SetBorderDown(float value, PageType type) { SetOneBorder(&Slot::lower, value, type); }
 
 float CHCFLayouter::GetBorderLeft() const { return Current().left; }
 float CHCFLayouter::GetBorderRight() const { return Current().right; }

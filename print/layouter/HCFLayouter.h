@@ -252,6 +252,7 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // Foot line height plus zone footer height of the current slot.
   float BottomReserve() const;
   static void EnsureZoneContainers(Slot& slot);
+  void SetOneBorder(float Slot::*border, float value, PageType type);
   // Places a head or foot line container's items from `origin` (its own position when it has one),
   // measures its height while that is unknown and gives the active page the line's rectangle.
   void PlaceHeadLineItems(IDOMGraphicalElement& head, DOMDimension origin, bool latePass);

@@ -107,9 +107,8 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
     }
     if (std::fabs(position.GetHeight()) < lowerBorder + reserve) {
       position.SetHeight(m_position.GetHeight());
-      if (m_nPageNr + 1 < m_pDocument->GetPagesCount()) {
-        ++m_nPageNr;
-        m_pDocument->SetActivePage(m_nPageNr);
+      if (m_pDocument != nullptr && m_nPageNr + 1 < m_pDocument->GetPagesCount()) {
+        ReturnToPage(static_cast<unsigned short>(m_nPageNr + 1));
       }
     }
   }
@@ -159,10 +158,7 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   // an element that moved between pages leaves the layouter on its entry page and height.
   if (moved && placedPage == m_nPageNr) {
     if (m_nPageNr != entryPage) {
-      m_nPageNr = entryPage;
-      if (addToPage) {
-        m_pDocument->SetActivePage(entryPage);
-      }
+      ReturnToPage(entryPage);
     }
     m_position.SetHeight(savedY);
   } else if (moved || placedPage == m_nPageNr) {

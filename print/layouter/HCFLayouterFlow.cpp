@@ -128,8 +128,12 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     flowPosition = container->GetPosition();
   }
   state.frame = container->CreateBorderRectangle();
-  state.lowerBorder = Current().lower;
-  state.reserve = inFootArea ? 0 : BottomReserve();
+  // The bottom limit of the page in use; a break may bring a page of another type.
+  const auto readBottom = [&] {
+    state.lowerBorder = Current().lower;
+    state.reserve = inFootArea ? 0 : BottomReserve();
+  };
+  readBottom();
   const int count = container->GetCount();
   state.items.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -151,6 +155,7 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
       break;
     }
     BreakFlow(flowPosition, startX - startLeft, addToPage);
+    readBottom();
     state.passBegin = index;
     afterBreak = true;
   }
@@ -219,8 +224,8 @@ bool CHCFLayouter::PlaceFlowItem(FlowState& state, int index, bool roomTests, bo
         }
       }
       ++m_nLinesSinceLastBox;
-      AddPendingFrame(state);
       takeFlowPosition();
+      AddPendingFrame(state);
       placed->SetPosition(at);
       m_nZoneLineCount += CalcElementLineCount(placed.get(), m_zoneExtent);
     }
@@ -336,7 +341,7 @@ void CHCFLayouter::BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addT
   flow = m_position;
   m_pageBodyStartPosition = m_position;
   flow.SetWidth(Current().left + fromLeftBorder);
-  if (bookmarkPending) {
+  if (bookmarkPending && m_pDocument != nullptr) {
     m_pDocument->AdjustLastBookmark(m_nPageNr, flow.GetHeight());
     m_bBookmarkPending = false;
   }
@@ -348,7 +353,7 @@ void CHCFLayouter::MeasuringBreak() {
 }
 
 void CHCFLayouter::AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element) {
-  if (IDOMPage* page = m_pDocument->GetActivePage()) {
+  if (IDOMPage* page = m_pDocument != nullptr ? m_pDocument->GetActivePage() : nullptr) {
     page->GetContainer()->Add(element.release());
   }
 }

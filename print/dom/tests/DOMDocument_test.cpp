@@ -10,6 +10,7 @@
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ImageElement.h"
 #include "print/dom/TextElement.h"
 #include "print/dom/tests/DocumentOutputSupport.h"
 
@@ -207,6 +208,49 @@ TEST(DocumentModel, BookmarksAreKeptAndTheLastOneMoves) {
   EXPECT_EQ(last->GetDepth(), 1);
   EXPECT_EQ(last->GetPage(), 2);
   EXPECT_EQ(last->GetHeight(), 650.5f);
+}
+
+TEST(DocumentModel, PageHoldsTheWaterMarkItWasGivenSharedUntilAnotherReplacesIt) {
+  struct Case {
+    const char* name;
+    bool replaceRaw;  // replaced by the caller's pointers, or cleared by null ones
+  };
+  for (const Case& c : {Case{"replaced by raw pointers", true}, Case{"cleared", false}}) {
+    IDOMPage page;
+    auto text = std::make_shared<const std::u16string>(u"ENTWURF");
+    auto font = std::make_shared<const std::u16string>(u"Helvetica");
+    auto image = std::make_shared<IDOMImage>();
+    const std::weak_ptr<const std::u16string> textSeen = text;
+    const std::weak_ptr<const std::u16string> fontSeen = font;
+    const std::weak_ptr<IDOMImage> imageSeen = image;
+    page.SetWaterMarkText(text, font, 40);
+    page.SetWaterMarkImage(image);
+    text.reset();
+    font.reset();
+    image.reset();
+    ASSERT_FALSE(textSeen.expired()) << c.name;
+    ASSERT_FALSE(fontSeen.expired()) << c.name;
+    ASSERT_FALSE(imageSeen.expired()) << c.name;
+    EXPECT_EQ(std::u16string(page.GetWaterMarkText()), u"ENTWURF") << c.name;
+    EXPECT_EQ(std::u16string(page.GetWaterMarkFontName()), u"Helvetica") << c.name;
+    EXPECT_FLOAT_EQ(page.GetWaterMarkFontSize(), 40) << c.name;
+    EXPECT_EQ(page.GetWaterMarkImage(), imageSeen.lock().get()) << c.name;
+
+    const std::u16string callers = u"KOPIE";
+    IDOMImage callersImage;
+    if (c.replaceRaw) {
+      page.SetWaterMarkText(callers.c_str(), u"Courier", 30);
+      page.SetWaterMarkImage(&callersImage);
+    } else {
+      page.SetWaterMarkText(std::shared_ptr<const std::u16string>(), nullptr, 0);
+      page.SetWaterMarkImage(std::shared_ptr<IDOMImage>());
+    }
+    EXPECT_TRUE(textSeen.expired()) << c.name;
+    EXPECT_TRUE(fontSeen.expired()) << c.name;
+    EXPECT_TRUE(imageSeen.expired()) << c.name;
+    EXPECT_EQ(page.GetWaterMarkText(), c.replaceRaw ? callers.c_str() : nullptr) << c.name;
+    EXPECT_EQ(page.GetWaterMarkImage(), c.replaceRaw ? &callersImage : nullptr) << c.name;
+  }
 }
 
 TEST(DocumentModel, EndDocumentWithoutDirectOutputWritesNothingAndKeepsThePages) {
