@@ -12,6 +12,7 @@
 #include <locale>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -304,18 +305,20 @@ TEST_F(HCFLayouterDocument, EachPageTypeKeepsItsOwnLeftBorder) {
   int status = 0;
   const std::string boxes = RunTool({"pdftotext", "-bbox", s_bill->path, "-"}, status);
   ASSERT_EQ(status, 0) << boxes;
-  const std::regex word(R"re(<page |<word xMin="([0-9.]+)"[^>]*>(Absatz|Z\d{3})</word>)re");
+  // one element a line: "<page ...>" or "<word xMin=... >text</word>"
+  const std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>(Absatz|Z\d{3})</word>)re");
   int page = 0;
   int paragraphs = 0, rows = 0;
-  for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
-    if (!(*it)[1].matched) {
-      ++page;
-      continue;
-    }
-    const bool paragraph = (*it)[2] == "Absatz";
+  std::istringstream lines(boxes);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    std::smatch found;
+    const bool candidate = line.find(">Absatz<") != std::string::npos || line.find(">Z") != std::string::npos;
+    if (!candidate || !std::regex_search(line, found, word)) continue;
+    const bool paragraph = found[2] == "Absatz";
     ++(paragraph ? paragraphs : rows);
     const float left = kSlotBorders[SlotOf(page)].left + (paragraph ? kParagraphInset : kCellInset);
-    EXPECT_NEAR(std::stof((*it)[1]), left, 0.5) << "page " << page << ", " << (*it)[2];
+    EXPECT_NEAR(std::stof(found[1]), left, 0.5) << "page " << page << ", " << found[2];
   }
   EXPECT_EQ(page, s_bill->pageCount);
   EXPECT_EQ(paragraphs, kParagraphs);
