@@ -210,15 +210,17 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // moved past a page break in this call.
   bool PlaceFlowItem(FlowState& state, int index, bool roomTests, bool afterBreak);
   void AddPendingFrame(FlowState& state);
-  // The flow's page break: a new page, or one counted only while measuring.
-  void BreakFlow(DOMDimension& flow, float x, bool addToPage);
+  // The flow's page break: a new page, or one counted only while measuring. The flow goes on at
+  // `fromLeftBorder` right of the new page's left border.
+  void BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage);
   void MeasuringBreak();
   // The page takes the element over; dropped when there is no active page.
   void AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element);
   // A row's first cell: placed like AddBox, or only measured.
   void PlaceFirstCell(IDOMGraphicalElement* cell, bool copyImage, bool measureOnly);
   // A new page (or a counted one while measuring) in the middle of a table, keeping its column.
-  void BreakTable(float startX, bool measureOnly);
+  // A page type with another left border moves the column along.
+  void BreakTable(float& startX, bool measureOnly);
 
  private:
   static constexpr int kSlots = 3;

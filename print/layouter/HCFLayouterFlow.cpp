@@ -118,7 +118,10 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
   }
   FlowState state{container, flowPosition, inFootArea, latePass, keepLines, linesOnPage, linesTotal,
                   allowBreak && !inFootArea, addToPage, tracker, {}, 0, 0, 0, nullptr};
+  // The x to come back to keeps its distance from the left border, which a break onto another
+  // page type may move.
   const float startX = flowPosition.GetWidth();
+  const float startLeft = Current().left;
   if (container->GetPosition().IsNull()) {
     container->SetPosition(flowPosition);
   } else {
@@ -151,7 +154,7 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     if (index == count) {
       break;
     }
-    BreakFlow(flowPosition, startX, addToPage);
+    BreakFlow(flowPosition, startX - startLeft, addToPage);
     readBottom();
     state.passBegin = index;
     afterBreak = true;
@@ -163,12 +166,12 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     state.frame->SetDirection(container->GetDirection());
     const DOMDimension& at = state.frame->GetPosition();
     if (state.allowBreak && state.Fails(at.GetHeight(), state.frame->GetDirection().GetHeight())) {
-      BreakFlow(flowPosition, startX, addToPage);
+      BreakFlow(flowPosition, startX - startLeft, addToPage);
       container->SetPosition(flowPosition);
     }
     AddPendingFrame(state);
   }
-  flowPosition.SetWidth(startX);
+  flowPosition.SetWidth(startX - startLeft + Current().left);
 }
 
 bool CHCFLayouter::PlaceFlowItem(FlowState& state, int index, bool roomTests, bool afterBreak) {
@@ -326,7 +329,9 @@ void CHCFLayouter::AddPendingFrame(FlowState& state) {
   }
 }
 
-void CHCFLayouter::BreakFlow(DOMDimension& flow, float x, bool addToPage) {
+void CHCFLayouter::BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage) {
+  // Dressing the new page flows its head and foot lines, which must not take the pending mark.
+  const bool bookmarkPending = m_bBookmarkPending;
   if (addToPage) {
     CreateNewPage(true);
     m_nZoneStartPage = m_nPageNr;
@@ -335,8 +340,8 @@ void CHCFLayouter::BreakFlow(DOMDimension& flow, float x, bool addToPage) {
   }
   flow = m_position;
   m_pageBodyStartPosition = m_position;
-  flow.SetWidth(x);
-  if (m_bBookmarkPending && m_pDocument != nullptr) {
+  flow.SetWidth(Current().left + fromLeftBorder);
+  if (bookmarkPending && m_pDocument != nullptr) {
     m_pDocument->AdjustLastBookmark(m_nPageNr, flow.GetHeight());
     m_bBookmarkPending = false;
   }

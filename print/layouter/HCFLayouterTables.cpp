@@ -41,7 +41,7 @@ void CHCFLayouter::AddTable(IDOMTable* table, bool measureOnly) {
   if (table == nullptr) {
     return;
   }
-  const float startX = m_position.GetWidth();
+  float startX = m_position.GetWidth();
   if (!m_bHeadAndFootLinesPlaced) {
     AddHeadAndFootLineToPage(false);
     m_bHeadAndFootLinesPlaced = true;
@@ -124,12 +124,14 @@ void CHCFLayouter::PlaceFirstCell(IDOMGraphicalElement* cell, bool copyImage, bo
   }
 }
 
-void CHCFLayouter::BreakTable(float startX, bool measureOnly) {
+void CHCFLayouter::BreakTable(float& startX, bool measureOnly) {
+  const float leftBefore = Current().left;
   if (measureOnly) {
     MeasuringBreak();
   } else {
     CreateNewPage(true);
   }
+  startX += Current().left - leftBefore;
   m_position.SetWidth(startX);
 }
 
