@@ -214,6 +214,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // `fromLeftBorder` right of the new page's left border.
   void BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage);
   void MeasuringBreak();
+  // A new page (or a counted one while measuring); a bookmark made for what follows moves to it.
+  void NewPageMovingBookmark(bool addToPage);
   // The page takes the element over; dropped when there is no active page.
   void AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element);
   // A row's first cell: placed like AddBox, or only measured.
