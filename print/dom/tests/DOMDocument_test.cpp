@@ -13,6 +13,8 @@
 #include "print/dom/ImageElement.h"
 #include "print/dom/TextElement.h"
 #include "print/dom/tests/DocumentOutputSupport.h"
+#include "print/pdf/OutputStream.h"
+#include "print/report/fonts/GlobalFontHandler.h"
 
 namespace {
 
@@ -382,3 +384,25 @@ TEST(DirectOutput, LateElementsOfAPageNotWrittenYetGoOutWithIt) {
 }
 
 }  // namespace
+
+// A template replaced while a print runs brings its own fonts: the writer of the started output
+// looks up the fonts it has not met yet in the handler given last, never in the one it was
+// started with, which the replaced template takes along.
+TEST(DirectOutput, TheWriterLooksUpFontsInTheHandlerGivenLast) {
+  auto first = std::make_unique<CGlobalFontHandler>();
+  CGlobalFontHandler second;
+  const std::unique_ptr<IDOMDocument> document = CreateDocumentModel(kA4, true);
+  document->SetFontHandler(first.get());
+  CMemOutputStream output;
+  document->StartDocument(&output);
+  document->SetFontHandler(&second);
+  EXPECT_EQ(document->GetFontHandler(), &second);
+  first.reset();
+  IDOMText* text = document->GetActivePage()->GetContainer()->CreateText(u"Zweite Vorlage");
+  text->SetFontName(u"Helvetica-Bold");
+  text->SetFontSize(10);
+  text->SetPosition({50, 800});
+  ASSERT_TRUE(document->EndDocument());
+  const std::string pdf(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetLength()));
+  EXPECT_NE(pdf.find("/BaseFont /Helvetica-Bold"), std::string::npos);
+}
