@@ -146,7 +146,9 @@ TEST_F(GeneratorOutput, AListOfFourPagesCarriesItsHeadAndFootLinesInformationAnd
       SavePrintData(m_folder, "tendiro.prn",
                     kMetadata + Bookmark("Vorbemerkungen", "vb") + "<PageBreak/><PageBreak/>" +
                         Bookmark("Leistungen", "lv") + "<PageBreak/>");
+  const std::string decimalPoint = orvoreport::test::ThreadDecimalPoint();
   facade.StartPrinting(data.c_str(), CPrintGeneratorOptions());
+  EXPECT_EQ(orvoreport::test::ThreadDecimalPoint(), decimalPoint);
   const std::string path = Utf8(facade.GetPDFFilename());
   EXPECT_EQ(path, m_out.File("Liste.pdf"));
   EXPECT_EQ(m_out.Listing(), "Liste.pdf");

@@ -17,6 +17,8 @@
 #include "print/layouter/ParagraphFormatter.h"
 #include "print/report/Geometry.h"
 #include "print/report/PFException.h"
+#include "print/report/PFMessageKeys.h"
+#include "print/report/tests/ReportTestSupport.h"
 #include "print/report/ReportDocument.h"
 #include "print/report/ReportRootElement.h"
 #include "print/report/Text.h"
@@ -156,6 +158,43 @@ TEST_F(Facade, WaitForMoreDataLeavesTheRunOpenUntilStopPrinting) {
   none.SetNoStandardOutput(true);
   quiet.StartPrinting(data.c_str(), none);
   EXPECT_EQ(Published(m_out), "offen.pdf");
+}
+
+TEST_F(Facade, PrintDataThatCannotBeReadRaisesAndPublishesNothing) {
+  int expected = 0;
+  for (const PFMessageKeyEntry& entry : kPFMessageKeys)
+    if (std::u16string_view(entry.key) == PFKey::IncorrectReportDataFile) expected = entry.number;
+  const std::string decimalPoint = orvoreport::test::ThreadDecimalPoint();
+  struct Case {
+    const char* what;
+    std::u16string path;
+  };
+  orvoxmln::test::WriteFile(m_folder.File("kaputt.prn"), "<ReportData><VersionNr>1</VersionNr><PageBreak>");
+  const Case cases[] = {
+      {"missing", Utf16(m_folder.File("fehlt.prn"))},
+      {"ill-formed", Utf16(m_folder.File("kaputt.prn"))},
+  };
+  for (const Case& c : cases) {
+    {
+      CPrintGeneratorXML facade;
+      Load(facade, m_template);
+      facade.SetOutputPath(Utf16(m_out.Path()).c_str());
+      int raised = 0;
+      std::string message;
+      try {
+        facade.StartPrinting(c.path.c_str(), CPrintGeneratorOptions());
+      } catch (const CPFException& e) {
+        raised = e.GetErrorNr();
+        message = Utf8(e.GetErrorMessage());
+      }
+      EXPECT_EQ(raised, expected) << c.what;
+      EXPECT_NE(message.find("Druckdaten"), std::string::npos) << c.what << ": " << message;
+      EXPECT_EQ(orvoreport::test::ThreadDecimalPoint(), decimalPoint) << c.what;
+      EXPECT_EQ(Published(m_out), "") << c.what;
+    }
+    // The unfinished output goes with the facade.
+    EXPECT_EQ(m_out.Listing(), "") << c.what;
+  }
 }
 
 TEST_F(Facade, FontsOfValueHoldersAreFoundByZoneAndKey) {
