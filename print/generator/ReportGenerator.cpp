@@ -216,8 +216,6 @@ bool CReportGenerator::SetWaterMarkText(const char16_t* /*text*/, const char16_t
 // ---- run -------------------------------------------------------------------------------------------
 
 void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool printFirstHeader) {
-  // The document points at the old reader's records until this run hands it its own.
-  if (m_pDocument) m_pDocument->SetMetadata(m_pMetadata.get());
   m_pReportData.reset();
   if (!m_bFOMode && m_pDocument) {
     const bool opened = CreateOutputFileStream();
@@ -228,6 +226,8 @@ void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool pr
         BuildPageModel(true);
         m_pLayouter->SetPageOffset(offset);
         m_pDocument->SetMetadata(m_pMetadata.get());
+        m_pDocument->SetCodepage(m_strCodepage.c_str());
+        m_nTocStartPage = 0;
         CreateLayoutContents();
       }
       // A run left open before keeps writing into its file: one start per file.
