@@ -140,17 +140,20 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void CalculateLinesToExtend();
 
   // ---- boxes ---------------------------------------------------------------------------------------
-  // Places an element at the position and moves the position below it.
+  // Places a container or an image at the position and moves the position below it. Without
+  // copyImage the page takes the caller's image over.
   void AddBox(IDOMGraphicalElement* element, bool copyImage);
   // Places an element against a reference container, by relation points or stacked next to it;
-  // true when it fitted on the current page. `passOn` goes to PlaceContainerItems unused.
+  // true when it fitted on the current page. `passOn` goes to PlaceContainerItems unused. An element
+  // that is no container is added to the page itself, which takes it over.
   bool AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphicalElement* element, DOMAdjustment side,
                       bool addToPage, STARTMODE start, bool passOn, DOMDimension offset,
                       RelationPoint sourcePoint, RelationPoint targetPoint, float keptHeight, float keptTop,
                       int keepLines, int linesOnPage, int linesTotal, bool allowBreak);
   // A new empty container (the caller's) a zone's elements are placed against.
   IDOMContainer* CreatePositionContainer(bool atTop, bool atBottom);
-  // Adds the line (or a copy) to the active page without moving anything.
+  // Adds the line (or a copy) to the active page without moving anything; without copy the page
+  // takes the line over.
   void AddLine(IDOMLine* line, bool copy);
 
   // ---- container flow ----------------------------------------------------------------------------------
@@ -214,6 +217,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // `fromLeftBorder` right of the new page's left border.
   void BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage);
   void MeasuringBreak();
+  // A new page (or a counted one while measuring); a bookmark made for what follows moves to it.
+  void NewPageMovingBookmark(bool addToPage);
   // The page takes the element over; dropped when there is no active page.
   void AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element);
   // A row's first cell: placed like AddBox, or only measured.

@@ -44,7 +44,7 @@ void CHCFLayouter::AddBox(IDOMGraphicalElement* element, bool copyImage) {
   }
   const float height = placed->GetDirection().GetHeight();
   if (Current().lower + BottomReserve() > m_position.GetHeight() - height) {
-    CreateNewPage(true);
+    NewPageMovingBookmark(true);
   }
   placed->SetPosition({m_position.GetWidth(), m_position.GetHeight() - height});
   m_position.SetHeight(m_position.GetHeight() - height);

@@ -330,19 +330,25 @@ void CHCFLayouter::AddPendingFrame(FlowState& state) {
 }
 
 void CHCFLayouter::BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage) {
-  // Dressing the new page flows its head and foot lines, which must not take the pending mark.
-  const bool bookmarkPending = m_bBookmarkPending;
+  NewPageMovingBookmark(addToPage);
   if (addToPage) {
-    CreateNewPage(true);
     m_nZoneStartPage = m_nPageNr;
-  } else {
-    MeasuringBreak();
   }
   flow = m_position;
   m_pageBodyStartPosition = m_position;
   flow.SetWidth(Current().left + fromLeftBorder);
+}
+
+void CHCFLayouter::NewPageMovingBookmark(bool addToPage) {
+  // Dressing the new page flows its head and foot lines, which must not take the pending mark.
+  const bool bookmarkPending = m_bBookmarkPending;
+  if (addToPage) {
+    CreateNewPage(true);
+  } else {
+    MeasuringBreak();
+  }
   if (bookmarkPending && m_pDocument != nullptr) {
-    m_pDocument->AdjustLastBookmark(m_nPageNr, flow.GetHeight());
+    m_pDocument->AdjustLastBookmark(m_nPageNr, m_position.GetHeight());
     m_bBookmarkPending = false;
   }
 }

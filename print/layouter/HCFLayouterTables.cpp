@@ -126,11 +126,7 @@ void CHCFLayouter::PlaceFirstCell(IDOMGraphicalElement* cell, bool copyImage, bo
 
 void CHCFLayouter::BreakTable(float& startX, bool measureOnly) {
   const float leftBefore = Current().left;
-  if (measureOnly) {
-    MeasuringBreak();
-  } else {
-    CreateNewPage(true);
-  }
+  NewPageMovingBookmark(!measureOnly);
   startX += Current().left - leftBefore;
   m_position.SetWidth(startX);
 }

@@ -2,6 +2,7 @@
 // in code: texts are given their extents directly, so no font is needed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,43 @@ const IDOMText* FindText(IDOMDocument& document, int page, const std::u16string&
     }
   }
   return nullptr;
+}
+
+// A table of cells that each hold one text of the cell's height, named "<prefix><row>.<column>".
+class TableScene {
+ public:
+  void Header(const std::vector<std::vector<DOMDimension>>& rows) {
+    table.BeginHeader();
+    Rows(rows, "H");
+    table.EndHeader();
+  }
+  void Body(const std::vector<std::vector<DOMDimension>>& rows) {
+    Rows(rows, "B");
+    table.EndTable();
+  }
+  IDOMTable table;
+
+ private:
+  void Rows(const std::vector<std::vector<DOMDimension>>& rows, const char* prefix) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t col = 0; col < rows[r].size(); ++col) {
+        cells.push_back(std::make_unique<IDOMContainer>());
+        const std::string name = prefix + std::to_string(r) + "." + std::to_string(col);
+        AddText(*cells.back(), std::u16string(name.begin(), name.end()), rows[r][col].GetHeight(),
+                rows[r][col].GetWidth());
+        cells.back()->SetDirection(rows[r][col]);
+        table.AddTableCell(cells.back().get(), nullptr, nullptr);
+      }
+      if (r + 1 < rows.size()) {
+        table.AddNewLine();
+      }
+    }
+  }
+  std::vector<std::unique_ptr<IDOMContainer>> cells;
+};
+
+std::vector<std::vector<DOMDimension>> Rows(int count, float height) {
+  return std::vector<std::vector<DOMDimension>>(static_cast<std::size_t>(count), {{100, height}, {150, height}});
 }
 
 class HCFFlow : public ::testing::Test {
@@ -387,19 +425,59 @@ TEST_F(HCFFlow, LateElementsWaitWithWhatHangsOnThem) {
 }
 
 TEST_F(HCFFlow, APendingBookmarkFollowsTheBreak) {
-  layouter->SetPosition({kLeft, 105});
+  // Each scene starts at y 105, where nothing fits, right after the bookmark was made.
+  struct Case {
+    const char* what;
+    std::function<void(CHCFLayouter&)> place;
+  };
+  const Case cases[] = {
+      {"container",
+       [](CHCFLayouter& layouter) {
+         auto paragraph = Paragraph(2, 10);
+         DOMDimension flow = layouter.GetPosition();
+         layouter.PlaceContainerItems(paragraph.get(), flow, true, false, nullptr, false, 0, 0, 0, true, true);
+       }},
+      {"table",
+       [](CHCFLayouter& layouter) {
+         TableScene scene;
+         scene.Header(Rows(1, 20));
+         scene.Body(Rows(1, 15));
+         layouter.AddTable(&scene.table, false);
+       }},
+      {"image",
+       [](CHCFLayouter& layouter) {
+         IDOMImage image;
+         image.SetDirection({80, 60});
+         layouter.AddBox(&image, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto* head = new IDOMContainer();
+    AddText(*head, u"Kopf", 30);
+    head->SetDirection({500, 30});
+    layouter->SetHeadLine(head, false);
+    layouter->AddAllLayoutContents();
+    layouter->SetPosition({kLeft, 105});
+    layouter->CreateBookmark(u"Titel", 0, u"d1");
+    c.place(*layouter);
+    ASSERT_EQ(document->GetPagesCount(), 2);
+    ASSERT_EQ(document->GetBookmarkCount(), 1);
+    EXPECT_EQ(document->GetBookmarkAt(0)->GetPage(), 1);
+    EXPECT_FLOAT_EQ(document->GetBookmarkAt(0)->GetHeight(), kBodyTop - 30);
+  }
+}
+
+TEST_F(HCFFlow, APlacedItemSettlesTheBookmark) {
+  layouter->SetPosition({kLeft, 500});
   layouter->CreateBookmark(u"Titel", 0, u"d1");
-  auto paragraph = Paragraph(2, 10);
+  auto paragraph = Paragraph(80, 10);
   DOMDimension flow = layouter->GetPosition();
   layouter->PlaceContainerItems(paragraph.get(), flow, true, false, nullptr, false, 0, 0, 0, true, true);
-  ASSERT_EQ(document->GetBookmarkCount(), 1);
-  EXPECT_EQ(document->GetBookmarkAt(0)->GetPage(), 1);
-  EXPECT_FLOAT_EQ(document->GetBookmarkAt(0)->GetHeight(), kBodyTop);
-  // Once an item is placed the bookmark stays where it is.
-  auto next = Paragraph(80, 10);
-  flow = DOMDimension(kLeft, kBodyTop - 20);
-  layouter->PlaceContainerItems(next.get(), flow, true, false, nullptr, false, 0, 0, 0, true, true);
-  EXPECT_EQ(document->GetBookmarkAt(0)->GetPage(), 1);
+  ASSERT_EQ(document->GetPagesCount(), 2);
+  EXPECT_EQ(document->GetBookmarkAt(0)->GetPage(), 0);
+  EXPECT_FLOAT_EQ(document->GetBookmarkAt(0)->GetHeight(), 500);
 }
 
 TEST_F(HCFFlow, LineCountsOfOneElement) {
@@ -669,43 +747,6 @@ TEST_F(HCFFlow, AddLineAddsWithoutMoving) {
 }
 
 // ---- tables ---------------------------------------------------------------------------------------------
-
-// A table of cells that each hold one text of the cell's height, named "<prefix><row>.<column>".
-class TableScene {
- public:
-  void Header(const std::vector<std::vector<DOMDimension>>& rows) {
-    table.BeginHeader();
-    Rows(rows, "H");
-    table.EndHeader();
-  }
-  void Body(const std::vector<std::vector<DOMDimension>>& rows) {
-    Rows(rows, "B");
-    table.EndTable();
-  }
-  IDOMTable table;
-
- private:
-  void Rows(const std::vector<std::vector<DOMDimension>>& rows, const char* prefix) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      for (std::size_t col = 0; col < rows[r].size(); ++col) {
-        cells.push_back(std::make_unique<IDOMContainer>());
-        const std::string name = prefix + std::to_string(r) + "." + std::to_string(col);
-        AddText(*cells.back(), std::u16string(name.begin(), name.end()), rows[r][col].GetHeight(),
-                rows[r][col].GetWidth());
-        cells.back()->SetDirection(rows[r][col]);
-        table.AddTableCell(cells.back().get(), nullptr, nullptr);
-      }
-      if (r + 1 < rows.size()) {
-        table.AddNewLine();
-      }
-    }
-  }
-  std::vector<std::unique_ptr<IDOMContainer>> cells;
-};
-
-std::vector<std::vector<DOMDimension>> Rows(int count, float height) {
-  return std::vector<std::vector<DOMDimension>>(static_cast<std::size_t>(count), {{100, height}, {150, height}});
-}
 
 TEST_F(HCFFlow, ATableWhoseHeaderAndFirstRowDoNotFitStartsANewPage) {
   struct Case {
