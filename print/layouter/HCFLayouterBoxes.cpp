@@ -2,6 +2,7 @@
 // corners or stacking beside it; the geometry itself lives in BoxPlacement.
 #include "print/layouter/HCFLayouter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 

@@ -208,12 +208,13 @@ bool CHCFLayouter::PlaceFlowItem(FlowState& state, int index, bool roomTests, bo
     } else {
       const DOMDimension at(flow.GetWidth() + placed->GetXOffset(), state.TextY(*placed));
       if (roomTests) {
-        const bool limitReached = m_nZoneLineLimit > 0 && m_nZoneLineCount == m_nZoneLineLimit;
-        bool needBreak = state.Fails(flow.GetHeight(), height) ||
-                         (state.keepLines > 0 && state.linesOnPage > 0 &&
-                          state.linesTotal - state.linesOnPage < state.keepLines &&
-                          m_nLinesSinceLastBox == state.linesTotal - state.keepLines) ||
-                         limitReached;
+        // The keep rule and the zone's line limit decide the first break only: a new page ends
+        // the limit, and the lines kept together are on it.
+        const bool limitReached = !afterBreak && m_nZoneLineLimit > 0 && m_nZoneLineCount == m_nZoneLineLimit;
+        const bool keepTogether = !afterBreak && state.keepLines > 0 && state.linesOnPage > 0 &&
+                                  state.linesTotal - state.linesOnPage < state.keepLines &&
+                                  m_nLinesSinceLastBox == state.linesTotal - state.keepLines;
+        bool needBreak = state.Fails(flow.GetHeight(), height) || keepTogether || limitReached;
         // At the zone's line limit only a text that really starts a new line breaks.
         if (needBreak && limitReached) {
           placed->SetPosition(at);

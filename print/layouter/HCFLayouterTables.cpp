@@ -2,8 +2,6 @@
 // first cell; a row that does not fit goes to a new page, where the header rows are repeated.
 #include "print/layouter/HCFLayouter.h"
 
-#include <vector>
-
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/TableElement.h"
 

@@ -530,6 +530,26 @@ TEST_F(HCFFlow, TheZoneLineLimitBreaksOnlyAtANewLine) {
   }
 }
 
+TEST_F(HCFFlow, TheZoneLineLimitBreaksOnceWhetherPlacingOrMeasuring) {
+  for (const bool addToPage : {true, false}) {
+    SCOPED_TRACE(addToPage);
+    SetUp();
+    layouter->ZoneStart(2);
+    auto paragraph = Paragraph(6, 10);
+    DOMDimension flow(kLeft, 500);
+    layouter->PlaceContainerItems(paragraph.get(), flow, true, false, nullptr, false, 0, 0, 0, true, addToPage);
+    EXPECT_EQ(layouter->GetActivePageNr(), 1);
+    EXPECT_EQ(document->GetPagesCount(), addToPage ? 2 : 1);
+    // The four lines after the limit share the next page, one below the other.
+    EXPECT_FLOAT_EQ(flow.GetHeight(), kBodyTop - 40);
+    if (addToPage) {
+      EXPECT_EQ(On<IDOMText>(*document, 1).size(), 4U);
+    } else {
+      EXPECT_FLOAT_EQ(paragraph->GetElementAt(5)->GetPosition().GetHeight(), kBodyTop - 40);
+    }
+  }
+}
+
 // ---- boxes ----------------------------------------------------------------------------------------------
 
 TEST_F(HCFFlow, StackingToTheRightBuildsARow) {

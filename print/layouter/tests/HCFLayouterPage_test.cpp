@@ -359,6 +359,26 @@ TEST_F(HCFLayouterPage, HeadLineItemsGoOnEveryNewPage) {
   EXPECT_EQ(m_layouter->GetActivePageNr(), 2);
 }
 
+TEST_F(HCFLayouterPage, ACopySharesTheLinesAndZonesItWasMadeFrom) {
+  m_layouter->SetHeadLine(Box(500, 30), false);
+  m_layouter->AddToHeader(Text(u"Spalten", DOMDimension(kLeft, 700), DOMDimension(100, 12)));
+  {
+    CHCFLayouter copy(*m_layouter);
+    EXPECT_EQ(copy.GetHeadLine(), m_layouter->GetHeadLine());
+    EXPECT_EQ(copy.GetZoneHeader(), m_layouter->GetZoneHeader());
+    CHCFLayouter assigned(m_document.get(), false);
+    assigned = copy;
+    EXPECT_EQ(assigned.GetZoneHeaderExtent(), m_layouter->GetZoneHeaderExtent());
+  }
+  // Both copies are gone; the original still owns what they shared.
+  ASSERT_NE(m_layouter->GetHeadLine(), nullptr);
+  EXPECT_FLOAT_EQ(m_layouter->GetHeadLine()->GetDirection().GetHeight(), 30);
+  ASSERT_EQ(m_layouter->GetZoneHeader()->GetCount(), 1);
+  m_layouter->SetPosition(DOMDimension(kLeft, 720));
+  m_layouter->AddHeaderToModel();
+  EXPECT_FLOAT_EQ(Y(), 688);
+}
+
 // ---- zone header and footer -------------------------------------------------------------------------
 
 TEST_F(HCFLayouterPage, ZoneHeaderMovesThePositionOnlyWhenItHasElements) {
@@ -775,6 +795,39 @@ TEST_F(HCFLayouterVariables, PageNumberAndPageCountCountTheOffset) {
     ASSERT_NE(paragraph, nullptr);
     EXPECT_EQ(Shown(*paragraph), c.shown) << Narrow(c.key) << " on page " << c.activePage;
     EXPECT_TRUE(paragraph->GetPosition().IsNull()) << "the flow places it";
+  }
+}
+
+TEST_F(HCFLayouterVariables, HeadAndFootLinesOfUnknownHeightAreMeasuredFromTheirTexts) {
+  struct Case {
+    float headerOffset;
+    float footerOffset;
+  };
+  const Case cases[] = {{0, 0}, {5, 3}};
+  auto probe = Variable(u"Layout.PageNr");
+  const float textHeight = Resolve(*probe)->GetDirection().GetHeight();
+  ASSERT_GT(textHeight, 0);
+  for (const Case& c : cases) {
+    auto document = CreateDocumentModel(DOMDimension(kWidth, kHeight), false);
+    Layouter layouter = MakeLayouter(*document);
+    layouter->SetBorders(kLeft, kRight, kUpper, kLower, CHCFLayouter::NormalPage);
+    layouter->AddHeaderOffset(c.headerOffset);
+    layouter->AddFooterOffset(c.footerOffset);
+    IDOMContainer* head = Box(500, 0);
+    head->Add(Variable(u"Layout.PageNr").release());
+    IDOMContainer* foot = Box(500, 0);
+    foot->Add(Variable(u"Layout.PageNr").release());
+    layouter->SetHeadLine(head, false);
+    layouter->SetFootLine(foot, false);
+    for (int page = 0; page < 2; ++page) {
+      if (page == 0) layouter->AddHeadAndFootLineToPage(false);
+      if (page == 1) layouter->CreateNewPage(false);
+      EXPECT_FLOAT_EQ(head->GetDirection().GetHeight(), textHeight + c.headerOffset) << page;
+      EXPECT_FLOAT_EQ(foot->GetDirection().GetHeight(), textHeight + c.footerOffset) << page;
+      EXPECT_FLOAT_EQ(foot->GetPosition().GetHeight(), kLower + textHeight + c.footerOffset) << page;
+      EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), kHeight - kUpper - textHeight - c.headerOffset) << page;
+      EXPECT_EQ(CountText(document->GetPage(page), Number(page + 1)), 2) << "head and foot line, page " << page;
+    }
   }
 }
 
