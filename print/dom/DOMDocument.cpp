@@ -18,9 +18,20 @@ IDOMPage::IDOMPage() : m_pContainer(std::make_unique<IDOMContainer>()) {}
 IDOMPage::~IDOMPage() = default;
 
 void IDOMPage::SetWaterMarkText(const char16_t* text, const char16_t* fontName, float fontSize) {
+  m_waterMarkTextHeld.reset();
+  m_waterMarkFontNameHeld.reset();
   m_pWaterMarkText = text;
   m_pWaterMarkFontName = fontName;
   m_fWaterMarkFontSize = fontSize;
+}
+
+void IDOMPage::SetWaterMarkText(std::shared_ptr<const std::u16string> text,
+                                std::shared_ptr<const std::u16string> fontName, float fontSize) {
+  m_pWaterMarkText = text ? text->c_str() : nullptr;
+  m_pWaterMarkFontName = fontName ? fontName->c_str() : nullptr;
+  m_fWaterMarkFontSize = fontSize;
+  m_waterMarkTextHeld = std::move(text);
+  m_waterMarkFontNameHeld = std::move(fontName);
 }
 
 IDOMDocument::IDOMDocument(bool directOutput) : m_bDirectOutput(directOutput) {
@@ -146,6 +157,11 @@ void IDOMDocument::AdjustLastBookmark(int page, float height) {
   if (m_bookmarks.empty()) return;
   m_bookmarks.back()->SetPage(page);
   m_bookmarks.back()->SetHeight(height);
+}
+
+void IDOMDocument::SetFontHandler(CGlobalFontHandler* handler) {
+  m_pFontHandler = handler;
+  if (m_pCreator) m_pCreator->SetFontHandler(handler);
 }
 
 void IDOMDocument::StartDocument(IOutputStream* stream) {

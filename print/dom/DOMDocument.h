@@ -42,7 +42,9 @@ class ORVODOM_API IDOMBookmarkEntry {
 };
 
 // One page: its size, the container of its placed elements (owned) and the layout rectangles and
-// watermark the layouter gave it. The watermark image and texts stay with the caller.
+// watermark the layouter gave it. A watermark given by raw pointers stays with the caller; one given
+// by shared pointers is held by the page too, so a caller may replace its own while the page waits
+// for its output.
 class ORVODOM_API IDOMPage {
  public:
   IDOMPage();
@@ -61,10 +63,20 @@ class ORVODOM_API IDOMPage {
   void SetFooterRect(DOMRect rect) { m_footerRect = rect; }
   DOMRect GetFooterRect() const { return m_footerRect; }
 
-  void SetWaterMarkImage(IDOMImage* image) { m_pWaterMarkImage = image; }
+  void SetWaterMarkImage(IDOMImage* image) {
+    m_waterMarkImageHeld.reset();
+    m_pWaterMarkImage = image;
+  }
+  void SetWaterMarkImage(std::shared_ptr<IDOMImage> image) {
+    m_pWaterMarkImage = image.get();
+    m_waterMarkImageHeld = std::move(image);
+  }
   IDOMImage* GetWaterMarkImage() const { return m_pWaterMarkImage; }
   // Keeps the two pointers, not the texts: they must outlive the page's output.
   void SetWaterMarkText(const char16_t* text, const char16_t* fontName, float fontSize);
+  // Holds the texts as long as the page lives; a null one counts as none.
+  void SetWaterMarkText(std::shared_ptr<const std::u16string> text, std::shared_ptr<const std::u16string> fontName,
+                        float fontSize);
   const char16_t* GetWaterMarkText() const { return m_pWaterMarkText; }
   const char16_t* GetWaterMarkFontName() const { return m_pWaterMarkFontName; }
   float GetWaterMarkFontSize() const { return m_fWaterMarkFontSize; }
@@ -79,6 +91,9 @@ class ORVODOM_API IDOMPage {
   const char16_t* m_pWaterMarkText = nullptr;
   const char16_t* m_pWaterMarkFontName = nullptr;
   float m_fWaterMarkFontSize = 0;
+  std::shared_ptr<IDOMImage> m_waterMarkImageHeld;
+  std::shared_ptr<const std::u16string> m_waterMarkTextHeld;
+  std::shared_ptr<const std::u16string> m_waterMarkFontNameHeld;
 };
 
 class ORVODOM_API IDOMDocument {
@@ -133,7 +148,8 @@ class ORVODOM_API IDOMDocument {
   int GetWrittenPagesCount() const { return m_nWrittenPages; }
 
   // ---- document data ----------------------------------------------------------------------------
-  void SetFontHandler(CGlobalFontHandler* handler) { m_pFontHandler = handler; }
+  // An output already started looks up the fonts it has not written yet in the new handler.
+  void SetFontHandler(CGlobalFontHandler* handler);
   CGlobalFontHandler* GetFontHandler() const { return m_pFontHandler; }
   void SetCodepage(const char16_t* codepage) { m_codepage = codepage ? codepage : u""; }
   const char16_t* GetCodepage() const { return m_codepage.c_str(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "print/dom/DOMExport.h"
+#include "print/report/TextOrientation.h"
 
 // Width and height, or x and y.
 class ORVODOM_API DOMDimension {
@@ -135,5 +136,3 @@ class ORVODOM_API IDOMTextDistances {
 // An element's corners. Any other value stands for none (relations read from templates).
 enum DOMVertex : int { DOM_UPPER_LEFT = 0, DOM_UPPER_RIGHT = 1, DOM_LOWER_LEFT = 2, DOM_LOWER_RIGHT = 3 };
 
-// Horizontal alignment of a text.
-enum DOMOrientation : int { DOM_LEFT = 0, DOM_RIGHT = 1, DOM_CENTERED = 2, DOM_JUSTIFIED = 3 };

@@ -88,6 +88,10 @@ void PDFDocumentCreator::StartDocument(IOutputStream* stream, IDOMDocument* docu
   m_pWriter->SetFontHandler(document ? document->GetFontHandler() : nullptr);
 }
 
+void PDFDocumentCreator::SetFontHandler(CGlobalFontHandler* handler) {
+  if (m_pWriter) m_pWriter->SetFontHandler(handler);
+}
+
 void PDFDocumentCreator::WritePage(IDOMPage* page, int pageIndex, bool endPage, bool reserved) {
   if (!m_pWriter || !page) return;
   COrvoPDFLib& writer = *m_pWriter;

@@ -10,6 +10,7 @@
 
 #include "print/dom/DOMExport.h"
 
+class CGlobalFontHandler;
 class COrvoPDFLib;
 class IDOMDocument;
 class IDOMImage;
@@ -50,6 +51,9 @@ class ORVODOM_API PDFDocumentCreator : public IDocumentCreator {
   // Metadata, outline, the reserved pages' place, then the file is closed and the writer freed.
   // False when the close failed: the file is incomplete and the target keeps what it held.
   virtual bool EndDocument();
+
+  // Where a started writer looks up the fonts it meets from now on; the fonts it has taken stay.
+  void SetFontHandler(CGlobalFontHandler* handler);
 
   void SetDrawBorders(bool on) { m_bDrawBorders = on; }
   bool GetDrawBorders() const { return m_bDrawBorders; }

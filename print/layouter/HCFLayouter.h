@@ -140,17 +140,20 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void CalculateLinesToExtend();
 
   // ---- boxes ---------------------------------------------------------------------------------------
-  // Places an element at the position and moves the position below it.
+  // Places a container or an image at the position and moves the position below it. Without
+  // copyImage the page takes the caller's image over.
   void AddBox(IDOMGraphicalElement* element, bool copyImage);
   // Places an element against a reference container, by relation points or stacked next to it;
-  // true when it fitted on the current page. `passOn` goes to PlaceContainerItems unused.
+  // true when it fitted on the current page. `passOn` goes to PlaceContainerItems unused. An element
+  // that is no container is added to the page itself, which takes it over.
   bool AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphicalElement* element, DOMAdjustment side,
                       bool addToPage, STARTMODE start, bool passOn, DOMDimension offset,
                       RelationPoint sourcePoint, RelationPoint targetPoint, float keptHeight, float keptTop,
                       int keepLines, int linesOnPage, int linesTotal, bool allowBreak);
   // A new empty container (the caller's) a zone's elements are placed against.
   IDOMContainer* CreatePositionContainer(bool atTop, bool atBottom);
-  // Adds the line (or a copy) to the active page without moving anything.
+  // Adds the line (or a copy) to the active page without moving anything; without copy the page
+  // takes the line over.
   void AddLine(IDOMLine* line, bool copy);
 
   // ---- container flow ----------------------------------------------------------------------------------
@@ -202,6 +205,29 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void AddTableHeader(IDOMTable* table, bool measureOnly);
 
  private:
+  // ---- container flow and table steps ------------------------------------------------------------
+  // The state of one PlaceContainerItems call.
+  struct FlowState;
+  // Places item `index` of the flow; false when it does not fit and it and the items after it go
+  // to the next page. `roomTests` switches the break tests on; `afterBreak` marks items that
+  // moved past a page break in this call.
+  bool PlaceFlowItem(FlowState& state, int index, bool roomTests, bool afterBreak);
+  void AddPendingFrame(FlowState& state);
+  // The flow's page break: a new page, or one counted only while measuring. The flow goes on at
+  // `fromLeftBorder` right of the new page's left border.
+  void BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage);
+  void MeasuringBreak();
+  // A new page (or a counted one while measuring); a bookmark made for what follows moves to it.
+  void NewPageMovingBookmark(bool addToPage);
+  // The page takes the element over; dropped when there is no active page.
+  void AddToActivePage(std::unique_ptr<IDOMGraphicalElement> element);
+  // A row's first cell: placed like AddBox, or only measured.
+  void PlaceFirstCell(IDOMGraphicalElement* cell, bool copyImage, bool measureOnly);
+  // A new page (or a counted one while measuring) in the middle of a table, keeping its column.
+  // A page type with another left border moves the column along.
+  void BreakTable(float& startX, bool measureOnly);
+
+ private:
   static constexpr int kSlots = 3;
 
   // Settings of one page type.
@@ -225,10 +251,25 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // first page does when the contents start at page 0), and the one a page type writes to.
   Slot& Current();
   const Slot& Current() const;
+  int CurrentSlotIndex() const;
   Slot& SlotOf(PageType type);
   DOMDimension ActivePageSize() const;
   // Foot line height plus zone footer height of the current slot.
   float BottomReserve() const;
+  static void EnsureZoneContainers(Slot& slot);
+  void SetOneBorder(float Slot::*border, float value, PageType type);
+  // Places a head or foot line container's items from `origin` (its own position when it has one),
+  // measures its height while that is unknown and gives the active page the line's rectangle.
+  void PlaceHeadLineItems(IDOMGraphicalElement& head, DOMDimension origin, bool latePass);
+  void PlaceFootLineItems(IDOMGraphicalElement& foot, DOMDimension origin, bool latePass);
+  // The watermark a new page gets: the image and text that are set and switched on.
+  void GiveWaterMarkToNewPage();
+  void GiveWaterMarkImage();
+  void GiveWaterMarkText();
+  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
+  std::u16string FormatClock(const wchar_t* format) const;
+  // Back on an earlier page: the page type follows the page number.
+  void ReturnToPage(unsigned short page);
 
   IDOMDocument* m_pDocument;
   unsigned short m_nPageNr = 0;

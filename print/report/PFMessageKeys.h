@@ -14,6 +14,7 @@
   X(NoCharMetrics, FileException, 2006)                   \
   X(TooManyCharacterCodes, FileException, 2007)           \
   X(WrongGlobalIndentifier, FileException, 2008)          \
+  X(WriteFileFailure, FileException, 2009)                \
   X(WrongParameter, ReportDocumentException, 3001)        \
   X(TrueTypeCreationFailed, ReportDocumentException, 3002) \
   X(BitmapMACFontUnsupported, ReportDocumentException, 3003) \

@@ -9,14 +9,7 @@
 
 #include "print/report/Placeable.h"
 #include "print/report/ReportExport.h"
-
-// Horizontal alignment of text, as the page model knows it.
-enum DOMOrientation : int {
-  DOMOrientationLeft = 0,
-  DOMOrientationRight = 1,
-  DOMOrientationCentered = 2,
-  DOMOrientationJustified = 3,  // the layouter stretches the word spacing
-};
+#include "print/report/TextOrientation.h"
 
 class ORVOREPORT_API CText : public CPlaceable {
  public:

@@ -10,8 +10,11 @@
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ImageElement.h"
 #include "print/dom/TextElement.h"
 #include "print/dom/tests/DocumentOutputSupport.h"
+#include "print/pdf/OutputStream.h"
+#include "print/report/fonts/GlobalFontHandler.h"
 
 namespace {
 
@@ -209,6 +212,49 @@ TEST(DocumentModel, BookmarksAreKeptAndTheLastOneMoves) {
   EXPECT_EQ(last->GetHeight(), 650.5f);
 }
 
+TEST(DocumentModel, PageHoldsTheWaterMarkItWasGivenSharedUntilAnotherReplacesIt) {
+  struct Case {
+    const char* name;
+    bool replaceRaw;  // replaced by the caller's pointers, or cleared by null ones
+  };
+  for (const Case& c : {Case{"replaced by raw pointers", true}, Case{"cleared", false}}) {
+    IDOMPage page;
+    auto text = std::make_shared<const std::u16string>(u"ENTWURF");
+    auto font = std::make_shared<const std::u16string>(u"Helvetica");
+    auto image = std::make_shared<IDOMImage>();
+    const std::weak_ptr<const std::u16string> textSeen = text;
+    const std::weak_ptr<const std::u16string> fontSeen = font;
+    const std::weak_ptr<IDOMImage> imageSeen = image;
+    page.SetWaterMarkText(text, font, 40);
+    page.SetWaterMarkImage(image);
+    text.reset();
+    font.reset();
+    image.reset();
+    ASSERT_FALSE(textSeen.expired()) << c.name;
+    ASSERT_FALSE(fontSeen.expired()) << c.name;
+    ASSERT_FALSE(imageSeen.expired()) << c.name;
+    EXPECT_EQ(std::u16string(page.GetWaterMarkText()), u"ENTWURF") << c.name;
+    EXPECT_EQ(std::u16string(page.GetWaterMarkFontName()), u"Helvetica") << c.name;
+    EXPECT_FLOAT_EQ(page.GetWaterMarkFontSize(), 40) << c.name;
+    EXPECT_EQ(page.GetWaterMarkImage(), imageSeen.lock().get()) << c.name;
+
+    const std::u16string callers = u"KOPIE";
+    IDOMImage callersImage;
+    if (c.replaceRaw) {
+      page.SetWaterMarkText(callers.c_str(), u"Courier", 30);
+      page.SetWaterMarkImage(&callersImage);
+    } else {
+      page.SetWaterMarkText(std::shared_ptr<const std::u16string>(), nullptr, 0);
+      page.SetWaterMarkImage(std::shared_ptr<IDOMImage>());
+    }
+    EXPECT_TRUE(textSeen.expired()) << c.name;
+    EXPECT_TRUE(fontSeen.expired()) << c.name;
+    EXPECT_TRUE(imageSeen.expired()) << c.name;
+    EXPECT_EQ(page.GetWaterMarkText(), c.replaceRaw ? callers.c_str() : nullptr) << c.name;
+    EXPECT_EQ(page.GetWaterMarkImage(), c.replaceRaw ? &callersImage : nullptr) << c.name;
+  }
+}
+
 TEST(DocumentModel, EndDocumentWithoutDirectOutputWritesNothingAndKeepsThePages) {
   const auto document = CreateDocumentModel(kA4, false);
   document->GetPage(0)->GetContainer()->CreateText(u"bleibt");
@@ -338,3 +384,25 @@ TEST(DirectOutput, LateElementsOfAPageNotWrittenYetGoOutWithIt) {
 }
 
 }  // namespace
+
+// A template replaced while a print runs brings its own fonts: the writer of the started output
+// looks up the fonts it has not met yet in the handler given last, never in the one it was
+// started with, which the replaced template takes along.
+TEST(DirectOutput, TheWriterLooksUpFontsInTheHandlerGivenLast) {
+  auto first = std::make_unique<CGlobalFontHandler>();
+  CGlobalFontHandler second;
+  const std::unique_ptr<IDOMDocument> document = CreateDocumentModel(kA4, true);
+  document->SetFontHandler(first.get());
+  CMemOutputStream output;
+  document->StartDocument(&output);
+  document->SetFontHandler(&second);
+  EXPECT_EQ(document->GetFontHandler(), &second);
+  first.reset();
+  IDOMText* text = document->GetActivePage()->GetContainer()->CreateText(u"Zweite Vorlage");
+  text->SetFontName(u"Helvetica-Bold");
+  text->SetFontSize(10);
+  text->SetPosition({50, 800});
+  ASSERT_TRUE(document->EndDocument());
+  const std::string pdf(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetLength()));
+  EXPECT_NE(pdf.find("/BaseFont /Helvetica-Bold"), std::string::npos);
+}

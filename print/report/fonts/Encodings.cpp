@@ -131,7 +131,9 @@ void CEncodings::AddCMaps() {
 }
 
 void CEncodings::AddEncoding(CEncodingInformation* encoding) {
-  if (encoding) m_encodings.emplace_back(encoding);
+  if (!encoding) return;
+  encoding->m_owner = this;
+  m_encodings.emplace_back(encoding);
 }
 
 CEncodingInformation* CEncodings::RemoveEncodingAt(int index) {

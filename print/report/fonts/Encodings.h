@@ -57,6 +57,8 @@ class ORVOREPORT_API CEncodingInformation {
   CEncodings* GetOwner() const { return m_owner; }
 
  private:
+  // A list that takes an encoding over becomes its owner.
+  friend class CEncodings;
   static bool ValidCode(int code) { return code >= 0 && code < kCodeCount; }
 
   std::u16string m_internalName;

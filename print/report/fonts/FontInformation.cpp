@@ -301,7 +301,10 @@ CFonts::CFonts(CGlobalFontHandler* handler) : m_handler(handler) {
 CFonts::~CFonts() = default;
 
 void CFonts::AddFont(CFontInformation* entry) {
-  if (entry) m_entries.emplace_back(entry);
+  if (!entry) return;
+  // An entry moved from another list looks up encodings in this one from now on.
+  entry->m_fonts = this;
+  m_entries.emplace_back(entry);
 }
 
 CFontInformation* CFonts::GetFontAt(int index) const {

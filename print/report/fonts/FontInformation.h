@@ -60,6 +60,9 @@ class ORVOREPORT_API CFontInformation {
   bool IsBuiltIn() const;
 
  private:
+  // A list that takes an entry over becomes its owner.
+  friend class CFonts;
+
   CPostscriptFontMetrics& PostscriptMetrics();
   CTrueTypeFontMetrics& MakeTrueType();
   void TakeProgram(bool loaded);

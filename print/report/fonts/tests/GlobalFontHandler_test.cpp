@@ -1,6 +1,7 @@
 // The font handler: its lists, the merge of another handler, and the text distances.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/fonts.h"
@@ -55,6 +56,23 @@ TEST(GlobalFontHandler, MergeMovesWhatTheTargetLacks) {
   EXPECT_EQ(Utf8(source.GetFonts()->GetFontAt(0)->GetFontMetrics()->GetBaseFont()), "Courier");
   EXPECT_EQ(target.GetEncodings()->FindEncoding(u"custom"), encoding);
   EXPECT_EQ(source.GetEncodings()->GetEncodingCount(), 55);
+}
+
+// A font moved to another handler looks up its encodings there, so it outlives the handler it
+// came from (a print keeps the fonts of a replaced template this way).
+TEST(GlobalFontHandler, AMovedFontBelongsToItsNewHandler) {
+  CGlobalFontHandler target;
+  auto source = std::make_unique<CGlobalFontHandler>();
+  CFontInformation* moved = AddNamed(*source, u"Bewegt");
+  auto* encoding = new CEncodingInformation(source->GetEncodings());
+  encoding->SetInternalName(u"eigene");
+  source->GetEncodings()->AddEncoding(encoding);
+  target.AddAnotherFontHandler(source.get());
+  source.reset();
+  EXPECT_EQ(moved->GetFonts(), target.GetFonts());
+  EXPECT_EQ(encoding->GetOwner(), target.GetEncodings());
+  EXPECT_EQ(moved->GetEncodingInformation(u"eigene"), encoding);
+  EXPECT_NE(moved->GetCharCollNameAt(CFontMetrics::Japan1), nullptr);
 }
 
 class TextDistances : public ::testing::Test {

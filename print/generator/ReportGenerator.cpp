@@ -1,0 +1,391 @@
+#include "print/generator/ReportGenerator.h"
+
+#include <string>
+
+#include "print/dom/DOMDocument.h"
+#include "print/dom/GraphicalElement.h"
+#include "print/dom/PDFDocumentCreator.h"
+#include "print/dom/ParagraphDescription.h"
+#include "print/generator/ReportData.h"
+#include "print/layouter/HCFLayouter.h"
+#include "print/layouter/ParagraphFormatter.h"
+#include "print/pdf/OutputStream.h"
+#include "print/report/Conversions.h"
+#include "print/report/Geometry.h"
+#include "print/report/Metadata.h"
+#include "print/report/PFExceptionHandler.h"
+#include "print/report/PFMessageKeys.h"
+#include "print/report/ReportDocument.h"
+#include "print/report/ReportLayout.h"
+#include "print/report/ReportRootElement.h"
+#include "print/report/Text.h"
+#include "print/report/fonts/GlobalFontHandler.h"
+
+namespace {
+
+constexpr char16_t kSeparator = u'/';
+
+std::u16string Decimal(int value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
+
+// Paper and border rectangle of a layout page; both null without the page.
+struct PageRects {
+  const LayoutRect* paper = nullptr;
+  const LayoutRect* border = nullptr;
+};
+
+PageRects RectsOf(const CLayoutPage* page) {
+  if (!page) return {};
+  return {page->GetPaperRect(), page->GetBorderRect()};
+}
+
+DOMDimension PageSize(const LayoutRect& paper) { return {MMToPDF(paper.GetLRX()), MMToPDF(paper.GetULY())}; }
+
+void SetBordersOf(CHCFLayouter& layouter, const PageRects& rects, CHCFLayouter::PageType type) {
+  if (!rects.paper || !rects.border) return;
+  const LayoutRect& x = *rects.paper;
+  const LayoutRect& y = *rects.border;
+  layouter.SetBorders(MMToPDF(y.GetULX()), MMToPDF(x.GetLRX() - y.GetLRX()), MMToPDF(x.GetULY() - y.GetULY()),
+                      MMToPDF(y.GetLRY()), type);
+}
+
+// Copies one template colour into the description; none, or the default, clears it there.
+template <class Set, class Clear>
+void CopyColor(const CRGBColor* color, bool isDefault, Set set, Clear clear) {
+  if (!color || isDefault) {
+    clear();
+    return;
+  }
+  const DOMColor copy(color->GetRed(), color->GetGreen(), color->GetBlue());
+  set(&copy);
+}
+
+void CopyTextFormat(CParagraphDescription& description, const CText& text) {
+  description.SetWidth(MMToPDF(text.GetWidth()));
+  description.SetFontName(text.GetFontName());
+  description.SetTextEncoding(text.GetTextEncoding());
+  description.SetFontSize(text.GetFontSize());
+  description.SetOrientation(text.GetOrientation());
+  description.SetUnderline(text.GetUnderline());
+  description.SetOverline(text.GetOverline());
+  description.SetStrikeout(text.GetStrikeout());
+  description.SetLeading(text.GetLineSpacing());
+  const CRGBColor* textColor = text.GetTextColor();
+  CopyColor(
+      textColor, textColor && textColor->IsDefaultTextColor(),
+      [&](const DOMColor* c) { description.SetTextColor(c); }, [&] { description.ClearTextColor(); });
+  const CRGBColor* background = text.GetBackgroundColor();
+  CopyColor(
+      background, background && background->IsDefaultBackgroundColor(),
+      [&](const DOMColor* c) { description.SetBackgroundColor(c); }, [&] { description.ClearBackgroundColor(); });
+  description.SetBold(static_cast<unsigned short>(text.GetBold()));
+  description.SetItalic(text.GetItalic());
+}
+
+}  // namespace
+
+int CReportGenerator::m_nOutputCounter = 0;
+
+CReportGenerator::CReportGenerator() = default;
+
+CReportGenerator::~CReportGenerator() {
+  m_pLayouter.reset();
+  m_pParagraphDescription.reset();
+  // The document may still point at the reader's records until it is gone.
+  if (m_pDocument) m_pDocument->SetMetadata(nullptr);
+  m_pReportData.reset();
+  m_pDocument.reset();
+  m_pTocDocument.reset();
+  m_pTocLayouter.reset();
+  m_vecTocEntries.clear();
+  m_pPositionContainer.reset();
+  // An output never completed leaves the earlier file of its name as it was.
+  m_pOutputStream.reset();
+  m_vecKeptDocuments.clear();
+  m_mapHeaderTableIdents.clear();
+}
+
+// ---- set-up ----------------------------------------------------------------------------------------
+
+void CReportGenerator::BuildPageModel(bool directOutput) {
+  const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
+  PageRects normal = RectsOf(layout ? layout->GetNormalPage() : nullptr);
+  PageRects first;
+  PageRects even;
+  PageRects odd;
+  const bool firstIndependent = layout && layout->GetFirstPageIndependent();
+  const bool evenOddIndependent = layout && layout->GetEvenOddPagesIndependent();
+  if (firstIndependent) first = RectsOf(layout->GetFirstPage());
+  if (evenOddIndependent) {
+    even = RectsOf(layout->GetEvenPage());
+    odd = RectsOf(layout->GetOddPage());
+    normal = even;
+  }
+  // A template without layout prints on A4 with no borders.
+  const LayoutRect a4(0, 297, 210, 0);
+  const LayoutRect& paper = normal.paper ? *normal.paper : a4;
+  const LayoutRect& border = normal.border ? *normal.border : paper;
+
+  // The layouter holds the document: it goes first.
+  m_pLayouter.reset();
+  m_pDocument = CreateDocumentModel(PageSize(paper), directOutput);
+  if (first.paper) m_pDocument->SetFirstPageSize(PageSize(*first.paper));
+  if (even.paper) m_pDocument->SetEvenPageSize(PageSize(*even.paper));
+  if (odd.paper) m_pDocument->SetOddPageSize(PageSize(*odd.paper));
+  m_pLayouter.reset(CreateHCFLayouter(m_pDocument.get(), true));
+  m_pLayouter->SetFirstPageIndependent(firstIndependent);
+  m_pLayouter->SetEvenOddPagesIndependent(evenOddIndependent);
+  if (!evenOddIndependent) SetBordersOf(*m_pLayouter, {&paper, &border}, CHCFLayouter::NormalPage);
+  if (firstIndependent) SetBordersOf(*m_pLayouter, first, CHCFLayouter::FirstPage);
+  if (evenOddIndependent) {
+    SetBordersOf(*m_pLayouter, even, CHCFLayouter::EvenPage);
+    SetBordersOf(*m_pLayouter, odd, CHCFLayouter::OddPage);
+  }
+  m_pLayouter->SetPosition({MMToPDF(border.GetULX()), MMToPDF(border.GetULY())});
+  if (m_pReportDocument) m_pDocument->SetFontHandler(m_pReportDocument->GetFontHandler());
+}
+
+void CReportGenerator::SetReportRootElement(CReportRootElement* root, bool newGenerator, bool foMode,
+                                            bool directOutput) {
+  CGlobalFontHandler* previousFonts =
+      !newGenerator && m_pReportDocument ? m_pReportDocument->GetFontHandler() : nullptr;
+  m_pRootElement = root;
+  m_pReportDocument = root ? root->GetReportDocument() : nullptr;
+  m_bFOMode = foMode;
+  // The XSL-FO output builds its page model when its run starts.
+  if (m_bFOMode) return;
+  if (newGenerator || !m_pDocument) BuildPageModel(directOutput);
+
+  CGlobalFontHandler* fonts = m_pReportDocument ? m_pReportDocument->GetFontHandler() : nullptr;
+  if (fonts) {
+    if (previousFonts && previousFonts != fonts) fonts->AddAnotherFontHandler(previousFonts);
+    const CReportLayout* layout = root->GetReportLayout();
+    if (layout && layout->GetFontHandler()) fonts->AddAnotherFontHandler(layout->GetFontHandler());
+  }
+  m_pParagraphDescription = std::make_unique<CParagraphDescription>();
+  m_pParagraphDescription->SetFontHandler(fonts);
+  m_pDocument->SetFontHandler(fonts);
+  CreateLayoutContents();
+  FillSumKeys();
+}
+
+void CReportGenerator::AddRootElement(CReportRootElement* root) {
+  if (root) m_vecAdditionalRoots.push_back(root);
+}
+
+void CReportGenerator::ClearReportDocumentPtr() {
+  m_pReportDocument = nullptr;
+  // The root goes with its document: nothing may reach it once its owner deleted it.
+  m_pRootElement = nullptr;
+}
+
+bool CReportGenerator::KeepReportDocument(std::unique_ptr<CReportDocument>& document) {
+  if (!document || !m_pOutputStream) return false;
+  m_vecKeptDocuments.push_back(std::move(document));
+  return true;
+}
+
+CReportZone* CReportGenerator::FindReportZone(const char16_t* name) {
+  if (m_pReportDocument)
+    if (CReportZone* zone = m_pReportDocument->FindReportZone(name)) return zone;
+  for (CReportRootElement* root : m_vecAdditionalRoots)
+    if (CReportDocument* document = root->GetReportDocument())
+      if (CReportZone* zone = document->FindReportZone(name)) return zone;
+  return nullptr;
+}
+
+void CReportGenerator::SetLocale(char16_t decimalSeparator, char16_t thousandsSeparator) {
+  m_cDecimalSeparator = decimalSeparator;
+  m_cThousandsSeparator = thousandsSeparator;
+}
+
+void CReportGenerator::SetPageOffset(unsigned short offset) {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetPageOffset(offset);
+}
+
+void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormatter::SetHyphenator(hyphenator); }
+
+bool CReportGenerator::SetWaterMarkImage(const unsigned char* /*data*/, int /*length*/) { return false; }
+
+bool CReportGenerator::SetWaterMarkText(const char16_t* /*text*/, const char16_t* /*fontName*/, float /*size*/) {
+  return false;
+}
+
+// ---- run -------------------------------------------------------------------------------------------
+
+void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool printFirstHeader) {
+  m_pReportData.reset();
+  if (!m_bFOMode && m_pDocument) {
+    const bool opened = CreateOutputFileStream();
+    if (opened) {
+      // A document whose output ended has written its pages: a new file starts a new one.
+      if (m_pDocument->GetDirectOutput() && !m_pDocument->GetDocumentCreator()) {
+        const unsigned short offset = m_pLayouter->GetPageOffset();
+        BuildPageModel(true);
+        m_pLayouter->SetPageOffset(offset);
+        m_pDocument->SetMetadata(m_pMetadata.get());
+        m_pDocument->SetCodepage(m_strCodepage.c_str());
+        m_nTocStartPage = 0;
+        CreateLayoutContents();
+      }
+      // A run left open before keeps writing into its file: one start per file.
+      m_pDocument->StartDocument(m_pOutputStream.get());
+    }
+  }
+  m_pReportData = std::make_unique<CReportData>(this);
+  m_pReportData->StartReportWithDataFile(dataFile, printFirstHeader);
+  if (const CMetadata* metadata = m_pReportData->GetMetadata()) m_pMetadata = std::make_unique<CMetadata>(*metadata);
+  if (m_pDocument) m_pDocument->SetMetadata(m_pMetadata.get());
+}
+
+void CReportGenerator::EndReport() {
+  if (m_nTocStartPage > 0) CreateToc();
+  if (m_bFOMode) return;
+  if (m_pLayouter) m_pLayouter->Finish();
+}
+
+void CReportGenerator::CreateOutput(bool drawBorders, bool drawGrid, bool noStandardOutput) {
+  if (noStandardOutput || !m_pDocument) return;
+  if (m_pDocument->GetDirectOutput()) {
+    const bool written = m_pDocument->EndDocument();
+    const bool closed = CloseOutputFileStream();
+    if (!written || !closed) ThrowWriteFailure(m_strPDFFilename);
+    return;
+  }
+  std::unique_ptr<PDFDocumentCreator> writer = CreatePDFWriter();
+  CreateOutputFileStream();
+  writer->SetDrawBorders(drawBorders);
+  writer->SetDrawGrid(drawGrid);
+  writer->SetZoomFactor(m_fZoomFactor);
+  const bool written = writer->WriteDocument(m_pOutputStream.get(), m_pDocument.get(), nullptr);
+  const bool closed = CloseOutputFileStream();
+  if (!written || !closed) ThrowWriteFailure(m_strPDFFilename);
+}
+
+// ---- output ----------------------------------------------------------------------------------------
+
+std::unique_ptr<CFileOutputStream> CReportGenerator::NewOutputStream() {
+  return std::make_unique<CFileOutputStream>();
+}
+
+bool CReportGenerator::CreateOutputFileStream() {
+  if (m_pOutputStream) return false;
+  m_strPDFFilename = OutputFileName(u".PDF");
+  std::unique_ptr<CFileOutputStream> stream = NewOutputStream();
+  if (!stream->open(m_strPDFFilename.c_str())) ThrowWriteFailure(m_strPDFFilename);
+  m_pOutputStream = std::move(stream);
+  return true;
+}
+
+bool CReportGenerator::CloseOutputFileStream() {
+  if (!m_pOutputStream) return true;
+  const bool closed = m_pOutputStream->close();
+  m_pOutputStream.reset();
+  m_vecKeptDocuments.clear();
+  return closed;
+}
+
+void CReportGenerator::SetOutputPath(const char16_t* path) {
+  m_strOutputPath = path ? path : u"";
+  if (!m_strOutputPath.empty() && m_strOutputPath.back() != kSeparator) m_strOutputPath += kSeparator;
+}
+
+std::u16string CReportGenerator::OutputFileName(const char16_t* extension) {
+  if (!m_strOutputFile.empty()) return m_strOutputPath + m_strOutputFile;
+  // Always a name of its own: the template's base name would otherwise be written over.
+  std::u16string name = m_pRootElement ? m_pRootElement->GetReportFile() : u"";
+  const std::size_t separator = name.rfind(kSeparator);
+  if (separator != std::u16string::npos) name.erase(0, separator + 1);
+  const std::size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+  ++m_nOutputCounter;
+  return m_strOutputPath + name + Decimal(m_nOutputCounter) + extension;
+}
+
+void CReportGenerator::ThrowWriteFailure(const std::u16string& path) const {
+  CPFExceptionHandler::GetInstance().ThrowException(PFKey::WriteFileFailure, path.c_str());
+}
+
+// ---- the active pair -------------------------------------------------------------------------------
+
+CHCFLayouter* CReportGenerator::ActiveLayouter() const {
+  return m_bTocMode ? m_pTocLayouter.get() : m_pLayouter.get();
+}
+
+IDOMDocument* CReportGenerator::ActiveDocument() const {
+  return m_bTocMode ? m_pTocDocument.get() : m_pDocument.get();
+}
+
+// ---- what the reader hands over ---------------------------------------------------------------------
+
+void CReportGenerator::AdoptCodepage() {
+  if (!m_strCodepage.empty() || !m_pReportData) return;
+  m_strCodepage = m_pReportData->GetCodepage();
+  if (IDOMDocument* document = ActiveDocument()) document->SetCodepage(m_strCodepage.c_str());
+}
+
+void CReportGenerator::PrintZoneXML(CNextZoneData& zone) {
+  // The XSL-FO output writes its zones itself.
+  if (m_bFOMode) return;
+  AdoptCodepage();
+  if (zone.GetPageBreak()) {
+    CreateNextPage(false);
+  } else if (zone.GetStartToc()) {
+    const int requested = m_pReportData ? m_pReportData->GetStartToc() : 0;
+    m_nTocStartPage = requested != 0 ? requested : (m_pLayouter ? m_pLayouter->GetActivePageNr() + 1 : 1);
+    if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetTocStartIndex(m_nTocStartPage - 1);
+  }
+  // Body zones are placed by the zone printing, which is not part of the generator yet.
+}
+
+void CReportGenerator::PrintHeaderXML(CHeaderData* /*header*/) {
+  // Header groups are laid out by the zone printing, which is not part of the generator yet.
+}
+
+void CReportGenerator::PrintFooterXML(CHeaderData* /*footer*/) {
+  // Footer groups are laid out by the zone printing, which is not part of the generator yet.
+}
+
+void CReportGenerator::CreateNextPage(bool printHeader) {
+  if (m_pReportData) ResetSumKeysInFooter();
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateNewPage(printHeader);
+}
+
+void CReportGenerator::FreezePosition() {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->FreezePosition();
+}
+
+void CReportGenerator::RestorePosition() {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->RestorePosition();
+}
+
+void CReportGenerator::CalcZone(const char16_t* /*zoneName*/, bool& breakInside, bool& breakBefore) {
+  // Without zone measuring every group fits.
+  breakInside = false;
+  breakBefore = false;
+}
+
+void CReportGenerator::SetWaterMarkImageOnOff(bool /*on*/) {
+  // Watermarks from the print data come with the picture handling of the generator.
+}
+
+void CReportGenerator::SetWaterMarkTextOnOff(bool /*on*/) {
+  // Watermarks from the print data come with the picture handling of the generator.
+}
+
+void CReportGenerator::CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) {
+  if (m_bFOMode) return;
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateBookmark(title, depth, namedDestination);
+}
+
+// ---- text settings ---------------------------------------------------------------------------------
+
+void CReportGenerator::SetValueHolderFormat(const CValueHolder* valueHolder) {
+  if (valueHolder && m_pParagraphDescription) CopyTextFormat(*m_pParagraphDescription, *valueHolder);
+}
+
+void CReportGenerator::SetTextFormat(const CText* text) {
+  if (text && m_pParagraphDescription) CopyTextFormat(*m_pParagraphDescription, *text);
+}
