@@ -20,8 +20,8 @@ namespace {
 bool IsBreakOrSpace(char16_t c) { return c == u'\n' || c == u'\r' || c == u' '; }
 
 // The text "%.*f" gives under the C locale (the same digits, rounding, "inf" and "nan"), made
-// without the printf machinery and its locale switch, which cost more than the rest of a number's
-// reading. A precision beyond the buffer takes the printf way.
+// without measuring through printf twice and switching the thread's locale for every number.
+// A precision beyond the buffer takes the printf way.
 GAEB_String FixedText(double value, int decimals) {
   std::array<char, 400> digits;  // sign, 309 digits, point, decimals, NUL
   const auto [end, error] =
