@@ -2,6 +2,8 @@
 
 #include "gaeb/model/GAEB_RtfParser.h"
 
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -16,6 +18,22 @@
 namespace {
 
 bool IsBreakOrSpace(char16_t c) { return c == u'\n' || c == u'\r' || c == u' '; }
+
+// The text "%.*f" gives under the C locale (the same digits, rounding, "inf" and "nan"), made
+// without measuring through printf twice and switching the thread's locale for every number.
+// A precision beyond the buffer takes the printf way.
+GAEB_String FixedText(double value, int decimals) {
+  std::array<char, 400> digits;  // sign, 309 digits, point, decimals, NUL
+  const auto [end, error] =
+      std::to_chars(digits.data(), digits.data() + digits.size() - 1, value, std::chars_format::fixed, decimals);
+  if (error == std::errc()) {
+    *end = '\0';
+    return GAEB_String(digits.data());
+  }
+  GAEB_String text;
+  text.Format("%.*f", decimals, value);
+  return text;
+}
 
 // The one storing step of every append: the first empty field of the element's chain takes the
 // value, else a new repetition made by `make` from the last field of the chain.
@@ -72,10 +90,11 @@ Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
   return field;
 }
 
+// "%d" without printf.
 GAEB_String DecimalText(int number) {
-  GAEB_String text;
-  text.Format("%d", number);
-  return text;
+  std::array<char, 16> digits;  // sign, ten digits, NUL
+  *std::to_chars(digits.data(), digits.data() + digits.size() - 1, number).ptr = '\0';
+  return GAEB_String(digits.data());
 }
 
 // Reports on the owner with its path and the field's element name as the first two arguments.
@@ -347,18 +366,13 @@ int alphanum::CheckLongText(int flags, GAEB_Object* owner) {
 
 int num::Check(int mode) { return CheckValue(mode, 0, dynamic_cast<GAEB_Object*>(GetParent())); }
 
-bool num::SetInt(int value) {
-  GAEB_String text;
-  text.Format("%d", value);
-  return SetValue(text);
-}
+bool num::SetInt(int value) { return SetValue(DecimalText(value)); }
 
 bool num::SetDouble(double value) {
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);
-  GAEB_String text;
-  text.Format("%.*f", decimals, value);  // measured, and under the C locale: never cut, always "."
+  GAEB_String text = FixedText(value, decimals);
   GAEB_GAEB_Root* root = GetRoot();
   if (!root || root->GetOptions().decimalComma) text.Replace('.', ',');
   return SetValue(text);

@@ -147,6 +147,7 @@ void CMySAXHandler::endDocument() {
 
 void CMySAXHandler::startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) {
   m_inDTD = true;
+  m_hadDTD = true;
   if (m_handler) {
     m_handler->StartDTD(name, publicId, systemId);
   } else if (m_document) {

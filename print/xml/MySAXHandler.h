@@ -70,6 +70,10 @@ class CMySAXHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   void endCDATA() override;
   void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
   void endDTD() override { m_inDTD = false; }
+  // Still inside the document type declaration: the load ended there.
+  bool InDTD() const { return m_inDTD; }
+  // The document had a document type declaration.
+  bool HadDTD() const { return m_hadDTD; }
   // EntityResolver: local files are read as usual; a DTD elsewhere is skipped (the load goes on
   // unvalidated, with one warning), an entity of the content elsewhere ends the load.
   XERCES_CPP_NAMESPACE::InputSource* resolveEntity(const XMLCh* const publicId,
@@ -97,6 +101,7 @@ class CMySAXHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   const XERCES_CPP_NAMESPACE::Locator* m_locator = nullptr;
   int m_depth = 0;
   bool m_inDTD = false;
+  bool m_hadDTD = false;
   // Reused for every start tag of an event load; valid during the StartElement call.
   struct PooledAttribut : CXMLSaxAttribut {
     PooledAttribut() : CXMLSaxAttribut(nullptr, nullptr, nullptr, nullptr) {}

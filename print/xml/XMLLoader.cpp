@@ -1,4 +1,4 @@
-// CXMLManager's loads: one reader and one pair of handlers per load, the features the flags ask
+// CXMLManager's loads: readers kept per thread, one pair of handlers per load, the features the flags ask
 // for, entity expansion bounded, and every failure mapped onto CXMLException.
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "print/xml/MySAXHandler.h"
@@ -91,16 +92,16 @@ class LargeBlocks {
   std::size_t m_count = 0;
 };
 
-thread_local LargeBlocks largeBlocks;
+LargeBlocks& ThreadLargeBlocks();
 
-// The reader's memory for one load. The DTD scanner drops the nodes of a content model it was
-// building when a fatal error unwinds it; what is still held when the load ends is freed here.
-class LoadMemory final : public xc::MemoryManager {
+// A reader's memory. The DTD scanner drops the nodes of a content model it was building when a
+// fatal error unwinds it; what is still held when the reader goes is freed here.
+class ReaderMemory final : public xc::MemoryManager {
  public:
-  LoadMemory() = default;
-  LoadMemory(const LoadMemory&) = delete;
-  LoadMemory& operator=(const LoadMemory&) = delete;
-  ~LoadMemory() override {
+  ReaderMemory() = default;
+  ReaderMemory(const ReaderMemory&) = delete;
+  ReaderMemory& operator=(const ReaderMemory&) = delete;
+  ~ReaderMemory() override {
     for (const auto& [block, size] : m_live) Free(block, size);
   }
 
@@ -108,7 +109,7 @@ class LoadMemory final : public xc::MemoryManager {
 
   void* allocate(XMLSize_t size) override {
     try {
-      void* block = size >= LargeBlocks::kLargeBlock ? largeBlocks.Take(size) : nullptr;
+      void* block = size >= LargeBlocks::kLargeBlock ? ThreadLargeBlocks().Take(size) : nullptr;
       if (!block) block = ::operator new(size);
       try {
         m_live.emplace(block, size);
@@ -116,6 +117,7 @@ class LoadMemory final : public xc::MemoryManager {
         Free(block, size);
         throw;
       }
+      m_liveBytes += size;
       return block;
     } catch (const std::bad_alloc&) {
       throw xc::OutOfMemoryException();
@@ -131,15 +133,205 @@ class LoadMemory final : public xc::MemoryManager {
     }
     const std::size_t size = found->second;
     m_live.erase(found);
+    m_liveBytes -= size;
     Free(block, size);
   }
 
+  std::size_t LiveBytes() const { return m_liveBytes; }
+
  private:
   static void Free(void* block, std::size_t size) {
-    if (!largeBlocks.Keep(block, size)) ::operator delete(block);
+    if (!ThreadLargeBlocks().Keep(block, size)) ::operator delete(block);
   }
 
   std::unordered_map<void*, std::size_t> m_live;
+  std::size_t m_liveBytes = 0;
+};
+
+// What a reader is set up for; a kept reader serves only loads of its own kind.
+struct ReaderKind {
+  bool schema = false;
+  bool validate = false;
+  bool calculating = false;
+  bool operator==(const ReaderKind&) const = default;
+};
+
+// A reader with its memory and its limits, set up once for its kind. Xerces resets scanner,
+// grammars and entities at the start of every parse, so a reader serves one load after another.
+class Reader {
+ public:
+  Reader(const ReaderKind& kind, const char16_t* externalSchemaLocation, bool namespacedLocation)
+      : m_kind(kind) {
+    m_security.setEntityExpansionLimit(kMaxEntityExpansions);
+    m_reader.reset(xc::XMLReaderFactory::createXMLReader(&m_memory));
+    // Without XML Schema the DTD scanner does the work: the general one leaks the declaration
+    // of every external DTD subset it reads.
+    if (!kind.schema)
+      m_reader->setProperty(xc::XMLUni::fgXercesScannerName, const_cast<XMLCh*>(xc::XMLUni::fgDGXMLScanner));
+    m_reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &m_security);
+    m_reader->setFeature(xc::XMLUni::fgXercesCalculateSrcOfs, kind.calculating);
+    m_reader->setFeature(xc::XMLUni::fgSAX2CoreValidation, kind.validate);
+    if (kind.validate) {
+      m_reader->setFeature(xc::XMLUni::fgXercesDynamic, true);
+      m_reader->setFeature(xc::XMLUni::fgXercesSchema, kind.schema);
+      if (externalSchemaLocation) {
+        m_reader->setProperty(namespacedLocation ? xc::XMLUni::fgXercesSchemaExternalSchemaLocation
+                                                 : xc::XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation,
+                              const_cast<char16_t*>(externalSchemaLocation));
+      }
+    }
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  const ReaderKind& Kind() const { return m_kind; }
+  xc::SAX2XMLReader& Get() { return *m_reader; }
+  std::size_t HeldBytes() const { return m_memory.LiveBytes(); }
+
+  // The load's handlers, or none between loads.
+  void Connect(CMyErrorHandler* errors, CMySAXHandler* events) {
+    m_reader->setErrorHandler(errors);
+    m_reader->setContentHandler(events);
+    m_reader->setLexicalHandler(events);
+    m_reader->setDTDHandler(events);
+    m_reader->setEntityResolver(events);
+  }
+
+  bool busy = false;
+
+ private:
+  ReaderKind m_kind;
+  // Declared first, gone last: everything the reader made lives in it.
+  ReaderMemory m_memory;
+  xc::SecurityManager m_security;
+  std::unique_ptr<xc::SAX2XMLReader> m_reader;
+};
+
+// Readers kept on this thread between loads: making one (scanner, validator, string pools and
+// their tables) costs more than reading a small document.
+class KeptReaders {
+ public:
+  // A free kept reader of the kind, or null.
+  Reader* Find(const ReaderKind& kind) {
+    for (auto& reader : m_readers)
+      if (reader && !reader->busy && reader->Kind() == kind) return reader.get();
+    return nullptr;
+  }
+
+  // Keeps the reader in an empty place, else in place of a free kept one; with every kept reader
+  // in a load further up the stack it is not kept.
+  void Keep(std::unique_ptr<Reader>& reader) {
+    for (auto& place : m_readers)
+      if (!place) {
+        place = std::move(reader);
+        return;
+      }
+    for (auto& place : m_readers)
+      if (!place->busy) {
+        place = std::move(reader);
+        return;
+      }
+  }
+
+  // Frees the reader first, then puts a new one of its kind in its place, or none (false).
+  bool Renew(Reader* reader) {
+    for (auto& place : m_readers) {
+      if (place.get() != reader) continue;
+      const ReaderKind kind = reader->Kind();
+      place.reset();
+      place = std::make_unique<Reader>(kind, nullptr, false);
+      return true;
+    }
+    return false;
+  }
+
+  void Drop(Reader* reader) {
+    for (auto& place : m_readers)
+      if (place.get() == reader) place.reset();
+  }
+
+ private:
+  std::array<std::unique_ptr<Reader>, 4> m_readers;
+};
+
+// One per thread; the readers go before the large blocks their memory returns blocks to.
+struct ThreadReaders {
+  LargeBlocks largeBlocks;
+  KeptReaders readers;
+};
+
+ThreadReaders& ThisThread() {
+  thread_local ThreadReaders state;
+  return state;
+}
+
+LargeBlocks& ThreadLargeBlocks() { return ThisThread().largeBlocks; }
+
+// The reader of one load: a kept one of its kind when one is free (not in a load further up this
+// thread's stack), else a new one that is kept afterwards when the load names no external schema.
+// A kept reader holds nothing of its last grammar: Xerces empties grammar and pools only when the
+// next parse starts, so a one-element document is read right after a load that had one. A load that a fatal
+// error ended inside the document type declaration leaves behind the content model the DTD scanner
+// was building; that reader is made anew, as is one after running out of memory.
+class ReaderLease {
+ public:
+  // A reader that holds more than this after its load is made anew.
+  static constexpr std::size_t kMaxHeldBytes = 4u << 20;
+
+  ReaderLease(const ReaderKind& kind, const char16_t* externalSchemaLocation, bool namespacedLocation,
+              const CMySAXHandler& events)
+      : m_keepable(!externalSchemaLocation), m_events(events) {
+    if (m_keepable) m_reader = ThisThread().readers.Find(kind);
+    if (!m_reader) {
+      m_own = std::make_unique<Reader>(kind, externalSchemaLocation, namespacedLocation);
+      m_reader = m_own.get();
+    }
+    m_reader->busy = true;
+  }
+  ReaderLease(const ReaderLease&) = delete;
+  ReaderLease& operator=(const ReaderLease&) = delete;
+  ~ReaderLease() {
+    m_reader->Connect(nullptr, nullptr);
+    m_reader->busy = false;
+    if (!m_keepable) return;
+    try {
+      // Without a grammar of its own a document leaves nothing that varies much.
+      const bool flush = m_reader->Kind().schema || m_events.HadDTD();
+      const bool renew = m_spoilt || m_events.InDTD() || (flush && !Flush());
+      if (m_own) {
+        if (!renew) ThisThread().readers.Keep(m_own);
+      } else if (renew || m_reader->HeldBytes() > kMaxHeldBytes) {
+        // Made anew here, so that what the old one held is freed where it was left behind.
+        ThisThread().readers.Renew(m_reader);
+      }
+    } catch (...) {
+      // No memory for a new reader: the next load makes one.
+      if (!m_own) ThisThread().readers.Drop(m_reader);
+    }
+  }
+
+  Reader* operator->() const { return m_reader; }
+  // After running out of memory a reader's state is unknown: it is not used again.
+  void Spoil() { m_spoilt = true; }
+
+ private:
+  // Reads the smallest document, which empties what the last one left; false when that failed.
+  bool Flush() {
+    static const XMLByte kEmpty[] = "<a/>";
+    try {
+      xc::MemBufInputSource source(kEmpty, sizeof kEmpty - 1, kMemfile, false);
+      m_reader->Get().parse(source);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  bool m_keepable;
+  const CMySAXHandler& m_events;
+  bool m_spoilt = false;
+  std::unique_ptr<Reader> m_own;
+  Reader* m_reader = nullptr;
 };
 
 }  // namespace
@@ -180,10 +372,8 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
 
   CMyErrorHandler errors(&m_warningCallback);
   CMySAXHandler events(request.handler, request.qualifiedNames, errors);
-  xc::SecurityManager security;
-  security.setEntityExpansionLimit(kMaxEntityExpansions);
-  // Outlives the reader: an exception the reader threw may hold a message in it.
-  LoadMemory memory;
+  const ReaderKind kind{request.schema, request.validate, request.events && m_bCalculateSourceOffsets};
+  std::optional<ReaderLease> reader;
   try {
     std::unique_ptr<xc::InputSource> source;
     if (request.path) {
@@ -192,31 +382,11 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
     } else {
       source = std::make_unique<xc::MemBufInputSource>(request.bytes, request.byteCount, kMemfile, false);
     }
-    std::unique_ptr<xc::SAX2XMLReader> reader(xc::XMLReaderFactory::createXMLReader(&memory));
-    const bool calculating = request.events && m_bCalculateSourceOffsets;
-    ParserLink link(request.events ? request.handler : nullptr, reader.get(), calculating);
-    reader->setErrorHandler(&errors);
-    reader->setContentHandler(&events);
-    reader->setLexicalHandler(&events);
-    reader->setDTDHandler(&events);
-    reader->setEntityResolver(&events);
-    // Without XML Schema the DTD scanner does the work: the general one leaks the declaration
-    // of every external DTD subset it reads.
-    if (!request.schema)
-      reader->setProperty(xc::XMLUni::fgXercesScannerName, const_cast<XMLCh*>(xc::XMLUni::fgDGXMLScanner));
-    reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
-    reader->setFeature(xc::XMLUni::fgXercesCalculateSrcOfs, calculating);
-    reader->setFeature(xc::XMLUni::fgSAX2CoreValidation, request.validate);
-    if (request.validate) {
-      reader->setFeature(xc::XMLUni::fgXercesDynamic, true);
-      reader->setFeature(xc::XMLUni::fgXercesSchema, request.schema);
-      if (request.externalSchemaLocation) {
-        reader->setProperty(request.namespacedLocation ? xc::XMLUni::fgXercesSchemaExternalSchemaLocation
-                                                       : xc::XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation,
-                            const_cast<char16_t*>(request.externalSchemaLocation));
-      }
-    }
-    reader->parse(*source);
+    reader.emplace(kind, request.validate ? request.externalSchemaLocation : nullptr, request.namespacedLocation,
+                   events);
+    ParserLink link(request.events ? request.handler : nullptr, &(*reader)->Get(), kind.calculating);
+    (*reader)->Connect(&errors, &events);
+    (*reader)->Get().parse(*source);
     return events.TakeDocument();
   } catch (const CXMLException&) {
     throw;
@@ -224,6 +394,7 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
     if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, e.getMessage());
     throw CXMLException(1, XMLTEXT_PARSE_FAILED, e.getMessage());
   } catch (const xc::OutOfMemoryException&) {
+    if (reader) reader->Spoil();
     constexpr char16_t kOutOfMemory[] = u"Kein Speicher mehr frei.";
     if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, kOutOfMemory);
     throw CXMLException(1, XMLTEXT_PARSE_FAILED, kOutOfMemory);

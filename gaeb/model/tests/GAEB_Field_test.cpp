@@ -6,6 +6,10 @@
 
 #include <climits>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <functional>
 #include <memory>
 #include <string>
@@ -448,6 +452,81 @@ TEST_P(FieldNumbers, SetDoubleStoresHugeMagnitudesWhole) {
   plain.member.SetDouble(-1.7e308);
   EXPECT_EQ(Value(plain.member).size(), 314u);  // sign, 309 digits, comma, three decimals
   EXPECT_EQ(plain.member.GetDouble(), -1.7e308);
+}
+
+// The number's text is made without printf; it stays byte for byte what "%.*f" wrote under the C
+// locale (GAEB_String::Format): ties round to even on the exact binary value, no exponent, "inf"
+// and "nan" as they are, the sign of zero kept.
+TEST_P(FieldNumbers, SetDoubleWritesWhatPrintfWrote) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::unique_ptr<num> (*make)();
+    double value;
+    const char16_t* expected;  // with the decimal comma
+  };
+  const Case cases[] = {
+      {Make<num_6_0, num>, 2.5, u"2"},          {Make<num_6_0, num>, 3.5, u"4"},
+      {Make<num_6_0, num>, -0.5, u"-0"},        {Make<num_10_2, num>, 0.125, u"0,12"},
+      {Make<num_10_2, num>, 0.375, u"0,38"},    {Make<num_10_2, num>, 2.675, u"2,67"},
+      {Make<num_10_2, num>, 1.005, u"1,00"},    {Make<num_10_2, num>, 0.015, u"0,01"},
+      {Make<num_10_2, num>, -0.0, u"-0,00"},    {Make<num_10_2, num>, 5e-324, u"0,00"},
+      {Make<num_12_3, num>, 999999.9995, u"1000000,000"},
+      {Make<num_12_6, num>, 0.0000005, u"0,000000"},
+      {Make<num_12_6, num>, 0.0000015, u"0,000002"},
+      {Make<num_20_0, num>, 9007199254740993.0, u"9007199254740992"},
+      {Make<num_14_3, num>, 123456789.125, u"123456789,125"},
+      {Make<num_10_2, num>, inf, u"inf"},       {Make<num_10_2, num>, -inf, u"-inf"},
+      {Make<num_10_2, num>, nan, u"nan"},       {Make<num_10_2, num>, -nan, u"-nan"},
+      {Make<num_10_4, num>, std::numeric_limits<double>::max(), nullptr},  // 309 digits
+      {Make<num_6_2, num>, -1e-7, u"-0,00"},
+  };
+  // What the old formatting gave, with the decimals of the field's format.
+  const auto printed = [](num& field, double value, bool comma) {
+    int digits = 0;
+    int decimals = 0;
+    field.GetFormat(digits, decimals);
+    GAEB_String text;
+    text.Format("%.*f", decimals, value);
+    if (comma) text.Replace('.', ',');
+    return std::u16string(text.GetWide());
+  };
+  for (const bool comma : {true, false}) {
+    GAEB_GAEB root;
+    root.SetOptions(comma ? u"useDecimalComma" : u"useDecimalPoint");
+    for (const Case& c : cases) {
+      OwnerBase owner(&root);
+      std::unique_ptr<num> field = c.make();
+      owner.Embed(*field, u"Wert", 10100);
+      EXPECT_TRUE(field->SetDouble(c.value));
+      EXPECT_EQ(Value(*field), printed(*field, c.value, comma)) << c.value;
+      if (comma && c.expected) {
+        EXPECT_EQ(Value(*field), c.expected) << c.value;
+      }
+    }
+  }
+  // Random bit patterns (every magnitude, the special values now and then) and random amounts
+  // with few decimals, where ties are most common.
+  GAEB_GAEB root;
+  root.SetOptions(u"useDecimalComma");
+  std::unique_ptr<num> (*const formats[])() = {Make<num_6_0, num>,  Make<num_10_2, num>, Make<num, num>,
+                                               Make<num_14_3, num>, Make<num_6_4, num>,  Make<num_12_6, num>};
+  std::mt19937_64 random(29);
+  for (int i = 0; i < 4000; ++i) {
+    double value = 0;
+    if (i % 2) {
+      const uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+    } else {
+      value = static_cast<double>(static_cast<int64_t>(random() % 2000000000001) - 1000000000000) /
+              std::pow(10.0, static_cast<double>(random() % 7));
+    }
+    OwnerBase owner(&root);
+    std::unique_ptr<num> field = formats[i % std::size(formats)]();
+    owner.Embed(*field, u"Wert", 10100);
+    field->SetDouble(value);
+    ASSERT_EQ(Value(*field), printed(*field, value, true)) << i;
+  }
 }
 
 TEST_P(FieldNumbers, FieldWithoutParentReadsTheDefaultRoot) {
