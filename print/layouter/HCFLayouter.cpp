@@ -29,6 +29,8 @@ CHCFLayouter::CHCFLayouter(IDOMDocument* document, bool clearTextPools)
     : m_pDocument(document), m_clock([] { return std::time(nullptr); }), m_timeLocale(UserLocale()) {
   EnsureZoneContainers(m_slots[0]);
   if (clearTextPools) IDOMText::ClearPools();
+  // As the factory does: a layouter made directly is ready to place at once.
+  CalcCurrentPageIndex();
 }
 
 CHCFLayouter::~CHCFLayouter() = default;
@@ -42,7 +44,7 @@ CHCFLayouter* CreateHCFLayouter(IDOMDocument* document, bool clearTextPools) {
 // ---- slots ------------------------------------------------------------------------------------------
 
 int CHCFLayouter::CurrentSlotIndex() const {
-  // Before the index is computed (a layouter built without the factory) the first slot serves.
+  // An index forced out of range falls back to the first slot.
   int index = m_nPageTypeIndex >= 0 && m_nPageTypeIndex < kSlots ? m_nPageTypeIndex : 0;
   // With the first page independent only, slot 2 serves the first page when the contents start
   // there; until it gets borders of its own it is the slot of the other pages.

@@ -40,7 +40,7 @@ class ORVOLAYOUTER_API CHCFLayouter {
   using Clock = std::function<std::time_t()>;
 
   // With clearTextPools the shared font-name and encoding pools of the texts are emptied. The
-  // page-type index stays -1 until it is computed (the factory computes it).
+  // page-type index is computed at once, as the factory does.
   CHCFLayouter(IDOMDocument* document, bool clearTextPools);
   CHCFLayouter(const CHCFLayouter&) = default;
   CHCFLayouter& operator=(const CHCFLayouter&) = default;

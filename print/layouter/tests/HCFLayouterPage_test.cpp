@@ -146,6 +146,9 @@ TEST(HCFLayouterSlots, PageNumberSelectsTheSlot) {
     EXPECT_EQ(layouter->GetActivePageNr(), 2);
     EXPECT_EQ(layouter->GetCurrentPageIndex(), c.slotsOfPages[2]);
   }
+  // Made without the factory, a layouter has its index too, not the unset -1.
+  CHCFLayouter direct(document.get(), false);
+  EXPECT_EQ(direct.GetCurrentPageIndex(), 0);
 }
 
 TEST(HCFLayouterSlots, EveryPageUsesTheBordersOfItsPageType) {
