@@ -268,9 +268,10 @@ int GAEB_Beschreibung::Check(int mode) {
   const bool parsedBefore = complements.IsParsed();
   const bool bidder = complements.HasBidderComplements();
   const bool client = complements.HasOwnerComplements();
-  // Parts parsed for this check alone go again: the check of a whole bill would otherwise hold
-  // every long text a second time until the model goes. Whoever needs them parses anew.
-  if (!parsedBefore && complements.IsPlainParse()) complements.Clear();
+  // A model built for output is written once after this check, and its writers want few long
+  // texts' parts: parts parsed for the check alone go again rather than hold every long text a
+  // second time until the model goes. A read model keeps them for its conversion.
+  if (mode == GAEB_CHECK_OUTPUT && !parsedBefore && complements.IsPlainParse()) complements.Clear();
   if (bidder && !IsYes(LangtextTB)) {
     GAEB_String path = PathOf(this);
     GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_BIDDER_COMPLEMENT_FLAG_MISSING, path.GetWide());

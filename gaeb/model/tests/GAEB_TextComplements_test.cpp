@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
@@ -346,20 +347,24 @@ TEST(TextComplements, PlainParseOnlyWhenNothingElseHappened) {
   }
 }
 
-// The check of a description leaves no parts behind that it parsed for itself alone; parts
-// parsed before, or whose parse reported, stay. Messages and parts are those of a kept list.
+// The check of a description built for output leaves no parts behind that it parsed for itself
+// alone; parts parsed before, or whose parse reported, stay, and so do those of a read model.
+// Messages and parts are those of a kept list.
 TEST(TextComplements, DescriptionCheckDropsPartsParsedForItAlone) {
+  const std::vector<std::string> bidderParts = {"T:Vor ", "C:B|01| x|y|z", "T: nach"};
   const struct {
     const char* name;
     const char16_t* value;
+    int mode;
     bool parsedBefore;
     bool keptAfter;
     std::vector<std::string> parts;
     std::size_t messages;
   } cases[] = {
-      {"bidder complement", u"Vor [TB01 x[y]z] nach", false, false, {"T:Vor ", "C:B|01| x|y|z", "T: nach"}, 0},
-      {"parsed before the check", u"Vor [TB01 x[y]z] nach", true, true, {"T:Vor ", "C:B|01| x|y|z", "T: nach"}, 0},
-      {"broken mark", u"[TA1 Cap[b]t]", false, true, {"T:", "C:A|01|Cap|b|t"}, 1},
+      {"bidder complement", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_OUTPUT, false, false, bidderParts, 0},
+      {"parsed before the check", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_OUTPUT, true, true, bidderParts, 0},
+      {"read model", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_FULL, false, true, bidderParts, 0},
+      {"broken mark", u"[TA1 Cap[b]t]", GAEB_CHECK_OUTPUT, false, true, {"T:", "C:A|01|Cap|b|t"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,7 +381,7 @@ TEST(TextComplements, DescriptionCheckDropsPartsParsedForItAlone) {
       for (GAEB_Error* e = root.GetMessages(); e; e = e->next) n += e->code == 111;
       return n;
     };
-    description->Check(1);
+    description->Check(c.mode);
     EXPECT_EQ(list.IsParsed(), c.keptAfter);
     EXPECT_EQ(complementMessages(), c.messages);
     EXPECT_EQ(Describe(list), c.parts);
