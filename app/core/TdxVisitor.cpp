@@ -202,10 +202,19 @@ int TdxVisitor::Push(GAEB_Object* source, GAEB_Object* output) {
 
 int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
+  if (!m_releaseSource) return 1;
   // Values only: the fields stay in their owner's children, so the walk's lists hold.
-  if (m_releaseSource)
-    for (const GAEB_MemberInfo& member : info.members)
-      if (member.IsField()) member.field(source)->ClearValue();
+  for (const GAEB_MemberInfo& member : info.members)
+    if (member.IsField()) member.field(source)->ClearValue();
+  // A range's own list of children is no longer walked once the range is left (the walk holds
+  // only the lists of its owners): its items and sub-ranges, copied by now, go at once rather
+  // than when the whole walk ends.
+  if (info.typeId == GAEB_LVBereich::kTypeId) {
+    auto* range = static_cast<GAEB_LVBereich*>(source);
+    for (const int type : {GAEB_Position::kTypeId, GAEB_ZuschlPosition::kTypeId, GAEB_LVBereich::kTypeId,
+                           GAEB_Hinweis::kTypeId, GAEB_AusfBeschr::kTypeId})
+      range->RemoveChildrenOfType(type, true);
+  }
   return 1;
 }
 

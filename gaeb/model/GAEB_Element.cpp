@@ -75,12 +75,12 @@ int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase
   return object->RemoveUnknownObject(child) || object->RemoveUnknownElement(child) ? 1 : 0;
 }
 
-int RemoveChildrenOfType(GAEB_Object* object, const GAEB_ClassInfo& info, int typeId) {
+int RemoveChildrenOfType(GAEB_Object* object, const GAEB_ClassInfo& info, int typeId, bool evenInWalk) {
   GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return 0;
   for (const GAEB_MemberInfo& m : info.members)
     if (!m.IsField() && m.childTypeId == typeId) m.setChild(object, nullptr);
-  return array->RemoveType(typeId);
+  return array->RemoveType(typeId, evenInWalk);
 }
 
 GAEB_ObjectBase* SetElementByName(GAEB_Object* object, const GAEB_ClassInfo& info,

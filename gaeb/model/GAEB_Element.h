@@ -51,8 +51,9 @@ namespace GAEB_Protocol {
 void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info);
 int Reset(GAEB_Object* object, const GAEB_ClassInfo& info);
 int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase* child);
-// Removes and deletes every child object of the type; answers how many left.
-int RemoveChildrenOfType(GAEB_Object* object, const GAEB_ClassInfo& info, int typeId);
+// Removes and deletes every child object of the type; answers how many left. `evenInWalk` as
+// for GAEB_ChildArray::RemoveType.
+int RemoveChildrenOfType(GAEB_Object* object, const GAEB_ClassInfo& info, int typeId, bool evenInWalk = false);
 GAEB_ObjectBase* SetElementByName(GAEB_Object* object, const GAEB_ClassInfo& info,
                                   const GAEB_String& name, const GAEB_String& value);
 GAEB_ObjectBase* StoreChildByName(GAEB_Object* object, const GAEB_ClassInfo& info,
@@ -84,7 +85,9 @@ class GAEB_Element : public GAEB_Object {
   int RemoveChild(GAEB_ObjectBase* child) override {
     return GAEB_Protocol::RemoveChild(this, Info(), child);
   }
-  int RemoveChildrenOfType(int typeId) { return GAEB_Protocol::RemoveChildrenOfType(this, Info(), typeId); }
+  int RemoveChildrenOfType(int typeId, bool evenInWalk = false) {
+    return GAEB_Protocol::RemoveChildrenOfType(this, Info(), typeId, evenInWalk);
+  }
   GAEB_ObjectBase* SetElementByName(const GAEB_String& name, const GAEB_String& value) override {
     return GAEB_Protocol::SetElementByName(this, Info(), name, value);
   }

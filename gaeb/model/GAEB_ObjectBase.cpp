@@ -102,7 +102,7 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
   return true;
 }
 
-int GAEB_ChildArray::RemoveType(int typeId) {
+int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
   std::vector<GAEB_ObjectBase*> removed;
   std::size_t kept = 0;
   for (GAEB_ObjectBase* child : m_items) {
@@ -120,7 +120,7 @@ int GAEB_ChildArray::RemoveType(int typeId) {
   GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
   for (GAEB_ObjectBase* child : removed) {
     if (child->IsEmbeddedMember()) continue;  // dies with its owner
-    if (root && root->InWalk())
+    if (!evenInWalk && root && root->InWalk())
       root->DeferDelete(child);
     else
       delete child;

@@ -53,8 +53,10 @@ class GAEB_ChildArray {
   // (GAEB_WalkScope); the child is out of the array at once and keeps its parent pointer.
   bool Remove(GAEB_ObjectBase* child);
   // Removes every child of the type in one pass, the rest keeping their order, as Remove does
-  // one child: a whole list leaves in linear time. Answers how many left.
-  int RemoveType(int typeId);
+  // one child: a whole list leaves in linear time. Answers how many left. With `evenInWalk` the
+  // children die at once although a walk runs: for a caller that knows no walk's snapshot holds
+  // them (a visitor leaving their owner, whose own snapshot is gone by then).
+  int RemoveType(int typeId, bool evenInWalk = false);
   bool MoveBefore(int pos, int otherPos);
   bool MoveAfter(int pos, int otherPos);
 

@@ -265,8 +265,13 @@ int GAEB_Beschreibung::Check(int mode) {
   // Parsing may decode STLB-Bau records and so change the model; a running walk keeps the
   // removed records alive until it ends (GAEB_WalkScope).
   GAEB_TextComplements& complements = Langtext.GetTextComplements();
+  const bool parsedBefore = complements.IsParsed();
   const bool bidder = complements.HasBidderComplements();
   const bool client = complements.HasOwnerComplements();
+  // A model built for output is written once after this check, and its writers want few long
+  // texts' parts: parts parsed for the check alone go again rather than hold every long text a
+  // second time until the model goes. A read model keeps them for its conversion.
+  if (mode == GAEB_CHECK_OUTPUT && !parsedBefore && complements.IsPlainParse()) complements.Clear();
   if (bidder && !IsYes(LangtextTB)) {
     GAEB_String path = PathOf(this);
     GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_BIDDER_COMPLEMENT_FLAG_MISSING, path.GetWide());

@@ -80,6 +80,7 @@ void GAEB_NoteBidderText(GAEB_LVText& field) {
 void GAEB_TextComplements::Clear() {
   m_parts.clear();
   m_parsed = false;
+  m_plainParse = false;
   m_hasBidder = false;
   m_hasOwner = false;
 }
@@ -101,6 +102,7 @@ void GAEB_TextComplements::EnsureParsed() {
   GAEB_String plain = GAEB_RtfToPlainText(m_owner->GetText(), &bidderMark);
   if (bidderMark) GAEB_NoteBidderText(*m_owner);
   Parse(plain.GetWide());
+  m_plainParse = !bidderMark && !m_sideEffects;
 }
 
 bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
@@ -111,6 +113,7 @@ bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
 
 void GAEB_TextComplements::Report(int index) {
   if (!m_owner) return;
+  m_sideEffects = true;
   GAEB_String path;
   m_owner->GetPathName(path);
   m_owner->AddMessage(GAEB_SEVERITY_WARNING, kCodeTextComplement, index, path, GAEB_String(),
@@ -119,6 +122,8 @@ void GAEB_TextComplements::Report(int index) {
 
 void GAEB_TextComplements::Parse(const char16_t* text) {
   m_parsed = true;
+  m_plainParse = false;
+  m_sideEffects = false;
   const std::u16string_view s = text ? std::u16string_view(text) : std::u16string_view();
   constexpr auto npos = std::u16string_view::npos;
   const bool lowerAllowed = LowerCaseMarksAllowed();
@@ -206,7 +211,7 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
   }
   m_hasBidder = sawBidder;
   m_hasOwner = sawOwner;
-  if (m_parts.size() - partsBefore <= 1) DecodeStlbBau();
+  if (m_parts.size() - partsBefore <= 1 && DecodeStlbBau()) m_sideEffects = true;
 }
 
 bool GAEB_TextComplements::DecodeStlbBau() {
@@ -218,6 +223,12 @@ GAEB_TextPart* GAEB_TextComplements::Part(int i) {
   EnsureParsed();
   if (i < 0 || static_cast<std::size_t>(i) >= m_parts.size()) return nullptr;
   return m_parts[static_cast<std::size_t>(i)].get();
+}
+
+GAEB_TextPart* GAEB_TextComplements::EditPart(int i) {
+  GAEB_TextPart* part = Part(i);
+  m_plainParse = false;
+  return part;
 }
 
 bool GAEB_TextComplements::HasBidderComplements() {
@@ -278,11 +289,12 @@ int GAEB_TextComplements::AddPart(int kind) {
   part->kind = kind;
   m_parts.push_back(std::move(part));
   m_parsed = true;
+  m_plainParse = false;
   return static_cast<int>(m_parts.size()) - 1;
 }
 
 bool GAEB_TextComplements::SetKind(int i, char letter) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->kindLetter = static_cast<unsigned char>(letter);
   if (letter == 'B' || letter == 'b') m_hasBidder = true;
@@ -291,35 +303,35 @@ bool GAEB_TextComplements::SetKind(int i, char letter) {
 }
 
 bool GAEB_TextComplements::SetText(int i, const char16_t* text) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->text = text ? text : kEmpty;
   return true;
 }
 
 bool GAEB_TextComplements::SetMarkLabel(int i, const char16_t* label) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->markLabel = label ? label : kEmpty;
   return true;
 }
 
 bool GAEB_TextComplements::SetMarkLabel(int i, int number) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->markLabel = DecimalText(number, 0);
   return true;
 }
 
 bool GAEB_TextComplements::SetCaption(int i, const char16_t* caption) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->caption = caption ? caption : kEmpty;
   return true;
 }
 
 bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
-  GAEB_TextPart* part = Part(i);
+  GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
   part->tail = tail ? tail : kEmpty;
   return true;

@@ -64,6 +64,11 @@ class GAEB_TextComplements {
   void ClearParts();
   // Parses the owner's plain text (an empty text without owner) unless already parsed.
   void EnsureParsed();
+  bool IsParsed() const { return m_parsed; }
+  // The parts are those of a getter's parse of the owner's text that reported nothing and
+  // changed nothing else (no STLB-Bau decode, no bidder mark handed on) and no setter changed
+  // since: dropping them (Clear) loses nothing, the next getter's parse gives them again.
+  bool IsPlainParse() const { return m_plainParse; }
   // Appends the parts of a plain text. Broken marks are reported on the owner (warnings 47 and
   // 48, code 111); they never stop the parse. Marks "[Ta"/"[Tb" count while the owner's root
   // allows lower-case marks. A text without complements then tries the STLB-Bau decode.
@@ -111,6 +116,8 @@ class GAEB_TextComplements {
 
  private:
   GAEB_TextPart* Part(int i);
+  // Part(i) for a setter: the parts no longer come from the text alone.
+  GAEB_TextPart* EditPart(int i);
   void Report(int index);
   bool LowerCaseMarksAllowed() const;
 
@@ -118,6 +125,8 @@ class GAEB_TextComplements {
   GAEB_LVText* m_owner = nullptr;
   bool m_hasBidder = false;
   bool m_hasOwner = false;
+  bool m_plainParse = false;
+  bool m_sideEffects = false;  // the running parse reported or decoded
   // Owned parts; held by pointer so that answered texts survive appending.
   std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
 };

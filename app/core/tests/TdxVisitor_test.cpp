@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "platform/codepage.h"
@@ -257,28 +259,64 @@ std::string Dump(GAEB_ObjectBase& node) {
   return out + "}\n";
 }
 
-// A releasing walk builds the bid a keeping walk builds, and empties the fields of what it left
-// (the objects stay in place for the walk).
-class TdxReleasingWalkTest : public TdxVisitorTest, public ::testing::WithParamInterface<bool> {};
+// Where the bill holds more than the fixture's one range.
+enum class Shape { OneRange, NestedRange, ItemBesideRange };
 
-TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndEmptiesTheSource) {
-  const bool ostrel81 = GetParam();
-  const std::string kept = Dump(Walk(ostrel81));
+struct ReleaseCase {
+  Shape shape;
+  bool ostrel81;
+};
+
+// A releasing walk builds the bid a keeping walk builds. It empties the fields of what it left,
+// and each range it left gives up its items and sub-ranges at once; what sits directly in the
+// bill stays in place, emptied.
+class TdxReleasingWalkTest : public TdxVisitorTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndFreesWhatItLeft) {
+  const ReleaseCase param = GetParam();
+  GAEB_LV* lv = source.Vergabe->LV;
+  GAEB_LVBereich* range = lv->LVBereich;
+  GAEB_Position* beside = nullptr;
+  if (param.shape == Shape::NestedRange) {
+    GAEB_LVBereich* inner = range->AddLVBereich();
+    inner->OZ.SetText(u"0101");
+    inner->Bez.SetText(u"Unterabschnitt");
+    GAEB_Position* item = inner->AddPosition();
+    item->OZ.SetText(u"0101001");
+    item->EP.SetText(u"3");
+    item->AddBeschreibung()->Langtext.SetText(u"Innen [TB01[Menge]]");
+  } else if (param.shape == Shape::ItemBesideRange) {
+    beside = lv->AddPosition();
+    beside->OZ.SetText(u"020010");
+    beside->EP.SetText(u"8");
+  }
+  const std::string kept = Dump(Walk(param.ostrel81));
   EXPECT_TRUE(free->Beschreibung->Langtext.HasValue());
-  TdxVisitor releasing(ostrel81, true);
+
+  TdxVisitor releasing(param.ostrel81, true);
   source.Accept(&releasing);
   EXPECT_EQ(Dump(*releasing.GetOutputRoot()), kept);
-  GAEB_NumAlphanum* const emptied[] = {&free->OZ, &free->EP, &fixed->Menge, &free->Beschreibung->Kurztext,
-                                       &free->Beschreibung->Langtext, &pricedSub->FrMenge,
-                                       &source.Vergabe->LV->LVBereich->OZ};
+  ASSERT_EQ(lv->LVBereich, range);
+  EXPECT_EQ(range->Position, nullptr);
+  EXPECT_EQ(range->ZuschlPosition, nullptr);
+  EXPECT_EQ(range->LVBereich, nullptr);
+  std::vector<GAEB_NumAlphanum*> emptied = {&range->OZ, &range->Bez, &lv->LVInfo->Name};
+  if (beside) {
+    ASSERT_EQ(lv->Position, beside);
+    emptied.push_back(&beside->OZ);
+    emptied.push_back(&beside->EP);
+  }
   for (GAEB_NumAlphanum* field : emptied)
     EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
-  EXPECT_EQ(source.Vergabe->LV->LVBereich->Position, free);
   const std::unique_ptr<GAEB_GAEB> taken = releasing.TakeOutputRoot();
   EXPECT_NE(taken, nullptr);
   EXPECT_EQ(releasing.GetOutputRoot(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, TdxReleasingWalkTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(
+    ShapesAndVariants, TdxReleasingWalkTest,
+    ::testing::Values(ReleaseCase{Shape::OneRange, false}, ReleaseCase{Shape::OneRange, true},
+                      ReleaseCase{Shape::NestedRange, false}, ReleaseCase{Shape::NestedRange, true},
+                      ReleaseCase{Shape::ItemBesideRange, false}, ReleaseCase{Shape::ItemBesideRange, true}));
 
 }  // namespace

@@ -150,6 +150,33 @@ TEST(ObjectBase, RemovingATypeKeepsTheRestInOrder) {
   EXPECT_FALSE(parent.HasChildArray());
 }
 
+// While a walk runs over a model, removed children wait for its end, unless the caller says no
+// walk holds them: then they die at once, and the walk still ends cleanly.
+TEST(ObjectBase, RemovingATypeInAWalkDefersUnlessToldOtherwise) {
+  struct Case {
+    bool evenInWalk;
+    int deathsInWalk;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+    int deaths = 0;
+    GAEB_GAEB root;
+    auto* range = new Node(200, u"range");
+    root.AddChild(range);
+    range->AddChild(new Node(210, u"a", &deaths));
+    range->AddChild(new Node(155, u"b", &deaths));
+    range->AddChild(new Node(210, u"c", &deaths));
+    {
+      GAEB_ChildList walk(&root, 1);
+      ASSERT_TRUE(root.InWalk());
+      EXPECT_EQ(range->GetChildArray()->RemoveType(210, c.evenInWalk), 2);
+      EXPECT_EQ(deaths, c.deathsInWalk) << c.evenInWalk;
+      EXPECT_EQ(Names(*range), u"b");
+    }
+    EXPECT_FALSE(root.InWalk());
+    EXPECT_EQ(deaths, 2) << c.evenInWalk;
+  }
+}
+
 // Children live outside the extension, which a bill of 50,000 items would otherwise make for
 // nearly every node; a node holding only children still counts as filled.
 TEST(ObjectBase, ChildrenNeedNoExtension) {

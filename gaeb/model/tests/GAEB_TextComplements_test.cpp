@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
@@ -298,6 +299,94 @@ TEST(TextComplements, OutOfRangeIndexes) {
   }
   EXPECT_EQ(list.GetCount(), 2);
   EXPECT_TRUE(list.IsBidder(1));
+}
+
+// Only parts a getter parsed from the text, with nothing reported, decoded or marked and no
+// edit since, count as a plain parse: those alone may be dropped and parsed again.
+TEST(TextComplements, PlainParseOnlyWhenNothingElseHappened) {
+  enum class After { Nothing, EditPart, AddPart };
+  const struct {
+    const char* name;
+    const char16_t* value;
+    bool decodeAdds;
+    After after;
+    bool plain;
+  } cases[] = {
+      {"complements read", u"Vor [TA01 Menge[12,5]m3] nach", false, After::Nothing, true},
+      {"text without marks", u"Beton C25/30", false, After::Nothing, true},
+      {"broken mark reported", u"[TA1 Cap[b]t]", false, After::Nothing, false},
+      {"RTF bidder bookmark handed on", u"{\\rtf1 {\\*\\bkmkstart TB1}x{\\*\\bkmkend TB1}}", false,
+       After::Nothing, false},
+      {"STLB-Bau decode supplied the parts", u"Mauerwerk", true, After::Nothing, false},
+      {"part edited after the parse", u"[TB01 x[y]z]", false, After::EditPart, false},
+      {"part added after the parse", u"[TB01 x[y]z]", false, After::AddPart, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HookRecorder hooks;
+    HookRecorder::decodeAddsComplement = c.decodeAdds;
+    GAEB_GAEB root;
+    Holder holder(&root, kDescription);
+    holder.text.SetText(c.value);
+    GAEB_TextComplements list;
+    list.SetOwner(&holder.text);
+    EXPECT_FALSE(list.IsParsed());
+    EXPECT_FALSE(list.IsPlainParse());
+    const std::vector<std::string> parts = Describe(list);
+    if (c.after == After::EditPart) list.SetCaption(1, u"neu");
+    if (c.after == After::AddPart) list.AddTextPart();
+    EXPECT_TRUE(list.IsParsed());
+    EXPECT_EQ(list.IsPlainParse(), c.plain);
+    if (!c.plain) continue;
+    // Dropped and read again: the same parts, and no second message or mark.
+    const std::size_t messages = MessageIndexes(root, holder.text).size();
+    list.Clear();
+    EXPECT_EQ(Describe(list), parts);
+    EXPECT_EQ(MessageIndexes(root, holder.text).size(), messages);
+    EXPECT_TRUE(hooks.marked.empty());
+  }
+}
+
+// The check of a description built for output leaves no parts behind that it parsed for itself
+// alone; parts parsed before, or whose parse reported, stay, and so do those of a read model.
+// Messages and parts are those of a kept list.
+TEST(TextComplements, DescriptionCheckDropsPartsParsedForItAlone) {
+  const std::vector<std::string> bidderParts = {"T:Vor ", "C:B|01| x|y|z", "T: nach"};
+  const struct {
+    const char* name;
+    const char16_t* value;
+    int mode;
+    bool parsedBefore;
+    bool keptAfter;
+    std::vector<std::string> parts;
+    std::size_t messages;
+  } cases[] = {
+      {"bidder complement", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_OUTPUT, false, false, bidderParts, 0},
+      {"parsed before the check", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_OUTPUT, true, true, bidderParts, 0},
+      {"read model", u"Vor [TB01 x[y]z] nach", GAEB_CHECK_FULL, false, true, bidderParts, 0},
+      {"broken mark", u"[TA1 Cap[b]t]", GAEB_CHECK_OUTPUT, false, true, {"T:", "C:A|01|Cap|b|t"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAEB_GAEB root;
+    GAEB_Beschreibung* description = root.AddVergabe()->AddLV()->AddPosition()->AddBeschreibung();
+    description->Kurztext.SetText(u"Kurz");
+    description->Langtext.SetText(c.value);
+    description->LangtextTA.SetText(u"J");
+    description->LangtextTB.SetText(u"J");
+    GAEB_TextComplements& list = description->Langtext.GetTextComplements();
+    if (c.parsedBefore) list.GetCount();
+    const auto complementMessages = [&root] {
+      std::size_t n = 0;
+      for (GAEB_Error* e = root.GetMessages(); e; e = e->next) n += e->code == 111;
+      return n;
+    };
+    description->Check(c.mode);
+    EXPECT_EQ(list.IsParsed(), c.keptAfter);
+    EXPECT_EQ(complementMessages(), c.messages);
+    EXPECT_EQ(Describe(list), c.parts);
+    EXPECT_EQ(complementMessages(), c.messages);
+  }
 }
 
 TEST(TextComplements, ClearReadsTheNewValue) {
