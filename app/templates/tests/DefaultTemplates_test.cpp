@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/core/LVPrintKeys.h"
-#include "app/core/ModelAccess.h"
+#include "app/core/PrintLists.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
 #include "print/report/PFException.h"
@@ -235,39 +235,44 @@ TEST(DefaultTemplates, LongTextsMayBreakKeepingTwoLines) {
   }
 }
 
+// Read as the print query reads them, so the set and the dialog agree on the files.
 TEST(DefaultTemplates, PrintListsNameTheTemplatesOfTheSet) {
   GXML_GAEB lists;
-  ASSERT_TRUE(lists.ReadFile(InSet(u"Drucklisten.tdl").c_str(), u""));
+  std::u16string message;
+  ASSERT_EQ(ReadPrintListFile(lists, InSet(u"Drucklisten.tdl"), &message), PrintFileStatus::Read)
+      << Utf8(message);
   std::set<std::string> names;
   std::set<std::string> withPrices;
-  for (int i = 0; i < core::ChildCount(&lists); ++i) {
-    GXML_Object* entry = core::ChildAt(&lists, i);
-    const std::string name = Utf8(entry->GetChildText(u"Name", 0));
-    const std::u16string file = entry->GetChildText(u"File", 0);
+  for (const PrintListEntry& entry : PrintListEntries(lists)) {
+    const std::string name = Utf8(entry.name);
     ASSERT_FALSE(name.empty());
-    ASSERT_FALSE(file.empty()) << name;
     EXPECT_TRUE(names.insert(name).second) << name;
+    const std::u16string path = PrintOptionsPath(platform::FromUtf8(kSet + "/"), entry.file);
+    ASSERT_FALSE(path.empty()) << Utf8(entry.file);
 
-    GXML_GAEB optionsFile;
-    ASSERT_TRUE(optionsFile.ReadFile(InSet(file).c_str(), u"")) << Utf8(file);
-    GXML_Object* options = optionsFile.FindChild(u"Options", 0);
-    ASSERT_NE(options, nullptr) << Utf8(file);
-    const std::u16string title = options->GetChildText(u"rma_top", 0);
-    const std::u16string list = options->GetChildText(u"rma", 0);
-    const std::u16string layout = options->GetChildText(u"rly", 0);
-    const Loaded titlePage = Load(title, layout);
+    PrintOptions options;
+    options.tableOfContent = options.leaderTrailer = 0;
+    ASSERT_EQ(ReadPrintOptionsFile(path, options, &message), PrintFileStatus::Read)
+        << Utf8(message);
+    const Loaded titlePage = Load(options.rmaTop, options.rly);
     EXPECT_EQ(titlePage.failure, "") << name;
     EXPECT_NE(titlePage.root->GetReportDocument()->FindReportZone(u"Deckblatt"), nullptr) << name;
-    const Loaded listTemplate = Load(list, layout);
+    const Loaded listTemplate = Load(options.rma, options.rly);
     EXPECT_EQ(listTemplate.failure, "") << name;
     EXPECT_NE(listTemplate.root->GetReportDocument()->FindReportZone(u"position"), nullptr) << name;
-    // Every part of the print is switched by a flag the dialog reads ("true" exactly).
-    std::string flags;
-    for (const char16_t* flag : {u"CompleteText", u"OutlineText", u"Items", u"Overview",
-                                 u"TableOfContent", u"ProjektPage", u"SignLine", u"VorNachspann"})
-      if (std::u16string_view(options->GetChildText(flag, 0)) != u"true") flags += Utf8(flag) + " ";
-    EXPECT_EQ(flags, "") << name;
-    if (std::u16string_view(options->GetChildText(u"Price", 0)) == u"true") withPrices.insert(name);
+    // Every part of the print is switched on; prices decide between the lists.
+    std::string off;
+    for (const auto& [flag, label] : {std::pair{&PrintOptions::longText, "long text"},
+                                      {&PrintOptions::shortText, "short text"},
+                                      {&PrintOptions::items, "items"},
+                                      {&PrintOptions::overview, "summary"},
+                                      {&PrintOptions::tableOfContent, "contents"},
+                                      {&PrintOptions::projectPage, "title page"},
+                                      {&PrintOptions::signLine, "signature line"},
+                                      {&PrintOptions::leaderTrailer, "preamble and trailing texts"}})
+      if (options.*flag != 1) off += std::string(label) + "; ";
+    EXPECT_EQ(off, "") << name;
+    if (options.prices == 1) withPrices.insert(name);
   }
   EXPECT_TRUE(names.count("Leistungsverzeichnis"));
   EXPECT_TRUE(withPrices.count("Leistungsverzeichnis"));
