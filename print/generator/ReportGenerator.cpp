@@ -25,11 +25,6 @@ namespace {
 
 constexpr char16_t kSeparator = u'/';
 
-std::u16string Decimal(int value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
-
 // Paper and border rectangle of a layout page; both null without the page.
 struct PageRects {
   const LayoutRect* paper = nullptr;
@@ -301,7 +296,9 @@ std::u16string CReportGenerator::OutputFileName(const char16_t* extension) {
   const std::size_t dot = name.rfind(u'.');
   if (dot != std::u16string::npos && dot > 0) name.erase(dot);
   ++m_nOutputCounter;
-  return m_strOutputPath + name + Decimal(m_nOutputCounter) + extension;
+  char16_t counter[16];
+  IntToString(m_nOutputCounter, counter);
+  return m_strOutputPath + name + counter + extension;
 }
 
 void CReportGenerator::ThrowWriteFailure(const std::u16string& path) const {
