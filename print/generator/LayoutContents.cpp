@@ -145,32 +145,14 @@ class LayoutPageContents {
     if (ReachesTotalPageNr(element)) made->SetLateFormatting(true);
     const float ox = relation.GetRefOffset().GetX();
     const float oy = relation.GetRefOffset().GetY();
-    const float w = made->GetDirection().GetWidth();
-    const float h = made->GetDirection().GetHeight();
     const RelationPoint source = relation.GetSourceRelPt().GetRelationPoint();
     const RelationPoint dest = relation.GetDestRelPt().GetRelationPoint();
-    const bool sourceRight = source == UpperRight || source == LowerRight;
-    DOMDimension position;
-    Line* line = nullptr;
-    switch (dest) {
-      case UpperRight:
-      case UpperLeft: {
-        line = &m_head;
-        const float x = dest == UpperRight ? MMToPDF(m_paperWidth - ox) : MMToPDF(-ox);
-        if (source == UpperRight || source == UpperLeft)
-          position = {sourceRight ? x - w : x, MMToPDF(m_paperHeight - oy)};
-        break;
-      }
-      case LowerRight:
-      case LowerLeft: {
-        line = &m_foot;
-        const float x = dest == LowerRight ? MMToPDF(m_paperWidth - ox) : MMToPDF(-ox);
-        if (source == LowerRight || source == LowerLeft) position = {sourceRight ? x - w : x, MMToPDF(-oy) + h};
-        break;
-      }
-      default:
-        break;
-    }
+    // Upper corners go into the head line, lower ones into the foot line.
+    Line* line = dest == UpperLeft || dest == UpperRight   ? &m_head
+                 : dest == LowerLeft || dest == LowerRight ? &m_foot
+                                                           : nullptr;
+    const DOMDimension position = PaperCornerPosition({m_paperWidth, m_paperHeight}, {ox, oy}, VertexOf(dest),
+                                                      VertexOf(source), made->GetDirection());
     made->SetPosition(position);
     if (auto* variable = dynamic_cast<IDOMVariableElement*>(made.get())) {
       auto* paper = new IDOMRelation();

@@ -306,6 +306,12 @@ class ORVOLAYOUTER_API CHCFLayouter {
   std::locale m_timeLocale;
 };
 
+// Where an element of extent `extent` (points) lies when its corner `source` sits on the paper's
+// corner `target` (paper and offset in millimetres, the offset pointing away from the corner).
+// (0, 0) for corners that do not lie on the same upper or lower edge.
+ORVOLAYOUTER_API DOMDimension PaperCornerPosition(const DOMDimension& paper, const DOMDimension& offset,
+                                                  DOMVertex target, DOMVertex source, const DOMDimension& extent);
+
 // A new layouter on the document with its page-type index computed; the caller owns it.
 ORVOLAYOUTER_API CHCFLayouter* CreateHCFLayouter(IDOMDocument* document, bool clearTextPools);
 

@@ -38,11 +38,10 @@ std::u16string Number(int value) {
   return buffer;
 }
 
-// Where a paragraph of extent (w, h) lies on the paper when its corner `source` sits on the paper's
-// corner `target`, moved by `offset` (millimetres) away from it. Null for a pair of corners that
-// do not face each other.
-DOMDimension PaperPosition(const DOMDimension& paper, const DOMDimension& offset, int target, int source,
-                           const DOMDimension& extent) {
+}  // namespace
+
+DOMDimension PaperCornerPosition(const DOMDimension& paper, const DOMDimension& offset, DOMVertex target,
+                                 DOMVertex source, const DOMDimension& extent) {
   const bool upperTarget = target == DOM_UPPER_LEFT || target == DOM_UPPER_RIGHT;
   const bool lowerTarget = target == DOM_LOWER_LEFT || target == DOM_LOWER_RIGHT;
   const bool sourceOnSameEdge = upperTarget ? (source == DOM_UPPER_LEFT || source == DOM_UPPER_RIGHT)
@@ -56,8 +55,6 @@ DOMDimension PaperPosition(const DOMDimension& paper, const DOMDimension& offset
                               : MMToPDF(-offset.GetHeight()) + extent.GetHeight();
   return DOMDimension(x, y);
 }
-
-}  // namespace
 
 std::u16string CHCFLayouter::FormatClock(const wchar_t* format) const {
   const std::time_t now = m_clock ? m_clock() : std::time(nullptr);
@@ -90,7 +87,7 @@ IDOMGraphicalElement* CHCFLayouter::HandleVariableTextElement(IDOMVariableElemen
   IDOMGraphicalElement* paragraph = CParagraphFormatter::CreateParagraph(text.c_str(), element->GetParagraphDescription());
   const IDOMRelation* relation = element->GetPaperRel();
   if (!paragraph || !relation) return paragraph;
-  paragraph->SetPosition(PaperPosition(element->GetPaperDim(), relation->GetOffset(), relation->GetDestVertex(),
+  paragraph->SetPosition(PaperCornerPosition(element->GetPaperDim(), relation->GetOffset(), relation->GetDestVertex(),
                                        relation->GetSrcVertex(), paragraph->GetDirection()));
   return paragraph;
 }
