@@ -20,12 +20,19 @@
 #include "print/generator/ReportDataGenerator.h"
 #include "print/layouter/MinMaxIdentifier.h"
 
+class CDoubleElement;
 class CFileOutputStream;
 class CHCFLayouter;
+class CPlaceable;
+class CReportZone;
+class CTableCell;
+class IDOMGraphicalElement;
+struct ZoneWork;
 class CHeaderList;
 class CHyphenator;
 class CMetadata;
 class CParagraphDescription;
+class CPlaceableRelation;
 class CPictureConvertHandler;
 class CReportData;
 class CReportDocument;
@@ -117,6 +124,52 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void SetValueHolderFormat(const CValueHolder* valueHolder);
   void SetTextFormat(const CText* text);
 
+  // ---- zone printing -----------------------------------------------------------------------------
+  // One zone with its pass flags; false when an element did not fit on the current page. By index,
+  // a zone the report document does not hold raises "NoZoneAvailable"; by name, an unknown name
+  // prints nothing and answers true.
+  bool PrintZone(CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int startLine,
+                 bool freeze);
+  bool PrintZone(int index, bool header, bool footer, bool trial, bool countLines, int startLine, bool freeze);
+  bool PrintZone(const char16_t* name, bool header, bool footer, bool trial, bool countLines, int startLine,
+                 bool freeze);
+  // Header and footer groups by name; an existing name keeps its list. The lists stay the caller's.
+  void AddHeaderList(const char16_t* name, CHeaderList* list);
+  void AddFooterList(const char16_t* name, CHeaderList* list);
+  CHeaderList* GetHeaderListAt(const char16_t* name) const;
+  CHeaderList* GetFooterListAt(const char16_t* name) const;
+  void ClearHeaderList() { m_mapHeaderLists.clear(); }
+  void ClearFooterList() { m_mapFooterLists.clear(); }
+  void SetActiveHeader(const char16_t* name);
+  void SetActiveFooter(const char16_t* name);
+  void ClearHeader();
+  void AddHeaderOffset(float offset);
+  void AddFooterOffset(float offset);
+  float GetCalculatedZoneHeight() const { return m_fCalculatedZoneHeight; }
+  float GetZoneStartPos() const { return m_fZoneStartPos; }
+  int GetZoneLineCount() const { return m_nZoneLineCount; }
+
+  // ---- value holders -------------------------------------------------------------------------------
+  // The key's text in the zone being printed (or the active header's or footer's zone data), else
+  // from the zone's value providers; null when there is none.
+  const char16_t* GetValueHolderContent(const char16_t* key, const CReportZone* zone, bool header, bool footer);
+  // The key's number record the same way; a provider's record is kept until the next call.
+  const CDoubleElement* GetValueHolderContentDouble(const char16_t* key, const CReportZone* zone, bool header,
+                                                    bool footer);
+  // Shapes the text of a plain value holder in place and sets it as a paragraph.
+  std::unique_ptr<IDOMGraphicalElement> HandleNormalValueHolder(std::u16string& text, const CValueHolder* holder);
+  // Border widths, text distances and base-line distances of the template element on the container.
+  void HandleContainerBorder(IDOMGraphicalElement* container, const CPlaceable* element, const std::u16string& text);
+  // Texts that copy value holders repeat, by zone name and value-holder key.
+  void SetCopyVHValue(const char16_t* zoneName, const char16_t* key, const std::u16string& text);
+  const std::u16string* GetCopyVHValue(const char16_t* zoneName, const char16_t* key) const;
+
+  // ---- measuring -----------------------------------------------------------------------------------
+  // Builds every element of the zone's height groups and tells each group the heights.
+  void CalculateHeightElements(CReportZone* zone, bool header, bool footer);
+  // Lines the placed element adds below what the zone covers; `position` moves down.
+  int CalcZoneLineCount(IDOMGraphicalElement* container, const CPlaceable* element, DOMDimension& position);
+
   // ---- read access for the callers and tests -------------------------------------------------------
   CReportRootElement* GetReportRootElement() const { return m_pRootElement; }
   CReportDocument* GetReportDocument() const { return m_pReportDocument; }
@@ -144,10 +197,52 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CHCFLayouter* ActiveLayouter() const;
   IDOMDocument* ActiveDocument() const;
   void AdoptCodepage();
-  // Hooks of later parts of the generator that do nothing yet.
-  void FillSumKeys() {}
-  void ResetSumKeysInFooter() {}
-  void CreateToc() {}
+
+  // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
+  // Prints the reader's active header group again for the page ahead (other borders there).
+  void PrintHeaderGroup(CHeaderData* header, bool isHeader);
+  bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
+                       bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
+  bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
+                             ZoneWork& work, bool header, bool footer, bool trial, bool countLines,
+                             float zoneHeight, float zoneStart, int keep, int min, bool splittable);
+  void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
+                              CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
+                              int min);
+  void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
+  void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
+  void ClearContainerMap(ZoneWork& work);
+  void ClearBodyTableMaps();
+  void ClearHeaderTableMaps();
+  void ClearFooterTableMaps();
+  void DeletePositionContainer();
+
+  // ---- answers of later parts of the generator: neutral until they are built (ReportGeneratorHooks.cpp)
+  bool ConditionCheck(CPlaceable* element, CReportZone* zone, bool header, bool footer, ZoneWork& work,
+                      bool commit);
+  std::u16string GetFormulaResult(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
+                                  ZoneWork& work, bool commit);
+  void AddFormulaValueToSum(const char16_t* name, double value, int level);
+  std::u16string GetSumResult(CValueHolder* holder, int level, int decimals, bool commit, ZoneWork& work);
+  bool FindSumKey(const char16_t* key) const;
+  void AddSumKey(const char16_t* key, double value);
+  double GetSumKeyValue(const char16_t* key) const;
+  void FillSumKeys();
+  void ResetSumKeysInFooter();
+  void CreateToc();
+  // Rich text (a value beginning with "{\rtf"): the text container, or null when the text is plain.
+  std::unique_ptr<IDOMGraphicalElement> HandleRTFText(const std::u16string& text, CValueHolder* holder,
+                                                      CText* textElement);
+  std::unique_ptr<IDOMGraphicalElement> HandleGraphicValueHolder(const std::u16string& text, CValueHolder* holder,
+                                                                 const char16_t* additionalData);
+  void HandleColorref(const char16_t* colorref);
+  void RestoreColorref();
+  void HandleLogfont(const char16_t* logfont);
+  void RestoreLogfont();
+  const DOMDimension* FindTableCellDimension(const CTableCell* cell, bool header, bool footer) const;
+  bool HandleTableCellParent(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element, bool header,
+                             bool footer, bool trial);
+  void HandleTableCellsBorder(ZoneWork& work, bool header, bool footer, bool trial);
 
   static int m_nOutputCounter;
 
@@ -173,6 +268,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   float m_fCalculatedZoneHeight = 0;
   float m_fZoneStartPos = 0;
   std::map<std::u16string, double> m_mapSumKeys;
+  // Per template element split at a page end: lines placed on the page and lines in total.
+  std::map<const CPlaceable*, std::pair<int, int>> m_mapElementLines;
+  // The relation remembered for an empty container related by its base line.
+  const CPlaceableRelation* m_pEmptyContainerRelation = nullptr;
+  // A value provider's number record, kept until the next lookup.
+  std::unique_ptr<CDoubleElement> m_pProvidedDouble;
   std::unique_ptr<IDOMContainer> m_pPositionContainer;
   int m_nZoneLineCount = 0;
   CMinMaxIdentifier m_minMaxIdentifier;
@@ -184,6 +285,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   bool m_bTocMode = false;
   bool m_bFOMode = false;
   CPictureConvertHandler* m_pPictureConvertHandler = nullptr;
+  std::map<const CTableCell*, std::unique_ptr<DOMDimension>> m_mapBodyCellSizes;
+  std::map<const CTableCell*, std::unique_ptr<DOMDimension>> m_mapHeaderCellSizes;
+  std::map<const CTableCell*, std::unique_ptr<DOMDimension>> m_mapFooterCellSizes;
   std::map<int, std::unique_ptr<CTableIdentifier>> m_mapBodyTableIdents;
   std::map<int, std::unique_ptr<CTableIdentifier>> m_mapHeaderTableIdents;
   std::map<int, std::unique_ptr<CTableIdentifier>> m_mapFooterTableIdents;
