@@ -394,6 +394,19 @@ TEST_F(TextCreatorTest, PicturesAreScaledOrSizedToTheirGoal) {
   }
 }
 
+// Chinese character sets write their runs with the CMap of their encoding; a run of another font
+// has no encoding of its own.
+TEST_F(TextCreatorTest, ChineseCharacterSetsTakeTheirEncoding) {
+  const std::unique_ptr<IDOMContainer> container =
+      Create("{\\rtf1{\\fonttbl{\\f0\\fcharset134 Helvetica;}{\\f1\\fcharset136 Helvetica;}{\\f2\\fcharset0 Helvetica;}}"
+             "\\f0 a\\par\\f1 b\\par\\f2 c\\par}");
+  const std::vector<std::u16string> expected = {u"GB-EUC-H", u"ETen-B5-H", u""};
+  ASSERT_EQ(container->GetCount(), static_cast<int>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(std::u16string(Lines(container->GetElementAt(static_cast<int>(i))).at(0)->GetTextEncoding()), expected[i])
+        << i;
+}
+
 TEST_F(TextCreatorTest, FaceThatIsNotInstalledPrintsInHelvetica) {
   const int fontsBefore = m_fonts.GetFonts()->GetFontCount();
   const std::unique_ptr<IDOMContainer> container =
@@ -419,31 +432,61 @@ TEST_F(TextCreatorTest, SimsunInAnyCaseIsSimSun) {
     EXPECT_EQ(std::u16string(Lines(container->GetElementAt(static_cast<int>(i))).at(0)->GetFontName()), expected[i]);
 }
 
+struct FourStylesCase {
+  const char* face;
+  const char16_t* recordedAs;  // null when the regular style's full name is the face name
+  const char16_t* regular;     // the name the regular style is found by
+  const char16_t* bold;        // the base-font names recorded on the regular style
+  const char16_t* italic;      // null where it depends on the styles the system has
+  const char16_t* boldItalic;
+};
+
+// An installed face is read in four styles once; every run, in the first value and in later ones,
+// finds a font of its own style, also when the regular style has a full name of its own under
+// which it is recorded.
 TEST_F(TextCreatorTest, InstalledFaceIsLoadedOnceInFourStyles) {
-  if (!FileExists(kDejaVuSans)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  const int fontsBefore = m_fonts.GetFonts()->GetFontCount();
-  const std::string rtf =
-      "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 normal \\b fett \\i fettkursiv\\b0  kursiv\\i0\\par}";
-  for (int value = 0; value < 2; ++value) {
-    const std::unique_ptr<IDOMContainer> container = Create(rtf);
-    EXPECT_EQ(m_fonts.GetFonts()->GetFontCount(), fontsBefore + 4) << value;
-    ASSERT_EQ(container->GetCount(), 1);
-    const std::vector<IDOMText*> lines = Lines(container->GetElementAt(0));
-    ASSERT_EQ(lines.size(), 4u);
-    for (const IDOMText* line : lines) {
-      const CFontMetrics* font = FontOf(*line);
-      ASSERT_NE(font, nullptr) << value;
-      EXPECT_EQ(std::u16string(font->GetFontFamilyName()), u"DejaVu Sans");
-      EXPECT_EQ(font->GetBold(), line->GetBold());
-      EXPECT_EQ(font->GetItalic(), line->GetItalic());
+  if (!FileExists(kDejaVuSans) || !MadeFonts::Made()) GTEST_SKIP() << "test fonts are not installed";
+  const FourStylesCase cases[] = {
+      {"DejaVu Sans", nullptr, u"DejaVu Sans", u"DejaVu Sans Bold", nullptr, nullptr},
+      // No italic style: the system gives the regular and the bold one for it.
+      {"Hochschrift Mon", u"Hochschrift Std", u"Hochschrift Std", u"Hochschrift Mon Fett", u"Hochschrift Std",
+       u"Hochschrift Mon Fett"},
+  };
+  for (const FourStylesCase& c : cases) {
+    SCOPED_TRACE(c.face);
+    CTextCreator::m_mapFontMapper.clear();
+    CGlobalFontHandler fonts;
+    m_base.SetFontHandler(&fonts);
+    const int fontsBefore = fonts.GetFonts()->GetFontCount();
+    const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0 ") + c.face +
+                            ";}}\\f0 normal \\b fett \\i fettkursiv\\b0  kursiv\\i0\\par}";
+    for (int value = 0; value < 2; ++value) {
+      const std::unique_ptr<IDOMContainer> container = Create(rtf);
+      EXPECT_EQ(fonts.GetFonts()->GetFontCount(), fontsBefore + 4) << value;
+      ASSERT_EQ(container->GetCount(), 1);
+      const std::vector<IDOMText*> lines = Lines(container->GetElementAt(0));
+      ASSERT_EQ(lines.size(), 4u);
+      for (const IDOMText* line : lines) {
+        const CFontInformation* found = fonts.GetFonts()->FindFont(line->GetFontName(), line->GetBold(), line->GetItalic());
+        ASSERT_NE(found, nullptr) << value;
+        EXPECT_EQ(std::u16string(found->GetFontMetrics()->GetFontFamilyName()), Utf16(c.face)) << value;
+        EXPECT_EQ(found->GetFontMetrics()->GetBold(), line->GetBold()) << value;
+        EXPECT_EQ(found->GetFontMetrics()->GetItalic(), line->GetItalic()) << value;
+      }
     }
+    if (c.recordedAs) {
+      EXPECT_EQ(CTextCreator::m_mapFontMapper.at(Utf16(c.face)), c.recordedAs);
+    } else {
+      EXPECT_TRUE(CTextCreator::m_mapFontMapper.empty());
+    }
+    const CFontMetrics& regular = *fonts.GetFonts()->FindFont(c.regular, 400, false)->GetFontMetrics();
+    EXPECT_EQ(std::u16string(regular.GetFontBoldName()), c.bold);
+    if (c.italic) {
+      EXPECT_EQ(std::u16string(regular.GetFontItalicName()), c.italic);
+      EXPECT_EQ(std::u16string(regular.GetFontBoldItalicName()), c.boldItalic);
+    }
+    m_base.SetFontHandler(&m_fonts);
   }
-  // Its full name is its family name: nothing to record.
-  EXPECT_TRUE(CTextCreator::m_mapFontMapper.empty());
-  const CFontMetrics& regular = *m_fonts.GetFonts()->FindFont(u"DejaVu Sans", 400, false)->GetFontMetrics();
-  EXPECT_EQ(std::u16string(regular.GetFontBoldName()), u"DejaVu Sans Bold");
-  EXPECT_NE(*regular.GetFontItalicName(), 0);
-  EXPECT_NE(*regular.GetFontBoldItalicName(), 0);
 }
 
 // "Arial" is found on the system as Liberation Sans: runs of it print in that face from the first
@@ -464,34 +507,6 @@ TEST_F(TextCreatorTest, ArialIsLoadedAsTheFaceTheSystemHasForIt) {
     EXPECT_EQ(m_fonts.GetFonts()->GetFontCount(), fontsBefore + 4) << rtf;
   }
   EXPECT_EQ(CTextCreator::m_mapFontMapper.at(u"Arial"), u"Liberation Sans");
-}
-
-// A face whose regular style has a full name of its own is recorded under that name; later runs of
-// any style still find a font of their style.
-TEST_F(TextCreatorTest, FaceRecordedUnderItsFullNameKeepsItsStyles) {
-  if (!MadeFonts::Made()) GTEST_SKIP() << "fonts-liberation2 is not installed";
-  const int fontsBefore = m_fonts.GetFonts()->GetFontCount();
-  const std::string rtf =
-      "{\\rtf1{\\fonttbl{\\f0 Hochschrift Mon;}}\\f0 normal \\b fett \\i fettkursiv\\b0  kursiv\\i0\\par}";
-  for (int value = 0; value < 2; ++value) {
-    const std::unique_ptr<IDOMContainer> container = Create(rtf);
-    EXPECT_EQ(m_fonts.GetFonts()->GetFontCount(), fontsBefore + 4) << value;
-    const std::vector<IDOMText*> lines = Lines(container->GetElementAt(0));
-    ASSERT_EQ(lines.size(), 4u);
-    for (const IDOMText* line : lines) {
-      const CFontMetrics* font = FontOf(*line);
-      ASSERT_NE(font, nullptr) << value;
-      EXPECT_EQ(std::u16string(font->GetFontFamilyName()), u"Hochschrift Mon");
-      EXPECT_EQ(font->GetBold(), line->GetBold()) << value;
-      EXPECT_EQ(font->GetItalic(), line->GetItalic()) << value;
-    }
-  }
-  EXPECT_EQ(CTextCreator::m_mapFontMapper.at(u"Hochschrift Mon"), u"Hochschrift Std");
-  const CFontMetrics& regular = *m_fonts.GetFonts()->FindFont(u"Hochschrift Std", 400, false)->GetFontMetrics();
-  EXPECT_EQ(std::u16string(regular.GetFontBoldName()), u"Hochschrift Mon Fett");
-  // No italic style: the system gives the regular and bold ones for it.
-  EXPECT_EQ(std::u16string(regular.GetFontItalicName()), u"Hochschrift Std");
-  EXPECT_EQ(std::u16string(regular.GetFontBoldItalicName()), u"Hochschrift Mon Fett");
 }
 
 TEST_F(TextCreatorTest, FontReaderErrorIsPassedOnAndAddsNothing) {
