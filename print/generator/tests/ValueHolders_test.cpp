@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/GraphicalElement.h"
@@ -234,7 +235,8 @@ class LookupGenerator : public CReportGenerator {
   };
   std::vector<Lookup> lookups;
   std::vector<std::string> texts;
-  std::vector<std::string> numbers;
+  // Value and decimals of each number found; {0, -1} for none.
+  std::vector<std::pair<double, int>> numbers;
 
   void PrintZoneXML(CNextZoneData& zone) override {
     if (std::u16string_view(zone.GetZoneName()) != u"zeile") return;
@@ -242,8 +244,7 @@ class LookupGenerator : public CReportGenerator {
       const char16_t* text = GetValueHolderContent(l.key, l.zone, l.header, l.footer);
       texts.push_back(text ? Utf8(text) : "null");
       const CDoubleElement* number = GetValueHolderContentDouble(l.key, l.zone, l.header, l.footer);
-      numbers.push_back(number ? std::to_string(number->GetDouble()) + "/" + std::to_string(number->GetPrecision())
-                               : "null");
+      numbers.emplace_back(number ? number->GetDouble() : 0, number ? number->GetPrecision() : -1);
     }
   }
 };
@@ -275,8 +276,9 @@ TEST(ValueHolderLookup, KeysAreFoundInTheZoneOrTheActiveHeaderOrFooter) {
   // A number of the data has no text.
   EXPECT_EQ(generator->texts, (std::vector<std::string>{"Mauerwerk", "null", "null", "Angebot", "null", "Seite",
                                                         "null", "null", "null", "null"}));
-  EXPECT_EQ(generator->numbers, (std::vector<std::string>{"null", "1234.500000/3", "null", "null", "null", "null",
-                                                          "null", "null", "null", "7.000000/0"}));
+  const std::pair<double, int> none{0, -1};
+  EXPECT_EQ(generator->numbers, (std::vector<std::pair<double, int>>{none, {1234.5, 3}, none, none, none, none, none,
+                                                                     none, none, {7, 0}}));
   generator->EndReport();
   generator->CreateOutput(false, false, false);
 }
