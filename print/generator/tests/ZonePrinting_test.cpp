@@ -529,5 +529,59 @@ TEST_F(ZonePrintingData, AHeaderChangeInTheMiddleOfAPageLeavesTheBodyWhereItWas)
   EXPECT_EQ(OnPage(texts, "hoch", 1), 6);
 }
 
+TEST_F(ZonePrintingData, ThePagesAfterAFirstPageOfItsOwnGetTheHeaderGroupAtTheirBorder) {
+  CReportLayout* layout = t.root.GetReportLayout();
+  layout->SetFirstPageIndependent(true);
+  // The first page's body begins lower than that of the pages after it.
+  layout->GetPageAt(0)->SetBorderRect(new LayoutRect(20, 240, 190, 20));
+  layout->GetPageAt(1)->SetPaperRect(new LayoutRect(0, 297, 210, 0));
+  layout->GetPageAt(1)->SetBorderRect(new LayoutRect(20, 277, 190, 20));
+  const std::vector<Placed> texts = Print("<ReportHeader><InternalKey>k</InternalKey>" +
+                                          Zone("kopf", "titel", "Kopfgruppe") + "</ReportHeader>" + Lines(1, 150));
+  const int pages = generator->GetDocument()->GetPagesCount();
+  ASSERT_GE(pages, 3);
+  for (int p = 0; p < pages; ++p) {
+    SCOPED_TRACE(p);
+    const float top = p == 0 ? MMToPDF(240) : kTop;
+    const auto header = std::find_if(texts.begin(), texts.end(),
+                                     [p](const Placed& x) { return x.page == p && x.text == "Kopfgruppe"; });
+    ASSERT_NE(header, texts.end());
+    EXPECT_LT(header->y, top);
+    EXPECT_GT(header->y, top - 20);
+    for (const Placed& x : texts) {
+      if (x.page == p && x.text != "Kopfgruppe") {
+        EXPECT_LT(x.y, header->y) << x.text;
+      }
+    }
+  }
+}
+
+TEST_F(ZonePrintingData, AHeaderListMadeActiveIsLaidOutAtTheTopOfThePage) {
+  CReportZone* named = t.Zone(u"benannt");
+  CText* text = NewText(u"Benannter Kopf");
+  Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  named->AddTextElement(text);
+  CHeaderList list;
+  list.AddHeader(u"benannt");
+  CHeaderList other;
+  generator = t.Bind();
+  generator->AddHeaderList(u"liste", &list);
+  generator->AddHeaderList(u"liste", &other);
+  EXPECT_EQ(generator->GetHeaderListAt(u"liste"), &list);
+  EXPECT_EQ(generator->GetHeaderListAt(u"keine"), nullptr);
+  generator->SetActiveHeader(u"liste");
+  generator->CreateNextPage(true);
+
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  for (int p = 0; p < 2; ++p) {
+    const auto header = std::find_if(texts.begin(), texts.end(),
+                                     [p](const Placed& x) { return x.page == p && x.text == "Benannter Kopf"; });
+    ASSERT_NE(header, texts.end()) << p;
+    EXPECT_GT(header->y, kTop - 20) << p;
+  }
+  generator->ClearHeaderList();
+  EXPECT_EQ(generator->GetHeaderListAt(u"liste"), nullptr);
+}
+
 }  // namespace
 }  // namespace orvogenerator::test
