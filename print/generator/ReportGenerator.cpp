@@ -358,12 +358,6 @@ void CReportGenerator::RestorePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->RestorePosition();
 }
 
-void CReportGenerator::CalcZone(const char16_t* /*zoneName*/, bool& breakInside, bool& breakBefore) {
-  // Without zone measuring every group fits.
-  breakInside = false;
-  breakBefore = false;
-}
-
 void CReportGenerator::SetWaterMarkImageOnOff(bool /*on*/) {
   // Watermarks from the print data come with the picture handling of the generator.
 }
