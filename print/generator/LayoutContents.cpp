@@ -7,10 +7,9 @@
 #include <set>
 
 #include "print/dom/GraphicalElement.h"
-#include "print/dom/ImageElement.h"
-#include "print/dom/ShapeElements.h"
 #include "print/dom/VariableElement.h"
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/TemplateElements.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/MinMaxIdentifier.h"
 #include "print/layouter/ParagraphFormatter.h"
@@ -41,14 +40,6 @@ DOMVertex VertexOf(RelationPoint point) {
     default:
       return static_cast<DOMVertex>(-1);
   }
-}
-
-IDOMBorder BorderOf(const CPlaceable& element) {
-  IDOMBorder border;
-  if (const CBorder* source = element.GetBorder())
-    border.SetWidths(MMToPDF(source->GetLeftBorderWidth()), MMToPDF(source->GetUpperBorderWidth()),
-                     MMToPDF(source->GetRightBorderWidth()), MMToPDF(source->GetLowerBorderWidth()));
-  return border;
 }
 
 // A container of the head or foot line with the box of what it holds.
@@ -110,19 +101,9 @@ class LayoutPageContents {
       return std::unique_ptr<IDOMGraphicalElement>(
           CParagraphFormatter::CreateParagraph(text->GetTextContent(), m_description));
     }
-    if (auto* picture = dynamic_cast<CPicture*>(&element))
-      return CImageFormatter::CreateImageFromMem(picture->GetPictureData(), picture->GetPictureLength(), 1,
-                                                 MMToPDF(picture->GetWidth()), MMToPDF(picture->GetHeight()));
-    if (auto* line = dynamic_cast<CLine*>(&element)) {
-      const float lineWidth = line->GetBorder() ? MMToPDF(line->GetBorder()->GetLeftBorderWidth()) : 0;
-      return CLineFormatter::CreateLine(MMToPDF(line->GetWidth()), MMToPDF(line->GetHeight()), lineWidth,
-                                        line->GetExtendToLayoutFooter());
-    }
-    if (dynamic_cast<CRectangle*>(&element)) {
-      const IDOMBorder border = BorderOf(element);
-      return CRectangleFormatter::CreateRectangle(MMToPDF(element.GetWidth()), MMToPDF(element.GetHeight()),
-                                                  &border);
-    }
+    if (auto* picture = dynamic_cast<CPicture*>(&element)) return MakeTemplatePicture(*picture);
+    if (auto* line = dynamic_cast<CLine*>(&element)) return MakeTemplateLine(*line);
+    if (auto* rectangle = dynamic_cast<CRectangle*>(&element)) return MakeTemplateRectangle(*rectangle);
     // Layout pages hold nothing else that prints.
     return nullptr;
   }

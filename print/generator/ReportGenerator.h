@@ -207,26 +207,39 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CHCFLayouter* ActiveLayouter() const;
   IDOMDocument* ActiveDocument() const;
   void AdoptCodepage();
-
-  // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
-  // Prints the reader's active header group again for the page ahead (other borders there).
-  void PrintHeaderGroup(CHeaderData* header, bool isHeader);
-  bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
-                       bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
-  bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
-                             ZoneWork& work, bool header, bool footer, bool trial, bool countLines,
-                             float zoneHeight, float zoneStart, int keep, int min, bool splittable);
-  void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
-                              CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
-                              int min);
-  void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
   void CountZonePass(bool header, bool footer, bool trial, bool countLines) {
     ++(header ? m_zonePassCounts.header
               : footer ? m_zonePassCounts.footer
                        : !trial ? m_zonePassCounts.real : countLines ? m_zonePassCounts.counting : m_zonePassCounts.trial);
   }
+
+  // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
+  // A zone of the data by its name, or by its number in zone ID mode; the position is frozen for a
+  // trial.
+  bool PrintDataZone(const char16_t* name, bool header, bool footer, bool trial, int startLine);
+  // A body zone by name: tried, counted and split or moved to the next page when it does not fit.
+  void PrintNamedZone(const char16_t* name, CHCFLayouter& layouter);
+  static std::vector<std::u16string> GroupNames(const CHeaderData* group);
+  static std::vector<std::u16string> GroupNames(const CHeaderList* list);
+  // Lays the zones afresh into the zone header (or footer): tried, then placed for real.
+  void LayOutZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
+  bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
+                       bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
+  bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
+                             ZoneWork& work, bool header, bool footer, bool trial, bool countLines,
+                             float zoneHeight, float zoneStart, int keep, int min, bool splittable);
+  // Gives a header or footer element to the layouter's zone header or footer.
+  void AddToZoneArea(ZoneWork& work, IDOMGraphicalElement* pageElement, bool header);
+  void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
+                              CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
+                              int min);
+  void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
+  // The same, leaving the container map alone.
   void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
   void ClearContainerMap(ZoneWork& work);
+  static void ClearTableCellSizeMap(std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& sizes);
+  static void ClearTableCellMap(std::map<const CTableCell*, std::unique_ptr<CMinMaxIdentifier>>& boxes);
+  static void ClearTableIdentMap(std::map<int, std::unique_ptr<CTableIdentifier>>& identifiers);
   void ClearBodyTableMaps();
   void ClearHeaderTableMaps();
   void ClearFooterTableMaps();
