@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,10 +87,6 @@ CText* NewText(const std::u16string& content) {
   text->SetWidth(60);
   text->SetHeight(5);
   return text;
-}
-
-void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
-  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
 }
 
 // An A4 template with a body from 20 mm to 277 mm; its zones are made by the tests.
@@ -316,6 +313,57 @@ TEST(ZonePrinting, ARelationWithoutReferenceCountsAsRelatedToTheZone) {
   EXPECT_FLOAT_EQ(found[1].x, found[0].x);
   EXPECT_FLOAT_EQ(found[1].y, found[0].y);
   EXPECT_LT(found[0].y, kTop - MMToPDF(10));
+}
+
+TEST(ZonePrinting, ElementsAtTheZonesTopWithoutOffsetStandOneBelowTheOther) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"zone");
+  CText* first = NewText(u"erste");
+  Relate(first, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  zone->AddTextElement(first);
+  CText* second = NewText(u"zweite");
+  Relate(second, UpperLeft, UpperLeft, -80, 0, &t.zoneObject);
+  zone->AddTextElement(second);
+  CText* lower = NewText(u"versetzt");
+  Relate(lower, UpperLeft, UpperLeft, -140, 2, &t.zoneObject);
+  zone->AddTextElement(lower);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, u"zone");
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const Placed* a = Find(texts, "erste");
+  const Placed* b = Find(texts, "zweite");
+  const Placed* c = Find(texts, "versetzt");
+  ASSERT_TRUE(a && b && c);
+  // Each one moves the zone's top down by its height; one with an offset leaves it where it is.
+  EXPECT_FLOAT_EQ(std::abs(a->y - b->y), 10);
+  EXPECT_FLOAT_EQ(c->y, std::max(a->y, b->y) - MMToPDF(2));
+}
+
+TEST(ZonePrinting, AnEmptyTextRelatedByItsBaseLineHandsItsAnchorOn) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"zone");
+  CText* anchor = NewText(u"Anker");
+  Relate(anchor, UpperLeft, UpperLeft, -10, 0, &t.zoneObject);
+  zone->AddTextElement(anchor);
+  CText* empty = NewText(u"");
+  Relate(empty, BaseLineLeft, BaseLineRight, 0, 0, anchor);
+  zone->AddTextElement(empty);
+  CText* next = NewText(u"weiter");
+  Relate(next, UpperLeft, LowerLeft, 0, 0, empty);
+  zone->AddTextElement(next);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, u"zone");
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const Placed* a = Find(texts, "Anker");
+  const Placed* n = Find(texts, "weiter");
+  ASSERT_TRUE(a && n);
+  // Placed against the anchor's base line end, as the empty text would have been, not below it.
+  EXPECT_FLOAT_EQ(n->y, a->y);
+  EXPECT_FLOAT_EQ(n->x, a->x + MMToPDF(60));
 }
 
 TEST(ZonePrinting, AnElementThatPrintsNothingKeepsItsWidthAndNoHeight) {
