@@ -227,6 +227,7 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   static std::vector<std::u16string> GroupNames(const CHeaderList* list);
   // Lays the zones afresh into the zone header (or footer): tried, then placed for real.
   void LayOutZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
+  void SetActiveGroup(const char16_t* name, bool isHeader);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,

@@ -292,22 +292,26 @@ CHeaderList* CReportGenerator::GetFooterListAt(const char16_t* name) const {
   return found == m_mapFooterLists.end() ? nullptr : found->second;
 }
 
-void CReportGenerator::SetActiveHeader(const char16_t* name) {
-  const bool noneBefore = m_strActiveHeader.empty();
-  m_strActiveHeader = name ? name : u"";
-  LayOutZoneGroup(GroupNames(GetHeaderListAt(name)), true);
-  ClearHeaderTableMaps();
-  if (noneBefore)
-    if (CHCFLayouter* layouter = ActiveLayouter()) layouter->AddHeaderToModel();
-}
+void CReportGenerator::SetActiveHeader(const char16_t* name) { SetActiveGroup(name, true); }
 
-void CReportGenerator::SetActiveFooter(const char16_t* name) {
-  const bool noneBefore = m_strActiveFooter.empty();
-  m_strActiveFooter = name ? name : u"";
-  LayOutZoneGroup(GroupNames(GetFooterListAt(name)), false);
-  ClearFooterTableMaps();
-  if (noneBefore)
-    if (CHCFLayouter* layouter = ActiveLayouter()) layouter->AddFooterToModel();
+void CReportGenerator::SetActiveFooter(const char16_t* name) { SetActiveGroup(name, false); }
+
+void CReportGenerator::SetActiveGroup(const char16_t* name, bool isHeader) {
+  std::u16string& active = isHeader ? m_strActiveHeader : m_strActiveFooter;
+  const bool noneBefore = active.empty();
+  active = name ? name : u"";
+  LayOutZoneGroup(GroupNames(isHeader ? GetHeaderListAt(name) : GetFooterListAt(name)), isHeader);
+  if (isHeader)
+    ClearHeaderTableMaps();
+  else
+    ClearFooterTableMaps();
+  // The first group goes on the page at once; a later one from the next page on.
+  CHCFLayouter* layouter = ActiveLayouter();
+  if (!noneBefore || !layouter) return;
+  if (isHeader)
+    layouter->AddHeaderToModel();
+  else
+    layouter->AddFooterToModel();
 }
 
 void CReportGenerator::ClearHeader() {

@@ -91,6 +91,15 @@ CText* NewText(const std::u16string& content) {
   return text;
 }
 
+// A text of the zone, related as given.
+CText* RelatedText(CReportZone& zone, const char16_t* content, RelationPoint source, RelationPoint dest, float x, float y,
+                   CPlaceable* reference) {
+  CText* text = NewText(content);
+  Relate(text, source, dest, x, y, reference);
+  zone.AddTextElement(text);
+  return text;
+}
+
 // An A4 template with a body from 20 mm to 277 mm; its zones are made by the tests.
 struct ZoneTemplate {
   CPlaceable zoneObject;
@@ -138,6 +147,14 @@ void PrintZone(CReportGenerator& generator, const char16_t* name) {
   CNextZoneData record;
   record.SetZoneName(name);
   generator.PrintZoneXML(record);
+}
+
+// The zone printed at the top of the first page's body.
+std::vector<Placed> PrintAtTop(ZoneTemplate& t, const char16_t* name) {
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, name);
+  return Texts(*generator->GetDocument());
 }
 
 // The height one text line takes in the body.
@@ -294,20 +311,13 @@ TEST(ZonePrinting, AnElementWithoutRelationGoesAtTheCurrentPosition) {
 TEST(ZonePrinting, ARelationWithoutReferenceCountsAsRelatedToTheZone) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"zone");
-  CText* withZone = NewText(u"an der Zone");
-  Relate(withZone, UpperLeft, UpperLeft, -30, 10, &t.zoneObject);
-  zone->AddTextElement(withZone);
+  RelatedText(*zone, u"an der Zone", UpperLeft, UpperLeft, -30, 10, &t.zoneObject);
   CReportZone* bare = t.Zone(u"ohne");
-  CText* without = NewText(u"ohne Bezugselement");
-  Relate(without, UpperLeft, UpperLeft, -30, 10, nullptr);
-  bare->AddTextElement(without);
+  RelatedText(*bare, u"ohne Bezugselement", UpperLeft, UpperLeft, -30, 10, nullptr);
 
   std::vector<Placed> found;
   for (const char16_t* name : {u"zone", u"ohne"}) {
-    std::unique_ptr<CReportGenerator> generator = t.Bind();
-    generator->GetLayouter()->SetPosition({kLeft, kTop});
-    PrintZone(*generator, name);
-    const std::vector<Placed> texts = Texts(*generator->GetDocument());
+    const std::vector<Placed> texts = PrintAtTop(t, name);
     ASSERT_EQ(texts.size(), 1U);
     found.push_back(texts[0]);
   }
@@ -320,20 +330,11 @@ TEST(ZonePrinting, ARelationWithoutReferenceCountsAsRelatedToTheZone) {
 TEST(ZonePrinting, ElementsAtTheZonesTopWithoutOffsetStandOneBelowTheOther) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"zone");
-  CText* first = NewText(u"erste");
-  Relate(first, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
-  zone->AddTextElement(first);
-  CText* second = NewText(u"zweite");
-  Relate(second, UpperLeft, UpperLeft, -80, 0, &t.zoneObject);
-  zone->AddTextElement(second);
-  CText* lower = NewText(u"versetzt");
-  Relate(lower, UpperLeft, UpperLeft, -140, 2, &t.zoneObject);
-  zone->AddTextElement(lower);
+  RelatedText(*zone, u"erste", UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  RelatedText(*zone, u"zweite", UpperLeft, UpperLeft, -80, 0, &t.zoneObject);
+  RelatedText(*zone, u"versetzt", UpperLeft, UpperLeft, -140, 2, &t.zoneObject);
 
-  std::unique_ptr<CReportGenerator> generator = t.Bind();
-  generator->GetLayouter()->SetPosition({kLeft, kTop});
-  PrintZone(*generator, u"zone");
-  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const std::vector<Placed> texts = PrintAtTop(t, u"zone");
   const Placed* a = Find(texts, "erste");
   const Placed* b = Find(texts, "zweite");
   const Placed* c = Find(texts, "versetzt");
@@ -346,20 +347,11 @@ TEST(ZonePrinting, ElementsAtTheZonesTopWithoutOffsetStandOneBelowTheOther) {
 TEST(ZonePrinting, AnEmptyTextRelatedByItsBaseLineHandsItsAnchorOn) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"zone");
-  CText* anchor = NewText(u"Anker");
-  Relate(anchor, UpperLeft, UpperLeft, -10, 0, &t.zoneObject);
-  zone->AddTextElement(anchor);
-  CText* empty = NewText(u"");
-  Relate(empty, BaseLineLeft, BaseLineRight, 0, 0, anchor);
-  zone->AddTextElement(empty);
-  CText* next = NewText(u"weiter");
-  Relate(next, UpperLeft, LowerLeft, 0, 0, empty);
-  zone->AddTextElement(next);
+  CText* anchor = RelatedText(*zone, u"Anker", UpperLeft, UpperLeft, -10, 0, &t.zoneObject);
+  CText* empty = RelatedText(*zone, u"", BaseLineLeft, BaseLineRight, 0, 0, anchor);
+  RelatedText(*zone, u"weiter", UpperLeft, LowerLeft, 0, 0, empty);
 
-  std::unique_ptr<CReportGenerator> generator = t.Bind();
-  generator->GetLayouter()->SetPosition({kLeft, kTop});
-  PrintZone(*generator, u"zone");
-  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const std::vector<Placed> texts = PrintAtTop(t, u"zone");
   const Placed* a = Find(texts, "Anker");
   const Placed* n = Find(texts, "weiter");
   ASSERT_TRUE(a && n);
@@ -402,10 +394,7 @@ TEST(ZonePrinting, ATableCellStartsElevenAndAHalfPointsHighAndItsTextDistancesMo
     Relate(below, UpperLeft, LowerLeft, 0, 0, cell);
     zone->AddTextElement(below);
 
-    std::unique_ptr<CReportGenerator> generator = t.Bind();
-    generator->GetLayouter()->SetPosition({kLeft, kTop});
-    PrintZone(*generator, u"tabelle");
-    const std::vector<Placed> texts = Texts(*generator->GetDocument());
+    const std::vector<Placed> texts = PrintAtTop(t, u"tabelle");
     const Placed* in = Find(texts, "in der Zelle");
     const Placed* out = Find(texts, "unter der Zelle");
     ASSERT_TRUE(in && out);
@@ -460,17 +449,10 @@ TEST(ZonePrinting, AnElementThatPrintsNothingKeepsItsWidthAndNoHeight) {
   picture->SetHeight(30);
   Relate(picture, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   zone->AddValueHolder(picture);
-  CText* right = NewText(u"rechts");
-  Relate(right, UpperLeft, UpperRight, 0, 0, picture);
-  zone->AddTextElement(right);
-  CText* below = NewText(u"darunter");
-  Relate(below, UpperLeft, LowerLeft, 0, 0, picture);
-  zone->AddTextElement(below);
+  RelatedText(*zone, u"rechts", UpperLeft, UpperRight, 0, 0, picture);
+  RelatedText(*zone, u"darunter", UpperLeft, LowerLeft, 0, 0, picture);
 
-  std::unique_ptr<CReportGenerator> generator = t.Bind();
-  generator->GetLayouter()->SetPosition({kLeft, kTop});
-  PrintZone(*generator, u"bild");
-  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const std::vector<Placed> texts = PrintAtTop(t, u"bild");
   const Placed* r = Find(texts, "rechts");
   const Placed* b = Find(texts, "darunter");
   ASSERT_NE(r, nullptr);
@@ -490,9 +472,7 @@ TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   text->SetWidth(25);
   Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   zone->AddTextElement(text);
-  CText* after = NewText(u"danach");
-  Relate(after, UpperLeft, LowerLeft, 0, 0, text);
-  zone->AddTextElement(after);
+  RelatedText(*zone, u"danach", UpperLeft, LowerLeft, 0, 0, text);
 
   std::unique_ptr<CReportGenerator> generator = t.Bind();
   generator->GetLayouter()->SetPosition({kLeft, kTop - 200});
@@ -612,9 +592,7 @@ TEST_F(ZonePrintingData, ACopyValueHolderPrintsWhatItsSourcePrintedAndNothingBef
   copy->SetRefVHID(u"text");
   CReportZone* kopie = t.Zone(u"kopie");
   AddKey(kopie, u"kopie", copy);
-  CText* marker = NewText(u"Marke");
-  Relate(marker, UpperLeft, UpperRight, 0, 0, copy);
-  kopie->AddTextElement(marker);
+  RelatedText(*kopie, u"Marke", UpperLeft, UpperRight, 0, 0, copy);
   t.document->AddCopyValueHolderKey(u"zeile", u"text");
 
   const std::vector<Placed> texts = Print("<ReportZone><InternalKey>kopie</InternalKey></ReportZone>" + Lines(1, 2) +
@@ -689,9 +667,7 @@ TEST_F(ZonePrintingData, ThePagesAfterAFirstPageOfItsOwnGetTheHeaderGroupAtTheir
 
 TEST_F(ZonePrintingData, AHeaderListMadeActiveIsLaidOutAtTheTopOfThePage) {
   CReportZone* named = t.Zone(u"benannt");
-  CText* text = NewText(u"Benannter Kopf");
-  Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
-  named->AddTextElement(text);
+  RelatedText(*named, u"Benannter Kopf", UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   CHeaderList list;
   list.AddHeader(u"benannt");
   CHeaderList other;
