@@ -228,6 +228,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // Lays the zones afresh into the zone header (or footer): tried, then placed for real.
   void LayOutZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
   void SetActiveGroup(const char16_t* name, bool isHeader);
+  // What a value holder of a zone prints: a formula result, a sum, a copied value or the data's
+  // value; sums and copy values are recorded on the way.
+  std::u16string ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer, bool trial,
+                                 bool printed, ZoneWork& work);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,

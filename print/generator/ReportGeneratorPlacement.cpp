@@ -107,6 +107,62 @@ class CellMargins {
 
 }  // namespace
 
+// ---- the text of a value holder --------------------------------------------------------------------
+
+std::u16string CReportGenerator::ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
+                                                 bool trial, bool printed, ZoneWork& work) {
+  std::u16string text;
+  const char16_t* key = holder->GetInternalKey();
+  // The hierarchy level of the zone's values, for the formula and sum totals.
+  const auto level = [&] {
+    const CDoubleElement* hierarchy = GetValueHolderContentDouble(kHierarchyKey, zone, header, footer);
+    return hierarchy ? static_cast<int>(hierarchy->GetDouble()) : 0;
+  };
+  if (holder->IsFormulaValueHolder()) {
+    text = GetFormulaResult(holder, zone, header, footer, work, !trial);
+    if (trial && !text.empty())
+      if (const auto* formula = dynamic_cast<const CFormulaValueHolder*>(holder))
+        AddFormulaValueToSum(formula->GetName(),
+                             ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator), level());
+  } else if (holder->IsSumValueHolder()) {
+    const auto* sum = dynamic_cast<const CSumValueHolder*>(holder);
+    if (sum && *sum->GetSumKey()) {
+      // Room for the largest double with its separators.
+      char16_t buffer[512];
+      FormatDouble(GetSumKeyValue(sum->GetSumKey()), 2, buffer, m_cDecimalSeparator, m_cThousandsSeparator);
+      text = buffer;
+    } else {
+      text = GetSumResult(holder, level(), 2, !trial, work);
+    }
+  } else if (holder->IsCopyValueHolder()) {
+    const auto* copy = dynamic_cast<const CCopyValueHolder*>(holder);
+    if (const std::u16string* value = copy ? GetCopyVHValue(copy->GetRefZoneID(), copy->GetRefVHID()) : nullptr)
+      text = *value;
+  } else {
+    text = GetValueHolderDataText(holder, zone, header, footer);
+    const bool summed = FindSumKey(key);
+    double value = 0;
+    if (summed) {
+      const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
+                                         ? GetValueHolderContentDouble(key, zone, header, footer)
+                                         : nullptr;
+      value = number ? number->GetDouble()
+                     : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator);
+    }
+    if (!trial && summed && work.summedKeys.insert(key).second) {
+      AddSumKey(key, value);
+      work.footerNeedsReprint = true;
+    }
+  }
+  if (!printed) text.clear();
+  const char16_t* zoneName = zone->GetInternalReportZoneName();
+  if (!m_bCalculatingZone && !holder->IsCopyValueHolder() && m_pReportDocument &&
+      m_pReportDocument->FindCopyValueHolderKey(zoneName, key))
+    SetCopyVHValue(zoneName, key, text);
+  if (holder->GetNumberToText() && !text.empty()) text = NumberToText(StringToDouble(text.c_str()));
+  return text;
+}
+
 // ---- one element ----------------------------------------------------------------------------------
 
 bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document,
@@ -125,7 +181,6 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
     }
   }
   const unsigned short activePage = layouter->GetActivePageNr();
-  const char16_t* zoneName = zone->GetInternalReportZoneName();
 
   std::unique_ptr<IDOMGraphicalElement> made;
   std::u16string text;
@@ -140,52 +195,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
   if (holder) {
     SetValueHolderFormat(holder);
     const char16_t* key = holder->GetInternalKey();
-    // The hierarchy level of the zone's values, for the formula and sum totals.
-    const auto level = [&] {
-      const CDoubleElement* hierarchy = GetValueHolderContentDouble(kHierarchyKey, zone, header, footer);
-      return hierarchy ? static_cast<int>(hierarchy->GetDouble()) : 0;
-    };
-    if (holder->IsFormulaValueHolder()) {
-      text = GetFormulaResult(holder, zone, header, footer, work, !trial);
-      if (trial && !text.empty())
-        if (const auto* formula = dynamic_cast<const CFormulaValueHolder*>(holder))
-          AddFormulaValueToSum(formula->GetName(),
-                               ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator), level());
-    } else if (holder->IsSumValueHolder()) {
-      const auto* sum = dynamic_cast<const CSumValueHolder*>(holder);
-      if (sum && *sum->GetSumKey()) {
-        // Room for the largest double with its separators.
-        char16_t buffer[512];
-        FormatDouble(GetSumKeyValue(sum->GetSumKey()), 2, buffer, m_cDecimalSeparator, m_cThousandsSeparator);
-        text = buffer;
-      } else {
-        text = GetSumResult(holder, level(), 2, !trial, work);
-      }
-    } else if (holder->IsCopyValueHolder()) {
-      const auto* copy = dynamic_cast<const CCopyValueHolder*>(holder);
-      if (const std::u16string* value = copy ? GetCopyVHValue(copy->GetRefZoneID(), copy->GetRefVHID()) : nullptr)
-        text = *value;
-    } else {
-      text = GetValueHolderDataText(holder, zone, header, footer);
-      const bool summed = FindSumKey(key);
-      double value = 0;
-      if (summed) {
-        const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
-                                           ? GetValueHolderContentDouble(key, zone, header, footer)
-                                           : nullptr;
-        value = number ? number->GetDouble()
-                       : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator);
-      }
-      if (!trial && summed && work.summedKeys.insert(key).second) {
-        AddSumKey(key, value);
-        work.footerNeedsReprint = true;
-      }
-    }
-    if (!printed) text.clear();
-    if (!m_bCalculatingZone && !holder->IsCopyValueHolder() && m_pReportDocument &&
-        m_pReportDocument->FindCopyValueHolderKey(zoneName, key))
-      SetCopyVHValue(zoneName, key, text);
-    if (holder->GetNumberToText() && !text.empty()) text = NumberToText(StringToDouble(text.c_str()));
+    text = ValueHolderText(holder, zone, header, footer, trial, printed, work);
 
     if (holder->GetValueHolderType() == CValueHolder::Graphic) {
       made = HandleGraphicValueHolder(text, holder, m_pReportData ? m_pReportData->GetAdditionalDataAt(key) : nullptr);
