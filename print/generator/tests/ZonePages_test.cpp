@@ -141,14 +141,14 @@ bool HasAmount(int item) { return item % 10 != 0; }
 bool IsRush(int item) { return item % 7 == 0; }
 std::string SecondLine(int item) { return item % 2 ? kLongLine : "Stahlbeton C25/30"; }
 
-std::string BillData() {
+std::string BillData(int items = kItems) {
   std::string body =
       "<ReportHeader><InternalKey>Kopf</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
       "<VH ID=\"K.Titel\">Leistungsverzeichnis Rohbau</VH></ReportZone></ReportHeader>"
       "<ReportFooter><InternalKey>Fuss</InternalKey><ReportZone><InternalKey>summe</InternalKey>"
       "<VH ID=\"S.Text\">Zwischensumme Los 1</VH><VH ID=\"S.Betrag\" Num=\"D\" Rd=\"3\">1234567.891</VH>"
       "</ReportZone></ReportFooter>\n";
-  for (int item = 1; item <= kItems; ++item) {
+  for (int item = 1; item <= items; ++item) {
     body += "<ReportZone><InternalKey>zeile</InternalKey><VH ID=\"Z.Nr\">" + std::to_string(item) +
             "</VH><VH ID=\"Z.Text\">Kurztext " + std::to_string(item) + "&#10;" + SecondLine(item) +
             "</VH><VH ID=\"Z.Menge\" Num=\"D\" Rd=\"3\">" + Decimal(QuantityUnits(item), 3, false) + "</VH>";
@@ -192,23 +192,27 @@ class ZonePages : public ::testing::Test {
     CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
   }
 
+  // Prints the bill into "Rechnung.pdf" of the output folder and answers its path.
+  std::string Print(const TemplateFiles& files, const std::string& data, char16_t decimal, char16_t thousands) {
+    CPrintGeneratorXML facade;
+    facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(m_pool.Path()).c_str(),
+                      MessageFolder().c_str(), false);
+    facade.SetLocale(decimal, thousands);
+    facade.SetOutputPath(Utf16(m_out.Path()).c_str());
+    facade.SetOutputFile(u"Rechnung.pdf");
+    CPrintGeneratorOptions options;
+    options.SetPrintFirstHeader(true);
+    facade.StartPrinting(SavePrintData(m_folder, "tendiro.prn", data).c_str(), options);
+    return Utf8(facade.GetPDFFilename());
+  }
+
   TempFolder m_folder;
   TempFolder m_out;
   TempFolder m_pool;
 };
 
 TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPage) {
-  const TemplateFiles files = SaveBillTemplate(m_folder);
-  CPrintGeneratorXML facade;
-  facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(m_pool.Path()).c_str(), MessageFolder().c_str(),
-                    false);
-  facade.SetLocale(u',', u'.');
-  facade.SetOutputPath(Utf16(m_out.Path()).c_str());
-  facade.SetOutputFile(u"Rechnung.pdf");
-  CPrintGeneratorOptions options;
-  options.SetPrintFirstHeader(true);
-  facade.StartPrinting(SavePrintData(m_folder, "tendiro.prn", BillData()).c_str(), options);
-  const std::string path = Utf8(facade.GetPDFFilename());
+  const std::string path = Print(SaveBillTemplate(m_folder), BillData(), u',', u'.');
   ASSERT_EQ(path, m_out.File("Rechnung.pdf"));
 
   if (!ToolAvailable("qpdf", "--version") || !PopplerAvailable()) GTEST_SKIP() << "qpdf or poppler-utils missing";
@@ -331,6 +335,22 @@ TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPag
   EXPECT_EQ(occurrences("Stahlbeton C25/30"), static_cast<std::size_t>(kItems / 2));
   EXPECT_EQ(occurrences("Abdichtung"), 0U);
   EXPECT_EQ(occurrences("* Eilauftrag"), static_cast<std::size_t>(kItems / 7));
+}
+
+TEST_F(ZonePages, NumbersTakeTheSeparatorsOfTheLocale) {
+  const TemplateFiles files = SaveBillTemplate(m_folder);
+  struct Case {
+    char16_t decimal, thousands;
+    const char* quantity;  // of item 1
+    const char* total;     // of the footer
+  };
+  const Case cases[] = {{u',', u'.', "1.234,500 m2", "1.234.567,891"}, {u'.', u'\'', "1'234.500 m2", "1'234'567.891"}};
+  if (!PopplerAvailable()) GTEST_SKIP() << "poppler-utils missing";
+  for (const Case& c : cases) {
+    const std::string text = PageText(Print(files, BillData(2), c.decimal, c.thousands), 1);
+    EXPECT_NE(text.find(c.quantity), std::string::npos) << text;
+    EXPECT_NE(text.find(c.total), std::string::npos) << text;
+  }
 }
 
 }  // namespace
