@@ -3,7 +3,7 @@
 // heading and a sum line each, items of two to six lines under a header and a footer group) at
 // growing zone counts. Prints per size: pages, wall time, pages per second, peak memory of the run,
 // PDF size, the zone passes by kind and the paragraphs made (of one run), and t(2N)/t(N) where a
-// size is double an earlier one. Times are the fastest of three runs.
+// size is double an earlier one (of processor time). Times are the fastest of three runs.
 //
 //   print_generator_zones_bench [-k] [zones ...]     (default 5000 10000 20000 25000 50000)
 //
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -239,11 +240,19 @@ struct Run {
   int zones = 0;
   int pages = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   double peakMiB = 0;
   double pdfMiB = 0;
   CReportGenerator::ZonePassCounts passes;
   long paragraphs = 0;
 };
+
+// The process's processor time: on a shared machine it says more about the work than the wall time.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep) {
   Run run;
@@ -255,6 +264,7 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   const long paragraphsBefore = CParagraphFormatter::GetCreatedParagraphCount();
   const long base = BenchResetPeak();
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   CPrintGeneratorXML facade;
   facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
                     false);
@@ -265,6 +275,7 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   options.SetPrintFirstHeader(true);
   facade.StartPrinting(Utf16(data).c_str(), options);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = CpuSeconds() - cpuStart;
   run.peakMiB = BenchPeakMiBSince(base);
   run.pages = facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;
   run.passes = facade.GetReportGenerator()->GetZonePassCounts();
@@ -295,8 +306,9 @@ int main(int argc, char** argv) {
   CPFExceptionHandler::GetInstance().SetExceptionPathName(Utf16(ORVOREPORT_DATA_DIR).c_str());
   const orvogenerator::test::TemplateFiles files = SaveBillTemplate(folder);
 
-  std::printf("%7s %7s %9s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "zones", "pages", "seconds", "pages/s",
-              "peak MiB", "PDF MiB", "real", "trial", "counting", "header", "footer", "paragraphs", "t(2N)/t(N)");
+  std::printf("%7s %7s %9s %8s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "zones", "pages", "seconds", "cpu s",
+              "pages/s", "peak MiB", "PDF MiB", "real", "trial", "counting", "header", "footer", "paragraphs",
+              "t(2N)/t(N)");
   std::map<int, double> seconds;
   for (int zones : sizes) {
     // The fastest of three runs: the machine is shared, and a slow run says nothing about the print.
@@ -304,13 +316,14 @@ int main(int argc, char** argv) {
     for (int again = 1; again < 3; ++again) {
       const Run next = PrintBill(files, folder.Path(), zones, keep && again == 2);
       run.seconds = std::min(run.seconds, next.seconds);
+      run.cpuSeconds = std::min(run.cpuSeconds, next.cpuSeconds);
       run.peakMiB = std::max(run.peakMiB, next.peakMiB);
     }
-    seconds[zones] = run.seconds;
-    std::printf("%7d %7d %9.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", run.zones, run.pages, run.seconds,
-                run.pages / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
+    seconds[zones] = run.cpuSeconds;
+    std::printf("%7d %7d %9.2f %8.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", run.zones, run.pages, run.seconds,
+                run.cpuSeconds, run.pages / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
                 run.passes.counting, run.passes.header, run.passes.footer, run.paragraphs);
-    if (zones % 2 == 0 && seconds.count(zones / 2)) std::printf(" %10.2f", run.seconds / seconds[zones / 2]);
+    if (zones % 2 == 0 && seconds.count(zones / 2)) std::printf(" %10.2f", run.cpuSeconds / seconds[zones / 2]);
     std::printf("\n");
     std::fflush(stdout);
   }
