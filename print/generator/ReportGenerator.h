@@ -145,6 +145,16 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearHeader();
   void AddHeaderOffset(float offset);
   void AddFooterOffset(float offset);
+  // The zone passes run so far, each counted once: header and footer passes by area, body passes
+  // by kind. The benchmarks read them.
+  struct ZonePassCounts {
+    long real = 0;
+    long trial = 0;
+    long counting = 0;
+    long header = 0;
+    long footer = 0;
+  };
+  const ZonePassCounts& GetZonePassCounts() const { return m_zonePassCounts; }
   float GetCalculatedZoneHeight() const { return m_fCalculatedZoneHeight; }
   float GetZoneStartPos() const { return m_fZoneStartPos; }
   int GetZoneLineCount() const { return m_nZoneLineCount; }
@@ -201,6 +211,11 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CHCFLayouter* ActiveLayouter() const;
   IDOMDocument* ActiveDocument() const;
   void AdoptCodepage();
+  void CountZonePass(bool header, bool footer, bool trial, bool countLines) {
+    ++(header ? m_zonePassCounts.header
+              : footer ? m_zonePassCounts.footer
+                       : !trial ? m_zonePassCounts.real : countLines ? m_zonePassCounts.counting : m_zonePassCounts.trial);
+  }
 
   // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
   // A zone of the data by its name, or by its number in zone ID mode; the position is frozen for a
@@ -311,6 +326,7 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<CFileOutputStream> m_pOutputStream;
   std::map<std::u16string, std::u16string> m_mapCopyValues;
   bool m_bCalculatingZone = false;
+  ZonePassCounts m_zonePassCounts;
   float m_fZoomFactor = 1.0F;
   // The document information of the latest file that had one: the document reads it when the
   // output ends, after the reader that read it may be gone.

@@ -144,6 +144,7 @@ void CReportGenerator::PrintNamedZone(const char16_t* name, CHCFLayouter& layout
 bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bool trial, bool countLines,
                                  int startLine, bool freeze) {
   if (!zone) CPFExceptionHandler::GetInstance().ThrowException(PFKey::NoZoneAvailable);
+  CountZonePass(header, footer, trial, countLines);
   const CSetLocaleSwitch neutralNumbers;
   CHCFLayouter* layouter = ActiveLayouter();
   if (!m_bFOMode && layouter) {
