@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ShapeElements.h"
 #include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/ZoneData.h"
@@ -27,6 +29,7 @@
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportRootElement.h"
 #include "print/report/ReportZone.h"
+#include "print/report/Shapes.h"
 #include "print/report/SpecialValueHolders.h"
 #include "print/report/Text.h"
 #include "print/xml/tests/XMLTestSupport.h"
@@ -86,10 +89,6 @@ CText* NewText(const std::u16string& content) {
   text->SetWidth(60);
   text->SetHeight(5);
   return text;
-}
-
-void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
-  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
 }
 
 // An A4 template with a body from 20 mm to 277 mm; its zones are made by the tests.
@@ -316,6 +315,138 @@ TEST(ZonePrinting, ARelationWithoutReferenceCountsAsRelatedToTheZone) {
   EXPECT_FLOAT_EQ(found[1].x, found[0].x);
   EXPECT_FLOAT_EQ(found[1].y, found[0].y);
   EXPECT_LT(found[0].y, kTop - MMToPDF(10));
+}
+
+TEST(ZonePrinting, ElementsAtTheZonesTopWithoutOffsetStandOneBelowTheOther) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"zone");
+  CText* first = NewText(u"erste");
+  Relate(first, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  zone->AddTextElement(first);
+  CText* second = NewText(u"zweite");
+  Relate(second, UpperLeft, UpperLeft, -80, 0, &t.zoneObject);
+  zone->AddTextElement(second);
+  CText* lower = NewText(u"versetzt");
+  Relate(lower, UpperLeft, UpperLeft, -140, 2, &t.zoneObject);
+  zone->AddTextElement(lower);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, u"zone");
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const Placed* a = Find(texts, "erste");
+  const Placed* b = Find(texts, "zweite");
+  const Placed* c = Find(texts, "versetzt");
+  ASSERT_TRUE(a && b && c);
+  // Each one moves the zone's top down by its height; one with an offset leaves it where it is.
+  EXPECT_FLOAT_EQ(std::abs(a->y - b->y), 10);
+  EXPECT_FLOAT_EQ(c->y, std::max(a->y, b->y) - MMToPDF(2));
+}
+
+TEST(ZonePrinting, AnEmptyTextRelatedByItsBaseLineHandsItsAnchorOn) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"zone");
+  CText* anchor = NewText(u"Anker");
+  Relate(anchor, UpperLeft, UpperLeft, -10, 0, &t.zoneObject);
+  zone->AddTextElement(anchor);
+  CText* empty = NewText(u"");
+  Relate(empty, BaseLineLeft, BaseLineRight, 0, 0, anchor);
+  zone->AddTextElement(empty);
+  CText* next = NewText(u"weiter");
+  Relate(next, UpperLeft, LowerLeft, 0, 0, empty);
+  zone->AddTextElement(next);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, u"zone");
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const Placed* a = Find(texts, "Anker");
+  const Placed* n = Find(texts, "weiter");
+  ASSERT_TRUE(a && n);
+  // Placed against the anchor's base line end, as the empty text would have been, not below it.
+  EXPECT_FLOAT_EQ(n->y, a->y);
+  EXPECT_FLOAT_EQ(n->x, a->x + MMToPDF(60));
+}
+
+TEST(ZonePrinting, ATableCellStartsElevenAndAHalfPointsHighAndItsTextDistancesMoveItsElementsTable) {
+  struct Case {
+    const char* what;
+    bool border;
+    float dx, dy;  // of the text from the cell's corner, points
+  };
+  const Case cases[] = {
+      {"a cell without border", false, 0, 0},
+      {"text distances 2 mm left, 1 mm up", true, MMToPDF(2), MMToPDF(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZoneTemplate t;
+    CReportZone* zone = t.Zone(u"tabelle");
+    auto* cell = new CTableCell();
+    cell->SetTableID(1);
+    cell->SetRowIndex(0);
+    cell->SetColIndex(0);
+    cell->SetWidth(50);
+    if (c.border) {
+      auto* border = new CBorder();
+      border->SetDistances(2, 1, 3, 0);
+      cell->SetBorder(border);
+    }
+    Relate(cell, UpperLeft, UpperLeft, -10, 0, &t.zoneObject);
+    zone->AddTableCell(cell);
+    CText* inside = NewText(u"in der Zelle");
+    inside->SetTableCell(cell);
+    Relate(inside, UpperLeft, UpperLeft, 0, 0, cell);
+    cell->AddCellElement(inside);
+    CText* below = NewText(u"unter der Zelle");
+    Relate(below, UpperLeft, LowerLeft, 0, 0, cell);
+    zone->AddTextElement(below);
+
+    std::unique_ptr<CReportGenerator> generator = t.Bind();
+    generator->GetLayouter()->SetPosition({kLeft, kTop});
+    PrintZone(*generator, u"tabelle");
+    const std::vector<Placed> texts = Texts(*generator->GetDocument());
+    const Placed* in = Find(texts, "in der Zelle");
+    const Placed* out = Find(texts, "unter der Zelle");
+    ASSERT_TRUE(in && out);
+    const float cellX = kLeft + MMToPDF(10);
+    EXPECT_FLOAT_EQ(in->x, cellX + c.dx);
+    EXPECT_FLOAT_EQ(out->x, cellX);
+    // One text line below the cell's upper edge, moved down by the upper distance; the text below
+    // the cell one line below its lower edge.
+    EXPECT_NEAR(in->y, kTop - 10 - c.dy, 0.01);
+    EXPECT_NEAR(out->y, kTop - 11.5F - 10, 0.01);
+  }
+}
+
+TEST(ZonePrinting, ALineToTheZoneEndReachesTheZonesLowestLine) {
+  ZoneTemplate t;
+  CReportZone* zone = t.LinesZone(u"zeile", 4);
+  auto* rule = new CLine();
+  rule->SetWidth(0);
+  rule->SetHeight(2);
+  rule->SetExtendToReportZoneEnd(true);
+  auto* border = new CBorder();
+  border->SetLeftBorderWidth(0.3F);
+  rule->SetBorder(border);
+  // Beside the first line, which stands at the zone's top.
+  Relate(rule, UpperLeft, UpperRight, -40, 0, zone->GetTextElementAt(0));
+  zone->AddLineElement(rule);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  PrintZone(*generator, u"zeile");
+  IDOMContainer* page = generator->GetDocument()->GetPage(0)->GetContainer();
+  const IDOMLine* line = nullptr;
+  for (int i = 0; i < page->GetCount(); ++i)
+    if (auto* found = dynamic_cast<const IDOMLine*>(page->GetElementAt(i))) line = found;
+  ASSERT_NE(line, nullptr);
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const Placed* last = Find(texts, "zeile 4");
+  ASSERT_NE(last, nullptr);
+  EXPECT_FLOAT_EQ(line->GetPosition().GetWidth(), kLeft + MMToPDF(100));
+  EXPECT_FLOAT_EQ(line->GetPosition().GetHeight(), kTop);
+  EXPECT_NEAR(line->GetPosition().GetHeight() - line->GetDirection().GetHeight(), last->y, 0.01);
 }
 
 TEST(ZonePrinting, AnElementThatPrintsNothingKeepsItsWidthAndNoHeight) {
