@@ -3,10 +3,8 @@
 // breaks or moves, and through the print-data reader: groups that do not fit move together.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "print/dom/DOMDocument.h"
@@ -15,14 +13,12 @@
 #include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/tests/TemplateSupport.h"
+#include "print/generator/tests/ZoneTestSupport.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/report/AvailableValueHolder.h"
 #include "print/report/Conversions.h"
 #include "print/report/Geometry.h"
 #include "print/report/PlaceableRelation.h"
-#include "print/report/ReportDocument.h"
-#include "print/report/ReportLayout.h"
-#include "print/report/ReportRootElement.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
@@ -33,7 +29,6 @@ namespace {
 
 using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
-using orvoxmln::test::Utf8;
 
 const float kLeft = MMToPDF(20);
 const float kBottom = MMToPDF(20);
@@ -57,105 +52,32 @@ class TextProvider : public CAvailableValueHolderBase {
   bool m_withNumber;
 };
 
-template <class Element>
-Element* NewText(const std::u16string& content) {
-  auto* text = new Element();
-  if constexpr (std::is_same_v<Element, CValueHolder>)
-    text->SetInternalKey(content.c_str());
-  else
-    text->SetTextContent(content.c_str());
-  text->SetFontName(u"Helvetica");
-  text->SetFontSize(10);
-  text->SetWidth(60);
-  text->SetHeight(5);
-  return text;
-}
-
-void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, CPlaceable* reference) {
-  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, 0, 0, reference).release());
-}
-
 std::u16string Lines(const std::u16string& stem, int count) {
   std::u16string text;
   for (int i = 1; i <= count; ++i) text += (i > 1 ? u"\n" : u"") + stem + u" " + Utf16(std::to_string(i));
   return text;
 }
 
-// An A4 template with a body from 20 mm to 277 mm; the tests make its zones.
-struct MeasureTemplate {
-  CPlaceable zoneObject;
-  CReportRootElement root;
-  CReportDocument* document = new CReportDocument();
-  std::vector<std::unique_ptr<CAvailableValueHolderBase>> providers;
+// The zone template with values from the program for its value holders.
+struct MeasureTemplate : ZoneTemplate {
+  std::vector<std::unique_ptr<TextProvider>> providers;
 
-  MeasureTemplate() {
-    zoneObject.SetIsZoneObject(true);
-    root.SetReportDocument(document);
-    auto* layout = new CReportLayout();
-    root.SetReportLayout(layout);
-    layout->GetPageAt(0)->SetPaperRect(new LayoutRect(0, 297, 210, 0));
-    layout->GetPageAt(0)->SetBorderRect(new LayoutRect(20, 277, 190, 20));
-  }
-  CReportZone* Zone(const char16_t* name) {
-    auto* zone = new CReportZone();
-    zone->SetInternalReportZoneName(name);
-    document->AddReportZone(zone);
-    return zone;
-  }
   TextProvider& Provide(CReportZone* zone, const char16_t* key, std::u16string text, bool withNumber = false) {
     providers.push_back(std::make_unique<TextProvider>(key, std::move(text), withNumber));
     zone->AddAvailableValueHolder(providers.back().get());
-    return static_cast<TextProvider&>(*providers.back());
-  }
-  // A zone of texts "<name> 1" … "<name> n", each below the one before.
-  CReportZone* LinesZone(const char16_t* name, int lines, bool canBreak = true, int keep = 2) {
-    CReportZone* zone = Zone(name);
-    zone->SetZoneCanBreak(canBreak);
-    zone->SetPageBreakNrLinesKeep(keep);
-    CPlaceable* above = &zoneObject;
-    for (int i = 1; i <= lines; ++i) {
-      CText* text = NewText<CText>(std::u16string(name) + u" " + Utf16(std::to_string(i)));
-      Relate(text, UpperLeft, above == &zoneObject ? UpperLeft : LowerLeft, above);
-      zone->AddTextElement(text);
-      above = text;
-    }
-    return zone;
-  }
-  // Pages stay in memory, so that the tests read them.
-  std::unique_ptr<CReportGenerator> Bind() {
-    auto generator = std::make_unique<CReportGenerator>();
-    generator->SetReportRootElement(&root, true, false, false);
-    return generator;
+    return *providers.back();
   }
 };
 
-// A text of the page model with the page it lies on.
-struct Placed {
-  std::string text;
-  int page;
-  float y;
-};
-
-void CollectTexts(IDOMContainer& container, int page, std::vector<Placed>& texts) {
-  for (int i = 0; i < container.GetCount(); ++i) {
-    IDOMGraphicalElement* element = container.GetElementAt(i);
-    if (auto* text = dynamic_cast<IDOMText*>(element))
-      texts.push_back({Utf8(text->GetText()), page, text->GetPosition().GetHeight()});
-    else if (auto* child = dynamic_cast<IDOMContainer*>(element))
-      CollectTexts(*child, page, texts);
-  }
+// The text's upper edge; far off the page when it was not placed.
+float Top(const std::vector<Placed>& texts, const std::string& text) {
+  const Placed* placed = Find(texts, text);
+  return placed ? placed->y : -1000;
 }
 
-std::vector<Placed> Texts(IDOMDocument& document) {
-  std::vector<Placed> texts;
-  for (int p = 0; p < document.GetPagesCount(); ++p) CollectTexts(*document.GetPage(p)->GetContainer(), p, texts);
-  return texts;
-}
-
-const Placed& Find(const std::vector<Placed>& texts, const std::string& text) {
-  const auto found = std::find_if(texts.begin(), texts.end(), [&](const Placed& p) { return p.text == text; });
-  static const Placed missing{"<missing>", -1, 0};
-  return found == texts.end() ? missing : *found;
+int PageOf(const std::vector<Placed>& texts, const std::string& text) {
+  const Placed* placed = Find(texts, text);
+  return placed ? placed->page : -1;
 }
 
 // ---- height groups -----------------------------------------------------------------------------------
@@ -180,9 +102,9 @@ TEST(HeightGroups, EveryElementOfAGroupGetsTheHeightOfTheTallestTable) {
     SCOPED_TRACE(c.what);
     MeasureTemplate t;
     CReportZone* zone = t.Zone(u"zeile");
-    CText* text = NewText<CText>(u"Kurz");
+    CText* text = NewText(u"Kurz");
     zone->AddTextElement(text);
-    CValueHolder* holder = NewText<CValueHolder>(u"PL.Text");
+    CValueHolder* holder = AddZoneValueHolder(*zone, u"PL.Text", 60);
     holder->SetValueHolderType(c.type);
     if (c.baseUpper > 0) {
       auto* border = new CBorder();
@@ -190,7 +112,6 @@ TEST(HeightGroups, EveryElementOfAGroupGetsTheHeightOfTheTallestTable) {
       border->SetBaseLineToLowerDistance(c.baseLower);
       holder->SetBorder(border);
     }
-    zone->AddValueHolder(holder);
     zone->AddHeightElements(text, holder);
     t.Provide(zone, u"PL.Text", c.value, c.numberRecord);
     const auto generator = t.Bind();
@@ -204,8 +125,7 @@ TEST(HeightGroups, EveryElementOfAGroupGetsTheHeightOfTheTallestTable) {
 TEST(HeightGroups, ShapesGiveTheirHeightAndEachZoneRecordIsMeasuredAfresh) {
   MeasureTemplate t;
   CReportZone* zone = t.Zone(u"zeile");
-  CValueHolder* holder = NewText<CValueHolder>(u"PL.Text");
-  zone->AddValueHolder(holder);
+  CValueHolder* holder = AddZoneValueHolder(*zone, u"PL.Text", 60);
   auto* rectangle = new CRectangle();
   rectangle->SetWidth(10);
   rectangle->SetHeight(12);
@@ -239,18 +159,17 @@ TEST(HeightGroups, AOneLineTextBesideAThreeLineValuePrintsThreeLinesHigh) {
     SCOPED_TRACE(grouped ? "grouped" : "not grouped");
     MeasureTemplate t;
     CReportZone* zone = t.Zone(u"zeile");
-    CText* text = NewText<CText>(u"Kurz");
-    Relate(text, UpperLeft, UpperLeft, &t.zoneObject);
+    CText* text = NewText(u"Kurz");
+    Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
     zone->AddTextElement(text);
-    CValueHolder* holder = NewText<CValueHolder>(u"PL.Text");
-    Relate(holder, UpperLeft, UpperRight, text);
-    zone->AddValueHolder(holder);
+    CValueHolder* holder = AddZoneValueHolder(*zone, u"PL.Text", 60);
+    Relate(holder, UpperLeft, UpperRight, 0, 0, text);
     // Markers below each of the two show where each ends.
-    CText* belowText = NewText<CText>(u"unter Text");
-    Relate(belowText, UpperLeft, LowerLeft, text);
+    CText* belowText = NewText(u"unter Text");
+    Relate(belowText, UpperLeft, LowerLeft, 0, 0, text);
     zone->AddTextElement(belowText);
-    CText* belowHolder = NewText<CText>(u"unter Wert");
-    Relate(belowHolder, UpperLeft, LowerLeft, holder);
+    CText* belowHolder = NewText(u"unter Wert");
+    Relate(belowHolder, UpperLeft, LowerLeft, 0, 0, holder);
     zone->AddTextElement(belowHolder);
     t.Provide(zone, u"PL.Text", u"eins\nzwei\ndrei");
     // The template ties the two by the holder's relation.
@@ -260,10 +179,10 @@ TEST(HeightGroups, AOneLineTextBesideAThreeLineValuePrintsThreeLinesHigh) {
     ASSERT_TRUE(generator->PrintZone(zone, false, false, false, false, 0, false));
     EXPECT_EQ(zone->GetHeightElementsCount(), grouped ? 1 : 0);
     const std::vector<Placed> texts = Texts(*generator->GetDocument());
-    const float top = Find(texts, "Kurz").y;
-    EXPECT_FLOAT_EQ(Find(texts, "eins").y, top);
-    EXPECT_FLOAT_EQ(top - Find(texts, "unter Wert").y, 3 * kLine);
-    EXPECT_FLOAT_EQ(top - Find(texts, "unter Text").y, grouped ? 3 * kLine : kLine);
+    const float top = Top(texts, "Kurz");
+    EXPECT_FLOAT_EQ(Top(texts, "eins"), top);
+    EXPECT_FLOAT_EQ(top - Top(texts, "unter Wert"), 3 * kLine);
+    EXPECT_FLOAT_EQ(top - Top(texts, "unter Text"), grouped ? 3 * kLine : kLine);
   }
 }
 
@@ -458,14 +377,14 @@ TEST(ZoneGroups, AGroupThatDoesNotFitMovesTogetherTable) {
     generator->StartReportWithDataFile(data.c_str(), false);
 
     const std::vector<Placed> texts = Texts(*generator->GetDocument());
-    EXPECT_EQ(Find(texts, "titel 1").page, c.titlePage);
-    EXPECT_EQ(Find(texts, "titel 2").page, c.titlePage);
-    EXPECT_EQ(Find(texts, "text 1").page, c.textPage);
-    EXPECT_EQ(Find(texts, "text 5").page, c.textEndPage);
+    EXPECT_EQ(PageOf(texts, "titel 1"), c.titlePage);
+    EXPECT_EQ(PageOf(texts, "titel 2"), c.titlePage);
+    EXPECT_EQ(PageOf(texts, "text 1"), c.textPage);
+    EXPECT_EQ(PageOf(texts, "text 5"), c.textEndPage);
     // The zones follow each other without a gap wherever they are.
-    EXPECT_FLOAT_EQ(Find(texts, "titel 2").y - Find(texts, "titel 1").y, -kLine);
+    EXPECT_FLOAT_EQ(Top(texts, "titel 2") - Top(texts, "titel 1"), -kLine);
     if (c.titlePage == c.textPage) {
-      EXPECT_FLOAT_EQ(Find(texts, "text 1").y - Find(texts, "titel 2").y, -kLine);
+      EXPECT_FLOAT_EQ(Top(texts, "text 1") - Top(texts, "titel 2"), -kLine);
     }
   }
 }
