@@ -19,6 +19,7 @@
 #include "print/report/Conversions.h"
 #include "print/report/Geometry.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
@@ -324,6 +325,27 @@ TEST(CalcZone, AZoneFitsBreaksOrMovesAsItsLinesAllowTable) {
     EXPECT_EQ(generator->GetDocument()->GetPagesCount(), 2);
     EXPECT_EQ(layouter.GetActivePageNr(), 1);
   }
+}
+
+TEST(CalcZone, MeasuringRecordsNoValueForCopyValueHolders) {
+  MeasureTemplate t;
+  CReportZone* zone = t.Zone(u"zeile");
+  Relate(AddZoneValueHolder(*zone, u"text", 60), UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  TextProvider& value = t.Provide(zone, u"text", u"gedruckt");
+  t.document->AddCopyValueHolderKey(u"zeile", u"text");
+  const auto generator = t.Bind();
+  bool inside = true;
+  bool before = true;
+
+  generator->CalcZone(u"zeile", inside, before);
+  EXPECT_EQ(generator->GetCopyVHValue(u"zeile", u"text"), nullptr);
+  ASSERT_TRUE(generator->PrintZone(u"zeile", false, false, false, false, 0, false));
+  ASSERT_NE(generator->GetCopyVHValue(u"zeile", u"text"), nullptr);
+  EXPECT_EQ(*generator->GetCopyVHValue(u"zeile", u"text"), u"gedruckt");
+
+  value.Set(u"nur gemessen");
+  generator->CalcZone(u"zeile", inside, before);
+  EXPECT_EQ(*generator->GetCopyVHValue(u"zeile", u"text"), u"gedruckt");
 }
 
 TEST(CalcZone, AnUnknownZoneFits) {
