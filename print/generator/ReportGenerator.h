@@ -166,6 +166,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The key's number record the same way; a provider's record is kept until the next call.
   const CDoubleElement* GetValueHolderContentDouble(const char16_t* key, const CReportZone* zone, bool header,
                                                     bool footer);
+  // The value holder's text as the data gives it: a number record of a number holder formatted
+  // with its decimals and the generator's separators, else the key's text; empty when there is none.
+  std::u16string GetValueHolderDataText(const CValueHolder* holder, const CReportZone* zone, bool header,
+                                        bool footer);
   // Shapes the text of a plain value holder in place and sets it as a paragraph.
   std::unique_ptr<IDOMGraphicalElement> HandleNormalValueHolder(std::u16string& text, const CValueHolder* holder);
   // Border widths, text distances and base-line distances of the template element on the container.

@@ -154,7 +154,8 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
     } else if (holder->IsSumValueHolder()) {
       const auto* sum = dynamic_cast<const CSumValueHolder*>(holder);
       if (sum && *sum->GetSumKey()) {
-        char16_t buffer[64];
+        // Room for the largest double with its separators.
+        char16_t buffer[512];
         FormatDouble(GetSumKeyValue(sum->GetSumKey()), 2, buffer, m_cDecimalSeparator, m_cThousandsSeparator);
         text = buffer;
       } else {
@@ -165,21 +166,15 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
       if (const std::u16string* value = copy ? GetCopyVHValue(copy->GetRefZoneID(), copy->GetRefVHID()) : nullptr)
         text = *value;
     } else {
+      text = GetValueHolderDataText(holder, zone, header, footer);
       const bool summed = FindSumKey(key);
       double value = 0;
-      const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
-                                         ? GetValueHolderContentDouble(key, zone, header, footer)
-                                         : nullptr;
-      if (number) {
-        char16_t buffer[64];
-        FormatDouble(number->GetDouble(), number->GetPrecision(), buffer, m_cDecimalSeparator,
-                     m_cThousandsSeparator);
-        text = buffer;
-        value = number->GetDouble();
-      } else {
-        const char16_t* content = GetValueHolderContent(key, zone, header, footer);
-        text = content ? content : u"";
-        if (summed) value = ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator);
+      if (summed) {
+        const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
+                                           ? GetValueHolderContentDouble(key, zone, header, footer)
+                                           : nullptr;
+        value = number ? number->GetDouble()
+                       : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator);
       }
       if (!trial && summed && work.summedKeys.insert(key).second) {
         AddSumKey(key, value);

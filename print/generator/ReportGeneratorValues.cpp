@@ -126,6 +126,22 @@ const CDoubleElement* CReportGenerator::GetValueHolderContentDouble(const char16
   return m_pProvidedDouble.get();
 }
 
+std::u16string CReportGenerator::GetValueHolderDataText(const CValueHolder* holder, const CReportZone* zone,
+                                                       bool header, bool footer) {
+  if (!holder) return {};
+  const char16_t* key = holder->GetInternalKey();
+  if (holder->GetValueHolderType() == CValueHolder::Number)
+    if (const CDoubleElement* number = GetValueHolderContentDouble(key, zone, header, footer)) {
+      // Room for the largest double with its separators and hundreds of decimals.
+      char16_t formatted[1024];
+      FormatDouble(number->GetDouble(), number->GetPrecision(), formatted, m_cDecimalSeparator,
+                   m_cThousandsSeparator);
+      return formatted;
+    }
+  const char16_t* text = GetValueHolderContent(key, zone, header, footer);
+  return text ? text : u"";
+}
+
 // ---- plain value text ----------------------------------------------------------------------------------
 
 std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleNormalValueHolder(std::u16string& text,

@@ -1,18 +1,20 @@
-// The page-model elements of template pictures, rectangles and lines, and a layout page with grey
-// rectangles printed and rendered: a borderless one is a grey box, one with a border a grey box in
-// a black frame.
+// The page-model elements of template pictures, rectangles and lines, and grey rectangles of a
+// layout page and a zone printed and rendered: a borderless one is a grey box, one with a border a
+// grey box in a black frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ImageElement.h"
 #include "print/dom/ShapeElements.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/TemplateElements.h"
 #include "print/generator/tests/TemplateSupport.h"
+#include "print/layouter/HCFLayouter.h"
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/Conversions.h"
 #include "print/report/Geometry.h"
@@ -28,7 +30,6 @@ namespace orvogenerator::test {
 namespace {
 
 using orvopdf::test::PixelAt;
-using orvopdf::test::RunTool;
 using orvopdf::test::ToolAvailable;
 using orvoxmln::test::ReadFile;
 using orvoxmln::test::TempFolder;
@@ -79,7 +80,7 @@ TEST(TemplateElements, ARectangleHasItsBorderWidthsAndABackgroundOtherThanWhite)
     EXPECT_FLOAT_EQ(box->GetBorderWidths()->GetLeftBorderWidth(), width) << c.what;
     EXPECT_FLOAT_EQ(box->GetBorderWidths()->GetLowerBorderWidth(), width) << c.what;
     EXPECT_EQ(box->GetBackgroundColor() != nullptr, c.filled) << c.what;
-    if (c.filled) {
+    if (c.filled && box->GetBackgroundColor()) {
       EXPECT_FLOAT_EQ(box->GetBackgroundColor()->GetRed(), c.background) << c.what;
     }
     // The container draws no second box.
@@ -119,9 +120,9 @@ TEST(TemplateElements, ALineIsAsWideAsItsLeftBorderAndAPictureTakesItsSize) {
   EXPECT_NE(Inner<IDOMImage>(*image), nullptr);
 }
 
-// A layout page with two grey rectangles side by side below the upper paper edge: the left one
-// without border, the right one with a border of 0.5 mm.
-TEST(TemplateElements, GreyRectanglesOfALayoutPagePrintAsGreyBoxes) {
+// A layout page with two grey rectangles side by side below the upper paper edge, the left one
+// without border, the right one with a border of 0.5 mm, and a grey rectangle of a zone.
+TEST(TemplateElements, GreyRectanglesOfALayoutPageAndAZonePrintAsGreyBoxes) {
   if (!ToolAvailable("pdftoppm", "-v")) GTEST_SKIP() << "pdftoppm is not installed";
   CReportRootElement root;
   root.SetReportDocument(new CReportDocument());
@@ -145,40 +146,57 @@ TEST(TemplateElements, GreyRectanglesOfALayoutPagePrintAsGreyBoxes) {
   generator.SetReportRootElement(&root, true, false, true);
   generator.SetOutputPath(Utf16(folder.Path()).c_str());
   generator.SetOutputFile(u"kasten.pdf");
-  // The head line comes with the second page.
-  const std::u16string data = SavePrintData(folder, "kasten.prn", "<PageBreak/>");
-  generator.StartReportWithDataFile(data.c_str(), false);
+  generator.StartReportWithDataFile(SavePrintData(folder, "kasten.prn", "").c_str(), false);
+  // A zone places its rectangle in the body; the first box on the page brings the head line.
+  CRectangle zoneBox;
+  zoneBox.SetWidth(40);
+  zoneBox.SetHeight(20);
+  zoneBox.SetBackgroundColor(kGrey, kGrey, kGrey);
+  const std::unique_ptr<IDOMGraphicalElement> placed = MakeTemplateRectangle(zoneBox);
+  CHCFLayouter& layouter = *generator.GetLayouter();
+  layouter.AddBox(placed.get(), false);
+  // Where the page's copy of it went: the page's last element.
+  IDOMContainer& onPage = *generator.GetDocument()->GetActivePage()->GetContainer();
+  ASSERT_GT(onPage.GetCount(), 0);
+  const DOMDimension at = onPage.GetElementAt(onPage.GetCount() - 1)->GetPosition();
   generator.EndReport();
   generator.CreateOutput(false, false, false);
 
-  const std::string pdf = folder.File("kasten.pdf");
-  int status = 0;
-  const std::string log =
-      RunTool({"pdftoppm", "-r", "72", "-f", "2", "-l", "2", "-singlefile", pdf, folder.File("seite")}, status);
-  ASSERT_EQ(status, 0) << log;
-  const std::string ppm = ReadFile(folder.File("seite.ppm"));
-  // Points from the upper left at 72 dpi: 10 mm down to 30 mm, 30 mm to 70 mm and 100 mm to 140 mm across.
-  const int top = static_cast<int>(MMToPDF(10));
-  const int middle = static_cast<int>(MMToPDF(20));
+  std::string log;
+  const std::string ppm = orvopdf::test::RenderFirstPage(folder.File("kasten.pdf"), folder.File("seite"), log);
+  ASSERT_FALSE(ppm.empty()) << log;
   const auto isGrey = [](orvopdf::test::Pixel p) {
     return p.r > 100 && p.r < 160 && p.g > 100 && p.g < 160 && p.b > 100 && p.b < 160;
   };
   const auto isDark = [](orvopdf::test::Pixel p) { return p.r >= 0 && p.r + p.g + p.b < 150; };
   const auto isWhite = [](orvopdf::test::Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; };
-  for (const float left : {30.0F, 100.0F}) {
-    const int x = static_cast<int>(MMToPDF(left));
-    const int right = static_cast<int>(MMToPDF(left + 40));
-    const std::string what = std::to_string(static_cast<int>(left)) + " mm";
-    EXPECT_TRUE(isGrey(PixelAt(ppm, (x + right) / 2, middle))) << what;
-    EXPECT_TRUE(isWhite(PixelAt(ppm, x - 4, middle))) << what;
-    EXPECT_TRUE(isWhite(PixelAt(ppm, (x + right) / 2, top - 4))) << what;
-    // The frame of the right box is black; the left box is grey up to its edge.
-    const bool framed = left > 50;
-    EXPECT_EQ(isDark(PixelAt(ppm, x, middle)), framed) << what;
-    EXPECT_EQ(isDark(PixelAt(ppm, right, middle)), framed) << what;
-    EXPECT_EQ(isDark(PixelAt(ppm, (x + right) / 2, top)), framed) << what;
-    if (!framed) {
-      EXPECT_TRUE(isGrey(PixelAt(ppm, x + 1, middle))) << what;
+  struct Box {
+    const char* what;
+    int left, top;  // points from the upper left of the page, 72 dpi
+    bool framed;
+  };
+  const int pageHeight = static_cast<int>(MMToPDF(297));
+  const Box boxes[] = {
+      {"head line, no border", static_cast<int>(MMToPDF(30)), static_cast<int>(MMToPDF(10)), false},
+      {"head line, border 0.5", static_cast<int>(MMToPDF(100)), static_cast<int>(MMToPDF(10)), true},
+      {"zone, no border", static_cast<int>(at.GetWidth()), pageHeight - static_cast<int>(at.GetHeight()), false},
+  };
+  const int width = static_cast<int>(MMToPDF(40));
+  const int height = static_cast<int>(MMToPDF(20));
+  for (const Box& b : boxes) {
+    const int middle = b.top + height / 2;
+    const int centre = b.left + width / 2;
+    EXPECT_TRUE(isGrey(PixelAt(ppm, centre, middle))) << b.what;
+    EXPECT_TRUE(isWhite(PixelAt(ppm, b.left - 4, middle))) << b.what;
+    EXPECT_TRUE(isWhite(PixelAt(ppm, b.left + width + 4, middle))) << b.what;
+    EXPECT_TRUE(isWhite(PixelAt(ppm, centre, b.top - 4))) << b.what;
+    EXPECT_TRUE(isWhite(PixelAt(ppm, centre, b.top + height + 4))) << b.what;
+    // A frame is black; without one the box is grey up to its edges.
+    EXPECT_EQ(isDark(PixelAt(ppm, b.left, middle)), b.framed) << b.what;
+    EXPECT_EQ(isDark(PixelAt(ppm, b.left + width, middle)), b.framed) << b.what;
+    EXPECT_EQ(isDark(PixelAt(ppm, centre, b.top)), b.framed) << b.what;
+    if (!b.framed) {
+      EXPECT_TRUE(isGrey(PixelAt(ppm, b.left + 1, middle))) << b.what;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/GraphicalElement.h"
@@ -234,16 +235,22 @@ class LookupGenerator : public CReportGenerator {
   };
   std::vector<Lookup> lookups;
   std::vector<std::string> texts;
-  std::vector<std::string> numbers;
+  // Value and decimals of each number found; {0, -1} for none.
+  std::vector<std::pair<double, int>> numbers;
+
+  // Holders whose data text is asked for, and the answers.
+  std::vector<const CValueHolder*> holders;
+  std::vector<std::string> dataTexts;
 
   void PrintZoneXML(CNextZoneData& zone) override {
     if (std::u16string_view(zone.GetZoneName()) != u"zeile") return;
+    for (const CValueHolder* holder : holders)
+      dataTexts.push_back(Utf8(GetValueHolderDataText(holder, FindReportZone(u"zeile"), false, false).c_str()));
     for (const Lookup& l : lookups) {
       const char16_t* text = GetValueHolderContent(l.key, l.zone, l.header, l.footer);
       texts.push_back(text ? Utf8(text) : "null");
       const CDoubleElement* number = GetValueHolderContentDouble(l.key, l.zone, l.header, l.footer);
-      numbers.push_back(number ? std::to_string(number->GetDouble()) + "/" + std::to_string(number->GetPrecision())
-                               : "null");
+      numbers.emplace_back(number ? number->GetDouble() : 0, number ? number->GetPrecision() : -1);
     }
   }
 };
@@ -263,6 +270,20 @@ TEST(ValueHolderLookup, KeysAreFoundInTheZoneOrTheActiveHeaderOrFooter) {
       {u"seite", fuss, true, true},     {u"titel", zeile, true, false},   {u"titel", nullptr, true, false},
       {u"anzahl", kopf, true, false},
   };
+  // Numbers with their decimals and the separators of the locale; a number holder whose key has
+  // a text gets the text.
+  generator->SetLocale(u',', u'.');
+  const auto holderOf = [](const char16_t* key, CValueHolder::ValueHolderType type) {
+    auto holder = std::make_unique<CValueHolder>();
+    holder->SetInternalKey(key);
+    holder->SetValueHolderType(type);
+    return holder;
+  };
+  const std::unique_ptr<CValueHolder> holders[] = {
+      holderOf(u"betrag", CValueHolder::Number), holderOf(u"text", CValueHolder::Number),
+      holderOf(u"text", CValueHolder::Text), holderOf(u"betrag", CValueHolder::Text),
+      holderOf(u"fehlt", CValueHolder::Number)};
+  for (const auto& holder : holders) generator->holders.push_back(holder.get());
   const std::u16string data = SavePrintData(
       folder, "werte.prn",
       "<ReportHeader><InternalKey>h</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
@@ -275,8 +296,10 @@ TEST(ValueHolderLookup, KeysAreFoundInTheZoneOrTheActiveHeaderOrFooter) {
   // A number of the data has no text.
   EXPECT_EQ(generator->texts, (std::vector<std::string>{"Mauerwerk", "null", "null", "Angebot", "null", "Seite",
                                                         "null", "null", "null", "null"}));
-  EXPECT_EQ(generator->numbers, (std::vector<std::string>{"null", "1234.500000/3", "null", "null", "null", "null",
-                                                          "null", "null", "null", "7.000000/0"}));
+  const std::pair<double, int> none{0, -1};
+  EXPECT_EQ(generator->numbers, (std::vector<std::pair<double, int>>{none, {1234.5, 3}, none, none, none, none, none,
+                                                                     none, none, {7, 0}}));
+  EXPECT_EQ(generator->dataTexts, (std::vector<std::string>{"1.234,500", "Mauerwerk", "Mauerwerk", "", ""}));
   generator->EndReport();
   generator->CreateOutput(false, false, false);
 }
