@@ -2,15 +2,19 @@
 // PDF writer): generated print data shaped like a bill of quantities (five category levels with a
 // heading and a sum line each, items of two to six lines under a header and a footer group) at
 // growing zone counts. Prints per size: pages, wall time, pages per second, peak memory of the run,
-// PDF size, the zone passes by kind and the paragraphs made, and t(2N)/t(N) where a size is double
-// an earlier one.
+// PDF size, the zone passes by kind and the paragraphs made (of one run), and t(2N)/t(N) where a
+// size is double an earlier one (of processor time). Times are the fastest of three runs.
 //
-//   print_generator_zones_bench [zones ...]     (default 5000 10000 20000 25000 50000)
+//   print_generator_zones_bench [-k] [zones ...]     (default 5000 10000 20000 25000 50000)
+//
+// With -k the PDF of each size stays in the working folder as "LV-<zones>.pdf".
 //
 // Run one size per process under `/usr/bin/time -v` for the peak resident set of the process.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +29,7 @@
 #include "print/layouter/ParagraphFormatter.h"
 #include "print/report/Geometry.h"
 #include "print/report/PFExceptionHandler.h"
+#include "print/report/PlaceableRelation.h"
 #include "print/report/ReportDocument.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
@@ -57,10 +62,17 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   project->SetFontName(u"Helvetica-Bold");
   Relate(project, UpperLeft, UpperLeft, 0, 0, nullptr);
   CPlaceable* previous = nullptr;
-  const std::pair<const char16_t*, float> headings[] = {{u"OZ", 22},    {u"Leistung", 78}, {u"Menge", 20},
-                                                        {u"ME", 10},    {u"EP", 18},       {u"GB", 22}};
-  for (const auto& [text, width] : headings) {
+  struct Heading {
+    const char16_t* text;
+    float width;
+    DOMOrientation orientation;
+  };
+  const Heading headings[] = {{u"OZ", 22, DOMOrientationLeft},     {u"Leistung", 78, DOMOrientationLeft},
+                              {u"Menge", 20, DOMOrientationRight}, {u"ME", 10, DOMOrientationLeft},
+                              {u"EP", 18, DOMOrientationRight},    {u"GB", 22, DOMOrientationRight}};
+  for (const auto& [text, width, orientation] : headings) {
     CText* heading = AddZoneText(*head, text, width, 8);
+    heading->SetOrientation(orientation);
     if (previous)
       Relate(heading, UpperLeft, UpperRight, 0, 0, previous);
     else
@@ -82,7 +94,7 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
     heading->SetZoneCanBreak(false);
     CValueHolder* oz = AddZoneValueHolder(*heading, u"PL.OZ", 22, 12 - level);
     oz->SetFontName(u"Helvetica-Bold");
-    Relate(oz, UpperLeft, UpperLeft, 0, -2, nullptr);
+    Relate(oz, UpperLeft, UpperLeft, 0, 2, nullptr);
     CValueHolder* title = AddZoneValueHolder(*heading, u"PL.Kurztext", 100, 12 - level);
     title->SetFontName(u"Helvetica-Bold");
     Relate(title, UpperLeft, UpperRight, 0, 0, oz);
@@ -101,7 +113,8 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
     rule->SetBaseLineToUpperDistance(9);
     rule->SetBaseLineToLowerDistance(3);
     total->SetBorder(rule);
-    Relate(total, UpperLeft, UpperLeft, -148, 0, nullptr);
+    // Elements related to the zone without vertical offset stack downwards: the amount hangs on the text.
+    Relate(total, UpperLeft, UpperRight, -26, 0, label);
     document->AddReportZone(sum);
   }
 
@@ -114,8 +127,7 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   shortText->SetFontName(u"Helvetica-Bold");
   shortText->SetCharacterLimit(60);
   Relate(shortText, UpperLeft, UpperRight, 0, 0, oz);
-  CValueHolder* longText = AddZoneValueHolder(*item, u"PL.Langtext", 78, 8);
-  Relate(longText, UpperLeft, LowerLeft, 0, 0, shortText);
+  shortText->GetPlaceableRelation()->SetAdjustHeight(true);  // a height group measured in every zone
   CValueHolder* quantity = Amount(*item, u"PL.Menge", 20, 9);
   Relate(quantity, UpperLeft, UpperRight, 0, 0, shortText);
   CValueHolder* unit = AddZoneValueHolder(*item, u"PL.Einheit", 10, 9);
@@ -128,7 +140,11 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   optional->SetValueHolderType(CValueHolder::YesNo);
   optional->SetAlternativeTextBeforeVH(u"Bedarfsposition");
   Relate(optional, UpperLeft, LowerLeft, 0, 0, oz);
-  item->AddHeightElements(oz, optional);
+  // The long text comes last: an element moved to the next page takes its reference along (the
+  // reference's page number follows it, its position stays), so elements placed against the same
+  // reference after it would land on the new page at the old position.
+  CValueHolder* longText = AddZoneValueHolder(*item, u"PL.Langtext", 78, 8);
+  Relate(longText, UpperLeft, LowerLeft, 0, 0, shortText);
   document->AddReportZone(item);
 
   return orvogenerator::test::SaveTemplate(folder, "LV.xml", document);
@@ -224,13 +240,21 @@ struct Run {
   int zones = 0;
   int pages = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   double peakMiB = 0;
   double pdfMiB = 0;
   CReportGenerator::ZonePassCounts passes;
   long paragraphs = 0;
 };
 
-Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones) {
+// The process's processor time: on a shared machine it says more about the work than the wall time.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep) {
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
   run.zones = BillWriter(data, zones).Write();
@@ -240,6 +264,7 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   const long paragraphsBefore = CParagraphFormatter::GetCreatedParagraphCount();
   const long base = BenchResetPeak();
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   CPrintGeneratorXML facade;
   facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
                     false);
@@ -250,13 +275,17 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   options.SetPrintFirstHeader(true);
   facade.StartPrinting(Utf16(data).c_str(), options);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = CpuSeconds() - cpuStart;
   run.peakMiB = BenchPeakMiBSince(base);
   run.pages = facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;
   run.passes = facade.GetReportGenerator()->GetZonePassCounts();
   run.paragraphs = CParagraphFormatter::GetCreatedParagraphCount() - paragraphsBefore;
   const std::string pdf = folder + "/LV.pdf";
   run.pdfMiB = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
-  std::filesystem::remove(pdf);
+  if (keep)
+    std::filesystem::rename(pdf, "LV-" + std::to_string(zones) + ".pdf");
+  else
+    std::filesystem::remove(pdf);
   std::filesystem::remove(data);
   return run;
 }
@@ -265,22 +294,36 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-k")
+      keep = true;
+    else
+      sizes.push_back(std::atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {5000, 10000, 20000, 25000, 50000};
   const orvoxmln::test::TempFolder folder;
   CPFExceptionHandler::GetInstance().SetExceptionPathName(Utf16(ORVOREPORT_DATA_DIR).c_str());
   const orvogenerator::test::TemplateFiles files = SaveBillTemplate(folder);
 
-  std::printf("%7s %7s %9s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "zones", "pages", "seconds", "pages/s",
-              "peak MiB", "PDF MiB", "real", "trial", "counting", "header", "footer", "paragraphs", "t(2N)/t(N)");
+  std::printf("%7s %7s %9s %8s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "zones", "pages", "seconds", "cpu s",
+              "pages/s", "peak MiB", "PDF MiB", "real", "trial", "counting", "header", "footer", "paragraphs",
+              "t(2N)/t(N)");
   std::map<int, double> seconds;
   for (int zones : sizes) {
-    const Run run = PrintBill(files, folder.Path(), zones);
-    seconds[zones] = run.seconds;
-    std::printf("%7d %7d %9.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", run.zones, run.pages, run.seconds,
-                run.pages / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
+    // The fastest of three runs: the machine is shared, and a slow run says nothing about the print.
+    Run run = PrintBill(files, folder.Path(), zones, false);
+    for (int again = 1; again < 3; ++again) {
+      const Run next = PrintBill(files, folder.Path(), zones, keep && again == 2);
+      run.seconds = std::min(run.seconds, next.seconds);
+      run.cpuSeconds = std::min(run.cpuSeconds, next.cpuSeconds);
+      run.peakMiB = std::max(run.peakMiB, next.peakMiB);
+    }
+    seconds[zones] = run.cpuSeconds;
+    std::printf("%7d %7d %9.2f %8.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", run.zones, run.pages, run.seconds,
+                run.cpuSeconds, run.pages / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
                 run.passes.counting, run.passes.header, run.passes.footer, run.paragraphs);
-    if (zones % 2 == 0 && seconds.count(zones / 2)) std::printf(" %10.2f", run.seconds / seconds[zones / 2]);
+    if (zones % 2 == 0 && seconds.count(zones / 2)) std::printf(" %10.2f", run.cpuSeconds / seconds[zones / 2]);
     std::printf("\n");
     std::fflush(stdout);
   }

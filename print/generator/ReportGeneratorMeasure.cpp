@@ -10,13 +10,11 @@
 #include "print/generator/TemplateElements.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/ParagraphFormatter.h"
-#include "print/report/Conversions.h"
 #include "print/report/Picture.h"
 #include "print/report/PlacementOrder.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
-#include "print/report/ValueHolderValues.h"
 
 namespace {
 
@@ -60,23 +58,21 @@ void CReportGenerator::CalculateHeightElements(CReportZone* zone, bool header, b
       if (auto* holder = dynamic_cast<CValueHolder*>(element)) {
         SetValueHolderFormat(holder);
         // Formulas, sums, copies and conditions are left out: the holder is measured by its own key.
-        std::u16string text;
-        const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
-                                           ? GetValueHolderContentDouble(holder->GetInternalKey(), zone, header, footer)
-                                           : nullptr;
-        if (number) {
-          char16_t formatted[128];
-          FormatDouble(number->GetDouble(), number->GetPrecision(), formatted, m_cDecimalSeparator,
-                       m_cThousandsSeparator);
-          text = formatted;
-        } else if (const char16_t* value = GetValueHolderContent(holder->GetInternalKey(), zone, header, footer)) {
-          text = value;
-        }
+        std::u16string text = GetValueHolderDataText(holder, zone, header, footer);
         built = HandleRTFText(text, holder, nullptr);
-        if (!built) built = HandleNormalValueHolder(text, holder);
+        if (!built) {
+          built = HandleNormalValueHolder(text, holder);
+          // Base-line distances change the height the element prints with.
+          if (built) HandleContainerBorder(built.get(), holder, text);
+        }
       } else if (auto* textElement = dynamic_cast<CText*>(element)) {
         SetTextFormat(textElement);
-        built.reset(CParagraphFormatter::CreateParagraph(textElement->GetTextContent(), m_pParagraphDescription.get()));
+        const std::u16string text = textElement->GetTextContent();
+        built = HandleRTFText(text, nullptr, textElement);
+        if (!built) {
+          built.reset(CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+          if (built) HandleContainerBorder(built.get(), textElement, text);
+        }
       } else if (auto* picture = dynamic_cast<CPicture*>(element)) {
         built = MakeTemplatePicture(*picture);
       } else if (auto* rectangle = dynamic_cast<CRectangle*>(element)) {

@@ -1,6 +1,7 @@
 #include "print/generator/tests/OutputSupport.h"
 
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
@@ -8,6 +9,19 @@
 namespace orvogenerator::test {
 
 using orvopdf::test::RunTool;
+
+std::string Collapsed(const std::string& text) {
+  std::string collapsed;
+  collapsed.reserve(text.size());
+  for (const char c : text) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!blank)
+      collapsed += c;
+    else if (collapsed.empty() || collapsed.back() != ' ')
+      collapsed += ' ';
+  }
+  return collapsed;
+}
 
 bool PopplerAvailable() {
   return orvopdf::test::ToolAvailable("pdfinfo", "-v") && orvopdf::test::ToolAvailable("pdftotext", "-v");
@@ -20,8 +34,7 @@ std::string PdfInfo(const std::string& path, int lastPage) {
 
 std::string PageText(const std::string& path, int page) {
   int status = 0;
-  const std::string text = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), path, "-"}, status);
-  return std::regex_replace(text, std::regex("\\s+"), " ");
+  return Collapsed(RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), path, "-"}, status));
 }
 
 std::vector<std::string> LayoutPages(const std::string& path) {
@@ -51,21 +64,32 @@ std::string Unescape(std::string text) {
 
 }  // namespace
 
+// The value of the attribute `name` in the tag that starts at `from`; `from` moves behind it.
+double Attribute(const std::string& html, const char* name, std::size_t& from) {
+  from = html.find(name, from) + std::char_traits<char>::length(name);
+  return std::strtod(html.c_str() + from, nullptr);
+}
+
 std::vector<std::vector<Word>> PageWords(const std::string& path) {
   int status = 0;
   const std::string html = RunTool({"pdftotext", "-bbox", path, "-"}, status);
   std::vector<std::vector<Word>> pages;
   if (status != 0) return pages;
-  static const std::regex kTag(
-      "<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
-  for (std::sregex_iterator it(html.begin(), html.end(), kTag), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    if (!m[1].matched) {
+  // Plain searching: the file is large, and a regular expression over it is slow in checked builds.
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 6, "<page ") == 0) {
       pages.emplace_back();
-      continue;
+    } else if (html.compare(at, 6, "<word ") == 0 && !pages.empty()) {
+      Word word{};
+      word.xMin = Attribute(html, "xMin=\"", at);
+      word.yMin = Attribute(html, "yMin=\"", at);
+      word.xMax = Attribute(html, "xMax=\"", at);
+      word.yMax = Attribute(html, "yMax=\"", at);
+      const std::size_t text = html.find('>', at) + 1;
+      at = html.find('<', text);
+      word.text = Unescape(html.substr(text, at - text));
+      pages.back().push_back(std::move(word));
     }
-    if (pages.empty()) continue;
-    pages.back().push_back({Unescape(m[5]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
   }
   return pages;
 }

@@ -8,6 +8,8 @@
 namespace orvogenerator::test {
 
 bool PopplerAvailable();
+// The text with every run of white space made one blank.
+std::string Collapsed(const std::string& text);
 // What pdfinfo tells of the document and of pages 1 to `lastPage`.
 std::string PdfInfo(const std::string& path, int lastPage);
 // The text of one page with runs of blanks made one.

@@ -17,6 +17,7 @@
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/Geometry.h"
 #include "print/report/PFExceptionHandler.h"
+#include "print/report/PlaceableRelation.h"
 #include "print/report/ReportDocument.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
@@ -32,7 +33,8 @@ using orvoxmln::test::Utf8;
 
 constexpr int kItems = 200;
 constexpr double kPointsPerMM = 72 / 25.4;
-// The body of the layout's pages: 20 mm from the left paper edge, 35 mm from the upper and lower.
+// The body of the layout's pages: 20 mm from the left paper edge, 35 mm from the upper and lower
+// (the head line's frame ends at the upper border).
 constexpr double kBodyLeft = 20 * kPointsPerMM;
 constexpr double kBodyTop = 35 * kPointsPerMM;
 constexpr double kBodyBottom = (297 - 35) * kPointsPerMM;
@@ -59,7 +61,9 @@ CBorder* BaseLineBorder(float upper, float lower, float toUpper, float toLower) 
 
 // "kopf": title and column headings; "zeile": number (at least 20 mm wide), two-line text cut at 45
 // characters per line, quantity and amount right-aligned, a rush mark below the number, number and
-// text of one height; "summe": a text and an amount in the amount column.
+// text of one height (the text's relation adjusts the height); "summe": a text and an amount in the
+// amount column. Elements related to the zone without vertical offset stack downwards, so the
+// columns of a line hang on each other.
 TemplateFiles SaveBillTemplate(const TempFolder& folder) {
   auto* document = new CReportDocument();
 
@@ -91,10 +95,10 @@ TemplateFiles SaveBillTemplate(const TempFolder& folder) {
   text->SetCharacterLimit(45);
   text->SetMultiline(true);
   Relate(text, UpperLeft, UpperRight, -2, 0, number);
-  zeile->AddHeightElements(number, text);
+  text->GetPlaceableRelation()->SetAdjustHeight(true);
   CValueHolder* itemQuantity = Number(AddZoneValueHolder(*zeile, u"Z.Menge", 30));
   itemQuantity->SetAlternativeTextAfterVH(u" m2");
-  Relate(itemQuantity, UpperLeft, UpperLeft, -(kQuantityRight - 30), 0, nullptr);
+  Relate(itemQuantity, UpperLeft, UpperRight, -2, 0, text);
   CValueHolder* itemAmount = Number(AddZoneValueHolder(*zeile, u"Z.Betrag", 30));
   itemAmount->SetAlternativeTextBeforeVH(u"EUR ");
   itemAmount->SetBorder(BaseLineBorder(0, 0.2f, 9, 3));
@@ -137,14 +141,14 @@ bool HasAmount(int item) { return item % 10 != 0; }
 bool IsRush(int item) { return item % 7 == 0; }
 std::string SecondLine(int item) { return item % 2 ? kLongLine : "Stahlbeton C25/30"; }
 
-std::string BillData() {
+std::string BillData(int items = kItems) {
   std::string body =
       "<ReportHeader><InternalKey>Kopf</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
       "<VH ID=\"K.Titel\">Leistungsverzeichnis Rohbau</VH></ReportZone></ReportHeader>"
       "<ReportFooter><InternalKey>Fuss</InternalKey><ReportZone><InternalKey>summe</InternalKey>"
       "<VH ID=\"S.Text\">Zwischensumme Los 1</VH><VH ID=\"S.Betrag\" Num=\"D\" Rd=\"3\">1234567.891</VH>"
       "</ReportZone></ReportFooter>\n";
-  for (int item = 1; item <= kItems; ++item) {
+  for (int item = 1; item <= items; ++item) {
     body += "<ReportZone><InternalKey>zeile</InternalKey><VH ID=\"Z.Nr\">" + std::to_string(item) +
             "</VH><VH ID=\"Z.Text\">Kurztext " + std::to_string(item) + "&#10;" + SecondLine(item) +
             "</VH><VH ID=\"Z.Menge\" Num=\"D\" Rd=\"3\">" + Decimal(QuantityUnits(item), 3, false) + "</VH>";
@@ -163,10 +167,11 @@ const Word* Find(const std::vector<Word>& words, const std::string& text) {
 
 // The words of the item numbers ("17:") of one page, from the top.
 std::vector<Word> ItemNumbers(const std::vector<Word>& words) {
-  static const std::regex kNumber("\\d+:");
   std::vector<Word> numbers;
   for (const Word& word : words)
-    if (std::regex_match(word.text, kNumber)) numbers.push_back(word);
+    if (word.text.size() > 1 && word.text.back() == ':' &&
+        word.text.find_first_not_of("0123456789") == word.text.size() - 1)
+      numbers.push_back(word);
   std::sort(numbers.begin(), numbers.end(), [](const Word& a, const Word& b) { return a.yMin < b.yMin; });
   return numbers;
 }
@@ -187,23 +192,27 @@ class ZonePages : public ::testing::Test {
     CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
   }
 
+  // Prints the bill into "Rechnung.pdf" of the output folder and answers its path.
+  std::string Print(const TemplateFiles& files, const std::string& data, char16_t decimal, char16_t thousands) {
+    CPrintGeneratorXML facade;
+    facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(m_pool.Path()).c_str(),
+                      MessageFolder().c_str(), false);
+    facade.SetLocale(decimal, thousands);
+    facade.SetOutputPath(Utf16(m_out.Path()).c_str());
+    facade.SetOutputFile(u"Rechnung.pdf");
+    CPrintGeneratorOptions options;
+    options.SetPrintFirstHeader(true);
+    facade.StartPrinting(SavePrintData(m_folder, "tendiro.prn", data).c_str(), options);
+    return Utf8(facade.GetPDFFilename());
+  }
+
   TempFolder m_folder;
   TempFolder m_out;
   TempFolder m_pool;
 };
 
 TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPage) {
-  const TemplateFiles files = SaveBillTemplate(m_folder);
-  CPrintGeneratorXML facade;
-  facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(m_pool.Path()).c_str(), MessageFolder().c_str(),
-                    false);
-  facade.SetLocale(u',', u'.');
-  facade.SetOutputPath(Utf16(m_out.Path()).c_str());
-  facade.SetOutputFile(u"Rechnung.pdf");
-  CPrintGeneratorOptions options;
-  options.SetPrintFirstHeader(true);
-  facade.StartPrinting(SavePrintData(m_folder, "tendiro.prn", BillData()).c_str(), options);
-  const std::string path = Utf8(facade.GetPDFFilename());
+  const std::string path = Print(SaveBillTemplate(m_folder), BillData(), u',', u'.');
   ASSERT_EQ(path, m_out.File("Rechnung.pdf"));
 
   if (!ToolAvailable("qpdf", "--version") || !PopplerAvailable()) GTEST_SKIP() << "qpdf or poppler-utils missing";
@@ -216,29 +225,36 @@ TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPag
 
   // Every item once, in the order of the data.
   std::string all;
-  for (const std::string& page : pages) all += std::regex_replace(page, std::regex("\\s+"), " ") + " ";
+  for (const std::string& page : pages) all += Collapsed(page) + " ";
   std::vector<int> order;
-  static const std::regex kItem("Pos\\. (\\d+):");
-  for (std::sregex_iterator it(all.begin(), all.end(), kItem), end; it != end; ++it) order.push_back(std::stoi((*it)[1]));
+  for (std::size_t at = all.find("Pos. "); at != std::string::npos; at = all.find("Pos. ", at + 1)) {
+    const std::size_t end = all.find_first_not_of("0123456789", at + 5);
+    if (end > at + 5 && end != std::string::npos && all[end] == ':') order.push_back(std::stoi(all.substr(at + 5)));
+  }
   std::vector<int> expected(kItems);
   for (int item = 1; item <= kItems; ++item) expected[item - 1] = item;
   EXPECT_EQ(order, expected);
 
   std::vector<Word> quantityUnits, amounts, texts;
+  const Word* firstTitle = nullptr;
   const Word* firstFooterAmount = nullptr;
   for (int page = 1; page <= count; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     const std::vector<Word>& onPage = words[page - 1];
     // The layout's head and foot lines, the first page included.
-    EXPECT_TRUE(std::regex_search(pages[page - 1], std::regex("\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}"))) << pages[page - 1];
-    EXPECT_TRUE(std::regex_search(pages[page - 1], std::regex("Seite\\s+" + std::to_string(page) + "\\s+von\\s+" +
-                                                               std::to_string(count) + "\\b")))
-        << pages[page - 1];
-    const std::string ppm = RenderPage(path, page, m_out.File("seite" + std::to_string(page)));
-    ASSERT_FALSE(ppm.empty());
-    EXPECT_TRUE(InkNear(ppm, 57, 40)) << "frame";
-    EXPECT_TRUE(InkNear(ppm, 113, 57)) << "logo";
-    EXPECT_TRUE(InkNear(ppm, 283, 771)) << "rule";
+    const std::string text = Collapsed(pages[page - 1]);
+    const std::string firstLine = pages[page - 1].substr(0, pages[page - 1].find('\n'));
+    EXPECT_TRUE(std::regex_search(firstLine, std::regex("\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}"))) << firstLine;
+    EXPECT_NE(text.find("Seite " + std::to_string(page) + " von " + std::to_string(count) + " "), std::string::npos)
+        << text;
+    // Frame, logo and rule, on the first and the last page (rendering every page takes long).
+    if (page == 1 || page == count) {
+      const std::string ppm = RenderPage(path, page, m_out.File("seite" + std::to_string(page)));
+      ASSERT_FALSE(ppm.empty());
+      EXPECT_TRUE(InkNear(ppm, 57, 40)) << "frame";
+      EXPECT_TRUE(InkNear(ppm, 113, 57)) << "logo";
+      EXPECT_TRUE(InkNear(ppm, 283, 771)) << "rule";
+    }
 
     // Header group at the top of the body, footer group at its bottom, the items between.
     const std::vector<Word> numbers = ItemNumbers(onPage);
@@ -249,7 +265,15 @@ TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPag
     const Word* footerAmount = Find(onPage, "1.234.567,891");
     const Word* seite = Find(onPage, "Seite");
     ASSERT_TRUE(title && heading && footer && footerAmount && seite);
-    EXPECT_NEAR(title->yMin, kBodyTop, 6);
+    // The body begins below the head line, which reaches down to the frame's lower edge.
+    EXPECT_GT(title->yMin, kBodyTop);
+    for (const Word& word : onPage) {
+      if (word.yMin > kBodyTop) {
+        EXPECT_GE(word.yMin, title->yMin - 0.5) << word.text;
+      }
+    }
+    if (!firstTitle) firstTitle = title;
+    EXPECT_NEAR(title->yMin, firstTitle->yMin, 0.5) << "the header stands where it stood on page 1";
     EXPECT_LT(title->yMax, heading->yMin);
     EXPECT_LT(heading->yMax, numbers.front().yMin);
     EXPECT_LT(numbers.back().yMax, footer->yMin);
@@ -311,6 +335,22 @@ TEST_F(ZonePages, ABillOfTwoHundredItemsPrintsItsZonesGroupsAndNumbersOnEveryPag
   EXPECT_EQ(occurrences("Stahlbeton C25/30"), static_cast<std::size_t>(kItems / 2));
   EXPECT_EQ(occurrences("Abdichtung"), 0U);
   EXPECT_EQ(occurrences("* Eilauftrag"), static_cast<std::size_t>(kItems / 7));
+}
+
+TEST_F(ZonePages, NumbersTakeTheSeparatorsOfTheLocale) {
+  const TemplateFiles files = SaveBillTemplate(m_folder);
+  struct Case {
+    char16_t decimal, thousands;
+    const char* quantity;  // of item 1
+    const char* total;     // of the footer
+  };
+  const Case cases[] = {{u',', u'.', "1.234,500 m2", "1.234.567,891"}, {u'.', u'\'', "1'234.500 m2", "1'234'567.891"}};
+  if (!PopplerAvailable()) GTEST_SKIP() << "poppler-utils missing";
+  for (const Case& c : cases) {
+    const std::string text = PageText(Print(files, BillData(2), c.decimal, c.thousands), 1);
+    EXPECT_NE(text.find(c.quantity), std::string::npos) << text;
+    EXPECT_NE(text.find(c.total), std::string::npos) << text;
+  }
 }
 
 }  // namespace

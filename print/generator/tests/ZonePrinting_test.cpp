@@ -18,6 +18,7 @@
 #include "print/generator/ZoneData.h"
 #include "print/generator/ZoneWork.h"
 #include "print/generator/tests/TemplateSupport.h"
+#include "print/generator/tests/ZoneTestSupport.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/report/Conversions.h"
 #include "print/report/Geometry.h"
@@ -45,52 +46,6 @@ const float kLeft = MMToPDF(20);
 const float kTop = MMToPDF(277);
 const float kBottom = MMToPDF(20);
 
-// A text of the page model with the page it lies on.
-struct Placed {
-  std::string text;
-  int page;
-  float x;
-  float y;
-};
-
-void CollectTexts(IDOMContainer& container, int page, std::vector<Placed>& texts) {
-  for (int i = 0; i < container.GetCount(); ++i) {
-    IDOMGraphicalElement* element = container.GetElementAt(i);
-    if (auto* text = dynamic_cast<IDOMText*>(element))
-      texts.push_back({Utf8(text->GetText()), page, text->GetPosition().GetWidth(), text->GetPosition().GetHeight()});
-    else if (auto* child = dynamic_cast<IDOMContainer*>(element))
-      CollectTexts(*child, page, texts);
-  }
-}
-
-// Every text on the pages of the document, page by page.
-std::vector<Placed> Texts(IDOMDocument& document) {
-  std::vector<Placed> texts;
-  for (int p = 0; p < document.GetPagesCount(); ++p) CollectTexts(*document.GetPage(p)->GetContainer(), p, texts);
-  return texts;
-}
-
-const Placed* Find(const std::vector<Placed>& texts, const std::string& text) {
-  const auto found = std::find_if(texts.begin(), texts.end(), [&](const Placed& p) { return p.text == text; });
-  return found == texts.end() ? nullptr : &*found;
-}
-
-int OnPage(const std::vector<Placed>& texts, const std::string& prefix, int page) {
-  return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const Placed& p) {
-    return p.page == page && p.text.compare(0, prefix.size(), prefix) == 0;
-  }));
-}
-
-CText* NewText(const std::u16string& content) {
-  auto* text = new CText();
-  text->SetTextContent(content.c_str());
-  text->SetFontName(u"Helvetica");
-  text->SetFontSize(10);
-  text->SetWidth(60);
-  text->SetHeight(5);
-  return text;
-}
-
 // A text of the zone, related as given.
 CText* RelatedText(CReportZone& zone, const char16_t* content, RelationPoint source, RelationPoint dest, float x, float y,
                    CPlaceable* reference) {
@@ -99,49 +54,6 @@ CText* RelatedText(CReportZone& zone, const char16_t* content, RelationPoint sou
   zone.AddTextElement(text);
   return text;
 }
-
-// An A4 template with a body from 20 mm to 277 mm; its zones are made by the tests.
-struct ZoneTemplate {
-  CPlaceable zoneObject;
-  CReportRootElement root;
-  CReportDocument* document = new CReportDocument();
-
-  ZoneTemplate() {
-    zoneObject.SetIsZoneObject(true);
-    root.SetReportDocument(document);
-    auto* layout = new CReportLayout();
-    root.SetReportLayout(layout);
-    layout->GetPageAt(0)->SetPaperRect(new LayoutRect(0, 297, 210, 0));
-    layout->GetPageAt(0)->SetBorderRect(new LayoutRect(20, 277, 190, 20));
-  }
-  CReportZone* Zone(const char16_t* name) {
-    auto* zone = new CReportZone();
-    zone->SetInternalReportZoneName(name);
-    document->AddReportZone(zone);
-    return zone;
-  }
-  // A zone of texts "<name> 1" … "<name> n", the first related to the zone, each further one to the
-  // lower left corner of the one before.
-  CReportZone* LinesZone(const char16_t* name, int lines, bool canBreak = true, int keep = 2) {
-    CReportZone* zone = Zone(name);
-    zone->SetZoneCanBreak(canBreak);
-    zone->SetPageBreakNrLinesKeep(keep);
-    CPlaceable* above = &zoneObject;
-    for (int i = 1; i <= lines; ++i) {
-      CText* text = NewText(std::u16string(name) + u" " + Utf16(std::to_string(i)));
-      Relate(text, UpperLeft, above == &zoneObject ? UpperLeft : LowerLeft, 0, 0, above);
-      zone->AddTextElement(text);
-      above = text;
-    }
-    return zone;
-  }
-  // Pages stay in memory, so that the tests read them.
-  std::unique_ptr<CReportGenerator> Bind() {
-    auto generator = std::make_unique<CReportGenerator>();
-    generator->SetReportRootElement(&root, true, false, false);
-    return generator;
-  }
-};
 
 void PrintZone(CReportGenerator& generator, const char16_t* name) {
   CNextZoneData record;
