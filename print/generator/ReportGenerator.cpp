@@ -94,12 +94,14 @@ CReportGenerator::~CReportGenerator() {
   m_pDocument.reset();
   m_pTocDocument.reset();
   m_pTocLayouter.reset();
+  m_mapElementLines.clear();
   m_vecTocEntries.clear();
   m_pPositionContainer.reset();
   // An output never completed leaves the earlier file of its name as it was.
   m_pOutputStream.reset();
   m_vecKeptDocuments.clear();
   m_mapHeaderTableIdents.clear();
+  m_mapHeaderCellSizes.clear();
 }
 
 // ---- set-up ----------------------------------------------------------------------------------------
@@ -323,45 +325,12 @@ void CReportGenerator::AdoptCodepage() {
   if (IDOMDocument* document = ActiveDocument()) document->SetCodepage(m_strCodepage.c_str());
 }
 
-void CReportGenerator::PrintZoneXML(CNextZoneData& zone) {
-  // The XSL-FO output writes its zones itself.
-  if (m_bFOMode) return;
-  AdoptCodepage();
-  if (zone.GetPageBreak()) {
-    CreateNextPage(false);
-  } else if (zone.GetStartToc()) {
-    const int requested = m_pReportData ? m_pReportData->GetStartToc() : 0;
-    m_nTocStartPage = requested != 0 ? requested : (m_pLayouter ? m_pLayouter->GetActivePageNr() + 1 : 1);
-    if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetTocStartIndex(m_nTocStartPage - 1);
-  }
-  // Body zones are placed by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::PrintHeaderXML(CHeaderData* /*header*/) {
-  // Header groups are laid out by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::PrintFooterXML(CHeaderData* /*footer*/) {
-  // Footer groups are laid out by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::CreateNextPage(bool printHeader) {
-  if (m_pReportData) ResetSumKeysInFooter();
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateNewPage(printHeader);
-}
-
 void CReportGenerator::FreezePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->FreezePosition();
 }
 
 void CReportGenerator::RestorePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->RestorePosition();
-}
-
-void CReportGenerator::CalcZone(const char16_t* /*zoneName*/, bool& breakInside, bool& breakBefore) {
-  // Without zone measuring every group fits.
-  breakInside = false;
-  breakBefore = false;
 }
 
 void CReportGenerator::SetWaterMarkImageOnOff(bool /*on*/) {

@@ -145,6 +145,16 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearHeader();
   void AddHeaderOffset(float offset);
   void AddFooterOffset(float offset);
+  // The zone passes run so far, each counted once: header and footer passes by area, body passes
+  // by kind. The benchmarks read them.
+  struct ZonePassCounts {
+    long real = 0;
+    long trial = 0;
+    long counting = 0;
+    long header = 0;
+    long footer = 0;
+  };
+  const ZonePassCounts& GetZonePassCounts() const { return m_zonePassCounts; }
   float GetCalculatedZoneHeight() const { return m_fCalculatedZoneHeight; }
   float GetZoneStartPos() const { return m_fZoneStartPos; }
   int GetZoneLineCount() const { return m_nZoneLineCount; }
@@ -201,21 +211,44 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CHCFLayouter* ActiveLayouter() const;
   IDOMDocument* ActiveDocument() const;
   void AdoptCodepage();
+  void CountZonePass(bool header, bool footer, bool trial, bool countLines) {
+    ++(header ? m_zonePassCounts.header
+              : footer ? m_zonePassCounts.footer
+                       : !trial ? m_zonePassCounts.real : countLines ? m_zonePassCounts.counting : m_zonePassCounts.trial);
+  }
 
   // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
-  // Prints the reader's active header group again for the page ahead (other borders there).
-  void PrintHeaderGroup(CHeaderData* header, bool isHeader);
+  // A zone of the data by its name, or by its number in zone ID mode; the position is frozen for a
+  // trial.
+  bool PrintDataZone(const char16_t* name, bool header, bool footer, bool trial, int startLine);
+  // A body zone by name: tried, counted and split or moved to the next page when it does not fit.
+  void PrintNamedZone(const char16_t* name, CHCFLayouter& layouter);
+  static std::vector<std::u16string> GroupNames(const CHeaderData* group);
+  static std::vector<std::u16string> GroupNames(const CHeaderList* list);
+  // Lays the zones afresh into the zone header (or footer): tried, then placed for real.
+  void LayOutZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
+  void SetActiveGroup(const char16_t* name, bool isHeader);
+  // What a value holder of a zone prints: a formula result, a sum, a copied value or the data's
+  // value; sums and copy values are recorded on the way.
+  std::u16string ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer, bool trial,
+                                 bool printed, ZoneWork& work);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
                              ZoneWork& work, bool header, bool footer, bool trial, bool countLines,
                              float zoneHeight, float zoneStart, int keep, int min, bool splittable);
+  // Gives a header or footer element to the layouter's zone header or footer.
+  void AddToZoneArea(ZoneWork& work, IDOMGraphicalElement* pageElement, bool header);
   void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
                               CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
                               int min);
   void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
+  // The same, leaving the container map alone.
   void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
   void ClearContainerMap(ZoneWork& work);
+  static void ClearTableCellSizeMap(std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& sizes);
+  static void ClearTableCellMap(std::map<const CTableCell*, std::unique_ptr<CMinMaxIdentifier>>& boxes);
+  static void ClearTableIdentMap(std::map<int, std::unique_ptr<CTableIdentifier>>& identifiers);
   void ClearBodyTableMaps();
   void ClearHeaderTableMaps();
   void ClearFooterTableMaps();
@@ -298,6 +331,7 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<CFileOutputStream> m_pOutputStream;
   std::map<std::u16string, std::u16string> m_mapCopyValues;
   bool m_bCalculatingZone = false;
+  ZonePassCounts m_zonePassCounts;
   float m_fZoomFactor = 1.0F;
   // The document information of the latest file that had one: the document reads it when the
   // output ends, after the reader that read it may be gone.
