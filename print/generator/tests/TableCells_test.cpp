@@ -25,6 +25,7 @@
 #include "print/report/ReportZone.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
+#include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvogenerator::test {
@@ -65,6 +66,8 @@ std::unique_ptr<IDOMContainer> Paragraphs(const std::vector<std::vector<std::u16
 }
 
 std::unique_ptr<CReportGenerator> TextGenerator(ZoneTemplate& t) {
+  // Rich texts ask for installed faces: only the test fonts are installed.
+  orvoreport::test::UseTestFonts();
   std::unique_ptr<CReportGenerator> generator = t.Bind();
   std::unique_ptr<CText> format(NewText(u"x"));
   generator->SetTextFormat(format.get());
@@ -152,6 +155,7 @@ TEST(RichTextValues, TheCutEndsAtTheLimitWithDotsWhateverTheTextsBeforeHold) {
 }
 
 TEST(RichTextValues, ARichTextElementPrintsItsParagraphsOneBelowTheOther) {
+  orvoreport::test::UseTestFonts();
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"rtf");
   CText* text = NewText(u"{\\rtf1\\ansi Erste Zeile\\par {\\b Zweite} Zeile\\par}");
