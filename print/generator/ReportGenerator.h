@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
@@ -347,7 +348,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<IDOMContainer> m_pPositionContainer;
   int m_nZoneLineCount = 0;
   CMinMaxIdentifier m_minMaxIdentifier;
-  std::set<int> m_setCountedTableRows;
+  // Table rows already counted in the zone being placed, by table number and row index.
+  std::set<std::pair<int, int>> m_setCountedTableRows;
   int m_nTocStartPage = 0;
   std::vector<std::unique_ptr<CTocEntry>> m_vecTocEntries;
   std::unique_ptr<IDOMDocument> m_pTocDocument;
