@@ -205,6 +205,8 @@ bool CReportGenerator::HandleTableCellParent(ZoneWork& work, CReportZone* zone, 
   if (!box) box = std::make_unique<CMinMaxIdentifier>();
   const float previousWidth = box->GetWidth();
   box->AddObject(pageElement->GetPosition(), pageElement->GetDirection());
+  // The clean-up below may delete the element a header or footer area took over.
+  const unsigned short pageNr = pageElement->GetPageNr();
 
   const CBorder* border = cell->GetBorder();
   const float available =
@@ -299,7 +301,7 @@ bool CReportGenerator::HandleTableCellParent(ZoneWork& work, CReportZone* zone, 
 
   work.containerMap.erase(element);
   HandleContainerBorder(made.get(), element, *text);
-  made->SetPageNr(pageElement->GetPageNr());
+  made->SetPageNr(pageNr);
   IDOMGraphicalElement* placed = work.Keep(std::move(made));
   if (!HandleContainerLayout(placed, element, zone, work, header, footer, trial, countLines, 0, 0, 0, 0, false) &&
       !header && !footer && trial && !countLines) {

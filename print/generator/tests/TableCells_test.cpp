@@ -400,6 +400,35 @@ TEST(TemplateTables, ATextTooWideBesideEarlierContentGoesBelowItAtTheFullCellWid
   EXPECT_GE(lines, 2);
 }
 
+// The texts in the container and its child containers.
+void HeldTexts(const IDOMContainer& container, std::vector<std::string>& texts) {
+  for (int i = 0; i < container.GetCount(); ++i) {
+    if (const auto* text = dynamic_cast<const IDOMText*>(container.GetElementAt(i))) texts.push_back(Utf8(text->GetText()));
+    if (const auto* child = dynamic_cast<const IDOMContainer*>(container.GetElementAt(i))) HeldTexts(*child, texts);
+  }
+}
+
+TEST(TemplateTables, AHeaderZoneReplacesTheTooWideTextInItsArea) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"breit");
+  CTableCell* cell = AddCell(*zone, 0, 40, nullptr, &t.zoneObject);
+  cell->SetVariableWidthElements(true);
+  CText* first = AddCellText(*zone, cell, u"Kurz", 37.9F, cell, UpperLeft, UpperLeft);
+  AddCellText(*zone, cell, u"ein recht langer Text", 0, first, UpperLeft, UpperRight);
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop});
+  generator->PrintZone(u"breit", true, false, true, false, 0, false);
+  generator->PrintZone(u"breit", true, false, false, false, 0, false);
+  ASSERT_NE(generator->GetLayouter()->GetZoneHeader(), nullptr);
+  std::vector<std::string> texts;
+  HeldTexts(*generator->GetLayouter()->GetZoneHeader(), texts);
+  // The text is there once, wrapped anew, and nothing of it reached the page.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Kurz"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "ein recht langer Text"), 1);
+  EXPECT_EQ(texts.size(), 2U);
+  EXPECT_TRUE(Texts(*generator->GetDocument()).empty());
+}
+
 TEST(TemplateTables, ATextThatCannotBeWrappedIntoItsCellKeepsItsPlace) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"schmal");
