@@ -30,9 +30,23 @@ std::string MappingFlags(const void* address) {
   return {};
 }
 
+// Whether this build and system let the heap be marked: malloc is the C library's (no sanitizer
+// replaces it) and the system gives huge pages on request.
+bool MarkingPossible() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#else
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  return std::getline(setting, line) && line.find("[madvise]") != std::string::npos;
+#endif
+}
+
 TEST(Heap, GrowthAfterSwitchingOnIsMarkedForHugePages) {
-  if (!platform::UseLargePagesForHeap()) GTEST_SKIP() << "no huge pages on request in this build or system";
-  EXPECT_TRUE(platform::UseLargePagesForHeap());
+  const bool possible = MarkingPossible();
+  ASSERT_EQ(platform::UseLargePagesForHeap(), possible);
+  EXPECT_EQ(platform::UseLargePagesForHeap(), possible);
+  if (!possible) return;  // the allocator or the system is not ours to mark
 
   // 160 MiB in small blocks, so the heap itself grows well past its top pad; freed, the heap is
   // trimmed back, and grown again the new part must be marked once more.
