@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <cmath>
+#include <regex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,8 @@
 
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/ZoneWork.h"
+#include "print/generator/tests/TemplateSupport.h"
+#include "print/generator/tests/ZoneTestSupport.h"
 #include "print/report/AvailableValueHolder.h"
 #include "print/report/Condition.h"
 #include "print/report/Geometry.h"
@@ -313,6 +317,119 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   generator.ResetSumKey(u"betrag");
   EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"betrag"), 0);
 }
+
+// A bill over several pages: items of four lines, titles kept together with their first item, and
+// at each title's end its sum; the footer shows the page's sum and the last zone the running
+// total. Every printed sum equals the one added up from the printed amounts. Items that split at a
+// page end carry their amount onto the page where they start, after that page's footer is done:
+// the page sums are compared where the items move whole.
+void PrintBillAndCompareSums(bool itemsSplit) {
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(orvoxmln::test::Utf16(ORVOREPORT_DATA_DIR).c_str());
+  ZoneTemplate t;
+  const auto holder = [&](CReportZone* zone, CValueHolder* h, const char16_t* before, float right, bool bottom) {
+    h->SetFontName(u"Helvetica");
+    h->SetFontSize(10);
+    h->SetWidth(50);
+    h->SetHeight(5);
+    h->SetAlternativeTextBeforeVH(before);
+    const RelationPoint corner = bottom ? LowerLeft : UpperLeft;
+    Relate(h, corner, corner, -right, 0, &t.zoneObject);
+    zone->AddValueHolder(h);
+    return h;
+  };
+  CReportZone* titel = t.LinesZone(u"titel", 2, false);
+  titel->AddZonesKeepTogether(u"zeile");
+  CReportZone* zeile = t.LinesZone(u"zeile", 4, itemsSplit, 2);
+  CValueHolder* amount = holder(zeile, new CValueHolder(), u"B ", 70, false);
+  amount->SetInternalKey(u"betrag");
+  amount->SetValueHolderType(CValueHolder::Number);
+  CFormulaValueHolder* formula = NewFormula({u"Betrag", u"[betrag]", {{u"betrag", kNumber}}});
+  holder(zeile, formula, u"F ", 120, false);
+  CReportZone* tsumme = t.LinesZone(u"tsumme", 1, false);
+  holder(tsumme, NewSum(u"Betrag", false), u"T ", 70, false);
+  CReportZone* gesamt = t.LinesZone(u"gesamt", 1, false);
+  holder(gesamt, NewSum(u"Betrag", true), u"G ", 70, false);
+  CReportZone* fuss = t.Zone(u"fuss");
+  fuss->SetFooterZone(true);
+  CSumValueHolder* pageSum = NewSum(u"Seite", false, u"betrag");
+  pageSum->SetResetSumAfterPageEnd(true);
+  holder(fuss, pageSum, u"S ", 70, true);
+
+  const auto zone = [](const std::string& name, const std::string& values) {
+    return "<ReportZone><InternalKey>" + name + "</InternalKey>" + values + "</ReportZone>";
+  };
+  std::string body = "<ReportFooter><InternalKey>f</InternalKey>" + zone("fuss", "") + "</ReportFooter>";
+  int item = 0;
+  for (int title = 1; title <= 6; ++title) {
+    body += zone("titel", "");
+    for (int i = 0; i < 3 + title % 3; ++i) {
+      ++item;
+      body += zone("zeile", "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
+                                std::to_string(10 + item % 90) + "</VH>");
+    }
+    body += zone("tsumme", "");
+  }
+  body += zone("gesamt", "");
+
+  orvoxmln::test::TempFolder folder;
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->SetLocale(u',', u'.');
+  generator->SetOutputPath(orvoxmln::test::Utf16(folder.Path()).c_str());
+  generator->SetOutputFile(u"rechnung.pdf");
+  generator->StartReportWithDataFile(SavePrintData(folder, "rechnung.prn", body).c_str(), true);
+  generator->EndReport();
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+
+  const auto value = [](const std::string& text) {
+    std::string plain;
+    for (char c : text.substr(2))
+      if (c != '.') plain += c == ',' ? '.' : c;
+    return std::stod(plain);
+  };
+  // In print order: amounts by page, each title's items, the running total.
+  std::map<int, double> pages;
+  double title = 0;
+  double total = 0;
+  int amounts = 0;
+  int titleSums = 0;
+  int pageSums = 0;
+  int formulas = 0;
+  std::map<int, std::string> footers;
+  for (const Placed& p : texts) {
+    const std::string kind = p.text.substr(0, 2);
+    if (kind == "B ") {
+      pages[p.page] += value(p.text);
+      title += value(p.text);
+      total += value(p.text);
+      ++amounts;
+    } else if (kind == "F ") {
+      ++formulas;
+    } else if (kind == "T ") {
+      EXPECT_NEAR(value(p.text), title, 0.001) << p.text << " on page " << p.page;
+      title = 0;
+      ++titleSums;
+    } else if (kind == "G ") {
+      EXPECT_NEAR(value(p.text), total, 0.001) << p.text;
+    } else if (kind == "S ") {
+      footers[p.page] = p.text;
+      ++pageSums;
+    }
+  }
+  EXPECT_EQ(amounts, item);
+  EXPECT_EQ(formulas, item);
+  EXPECT_EQ(titleSums, 6);
+  ASSERT_GE(pages.size(), 2U) << "the bill fills several pages";
+  EXPECT_GE(pageSums, static_cast<int>(pages.size()));
+  if (itemsSplit) return;
+  for (const auto& [page, sum] : pages) {
+    ASSERT_EQ(footers.count(page), 1U) << "page " << page;
+    EXPECT_NEAR(value(footers[page]), sum, 0.001) << footers[page] << " on page " << page;
+  }
+}
+
+TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(false); }
+
+TEST(FormulaSums, TheTitleSumsAndTheTotalOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(true); }
 
 }  // namespace
 }  // namespace orvogenerator::test
