@@ -14,6 +14,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
@@ -346,7 +347,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<IDOMContainer> m_pPositionContainer;
   int m_nZoneLineCount = 0;
   CMinMaxIdentifier m_minMaxIdentifier;
-  std::set<int> m_setCountedTableRows;
+  // Table rows already counted in the zone being placed, by table number and row index.
+  std::set<std::pair<int, int>> m_setCountedTableRows;
   int m_nTocStartPage = 0;
   std::vector<std::unique_ptr<CTocEntry>> m_vecTocEntries;
   std::unique_ptr<IDOMDocument> m_pTocDocument;

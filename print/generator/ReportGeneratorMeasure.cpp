@@ -22,9 +22,6 @@ namespace {
 // reach below it.
 constexpr float kBelowTolerance = 0.01F;
 
-// Rows of different tables never share a key as long as a table has fewer rows than this.
-constexpr int kRowsPerTable = 1000;
-
 // Clears the measuring flag however the measuring ends.
 class CalculatingZone {
  public:
@@ -105,9 +102,9 @@ int CReportGenerator::CalcZoneLineCount(IDOMGraphicalElement* container, const C
       lines += CalcZoneLineCount(child, element, position);
       continue;
     }
-    // A table row is one line however many lines its cells hold.
-    if (cell && !m_setCountedTableRows.insert(cell->GetTableID() * kRowsPerTable + cell->GetRowIndex()).second)
-      continue;
+    // A table row is one line however many lines its cells hold. The row is kept as table and row
+    // number: any numbers a template holds, with no row of one table taken for one of another.
+    if (cell && !m_setCountedTableRows.insert({cell->GetTableID(), cell->GetRowIndex()}).second) continue;
     const DOMDimension& extent = child->GetDirection();
     m_minMaxIdentifier.AddObject(position, extent);
     position.SetHeight(position.GetHeight() - extent.GetHeight());

@@ -3,6 +3,7 @@
 // breaks or moves, and through the print-data reader: groups that do not fit move together.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,10 +246,10 @@ TEST(ZoneLineCount, LinesCountWhereTheyReachBelowTheZone) {
 TEST(ZoneLineCount, ATableRowCountsOneLineWhateverItsCellsHold) {
   MeasureTemplate t;
   const auto generator = t.Bind();
-  CTableCell cells[4];
-  const int tables[] = {1, 1, 1, 2};
-  const int rows[] = {0, 0, 1, 0};
-  for (int i = 0; i < 4; ++i) {
+  CTableCell cells[6];
+  const int tables[] = {1, 1, 1, 2, 1, std::numeric_limits<int>::max()};
+  const int rows[] = {0, 0, 1, 0, 1000, 5};
+  for (int i = 0; i < 6; ++i) {
     cells[i].SetTableID(tables[i]);
     cells[i].SetRowIndex(rows[i]);
     cells[i].SetColIndex(i);
@@ -266,6 +267,9 @@ TEST(ZoneLineCount, ATableRowCountsOneLineWhateverItsCellsHold) {
       {"a cell of five lines in the same row", &cells[1], 5, 300, 700, 0},
       {"the next row", &cells[2], 3, 100, 690, 1},
       {"the same row number of another table", &cells[3], 2, 100, 680, 1},
+      {"a far row of the first table", &cells[4], 1, 100, 670, 1},
+      {"a table of the largest number", &cells[5], 1, 100, 660, 1},
+      {"its row again", &cells[5], 4, 300, 660, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
