@@ -12,17 +12,20 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
+#include "print/generator/FormulaSums.h"
 #include "print/generator/GeneratorExport.h"
 #include "print/generator/ReportDataGenerator.h"
 #include "print/layouter/MinMaxIdentifier.h"
 
 class CDoubleElement;
 class CFileOutputStream;
+class CFormulaValueHolder;
 class CHCFLayouter;
 class CPlaceable;
 class CReportZone;
@@ -214,6 +217,37 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
       const CTableCell* cell, const IDOMGraphicalElement& container, CPlaceable*& element,
       const std::map<const CPlaceable*, IDOMGraphicalElement*>& elements, float width, IDOMDocument* document);
 
+  // ---- formulas, sums and print conditions (ReportGeneratorFormulas.cpp) ----------------------------
+  // The result text of a formula value holder over the zone's values, worked out once per zone
+  // printing; `commit` (a real pass) lets the sums it reads start over.
+  std::u16string GetFormulaResult(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
+                                  ZoneWork& work, bool commit);
+  // True when the element prints its value: it has no condition, or the condition gives a value
+  // other than 0.
+  bool ConditionCheck(CPlaceable* element, CReportZone* zone, bool header, bool footer, ZoneWork& work,
+                      bool commit);
+  // 0 to 6 for "PL.Nks0" to "PL.Nks6", else -1.
+  static int GetStandardFormulaVHRounding(const char16_t* roundKey);
+  // Adds the value at the level to the formula's total and to its running total.
+  void AddFormulaValueToSum(const char16_t* name, double value, int level);
+  // The formula total a sum value holder prints at the level; empty when the formula had no value.
+  std::u16string GetSumResult(CValueHolder* holder, int level, int decimals, bool commit, ZoneWork& work);
+  bool FindSumKey(const char16_t* key) const;
+  void AddSumKey(const char16_t* key, double value);
+  // 0 for an unknown key.
+  double GetSumKeyValue(const char16_t* key) const;
+  void ResetSumKey(const char16_t* key);
+  // Registers every sum key of the template's zones with 0.
+  void FillSumKeys();
+  // Starts the sum keys over that the footer's sum value holders reset at each page end.
+  void ResetSumKeysInFooter(const CHeaderData* footer);
+  static void ClearFormulaHelperMap(FormulaHelperMap& cache) { cache.clear(); }
+  // Sets how the zone pass treats its formula results: a trial stages them for the zone, replacing
+  // what an earlier trial staged; the real pass enters the staged values into the totals first.
+  void BeginFormulaSums(const CReportZone* zone, ZoneWork& work, bool trial, bool countLines);
+  // A formula result the pass printed, by the pass's mode.
+  void NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work);
+
   // ---- read access for the callers and tests -------------------------------------------------------
   CReportRootElement* GetReportRootElement() const { return m_pRootElement; }
   CReportDocument* GetReportDocument() const { return m_pReportDocument; }
@@ -284,18 +318,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearFooterTableMaps();
   void DeletePositionContainer();
 
+  // The decimals of a formula's result: its round key, else 2.
+  int FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header, bool footer);
+  // The number of "PL.Hierarchie" in the zone's values, 0 when there is none.
+  int ZoneHierarchyLevel(const CReportZone* zone, bool header, bool footer);
+
   // ---- answers of later parts of the generator: neutral until they are built (ReportGeneratorHooks.cpp)
-  bool ConditionCheck(CPlaceable* element, CReportZone* zone, bool header, bool footer, ZoneWork& work,
-                      bool commit);
-  std::u16string GetFormulaResult(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
-                                  ZoneWork& work, bool commit);
-  void AddFormulaValueToSum(const char16_t* name, double value, int level);
-  std::u16string GetSumResult(CValueHolder* holder, int level, int decimals, bool commit, ZoneWork& work);
-  bool FindSumKey(const char16_t* key) const;
-  void AddSumKey(const char16_t* key, double value);
-  double GetSumKeyValue(const char16_t* key) const;
-  void FillSumKeys();
-  void ResetSumKeysInFooter();
   void CreateToc();
   std::unique_ptr<IDOMGraphicalElement> HandleGraphicValueHolder(const std::u16string& text, CValueHolder* holder,
                                                                  const char16_t* additionalData);
@@ -339,6 +367,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   float m_fCalculatedZoneHeight = 0;
   float m_fZoneStartPos = 0;
   std::map<std::u16string, double> m_mapSumKeys;
+  // Formula totals by formula name, and by "KUM." and the name for the running totals.
+  std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
+  // Formula results a trial staged, by zone and zone kind (0 body, 1 header, 2 footer).
+  std::map<std::pair<const CReportZone*, int>, std::vector<StagedFormulaValue>> m_mapStagedFormulaValues;
   // Per template element split at a page end: lines placed on the page and lines in total.
   std::map<const CPlaceable*, std::pair<int, int>> m_mapElementLines;
   // The relation remembered for an empty container related by its base line.

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char16_t* kHierarchyKey = u"PL.Hierarchie";
 constexpr const char16_t* kTocPageNrKey = u"PL.TocPageNrKey";
 // Height of a table cell before its content is measured.
 constexpr float kTableCellHeight = 11.5F;
@@ -106,17 +105,13 @@ std::u16string CReportGenerator::ValueHolderText(CValueHolder* holder, CReportZo
                                                  bool trial, bool printed, ZoneWork& work) {
   std::u16string text;
   const char16_t* key = holder->GetInternalKey();
-  // The hierarchy level of the zone's values, for the formula and sum totals.
-  const auto level = [&] {
-    const CDoubleElement* hierarchy = GetValueHolderContentDouble(kHierarchyKey, zone, header, footer);
-    return hierarchy ? static_cast<int>(hierarchy->GetDouble()) : 0;
-  };
+  const auto level = [&] { return ZoneHierarchyLevel(zone, header, footer); };
   if (holder->IsFormulaValueHolder()) {
     text = GetFormulaResult(holder, zone, header, footer, work, !trial);
-    if (trial && !text.empty())
+    if (!text.empty())
       if (const auto* formula = dynamic_cast<const CFormulaValueHolder*>(holder))
-        AddFormulaValueToSum(formula->GetName(),
-                             ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator), level());
+        NoteFormulaValue(formula->GetName(), ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator),
+                         level(), work);
   } else if (holder->IsSumValueHolder()) {
     const auto* sum = dynamic_cast<const CSumValueHolder*>(holder);
     if (sum && *sum->GetSumKey()) {

@@ -165,6 +165,7 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
   ZoneWork work;
   work.header = header;
   work.footer = footer;
+  BeginFormulaSums(zone, work, trial, countLines);
   IDOMDocument* document = ActiveDocument();
   for (int i = 0; i < zone->GetOrderedElementCount(); ++i) {
     CPlaceable* element = zone->GetOrderedElementAt(i);
@@ -195,7 +196,7 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
     ClearContainerMap(work);
   }
   ClearTableCellMap(work.cellBoxes);
-  work.formulaResults.clear();
+  ClearFormulaHelperMap(work.formulaResults);
   DeletePositionContainer();
 
   // A footer that shows sums is laid out again once a sum changed; the footer's own sums do not
@@ -329,7 +330,7 @@ void CReportGenerator::AddFooterOffset(float offset) {
 // ---- page changes ------------------------------------------------------------------------------------
 
 void CReportGenerator::CreateNextPage(bool printHeader) {
-  if (m_pReportData) ResetSumKeysInFooter();
+  if (m_pReportData) ResetSumKeysInFooter(m_pReportData->GetActiveFooter());
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateNewPage(printHeader);
 }
 
@@ -345,7 +346,7 @@ void CReportGenerator::ClearMapsOnPageBreak2(ZoneWork& work, bool freeze) {
     if (freeze) layouter->RestorePosition();
   }
   ClearTableCellMap(work.cellBoxes);
-  work.formulaResults.clear();
+  ClearFormulaHelperMap(work.formulaResults);
   DeletePositionContainer();
   if (work.header)
     ClearTableIdentMap(m_mapHeaderTableIdents);

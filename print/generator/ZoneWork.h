@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "print/generator/FormulaSums.h"
 #include "print/layouter/MinMaxIdentifier.h"
 
 class CPlaceable;
@@ -43,9 +44,14 @@ struct ZoneWork {
   std::set<std::u16string> summedKeys;
   // Table cells met, in placement order.
   std::vector<CTableCell*> tableCells;
-  // Formula and sum results of this zone by template element.
-  std::map<const CPlaceable*, std::u16string> formulaResults;
-  std::map<const CPlaceable*, std::u16string> sumResults;
+  // Formula and sum results of this zone printing: each is worked out once.
+  FormulaHelperMap formulaResults;
+  FormulaHelperMap sumResults;
+  // What the pass does with its formula results, and where a trial stages them.
+  FormulaSumMode formulaSumMode = FormulaSumMode::None;
+  std::vector<StagedFormulaValue>* stagedFormulaValues = nullptr;
+  // The formula being worked out met a formula of its own chain again.
+  bool formulaCircle = false;
   // Bounding boxes of the table cells met.
   std::map<const CTableCell*, std::unique_ptr<CMinMaxIdentifier>> cellBoxes;
   // The contents entry the zone makes, if any.
