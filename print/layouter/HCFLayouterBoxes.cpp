@@ -155,12 +155,13 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
     referenceBox->SetPageNr(placedPage);
     moved = true;
   }
-  // Back to where placing ended: the lower of the flow and the entry position on the same page;
-  // an element that moved between pages leaves the layouter on its entry page and height.
-  if (moved && placedPage == m_nPageNr) {
-    if (m_nPageNr != entryPage) {
-      ReturnToPage(entryPage);
-    }
+  // Back to where placing ended: the lower of the flow and the entry position on the same page.
+  // An element that broke onto a later page here leaves the layouter on its entry page and height,
+  // so the elements beside it start there; one that was already on this page when it came (moved
+  // on before, or placed below a reference left on an earlier page) keeps the flow below it, or the
+  // next element would be printed over it.
+  if (moved && placedPage == m_nPageNr && m_nPageNr != entryPage) {
+    ReturnToPage(entryPage);
     m_position.SetHeight(savedY);
   } else if (moved || placedPage == m_nPageNr) {
     m_position.SetHeight(std::min(m_position.GetHeight(), savedY));

@@ -660,9 +660,9 @@ TEST_F(HCFFlow, AnElementMovedWholeLeavesTheLayouterWhereTheFlowEnded) {
   EXPECT_TRUE(layouter->AddBoxAdjusted(&reference, element.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
                                        {0, 0}, UpperLeft, LowerLeft, 0, 0, 0, 0, 0, false));
   EXPECT_FLOAT_EQ(element->GetPosition().GetHeight(), 400);
-  // A moved element that stays on the entry page gives the layouter its entry height back.
+  // The layouter stays below it, so what comes next is not printed over its two lines.
   EXPECT_EQ(layouter->GetActivePageNr(), 1);
-  EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 400);
+  EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 380);
   EXPECT_EQ(On<IDOMText>(*document, 1).size(), 2U);
 }
 
