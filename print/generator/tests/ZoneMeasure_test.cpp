@@ -191,13 +191,22 @@ TEST(HeightGroups, AOneLineTextBesideAThreeLineValuePrintsThreeLinesHigh) {
 
 // ---- splits of a rich text ---------------------------------------------------------------------------
 
-// A zone of one rich-text value of ten paragraphs "R1" … "R10" that keeps `keep` lines together.
-CReportZone* RichZone(MeasureTemplate& t, int keep) {
+// A zone of one rich-text value of ten paragraphs "R1" … "R10" that keeps `keep` lines together,
+// beside a number in a column of its own when asked.
+CReportZone* RichZone(MeasureTemplate& t, int keep, bool beside = false) {
   CReportZone* zone = t.Zone(u"reich");
   zone->SetZoneCanBreak(true);
   zone->SetPageBreakNrLinesKeep(keep);
   CValueHolder* holder = AddZoneValueHolder(*zone, u"PL.Lang", 100);
-  Relate(holder, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  if (beside) {
+    CText* number = NewText(u"OZ");
+    number->SetWidth(20);
+    Relate(number, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+    zone->AddTextElement(number);
+    Relate(holder, UpperLeft, UpperRight, 0, 0, number);
+  } else {
+    Relate(holder, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  }
   std::u16string rtf = u"{\\rtf1\\ansi ";
   for (int i = 1; i <= 10; ++i) rtf += u"R" + Utf16(std::to_string(i)) + (i < 10 ? u"\\par " : u"}");
   t.Provide(zone, u"PL.Lang", rtf);
@@ -224,12 +233,13 @@ TEST(ZoneSplit, ARichTextValueSplitsByItsParagraphLinesTable) {
     int keep;
     int fit;   // lines with room left on the page
     int here;  // lines that stay on the first page
+    bool beside;
   };
-  const Case cases[] = {{2, 6, 6}, {3, 9, 7}, {3, 2, 0}};
+  const Case cases[] = {{2, 6, 6, false}, {3, 9, 7, false}, {3, 2, 0, false}, {2, 6, 6, true}, {3, 9, 7, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.fit));
+    SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.fit) + (c.beside ? " beside" : ""));
     MeasureTemplate t;
-    RichZone(t, c.keep);
+    RichZone(t, c.keep, c.beside);
     const auto generator = t.Bind();
     generator->GetLayouter()->SetPosition({kLeft, kBottom + (static_cast<float>(c.fit) + 0.5F) * line});
     PrintNamed(*generator, u"reich");
