@@ -67,6 +67,12 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   const bool besideEarlier = addToPage && !allowBreak && start == static_cast<STARTMODE>(0) &&
                              ReturnToEarlierReferencePage(*referenceBox, element, offset, sourcePoint, targetPoint,
                                                           keptHeight, keptTop);
+  const auto leaveEarlierPage = [&] {
+    if (besideEarlier) {
+      ReturnToPage(entryPage);
+      m_position = entryPosition;
+    }
+  };
   const float lowerBorder = Current().lower;
   const PageBody body{Current().left, Current().upper, lowerBorder, ActivePageSize().GetHeight()};
   const std::optional<DOMDimension> startPoint = BoxStartPoint(start, referenceBox->GetPosition(), body);
@@ -130,6 +136,7 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
                               BottomReserve());
   }
   if (!fits && !allowBreak) {
+    leaveEarlierPage();
     return false;
   }
   if (box == nullptr) {
@@ -156,8 +163,7 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
     return false;
   }
   if (besideEarlier) {
-    ReturnToPage(entryPage);
-    m_position = entryPosition;
+    leaveEarlierPage();
     return true;
   }
   if (box->GetPageNr() != referenceBox->GetPageNr()) {
