@@ -208,7 +208,11 @@ CReportZone* RichZone(MeasureTemplate& t, int keep, bool beside = false) {
     Relate(holder, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   }
   std::u16string rtf = u"{\\rtf1\\ansi ";
-  for (int i = 1; i <= 10; ++i) rtf += u"R" + Utf16(std::to_string(i)) + (i < 10 ? u"\\par " : u"}");
+  for (int i = 1; i <= 10; ++i) {
+    rtf += u'R';
+    rtf += Utf16(std::to_string(i));
+    rtf += i < 10 ? u"\\par " : u"}";
+  }
   t.Provide(zone, u"PL.Lang", rtf);
   return zone;
 }
@@ -244,8 +248,9 @@ TEST(ZoneSplit, ARichTextValueSplitsByItsParagraphLinesTable) {
     generator->GetLayouter()->SetPosition({kLeft, kBottom + (static_cast<float>(c.fit) + 0.5F) * line});
     PrintNamed(*generator, u"reich");
     const std::vector<Placed> texts = Texts(*generator->GetDocument());
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(PageOf(texts, "R" + std::to_string(i)), i <= c.here ? 0 : 1) << i;
-    const Placed* moved = Find(texts, "R" + std::to_string(c.here + 1));
+    const auto paragraph = [](int i) { return std::string(1, 'R').append(std::to_string(i)); };
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(PageOf(texts, paragraph(i)), i <= c.here ? 0 : 1) << i;
+    const Placed* moved = Find(texts, paragraph(c.here + 1));
     ASSERT_NE(moved, nullptr);
     EXPECT_GT(moved->y, MMToPDF(277) - 2 * line);
   }

@@ -69,6 +69,35 @@ std::vector<Placed> PrintAtTop(ZoneTemplate& t, const char16_t* name) {
   return Texts(*generator->GetDocument());
 }
 
+// "Wort1 Wort2 … " up to the count: a text that wraps over many lines.
+std::u16string Words(int count) {
+  std::u16string words;
+  for (int i = 1; i <= count; ++i) {
+    words += u"Wort";
+    words += Utf16(std::to_string(i));
+    words += u' ';
+  }
+  return words;
+}
+
+// Every word of Words(count) once, in order, over the texts.
+void ExpectWordsInOrder(const std::vector<Placed>& texts, int count) {
+  std::string all;
+  for (const Placed& placed : texts) {
+    all += placed.text;
+    all += ' ';
+  }
+  std::size_t at = 0;
+  for (int i = 1; i <= count; ++i) {
+    std::string word = "Wort";
+    word += std::to_string(i);
+    word += ' ';
+    const std::size_t found = all.find(word, at);
+    ASSERT_NE(found, std::string::npos) << i;
+    at = found;
+  }
+}
+
 // The height one text line takes in the body.
 float LineHeight(CReportGenerator& generator, const char16_t* oneLineZone) {
   CHCFLayouter& layouter = *generator.GetLayouter();
@@ -379,9 +408,7 @@ TEST(ZonePrinting, AnElementThatPrintsNothingKeepsItsWidthAndNoHeight) {
 TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"lang");
-  std::u16string words;
-  for (int i = 1; i <= 400; ++i) words += u"Wort" + Utf16(std::to_string(i)) + u" ";
-  CText* text = NewText(words);
+  CText* text = NewText(Words(400));
   text->SetWidth(25);
   Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   zone->AddTextElement(text);
@@ -392,14 +419,7 @@ TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   PrintZone(*generator, u"lang");
   const std::vector<Placed> texts = Texts(*generator->GetDocument());
   // Every word once, in order, from the top of the next page over the pages after it.
-  std::string all;
-  for (const Placed& placed : texts) all += placed.text + " ";
-  std::size_t at = 0;
-  for (int i = 1; i <= 400; ++i) {
-    const std::size_t found = all.find("Wort" + std::to_string(i) + " ", at);
-    ASSERT_NE(found, std::string::npos) << i;
-    at = found;
-  }
+  ExpectWordsInOrder(texts, 400);
   ASSERT_GT(texts.size(), 2U);
   EXPECT_EQ(texts.front().page, 1);
   EXPECT_GT(texts.front().y, kTop - 20);
@@ -420,8 +440,7 @@ TEST(ZonePrinting, AZoneOfColumnsSplitAtThePageEndKeepsItsRowAndTheNextZoneStart
   CText* number = RelatedText(*zone, u"oz", UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   number->SetWidth(20);
   CText* shortText = RelatedText(*zone, u"kurz", UpperLeft, UpperRight, 0, 0, number);
-  std::u16string words;
-  for (int i = 1; i <= 40; ++i) words += u"Wort" + Utf16(std::to_string(i)) + u" ";
+  const std::u16string words = Words(40);
   CText* longText = RelatedText(*zone, words.c_str(), UpperLeft, LowerLeft, 0, 0, shortText);
   longText->SetWidth(25);
   CText* quantity = RelatedText(*zone, u"menge", UpperLeft, UpperRight, 0, 0, shortText);
@@ -445,19 +464,11 @@ TEST(ZonePrinting, AZoneOfColumnsSplitAtThePageEndKeepsItsRowAndTheNextZoneStart
     EXPECT_FLOAT_EQ(placed->y, row->y) << column;
   }
   // Every word once, in order; the note below the last line, the next zone below the note.
-  std::vector<const Placed*> lines;
+  ExpectWordsInOrder(texts, 40);
+  const Placed* last = nullptr;
   for (const Placed& placed : texts)
-    if (placed.text.rfind("Wort", 0) == 0) lines.push_back(&placed);
-  std::string all;
-  for (const Placed* placed : lines) all += placed->text + " ";
-  std::size_t at = 0;
-  for (int i = 1; i <= 40; ++i) {
-    const std::size_t found = all.find("Wort" + std::to_string(i) + " ", at);
-    ASSERT_NE(found, std::string::npos) << i;
-    at = found;
-  }
-  ASSERT_FALSE(lines.empty());
-  const Placed* last = lines.back();
+    if (placed.text.rfind("Wort", 0) == 0) last = &placed;
+  ASSERT_NE(last, nullptr);
   EXPECT_GT(last->page, row->page);
   const Placed* note = Find(texts, "notiz");
   const Placed* next = Find(texts, "danach 1");
