@@ -128,6 +128,8 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   shortText->SetCharacterLimit(60);
   Relate(shortText, UpperLeft, UpperRight, 0, 0, oz);
   shortText->GetPlaceableRelation()->SetAdjustHeight(true);  // a height group measured in every zone
+  CValueHolder* longText = AddZoneValueHolder(*item, u"PL.Langtext", 78, 8);
+  Relate(longText, UpperLeft, LowerLeft, 0, 0, shortText);
   CValueHolder* quantity = Amount(*item, u"PL.Menge", 20, 9);
   Relate(quantity, UpperLeft, UpperRight, 0, 0, shortText);
   CValueHolder* unit = AddZoneValueHolder(*item, u"PL.Einheit", 10, 9);
@@ -140,11 +142,6 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   optional->SetValueHolderType(CValueHolder::YesNo);
   optional->SetAlternativeTextBeforeVH(u"Bedarfsposition");
   Relate(optional, UpperLeft, LowerLeft, 0, 0, oz);
-  // The long text comes last: an element moved to the next page takes its reference along (the
-  // reference's page number follows it, its position stays), so elements placed against the same
-  // reference after it would land on the new page at the old position.
-  CValueHolder* longText = AddZoneValueHolder(*item, u"PL.Langtext", 78, 8);
-  Relate(longText, UpperLeft, LowerLeft, 0, 0, shortText);
   document->AddReportZone(item);
 
   return orvogenerator::test::SaveTemplate(folder, "LV.xml", document);

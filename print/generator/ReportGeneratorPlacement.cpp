@@ -261,7 +261,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
         lines = {0, 0};
         return false;
       }
-    } else if (splittable) {
+    } else if (splittable && !trial) {
       m_fCalculatedZoneHeight = layouter->CalculateZoneHeight();
       m_fZoneStartPos = layouter->CalculateZoneStartPos();
     } else if (!trial) {
@@ -388,7 +388,9 @@ bool CReportGenerator::HandleContainerLayout(IDOMGraphicalElement* pageElement, 
   int total = trial ? 0 : lines.second;
   const bool fitted = layouter->AddBoxAdjusted(anchor, pageElement, side, !trial, start, false, offset, source,
                                                destination, zoneHeight, zoneStart, keep, placed, total, splittable);
-  if (!fitted && (splittable || !trial)) return false;
+  // A trial measures a rich text that does not fit as any other element, so that the zone is split
+  // by its keep rule (or moved) instead of breaking wherever the page ends.
+  if (!fitted && !trial) return false;
 
   // Elements related to the same empty anchor without offset go one below the other.
   const float height = pageElement->GetDirection().GetHeight();

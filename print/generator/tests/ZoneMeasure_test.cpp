@@ -13,6 +13,7 @@
 #include "print/dom/ShapeElements.h"
 #include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/ZoneData.h"
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/layouter/HCFLayouter.h"
@@ -185,6 +186,73 @@ TEST(HeightGroups, AOneLineTextBesideAThreeLineValuePrintsThreeLinesHigh) {
     EXPECT_FLOAT_EQ(Top(texts, "eins"), top);
     EXPECT_FLOAT_EQ(top - Top(texts, "unter Wert"), 3 * kLine);
     EXPECT_FLOAT_EQ(top - Top(texts, "unter Text"), grouped ? 3 * kLine : kLine);
+  }
+}
+
+// ---- splits of a rich text ---------------------------------------------------------------------------
+
+// A zone of one rich-text value of ten paragraphs "R1" … "R10" that keeps `keep` lines together,
+// beside a number in a column of its own when asked.
+CReportZone* RichZone(MeasureTemplate& t, int keep, bool beside = false) {
+  CReportZone* zone = t.Zone(u"reich");
+  zone->SetZoneCanBreak(true);
+  zone->SetPageBreakNrLinesKeep(keep);
+  CValueHolder* holder = AddZoneValueHolder(*zone, u"PL.Lang", 100);
+  if (beside) {
+    CText* number = NewText(u"OZ");
+    number->SetWidth(20);
+    Relate(number, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+    zone->AddTextElement(number);
+    Relate(holder, UpperLeft, UpperRight, 0, 0, number);
+  } else {
+    Relate(holder, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  }
+  std::u16string rtf = u"{\\rtf1\\ansi ";
+  for (int i = 1; i <= 10; ++i) {
+    rtf += u'R';
+    rtf += Utf16(std::to_string(i));
+    rtf += i < 10 ? u"\\par " : u"}";
+  }
+  t.Provide(zone, u"PL.Lang", rtf);
+  return zone;
+}
+
+void PrintNamed(CReportGenerator& generator, const char16_t* name) {
+  CNextZoneData record;
+  record.SetZoneName(name);
+  generator.PrintZoneXML(record);
+}
+
+TEST(ZoneSplit, ARichTextValueSplitsByItsParagraphLinesTable) {
+  MeasureTemplate measure;
+  RichZone(measure, 2);
+  const auto atTop = measure.Bind();
+  atTop->GetLayouter()->SetPosition({kLeft, MMToPDF(277)});
+  PrintNamed(*atTop, u"reich");
+  const std::vector<Placed> top = Texts(*atTop->GetDocument());
+  const float line = Top(top, "R1") - Top(top, "R2");
+  ASSERT_GT(line, 5.0F);
+
+  struct Case {
+    int keep;
+    int fit;   // lines with room left on the page
+    int here;  // lines that stay on the first page
+    bool beside;
+  };
+  const Case cases[] = {{2, 6, 6, false}, {3, 9, 7, false}, {3, 2, 0, false}, {2, 6, 6, true}, {3, 9, 7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.fit) + (c.beside ? " beside" : ""));
+    MeasureTemplate t;
+    RichZone(t, c.keep, c.beside);
+    const auto generator = t.Bind();
+    generator->GetLayouter()->SetPosition({kLeft, kBottom + (static_cast<float>(c.fit) + 0.5F) * line});
+    PrintNamed(*generator, u"reich");
+    const std::vector<Placed> texts = Texts(*generator->GetDocument());
+    const auto paragraph = [](int i) { return std::string(1, 'R').append(std::to_string(i)); };
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(PageOf(texts, paragraph(i)), i <= c.here ? 0 : 1) << i;
+    const Placed* moved = Find(texts, paragraph(c.here + 1));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GT(moved->y, MMToPDF(277) - 2 * line);
   }
 }
 

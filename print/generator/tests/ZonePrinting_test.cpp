@@ -69,6 +69,35 @@ std::vector<Placed> PrintAtTop(ZoneTemplate& t, const char16_t* name) {
   return Texts(*generator->GetDocument());
 }
 
+// "Wort1 Wort2 … " up to the count: a text that wraps over many lines.
+std::u16string Words(int count) {
+  std::u16string words;
+  for (int i = 1; i <= count; ++i) {
+    words += u"Wort";
+    words += Utf16(std::to_string(i));
+    words += u' ';
+  }
+  return words;
+}
+
+// Every word of Words(count) once, in order, over the texts.
+void ExpectWordsInOrder(const std::vector<Placed>& texts, int count) {
+  std::string all;
+  for (const Placed& placed : texts) {
+    all += placed.text;
+    all += ' ';
+  }
+  std::size_t at = 0;
+  for (int i = 1; i <= count; ++i) {
+    std::string word = "Wort";
+    word += std::to_string(i);
+    word += ' ';
+    const std::size_t found = all.find(word, at);
+    ASSERT_NE(found, std::string::npos) << i;
+    at = found;
+  }
+}
+
 // The height one text line takes in the body.
 float LineHeight(CReportGenerator& generator, const char16_t* oneLineZone) {
   CHCFLayouter& layouter = *generator.GetLayouter();
@@ -379,9 +408,7 @@ TEST(ZonePrinting, AnElementThatPrintsNothingKeepsItsWidthAndNoHeight) {
 TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   ZoneTemplate t;
   CReportZone* zone = t.Zone(u"lang");
-  std::u16string words;
-  for (int i = 1; i <= 400; ++i) words += u"Wort" + Utf16(std::to_string(i)) + u" ";
-  CText* text = NewText(words);
+  CText* text = NewText(Words(400));
   text->SetWidth(25);
   Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
   zone->AddTextElement(text);
@@ -392,20 +419,65 @@ TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   PrintZone(*generator, u"lang");
   const std::vector<Placed> texts = Texts(*generator->GetDocument());
   // Every word once, in order, from the top of the next page over the pages after it.
-  std::string all;
-  for (const Placed& placed : texts) all += placed.text + " ";
-  std::size_t at = 0;
-  for (int i = 1; i <= 400; ++i) {
-    const std::size_t found = all.find("Wort" + std::to_string(i) + " ", at);
-    ASSERT_NE(found, std::string::npos) << i;
-    at = found;
-  }
+  ExpectWordsInOrder(texts, 400);
   ASSERT_GT(texts.size(), 2U);
   EXPECT_EQ(texts.front().page, 1);
   EXPECT_GT(texts.front().y, kTop - 20);
   EXPECT_GT(texts[texts.size() - 2].page, 1);
   EXPECT_EQ(texts.back().text, "danach");
   EXPECT_EQ(texts.back().page, texts[texts.size() - 2].page);
+}
+
+TEST(ZonePrinting, AZoneOfColumnsSplitAtThePageEndKeepsItsRowAndTheNextZoneStartsBelowItsRest) {
+  // A row of number, short text, quantity and price; the long text below the short text and a note
+  // below the long text. The long text does not fit at the page end and moves on; the price, placed
+  // after it against the quantity, stays in the row.
+  ZoneTemplate t;
+  t.LinesZone(u"eins", 1);
+  t.LinesZone(u"danach", 1);
+  CReportZone* zone = t.Zone(u"pos");
+  zone->SetPageBreakNrLinesKeep(2);
+  CText* number = RelatedText(*zone, u"oz", UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  number->SetWidth(20);
+  CText* shortText = RelatedText(*zone, u"kurz", UpperLeft, UpperRight, 0, 0, number);
+  const std::u16string words = Words(40);
+  CText* longText = RelatedText(*zone, words.c_str(), UpperLeft, LowerLeft, 0, 0, shortText);
+  longText->SetWidth(25);
+  CText* quantity = RelatedText(*zone, u"menge", UpperLeft, UpperRight, 0, 0, shortText);
+  quantity->SetWidth(20);
+  RelatedText(*zone, u"preis", UpperLeft, UpperRight, 0, 0, quantity)->SetWidth(20);
+  RelatedText(*zone, u"notiz", UpperLeft, LowerLeft, 0, 0, longText);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  const float line = LineHeight(*generator, u"eins");
+  generator->GetLayouter()->SetPosition({kLeft, kBottom + 4.5F * line});
+  PrintZone(*generator, u"pos");
+  PrintZone(*generator, u"danach");
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+
+  const Placed* row = Find(texts, "oz");
+  ASSERT_NE(row, nullptr);
+  for (const char* column : {"kurz", "menge", "preis"}) {
+    const Placed* placed = Find(texts, column);
+    ASSERT_NE(placed, nullptr) << column;
+    EXPECT_EQ(placed->page, row->page) << column;
+    EXPECT_FLOAT_EQ(placed->y, row->y) << column;
+  }
+  // Every word once, in order; the note below the last line, the next zone below the note.
+  ExpectWordsInOrder(texts, 40);
+  const Placed* last = nullptr;
+  for (const Placed& placed : texts)
+    if (placed.text.rfind("Wort", 0) == 0) last = &placed;
+  ASSERT_NE(last, nullptr);
+  EXPECT_GT(last->page, row->page);
+  const Placed* note = Find(texts, "notiz");
+  const Placed* next = Find(texts, "danach 1");
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(note->page, last->page);
+  EXPECT_LE(note->y, last->y - line + 0.5F);
+  EXPECT_EQ(next->page, note->page);
+  EXPECT_LE(next->y, note->y - line + 0.5F);
 }
 
 // Whole print-data files: header and footer groups, page breaks and copy value holders.
