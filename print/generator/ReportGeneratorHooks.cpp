@@ -32,27 +32,11 @@ void CReportGenerator::FillSumKeys() {}
 
 void CReportGenerator::ResetSumKeysInFooter() {}
 
-void CReportGenerator::CreateToc() {}
-
 std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleRTFText(const std::u16string& /*text*/,
                                                                       CValueHolder* /*holder*/,
                                                                       CText* /*textElement*/) {
   return nullptr;
 }
-
-std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder(const std::u16string& /*text*/,
-                                                                                 CValueHolder* /*holder*/,
-                                                                                 const char16_t* /*data*/) {
-  return nullptr;
-}
-
-void CReportGenerator::HandleColorref(const char16_t* /*colorref*/) {}
-
-void CReportGenerator::RestoreColorref() {}
-
-void CReportGenerator::HandleLogfont(const char16_t* /*logfont*/) {}
-
-void CReportGenerator::RestoreLogfont() {}
 
 const DOMDimension* CReportGenerator::FindTableCellDimension(const CTableCell* /*cell*/, bool /*header*/,
                                                              bool /*footer*/) const {
