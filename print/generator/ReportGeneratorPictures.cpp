@@ -58,7 +58,12 @@ int CReportGenerator::DetectPictureFormat(const unsigned char* data, int length)
 std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder(const std::u16string& text,
                                                                                  CValueHolder* holder,
                                                                                  const char16_t* additionalData) {
-  if (text.empty()) return std::make_unique<IDOMContainer>();
+  if (text.empty()) {
+    // Like any element that prints nothing it keeps its width, so that what stands beside it stays.
+    auto empty = std::make_unique<IDOMContainer>();
+    empty->SetDirection({holder ? holder->GetWidth() * kPointsPerMM : 0, 0});
+    return empty;
+  }
   const unsigned char* decoded = nullptr;
   uint32_t decodedLength = 0;
   if (!orvoxmln::CXMLSaxHandler::GetData(text.c_str(), decoded, decodedLength) || decodedLength == 0) return nullptr;

@@ -3,6 +3,7 @@
 // picture another kind turned into a JPEG by the host's converter, a colour and a font for one value
 // only, and watermark image and text on the pages after the data switches them.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ImageElement.h"
@@ -144,6 +146,13 @@ const IDOMText* FindText(IDOMContainer& container, const std::u16string& text) {
 class DataPictures : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The installed fonts the tests read, without the system's substitution rules.
+    static const bool fonts = [] {
+      setenv("FONTCONFIG_FILE", FONT_TEST_CONFIG, 1);
+      platform::ReloadInstalledFonts();
+      return true;
+    }();
+    static_cast<void>(fonts);
     CReportGenerator::ResetOutputCounter();
     CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
     CReportZone* zone = t.Zone(u"bild");
