@@ -193,7 +193,7 @@ class BillWriter {
 
  private:
   long Category(int level, const std::string& parent) {
-    const std::string oz = parent + std::to_string(++m_numbers[level] % 100) + ".";
+    const std::string oz = parent + std::to_string(1 + m_numbers[level]++ % 9) + ".";
     for (int deeper = level + 1; deeper <= kLevels; ++deeper) m_numbers[deeper] = 0;
     const std::string suffix = std::to_string(level);
     m_out << "<ReportZone><InternalKey>hierarchie" << suffix << "</InternalKey><VH ID=\"PL.OZ\">" << oz
@@ -218,8 +218,9 @@ class BillWriter {
     const long quantity = 1000L + (item * 7919L) % 250000;  // thousandths
     const long price = 500L + (item * 104729L) % 40000;     // cents
     const long total = quantity * price / 1000;
+    // The item's number within its category: every size prints numbers of one length.
     m_out << "<ReportZone><InternalKey>position</InternalKey><VH ID=\"PL.OZ\">" << parent
-          << std::to_string(item % 10000) << "</VH><VH ID=\"PL.Kurztext\">" << kWords[item % 19] << ' '
+          << (item - 1) % kItemsPerCategory + 1 << "</VH><VH ID=\"PL.Kurztext\">" << kWords[item % 19] << ' '
           << kWords[(item + 3) % 19] << " Position " << item << "</VH><VH ID=\"PL.Langtext\">"
           << LongText(item, 1 + item % 5) << "</VH><VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" << quantity / 1000 << '.'
           << std::to_string(1000 + quantity % 1000).substr(1) << "</VH><VH ID=\"PL.Einheit\">m2</VH>"

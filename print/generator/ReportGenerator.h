@@ -188,6 +188,35 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // Lines the placed element adds below what the zone covers; `position` moves down.
   int CalcZoneLineCount(IDOMGraphicalElement* container, const CPlaceable* element, DOMDimension& position);
 
+  // ---- rich text (ReportGeneratorRichText.cpp) --------------------------------------------------------
+  // Rich text (a value of more than six characters beginning with "{\rtf"): the text container,
+  // sized and bordered, cut to the value holder's character limit; null when the text is plain.
+  std::unique_ptr<IDOMGraphicalElement> HandleRTFText(const std::u16string& text, CValueHolder* holder,
+                                                      CText* textElement);
+  // Each paragraph of the container is counted on its own: the first (from the cut side) that holds
+  // more than `limit` characters keeps `limit` ending (or beginning) with "..", the paragraphs after
+  // it go. Tables and pictures stay as they are.
+  static void CutToCharacterLimit(IDOMContainer& container, int limit, bool cutLeft);
+
+  // ---- table cells ---------------------------------------------------------------------------------
+  // The size of a table cell (points) and the state of a table, kept apart for body, header and
+  // footer zones; the find-or-create forms store a new one (size 0 x 0) on first need.
+  const DOMDimension* FindTableCellDimension(const CTableCell* cell, bool header, bool footer) const;
+  DOMDimension* FindOrCreateTableCellDimension(const CTableCell* cell, bool header, bool footer);
+  CTableIdentifier* FindTableIdentifier(int table, bool header, bool footer) const;
+  CTableIdentifier* FindOrCreateTableIdentifier(int table, bool header, bool footer);
+  // The first cell of the list at that place, or null.
+  static CTableCell* FindTableCell(const std::vector<CTableCell*>& cells, int table, int row, int column);
+  // The last cell of the table: the highest column of the highest row in list order; null when none.
+  static CTableCell* GetLastTableCell(const std::vector<CTableCell*>& cells, int table);
+  // Right-bound texts placed right to left in a cell, `element` the one the current text is bound
+  // to: the bound texts still on the current line leave the active page and, with the texts of
+  // `container` in front, become one paragraph wrapped to `width` points, which is answered.
+  // `element` ends at the last element walked. Null, changing nothing, when `element` is not placed.
+  std::unique_ptr<IDOMGraphicalElement> AdjustRightBoundedTableElements(
+      const CTableCell* cell, const IDOMGraphicalElement& container, CPlaceable*& element,
+      const std::map<const CPlaceable*, IDOMGraphicalElement*>& elements, float width, IDOMDocument* document);
+
   // ---- read access for the callers and tests -------------------------------------------------------
   CReportRootElement* GetReportRootElement() const { return m_pRootElement; }
   CReportDocument* GetReportDocument() const { return m_pReportDocument; }
@@ -293,13 +322,17 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   double GetSumKeyValue(const char16_t* key) const;
   void FillSumKeys();
   void ResetSumKeysInFooter();
-  // Rich text (a value beginning with "{\rtf"): the text container, or null when the text is plain.
-  std::unique_ptr<IDOMGraphicalElement> HandleRTFText(const std::u16string& text, CValueHolder* holder,
-                                                      CText* textElement);
-  const DOMDimension* FindTableCellDimension(const CTableCell* cell, bool header, bool footer) const;
-  bool HandleTableCellParent(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element, bool header,
-                             bool footer, bool trial);
-  void HandleTableCellsBorder(ZoneWork& work, bool header, bool footer, bool trial);
+
+  // ---- table cells (ReportGeneratorTableCells.cpp) -------------------------------------------------
+  std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& CellSizes(bool header, bool footer);
+  std::map<int, std::unique_ptr<CTableIdentifier>>& TableIdents(bool header, bool footer);
+  // Re-wraps a text that grew wider than its cell of variable-width elements and places it anew;
+  // `text` is null for an element that is no plain text. False when it ends the zone.
+  bool HandleTableCellParent(ZoneWork& work, CReportZone* zone, IDOMGraphicalElement* pageElement,
+                             CPlaceable* element, const std::u16string* text, bool header, bool footer, bool trial,
+                             bool countLines, bool freeze);
+  // Row heights, borders, backgrounds and frames of the cells met; empties the list of cells met.
+  void HandleTableCellsBorder(ZoneWork& work, bool header, bool footer, bool trial, bool countLines);
 
   static int m_nOutputCounter;
 

@@ -1,6 +1,5 @@
-// What the formulas and sums, the rich text, the pictures, colours and fonts of the data and the
-// table cells answer while those parts of the generator are not there: the element prints, no
-// formula text, no sum, no rich text, no picture, no stored cell size, cells unchanged.
+// What the formulas and sums answer while that part of the generator is not there: the element
+// prints, no formula text, no sum.
 #include "print/generator/ReportGenerator.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/generator/ZoneWork.h"
@@ -31,22 +30,3 @@ double CReportGenerator::GetSumKeyValue(const char16_t* /*key*/) const { return 
 void CReportGenerator::FillSumKeys() {}
 
 void CReportGenerator::ResetSumKeysInFooter() {}
-
-std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleRTFText(const std::u16string& /*text*/,
-                                                                      CValueHolder* /*holder*/,
-                                                                      CText* /*textElement*/) {
-  return nullptr;
-}
-
-const DOMDimension* CReportGenerator::FindTableCellDimension(const CTableCell* /*cell*/, bool /*header*/,
-                                                             bool /*footer*/) const {
-  return nullptr;
-}
-
-bool CReportGenerator::HandleTableCellParent(ZoneWork& /*work*/, IDOMGraphicalElement* /*pageElement*/,
-                                             CPlaceable* /*element*/, bool /*header*/, bool /*footer*/,
-                                             bool /*trial*/) {
-  return true;
-}
-
-void CReportGenerator::HandleTableCellsBorder(ZoneWork& /*work*/, bool /*header*/, bool /*footer*/, bool /*trial*/) {}

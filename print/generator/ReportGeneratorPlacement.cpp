@@ -64,13 +64,6 @@ std::unique_ptr<IDOMGraphicalElement> AsContainer(std::unique_ptr<IDOMGraphicalE
   return container;
 }
 
-// The element and its direct children go with the page they were moved to.
-void SetContainerPageNr(IDOMGraphicalElement& element, unsigned short page) {
-  element.SetPageNr(page);
-  if (auto* container = dynamic_cast<IDOMContainer*>(&element))
-    for (int i = 0; i < container->GetCount(); ++i) container->GetElementAt(i)->SetPageNr(page);
-}
-
 // A table cell's placed box narrowed by the cell's text distances while an element of the cell is
 // placed against it; the box is put back when the placement ends.
 class CellMargins {
@@ -189,6 +182,8 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
   int min = 0;
   bool splittable = false;
   bool richInCell = false;
+  // The element is a plain paragraph of `text`, which a table cell may wrap anew.
+  bool plainText = false;
   float zoneHeight = 0;
   float zoneStart = 0;
 
@@ -210,6 +205,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
       if (font) HandleLogfont(font);
       made = HandleNormalValueHolder(text, holder);
       if (made) HandleContainerBorder(made.get(), holder, text);
+      plainText = true;
       if (colour) RestoreColorref();
       if (font) RestoreLogfont();
     }
@@ -222,6 +218,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
     if (!made) {
       made.reset(CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
       if (made) HandleContainerBorder(made.get(), textElement, text);
+      plainText = true;
     }
     if (made && text.empty()) made->SetPageNr(activePage);
   } else if (auto* picture = dynamic_cast<CPicture*>(element)) {
@@ -294,7 +291,8 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
       work.pendingToc->SetDepth(level);
     }
   }
-  return HandleTableCellParent(work, pageElement, element, header, footer, trial);
+  return HandleTableCellParent(work, zone, pageElement, element, plainText ? &text : nullptr, header, footer, trial,
+                               countLines, freeze);
 }
 
 // ---- placing it -----------------------------------------------------------------------------------
@@ -446,12 +444,12 @@ void CReportGenerator::SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalEleme
                                               bool trial, bool countLines, int keep, int min) {
   // Tables handle their own page ends.
   if (element->GetTableCell()) return;
-  HandleTableCellsBorder(work, header, footer, trial);
+  HandleTableCellsBorder(work, header, footer, trial, countLines);
   // A real pass has no frozen position to go back to.
   ClearMapsOnPageBreak2(work, false);
   m_mapElementLines.erase(element);
   CreateNextPage(true);
-  if (CHCFLayouter* layouter = ActiveLayouter()) SetContainerPageNr(*pageElement, layouter->GetActivePageNr());
+  if (CHCFLayouter* layouter = ActiveLayouter()) SetContainerPageNr(layouter->GetActivePageNr(), *pageElement);
   work.containerMap.erase(element);
   if (HandleContainerLayout(pageElement, element, zone, work, header, footer, trial, countLines, 0, 0, keep, min,
                             false))

@@ -173,7 +173,7 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
       return false;
   }
 
-  HandleTableCellsBorder(work, header, footer, trial);
+  HandleTableCellsBorder(work, header, footer, trial, countLines);
   if (!trial) {
     // The pages hold copies: what the pass made goes with its working collections.
     if (header) {

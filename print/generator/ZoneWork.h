@@ -62,3 +62,6 @@ struct ZoneWork {
 // The lines of a zone that does not fit here which stay on this page when it is split, or -1 when it
 // moves whole: `keep` lines stay together on each page, `fit` lines fit here, `total` in all.
 int ZoneSplitLines(int keep, int fit, int total);
+
+// The element, and each of its direct children that is a container, go with that page.
+void SetContainerPageNr(unsigned short page, IDOMGraphicalElement& element);

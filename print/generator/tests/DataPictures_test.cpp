@@ -3,7 +3,6 @@
 // picture another kind turned into a JPEG by the host's converter, a colour and a font for one value
 // only, and watermark image and text on the pages after the data switches them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ImageElement.h"
@@ -29,6 +27,7 @@
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
 #include "print/report/rtf/RTFRecords.h"
+#include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvogenerator::test {
@@ -147,12 +146,7 @@ class DataPictures : public ::testing::Test {
  protected:
   void SetUp() override {
     // The installed fonts the tests read, without the system's substitution rules.
-    static const bool fonts = [] {
-      setenv("FONTCONFIG_FILE", FONT_TEST_CONFIG, 1);
-      platform::ReloadInstalledFonts();
-      return true;
-    }();
-    static_cast<void>(fonts);
+    orvoreport::test::UseTestFonts();
     CReportGenerator::ResetOutputCounter();
     CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
     CReportZone* zone = t.Zone(u"bild");

@@ -313,10 +313,11 @@ TEST(ZonePrinting, ATableCellStartsElevenAndAHalfPointsHighAndItsTextDistancesMo
     const float cellX = kLeft + MMToPDF(10);
     EXPECT_FLOAT_EQ(in->x, cellX + c.dx);
     EXPECT_FLOAT_EQ(out->x, cellX);
-    // One text line below the cell's upper edge, moved down by the upper distance; the text below
-    // the cell one line below its lower edge.
+    // One text line below the cell's upper edge, moved down by the upper distance. The trial pass
+    // measured the cell: the print gives it the row's one 10-point line and its text distances, and
+    // the text below the cell lies one line below that lower edge.
     EXPECT_NEAR(in->y, kTop - 10 - c.dy, 0.01);
-    EXPECT_NEAR(out->y, kTop - 11.5F - 10, 0.01);
+    EXPECT_NEAR(out->y, kTop - (10 + c.dy) - 10, 0.01);
   }
 }
 
