@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char16_t* kTotalPageNr = u"Layout.TotalPageNr";
+constexpr const char16_t* kPageNr = u"Layout.PageNr";
 
 // The page model numbers an element's corners differently from the template's relation points.
 DOMVertex VertexOf(RelationPoint point) {
@@ -123,7 +124,7 @@ class LayoutPageContents {
 
   void PlaceOnPaper(CPlaceable& element, const CPlaceableRelation& relation,
                     std::unique_ptr<IDOMGraphicalElement> made) {
-    if (ReachesTotalPageNr(element)) made->SetLateFormatting(true);
+    if (ReachesPageNumber(element)) made->SetLateFormatting(true);
     const float ox = relation.GetRefOffset().GetX();
     const float oy = relation.GetRefOffset().GetY();
     const RelationPoint source = relation.GetSourceRelPt().GetRelationPoint();
@@ -225,8 +226,9 @@ class LayoutPageContents {
     }
   }
 
-  // The element is the page-count value holder or one is placed against it, directly or further on.
-  bool ReachesTotalPageNr(CPlaceable& element) {
+  // The element is a page number or the page count, or one is placed against it, directly or further
+  // on. Page numbers wait too: contents pages inserted at the end move the pages after them.
+  bool ReachesPageNumber(CPlaceable& element) {
     std::set<const CPlaceable*> seen;
     std::vector<CPlaceable*> open{&element};
     while (!open.empty()) {
@@ -234,7 +236,8 @@ class LayoutPageContents {
       open.pop_back();
       if (!seen.insert(next).second) continue;
       if (auto* valueHolder = dynamic_cast<const CValueHolder*>(next))
-        if (std::u16string_view(valueHolder->GetInternalKey()) == kTotalPageNr) return true;
+        if (const std::u16string_view key = valueHolder->GetInternalKey(); key == kTotalPageNr || key == kPageNr)
+          return true;
       if (const CPredecessors* dependants = m_page.GetPredecessorsAt(next))
         for (int j = 0; j < dependants->GetPredecessorCount(); ++j)
           if (CPlaceable* dependant = dependants->GetPredecessorAt(j)) open.push_back(dependant);

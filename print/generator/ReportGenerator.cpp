@@ -107,6 +107,13 @@ CReportGenerator::~CReportGenerator() {
 // ---- set-up ----------------------------------------------------------------------------------------
 
 void CReportGenerator::BuildPageModel(bool directOutput) {
+  // The layouter holds the document: it goes first.
+  m_pLayouter.reset();
+  BuildPagePair(directOutput, true, m_pDocument, m_pLayouter);
+}
+
+void CReportGenerator::BuildPagePair(bool directOutput, bool clearTextPools, std::unique_ptr<IDOMDocument>& document,
+                                     std::unique_ptr<CHCFLayouter>& layouter) {
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   PageRects normal = RectsOf(layout ? layout->GetNormalPage() : nullptr);
   PageRects first;
@@ -125,23 +132,22 @@ void CReportGenerator::BuildPageModel(bool directOutput) {
   const LayoutRect& paper = normal.paper ? *normal.paper : a4;
   const LayoutRect& border = normal.border ? *normal.border : paper;
 
-  // The layouter holds the document: it goes first.
-  m_pLayouter.reset();
-  m_pDocument = CreateDocumentModel(PageSize(paper), directOutput);
-  if (first.paper) m_pDocument->SetFirstPageSize(PageSize(*first.paper));
-  if (even.paper) m_pDocument->SetEvenPageSize(PageSize(*even.paper));
-  if (odd.paper) m_pDocument->SetOddPageSize(PageSize(*odd.paper));
-  m_pLayouter.reset(CreateHCFLayouter(m_pDocument.get(), true));
-  m_pLayouter->SetFirstPageIndependent(firstIndependent);
-  m_pLayouter->SetEvenOddPagesIndependent(evenOddIndependent);
-  if (!evenOddIndependent) SetBordersOf(*m_pLayouter, {&paper, &border}, CHCFLayouter::NormalPage);
-  if (firstIndependent) SetBordersOf(*m_pLayouter, first, CHCFLayouter::FirstPage);
+  layouter.reset();
+  document = CreateDocumentModel(PageSize(paper), directOutput);
+  if (first.paper) document->SetFirstPageSize(PageSize(*first.paper));
+  if (even.paper) document->SetEvenPageSize(PageSize(*even.paper));
+  if (odd.paper) document->SetOddPageSize(PageSize(*odd.paper));
+  layouter.reset(CreateHCFLayouter(document.get(), clearTextPools));
+  layouter->SetFirstPageIndependent(firstIndependent);
+  layouter->SetEvenOddPagesIndependent(evenOddIndependent);
+  if (!evenOddIndependent) SetBordersOf(*layouter, {&paper, &border}, CHCFLayouter::NormalPage);
+  if (firstIndependent) SetBordersOf(*layouter, first, CHCFLayouter::FirstPage);
   if (evenOddIndependent) {
-    SetBordersOf(*m_pLayouter, even, CHCFLayouter::EvenPage);
-    SetBordersOf(*m_pLayouter, odd, CHCFLayouter::OddPage);
+    SetBordersOf(*layouter, even, CHCFLayouter::EvenPage);
+    SetBordersOf(*layouter, odd, CHCFLayouter::OddPage);
   }
-  m_pLayouter->SetPosition({MMToPDF(border.GetULX()), MMToPDF(border.GetULY())});
-  if (m_pReportDocument) m_pDocument->SetFontHandler(m_pReportDocument->GetFontHandler());
+  layouter->SetPosition({MMToPDF(border.GetULX()), MMToPDF(border.GetULY())});
+  if (m_pReportDocument) document->SetFontHandler(m_pReportDocument->GetFontHandler());
 }
 
 void CReportGenerator::SetReportRootElement(CReportRootElement* root, bool newGenerator, bool foMode,
@@ -203,12 +209,6 @@ void CReportGenerator::SetPageOffset(unsigned short offset) {
 }
 
 void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormatter::SetHyphenator(hyphenator); }
-
-bool CReportGenerator::SetWaterMarkImage(const unsigned char* /*data*/, int /*length*/) { return false; }
-
-bool CReportGenerator::SetWaterMarkText(const char16_t* /*text*/, const char16_t* /*fontName*/, float /*size*/) {
-  return false;
-}
 
 // ---- run -------------------------------------------------------------------------------------------
 
@@ -331,14 +331,6 @@ void CReportGenerator::FreezePosition() {
 
 void CReportGenerator::RestorePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->RestorePosition();
-}
-
-void CReportGenerator::SetWaterMarkImageOnOff(bool /*on*/) {
-  // Watermarks from the print data come with the picture handling of the generator.
-}
-
-void CReportGenerator::SetWaterMarkTextOnOff(bool /*on*/) {
-  // Watermarks from the print data come with the picture handling of the generator.
 }
 
 void CReportGenerator::CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) {

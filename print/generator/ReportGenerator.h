@@ -107,9 +107,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void SetPictureConvertHandler(CPictureConvertHandler* handler) { m_pPictureConvertHandler = handler; }
   void SetPageOffset(unsigned short offset);
   static void SetHyphenator(CHyphenator* hyphenator);
-  // Watermarks from the caller; not offered yet: false.
+  // Watermarks from the caller for the pages from now on. The image must be a JPEG: false
+  // otherwise. The text is always taken.
   bool SetWaterMarkImage(const unsigned char* data, int length);
   bool SetWaterMarkText(const char16_t* text, const char16_t* fontName, float size);
+  // The picture kind of the bytes (CPictureConvertHandler::PictureFormat), -1 when unknown.
+  static int DetectPictureFormat(const unsigned char* data, int length);
 
   // ---- what the print-data reader calls ------------------------------------------------------------
   void PrintZoneXML(CNextZoneData& zone) override;
@@ -265,6 +268,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
  private:
   // Page size, borders and start position of the template's layout: a new document and layouter.
   void BuildPageModel(bool directOutput);
+  // The same into the given pair; `clearTextPools` empties the shared text pools of the page model.
+  void BuildPagePair(bool directOutput, bool clearTextPools, std::unique_ptr<IDOMDocument>& document,
+                     std::unique_ptr<CHCFLayouter>& layouter);
   // The head and foot lines of every layout page, handed to the layouter.
   void CreateLayoutContents();
   // The output file name: the output file, or the template's base name with the next running
@@ -323,14 +329,26 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The number of "PL.Hierarchie" in the zone's values, 0 when there is none.
   int ZoneHierarchyLevel(const CReportZone* zone, bool header, bool footer);
 
-  // ---- answers of later parts of the generator: neutral until they are built (ReportGeneratorHooks.cpp)
-  void CreateToc();
+  // ---- pictures, colours and fonts of the data (ReportGeneratorPictures.cpp) ---------------------
+  // An empty container for an empty value; null when the value cannot be decoded or converted.
   std::unique_ptr<IDOMGraphicalElement> HandleGraphicValueHolder(const std::u16string& text, CValueHolder* holder,
                                                                  const char16_t* additionalData);
+  // A colour ("r,g,b") or font ("name,size,weight,italic,underline,strikeout") for one value; the
+  // restore calls give the settings before it back.
   void HandleColorref(const char16_t* colorref);
   void RestoreColorref();
   void HandleLogfont(const char16_t* logfont);
   void RestoreLogfont();
+
+  // ---- contents pages (ReportGeneratorToc.cpp) ----------------------------------------------------
+  void CreateToc();
+  // A fresh contents document and layouter with the layout's pages.
+  void SetUpTocPair();
+  // One pass over the contents; `shift` is added to the page numbers from the contents page on.
+  void PrintTocPass(int shift);
+  // A contents zone: tried, moved to a new page when it does not fit, printed.
+  void PrintTocZone(const char16_t* key);
+
 
   // ---- table cells (ReportGeneratorTableCells.cpp) -------------------------------------------------
   std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& CellSizes(bool header, bool footer);
@@ -349,6 +367,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CReportDocument* m_pReportDocument = nullptr;
   std::unique_ptr<CHCFLayouter> m_pLayouter;
   std::unique_ptr<CParagraphDescription> m_pParagraphDescription;
+  // The settings a colour or font of the data replaced for one value.
+  std::unique_ptr<CParagraphDescription> m_pSavedColorDescription;
+  std::unique_ptr<CParagraphDescription> m_pSavedFontDescription;
   std::unique_ptr<IDOMDocument> m_pDocument;
   std::u16string m_strPDFFilename;
   std::unique_ptr<CReportData> m_pReportData;
