@@ -22,7 +22,8 @@ constexpr float kPaperHeight = 297;
 constexpr float kLeft = 20;
 constexpr float kRight = 195;
 constexpr float kTop = 285;
-constexpr float kBottom = 10;
+// The body ends above the foot line (its rule stands 12.5 mm above the paper's edge).
+constexpr float kBottom = 16;
 constexpr float kBodyWidth = kRight - kLeft;
 
 // Columns of the list, from the body's left edge: OZ, text, quantity, unit, unit price, total.
@@ -256,11 +257,12 @@ void ListHeader(CReportDocument& document) {
   ColumnHeadings(zone, share);
 }
 
+// A header of identification and a rule; the caption, when given, names the pages' part.
 void TextHeader(CReportDocument& document, const char16_t* name, const char16_t* caption) {
   ZoneWriter zone(document, name);
   CPlaceable* last = Identification(zone, true).last;
-  CText* heading = zone.Below(Label(caption, kBodyWidth, kBodyBold), 0, last, 0, 2);
-  zone.Below(Rule(kBodyWidth, 0.3f), 0, heading, 0, 1);
+  if (caption) last = zone.Below(Label(caption, kBodyWidth, kBodyBold), 0, last, 0, 2);
+  zone.Below(Rule(kBodyWidth, 0.3f), 0, last, 0, 1);
 }
 
 void Contents(CReportDocument& document) {
@@ -331,12 +333,13 @@ CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const St
 void CategorySumLine(CReportDocument& document, const char16_t* name, int level) {
   ZoneWriter zone(document, name);
   const float x = kLevelIndent * static_cast<float>(level - 1);
-  CText* label = zone.Top(Label(u"Summe", 12, kBodyBold), x);
+  // The rule under the item totals, then the sum below it, clear of the last total's letters.
+  CLine* rule = zone.Top(Rule(kTotalWidth, 0.2f), kTotalX, 0.5f);
+  CText* label = zone.Below(Label(u"Summe", 12, kBodyBold), x, rule, kTotalX, 0.5f);
   zone.Beside(Value(u"PL.OZ", kOzWidth, kBodyBold), x + 12, label, x);
   CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold),
                                    x + 12 + kOzWidth, label, x);
   text->SetMultiline(true);
-  zone.Beside(Rule(kTotalWidth, 0.2f), kTotalX, label, x);
   TotalLines(zone, label, x, kAmountBold, u"Summe nach Nachlass ");
 }
 
@@ -439,7 +442,7 @@ void Summary(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"zusammenstellungBeginn1");
-    CText* oz = zone.Top(Label(u"OZ", kOzWidth, kBodyBold), 0);
+    CText* oz = zone.Top(Label(u"OZ", kOzWidth, kBodyBold), 0, 3);
     zone.Beside(Label(u"Bezeichnung", kTotalX - kTextX, kBodyBold), kTextX, oz, 0);
     zone.Beside(Label(u"Betrag", kTotalWidth, kAmountBold), kTotalX, oz, 0);
     zone.Below(Rule(kBodyWidth, 0.3f), 0, oz, 0, 1);
@@ -624,7 +627,8 @@ std::unique_ptr<CReportRootElement> MakeListTemplate() {
   CReportDocument& document = *root->GetReportDocument();
   ListHeader(document);
   TextHeader(document, u"textelementKopf", u"Vor- und Nachbemerkungen");
-  TextHeader(document, u"zusammenstellungKopf", u"Zusammenstellung");
+  // The summary's own title zone names it.
+  TextHeader(document, u"zusammenstellungKopf", nullptr);
   Contents(document);
   TextElement(document);
   for (int level = 1; level <= 5; ++level) {

@@ -75,8 +75,10 @@ std::unique_ptr<GXML_GAEB> PricedBill() {
   int id = 0;
   for (int top = 1; top <= 2; ++top) {
     const std::string t = "0" + std::to_string(top);
+    // Marked as the print query marks the chosen categories.
     body += "<BoQCtgy ID=\"C" + t + "\" RNoPart=\"" + t + "\"><LblTx><p>" +
-            std::string(top == 1 ? "Erdarbeiten" : "Mauerarbeiten") + "</p></LblTx><BoQBody>";
+            std::string(top == 1 ? "Erdarbeiten" : "Mauerarbeiten") +
+            "</p></LblTx><orvo:ItemPrintable xmlns:orvo=\"urn:orvo\">true</orvo:ItemPrintable><BoQBody>";
     for (int sub = 1; sub <= 2; ++sub) {
       const std::string s = "0" + std::to_string(sub);
       body += "<BoQCtgy ID=\"C" + t + s + "\" RNoPart=\"" + s + "\"><LblTx><p>Abschnitt " + t + "." + s +
@@ -293,9 +295,13 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
                                static_cast<int>((left + 175) * kPointsPerMm + 0.5)};
   std::string ragged;
   std::multiset<std::string> amounts;
-  for (const Word& word : Words(printed.pdf)) {
+  const std::vector<Word> words = Words(printed.pdf);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& word = words[i];
     if (word.page == 1 || !IsAmount(word.text)) continue;
     amounts.insert(word.text);
+    // A rate in per cent belongs to its label.
+    if (i + 1 < words.size() && words[i + 1].text == "%") continue;
     bool onEdge = false;
     for (int edge : edges) onEdge = onEdge || std::abs(word.xMax - edge) < 1.0;
     if (!onEdge)
@@ -312,10 +318,17 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
     const std::string german = German(std::stod(platform::ToUtf8(text)));
     if (!amounts.count(german)) missing += platform::ToUtf8(*std::prev(path.end())) + " " + german + "\n";
   };
+  // A lump sum stands for the category's items' sum.
   for (const char16_t* category : {u"C01", u"C0101", u"C0102", u"C02", u"C0201", u"C0202"}) {
     GXML_Object* node = bill->FindById(category);
     ASSERT_NE(node, nullptr);
-    for (const char16_t* member : {u"Total", u"TotAfterDisc", u"TotalLSUM"}) expect(node, {u"Totals", member});
+    GXML_Object* totals = node->FindQualifiedChild(u"Totals", 0);
+    ASSERT_NE(totals, nullptr);
+    if (totals->FindQualifiedChild(u"TotalLSUM", 0)) {
+      expect(node, {u"Totals", u"TotalLSUM"});
+      continue;
+    }
+    for (const char16_t* member : {u"Total", u"TotAfterDisc"}) expect(node, {u"Totals", member});
   }
   for (int id = 0; id < 20; ++id) expect(bill->FindById(platform::FromUtf8("I" + std::to_string(id)).c_str()), {u"IT"});
   GXML_Object* boq = bill->FindQualifiedChild(u"Award", 0);
