@@ -1,7 +1,8 @@
 // The default templates printed with the builder's print data of priced bills through the print
 // generator's facade, title page and list into one PDF as the print job prints them, read back
 // with poppler's tools: the page foot, the right edges of the amount columns and the sums.
-// With TENDIRO_KEEP_PRINTS set to a folder, the PDFs stay there to be looked at.
+// With TENDIRO_KEEP_PRINTS set to a folder, the PDFs and the print data stay there to be
+// looked at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -222,10 +223,9 @@ std::string German(double value) {
 
 class PrintFolder {
  public:
-  PrintFolder() {
+  explicit PrintFolder(const std::string& suffix = "") {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_path = (std::filesystem::temp_directory_path() /
-              (std::string("tendiro-print-") + test->name()))
+    m_path = (std::filesystem::temp_directory_path() / (std::string("tendiro-print-") + test->name() + suffix))
                  .string();
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
@@ -235,8 +235,7 @@ class PrintFolder {
       std::error_code ignored;
       std::filesystem::create_directories(keep, ignored);
       for (const auto& entry : std::filesystem::directory_iterator(m_path))
-        if (entry.path().extension() == ".pdf")
-          std::filesystem::copy_file(entry.path(),
+        std::filesystem::copy_file(entry.path(),
                                      std::filesystem::path(keep) / (std::filesystem::path(m_path).filename().string() +
                                                                     "-" + entry.path().filename().string()),
                                      std::filesystem::copy_options::overwrite_existing, ignored);
@@ -254,6 +253,8 @@ class PrintFolder {
 class DefaultTemplatesPrint : public ::testing::Test {
  protected:
   void SetUp() override {
+    // An application object of an earlier test may remember that it found no kit.
+    ResetTheApp();
     GXML_SetConverterKitSearchPath(CORE_TEXT_KIT);
     platform::SetLocaleSeparators({u',', u'.'});
   }
@@ -263,6 +264,54 @@ class DefaultTemplatesPrint : public ::testing::Test {
     platform::ReloadLocaleSeparators();
   }
 };
+
+// A number in a label, followed by its unit: a rate in per cent, hours.
+bool IsUnitOfLabel(const std::vector<Word>& words, size_t i) {
+  return i + 1 < words.size() && (words[i + 1].text == "%" || words[i + 1].text == "h");
+}
+
+// What every printed bill shows: each page's foot names its place in the file, and every
+// amount (or its placeholder) ends at the right edge of the column of quantity, unit price or
+// total; a number with its unit belongs to its label. The title page (page 1) is left out of the
+// columns.
+struct PageCheck {
+  std::vector<std::string> pages;
+  std::string feet;    // pages whose foot is wrong
+  std::string ragged;  // amounts off the column edges
+  std::multiset<std::string> amounts;
+  int placeholders = 0;
+};
+
+PageCheck CheckPages(const std::string& pdf, bool titlePage) {
+  PageCheck check;
+  check.pages = Pages(pdf);
+  const std::regex foot(R"re(Seite\s+(\d+)\s+von\s+(\d+)\s*$)re");
+  for (size_t i = 0; i < check.pages.size(); ++i) {
+    std::smatch m;
+    const std::string page = check.pages[i].substr(0, check.pages[i].find_last_not_of(" \n") + 1);
+    if (!std::regex_search(page, m, foot) || m[1] != std::to_string(i + 1) ||
+        m[2] != std::to_string(check.pages.size()))
+      check.feet += "page " + std::to_string(i + 1) + ": " + page.substr(page.rfind('\n') + 1) + "\n";
+  }
+  const double left = 20;
+  const double edges[] = {(left + 78 + 24) * kPointsPerMm, (left + 118 + 26) * kPointsPerMm,
+                          (left + 175) * kPointsPerMm};
+  const std::vector<Word> words = Words(pdf);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& word = words[i];
+    const bool placeholder = word.text == "............";
+    if ((titlePage && word.page == 1) || !(placeholder || IsAmount(word.text))) continue;
+    if (placeholder) ++check.placeholders;
+    else check.amounts.insert(word.text);
+    if (IsUnitOfLabel(words, i)) continue;
+    bool onEdge = false;
+    for (double edge : edges) onEdge = onEdge || std::abs(word.xMax - edge) < 1.0;
+    if (!onEdge)
+      check.ragged += "page " + std::to_string(word.page) + " " + word.text + " ends at " +
+                      std::to_string(word.xMax) + "\n";
+  }
+  return check;
+}
 
 }  // namespace
 
@@ -275,39 +324,25 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
   ASSERT_TRUE(std::filesystem::exists(printed.pdf)) << printed.pdf;
   EXPECT_NE(Shell("qpdf --check " + Quoted(printed.pdf)), "");
 
-  const std::vector<std::string> pages = Pages(printed.pdf);
+  const PageCheck check = CheckPages(printed.pdf, true);
+  const std::vector<std::string>& pages = check.pages;
   ASSERT_GE(pages.size(), 4u);
-  const std::regex foot(R"re(Seite\s+(\d+)\s+von\s+(\d+)\s*$)re");
-  for (size_t i = 0; i < pages.size(); ++i) {
-    std::smatch m;
-    const std::string page = pages[i].substr(0, pages[i].find_last_not_of(" \n") + 1);
-    ASSERT_TRUE(std::regex_search(page, m, foot)) << "page " << i + 1 << ":\n" << pages[i];
-    EXPECT_EQ(m[1], std::to_string(i + 1));
-    EXPECT_EQ(m[2], std::to_string(pages.size()));
-  }
+  EXPECT_EQ(check.feet, "");
+  EXPECT_EQ(check.ragged, "");
+  const std::multiset<std::string>& amounts = check.amounts;
   EXPECT_NE(pages[0].find("Angebotssumme brutto"), std::string::npos) << pages[0];
   EXPECT_NE(pages[1].find("Inhaltsverzeichnis"), std::string::npos) << pages[1];
 
-  // Every amount ends at the right edge of one of the columns of quantity, unit price and total.
-  const double left = 20;
-  const std::set<int> edges = {static_cast<int>((left + 78 + 24) * kPointsPerMm + 0.5),
-                               static_cast<int>((left + 118 + 26) * kPointsPerMm + 0.5),
-                               static_cast<int>((left + 175) * kPointsPerMm + 0.5)};
-  std::string ragged;
-  std::multiset<std::string> amounts;
-  const std::vector<Word> words = Words(printed.pdf);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const Word& word = words[i];
-    if (word.page == 1 || !IsAmount(word.text)) continue;
-    amounts.insert(word.text);
-    // A rate in per cent belongs to its label.
-    if (i + 1 < words.size() && words[i + 1].text == "%") continue;
-    bool onEdge = false;
-    for (int edge : edges) onEdge = onEdge || std::abs(word.xMax - edge) < 1.0;
-    if (!onEdge)
-      ragged += "page " + std::to_string(word.page) + " " + word.text + " ends at " + std::to_string(word.xMax) + "\n";
-  }
-  EXPECT_EQ(ragged, "");
+  // The long text that runs over a page begins on its item's page, below the short text.
+  for (const std::string& page : pages)
+    if (const size_t item = page.find("Position 7 Boden"); item != std::string::npos) {
+      const std::string below = page.substr(item);
+      size_t lines = 0;
+      for (size_t at = below.find("Boden der Baugrube"); at != std::string::npos;
+           at = below.find("Boden der Baugrube", at + 1))
+        ++lines;
+      EXPECT_GE(lines, 2u) << page;
+    }
 
   // The sums are the bill's own: each category's, each item's, the bill's net, tax and gross.
   std::string missing;
@@ -335,4 +370,34 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
   for (const char16_t* member : {u"Total", u"TotAfterDisc", u"VAT"})
     expect(boq, {u"BoQ", u"BoQInfo", u"Totals", member});
   EXPECT_EQ(missing, "");
+}
+
+// Bills of every item and markup kind, of preamble and trailing texts, discounts and a
+// deselected category, printed with prices and without: without prices no amount is left in the
+// columns of unit price and total, the placeholders stand there instead.
+TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
+  for (const char* fixture : {"print/item-kinds.x84", "print/texts-categories-and-totals.x84"})
+    for (bool prices : {true, false}) {
+      SCOPED_TRACE(std::string(fixture) + (prices ? " with prices" : " without prices"));
+      auto bill = ReadFixture(fixture);
+      ASSERT_TRUE(bill);
+      PrintFolder folder(std::string("-") + std::filesystem::path(fixture).stem().string() +
+                         (prices ? "" : "-ohne-Preise"));
+      PrintDataSwitches switches;
+      switches.prices = prices;
+      const Printed printed = PrintBill(*bill, switches, folder.Path());
+      ASSERT_EQ(printed.failure, "");
+      const PageCheck check = CheckPages(printed.pdf, true);
+      EXPECT_GE(check.pages.size(), 3u);
+      EXPECT_EQ(check.feet, "");
+      EXPECT_EQ(check.ragged, "");
+      if (prices) continue;
+      EXPECT_GT(check.placeholders, 0);
+      std::string priced;
+      const std::vector<Word> words = Words(printed.pdf);
+      for (size_t i = 0; i < words.size(); ++i)
+        if (const Word& word = words[i]; word.page > 1 && IsAmount(word.text) && word.xMax > (20 + 118) * kPointsPerMm)
+          if (!IsUnitOfLabel(words, i)) priced += "page " + std::to_string(word.page) + " " + word.text + "\n";
+      EXPECT_EQ(priced, "");
+    }
 }
