@@ -345,7 +345,7 @@ void CategorySumLine(CReportDocument& document, const char16_t* name, int level)
 
 void TextElement(CReportDocument& document) {
   ZoneWriter zone(document, u"textelement", true);
-  CValueHolder* outline = zone.Top(Value(u"PL.Kurztext", kBodyWidth, kBodyBold), 0);
+  CValueHolder* outline = zone.Top(Value(u"PL.Kurztext", kBodyWidth, kBodyBold), 0, 2);
   outline->SetMultiline(true);
   CValueHolder* text = zone.Below(Value(u"PL.text", kBodyWidth, kBody), 0, outline, 0, 1);
   text->SetMultiline(true);
@@ -457,7 +457,7 @@ void Summary(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"zusammenstellungEnde_LV");
-    CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0);
+    CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0, 1);
     CText* label = zone.Below(Label(u"Summe", kOzWidth, kBodyBold), 0, rule, 0, 1);
     CValueHolder* text =
         zone.Beside(Value(u"PL.Kurztext", kLabelX - kTextX, kBodyBold), kTextX, label, 0);
@@ -474,7 +474,7 @@ void Summary(CReportDocument& document) {
         kLabelX, rate, kLabelX, 1);
   }
   ZoneWriter zone(document, u"summe");
-  CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX);
+  CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX, 3);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, kTextX);
   CValueHolder* rate =
       zone.Below(Amount(u"PL.Mwst", kTotalX - kTextX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"),
@@ -489,6 +489,9 @@ void Summary(CReportDocument& document) {
       kTotalX, amount, kTotalX);
 }
 
+// The closing text stands apart from the summary or the last text above it.
+constexpr float kClosingGap = 5;
+
 void ClosingZones(CReportDocument& document) {
   {
     ZoneWriter zone(document, u"schlusstextLang");
@@ -499,14 +502,14 @@ void ClosingZones(CReportDocument& document) {
             u"vollständige Leistung einschließlich aller Nebenleistungen, wie sie die "
             u"Leistungsbeschreibung verlangt.",
             kBodyWidth, kBody),
-        0);
+        0, kClosingGap);
   }
   {
     ZoneWriter zone(document, u"schlusstextKurz");
     zone.Top(
         Label(u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen ausführt.",
               kBodyWidth, kBody),
-        0);
+        0, kClosingGap);
   }
   ZoneWriter zone(document, u"unterschriftzeile");
   CLine* left = zone.Top(Rule(70, 0.2f), 0, 20);
@@ -595,16 +598,18 @@ void FootLine(CLayoutPage& page) {
   page.AddLayoutContent(date);
   Relate(date, LowerLeft, LowerLeft, -kLeft, -kFootY, paper);
 
-  const float widths[] = {9, 9, 5, 9};
+  // "Seite" ends where the number's box begins, the numbers stand centred in boxes wide enough
+  // for four digits, so the chain reads as one text.
+  const float widths[] = {9, 8, 5, 8};
   float chainWidth = 0;
   for (float width : widths) chainWidth += width;
-  CText* pageText = Label(u"Seite", widths[0], kSmall);
+  CText* pageText = Label(u"Seite", widths[0], {8, kNormal, false, DOMOrientationRight});
   page.AddLayoutContent(pageText);
   Relate(pageText, LowerLeft, LowerRight, kPaperWidth - kRight + chainWidth, -kFootY, paper);
   CPlaceable* previous = pageText;
   for (CPlaceable* next : std::initializer_list<CPlaceable*>{
            Value(kPageNumberKey, widths[1], {8, kNormal, false, DOMOrientationCentered}),
-           Label(u"von", widths[2], kSmall),
+           Label(u"von", widths[2], {8, kNormal, false, DOMOrientationCentered}),
            Value(kPageCountKey, widths[3], {8, kNormal, false, DOMOrientationCentered})}) {
     page.AddLayoutContent(next);
     Relate(next, UpperLeft, UpperRight, 0, 0, previous);
