@@ -554,13 +554,14 @@ void TitlePage(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"DeckblattPos");
-    CValueHolder* name = zone.Top(Value(u"PL.LVBez", kTotalX, kBodyBold), 0);
+    // The bill and its sums stand apart from the award's dates.
+    CValueHolder* name = zone.Top(Value(u"PL.LVBez", kTotalX, kBodyBold), 0, 10);
     zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth), kTotalX, name, 0);
     CValueHolder* label = zone.Below(Value(u"PL.LVName", kTotalX, kBody), 0, name, 0);
     zone.Beside(Value(u"PL.Waehrung", kTotalWidth, kSmall, u"Währung: "), kTotalX, label, 0);
   }
   ZoneWriter zone(document, u"DeckblattSum");
-  CLine* rule = zone.Top(Rule(kTotalWidth, 0.3f), kTotalX);
+  CLine* rule = zone.Top(Rule(kTotalWidth, 0.3f), kTotalX, 2);
   CText* net = zone.Below(Label(u"Angebotssumme netto", kTotalX, kBodyBold), 0, rule, kTotalX, 1);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, 0);
   CValueHolder* rate = zone.Below(

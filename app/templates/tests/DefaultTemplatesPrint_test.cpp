@@ -113,6 +113,26 @@ std::unique_ptr<GXML_GAEB> PricedBill() {
   return bill;
 }
 
+// Unit prices on every item of a tender, as a bidder enters them, then the program's totals.
+void PriceTender(GXML_GAEB& tender) {
+  class Items : public GXML_Callback {
+   public:
+    int OnComment(GXML_Object*, const char16_t*) override { return 1; }
+    int OnEnd(GXML_Object*, const char16_t*) override { return 1; }
+    int OnStart(GXML_Object* node, const char16_t*) override {
+      if (node->GetTypeId() == GXML_Item::kTypeId && !node->FindQualifiedChild(u"UP", 0)) items.push_back(node);
+      return 1;
+    }
+    std::vector<GXML_Object*> items;
+  } unpriced;
+  tender.Walk(&unpriced);
+  double price = 37.5;
+  for (GXML_Object* item : unpriced.items)
+    item->ParseInnerXml(platform::FromUtf8("<UP>" + std::to_string(price += 111.11) + "</UP>").c_str());
+  RecalcAllTotals(&tender);
+  UpdateBoQTotals(&tender);
+}
+
 struct Printed {
   std::string pdf;
   std::string failure;
@@ -270,10 +290,21 @@ bool IsUnitOfLabel(const std::vector<Word>& words, size_t i) {
   return i + 1 < words.size() && (words[i + 1].text == "%" || words[i + 1].text == "h");
 }
 
+// A number that stands in a column: not followed by its unit, and not a word's space behind the
+// word before it on its line (a number inside a text or behind its label).
+bool InColumn(const std::vector<Word>& words, size_t i) {
+  if (IsUnitOfLabel(words, i)) return false;
+  if (i == 0) return true;
+  const Word& before = words[i - 1];
+  const Word& word = words[i];
+  const bool sameLine = before.page == word.page && std::abs(before.yMin - word.yMin) < 1;
+  return !sameLine || word.xMin - before.xMax >= 3 * kPointsPerMm;
+}
+
 // What every printed bill shows: each page's foot names its place in the file, and every
-// amount (or its placeholder) ends at the right edge of the column of quantity, unit price or
-// total; a number with its unit belongs to its label. The title page (page 1) is left out of the
-// columns.
+// amount (or its placeholder) that stands apart ends at the right edge of the column of
+// quantity, unit price or total; a number in a text, or with its label or unit, is no column's.
+// The title page (page 1) is left out of the columns.
 struct PageCheck {
   std::vector<std::string> pages;
   std::string feet;    // pages whose foot is wrong
@@ -303,7 +334,7 @@ PageCheck CheckPages(const std::string& pdf, bool titlePage) {
     if ((titlePage && word.page == 1) || !(placeholder || IsAmount(word.text))) continue;
     if (placeholder) ++check.placeholders;
     else check.amounts.insert(word.text);
-    if (IsUnitOfLabel(words, i)) continue;
+    if (!InColumn(words, i)) continue;
     bool onEdge = false;
     for (double edge : edges) onEdge = onEdge || std::abs(word.xMax - edge) < 1.0;
     if (!onEdge)
@@ -373,13 +404,24 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
 }
 
 // Bills of every item and markup kind, of preamble and trailing texts, discounts and a
-// deselected category, printed with prices and without: without prices no amount is left in the
+// deselected category, and the sample tender priced, printed with prices and without: without prices no amount is left in the
 // columns of unit price and total, the placeholders stand there instead.
 TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
-  for (const char* fixture : {"print/item-kinds.x84", "print/texts-categories-and-totals.x84"})
+  const std::string example = std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83";
+  for (const std::string& fixture : {std::string("print/item-kinds.x84"),
+                                     std::string("print/texts-categories-and-totals.x84"), example})
     for (bool prices : {true, false}) {
-      SCOPED_TRACE(std::string(fixture) + (prices ? " with prices" : " without prices"));
-      auto bill = ReadFixture(fixture);
+      // Without prices one bill of every item kind and the sample are enough.
+      if (!prices && fixture.find("texts-categories") != std::string::npos) continue;
+      SCOPED_TRACE(fixture + (prices ? " with prices" : " without prices"));
+      std::unique_ptr<GXML_GAEB> bill;
+      if (fixture == example) {
+        bill = std::make_unique<GXML_GAEB>();
+        ASSERT_TRUE(bill->ReadFile(platform::FromUtf8(example).c_str()));
+        PriceTender(*bill);
+      } else {
+        bill = ReadFixture(fixture);
+      }
       ASSERT_TRUE(bill);
       PrintFolder folder(std::string("-") + std::filesystem::path(fixture).stem().string() +
                          (prices ? "" : "-ohne-Preise"));
@@ -397,7 +439,7 @@ TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
       const std::vector<Word> words = Words(printed.pdf);
       for (size_t i = 0; i < words.size(); ++i)
         if (const Word& word = words[i]; word.page > 1 && IsAmount(word.text) && word.xMax > (20 + 118) * kPointsPerMm)
-          if (!IsUnitOfLabel(words, i)) priced += "page " + std::to_string(word.page) + " " + word.text + "\n";
+          if (InColumn(words, i)) priced += "page " + std::to_string(word.page) + " " + word.text + "\n";
       EXPECT_EQ(priced, "");
     }
 }

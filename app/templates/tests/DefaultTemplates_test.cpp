@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/LVPCallback.h"
 #include "app/core/LVPrintKeys.h"
 #include "app/core/PrintLists.h"
 #include "app/core/tests/CoreTestSupport.h"
@@ -219,7 +220,8 @@ TEST(DefaultTemplates, DefineEveryZoneAndKeyThePrintDataNames) {
 // The real builder over bills that reach each of its branches (every item and markup kind, five
 // category levels and a sixth, preamble and trailing texts, discounts, lump sums, the title
 // page), with long texts or short texts only, with prices and without: every zone and key it
-// writes is defined by the template of its file, and each template's zones are all named.
+// writes, or asks the font of, is defined by the template of its file, and each template's zones
+// are all named.
 TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
   std::string deep = "<Itemlist><Item RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist>";
   for (int level = 6; level >= 1; --level)
@@ -266,6 +268,16 @@ TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
   const std::string folder = (std::filesystem::temp_directory_path() / "tendiro-templates-keys").string();
   std::filesystem::create_directories(folder);
 
+  // The fonts the builder asks the list template for name value holders too.
+  class AskedFonts : public LVPFontSource {
+   public:
+    bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
+                                    double&) override {
+      asked[zone].insert(key);
+      return false;
+    }
+    LVPZoneKeys asked;
+  } fonts;
   LVPZoneKeys titleWritten;
   LVPZoneKeys listWritten;
   for (const auto& bill : bills) {
@@ -275,7 +287,7 @@ TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
       switches.longText = variant & 1;
       switches.shortText = !switches.longText;
       switches.prices = !(variant & 2);
-      const PrintDataFiles files = BuildPrintData(*bill, switches, folder);
+      const PrintDataFiles files = BuildPrintData(*bill, switches, folder, &fonts);
       ASSERT_FALSE(files.unreadable);
       const PrintData listData = ReadPrintData(files.list);
       const PrintData titleData = ReadPrintData(files.titlePage);
@@ -286,6 +298,8 @@ TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
     }
   }
   std::filesystem::remove_all(folder);
+  ASSERT_FALSE(fonts.asked.empty());
+  Merge(listWritten, fonts.asked);
 
   EXPECT_EQ(Beyond(listWritten, listDefined), "");
   EXPECT_EQ(Beyond(titleWritten, titleDefined), "");
