@@ -22,8 +22,8 @@ constexpr float kPaperHeight = 297;
 constexpr float kLeft = 20;
 constexpr float kRight = 195;
 constexpr float kTop = 285;
-// The body ends above the foot line (its rule stands 12.5 mm above the paper's edge).
-constexpr float kBottom = 16;
+// The body ends a little above the foot line, whose rule stands 12.5 mm above the paper's edge.
+constexpr float kBottom = 18;
 constexpr float kBodyWidth = kRight - kLeft;
 
 // Columns of the list, from the body's left edge: OZ, text, quantity, unit, unit price, total.
