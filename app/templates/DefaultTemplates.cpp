@@ -110,6 +110,14 @@ CValueHolder* Unprinted(const char16_t* key, const Style& style = kNote) {
   return holder;
 }
 
+// A print condition: the element prints when the zone's data gives the key a text.
+CCondition* WhenGiven(const char16_t* key) {
+  auto* condition = new CCondition;
+  condition->SetFormula((u"strcmp([" + std::u16string(key) + u"];\"\")").c_str());
+  condition->InsertKeyAndType(key, CCondition::Text);
+  return condition;
+}
+
 CText* Label(const char16_t* content, float width, const Style& style) {
   auto* text = Styled(new CText, width, style);
   text->SetTextContent(content);
@@ -333,8 +341,10 @@ CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const St
 void CategorySumLine(CReportDocument& document, const char16_t* name, int level) {
   ZoneWriter zone(document, name);
   const float x = kLevelIndent * static_cast<float>(level - 1);
-  // The rule under the item totals, then the sum below it, clear of the last total's letters.
+  // The rule under the item totals, then the sum below it, clear of the last total's letters. A
+  // category that does not count has no sum: no rule either.
   CLine* rule = zone.Top(Rule(kTotalWidth, 0.2f), kTotalX, 0.5f);
+  rule->SetCondition(WhenGiven(u"PL.Summe"));
   CText* label = zone.Below(Label(u"Summe", 12, kBodyBold), x, rule, kTotalX, 0.5f);
   zone.Beside(Value(u"PL.OZ", kOzWidth, kBodyBold), x + 12, label, x);
   CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold),
