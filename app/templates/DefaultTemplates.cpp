@@ -316,9 +316,19 @@ void CategoryHeading(CReportDocument& document, const char16_t* name, int level)
   LineKindMarks(zone, text, x + kOzWidth, kBodyWidth - kOzWidth - x);
 }
 
+// The label of an amount in the total column, right-aligned on its left; printed only when the
+// data gives the amount.
+void LabelOf(ZoneWriter& zone, const char16_t* key, const char16_t* text, const Style& style,
+             CPlaceable* amount) {
+  CText* label = zone.Beside(Label(text, kLabelWidth, {style.size, style.weight, style.italic,
+                                                       DOMOrientationRight}),
+                             kLabelX, amount, kTotalX);
+  label->SetCondition(WhenGiven(key));
+}
+
 // The totals in the total column, each labelled on its left: the sum beside `head`, the
-// discount and the sum after it below. A label that is part of its amount's text prints only
-// with the amount. Answers the lowest amount, which stands at kLabelX.
+// discount and the sum after it below. A label prints only with its amount. Answers the lowest
+// amount, which stands at kTotalX.
 CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const Style& style,
                        const char16_t* netLabel) {
   const Style label{8, kNormal, true, DOMOrientationRight};
@@ -332,8 +342,8 @@ CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const St
               kTotalX);
   zone.Beside(Mark(u"PL.NlAbs_Flag", u"Nachlass ", kLabelWidth), kLabelX, discount, kTotalX)
       ->SetOrientation(DOMOrientationRight);
-  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kLabelWidth + kTotalWidth, style, netLabel),
-                                 kLabelX, discount, kTotalX);
+  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kTotalWidth, style), kTotalX, discount, kTotalX);
+  LabelOf(zone, u"PL.SumNl", netLabel, style, net);
   zone.Unprinted({u"PL.NlProz_Flag"});
   return net;
 }
@@ -474,14 +484,13 @@ void Summary(CReportDocument& document) {
     text->SetMultiline(true);
     // The tax and the gross sum below the net sum.
     CPlaceable* net = TotalLines(zone, label, 0, kAmountBold, u"Summe netto ");
-    CValueHolder* rate =
-        zone.Below(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
-                          u"zuzüglich Mehrwertsteuer ", u" % "),
-                   kLabelX, net, kLabelX);
-    zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kLabelX);
-    zone.Below(
-        Amount(u"PL.BruttoBetrag", kLabelWidth + kTotalWidth, kAmountBold, u"Gesamtbetrag brutto "),
-        kLabelX, rate, kLabelX, 1);
+    CValueHolder* tax = zone.Below(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, net, kTotalX);
+    zone.Beside(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
+                       u"zuzüglich Mehrwertsteuer ", u" % "),
+                kLabelX, tax, kTotalX);
+    CValueHolder* gross =
+        zone.Below(Amount(u"PL.BruttoBetrag", kTotalWidth, kAmountBold), kTotalX, tax, kTotalX, 1);
+    LabelOf(zone, u"PL.BruttoBetrag", u"Gesamtbetrag brutto ", kAmountBold, gross);
   }
   ZoneWriter zone(document, u"summe");
   CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX, 3);

@@ -364,6 +364,14 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
   EXPECT_NE(pages[0].find("Angebotssumme brutto"), std::string::npos) << pages[0];
   EXPECT_NE(pages[1].find("Inhaltsverzeichnis"), std::string::npos) << pages[1];
 
+  // A label of a total prints with its amount only: one category has a discount.
+  size_t discounted = 0;
+  for (const std::string& page : pages)
+    for (size_t at = page.find("Summe nach Nachlass"); at != std::string::npos;
+         at = page.find("Summe nach Nachlass", at + 1))
+      ++discounted;
+  EXPECT_EQ(discounted, 1u);
+
   // The long text that runs over a page begins on its item's page, below the short text.
   for (const std::string& page : pages)
     if (const size_t item = page.find("Position 7 Boden"); item != std::string::npos) {
