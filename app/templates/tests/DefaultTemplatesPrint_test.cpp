@@ -5,11 +5,12 @@
 // looked at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -40,10 +41,11 @@ std::u16string InSet(const std::u16string& name) { return platform::FromUtf8(kSe
 class FacadeFonts : public LVPFontSource {
  public:
   explicit FacadeFonts(const CPrintGeneratorXML& facade) : m_facade(facade) {}
-  bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string& fontName,
-                                  double& fontSize) override {
+  bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone,
+                                  std::u16string& fontName, double& fontSize) override {
     float size = 0;
-    if (!m_facade.GetFontInfoFromValueHolder(key.c_str(), zone.c_str(), fontName, size)) return false;
+    if (!m_facade.GetFontInfoFromValueHolder(key.c_str(), zone.c_str(), fontName, size))
+      return false;
     fontSize = size;
     return true;
   }
@@ -79,20 +81,24 @@ std::unique_ptr<GXML_GAEB> PricedBill() {
     // Marked as the print query marks the chosen categories.
     body += "<BoQCtgy ID=\"C" + t + "\" RNoPart=\"" + t + "\"><LblTx><p>" +
             std::string(top == 1 ? "Erdarbeiten" : "Mauerarbeiten") +
-            "</p></LblTx><orvo:ItemPrintable xmlns:orvo=\"urn:orvo\">true</orvo:ItemPrintable><BoQBody>";
+            "</p></LblTx><orvo:ItemPrintable "
+            "xmlns:orvo=\"urn:orvo\">true</orvo:ItemPrintable><BoQBody>";
     for (int sub = 1; sub <= 2; ++sub) {
       const std::string s = "0" + std::to_string(sub);
-      body += "<BoQCtgy ID=\"C" + t + s + "\" RNoPart=\"" + s + "\"><LblTx><p>Abschnitt " + t + "." + s +
-              "</p></LblTx><BoQBody><Itemlist>";
+      body += "<BoQCtgy ID=\"C" + t + s + "\" RNoPart=\"" + s + "\"><LblTx><p>Abschnitt " + t +
+              "." + s + "</p></LblTx><BoQBody><Itemlist>";
       for (int item = 1; item <= 5; ++item, ++id) {
         std::string text;
         const int paragraphs = id == 7 ? 40 : 1 + id % 4;
         for (int p = 0; p < paragraphs; ++p) text += "<p>" + words + "</p>";
         body += "<Item ID=\"I" + std::to_string(id) + "\" RNoPart=\"" + std::to_string(item * 10) +
                 "\"><Qty>" + std::to_string(12.5 * (id + 1)) + "</Qty><QU>m3</QU><UP>" +
-                std::to_string(1234.56 + 17.3 * id) + "</UP><Description><CompleteText><DetailTxt><Text>" + text +
-                "</Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p>Position " + std::to_string(id) +
-                " Boden lösen und lagern</p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description>"
+                std::to_string(1234.56 + 17.3 * id) +
+                "</UP><Description><CompleteText><DetailTxt><Text>" + text +
+                "</Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p>Position " +
+                std::to_string(id) +
+                " Boden lösen und "
+                "lagern</p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description>"
                 "</Item>";
       }
       body += "</Itemlist></BoQBody>";
@@ -120,7 +126,8 @@ void PriceTender(GXML_GAEB& tender) {
     int OnComment(GXML_Object*, const char16_t*) override { return 1; }
     int OnEnd(GXML_Object*, const char16_t*) override { return 1; }
     int OnStart(GXML_Object* node, const char16_t*) override {
-      if (node->GetTypeId() == GXML_Item::kTypeId && !node->FindQualifiedChild(u"UP", 0)) items.push_back(node);
+      if (node->GetTypeId() == GXML_Item::kTypeId && !node->FindQualifiedChild(u"UP", 0))
+        items.push_back(node);
       return 1;
     }
     std::vector<GXML_Object*> items;
@@ -128,7 +135,8 @@ void PriceTender(GXML_GAEB& tender) {
   tender.Walk(&unpriced);
   double price = 37.5;
   for (GXML_Object* item : unpriced.items)
-    item->ParseInnerXml(platform::FromUtf8("<UP>" + std::to_string(price += 111.11) + "</UP>").c_str());
+    item->ParseInnerXml(
+        platform::FromUtf8("<UP>" + std::to_string(price += 111.11) + "</UP>").c_str());
   RecalcAllTotals(&tender);
   UpdateBoQTotals(&tender);
 }
@@ -146,7 +154,8 @@ Printed PrintBill(GXML_GAEB& bill, const PrintDataSwitches& switches, const std:
   const std::u16string layout = InSet(templates::kLayoutFile);
   try {
     CPrintGeneratorXML facade;
-    facade.LoadReport(InSet(templates::kListFile).c_str(), layout.c_str(), fontPool.c_str(), messages.c_str(), false);
+    facade.LoadReport(InSet(templates::kListFile).c_str(), layout.c_str(), fontPool.c_str(),
+                      messages.c_str(), false);
     FacadeFonts fonts(facade);
     const PrintDataFiles files = BuildPrintData(bill, switches, folder, &fonts);
     if (files.unreadable) {
@@ -164,7 +173,8 @@ Printed PrintBill(GXML_GAEB& bill, const PrintDataSwitches& switches, const std:
       facade.SetOutputFile(u"Tendiro0000.pdf");
       facade.StartPrinting(platform::FromUtf8(files.titlePage).c_str(), options);
     }
-    facade.LoadReport(InSet(templates::kListFile).c_str(), layout.c_str(), fontPool.c_str(), messages.c_str(), false);
+    facade.LoadReport(InSet(templates::kListFile).c_str(), layout.c_str(), fontPool.c_str(),
+                      messages.c_str(), false);
     facade.SetLocale(u',', u'.');
     facade.SetOutputPath(out.c_str());
     facade.SetOutputFile(u"Tendiro0000.pdf");
@@ -187,7 +197,8 @@ std::vector<Word> Words(const std::string& pdf) {
   const std::string html = Shell("pdftotext -bbox " + Quoted(pdf) + " -");
   std::vector<Word> words;
   int page = 0;
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
   size_t at = 0;
   while (true) {
     const size_t nextPage = html.find("<page ", at);
@@ -245,7 +256,8 @@ class PrintFolder {
  public:
   explicit PrintFolder(const std::string& suffix = "") {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_path = (std::filesystem::temp_directory_path() / (std::string("tendiro-print-") + test->name() + suffix))
+    m_path = (std::filesystem::temp_directory_path() /
+              (std::string("tendiro-print-") + test->name() + suffix))
                  .string();
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
@@ -255,10 +267,11 @@ class PrintFolder {
       std::error_code ignored;
       std::filesystem::create_directories(keep, ignored);
       for (const auto& entry : std::filesystem::directory_iterator(m_path))
-        std::filesystem::copy_file(entry.path(),
-                                     std::filesystem::path(keep) / (std::filesystem::path(m_path).filename().string() +
-                                                                    "-" + entry.path().filename().string()),
-                                     std::filesystem::copy_options::overwrite_existing, ignored);
+        std::filesystem::copy_file(
+            entry.path(),
+            std::filesystem::path(keep) / (std::filesystem::path(m_path).filename().string() + "-" +
+                                           entry.path().filename().string()),
+            std::filesystem::copy_options::overwrite_existing, ignored);
     }
     std::filesystem::remove_all(m_path);
   }
@@ -322,7 +335,8 @@ PageCheck CheckPages(const std::string& pdf, bool titlePage) {
     const std::string page = check.pages[i].substr(0, check.pages[i].find_last_not_of(" \n") + 1);
     if (!std::regex_search(page, m, foot) || m[1] != std::to_string(i + 1) ||
         m[2] != std::to_string(check.pages.size()))
-      check.feet += "page " + std::to_string(i + 1) + ": " + page.substr(page.rfind('\n') + 1) + "\n";
+      check.feet +=
+          "page " + std::to_string(i + 1) + ": " + page.substr(page.rfind('\n') + 1) + "\n";
   }
   const double left = 20;
   const double edges[] = {(left + 78 + 24) * kPointsPerMm, (left + 118 + 26) * kPointsPerMm,
@@ -332,8 +346,10 @@ PageCheck CheckPages(const std::string& pdf, bool titlePage) {
     const Word& word = words[i];
     const bool placeholder = word.text == "............";
     if ((titlePage && word.page == 1) || !(placeholder || IsAmount(word.text))) continue;
-    if (placeholder) ++check.placeholders;
-    else check.amounts.insert(word.text);
+    if (placeholder)
+      ++check.placeholders;
+    else
+      check.amounts.insert(word.text);
     if (!InColumn(words, i)) continue;
     bool onEdge = false;
     for (double edge : edges) onEdge = onEdge || std::abs(word.xMax - edge) < 1.0;
@@ -390,7 +406,8 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
     const char16_t* text = node ? node->GetText() : nullptr;
     if (!text || !*text) return;
     const std::string german = German(std::stod(platform::ToUtf8(text)));
-    if (!amounts.count(german)) missing += platform::ToUtf8(*std::prev(path.end())) + " " + german + "\n";
+    if (!amounts.count(german))
+      missing += platform::ToUtf8(*std::prev(path.end())) + " " + german + "\n";
   };
   // A lump sum stands for the category's items' sum.
   for (const char16_t* category : {u"C01", u"C0101", u"C0102", u"C02", u"C0201", u"C0202"}) {
@@ -404,16 +421,29 @@ TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreThe
     }
     for (const char16_t* member : {u"Total", u"TotAfterDisc"}) expect(node, {u"Totals", member});
   }
-  for (int id = 0; id < 20; ++id) expect(bill->FindById(platform::FromUtf8("I" + std::to_string(id)).c_str()), {u"IT"});
+  for (int id = 0; id < 20; ++id)
+    expect(bill->FindById(platform::FromUtf8("I" + std::to_string(id)).c_str()), {u"IT"});
   GXML_Object* boq = bill->FindQualifiedChild(u"Award", 0);
   for (const char16_t* member : {u"Total", u"TotAfterDisc", u"VAT"})
     expect(boq, {u"BoQ", u"BoQInfo", u"Totals", member});
+  // Tax and gross as the bid computes them from the net sum, in cents.
+  GXML_Object* totals = bill->FindQualifiedChild(u"Award", 0)->FindQualifiedChild(u"BoQ", 0);
+  totals = totals->FindQualifiedChild(u"BoQInfo", 0)->FindQualifiedChild(u"Totals", 0);
+  GXML_Object* net = totals->FindQualifiedChild(u"TotAfterDisc", 0);
+  if (!net) net = totals->FindQualifiedChild(u"Total", 0);
+  ASSERT_NE(net, nullptr);
+  const long long netCents = std::llround(std::stod(platform::ToUtf8(net->GetText())) * 100);
+  const long long taxCents = (netCents * 19 + 50) / 100;
+  for (long long cents : {taxCents, netCents + taxCents})
+    if (!amounts.count(German(static_cast<double>(cents) / 100)))
+      missing += "tax or gross " + German(cents / 100.0) + "\n";
   EXPECT_EQ(missing, "");
 }
 
 // Bills of every item and markup kind, of preamble and trailing texts, discounts and a
-// deselected category, and the sample tender priced, printed with prices and without: without prices no amount is left in the
-// columns of unit price and total, the placeholders stand there instead.
+// deselected category, and the sample tender priced, printed with prices and without: without
+// prices no amount is left in the columns of unit price and total, the placeholders stand there
+// instead.
 TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
   const std::string example = std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83";
   for (const std::string& fixture : {std::string("print/item-kinds.x84"),
@@ -446,8 +476,10 @@ TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
       std::string priced;
       const std::vector<Word> words = Words(printed.pdf);
       for (size_t i = 0; i < words.size(); ++i)
-        if (const Word& word = words[i]; word.page > 1 && IsAmount(word.text) && word.xMax > (20 + 118) * kPointsPerMm)
-          if (InColumn(words, i)) priced += "page " + std::to_string(word.page) + " " + word.text + "\n";
+        if (const Word& word = words[i];
+            word.page > 1 && IsAmount(word.text) && word.xMax > (20 + 118) * kPointsPerMm)
+          if (InColumn(words, i))
+            priced += "page " + std::to_string(word.page) + " " + word.text + "\n";
       EXPECT_EQ(priced, "");
     }
 }

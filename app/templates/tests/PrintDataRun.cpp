@@ -14,12 +14,13 @@ void NameWorkTree(GXML_GAEB& tree) {
 
 }  // namespace
 
-PrintDataFiles BuildPrintData(GXML_GAEB& bill, const PrintDataSwitches& s, const std::string& folder,
-                              LVPFontSource* fonts) {
+PrintDataFiles BuildPrintData(GXML_GAEB& bill, const PrintDataSwitches& s,
+                              const std::string& folder, LVPFontSource* fonts) {
   CountLVBereich counter;
   bill.Walk(&counter);
-  LVPCallback builder(s.longText, s.shortText, s.prices, s.signature, u"Leistungsverzeichnis", s.items, s.summary,
-                      false, false, s.projectPage, s.preambleTexts, nullptr, counter.count, false, false);
+  LVPCallback builder(s.longText, s.shortText, s.prices, s.signature, u"Leistungsverzeichnis",
+                      s.items, s.summary, false, false, s.projectPage, s.preambleTexts, nullptr,
+                      counter.count, false, false);
   builder.printGenerator = fonts;
   NameWorkTree(builder.MainTree());
   NameWorkTree(builder.TitleTree());
@@ -45,7 +46,8 @@ LVPZoneKeys NamedZoneKeys(const PrintElement& element) {
   for (const PrintElement& child : element.children) {
     if (child.name == "TocLevel") {
       auto& keys = out[platform::FromUtf8(child.Key())];
-      for (const PrintElement* holder : child.ValueHolders()) keys.insert(platform::FromUtf8(holder->text));
+      for (const PrintElement* holder : child.ValueHolders())
+        keys.insert(platform::FromUtf8(holder->text));
     } else if (child.name == "ReportZone") {
       auto& keys = out[platform::FromUtf8(child.Key())];
       for (const PrintElement* holder : child.ValueHolders())
@@ -70,7 +72,8 @@ std::string Beyond(const LVPZoneKeys& names, const LVPZoneKeys& defined) {
       continue;
     }
     for (const std::u16string& key : keys)
-      if (!found->second.count(key)) out += platform::ToUtf8(zone) + "/" + platform::ToUtf8(key) + "\n";
+      if (!found->second.count(key))
+        out += platform::ToUtf8(zone) + "/" + platform::ToUtf8(key) + "\n";
   }
   return out;
 }

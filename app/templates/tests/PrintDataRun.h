@@ -31,8 +31,8 @@ struct PrintDataFiles {
 
 // Writes the work files into `folder`; the font source stands for the print generator that the
 // job lends the builder (may be null).
-PrintDataFiles BuildPrintData(GXML_GAEB& bill, const PrintDataSwitches& switches, const std::string& folder,
-                              LVPFontSource* fonts = nullptr);
+PrintDataFiles BuildPrintData(GXML_GAEB& bill, const PrintDataSwitches& switches,
+                              const std::string& folder, LVPFontSource* fonts = nullptr);
 
 // Every zone the print data names with the keys of its value holders; a contents level names its
 // zone's keys as the texts of its value holders.
