@@ -5,6 +5,7 @@
 // of the layout become static contents of the single page master. The FO file and its pictures are
 // written through temporary files, so an interrupted print leaves earlier files as they were.
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ class StaticContents {
       m_written = false;
     }
     for (IDOMGraphicalElement* element : elements) {
-      if (!element) continue;
+      // An element reached twice (listed and related) is written once.
+      if (!element || !m_done.insert(element).second) continue;
       WriteElement(*element, flow);
       WriteRelations(*element);
     }
@@ -167,7 +169,8 @@ class StaticContents {
     if (auto* container = dynamic_cast<IDOMContainer*>(&element)) {
       Flow inner{x, placed ? Y(element) : flow->top};
       if (!placed) flow->top -= h;
-      Write(Children(*container), container, true, &inner);
+      // Its own relations follow it where it is listed.
+      Write(Children(*container), nullptr, true, &inner);
       return;
     }
     auto* text = dynamic_cast<IDOMText*>(&element);
@@ -232,11 +235,7 @@ class StaticContents {
     for (int r = 0; r < element.GetRelationCount(); ++r) {
       const IDOMRelation* relation = element.GetRelationAt(r);
       IDOMGraphicalElement* target = relation ? relation->GetRelationObject() : nullptr;
-      if (!target) continue;
-      if (auto* container = dynamic_cast<IDOMContainer*>(target))
-        Write(Children(*container), container, true);
-      else
-        Write({target}, nullptr, true);
+      if (target) Write({target}, nullptr, true);
     }
   }
 
@@ -254,6 +253,7 @@ class StaticContents {
   bool m_before;
   float m_footTop;
   bool m_written = false;
+  std::set<const IDOMGraphicalElement*> m_done;
 };
 
 // The layout's reference rectangle of the body: the normal page's border, or the even page's

@@ -52,7 +52,13 @@ CTableCell* AddCell(CReportZone& zone, int row, int column, CPlaceable* anchor, 
   cell->SetBorder(border);
   Relate(cell, UpperLeft, dest, 0, 0, anchor);
   zone.AddTableCell(cell);
-  CValueHolder* value = AddZoneValueHolder(zone, Utf16("T.Zelle" + std::to_string(row) + std::to_string(column)).c_str(), 40);
+  // The cell holds its value holder; the zone keeps it through the cell.
+  auto* value = new CValueHolder();
+  value->SetInternalKey(Utf16("T.Zelle" + std::to_string(row) + std::to_string(column)).c_str());
+  value->SetFontName(u"Helvetica");
+  value->SetFontSize(10);
+  value->SetWidth(40);
+  value->SetHeight(5);
   if (column == 1) value->SetOrientation(DOMOrientationRight);
   value->SetTableCell(cell);
   Relate(value, UpperLeft, UpperLeft, 0, 0, cell);
@@ -68,7 +74,7 @@ TemplateFiles SaveFOTemplate(const TempFolder& folder) {
   auto* kopf = new CReportZone();
   kopf->SetInternalReportZoneName(u"kopf");
   CValueHolder* title = AddZoneValueHolder(*kopf, u"K.Titel", 170, 12);
-  title->SetFontName(u"Helvetica-Bold");
+  title->SetBold(700);
   Relate(title, UpperLeft, UpperLeft, 0, 0, nullptr);
   document->AddReportZone(kopf);
 
@@ -77,7 +83,8 @@ TemplateFiles SaveFOTemplate(const TempFolder& folder) {
   CValueHolder* number = AddZoneValueHolder(*zeile, u"Z.Nr", 20);
   Relate(number, UpperLeft, UpperLeft, 0, 0, nullptr);
   CValueHolder* text = AddZoneValueHolder(*zeile, u"Z.Text", 90, 9);
-  text->SetFontName(u"Times-Italic");
+  text->SetFontName(u"Times-Roman");
+  text->SetItalic(true);
   Relate(text, UpperLeft, UpperRight, -5, 0, number);
   CValueHolder* amount = AddZoneValueHolder(*zeile, u"Z.Betrag", 40);
   amount->SetValueHolderType(CValueHolder::Number);
@@ -141,10 +148,21 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
   ASSERT_EQ(Published(out), "ExternalGraphic0.jpg out.fo");
 
   ASSERT_EQ(RunIn(out.Path(), "xmllint --noout out.fo >xmllint.log 2>&1"), 0) << ReadFile(out.File("xmllint.log"));
-  ASSERT_EQ(RunIn(out.Path(), "fop -fo out.fo -pdf out.pdf >fop.log 2>&1"), 0) << ReadFile(out.File("fop.log"));
+  // The leaders carry the tab positions of the FO converter's extension namespace, which FOP
+  // refuses unless told to check less strictly; then it only warns of them.
+  ASSERT_EQ(RunIn(out.Path(), "fop -r -fo out.fo -pdf out.pdf >fop.log 2>&1"), 0) << ReadFile(out.File("fop.log"));
   const std::string log = ReadFile(out.File("fop.log"));
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_EQ(log.find("SEVERE"), std::string::npos) << log;
+  // Beside those, at most that a line of the head or foot line is higher than its box.
+  for (std::size_t at = log.find("[WARN]"); at != std::string::npos; at = log.find("[WARN]", at + 1)) {
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_TRUE(line.find("xfc:tab-position") != std::string::npos ||
+                line.find("Content overflows the viewport of an fo:block-container") != std::string::npos)
+        << line;
+  }
+  // For a look at the pages.
+  if (const char* keep = std::getenv("TENDIRO_KEEP_FO")) RunIn(out.Path(), std::string("cp -r . '") + keep + "'");
   ASSERT_EQ(QpdfCheckProblems(out.File("out.pdf")), "");
 
   const std::vector<std::string> pages = LayoutPages(out.File("out.pdf"));
