@@ -352,7 +352,7 @@ class FOPrint : public ::testing::Test {
     EXPECT_EQ(generator.GetDocument(), nullptr) << "no page model before the run";
     generator.SetOutputPath(Utf16(m_out.Path()).c_str());
     generator.SetOutputFile(u"out.fo");
-    generator.StartReportWithDataFile(SavePrintData(m_folder, "tendiro.prn", data).c_str(), false);
+    generator.StartReportWithDataFile(SavePrintData(m_folder, "tendiro.prn", data).c_str(), true);
     generator.EndReport();
     generator.CreateOutput(false, false, false);
     EXPECT_EQ(Utf8(generator.GetFOFilename()), m_out.File("out.fo"));
@@ -416,6 +416,19 @@ TEST_F(FOPrint, LinesOfAZoneAreBlocksWithTheRoomBetweenThemAndZonesFollowInOrder
     order += (*it)[1].str() + (*it)[2].str() + " ";
   EXPECT_EQ(order, "a1 a2 b1 a1 a2 ");
   EXPECT_EQ(Count(fo, "<fo:block font-size=\"10.0pt\" font-family=\"Helvetica\">"), 5);
+}
+
+TEST_F(FOPrint, AHeaderGroupIsWrittenOnceBeforeTheFirstZoneAfterIt) {
+  ZoneTemplate t;
+  t.LinesZone(u"kopf", 1);
+  t.LinesZone(u"zeile", 2);
+  const std::string fo = PrintZones(t, "<ReportHeader><InternalKey>Kopf</InternalKey><ReportZone><InternalKey>kopf"
+                                       "</InternalKey></ReportZone></ReportHeader>\n" +
+                                           Zones("zeile", 3));
+  EXPECT_EQ(Count(fo, ">kopf 1<"), 1);
+  const std::size_t head = fo.find(">kopf 1<");
+  EXPECT_LT(head, fo.find(">zeile 1<"));
+  EXPECT_EQ(Count(fo, ">zeile 2<"), 3);
 }
 
 TEST_F(FOPrint, ATableZoneIsOneTableWithItsRowsAndCells) {
