@@ -5,11 +5,12 @@
 // PDF size, the zone passes by kind and the paragraphs made (of one run), and t(2N)/t(N) where a
 // size is double an earlier one (of processor time). Times are the fastest of three runs.
 //
-//   print_generator_zones_bench [-k] [-fo] [zones ...]     (default 5000 10000 20000 25000 50000)
+//   print_generator_zones_bench [-k] [-fo] [-nopdf] [zones ...]   (default 5000 10000 20000 25000 50000)
 //
 // With -k the PDF of each size stays in the working folder as "LV-<zones>.pdf". With -fo each size
 // is printed also as XSL-FO (the generator's own FO output), in a row of its own beside the PDF
-// row; pages are then those of the PDF, the output size that of the FO file.
+// row; pages are then those of the PDF, the output size that of the FO file. -nopdf leaves the PDF
+// rows out (for the peak resident set of the FO print alone).
 //
 // Run one size per process under `/usr/bin/time -v` for the peak resident set of the process.
 #include <algorithm>
@@ -301,11 +302,14 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   bool keep = false;
   bool withFO = false;
+  bool withPDF = true;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "-k")
       keep = true;
     else if (std::string(argv[i]) == "-fo")
       withFO = true;
+    else if (std::string(argv[i]) == "-nopdf")
+      withPDF = false;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
@@ -320,7 +324,10 @@ int main(int argc, char** argv) {
   std::map<std::pair<bool, int>, double> seconds;
   int pdfPages = 0;
   for (int zones : sizes) {
-    for (const bool fo : withFO ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+    std::vector<bool> outputs;
+    if (withPDF) outputs.push_back(false);
+    if (withFO) outputs.push_back(true);
+    for (const bool fo : outputs) {
       // The fastest of three runs: the machine is shared, and a slow run says nothing about the print.
       Run run = PrintBill(files, folder.Path(), zones, false, fo);
       for (int again = 1; again < 3; ++again) {
