@@ -1,8 +1,9 @@
 // The report generator: turns one loaded report template and one print-data file into one PDF
-// file. It builds the page model and the layouter from the template's layout, opens the output,
-// lets the print-data reader parse the file and receives every zone, page break and contents marker
-// the reader hands over; at the end the layouter finishes (page counts filled in late) and the
-// document writes what is left. All state of a print run lives in its members.
+// file (or, in the XSL-FO mode, one XSL-FO file). It builds the page model and the layouter from
+// the template's layout, opens the output, lets the print-data reader parse the file and receives
+// every zone, page break and contents marker the reader hands over; at the end the layouter
+// finishes (page counts filled in late) and the document writes what is left. All state of a print
+// run lives in its members.
 //
 // Output is written through a temporary file beside the target, so a failed or interrupted print
 // leaves an earlier file of that name as it was; a file that cannot be created or completed raises

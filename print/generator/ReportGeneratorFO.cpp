@@ -127,12 +127,13 @@ class StaticContents {
         m_before(before),
         m_footTop(footTop) {}
 
-  // `owner` (may be null) carries relations of its own that follow the elements. Elements without
-  // a place of their own flow down from the upper left corner `flow` of their container.
+  // Where the next element without a place of its own goes in its container (points): the
+  // container's left edge, and below what came before it.
   struct Flow {
     float x;
     float top;
   };
+  // `owner` (may be null) carries relations of its own that follow the elements.
   void Write(const std::vector<IDOMGraphicalElement*>& elements, const IDOMGraphicalElement* owner, bool nested,
              Flow* flow = nullptr) {
     const bool opens = !nested && !elements.empty();
@@ -162,8 +163,6 @@ class StaticContents {
  private:
   void WriteElement(IDOMGraphicalElement& element, Flow* flow) {
     const bool placed = !element.GetPosition().IsNull() || !flow;
-    // The upper left corner in points; the position is the upper left corner of a container and
-    // the lower left one of the other kinds.
     const float x = placed ? Left(element) : flow->x;
     const float h = Height(element);
     if (auto* container = dynamic_cast<IDOMContainer*>(&element)) {
