@@ -1,6 +1,9 @@
 #include "print/pdf/PDFFont.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "print/pdf/OrvoPDFLib.h"
@@ -191,6 +194,50 @@ bool CPDFFontDescriptor::DumpData() {
 }
 
 bool CPDFFontDescriptor::DumpFontFile() { return m_pFontFile ? m_pFontFile->DumpData() : true; }
+
+// ---- text extraction ---------------------------------------------------------------------------
+
+std::string CPDFToUnicodeStream::MakeCMap(const CFontMetrics& metrics) {
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  metrics.GetUsedGlyphCodes().ForEach([&](uint16_t glyph, uint16_t code) { pairs.emplace_back(glyph, code); });
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // A CMap block holds at most 100 mappings.
+  constexpr std::size_t kBlock = 100;
+  char entry[24];
+  for (std::size_t from = 0; from < pairs.size(); from += kBlock) {
+    const std::size_t to = std::min(pairs.size(), from + kBlock);
+    cmap += std::to_string(to - from) + " beginbfchar\n";
+    for (std::size_t i = from; i < to; ++i) {
+      std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", pairs[i].first, pairs[i].second);
+      cmap += entry;
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return cmap;
+}
+
+bool CPDFToUnicodeStream::DumpData() {
+  const CFontMetrics* metrics = Metrics();
+  if (!metrics) return true;
+  const std::string cmap = MakeCMap(*metrics);
+  const CPDFStreamBody body(reinterpret_cast<const unsigned char*>(cmap.data()), static_cast<int>(cmap.size()));
+  RecordOffset();
+  WriteData("%d 0 obj", GetObjectID());
+  WriteData("<<");
+  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
+  WriteData("/Length %d", body.GetLength());
+  WriteData(">>");
+  WriteData("stream");
+  WriteBinData(body.GetData(), body.GetLength());
+  WriteData("endstream");
+  WriteData("endobj");
+  return true;
+}
 
 // ---- CID fonts ----------------------------------------------------------------------------------
 
@@ -383,6 +430,13 @@ bool CPDFFont::DumpUnicodeFont(CFontMetrics& m) {
   const bool ownCMap = m.GetCJKFont() && !m_strEncoding.empty();
   WriteData("/Encoding /%s", ownCMap ? Name(m_strEncoding) : Name(m.GetEncodingScheme()));
   WriteData("/DescendantFonts [%d 0 R]", m_pCIDFont->GetObjectID());
+  // The codes of a subset are glyph numbers of its own, which say nothing about the characters.
+  const bool toUnicode = subset && m_pCIDFont->GetFontType() == CPDFCIDFont::CIDFontType2;
+  if (toUnicode) {
+    if (!m_pToUnicode) m_pToUnicode = std::make_unique<CPDFToUnicodeStream>();
+    m_pToUnicode->SetFontInformation(m_pFontInformation);
+    WriteData("/ToUnicode %d 0 R", m_pToUnicode->GetObjectID());
+  }
   WriteData(">>");
   WriteData("endobj");
 
@@ -392,5 +446,6 @@ bool CPDFFont::DumpUnicodeFont(CFontMetrics& m) {
   if (subset) m_pCIDFont->SetFontSubsetPrefix(m_strSubsetTag.c_str());
   m_pCIDFont->DumpData();
   if (Embedded(m)) m_pFontDescriptor->DumpFontFile();
+  if (toUnicode) m_pToUnicode->DumpData();
   return true;
 }

@@ -94,6 +94,17 @@ class ORVOPDF_API CPDFCIDToGIDStream : public CPDFFontPart {
   bool DumpData() override;
 };
 
+// The ToUnicode CMap of a subset font: each subset glyph the document showed back to the
+// character it was shown for, so that text can be searched and copied out of the file.
+class ORVOPDF_API CPDFToUnicodeStream : public CPDFFontPart {
+ public:
+  CPDFToUnicodeStream() = default;
+  explicit CPDFToUnicodeStream(bool unnumbered) : CPDFFontPart(unnumbered) {}
+  bool DumpData() override;
+  // The CMap program for the metrics' used glyphs.
+  static std::string MakeCMap(const CFontMetrics& metrics);
+};
+
 // The descendant of a Type0 font.
 class ORVOPDF_API CPDFCIDFont : public CPDFFontPart {
  public:
@@ -175,6 +186,7 @@ class ORVOPDF_API CPDFFont : public CPDFObject {
   std::unique_ptr<CPDFFontDescriptor> m_pFontDescriptor;
   std::unique_ptr<CPDFFontWidths> m_pWidths;
   std::unique_ptr<CPDFCIDFont> m_pCIDFont;
+  std::unique_ptr<CPDFToUnicodeStream> m_pToUnicode;
   CFontInformation* m_pFontInformation = nullptr;  // the handler's entry, not owned
   std::string m_strEncoding;
   std::string m_strFamilyName;
