@@ -281,9 +281,11 @@ double CpuSeconds() {
 Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep) {
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
-  BillWriter writer(data, zones);
-  run.zones = writer.Write();
-  run.items = writer.Items();
+  {
+    BillWriter writer(data, zones);  // closed before the print reads the file
+    run.zones = writer.Write();
+    run.items = writer.Items();
+  }
   const std::string pool = folder + "/pool";
   std::filesystem::create_directories(pool);
 
