@@ -69,6 +69,20 @@ constexpr const char* kCollectionCMaps[] = {"UniGB-UCS2-H", "UniCNS-UCS2-H", "Un
 
 CFontMetrics* CPDFFontPart::Metrics() const { return MetricsOf(m_pFontInformation); }
 
+void CPDFFontPart::WriteStreamObject(const CPDFStreamBody& body, const std::vector<std::string>& keys) {
+  RecordOffset();
+  WriteData("%d 0 obj", GetObjectID());
+  WriteData("<<");
+  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
+  WriteData("/Length %d", body.GetLength());
+  for (const std::string& key : keys) WriteData("%s", key);
+  WriteData(">>");
+  WriteData("stream");
+  WriteBinData(body.GetData(), body.GetLength());
+  WriteData("endstream");
+  WriteData("endobj");
+}
+
 // ---- widths, encoding ---------------------------------------------------------------------------
 
 bool CPDFFontWidths::DumpData() {
@@ -134,26 +148,17 @@ bool CPDFFontFile::DumpData() {
     }
   }
   const int length = data ? data->GetLength() : 0;
-  RecordOffset();
   const CPDFStreamBody body(data ? data->GetData() : nullptr, length);
-  WriteData("%d 0 obj", GetObjectID());
-  WriteData("<<");
-  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
-  WriteData("/Length %d", body.GetLength());
+  std::vector<std::string> keys;
   if (type == CFontMetrics::Type1Font && data) {
-    WriteData("/Length1 %d", data->GetLength1());
-    WriteData("/Length2 %d", data->GetLength2());
-    WriteData("/Length3 %d", data->GetLength3());
+    keys = {"/Length1 " + std::to_string(data->GetLength1()), "/Length2 " + std::to_string(data->GetLength2()),
+            "/Length3 " + std::to_string(data->GetLength3())};
   } else if (type == CFontMetrics::OpenTypeFont) {
-    WriteData("/Subtype /Type1C");
+    keys = {"/Subtype /Type1C"};
   } else if (type == CFontMetrics::TrueTypeFont) {
-    WriteData("/Length1 %d", length);
+    keys = {"/Length1 " + std::to_string(length)};
   }
-  WriteData(">>");
-  WriteData("stream");
-  WriteBinData(body.GetData(), body.GetLength());
-  WriteData("endstream");
-  WriteData("endobj");
+  WriteStreamObject(body, keys);
   return true;
 }
 
@@ -225,17 +230,8 @@ bool CPDFToUnicodeStream::DumpData() {
   const CFontMetrics* metrics = Metrics();
   if (!metrics) return true;
   const std::string cmap = MakeCMap(*metrics);
-  const CPDFStreamBody body(reinterpret_cast<const unsigned char*>(cmap.data()), static_cast<int>(cmap.size()));
-  RecordOffset();
-  WriteData("%d 0 obj", GetObjectID());
-  WriteData("<<");
-  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
-  WriteData("/Length %d", body.GetLength());
-  WriteData(">>");
-  WriteData("stream");
-  WriteBinData(body.GetData(), body.GetLength());
-  WriteData("endstream");
-  WriteData("endobj");
+  WriteStreamObject(CPDFStreamBody(reinterpret_cast<const unsigned char*>(cmap.data()), static_cast<int>(cmap.size())),
+                    {});
   return true;
 }
 

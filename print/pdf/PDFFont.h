@@ -30,6 +30,8 @@ class ORVOPDF_API CPDFFontPart : public CPDFObject {
  protected:
   // Null while no entry is set: the object then writes nothing.
   CFontMetrics* Metrics() const;
+  // The object as a stream of `body` (compressed or not), with further dictionary lines.
+  void WriteStreamObject(const CPDFStreamBody& body, const std::vector<std::string>& keys);
 
   CFontInformation* m_pFontInformation = nullptr;  // the handler's entry, not owned
 };
