@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -567,49 +568,178 @@ TEST_F(PrintJob, WarningsOfTheTemplatesAreShownAfterThePrint) {
   EXPECT_NE(shown.find("example.invalid/layout.dtd"), std::string::npos) << shown;
 }
 
-}  // namespace
-
-namespace {
-
 // ---------------------------------------------------------------- whole prints of the samples
 
-struct PrintedBid {
-  std::string pdf;
-  std::vector<std::string> pages;
-};
-
-class PrintJobSample : public PrintJob, public testing::WithParamInterface<const char*> {
- protected:
-  PrintedBid PrintSample(bool titlePage, bool prices) {
-    PrintedBid printed;
-    LoadPricedSample(GetParam());
-    UsePrintList(prices ? "Leistungsverzeichnis.xml" : "LeistungsverzeichnisOhnePreise.xml");
-    SetProductSettingInt(u"PrintProjektPage", titlePage ? 1 : 0);
-    MyProgress progress(ui, u"Druckvorbereitung");
-    LVPrintJob job(&progress);
-    job.Run();
-    EXPECT_TRUE(Messages().empty()) << platform::ToUtf8(Messages().empty() ? u"" : Messages()[0].text);
-    if (shell.opened.size() != 1) {
-      ADD_FAILURE() << "no PDF handed to the desktop";
-      return printed;
+// A pattern for an OZ at the start of a printed line: the blanks inside a numeric OZ may come out
+// wider or narrower in the text layout.
+std::regex OzAtLineStart(const std::u16string& oz) {
+  std::string pattern;
+  bool blank = false;
+  for (char c : platform::ToUtf8(oz)) {
+    if (c == ' ') {
+      blank = true;
+      continue;
     }
-    printed.pdf = shell.opened[0];
-    EXPECT_EQ(platform::ToUtf8(job.OpenedPdf()), printed.pdf);
-    const auto [code, check] = Tool("qpdf --check " + Quoted(printed.pdf));
-    EXPECT_EQ(code, 0) << check;
-    printed.pages = PageTexts(printed.pdf);
-    if (const char* keep = std::getenv("TENDIRO_KEEP_PRINT")) fs::copy_file(printed.pdf, keep, fs::copy_options::overwrite_existing);
-    // Only the PDF stays in the work folder.
-    EXPECT_EQ(FilesIn(work), std::vector<std::string>{"Tendiro0000.pdf"});
-    return printed;
+    if (blank && !pattern.empty()) pattern += "\\s*";
+    blank = false;
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
   }
-};
-
-TEST_P(PrintJobSample, Dump) {
-  const PrintedBid printed = PrintSample(true, true);
-  for (std::size_t i = 0; i < printed.pages.size(); ++i) std::printf("=== page %zu\n%s", i + 1, printed.pages[i].c_str());
+  return std::regex("(^|\n)[ \t]*" + pattern + "[ \t]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, PrintJobSample, testing::Values("x83", "p83", "d83"));
+// The first page (1-based) from `from` on whose text the OZ begins a line; 0 when none.
+int PageOfOz(const std::vector<std::string>& pages, std::size_t from, const std::u16string& oz) {
+  const std::regex pattern = OzAtLineStart(oz);
+  for (std::size_t i = from; i < pages.size(); ++i)
+    if (std::regex_search(pages[i], pattern)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+double TotalOf(GXML_Object* totals, const char16_t* member) {
+  return totals ? core::Number(totals->FindChild(member, 0)) : 0.0;
+}
+
+struct Variant {
+  const char* name;
+  bool titlePage;
+  bool prices;
+  bool pageBreakPerCategory;
+};
+
+class PrintJobSample : public PrintJob, public testing::WithParamInterface<std::tuple<const char*, Variant>> {};
+
+// The whole print of a sample: one valid PDF handed to the desktop, title page, contents and list
+// in that order, every page numbered in the file, contents entries pointing at the pages of their
+// OZ, the items in OZ order and the totals of the bill in German form (or the placeholders).
+TEST_P(PrintJobSample, PrintsTheBidIntoOnePdf) {
+  const auto& [sample, variant] = GetParam();
+  LoadPricedSample(sample);
+  UsePrintList(variant.prices ? "Leistungsverzeichnis.xml" : "LeistungsverzeichnisOhnePreise.xml");
+  SetProductSettingInt(u"PrintProjektPage", variant.titlePage ? 1 : 0);
+  SetProductSettingInt(u"PrintSeitenwechsel", variant.pageBreakPerCategory ? 1 : 0);
+  MyProgress progress(ui, u"Druckvorbereitung");
+  {
+    LVPrintJob job(&progress);
+    job.Run();
+    ASSERT_TRUE(Messages().empty()) << platform::ToUtf8(Messages()[0].text);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(platform::ToUtf8(job.OpenedPdf()), shell.opened[0]);
+  }
+  const std::string pdf = shell.opened[0];
+  EXPECT_EQ(pdf, work + "/Tendiro0000.pdf");
+  // Only the PDF stays: the run's own folder with its work files is gone.
+  EXPECT_EQ(FilesIn(work), std::vector<std::string>{"Tendiro0000.pdf"});
+  // The builder moved the bar once per category, up to 100.
+  ASSERT_EQ(ui.Progresses().size(), 1u);
+  ASSERT_FALSE(ui.Progresses()[0]->positions.empty());
+  EXPECT_EQ(ui.Progresses()[0]->positions.back(), 100);
+  if (const char* keep = std::getenv("TENDIRO_KEEP_PRINT"))
+    fs::copy_file(pdf, std::string(keep) + "-" + sample + "-" + variant.name + ".pdf", fs::copy_options::overwrite_existing);
+
+  const auto [code, check] = Tool("qpdf --check " + Quoted(pdf));
+  EXPECT_EQ(code, 0) << check;
+  const std::vector<std::string> pages = PageTexts(pdf);
+  const int count = PageCount(pdf);
+  ASSERT_EQ(static_cast<int>(pages.size()), count);
+  ASSERT_GE(count, variant.titlePage ? 3 : 2);
+  const std::regex footer("Seite\\s+(\\d+)\\s+von\\s+(\\d+)");
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(pages[i], match, footer)) << pages[i];
+    EXPECT_EQ(std::stoi(match[1]), i + 1);
+    EXPECT_EQ(std::stoi(match[2]), count);
+  }
+
+  // Title page first, then the contents.
+  const std::size_t contents = variant.titlePage ? 1 : 0;
+  if (variant.titlePage) {
+    EXPECT_NE(pages[0].find("Angebotssumme brutto"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("Inhaltsverzeichnis"), std::string::npos);
+  }
+  EXPECT_EQ(pages[contents].find("Inhaltsverzeichnis"), 0u) << pages[contents];
+  const std::size_t list = contents + 1;
+
+  // Every contents entry names the page on which its OZ heads its category.
+  std::vector<GXML_Object*> categories = NodesOfType(Root(), GXML_BoQCtgy::kTypeId);
+  ASSERT_FALSE(categories.empty());
+  std::set<int> listPages;
+  for (GXML_Object* category : categories) {
+    const std::u16string oz = FormatOZ(category);
+    SCOPED_TRACE(platform::ToUtf8(oz));
+    const int headed = PageOfOz(pages, list, oz);
+    ASSERT_GT(headed, 0);
+    listPages.insert(headed);
+    // The entry's line: the OZ, the label, the page number at its end.
+    bool found = false;
+    std::istringstream lines(pages[contents]);
+    for (std::string text; std::getline(lines, text);) {
+      if (!std::regex_search(text + " ", OzAtLineStart(oz))) continue;
+      std::smatch number;
+      ASSERT_TRUE(std::regex_search(text, number, std::regex("(\\d+)\\s*$"))) << text;
+      EXPECT_EQ(std::stoi(number[1]), headed) << text;
+      found = true;
+      break;
+    }
+    EXPECT_TRUE(found) << pages[contents];
+  }
+  // A page break before each top-level category after the first moves it to a page of its own.
+  if (variant.pageBreakPerCategory) {
+    EXPECT_GE(listPages.size(), 2u);
+  }
+
+  // The items in OZ order, each once at the start of a line.
+  std::string listText;
+  for (std::size_t i = list; i < pages.size(); ++i) listText += pages[i];
+  std::vector<std::u16string> ozs;
+  for (GXML_Object* item : NodesOfType(Root(), GXML_Item::kTypeId)) ozs.push_back(FormatOZ(item));
+  for (GXML_Object* item : NodesOfType(Root(), GXML_MarkupItem::kTypeId)) ozs.push_back(FormatOZ(item));
+  std::sort(ozs.begin(), ozs.end());
+  ASSERT_GE(ozs.size(), 5u);
+  std::ptrdiff_t last = -1;
+  for (const std::u16string& oz : ozs) {
+    SCOPED_TRACE(platform::ToUtf8(oz));
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(listText, at, OzAtLineStart(oz)));
+    EXPECT_GT(at.position(0), last);
+    last = at.position(0);
+  }
+
+  // The totals that the job recalculated, in German form, on the title page and in the summary.
+  GXML_Object* totals = core::FirstBoQInfo(Root())->FindChild(u"Totals", 0);
+  const std::string net = GermanAmount(TotalOf(totals, u"Total"));
+  const std::string gross = GermanAmount(TotalOf(totals, u"TotalGross"));
+  ASSERT_GT(TotalOf(totals, u"Total"), 1000.0);
+  const std::string& summary = pages.back();
+  const std::size_t placeholders = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = listText.find("............"); at != std::string::npos; at = listText.find("............", at + 12)) ++n;
+    return n;
+  }();
+  if (variant.prices) {
+    EXPECT_NE(summary.find(net), std::string::npos) << net << "\n" << summary;
+    EXPECT_NE(summary.find(gross), std::string::npos) << gross << "\n" << summary;
+    if (variant.titlePage) {
+      EXPECT_NE(pages[0].find(gross), std::string::npos) << gross << "\n" << pages[0];
+    }
+    EXPECT_EQ(placeholders, 0u);
+  } else {
+    // Unit price and total of every item, and the sums, show the placeholder instead.
+    for (const std::string& page : pages) EXPECT_EQ(page.find(net), std::string::npos) << page;
+    EXPECT_GE(placeholders, 2 * ozs.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, PrintJobSample,
+    testing::Values(std::make_tuple("x83", Variant{"TitlePage", true, true, false}),
+                    std::make_tuple("p83", Variant{"TitlePage", true, true, false}),
+                    std::make_tuple("d83", Variant{"TitlePage", true, true, false}),
+                    std::make_tuple("x83", Variant{"PageBreaks", false, true, true}),
+                    std::make_tuple("p83", Variant{"NoPrices", true, false, false})),
+    [](const testing::TestParamInfo<std::tuple<const char*, Variant>>& info) {
+      return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 }  // namespace
