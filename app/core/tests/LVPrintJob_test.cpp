@@ -555,9 +555,11 @@ TEST_F(PrintJob, WarningsOfTheTemplatesAreShownAfterThePrint) {
                         " SYSTEM \"http://example.invalid/layout.dtd\">\n");
   std::ofstream(copy + "/Seite.rly", std::ios::trunc) << text;
 
-  MyProgress progress(ui, u"Druckvorbereitung");
-  LVPrintJob job(&progress);
-  job.Run();
+  {
+    MyProgress progress(ui, u"Druckvorbereitung");
+    LVPrintJob job(&progress);
+    job.Run();
+  }
   ASSERT_EQ(shell.opened.size(), 1u);
   ASSERT_EQ(ui.Progresses().size(), 1u);
   const auto& messages = ui.Progresses()[0]->messages;
@@ -566,6 +568,25 @@ TEST_F(PrintJob, WarningsOfTheTemplatesAreShownAfterThePrint) {
   EXPECT_EQ(shown.rfind("Beim Drucken gab es Warnungen:\n", 0), 0u) << shown;
   EXPECT_NE(shown.find("Seite.rly"), std::string::npos) << shown;
   EXPECT_NE(shown.find("example.invalid/layout.dtd"), std::string::npos) << shown;
+  EXPECT_TRUE(ui.Progresses()[0]->closed);
+
+  // A run without windows writes them to its error stream.
+  std::FILE* errors = std::tmpfile();
+  ASSERT_NE(errors, nullptr);
+  BatchUserInterface batch(BatchPolicy{}, errors);
+  TheApp().SetUserInterface(&batch);
+  {
+    MyProgress progress(batch, u"Druckvorbereitung");
+    LVPrintJob job(&progress);
+    job.Run();
+  }
+  TheApp().SetUserInterface(&ui);
+  ASSERT_EQ(shell.opened.size(), 2u);
+  std::rewind(errors);
+  std::string written;
+  for (int c; (c = std::fgetc(errors)) != EOF;) written += static_cast<char>(c);
+  std::fclose(errors);
+  EXPECT_EQ(written, shown + "\n");
 }
 
 // ---------------------------------------------------------------- whole prints of the samples
