@@ -103,7 +103,9 @@ void CProgress::ShowMessage(const QString& text) {
   setMinimumSize(380, 44);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(480, sizeHint().height());
-  // The operation has ended: the dialog stays until the user has read the message.
+  // The operation has ended: the dialog stays, now modal, until the user has read the message. A
+  // shown dialog takes on its modality only when shown again.
+  hide();
   exec();
 }
 

@@ -161,22 +161,25 @@ TEST_F(MainFrameTest, PrintShowsTheQueryAndTheProgressAndHandsThePdfOn) {
     if (!opens)
       steps.push_back({QStringLiteral("CPDFFehler"), [&seen, &frame](QWidget* notice) {
                          // The print is not over yet: its progress dialog is still there.
-                         if (auto* progress = frame->findChild<CProgress*>()) {
+                         if (auto* progress = frame->findChild<QDialog*>(QStringLiteral("CProgress"))) {
                            seen.progress = progress->isVisible();
                            seen.progressTitle = progress->windowTitle();
-                           seen.progressValue = progress->Bar()->value();
+                           seen.progressValue = progress->findChild<QProgressBar*>(QStringLiteral("1002"))->value();
                          }
                          seen.notice = notice->findChild<QLabel*>(QStringLiteral("1199"))->text();
                          QTest::keyClick(notice, Qt::Key_Escape);
                        }});
     ModalScript script(steps);
+    // The dialogs of the run before took the focus along; the user comes back to the tree.
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*frame));
+    frame->LeftView()->setFocus();
     EXPECT_EQ(Press(*frame, Qt::CTRL | Qt::Key_P), (std::vector<std::pair<int, bool>>{{cmd::Print, true}}));
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(shell.opened.size(), opens ? 1u : 2u);
     EXPECT_EQ(shell.opened.back(), work + "/Tendiro0000.pdf");
     EXPECT_TRUE(std::filesystem::is_regular_file(shell.opened.back()));
     // The dialog went with the print; the cursor is the user's again.
-    EXPECT_EQ(frame->findChild<CProgress*>(), nullptr);
+    EXPECT_EQ(frame->findChild<QDialog*>(QStringLiteral("CProgress")), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   EXPECT_TRUE(seen.progress);
