@@ -2,8 +2,9 @@
 // texts, contents, title page and summary on), as the print command runs it: the builder's time,
 // the print framework's StartPrinting time, the pages of the PDF, pages per second and the peak
 // resident memory of the run. Each size runs in a process of its own (this program with the size
-// as its argument), so that its peak is its own; the ratios t(2N)/t(N) must stay near 2.
-#include <chrono>
+// as its argument), so that its peak is its own; the ratios t(2N)/t(N) must stay near 2. Times are
+// processor times of the run.
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,11 +27,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this process: on a machine shared with other work, wall time would measure
+// the others' load as much as the print.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+  }
+};
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double MsSince(double start) { return Clock::now() - start; }
 
 // The facade with the time spent in each kind of call.
 class TimedGenerator : public LVPrintGenerator {

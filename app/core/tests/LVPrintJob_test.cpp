@@ -351,6 +351,22 @@ TEST_F(PrintJob, WorkFolderIsTmpThenTempThenTmpdirThenTheCurrentFolder) {
   }
 }
 
+// With none of the three set, the work files and the PDF go to the current folder.
+TEST_F(PrintJob, WithoutTemporaryFolderThePrintGoesToTheCurrentFolder) {
+  LoadPricedSample("x83");
+  UsePrintList("Leistungsverzeichnis.xml");
+  SetProductSettingInt(u"PrintLangtext", 0);
+  m_environment.Set("TMP", "");
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  LVPrintJob job(nullptr);
+  job.Run();
+  fs::current_path(before);
+  EXPECT_TRUE(ui.Calls().empty());
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"./Tendiro0000.pdf"});
+  EXPECT_EQ(FilesIn(work), std::vector<std::string>{"Tendiro0000.pdf"});
+}
+
 // A PDF that a reader holds open stays and its number is skipped; here a folder of that name,
 // which nobody can remove as a file, super-user or not.
 TEST_F(PrintJob, PdfNameSkipsWhatCannotBeRemoved) {
