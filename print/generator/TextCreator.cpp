@@ -329,6 +329,10 @@ void CTextCreator::AddParagraph(const std::u16string& text, int weight, bool ita
   // An empty line keeps its height.
   const char16_t* shown = text.empty() && afterBreak ? u" " : text.c_str();
   std::unique_ptr<IDOMGraphicalElement> paragraph(CParagraphFormatter::CreateParagraph(shown, &run));
+  // The paragraph keeps its base-line distances: the layouter then sets each line's base line
+  // below the line's top by the ascent, so the descent stays inside the line, and a table or a
+  // picture after the paragraph begins below the descenders of its last line.
+  KeepBaseLineDistances(*paragraph, distances);
   IDOMContainer& container = *m_pTextContainer;
   if (container.GetCount() == 0 || afterBreak) {
     container.Add(paragraph.release());
@@ -339,8 +343,22 @@ void CTextCreator::AddParagraph(const std::u16string& text, int weight, bool ita
   // The run continues the last element, which the formatter extends in place; the run's own
   // paragraph then goes.
   IDOMGraphicalElement* last = container.GetElementAt(container.GetCount() - 1);
-  if (!CParagraphFormatter::AddParagraph(last, paragraph.get(), FontHandler(), leading))
+  if (CParagraphFormatter::AddParagraph(last, paragraph.get(), FontHandler(), leading)) {
+    // A larger run in the line needs the larger ascent above the base line.
+    KeepBaseLineDistances(*last, distances);
+  } else {
     container.Add(paragraph.release());
+  }
+}
+
+void CTextCreator::KeepBaseLineDistances(IDOMGraphicalElement& paragraph, const IDOMTextDistances& distances) {
+  auto* container = dynamic_cast<IDOMContainer*>(&paragraph);
+  if (!container || !(distances.GetBaseLineToUpperDistance() > 0)) return;
+  IDOMTextDistances kept;
+  if (const IDOMTextDistances* own = container->GetTextDistances()) kept = *own;
+  kept.SetBaseLineToUpperDistance(std::max(kept.GetBaseLineToUpperDistance(), distances.GetBaseLineToUpperDistance()));
+  kept.SetBaseLineToLowerDistance(std::max(kept.GetBaseLineToLowerDistance(), distances.GetBaseLineToLowerDistance()));
+  container->SetTextDistances(&kept);
 }
 
 float CTextCreator::CalculateOptimalTextDistances(IDOMTextDistances* distances, CGlobalFontHandler* handler,

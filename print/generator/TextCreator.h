@@ -17,6 +17,7 @@
 
 class CGlobalFontHandler;
 class CParagraphDescription;
+class IDOMGraphicalElement;
 class IDOMContainer;
 class IDOMTextDistances;
 
@@ -74,6 +75,7 @@ class ORVOGENERATOR_API CTextCreator : public CContextChangedHandler {
   void SetRunFormat(const std::u16string& face, int weight, bool italic, const CContextChangedOptions& options);
   void AddTableCell(const std::u16string& text, int weight, bool italic, const CContextChangedOptions& options);
   void AddParagraph(const std::u16string& text, int weight, bool italic);
+  static void KeepBaseLineDistances(IDOMGraphicalElement& paragraph, const IDOMTextDistances& distances);
   void CloseTable();
   CGlobalFontHandler* FontHandler() const;
 
