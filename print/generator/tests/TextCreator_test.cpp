@@ -5,6 +5,7 @@
 // through the layouter and read back from the PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -392,6 +393,79 @@ TEST_F(TextCreatorTest, PicturesAreScaledOrSizedToTheirGoal) {
     ASSERT_NE(image, nullptr) << c.words;
     EXPECT_NEAR(image->GetDirection().GetWidth(), c.width, 0.01) << c.words;
     EXPECT_NEAR(image->GetDirection().GetHeight(), c.height, 0.01) << c.words;
+  }
+}
+
+// A table or a picture after a paragraph begins right below the descenders of its last line, and
+// the paragraph after it has its first line's ascent right below the table's or picture's bottom:
+// no overlap and no gap. Laid out through the layouter alone, element by element as the generator
+// places the container's elements.
+TEST_F(TextCreatorTest, BlocksAfterAParagraphBeginBelowItsDescenders) {
+  const Bytes jpeg = FileBytes(std::string(PDF_TEST_DATA) + "/gray-300x200.jpg");
+  struct Case {
+    const char* name;
+    std::string block;
+  };
+  const Case cases[] = {
+      {"table", "\\trowd\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx2000\\cellx4000"
+                "\\pard\\intbl Zelle\\cell Zwei\\cell\\row\\pard "},
+      {"picture", "{\\*\\shppict{\\pict\\jpegblip\\picwgoal1440\\pichgoal960 " + Hex(jpeg) + "}}"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<IDOMDocument> document = CreateDocumentModel(DOMDimension(595.28f, 841.89f), false);
+    document->SetFontHandler(&m_fonts);
+    const std::unique_ptr<CHCFLayouter> layouter(CreateHCFLayouter(document.get(), true));
+    layouter->SetBorders(56, 56, 56, 56, CHCFLayouter::NormalPage);
+    layouter->SetPosition(layouter->GetStartingPos());
+    const std::unique_ptr<IDOMContainer> container =
+        Create("{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs20 Oben gy\\par " + c.block + "Unten\\par}");
+    IDOMTable* table = nullptr;
+    for (int i = 0; i < container->GetCount(); ++i) {
+      if (auto* rows = dynamic_cast<IDOMTable*>(container->GetElementAt(i))) {
+        table = rows;
+        layouter->AddTable(rows, false);
+      } else {
+        layouter->AddBox(container->GetElementAt(i), true);
+      }
+    }
+
+    const IDOMText* above = nullptr;
+    const IDOMText* below = nullptr;
+    float top = -1;
+    float bottom = 1e6f;
+    IDOMContainer* page = document->GetActivePage()->GetContainer();
+    for (int i = 0; i < page->GetCount(); ++i) {
+      IDOMGraphicalElement* element = page->GetElementAt(i);
+      if (const auto* text = dynamic_cast<const IDOMText*>(element)) {
+        if (std::u16string(text->GetText()).rfind(u"Oben", 0) == 0) above = text;
+        if (std::u16string(text->GetText()).rfind(u"Unten", 0) == 0) below = text;
+      } else if (const auto* image = dynamic_cast<const IDOMImage*>(element)) {
+        // A placed picture stands on its lower left corner.
+        bottom = image->GetPosition().GetHeight();
+        top = bottom + image->GetDirection().GetHeight();
+      }
+    }
+    for (int i = 0; table && i < table->GetTableSize(); ++i) {
+      const IDOMGraphicalElement* cell = table->GetTableElement(i);
+      top = std::max(top, cell->GetPosition().GetHeight());
+      bottom = std::min(bottom, cell->GetPosition().GetHeight() - cell->GetDirection().GetHeight());
+    }
+    ASSERT_TRUE(above && below) << c.name;
+    ASSERT_GT(top, bottom) << c.name;
+    // A text's position is its base line.
+    const auto distances = [this](const IDOMText& text) {
+      IDOMTextDistances d;
+      EXPECT_GT(CTextCreator::CalculateOptimalTextDistances(&d, &m_fonts, text.GetFontName(), text.GetFontSize(),
+                                                            text.GetBold(), text.GetItalic()),
+                0);
+      return d;
+    };
+    const float aboveBottom = above->GetPosition().GetHeight() - distances(*above).GetBaseLineToLowerDistance();
+    const float belowTop = below->GetPosition().GetHeight() + distances(*below).GetBaseLineToUpperDistance();
+    EXPECT_LE(top, aboveBottom + 0.001f) << c.name << ": overlaps the descenders of the line above";
+    EXPECT_NEAR(top, aboveBottom, 0.01f) << c.name;
+    EXPECT_LE(belowTop, bottom + 0.001f) << c.name << ": the line below reaches into it";
+    EXPECT_NEAR(belowTop, bottom, 0.01f) << c.name;
   }
 }
 
