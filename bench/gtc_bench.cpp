@@ -84,12 +84,14 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
 
 // Arguments: texts, sentences per text.
 BENCHMARK(BM_ImportRtfToXml)
+    ->Args({2000, 1})
     ->Args({25000, 8})
     ->Args({50000, 8})
     ->Args({25000, 1})
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXmlToRtf)
+    ->Args({2000, 1})
     ->Args({25000, 8})
     ->Args({50000, 8})
     ->Args({25000, 1})
