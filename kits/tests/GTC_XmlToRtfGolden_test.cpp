@@ -237,4 +237,83 @@ TEST(GtcXmlToRtfGolden, EveryInputGivesItsRecordedRtf) {
   }
 }
 
+// RTF -> XML the same way: the RTF corpus, Word-like texts, random RTF and damaged copies, each
+// read flat and with complements and written in every element form.
+const fs::path kRtfGolden = kSource / "kits/tests/data/rtf-to-xml.golden";
+
+std::vector<std::string> RtfCorpus() {
+  std::vector<std::string> inputs;
+  for (const fs::path& file : FilesUnder(kSource / "fuzz/corpus/rtf_text"))
+    inputs.push_back(ReadBytes(file));
+  inputs.push_back(
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\froman\\fcharset0 Times New Roman;}}\\viewkind4\\uc1\\pard\\plain\\f0\\fs20 "
+      "Position 1: \\b Stahlbeton\\b0  C25/30 liefern und einbauen, {\\i Schalung} nach Wahl.\\par "
+      "Ausf\\'fchrung gem\\'e4\\'df DIN 1045, \\u8364? je m3.\\line "
+      "{\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}....{\\*\\bkmkend Feld1}"
+      "{\\*\\bkmkend TB01} Typ {\\*\\bkmkstart TA02}{\\*\\bkmkstart Feld2}C25/30"
+      "{\\*\\bkmkend Feld2}{\\*\\bkmkend TA02}\\par}");
+  static const char* const kPieces[] = {
+      "{", "}", "\\par ", "\\line ", "\\b ", "\\b0 ", "\\i ", "\\ul ", "\\ulnone ", "\\uldb ",
+      "\\plain ", "\\pard ", "\\intbl ", "\\cell ", "\\row ", "\\trowd\\cellx100 ", "\\page ",
+      "\\f1 ", "\\f2 ", "\\fs20 ", "\\fs ", "\\f ", "\\deff1 ", "\\v ", "\\v0 ", "\\sect ",
+      "{\\fonttbl{\\f1 Arial;}{\\f2\\fnil Courier New ;}}", "{\\*\\bkmkstart TB01}",
+      "{\\*\\bkmkend TB01}", "{\\*\\bkmkstart Feld1}", "{\\*\\bkmkend Feld1}", "{\\bkmkstart TA7}",
+      "{\\bkmkend TA7}", "{\\*\\bkmkstart _GoBack}", "\\'e4", "\\'", "\\u8364?", "\\u-1 ",
+      "\\uc2 ", "\\uc0 ", "\\", "\\bin3 ", "{\\*\\x ", "a", "b c", "<&>\"", " ", "  ",
+      "{\\pict\\pngblip 0a1b}", "{\\*\\shppict{\\pict\\jpegblip ff", "{\\nonshppict ", "\\{",
+      "\\}", "\\\\", "{\\pict 0a1b}", "\\emdash ", "\\bullet ", "\\ldblquote ", "\\tab ",
+      "\x01", "\xE4", "\r\n", "\\\r\n", "\\nestcell ", "\\nestrow ", "\\shppict ", "\\wmetafile8 "};
+  std::mt19937 random(20261215);
+  for (int i = 0; i < 600; ++i) {
+    std::string rtf = "{\\rtf1 ";
+    const unsigned count = 1 + random() % 40;
+    for (unsigned k = 0; k < count; ++k) rtf += kPieces[random() % std::size(kPieces)];
+    inputs.push_back(rtf + (random() % 4 ? "}" : ""));
+  }
+  const std::size_t whole = inputs.size();
+  for (std::size_t i = 0; i < whole; ++i) {
+    const std::string& text = inputs[i];
+    if (text.empty()) continue;
+    std::string damaged = text;
+    for (int k = 0; k < 3; ++k) damaged[random() % damaged.size()] = "{}\\ a'0"[random() % 8];
+    inputs.push_back(text.substr(0, random() % text.size()));
+    inputs.push_back(std::move(damaged));
+  }
+  return inputs;
+}
+
+std::uint64_t Hash(std::u16string_view markup, std::u16string_view error) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : markup) hash = (hash ^ c) * 1099511628211ull;
+  hash = (hash ^ 0x10000) * 1099511628211ull;
+  for (char16_t c : error) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+TEST(GtcRtfToXmlGolden, EveryInputGivesItsRecordedMarkup) {
+  const std::vector<std::string> inputs = RtfCorpus();
+  std::vector<std::uint64_t> hashes;
+  for (const std::string& rtf : inputs) {
+    const gtc::RtfDocument flat = gtc::ReadRtf(rtf, false);
+    const gtc::RtfDocument structured = gtc::ReadRtf(rtf, true);
+    hashes.push_back(Hash(gtc::FTextMarkup(flat), flat.error));
+    hashes.push_back(Hash(gtc::MLTextMarkup(flat), flat.error));
+    hashes.push_back(Hash(gtc::DetailTxtMarkup(structured), structured.error));
+    hashes.push_back(Hash(gtc::OutlTxtMarkup(structured), structured.error));
+  }
+  if (std::getenv("GTC_RECORD_GOLDEN")) {
+    std::ofstream out(kRtfGolden);
+    for (std::uint64_t h : hashes) out << std::hex << h << "\n";
+    GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
+  }
+  std::ifstream in(kRtfGolden);
+  std::vector<std::uint64_t> recorded;
+  for (std::string line; std::getline(in, line);) recorded.push_back(std::stoull(line, nullptr, 16));
+  ASSERT_EQ(recorded.size(), hashes.size()) << "the corpus changed: record anew";
+  for (std::size_t i = 0; i < hashes.size(); ++i)
+    ASSERT_EQ(hashes[i], recorded[i]) << "input " << i / 4 << ", form " << i % 4 << ":\n"
+                                      << inputs[i / 4].substr(0, 2000);
+}
+
 }  // namespace
