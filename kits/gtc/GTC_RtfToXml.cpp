@@ -35,7 +35,7 @@ struct RunState {
 
 enum class Phase : unsigned char { Outside, Caption, Body, Tail };
 
-// The control words the reader acts on, sorted for a binary search. Underline styles switch
+// The control words the reader acts on. Underline styles switch
 // underlining; "ulc" (its colour) and "ulnone" do not.
 enum class Word : unsigned char {
   Other, FontTable, F, ShpPict, NonShpPict, Pict, PictureType, BkmkStart, BkmkEnd, Deff, B, I,
@@ -47,7 +47,7 @@ struct WordEntry {
   char16_t ch = 0;  // Symbol: the character the plain-text reader flattens, kept here
   unsigned char picture = 0;  // PictureType: the first entry of kPictureTypes with this word
 };
-constexpr auto kWords = [] {
+constexpr auto kWords = [] {  // NOLINT: a table built at compile time
   std::array<WordEntry, 50> words = {{
       {u"fonttbl", Word::FontTable}, {u"f", Word::F}, {u"shppict", Word::ShpPict},
       {u"nonshppict", Word::NonShpPict}, {u"pict", Word::Pict},
@@ -69,15 +69,35 @@ constexpr auto kWords = [] {
       {u"bullet", Word::Symbol, u'\u2022'}, {u"emspace", Word::Symbol, u'\u2003'},
       {u"enspace", Word::Symbol, u'\u2002'},
   }};
-  std::sort(words.begin(), words.end(),
-            [](const WordEntry& a, const WordEntry& b) { return a.word < b.word; });
   return words;
 }();
 
+// Control words by their first letter and length: a text holds many, most of them known.
+std::size_t WordSlot(std::u16string_view word) {
+  const std::size_t second = word.size() > 1 ? word[1] : 0;
+  return (word[0] + word.size() * 8 + word.back() * 3u + second) & 127;
+}
+
 const WordEntry* FindWord(std::u16string_view word) {
-  auto it = std::lower_bound(kWords.begin(), kWords.end(), word,
-                             [](const WordEntry& e, std::u16string_view w) { return e.word < w; });
-  return it != kWords.end() && it->word == word ? &*it : nullptr;
+  static const std::array<std::array<unsigned char, 4>, 128> kSlots = [] {
+    std::array<std::array<unsigned char, 4>, 128> slots{};  // index + 1 into kWords, 0: none
+    for (std::size_t i = 0; i < kWords.size(); ++i) {
+      auto& slot = slots[WordSlot(kWords[i].word)];
+      // No slot takes more than two words of the table above.
+      for (unsigned char& entry : slot) {
+        if (entry != 0) continue;
+        entry = static_cast<unsigned char>(i + 1);
+        break;
+      }
+    }
+    return slots;
+  }();
+  if (word.empty()) return nullptr;
+  for (unsigned char index : kSlots[WordSlot(word)]) {
+    if (index == 0) return nullptr;
+    if (kWords[index - 1].word == word) return &kWords[index - 1];
+  }
+  return nullptr;
 }
 
 class Reader : public GAEB_RtfParser {

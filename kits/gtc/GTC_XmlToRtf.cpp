@@ -774,7 +774,8 @@ class Writer {
 // carriage returns inside tags become blanks in place, as the XML reader reads them.
 class Reader {
  public:
-  Reader(std::u16string& input, Writer& writer) : m_in(input), m_writer(writer) {}
+  Reader(std::u16string& input, Writer& writer)
+      : m_in(input), m_writer(writer), m_hasCr(input.find(u'\r') != std::u16string::npos) {}
 
   // False when the text ended inside an element or nested too deep.
   bool Run() {
@@ -921,11 +922,21 @@ class Reader {
     const std::size_t limit = std::min(in.size(), p + kMaxTagLength);
     for (std::size_t i = p; i < limit; ++i) {
       char16_t c = in[i];
-      if (c == u'\r') m_in[i] = c = u' ';  // separates like any blank
-      if (quote) {
-        if (c == quote) quote = 0;
+      if (c > u'>') {  // letters and most other characters of names and values
+        afterEquals = false;
         continue;
       }
+      if (quote) {
+        // A quoted value runs to its quote; a carriage return in it becomes a blank.
+        const std::size_t end = std::min(in.find(quote, i), limit);
+        for (; m_hasCr && i < end; ++i)
+          if (in[i] == u'\r') m_in[i] = u' ';
+        i = end;
+        if (i == limit) break;
+        quote = 0;
+        continue;
+      }
+      if (c == u'\r') m_in[i] = c = u' ';  // separates like any blank
       if (c == u'>') {
         m_tag = in.substr(p, i - p);
         m_pos = i + 1;
@@ -987,6 +998,7 @@ class Reader {
   std::u16string m_text;
   std::u16string m_decoded;
   std::vector<bool> m_open;  // per open element: whether it holds mixed text
+  const bool m_hasCr;
   bool m_tooDeep = false;
 };
 
