@@ -176,14 +176,49 @@ void SplitAttributes(std::u16string_view text, Sink sink) {
   }
 }
 
+// The element names the writer tells apart, found once per element.
+enum class Tag : unsigned char {
+  Other, P, Div, Br, Page, Span, TextComplement, Table, Ul, Ol, Image, Tr, Td, Th, Li,
+  ComplCaption, ComplBody, ComplBodyDec, ComplBodyInt, ComplTail, Wrapper,
+};
+
+// Elements whose content is text: the text classes, their wrappers on the way from a
+// description or a text addition, and a complement's parts. Every other element (flags such as
+// "OutlTSA", numbers, STLB-Bau references, attachments, images) carries no text of the markup.
+constexpr std::pair<std::u16string_view, Tag> kTags[] = {
+    {u"p", Tag::P}, {u"div", Tag::Div}, {u"br", Tag::Br}, {u"page", Tag::Page},
+    {u"span", Tag::Span}, {u"textcomplement", Tag::TextComplement}, {u"table", Tag::Table},
+    {u"ul", Tag::Ul}, {u"ol", Tag::Ol}, {u"image", Tag::Image}, {u"tr", Tag::Tr},
+    {u"td", Tag::Td}, {u"th", Tag::Th}, {u"li", Tag::Li}, {u"complcaption", Tag::ComplCaption},
+    {u"complbody", Tag::ComplBody}, {u"complbodydec", Tag::ComplBodyDec},
+    {u"complbodyint", Tag::ComplBodyInt}, {u"compltail", Tag::ComplTail},
+    {u"description", Tag::Wrapper}, {u"completetext", Tag::Wrapper},
+    {u"detailtxt", Tag::Wrapper}, {u"outlinetext", Tag::Wrapper}, {u"outltxt", Tag::Wrapper},
+    {u"textoutltxt", Tag::Wrapper}, {u"text", Tag::Wrapper}, {u"ftext", Tag::Wrapper},
+    {u"mltext", Tag::Wrapper}, {u"addtext", Tag::Wrapper}, {u"detailaddtext", Tag::Wrapper},
+    {u"outlineaddtext", Tag::Wrapper}, {u"lbltx", Tag::Wrapper}, {u"bidcomm", Tag::Wrapper},
+    {u"artoutline", Tag::Wrapper}, {u"descrip", Tag::Wrapper}, {u"coreas", Tag::Wrapper}};
+
+Tag TagOf(std::u16string_view name) {
+  char16_t lower[16];
+  if (name.size() > std::size(lower)) return Tag::Other;
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = Fold(name[i]);
+  const std::u16string_view folded(lower, name.size());
+  for (const auto& [text, tag] : kTags)
+    if (folded == text) return tag;
+  return Tag::Other;
+}
+
+// Wrappers: their text counts, their tags do not.
+bool IsTextWrapper(Tag tag) { return tag >= Tag::Tr; }
+
 // An element as the writer sees it: its name without prefix, whether it is foreign, and its
 // attribute text (read on demand).
 struct Element {
   std::u16string_view name;
   std::u16string_view attributes;
+  Tag tag = Tag::Other;
   bool foreign = false;
-
-  bool Is(std::u16string_view lower) const { return EqualNoCase(name, lower); }
 };
 
 // The value of an attribute as an element's attribute list answers it: the first name that
@@ -234,21 +269,6 @@ struct Event {
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
 enum class Mode { Flow, Cell, Part };
-
-// Elements whose content is text: the text classes, their wrappers on the way from a
-// description or a text addition, and a complement's parts. Every other element (flags such as
-// "OutlTSA", numbers, STLB-Bau references, attachments, images) carries no text of the markup.
-constexpr std::u16string_view kTextWrappers[] = {
-    u"description", u"completetext", u"detailtxt", u"outlinetext", u"outltxt", u"textoutltxt",
-    u"text", u"ftext", u"mltext", u"addtext", u"detailaddtext", u"outlineaddtext",
-    u"complcaption", u"complbody", u"complbodydec", u"complbodyint", u"compltail", u"lbltx",
-    u"bidcomm", u"artoutline", u"descrip", u"coreas", u"tr", u"td", u"th", u"li"};
-
-bool IsTextWrapper(const Element& element) {
-  for (std::u16string_view name : kTextWrappers)
-    if (element.Is(name)) return true;
-  return false;
-}
 
 // The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
 // per character.
@@ -418,7 +438,7 @@ class Writer {
         PushSkip();
         return;
       case Role::Table:
-        if (element.Is(u"tr")) {
+        if (element.tag == Tag::Tr) {
           Format format = parent.format;
           ApplyStyle(Attribute(element, u"style", m_decoded), format);
           Push(Role::Row, Mode::Flow, format);
@@ -428,7 +448,7 @@ class Writer {
         }
         return;
       case Role::Row:
-        if ((element.Is(u"td") || element.Is(u"th")) && parent.count < kMaxCellsPerRow) {
+        if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
           ++parent.count;
           m_body += "\\pard\\intbl ";
           Format format = parent.format;
@@ -446,7 +466,7 @@ class Writer {
     }
     ChildSeen();
     const Mode mode = parent.mode;
-    if (mode != Mode::Flow && (element.Is(u"p") || element.Is(u"div")))
+    if (mode != Mode::Flow && (element.tag == Tag::P || element.tag == Tag::Div))
       parent.lastPar = std::string::npos;  // a later paragraph: the earlier "\par " stays
     // Elements of other namespaces (kept raw texts, product data) are no part of the text.
     if (element.foreign) {
@@ -455,27 +475,27 @@ class Writer {
     }
     Format format = parent.format;
     ApplyStyle(Attribute(element, u"style", m_decoded), format);
-    if (element.Is(u"br")) {
+    if (element.tag == Tag::Br) {
       m_body += "\\line ";
       PushSkip();
-    } else if (element.Is(u"page")) {
+    } else if (element.tag == Tag::Page) {
       m_body += mode == Mode::Flow ? "\\page " : "\\line ";
       PushSkip();
-    } else if (element.Is(u"p") || element.Is(u"div")) {
+    } else if (element.tag == Tag::P || element.tag == Tag::Div) {
       // The paragraphs of a cell or a part are separated, not ended, by "\par".
       Push(Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
            mode == Mode::Flow ? After::Par : After::PartPar);
-    } else if (element.Is(u"span")) {
+    } else if (element.tag == Tag::Span) {
       Push(Role::Content, mode, format);
-    } else if (element.Is(u"textcomplement") && mode == Mode::Flow) {
+    } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
       StartComplement(element, format);
-    } else if (element.Is(u"table") && mode == Mode::Flow) {
+    } else if (element.tag == Tag::Table && mode == Mode::Flow) {
       Push(Role::Table, mode, format);
-    } else if (element.Is(u"ul") || element.Is(u"ol")) {
+    } else if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
       Push(Role::List, mode, format);
       m_frames.back().level = 1;
-      m_frames.back().numbered = element.Is(u"ol");
-    } else if (element.Is(u"image")) {
+      m_frames.back().numbered = element.tag == Tag::Ol;
+    } else if (element.tag == Tag::Image) {
       Push(Role::Image, mode, format);
       m_frames.back().imageType = Attribute(element, u"Type", m_imageType);
       if (m_frames.back().imageType.data() != m_imageType.data()) {
@@ -483,7 +503,7 @@ class Writer {
         m_frames.back().imageType = m_imageType;
       }
       m_imageText.clear();
-    } else if (IsTextWrapper(element) || element.Is(u"table") || element.Is(u"textcomplement")) {
+    } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
       // only where it cannot be one: its words stay.
       Push(Role::Content, mode, format);
@@ -495,7 +515,7 @@ class Writer {
   // A list becomes indented paragraphs behind a bullet or a number.
   void ListChild(const Element& element) {
     Frame& list = m_frames.back();
-    if (element.Is(u"ul") || element.Is(u"ol")) {
+    if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
       if (list.level >= 8) {
         PushSkip();
         return;
@@ -504,10 +524,10 @@ class Writer {
       const int level = list.level + 1;
       Push(Role::List, Mode::Flow, format);
       m_frames.back().level = level;
-      m_frames.back().numbered = element.Is(u"ol");
+      m_frames.back().numbered = element.tag == Tag::Ol;
       return;
     }
-    if (!element.Is(u"li")) {
+    if (element.tag != Tag::Li) {
       PushSkip();
       return;
     }
@@ -599,23 +619,23 @@ class Writer {
     AppendText(mark, m_complementLabel);
     const std::string field = "Feld" + std::to_string(++m_complements);
     m_body += "{\\*\\bkmkstart " + mark + "}";
-    Part(events, u"complcaption", format);
+    Part(events, Tag::ComplCaption, format);
     m_body += "{\\*\\bkmkstart " + field + "}";
-    bool body = Part(events, u"complbody", format);
-    if (!body) body = Part(events, u"complbodydec", format);
-    if (!body) Part(events, u"complbodyint", format);
+    bool body = Part(events, Tag::ComplBody, format);
+    if (!body) body = Part(events, Tag::ComplBodyDec, format);
+    if (!body) Part(events, Tag::ComplBodyInt, format);
     m_body += "{\\*\\bkmkend " + field + "}";
-    Part(events, u"compltail", format);
+    Part(events, Tag::ComplTail, format);
     m_body += "{\\*\\bkmkend " + mark + "}";
   }
 
   // The first child of the complement of that name, written as content of a part (its own
   // style does not count).
-  bool Part(const std::vector<Event>& events, std::u16string_view name, const Format& format) {
+  bool Part(const std::vector<Event>& events, Tag tag, const Format& format) {
     int depth = 0;
     std::size_t i = 0;
     for (; i < events.size(); ++i) {
-      if (events[i].kind == Event::Start && depth == 0 && events[i].element.Is(name)) break;
+      if (events[i].kind == Event::Start && depth == 0 && events[i].element.tag == tag) break;
       if (events[i].kind == Event::Start) ++depth;
       if (events[i].kind == Event::End) --depth;
     }
@@ -826,6 +846,7 @@ class Reader {
       const std::size_t space = FirstSpace(tag);
       Element element;
       element.name = tag.substr(0, space);
+      element.tag = TagOf(element.name);
       if (space != std::u16string_view::npos) element.attributes = tag.substr(space);
       if (kHolderDepth + static_cast<int>(m_open.size()) + 1 > kMaxDepth) {
         m_tooDeep = true;
