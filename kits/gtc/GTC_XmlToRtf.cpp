@@ -289,7 +289,10 @@ unsigned char AnsiByte(char16_t c) {
 // a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
  public:
-  explicit Writer(const RtfDefaults& defaults) : m_defaults(defaults) {
+  Writer(const RtfDefaults& defaults, std::size_t inputSize) : m_defaults(defaults) {
+    m_body.reserve(inputSize);
+    m_store.reserve(inputSize);
+    m_frames.reserve(16);
     m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
@@ -352,6 +355,22 @@ class Writer {
 
   std::u16string_view View(const Event& event) const {
     return std::u16string_view(m_store).substr(event.textAt, event.textLength);
+  }
+
+  // The element's style applied to `format`. Runs of one text mostly share their style: the
+  // last one applied is kept with its result.
+  void Style(const Element& element, Format& format) {
+    const std::u16string_view style = Attribute(element, u"style", m_decoded);
+    if (style.empty()) return;
+    if (m_styleKept && style == m_style && format == m_styleBefore) {
+      format = m_styleAfter;
+      return;
+    }
+    m_style.assign(style);
+    m_styleBefore = format;
+    ApplyStyle(style, format);
+    m_styleAfter = format;
+    m_styleKept = true;
   }
 
   int DefaultHalfPoints() const {
@@ -440,7 +459,7 @@ class Writer {
       case Role::Table:
         if (element.tag == Tag::Tr) {
           Format format = parent.format;
-          ApplyStyle(Attribute(element, u"style", m_decoded), format);
+          Style(element, format);
           Push(Role::Row, Mode::Flow, format);
           m_frames.back().rowStart = m_body.size();
         } else {
@@ -452,7 +471,7 @@ class Writer {
           ++parent.count;
           m_body += "\\pard\\intbl ";
           Format format = parent.format;
-          ApplyStyle(Attribute(element, u"style", m_decoded), format);
+          Style(element, format);
           Push(Role::Content, Mode::Cell, format, After::Cell);
         } else {
           PushSkip();
@@ -474,7 +493,7 @@ class Writer {
       return;
     }
     Format format = parent.format;
-    ApplyStyle(Attribute(element, u"style", m_decoded), format);
+    Style(element, format);
     if (element.tag == Tag::Br) {
       m_body += "\\line ";
       PushSkip();
@@ -536,7 +555,7 @@ class Writer {
     m_body += list.numbered ? std::to_string(++list.count) + ".\\tab "
                             : std::string("\\bullet\\tab ");
     Format format = list.format;
-    ApplyStyle(Attribute(element, u"style", m_decoded), format);
+    Style(element, format);
     Push(Role::Content, Mode::Part, format, After::Par);
   }
 
@@ -612,8 +631,8 @@ class Writer {
   }
 
   void Complement() {
-    const std::vector<Event> events = std::move(m_captured);
-    m_captured.clear();
+    // Nothing is captured while the parts are written: they stand outside the text flow.
+    const std::vector<Event>& events = m_captured;
     const Format format = m_complementFormat;
     std::string mark = m_complementBidder ? "TB" : "TA";
     AppendText(mark, m_complementLabel);
@@ -627,6 +646,7 @@ class Writer {
     m_body += "{\\*\\bkmkend " + field + "}";
     Part(events, Tag::ComplTail, format);
     m_body += "{\\*\\bkmkend " + mark + "}";
+    m_captured.clear();
   }
 
   // The first child of the complement of that name, written as content of a part (its own
@@ -788,6 +808,9 @@ class Writer {
   bool m_complementBidder = false;
   std::u16string m_complementLabel;
   int m_complements = 0;
+  bool m_styleKept = false;
+  std::u16string m_style;
+  Format m_styleBefore, m_styleAfter;
 };
 
 // Reads the markup and tells the writer what it finds. The input is the writer's own copy:
@@ -1068,7 +1091,7 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   xml = WithoutDeclaration(xml);
   std::u16string input(xml.substr(0, xml.find(u'\0')));
   input += kHolderEnd;
-  Writer writer(defaults);
+  Writer writer(defaults, input.size());
   if (!Reader(input, writer).Run())
     result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
   result.rtf = writer.Document();
