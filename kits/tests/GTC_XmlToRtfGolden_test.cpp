@@ -1,11 +1,14 @@
-// XML -> RTF over a broad corpus against recorded outputs: every text element of the GAEB
-// fixtures, the markup of the RTF corpus in each element form, hand-written edge cases of the
-// XML reading (sections, entities, broken nesting, limits), random markup, and cut-off and
-// damaged copies of all of them. The recorded file holds one hash per input of the RTF and the
-// error the converter answered; any change of a byte of either shows here.
+// Both directions of the converter over a broad corpus against recorded outputs.
 //
-// After an intended change of the RTF, record anew with
-//   GTC_RECORD_GOLDEN=1 ./gtc_tests --gtest_filter='GtcXmlToRtfGolden.*'
+// XML -> RTF: every text element of the GAEB fixtures, the markup of the RTF corpus in each
+// element form, hand-written edge cases of the XML reading (sections, entities, broken nesting,
+// limits), random markup, and cut-off and damaged copies of all of them. RTF -> XML: the RTF
+// corpus, Word-like and random RTF and damaged copies, in every element form. The recorded
+// files hold one hash per input and form of the output and the error the converter answered;
+// any change of a byte of either shows here.
+//
+// After an intended change of the output, record anew with
+//   GTC_RECORD_GOLDEN=1 ./gtc_tests --gtest_filter='Gtc*Golden.*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
