@@ -3,7 +3,7 @@
 // text is Word-like RTF with two complements: about 1 KB with eight sentences, about 500 bytes
 // with one (the size of a tender's long text; the converter should manage 100,000 of those a
 // second each way). The time per text must not grow with N: a conversion touches only its own
-// text.
+// text. The kit's own rate, without the program's document on either side, is BM_Kit*.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -82,18 +82,84 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
+// The kit alone, through its entry points as the binding calls them: the converter's own rate
+// without the program's document on either side.
+void BM_KitRtfToXml(benchmark::State& state) {
+  SetKitPath();
+  GXML_ConverterKit kit;
+  if (!kit.Load()) state.SkipWithError("kit not found");
+  const int handle = kit.ConvCreate(0);
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.push_back(LongText(i, static_cast<int>(state.range(1))));
+  for (auto _ : state) {
+    for (const std::string& rtf : texts) {
+      kit.RtfAddL(handle, rtf.c_str());
+      const char16_t* xml = nullptr;
+      const char16_t* errors = nullptr;
+      kit.Rtf2gxml(handle, &xml, &errors, 0);
+      benchmark::DoNotOptimize(xml);
+    }
+  }
+  kit.ConvFree(handle);
+  state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_KitXmlToRtf(benchmark::State& state) {
+  SetKitPath();
+  GXML_ConverterKit kit;
+  if (!kit.Load()) state.SkipWithError("kit not found");
+  const int handle = kit.ConvCreate(0);
+  const int n = static_cast<int>(state.range(0));
+  // The long texts' "DetailTxt" as the import made them.
+  std::vector<std::u16string> texts;
+  std::size_t chars = 0;
+  for (int i = 0; i < n; ++i) {
+    kit.RtfAddL(handle, LongText(i, static_cast<int>(state.range(1))).c_str());
+    const char16_t* xml = nullptr;
+    const char16_t* errors = nullptr;
+    kit.Rtf2gxml(handle, &xml, &errors, 0);
+    const std::u16string markup(xml ? xml : u"");
+    const std::size_t start = markup.find(u"<DetailTxt>");
+    const std::size_t end = markup.find(u"</DetailTxt>");
+    if (start == std::u16string::npos || end == std::u16string::npos) {
+      state.SkipWithError("no long text");
+      return;
+    }
+    texts.push_back(markup.substr(start, end + 12 - start));
+    chars += texts.back().size();
+  }
+  for (auto _ : state) {
+    for (const std::u16string& xml : texts) {
+      const char* rtf = nullptr;
+      const char16_t* errors = nullptr;
+      kit.Gxml2RtfL(handle, xml.c_str(), &rtf, 1, &errors);
+      benchmark::DoNotOptimize(rtf);
+    }
+  }
+  kit.ConvFree(handle);
+  state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+  state.counters["xml_chars"] = static_cast<double>(chars) / n;
+}
+
 // Arguments: texts, sentences per text.
 BENCHMARK(BM_ImportRtfToXml)
+    ->Args({2000, 1})
     ->Args({25000, 8})
     ->Args({50000, 8})
     ->Args({25000, 1})
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXmlToRtf)
+    ->Args({2000, 1})
     ->Args({25000, 8})
     ->Args({50000, 8})
     ->Args({25000, 1})
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitRtfToXml)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitXmlToRtf)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

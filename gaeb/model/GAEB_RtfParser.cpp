@@ -206,10 +206,26 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
         if (result == GAEB_RTF_OK) ++m_pos;
         break;
       default:
-        ++m_pos;
         if (m_fallbackToSkip > 0) {
+          ++m_pos;
           --m_fallbackToSkip;
+        } else if (m_state.destination == Destination::Normal) {
+          // Body text runs up to the next character with a meaning of its own.
+          const std::size_t start = m_pos;
+          while (m_pos < m_input.size()) {
+            const char16_t c = m_input[m_pos];
+            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0)
+              break;
+            ++m_pos;
+          }
+          if (m_pos == start) {  // a NUL
+            ++m_pos;
+            EmitChar(ch);
+          } else {
+            OnTextRun(m_input.substr(start, m_pos - start));
+          }
         } else {
+          ++m_pos;
           EmitChar(ch);
         }
         break;
@@ -289,10 +305,9 @@ int GAEB_RtfParser::ReadControlWord() {
 
 int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam, int param,
                                         unsigned lastParam) {
-  const Keyword* keyword = FindKeyword(word);
   // Fallback characters of "\uN" may be control words; each counts as one. A "\'xx" counts
   // once, when its byte is read.
-  if (m_fallbackToSkip > 0 && !(keyword && keyword->kind == Kind::Hex)) {
+  if (m_fallbackToSkip > 0 && word != u"'") {
     --m_fallbackToSkip;
     m_skipNext = false;
     return GAEB_RTF_OK;
@@ -315,6 +330,7 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
     m_skipNext = false;
     return GAEB_RTF_OK;
   }
+  const Keyword* keyword = FindKeyword(word);
   if (!keyword) {
     if (m_skipNext) m_state.destination = Destination::Skip;
     m_skipNext = false;

@@ -64,6 +64,11 @@ class GAEB_RtfParser {
     if (ch == u'\n' && m_crBeforeLf) AppendChar(u'\r');
     AppendChar(ch);
   }
+  // A run of plain body text as it stands in the input: no line ends, braces, backslashes or
+  // NULs in it. Readers that can take it whole save the call per character.
+  virtual void OnTextRun(std::u16string_view run) {
+    for (char16_t ch : run) OnText(ch);
+  }
   // Every group, also of skipped destinations: after its "{" and before its "}" restores.
   virtual void OnGroupOpen() {}
   virtual void OnGroupClose() {}

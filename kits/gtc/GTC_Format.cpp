@@ -17,11 +17,20 @@ std::u16string_view Trim(std::u16string_view v) {
   return v;
 }
 
-std::u16string Lower(std::u16string_view v) {
-  std::u16string out(v);
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return out;
+char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+
+// `v` equals the lower-case `lower` ignoring the case of A to Z.
+bool EqualNoCase(std::u16string_view v, std::u16string_view lower) {
+  if (v.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (Fold(v[i]) != lower[i]) return false;
+  return true;
+}
+
+bool ContainsNoCase(std::u16string_view v, std::u16string_view lower) {
+  for (std::size_t at = 0; at + lower.size() <= v.size(); ++at)
+    if (EqualNoCase(v.substr(at, lower.size()), lower)) return true;
+  return false;
 }
 
 // A decimal number at the start of `v` ("10", "10.5"); the rest is left in `v`.
@@ -49,32 +58,31 @@ bool ReadNumber(std::u16string_view& v, double& value) {
   return digits;
 }
 
-void Apply(const std::u16string& name, std::u16string_view value, Format& format) {
-  const std::u16string lower = Lower(value);
-  if (name == u"font-weight") {
-    std::u16string_view number(lower);
+void Apply(std::u16string_view name, std::u16string_view value, Format& format) {
+  if (EqualNoCase(name, u"font-weight")) {
+    std::u16string_view number(value);
     double weight = 0;
     if (ReadNumber(number, weight))
       format.bold = weight >= 600;
     else
-      format.bold = lower == u"bold" || lower == u"bolder";
-  } else if (name == u"font-style") {
-    format.italic = lower == u"italic" || lower == u"oblique";
-  } else if (name == u"text-decoration" || name == u"text-decoration-line") {
-    format.underline = lower.find(u"underline") != std::u16string::npos;
-  } else if (name == u"font-family") {
+      format.bold = EqualNoCase(value, u"bold") || EqualNoCase(value, u"bolder");
+  } else if (EqualNoCase(name, u"font-style")) {
+    format.italic = EqualNoCase(value, u"italic") || EqualNoCase(value, u"oblique");
+  } else if (EqualNoCase(name, u"text-decoration") || EqualNoCase(name, u"text-decoration-line")) {
+    format.underline = ContainsNoCase(value, u"underline");
+  } else if (EqualNoCase(name, u"font-family")) {
     std::u16string_view family = value.substr(0, value.find(u','));
     family = Trim(family);
     if (family.size() >= 2 && (family.front() == u'\'' || family.front() == u'"') &&
         family.back() == family.front())
       family = family.substr(1, family.size() - 2);
     format.font.assign(family.substr(0, kMaxFontName));
-  } else if (name == u"font-size") {
-    std::u16string_view rest(lower);
+  } else if (EqualNoCase(name, u"font-size")) {
+    std::u16string_view rest(value);
     double size = 0;
     if (!ReadNumber(rest, size)) return;
     rest = Trim(rest);
-    if (rest == u"px") size *= 0.75;
+    if (EqualNoCase(rest, u"px")) size *= 0.75;
     const int halfPoints = static_cast<int>(size * 2 + 0.5);
     if (halfPoints > 0) format.halfPoints = std::min(halfPoints, kMaxHalfPoints);
   }
@@ -89,7 +97,7 @@ void ApplyStyle(std::u16string_view style, Format& format) {
     style.remove_prefix(std::min(end + 1, style.size()));
     const std::size_t colon = declaration.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    Apply(Lower(Trim(declaration.substr(0, colon))), Trim(declaration.substr(colon + 1)), format);
+    Apply(Trim(declaration.substr(0, colon)), Trim(declaration.substr(colon + 1)), format);
   }
 }
 
@@ -112,7 +120,21 @@ std::u16string StyleText(const Format& format) {
 namespace {
 
 void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute) {
-  for (char16_t c : text) {
+  // Runs of characters that need no escape go in whole.
+  while (!text.empty()) {
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+      const char16_t c = text[plain];
+      if (c == u'&' || c == u'<' || c == u'>' || (c == u'"' && attribute) ||
+          (c < 0x20 && c != u'\t'))
+        break;
+      ++plain;
+    }
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) return;
+    const char16_t c = text.front();
+    text.remove_prefix(1);
     switch (c) {
       case u'&': out += u"&amp;"; break;
       case u'<': out += u"&lt;"; break;

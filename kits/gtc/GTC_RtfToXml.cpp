@@ -1,10 +1,12 @@
 #include "kits/gtc/GTC_RtfToXml.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_String.h"
+#include "platform/codepage.h"
 
 namespace gtc {
 
@@ -33,21 +35,70 @@ struct RunState {
 
 enum class Phase : unsigned char { Outside, Caption, Body, Tail };
 
-// Characters of control words that the plain-text reader flattens and a formatted text keeps.
-struct Symbol {
+// The control words the reader acts on. Underline styles switch
+// underlining; "ulc" (its colour) and "ulnone" do not.
+enum class Word : unsigned char {
+  Other, FontTable, F, ShpPict, NonShpPict, Pict, PictureType, BkmkStart, BkmkEnd, Deff, B, I,
+  UlNone, Underline, V, Plain, Fs, Pard, Intbl, Par, Line, Page, Cell, Row, Symbol,
+};
+struct WordEntry {
   std::u16string_view word;
-  char16_t ch;
+  Word kind;
+  char16_t ch = 0;  // Symbol: the character the plain-text reader flattens, kept here
+  unsigned char picture = 0;  // PictureType: the first entry of kPictureTypes with this word
 };
-constexpr Symbol kSymbols[] = {
-    {u"emdash", u'\u2014'},    {u"endash", u'\u2013'},    {u"lquote", u'\u2018'},
-    {u"rquote", u'\u2019'},    {u"ldblquote", u'\u201C'}, {u"rdblquote", u'\u201D'},
-    {u"bullet", u'\u2022'},    {u"emspace", u'\u2003'},   {u"enspace", u'\u2002'},
-};
+constexpr auto kWords = [] {  // NOLINT: a table built at compile time
+  std::array<WordEntry, 50> words = {{
+      {u"fonttbl", Word::FontTable}, {u"f", Word::F}, {u"shppict", Word::ShpPict},
+      {u"nonshppict", Word::NonShpPict}, {u"pict", Word::Pict},
+      {u"pngblip", Word::PictureType, 0, 0}, {u"jpegblip", Word::PictureType, 0, 1},
+      {u"emfblip", Word::PictureType, 0, 3}, {u"wmetafile", Word::PictureType, 0, 4},
+      {u"bkmkstart", Word::BkmkStart}, {u"bkmkend", Word::BkmkEnd}, {u"deff", Word::Deff},
+      {u"b", Word::B}, {u"i", Word::I}, {u"ulnone", Word::UlNone},
+      {u"ul", Word::Underline}, {u"uld", Word::Underline}, {u"uldash", Word::Underline},
+      {u"uldashd", Word::Underline}, {u"uldb", Word::Underline}, {u"ulhwave", Word::Underline},
+      {u"ulth", Word::Underline}, {u"ulw", Word::Underline}, {u"ulwave", Word::Underline},
+      {u"uldashdd", Word::Underline}, {u"ulldash", Word::Underline},
+      {u"v", Word::V}, {u"plain", Word::Plain}, {u"fs", Word::Fs}, {u"pard", Word::Pard},
+      {u"intbl", Word::Intbl}, {u"par", Word::Par}, {u"\n", Word::Par}, {u"\r", Word::Par},
+      {u"sect", Word::Par}, {u"line", Word::Line}, {u"page", Word::Page}, {u"cell", Word::Cell},
+      {u"nestcell", Word::Cell}, {u"row", Word::Row}, {u"nestrow", Word::Row},
+      {u"emdash", Word::Symbol, u'\u2014'}, {u"endash", Word::Symbol, u'\u2013'},
+      {u"lquote", Word::Symbol, u'\u2018'}, {u"rquote", Word::Symbol, u'\u2019'},
+      {u"ldblquote", Word::Symbol, u'\u201C'}, {u"rdblquote", Word::Symbol, u'\u201D'},
+      {u"bullet", Word::Symbol, u'\u2022'}, {u"emspace", Word::Symbol, u'\u2003'},
+      {u"enspace", Word::Symbol, u'\u2002'},
+  }};
+  return words;
+}();
 
-// Underline styles; "ulc" (its colour) and "ulnone" are no underline switch.
-constexpr std::u16string_view kUnderlines[] = {u"ul",     u"uld",   u"uldash", u"uldashd",
-                                               u"uldb",   u"ulhwave", u"ulth",  u"ulw",
-                                               u"ulwave", u"uldashdd", u"ulldash"};
+// Control words by their first letter and length: a text holds many, most of them known.
+std::size_t WordSlot(std::u16string_view word) {
+  const std::size_t second = word.size() > 1 ? word[1] : 0;
+  return (word[0] + word.size() * 8 + word.back() * 3u + second) & 127;
+}
+
+const WordEntry* FindWord(std::u16string_view word) {
+  static const std::array<std::array<unsigned char, 4>, 128> kSlots = [] {
+    std::array<std::array<unsigned char, 4>, 128> slots{};  // index + 1 into kWords, 0: none
+    for (std::size_t i = 0; i < kWords.size(); ++i) {
+      auto& slot = slots[WordSlot(kWords[i].word)];
+      // No slot takes more than two words of the table above.
+      for (unsigned char& entry : slot) {
+        if (entry != 0) continue;
+        entry = static_cast<unsigned char>(i + 1);
+        break;
+      }
+    }
+    return slots;
+  }();
+  if (word.empty()) return nullptr;
+  for (unsigned char index : kSlots[WordSlot(word)]) {
+    if (index == 0) return nullptr;
+    if (kWords[index - 1].word == word) return &kWords[index - 1];
+  }
+  return nullptr;
+}
 
 class Reader : public GAEB_RtfParser {
  public:
@@ -56,10 +107,18 @@ class Reader : public GAEB_RtfParser {
   }
 
   RtfDocument Run(std::string_view rtf) {
-    GAEB_String input("");
-    input.Append(std::string(rtf).c_str());
+    // The bytes are Windows-1252 and read up to a NUL.
+    static const std::array<char16_t, 256> kAnsi = [] {
+      std::array<char16_t, 256> table{};
+      for (unsigned b = 0; b < 256; ++b)
+        table[b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
+      return table;
+    }();
+    rtf = rtf.substr(0, rtf.find('\0'));
+    std::u16string input(rtf.size(), u'\0');
+    for (std::size_t i = 0; i < rtf.size(); ++i) input[i] = kAnsi[static_cast<unsigned char>(rtf[i])];
     GAEB_String ignored;
-    const int result = Parse(input, ignored, false);
+    const int result = Parse(std::u16string_view(input), ignored, false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
@@ -95,15 +154,17 @@ class Reader : public GAEB_RtfParser {
 
   bool OnControlWord(std::u16string_view word, bool hasParam, int param) override {
     const bool on = !hasParam || param != 0;
+    const WordEntry* entry = FindWord(word);
+    const Word kind = entry ? entry->kind : Word::Other;
     if (m_run.role == Role::FontTable) {
-      if (word == u"f" && hasParam) {
+      if (kind == Word::F && hasParam) {
         EndFontEntry();
         m_fontNumber = param;
         return true;
       }
       return false;
     }
-    if (word == u"fonttbl") {
+    if (kind == Word::FontTable) {
       m_run.role = Role::FontTable;
       m_fontNumber = -1;
       m_fontName.clear();
@@ -111,77 +172,61 @@ class Reader : public GAEB_RtfParser {
     }
     if (m_run.role == Role::Skipped) return false;
     // Word writes each picture twice: the one for readers that know "\shppict" counts.
-    if (word == u"shppict") return true;
-    if (word == u"nonshppict") {
+    if (kind == Word::ShpPict) return true;
+    if (kind == Word::NonShpPict) {
       m_run.role = Role::Skipped;
       return true;
     }
     if (m_run.role == Role::Picture) {
-      for (const PictureType& type : kPictureTypes) {
-        if (word == type.rtfWord) {
-          m_pictureType = type.type;
-          return true;
-        }
-      }
-      return false;
+      if (kind != Word::PictureType) return false;
+      m_pictureType = kPictureTypes[entry->picture].type;
+      return true;
     }
-    if (word == u"pict" && m_run.role == Role::Body && !m_run.hidden) {
+    if (kind == Word::Pict && m_run.role == Role::Body && !m_run.hidden) {
       m_run.role = Role::Picture;
       m_pictureType = {};
       m_pictureHex.clear();
       return true;
     }
-    if (word == u"bkmkstart" || word == u"bkmkend") {
-      m_run.role = word == u"bkmkstart" ? Role::BookmarkStart : Role::BookmarkEnd;
+    if (kind == Word::BkmkStart || kind == Word::BkmkEnd) {
+      m_run.role = kind == Word::BkmkStart ? Role::BookmarkStart : Role::BookmarkEnd;
       m_name.clear();
       return true;
     }
     if (m_run.role != Role::Body) return false;
-    if (word == u"deff" && hasParam) {
-      m_defaultFont = param;
-    } else if (word == u"b") {
-      m_run.bold = on;
-    } else if (word == u"i") {
-      m_run.italic = on;
-    } else if (word == u"ulnone") {
-      m_run.underline = false;
-    } else if (std::find(std::begin(kUnderlines), std::end(kUnderlines), word) !=
-               std::end(kUnderlines)) {
-      m_run.underline = on;
-    } else if (word == u"v") {
-      m_run.hidden = on;
-    } else if (word == u"plain") {
-      m_run.bold = m_run.italic = m_run.underline = m_run.hidden = false;
-      m_run.font = -1;
-      m_run.halfPoints = kRtfDefaultHalfPoints;
-    } else if (word == u"f" && hasParam) {
-      m_run.font = param;
-    } else if (word == u"fs" && hasParam) {
-      m_run.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
-    } else if (word == u"pard") {
-      m_run.inTable = false;
-    } else if (word == u"intbl") {
-      m_run.inTable = true;
-    } else if (word == u"par" || word == u"\n" || word == u"\r" || word == u"sect") {
-      EndParagraph();
-    } else if (word == u"line") {
-      Text().inlines.push_back(Inline{Inline::Break, {}, {}, {}});
-    } else if (word == u"page") {
-      PageBreak();
-    } else if (word == u"cell" || word == u"nestcell") {
-      EndCell();
-    } else if (word == u"row" || word == u"nestrow") {
-      EndRow();
-    } else {
-      for (const Symbol& s : kSymbols) {
-        if (word == s.word) {
-          OnText(s.ch);
-          return true;
-        }
-      }
-      return false;
+    switch (kind) {
+      case Word::Deff:
+        if (!hasParam) return false;
+        m_defaultFont = param;
+        return true;
+      case Word::B: m_run.bold = on; return true;
+      case Word::I: m_run.italic = on; return true;
+      case Word::UlNone: m_run.underline = false; return true;
+      case Word::Underline: m_run.underline = on; return true;
+      case Word::V: m_run.hidden = on; return true;
+      case Word::Plain:
+        m_run.bold = m_run.italic = m_run.underline = m_run.hidden = false;
+        m_run.font = -1;
+        m_run.halfPoints = kRtfDefaultHalfPoints;
+        return true;
+      case Word::F:
+        if (!hasParam) return false;
+        m_run.font = param;
+        return true;
+      case Word::Fs:
+        if (!hasParam) return false;
+        m_run.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
+        return true;
+      case Word::Pard: m_run.inTable = false; return true;
+      case Word::Intbl: m_run.inTable = true; return true;
+      case Word::Par: EndParagraph(); return true;
+      case Word::Line: Text().inlines.push_back(Inline{Inline::Break, {}, {}, {}}); return true;
+      case Word::Page: PageBreak(); return true;
+      case Word::Cell: EndCell(); return true;
+      case Word::Row: EndRow(); return true;
+      case Word::Symbol: OnText(entry->ch); return true;
+      default: return false;
     }
-    return true;
   }
 
   void OnText(char16_t ch) override {
@@ -213,16 +258,42 @@ class Reader : public GAEB_RtfParser {
       EndParagraph();
       return;
     }
-    Paragraph& paragraph = Text();
-    const Format format = Current();
-    if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
-        !(paragraph.inlines.back().format == format))
-      paragraph.inlines.push_back(Inline{Inline::Run, format, {}, {}});
-    paragraph.inlines.back().text += ch;
+    RunText().text += ch;
+  }
+
+  void OnTextRun(std::u16string_view run) override {
+    if (m_run.role != Role::Body || m_run.hidden) {
+      for (char16_t ch : run) OnText(ch);
+      return;
+    }
+    RunText().text.append(run);
   }
 
  private:
-  Format Current() const {
+  // The run that takes body text now: the last one of the paragraph when its format is the
+  // current one, else a new one.
+  Inline& RunText() {
+    Paragraph& paragraph = Text();
+    const Format& format = Current();
+    if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
+        !(paragraph.inlines.back().format == format))
+      paragraph.inlines.push_back(Inline{Inline::Run, format, {}, {}});
+    return paragraph.inlines.back();
+  }
+
+  // The format of the run state, worked out again only when something it depends on changed.
+  const Format& Current() {
+    const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
+                        m_run.halfPoints, m_defaultFont, m_fontsVersion};
+    if (!m_currentValid || !(key == m_currentKey)) {
+      m_current = Computed();
+      m_currentKey = key;
+      m_currentValid = true;
+    }
+    return m_current;
+  }
+
+  Format Computed() const {
     Format format;
     format.bold = m_run.bold;
     format.italic = m_run.italic;
@@ -256,7 +327,10 @@ class Reader : public GAEB_RtfParser {
       std::u16string name = m_fontName;
       while (!name.empty() && name.back() == u' ') name.pop_back();
       while (!name.empty() && name.front() == u' ') name.erase(0, 1);
-      if (!name.empty()) m_fonts[m_fontNumber] = name;
+      if (!name.empty()) {
+        m_fonts[m_fontNumber] = name;
+        ++m_fontsVersion;
+      }
     }
     m_fontNumber = -1;
     m_fontName.clear();
@@ -390,8 +464,19 @@ class Reader : public GAEB_RtfParser {
                  pieces.end());
   }
 
+  struct FormatKey {
+    bool bold, italic, underline;
+    int font, halfPoints, defaultFont;
+    unsigned fontsVersion;
+    bool operator==(const FormatKey&) const = default;
+  };
+
   bool m_complements;
   RtfDocument m_document;
+  Format m_current;
+  FormatKey m_currentKey{};
+  bool m_currentValid = false;
+  unsigned m_fontsVersion = 0;
   RunState m_run;
   std::vector<RunState> m_runs;
   std::map<int, std::u16string> m_fonts;

@@ -1,6 +1,7 @@
 #include "kits/gtc/GTC_XmlToRtf.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -13,73 +14,309 @@ namespace gtc {
 
 namespace {
 
-constexpr int kTextNode = 20001;
-constexpr int kCData = 20002;
-constexpr int kComment = 20003;
+// ---------------------------------------------------------------- reading the markup
+//
+// The text is read in one pass as the program's XML reader reads a fragment below a holder of a
+// foreign element: every element is a plain element of its own name, prefixed ones are foreign,
+// the first text of an element before any child element is its own text (written ahead of its
+// sections), a run of blanks counts only in the formatting elements, an end tag closes the
+// innermost element whatever its name, and the first end tag on the top level ends the text.
+
+constexpr std::u16string_view kHolderEnd = u"</internaldata>";
+constexpr int kMaxTagLength = 1 << 20;  // characters of one tag
+constexpr int kMaxAttributes = 64;      // per element
+constexpr int kMaxDepth = 256;          // of the tree the text hangs in
+constexpr int kHolderDepth = 2;         // the holder's depth in that tree
+constexpr std::u16string_view kGaebNamespace30 = u"http://www.gaeb.de/GAEB_DA_XML/200407";
+constexpr std::u16string_view kGaebNamespace31 = u"http://www.gaeb.de/GAEB_DA_XML/200706";
+
 constexpr int kTableWidth = 9000;  // twips shared by the cells of a row
 constexpr int kListIndent = 360;
 
-std::u16string NameOf(GAEB_ObjectBase* node) {
-  GAEB_String name;
-  node->GetName(name);
-  std::u16string out(name.GetWide());
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return out;
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+std::u16string_view Trimmed(std::u16string_view v) {
+  while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
+  while (!v.empty() && IsSpace(v.back())) v.remove_suffix(1);
+  return v;
 }
 
-std::vector<GXML_Object*> Children(GXML_Object* node) {
-  std::vector<GXML_Object*> out;
-  const GAEB_ChildArray* children = node->GetChildArray();
-  for (int i = 0; children && i < children->Count(); ++i) {
-    GAEB_ObjectBase* child = children->GetAt(i);
-    if (child && child->IsXmlNode()) out.push_back(static_cast<GXML_Object*>(child));
+std::size_t FirstSpace(std::u16string_view v) {
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (IsSpace(v[i])) return i;
+  return std::u16string_view::npos;
+}
+
+char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool IsDroppedControl(char32_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+int DigitValue(char16_t c, int base) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (base == 16 && c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (base == 16 && c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Entity and character references resolved, control characters dropped; a reference that
+// names no character stays as written.
+void AppendUnescaped(std::u16string& out, std::u16string_view s) {
+  static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+      {u"lt;", u'<'}, {u"gt;", u'>'}, {u"amp;", u'&'}, {u"quot;", u'"'}, {u"apos;", u'\''}};
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char16_t c = s[i];
+    if (c != u'&') {
+      if (!IsDroppedControl(c)) out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && s[i + 1] == u'#') {
+      std::size_t j = i + 2;
+      int base = 10;
+      if (j < n && (s[j] == u'x' || s[j] == u'X')) {
+        base = 16;
+        ++j;
+      }
+      const std::size_t digitsStart = j;
+      char32_t value = 0;
+      for (int d; j < n && (d = DigitValue(s[j], base)) >= 0; ++j)
+        value = value > 0x10FFFF ? 0x110000 : value * base + static_cast<char32_t>(d);
+      const bool hasDigits = j > digitsStart;
+      const bool closed = j < n && s[j] == u';';
+      if (closed) ++j;
+      const bool namesChar = hasDigits && closed && value != 0 && value <= 0x10FFFF &&
+                             !(value >= 0xD800 && value <= 0xDFFF);
+      if (!namesChar) {
+        out.append(s.substr(i, j - i));
+      } else if (!IsDroppedControl(value)) {
+        if (value > 0xFFFF) {
+          value -= 0x10000;
+          out += static_cast<char16_t>(0xD800 + (value >> 10));
+          out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+        } else {
+          out += static_cast<char16_t>(value);
+        }
+      }
+      i = j;
+      continue;
+    }
+    bool matched = false;
+    for (const auto& [name, value] : kEntities) {
+      if (n - (i + 1) >= name.size() && EqualNoCase(s.substr(i + 1, name.size()), name)) {
+        out += value;
+        i += 1 + name.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      out += c;
+      ++i;
+    }
   }
-  return out;
 }
 
-std::u16string_view OwnText(GXML_Object* node) {
-  if (!node->HasText()) return {};
-  const char16_t* text = node->GetText();
-  return text ? std::u16string_view(text) : std::u16string_view();
+bool NeedsDecoding(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c == u'&' || IsDroppedControl(c)) return true;
+  return false;
 }
+
+// One name="value" pair of a tag; the value is still encoded.
+struct RawAttribute {
+  std::u16string_view name;
+  std::u16string_view value;
+};
+
+// Splits a tag's attribute text: blanks separate, a value is quoted with either quote or runs
+// to the next blank, a name without "=" has an empty value; at most kMaxAttributes are read.
+template <class Sink>
+void SplitAttributes(std::u16string_view text, Sink sink) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  int count = 0;
+  while (i < n) {
+    while (i < n && IsSpace(text[i])) ++i;
+    if (i >= n) break;
+    const std::size_t nameStart = i;
+    while (i < n && !IsSpace(text[i]) && text[i] != u'=') ++i;
+    const std::u16string_view name = text.substr(nameStart, i - nameStart);
+    while (i < n && IsSpace(text[i])) ++i;
+    std::u16string_view value;
+    if (i < n && text[i] == u'=') {
+      ++i;
+      while (i < n && IsSpace(text[i])) ++i;
+      if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+        const char16_t quote = text[i++];
+        const std::size_t start = i;
+        while (i < n && text[i] != quote) ++i;
+        value = text.substr(start, i - start);
+        if (i < n) ++i;
+      } else {
+        const std::size_t start = i;
+        while (i < n && !IsSpace(text[i])) ++i;
+        value = text.substr(start, i - start);
+      }
+    }
+    if (name.empty()) {
+      if (i == nameStart) ++i;  // a lone "=" or quote: step over it
+      continue;
+    }
+    if (++count > kMaxAttributes) return;
+    sink(RawAttribute{name, value});
+  }
+}
+
+// The element names the writer tells apart, found once per element.
+enum class Tag : unsigned char {
+  Other, P, Div, Br, Page, Span, TextComplement, Table, Ul, Ol, Image, Tr, Td, Th, Li,
+  ComplCaption, ComplBody, ComplBodyDec, ComplBodyInt, ComplTail, Wrapper,
+};
 
 // Elements whose content is text: the text classes, their wrappers on the way from a
 // description or a text addition, and a complement's parts. Every other element (flags such as
 // "OutlTSA", numbers, STLB-Bau references, attachments, images) carries no text of the markup.
-constexpr std::u16string_view kTextWrappers[] = {
-    u"description", u"completetext", u"detailtxt", u"outlinetext", u"outltxt", u"textoutltxt",
-    u"text", u"ftext", u"mltext", u"addtext", u"detailaddtext", u"outlineaddtext",
-    u"complcaption", u"complbody", u"complbodydec", u"complbodyint", u"compltail", u"lbltx",
-    u"bidcomm", u"artoutline", u"descrip", u"coreas", u"tr", u"td", u"th", u"li"};
+constexpr std::pair<std::u16string_view, Tag> kTags[] = {
+    {u"p", Tag::P}, {u"div", Tag::Div}, {u"br", Tag::Br}, {u"page", Tag::Page},
+    {u"span", Tag::Span}, {u"textcomplement", Tag::TextComplement}, {u"table", Tag::Table},
+    {u"ul", Tag::Ul}, {u"ol", Tag::Ol}, {u"image", Tag::Image}, {u"tr", Tag::Tr},
+    {u"td", Tag::Td}, {u"th", Tag::Th}, {u"li", Tag::Li}, {u"complcaption", Tag::ComplCaption},
+    {u"complbody", Tag::ComplBody}, {u"complbodydec", Tag::ComplBodyDec},
+    {u"complbodyint", Tag::ComplBodyInt}, {u"compltail", Tag::ComplTail},
+    {u"description", Tag::Wrapper}, {u"completetext", Tag::Wrapper},
+    {u"detailtxt", Tag::Wrapper}, {u"outlinetext", Tag::Wrapper}, {u"outltxt", Tag::Wrapper},
+    {u"textoutltxt", Tag::Wrapper}, {u"text", Tag::Wrapper}, {u"ftext", Tag::Wrapper},
+    {u"mltext", Tag::Wrapper}, {u"addtext", Tag::Wrapper}, {u"detailaddtext", Tag::Wrapper},
+    {u"outlineaddtext", Tag::Wrapper}, {u"lbltx", Tag::Wrapper}, {u"bidcomm", Tag::Wrapper},
+    {u"artoutline", Tag::Wrapper}, {u"descrip", Tag::Wrapper}, {u"coreas", Tag::Wrapper}};
 
-bool IsTextWrapper(const std::u16string& name) {
-  return std::find(std::begin(kTextWrappers), std::end(kTextWrappers), name) !=
-         std::end(kTextWrappers);
+Tag TagOf(std::u16string_view name) {
+  char16_t lower[16];
+  if (name.size() > std::size(lower)) return Tag::Other;
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = Fold(name[i]);
+  const std::u16string_view folded(lower, name.size());
+  for (const auto& [text, tag] : kTags)
+    if (folded == text) return tag;
+  return Tag::Other;
 }
+
+// Wrappers: their text counts, their tags do not.
+bool IsTextWrapper(Tag tag) { return tag >= Tag::Tr; }
+
+// An element as the writer sees it: its name without prefix, whether it is foreign, and its
+// attribute text (read on demand).
+struct Element {
+  std::u16string_view name;
+  std::u16string_view attributes;
+  Tag tag = Tag::Other;
+  bool foreign = false;
+};
+
+// The value of an attribute as an element's attribute list answers it: the first name that
+// matches ignoring case, with the last value given under exactly that name.
+std::u16string_view Attribute(const Element& element, std::u16string_view name,
+                              std::u16string& decoded) {
+  std::u16string_view exact;
+  std::u16string_view value;
+  bool found = false;
+  SplitAttributes(element.attributes, [&](const RawAttribute& a) {
+    if (!found && EqualNoCase(a.name, name)) {
+      found = true;
+      exact = a.name;
+      value = a.value;
+    } else if (found && a.name == exact) {
+      value = a.value;
+    }
+  });
+  if (!NeedsDecoding(value)) return value;
+  decoded.clear();
+  AppendUnescaped(decoded, value);
+  return decoded;
+}
+
+// A declaration of another namespace makes an element foreign no longer.
+bool DeclaresOtherNamespace(std::u16string_view attributes, std::u16string& decoded) {
+  bool other = false;
+  SplitAttributes(attributes, [&](const RawAttribute& a) {
+    if (!EqualNoCase(a.name, u"xmlns")) return;
+    std::u16string_view value = a.value;
+    if (NeedsDecoding(value)) {
+      decoded.clear();
+      AppendUnescaped(decoded, value);
+      value = decoded;
+    }
+    if (value != kGaebNamespace30 && value != kGaebNamespace31) other = true;
+  });
+  return other;
+}
+
+// What the writer is told, in document order.
+struct Event {
+  enum Kind : unsigned char { Start, End, Text, Section, ChildSkipped } kind;
+  Element element;             // Start
+  std::size_t textAt = 0;      // Text, Section: in the writer's store of kept texts
+  std::size_t textLength = 0;
+};
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
 enum class Mode { Flow, Cell, Part };
 
+// The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
+// per character.
+unsigned char AnsiByte(char16_t c) {
+  static const std::array<unsigned char, 65536> table = [] {
+    std::array<unsigned char, 65536> bytes{};
+    for (unsigned b = 0xFF; b >= 0x80; --b) {
+      const char16_t u = platform::ByteToUnicode(platform::CodePage::Ansi,
+                                                 static_cast<unsigned char>(b));
+      if (u >= 0x80) bytes[u] = static_cast<unsigned char>(b);
+    }
+    return bytes;
+  }();
+  return table[c];
+}
+
+// The RTF of the events: the text flow as paragraphs and runs, tables, lists and pictures, and
+// a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
  public:
-  explicit Writer(const RtfDefaults& defaults) : m_defaults(defaults) {
+  Writer(const RtfDefaults& defaults, std::size_t inputSize) : m_defaults(defaults) {
+    m_body.reserve(inputSize);
+    m_store.reserve(inputSize);
+    m_frames.reserve(16);
     m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
+    m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
 
-  void Content(GXML_Object* node, const Format& format, Mode mode) {
-    // The paragraphs of a cell or a part are separated, not ended, by "\par".
-    std::vector<GXML_Object*> children = Children(node);
-    GXML_Object* lastParagraph = nullptr;
-    if (mode != Mode::Flow) {
-      for (GXML_Object* child : children)
-        if (IsParagraph(child)) lastParagraph = child;
+  // The store that Text and Section events point into.
+  std::u16string& Store() { return m_store; }
+
+  void Take(const Event& event) {
+    if (m_capturing) {
+      Capture(event);
+      return;
     }
-    TextRun(OwnText(node), format);
-    for (GXML_Object* child : children) Node(child, format, mode, child == lastParagraph);
+    switch (event.kind) {
+      case Event::Start: Start(event.element); break;
+      case Event::End: End(); break;
+      case Event::Text: Text(View(event)); break;
+      case Event::Section: Section(View(event)); break;
+      case Event::ChildSkipped: ChildSeen(); break;
+    }
   }
 
-  std::string Document() const {
+  std::string Document() {
+    while (m_frames.size() > 1) End();
+    Flush(m_frames.back());
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
       out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
@@ -93,59 +330,357 @@ class Writer {
   }
 
  private:
-  static bool IsParagraph(GXML_Object* node) {
-    const std::u16string name = NameOf(node);
-    return name == u"p" || name == u"div";
+  enum class Role : unsigned char { Content, Table, Row, List, Image, Skip };
+  // What the end of an element writes behind its content.
+  enum class After : unsigned char { Nothing, Par, PartPar, Cell };
+
+  struct Frame {
+    Role role = Role::Content;
+    Mode mode = Mode::Flow;
+    After after = After::Nothing;
+    Format format;
+    bool elementSeen = false;  // own text comes only before the first child element
+    bool ownText = false;
+    std::size_t pendingSections = 0;  // sections held back until the own text is known
+    // Content outside the flow: where the "\par " of the last paragraph stands, to be taken
+    // back when no paragraph follows.
+    std::size_t lastPar = std::string::npos;
+    // Row: where its definition goes once its cells are counted. List: its level and number.
+    std::size_t rowStart = 0;
+    int count = 0;
+    int level = 0;
+    bool numbered = false;
+    std::u16string_view imageType;
+  };
+
+  std::u16string_view View(const Event& event) const {
+    return std::u16string_view(m_store).substr(event.textAt, event.textLength);
+  }
+
+  // The element's style applied to `format`. Runs of one text mostly share their style: the
+  // last one applied is kept with its result.
+  void Style(const Element& element, Format& format) {
+    const std::u16string_view style = Attribute(element, u"style", m_decoded);
+    if (style.empty()) return;
+    if (m_styleKept && style == m_style && format == m_styleBefore) {
+      format = m_styleAfter;
+      return;
+    }
+    m_style.assign(style);
+    m_styleBefore = format;
+    ApplyStyle(style, format);
+    m_styleAfter = format;
+    m_styleKept = true;
   }
 
   int DefaultHalfPoints() const {
     return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
   }
 
-  void Node(GXML_Object* node, const Format& inherited, Mode mode, bool lastParagraph) {
-    const int type = node->GetTypeId();
-    if (type == kComment) return;
-    if (type == kTextNode || type == kCData) {
-      TextRun(OwnText(node), inherited);
+  void Push(Role role, Mode mode, const Format& format, After after = After::Nothing) {
+    Frame frame;
+    frame.role = role;
+    frame.mode = mode;
+    frame.format = format;
+    frame.after = after;
+    m_frames.push_back(std::move(frame));
+  }
+
+  void PushSkip() {
+    if (m_frames.back().role == Role::Skip) {
+      ++m_skipDepth;
       return;
     }
+    Frame frame;
+    frame.role = Role::Skip;
+    m_frames.push_back(std::move(frame));
+  }
+
+  // Sections read before the element's own text follow it.
+  void Flush(Frame& frame) {
+    if (frame.pendingSections == 0) return;
+    const std::size_t first = m_sections.size() - frame.pendingSections;
+    for (std::size_t i = first; i < m_sections.size(); ++i)
+      TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
+              frame.format);
+    m_sections.resize(first);
+    frame.pendingSections = 0;
+  }
+
+  void ChildSeen() {
+    Frame& frame = m_frames.back();
+    if (frame.role != Role::Content && frame.role != Role::Image) return;
+    if (!frame.elementSeen) Flush(frame);
+    frame.elementSeen = true;
+  }
+
+  void Text(std::u16string_view text) {
+    Frame& frame = m_frames.back();
+    if (frame.role == Role::Image) {
+      if (!frame.elementSeen && !frame.ownText && !text.empty()) {
+        m_imageText.assign(text);
+        frame.ownText = true;
+      }
+      return;
+    }
+    if (frame.role != Role::Content) return;
+    if (!frame.elementSeen && !frame.ownText) {
+      if (text.empty()) return;
+      frame.ownText = true;
+      TextRun(text, frame.format);
+      Flush(frame);
+      return;
+    }
+    TextRun(text, frame.format);
+  }
+
+  void Section(std::u16string_view text) {
+    Frame& frame = m_frames.back();
+    if (frame.role != Role::Content) return;
+    if (!frame.elementSeen && !frame.ownText) {
+      m_sections.emplace_back(static_cast<std::size_t>(text.data() - m_store.data()),
+                              text.size());
+      ++frame.pendingSections;
+      return;
+    }
+    TextRun(text, frame.format);
+  }
+
+  void Start(const Element& element) {
+    Frame& parent = m_frames.back();
+    switch (parent.role) {
+      case Role::Skip:
+        ++m_skipDepth;
+        return;
+      case Role::Image:
+        ChildSeen();
+        PushSkip();
+        return;
+      case Role::Table:
+        if (element.tag == Tag::Tr) {
+          Format format = parent.format;
+          Style(element, format);
+          Push(Role::Row, Mode::Flow, format);
+          m_frames.back().rowStart = m_body.size();
+        } else {
+          PushSkip();
+        }
+        return;
+      case Role::Row:
+        if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
+          ++parent.count;
+          m_body += "\\pard\\intbl ";
+          Format format = parent.format;
+          Style(element, format);
+          Push(Role::Content, Mode::Cell, format, After::Cell);
+        } else {
+          PushSkip();
+        }
+        return;
+      case Role::List:
+        ListChild(element);
+        return;
+      case Role::Content:
+        break;
+    }
+    ChildSeen();
+    const Mode mode = parent.mode;
+    if (mode != Mode::Flow && (element.tag == Tag::P || element.tag == Tag::Div))
+      parent.lastPar = std::string::npos;  // a later paragraph: the earlier "\par " stays
     // Elements of other namespaces (kept raw texts, product data) are no part of the text.
-    if (GXML_NamespaceKind(node) == 1) return;
-    const std::u16string name = NameOf(node);
-    Format format = inherited;
-    ApplyStyle(node->GetAttribute(u"style"), format);
-    if (name == u"br") {
+    if (element.foreign) {
+      PushSkip();
+      return;
+    }
+    Format format = parent.format;
+    Style(element, format);
+    if (element.tag == Tag::Br) {
       m_body += "\\line ";
-    } else if (name == u"page") {
+      PushSkip();
+    } else if (element.tag == Tag::Page) {
       m_body += mode == Mode::Flow ? "\\page " : "\\line ";
-    } else if (name == u"p" || name == u"div") {
-      Content(node, format, Mode::Flow == mode ? Mode::Flow : Mode::Part);
-      if (mode == Mode::Flow || !lastParagraph) m_body += "\\par ";
-    } else if (name == u"span") {
-      Content(node, format, mode);
-    } else if (name == u"textcomplement" && mode == Mode::Flow) {
-      Complement(node, format);
-    } else if (name == u"table" && mode == Mode::Flow) {
-      Table(node, format);
-    } else if (name == u"ul" || name == u"ol") {
-      List(node, format, name == u"ol", 1);
-    } else if (name == u"image") {
-      Picture(node);
-    } else if (IsTextWrapper(name) || (name == u"table" || name == u"textcomplement")) {
+      PushSkip();
+    } else if (element.tag == Tag::P || element.tag == Tag::Div) {
+      // The paragraphs of a cell or a part are separated, not ended, by "\par".
+      Push(Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
+           mode == Mode::Flow ? After::Par : After::PartPar);
+    } else if (element.tag == Tag::Span) {
+      Push(Role::Content, mode, format);
+    } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
+      StartComplement(element, format);
+    } else if (element.tag == Tag::Table && mode == Mode::Flow) {
+      Push(Role::Table, mode, format);
+    } else if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
+      Push(Role::List, mode, format);
+      m_frames.back().level = 1;
+      m_frames.back().numbered = element.tag == Tag::Ol;
+    } else if (element.tag == Tag::Image) {
+      Push(Role::Image, mode, format);
+      m_frames.back().imageType = Attribute(element, u"Type", m_imageType);
+      if (m_frames.back().imageType.data() != m_imageType.data()) {
+        m_imageType.assign(m_frames.back().imageType);
+        m_frames.back().imageType = m_imageType;
+      }
+      m_imageText.clear();
+    } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
       // only where it cannot be one: its words stay.
-      Content(node, format, mode);
+      Push(Role::Content, mode, format);
+    } else {
+      PushSkip();
     }
   }
 
+  // A list becomes indented paragraphs behind a bullet or a number.
+  void ListChild(const Element& element) {
+    Frame& list = m_frames.back();
+    if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
+      if (list.level >= 8) {
+        PushSkip();
+        return;
+      }
+      const Format format = list.format;
+      const int level = list.level + 1;
+      Push(Role::List, Mode::Flow, format);
+      m_frames.back().level = level;
+      m_frames.back().numbered = element.tag == Tag::Ol;
+      return;
+    }
+    if (element.tag != Tag::Li) {
+      PushSkip();
+      return;
+    }
+    m_body += "\\pard\\li" + std::to_string(kListIndent * list.level) + "\\fi-" +
+              std::to_string(kListIndent) + " ";
+    m_body += list.numbered ? std::to_string(++list.count) + ".\\tab "
+                            : std::string("\\bullet\\tab ");
+    Format format = list.format;
+    Style(element, format);
+    Push(Role::Content, Mode::Part, format, After::Par);
+  }
+
+  void End() {
+    if (m_skipDepth > 0) {
+      --m_skipDepth;
+      return;
+    }
+    if (m_frames.size() <= 1) return;  // the holder ends with the document
+    Frame& frame = m_frames.back();
+    switch (frame.role) {
+      case Role::Content:
+        Flush(frame);
+        if (frame.lastPar != std::string::npos) m_body.erase(frame.lastPar, 5);
+        break;
+      case Role::Table:
+      case Role::List:
+        m_body += "\\pard ";
+        break;
+      case Role::Row:
+        if (frame.count > 0) {
+          std::string definition = "\\trowd\\trgaph108";
+          const int width = kTableWidth / frame.count;
+          for (int i = 1; i <= frame.count; ++i)
+            definition += "\\cellx" + std::to_string(width * i);
+          m_body.insert(frame.rowStart, definition);
+          m_body += "\\row ";
+        }
+        break;
+      case Role::Image:
+        Picture(frame.imageType, frame.ownText ? std::u16string_view(m_imageText)
+                                               : std::u16string_view());
+        break;
+      case Role::Skip:
+        break;
+    }
+    const After after = frame.after;
+    m_frames.pop_back();
+    switch (after) {
+      case After::Nothing: break;
+      case After::Par: m_body += "\\par "; break;
+      case After::PartPar:
+        m_frames.back().lastPar = m_body.size();
+        m_body += "\\par ";
+        break;
+      case After::Cell: m_body += "\\cell "; break;
+    }
+  }
+
+  // ------------------------------------------------------------ complements
+  //
+  // Text complements write caption, body and tail in this order whatever order they stand in:
+  // the complement's events are kept until its end.
+
+  void StartComplement(const Element& element, const Format& format) {
+    m_complementFormat = format;
+    m_complementBidder = EqualNoCase(Attribute(element, u"Kind", m_decoded), u"Bidder");
+    m_complementLabel.assign(Attribute(element, u"MarkLbl", m_decoded));
+    m_capturing = true;
+    m_captureDepth = 0;
+    m_captured.clear();
+  }
+
+  void Capture(const Event& event) {
+    if (event.kind == Event::End && m_captureDepth == 0) {
+      m_capturing = false;
+      Complement();
+      return;
+    }
+    if (event.kind == Event::Start) ++m_captureDepth;
+    if (event.kind == Event::End) --m_captureDepth;
+    m_captured.push_back(event);
+  }
+
+  void Complement() {
+    // Nothing is captured while the parts are written: they stand outside the text flow.
+    const std::vector<Event>& events = m_captured;
+    const Format format = m_complementFormat;
+    std::string mark = m_complementBidder ? "TB" : "TA";
+    AppendText(mark, m_complementLabel);
+    const std::string field = "Feld" + std::to_string(++m_complements);
+    m_body += "{\\*\\bkmkstart " + mark + "}";
+    Part(events, Tag::ComplCaption, format);
+    m_body += "{\\*\\bkmkstart " + field + "}";
+    bool body = Part(events, Tag::ComplBody, format);
+    if (!body) body = Part(events, Tag::ComplBodyDec, format);
+    if (!body) Part(events, Tag::ComplBodyInt, format);
+    m_body += "{\\*\\bkmkend " + field + "}";
+    Part(events, Tag::ComplTail, format);
+    m_body += "{\\*\\bkmkend " + mark + "}";
+    m_captured.clear();
+  }
+
+  // The first child of the complement of that name, written as content of a part (its own
+  // style does not count).
+  bool Part(const std::vector<Event>& events, Tag tag, const Format& format) {
+    int depth = 0;
+    std::size_t i = 0;
+    for (; i < events.size(); ++i) {
+      if (events[i].kind == Event::Start && depth == 0 && events[i].element.tag == tag) break;
+      if (events[i].kind == Event::Start) ++depth;
+      if (events[i].kind == Event::End) --depth;
+    }
+    if (i == events.size()) return false;
+    Push(Role::Content, Mode::Part, format);
+    depth = 0;
+    for (++i; i < events.size(); ++i) {
+      const Event& event = events[i];
+      if (event.kind == Event::End && depth-- == 0) break;
+      if (event.kind == Event::Start) ++depth;
+      Take(event);
+    }
+    End();
+    return true;
+  }
+
+  // ------------------------------------------------------------ pictures
+
   // An image of a type RTF takes becomes a picture; its pixel size comes from the data.
-  void Picture(GXML_Object* node) {
-    const char16_t* type = node->GetAttribute(u"Type");
+  void Picture(std::u16string_view type, std::u16string_view data) {
     const PictureType* kind = nullptr;
     for (const PictureType& t : kPictureTypes)
-      if (GAEB_StrEqualNoCase(type, std::u16string(t.type).c_str())) kind = &t;
+      if (EqualNoCase(type, t.type)) kind = &t;
     if (!kind) return;
-    const std::string bytes = Base64Decode(OwnText(node));
+    const std::string bytes = Base64Decode(data);
     if (bytes.empty()) return;
     // As Word writes it: readers of rich text for printing take a picture only as a shape picture.
     m_body += "{\\*\\shppict{\\pict\\";
@@ -193,95 +728,36 @@ class Writer {
     return false;
   }
 
-  void Complement(GXML_Object* node, const Format& format) {
-    const bool bidder = GAEB_StrEqualNoCase(node->GetAttribute(u"Kind"), u"Bidder");
-    std::string mark = bidder ? "TB" : "TA";
-    AppendText(mark, node->GetAttribute(u"MarkLbl"));
-    const std::string field = "Feld" + std::to_string(++m_complements);
-    m_body += "{\\*\\bkmkstart " + mark + "}";
-    Part(node, u"ComplCaption", format);
-    m_body += "{\\*\\bkmkstart " + field + "}";
-    bool body = Part(node, u"ComplBody", format);
-    if (!body) body = Part(node, u"ComplBodyDec", format);
-    if (!body) Part(node, u"ComplBodyInt", format);
-    m_body += "{\\*\\bkmkend " + field + "}";
-    Part(node, u"ComplTail", format);
-    m_body += "{\\*\\bkmkend " + mark + "}";
-  }
-
-  bool Part(GXML_Object* complement, const char16_t* name, const Format& format) {
-    GXML_Object* part = complement->FindChild(name, 0);
-    if (!part) return false;
-    Content(part, format, Mode::Part);
-    return true;
-  }
-
-  void Table(GXML_Object* table, const Format& format) {
-    for (GXML_Object* row : Children(table)) {
-      if (NameOf(row) != u"tr") continue;
-      std::vector<GXML_Object*> cells;
-      for (GXML_Object* cell : Children(row)) {
-        const std::u16string name = NameOf(cell);
-        if ((name == u"td" || name == u"th") && cells.size() < kMaxCellsPerRow)
-          cells.push_back(cell);
-      }
-      if (cells.empty()) continue;
-      m_body += "\\trowd\\trgaph108";
-      const int width = kTableWidth / static_cast<int>(cells.size());
-      for (std::size_t i = 1; i <= cells.size(); ++i)
-        m_body += "\\cellx" + std::to_string(width * static_cast<int>(i));
-      for (GXML_Object* cell : cells) {
-        m_body += "\\pard\\intbl ";
-        Format cellFormat = format;
-        ApplyStyle(row->GetAttribute(u"style"), cellFormat);
-        ApplyStyle(cell->GetAttribute(u"style"), cellFormat);
-        Content(cell, cellFormat, Mode::Cell);
-        m_body += "\\cell ";
-      }
-      m_body += "\\row ";
-    }
-    m_body += "\\pard ";
-  }
-
-  // A list becomes indented paragraphs behind a bullet or a number.
-  void List(GXML_Object* list, const Format& format, bool numbered, int level) {
-    int number = 0;
-    const std::string indent = "\\pard\\li" + std::to_string(kListIndent * level) + "\\fi-" +
-                               std::to_string(kListIndent) + " ";
-    for (GXML_Object* item : Children(list)) {
-      const std::u16string name = NameOf(item);
-      if (name == u"ul" || name == u"ol") {
-        if (level < 8) List(item, format, name == u"ol", level + 1);
-        continue;
-      }
-      if (name != u"li") continue;
-      m_body += indent;
-      m_body += numbered ? std::to_string(++number) + ".\\tab " : std::string("\\bullet\\tab ");
-      Format itemFormat = format;
-      ApplyStyle(item->GetAttribute(u"style"), itemFormat);
-      Content(item, itemFormat, Mode::Part);
-      m_body += "\\par ";
-    }
-    m_body += "\\pard ";
-  }
+  // ------------------------------------------------------------ runs
 
   void TextRun(std::u16string_view text, const Format& format) {
     if (text.empty()) return;
-    std::string controls;
-    if (format.bold) controls += "\\b";
-    if (format.italic) controls += "\\i";
-    if (format.underline) controls += "\\ul";
-    if (!format.font.empty()) controls += "\\f" + std::to_string(FontIndex(format.font));
-    if (format.halfPoints > 0 && format.halfPoints != DefaultHalfPoints())
-      controls += "\\fs" + std::to_string(format.halfPoints);
-    if (controls == "\\f0") controls.clear();
-    if (controls.empty()) {
+    char controls[64];
+    std::size_t length = 0;
+    auto put = [&](const char* word) {
+      while (*word) controls[length++] = *word++;
+    };
+    if (format.bold) put("\\b");
+    if (format.italic) put("\\i");
+    if (format.underline) put("\\ul");
+    if (!format.font.empty()) {
+      put("\\f");
+      put(std::to_string(FontIndex(format.font)).c_str());
+    }
+    if (format.halfPoints > 0 && format.halfPoints != DefaultHalfPoints()) {
+      put("\\fs");
+      put(std::to_string(format.halfPoints).c_str());
+    }
+    const std::string_view words(controls, length);
+    if (words.empty() || words == "\\f0") {
       AppendText(m_body, text);
       return;
     }
-    m_body += "{" + controls + " ";
+    m_body += '{';
+    m_body += words;
+    m_body += ' ';
     AppendText(m_body, text);
-    m_body += "}";
+    m_body += '}';
   }
 
   std::size_t FontIndex(const std::u16string& name) {
@@ -295,21 +771,17 @@ class Writer {
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?".
   static void AppendText(std::string& out, std::u16string_view text) {
+    static const char kHex[] = "0123456789abcdef";
     for (char16_t c : text) {
-      if (c == u'\\' || c == u'{' || c == u'}') {
-        out += '\\';
+      if (c >= 0x20 && c < 0x80) {
+        if (c == u'\\' || c == u'{' || c == u'}') out += '\\';
         out += static_cast<char>(c);
       } else if (c == u'\t') {
         out += "\\tab ";
-      } else if (c == u'\r') {
       } else if (c == u'\n') {
         out += ' ';
-      } else if (c < 0x80) {
-        if (c >= 0x20) out += static_cast<char>(c);
-      } else {
-        unsigned char byte = 0;
-        static const char kHex[] = "0123456789abcdef";
-        if (platform::UnicodeToByte(platform::CodePage::Ansi, c, byte)) {
+      } else if (c >= 0x80) {
+        if (const unsigned char byte = AnsiByte(c)) {
           out += "\\'";
           out += kHex[byte >> 4];
           out += kHex[byte & 15];
@@ -323,8 +795,263 @@ class Writer {
   const RtfDefaults& m_defaults;
   std::vector<std::u16string> m_fonts;
   std::string m_body;
+  std::u16string m_store;
+  std::vector<Frame> m_frames;
+  int m_skipDepth = 0;  // elements open inside the innermost skipped one
+  std::vector<std::pair<std::size_t, std::size_t>> m_sections;
+  std::u16string m_decoded;
+  std::u16string m_imageType;
+  std::u16string m_imageText;
+  bool m_capturing = false;
+  int m_captureDepth = 0;
+  std::vector<Event> m_captured;
+  Format m_complementFormat;
+  bool m_complementBidder = false;
+  std::u16string m_complementLabel;
   int m_complements = 0;
+  bool m_styleKept = false;
+  std::u16string m_style;
+  Format m_styleBefore, m_styleAfter;
 };
+
+// Reads the markup and tells the writer what it finds. The input is the writer's own copy:
+// carriage returns inside tags become blanks in place, as the XML reader reads them.
+class Reader {
+ public:
+  Reader(std::u16string& input, Writer& writer)
+      : m_in(input), m_writer(writer), m_hasCr(input.find(u'\r') != std::u16string::npos) {}
+
+  // False when the text ended inside an element or nested too deep.
+  bool Run() {
+    bool complete = Content();
+    // What stands open is written as far as it was read.
+    for (std::size_t i = m_open.size(); i > 0; --i) m_writer.Take(Event{Event::End, {}});
+    m_open.clear();
+    return complete && !m_tooDeep;
+  }
+
+ private:
+  enum class Markup { Tag, Section, Other, End };
+
+  bool Content() {
+    for (;;) {
+      const bool more = TextUpToMarkup(true);
+      if (!more) return false;
+      const Markup kind = ReadMarkup();
+      if (kind == Markup::End) return false;
+      if (kind == Markup::Section) {
+        Event event{Event::Section, {}};
+        event.textAt = m_writer.Store().size();
+        event.textLength = m_section.size();
+        m_writer.Store().append(m_section);
+        m_writer.Take(event);
+        continue;
+      }
+      if (kind == Markup::Other) continue;
+      std::u16string_view tag = Trimmed(m_tag);
+      if (tag.empty() || tag.front() == u'/') {  // "<>" too ends the element
+        if (m_open.empty()) return true;  // the first end on the top level ends the text
+        m_open.pop_back();
+        m_writer.Take(Event{Event::End, {}});
+        continue;
+      }
+      if (tag.front() == u'?') continue;
+      const bool empty = tag.back() == u'/';
+      if (empty) tag = Trimmed(tag.substr(0, tag.size() - 1));
+      std::u16string_view prefix;
+      const std::size_t colon = tag.find(u':');
+      if (colon != std::u16string_view::npos && colon != 0) {
+        const std::size_t space = FirstSpace(tag);
+        if (space == std::u16string_view::npos || colon < space) {
+          prefix = tag.substr(0, colon);
+          tag.remove_prefix(colon + 1);
+        }
+      }
+      const std::size_t space = FirstSpace(tag);
+      Element element;
+      element.name = tag.substr(0, space);
+      element.tag = TagOf(element.name);
+      if (space != std::u16string_view::npos) element.attributes = tag.substr(space);
+      if (kHolderDepth + static_cast<int>(m_open.size()) + 1 > kMaxDepth) {
+        m_tooDeep = true;
+        m_writer.Take(Event{Event::ChildSkipped, {}});
+        if (!empty && !SkipElement()) return false;
+        continue;
+      }
+      element.foreign = !prefix.empty() && !DeclaresOtherNamespace(element.attributes, m_decoded);
+      m_writer.Take(Event{Event::Start, element});
+      if (empty) {
+        m_writer.Take(Event{Event::End, {}});
+        continue;
+      }
+      // A run of blanks between two formatting elements is text; elsewhere indentation.
+      static constexpr std::u16string_view kMixed[] = {u"p", u"span", u"div", u"li", u"td", u"th"};
+      bool mixed = false;
+      if (!element.foreign)
+        for (std::u16string_view name : kMixed) mixed = mixed || element.name == name;
+      m_open.push_back(mixed);
+    }
+  }
+
+  // The text up to the next "<" (false when there is none), to the writer when it counts.
+  bool TextUpToMarkup(bool keep) {
+    const std::size_t at = m_in.find(u'<', m_pos);
+    const bool more = at != std::u16string::npos;
+    const std::u16string_view raw =
+        std::u16string_view(m_in).substr(m_pos, (more ? at : m_in.size()) - m_pos);
+    m_pos = more ? at : m_in.size();
+    if (!keep || raw.empty()) return more;
+    bool visible = false, decode = false, cr = false, blank = true, any = false;
+    for (const char16_t c : raw) {
+      if (c == u'\r') {
+        cr = true;
+        continue;
+      }
+      any = true;
+      if (c > u' ') {
+        visible = true;
+        if (c == u'&') decode = true;
+      } else if (c != u' ' && c != u'\t' && c != u'\n') {
+        visible = decode = true;
+      }
+      if (c != u' ' && c != u'\t') blank = false;
+    }
+    const bool mixed = !m_open.empty() && m_open.back();
+    if (!visible && !(any && blank && mixed)) return more;
+    std::u16string_view text = raw;
+    if (cr) {
+      m_text.clear();
+      for (const char16_t c : raw)
+        if (c != u'\r') m_text += c;
+      text = m_text;
+    }
+    std::u16string& store = m_writer.Store();
+    Event event{Event::Text, {}};
+    event.textAt = store.size();
+    if (decode)
+      AppendUnescaped(store, text);
+    else
+      store.append(text);
+    event.textLength = store.size() - event.textAt;
+    m_writer.Take(event);
+    return more;
+  }
+
+  // The markup at "<": a tag (its text between "<" and ">" in m_tag), a CDATA section (its
+  // text in m_section), a comment, declaration or unclosed section, or the end of the input.
+  Markup ReadMarkup() {
+    const std::u16string_view in(m_in);
+    std::size_t p = m_pos + 1;
+    if (p < in.size() && in[p] == u'!') {
+      ++p;
+      if (in.substr(p, 7) == u"[CDATA[") {
+        p += 7;
+        const std::size_t end = in.find(u"]]>", p);
+        m_section = in.substr(p, end == std::u16string_view::npos ? in.size() - p : end - p);
+        m_pos = end == std::u16string_view::npos ? in.size() : end + 3;
+        return Markup::Section;
+      }
+      if (in.substr(p, 7) == u"DOCTYPE") {
+        m_pos = DoctypeEnd(p + 7);
+        return Markup::Other;
+      }
+      if (in.substr(p, 2) == u"--") {
+        const std::size_t end = in.find(u"-->", p + 2);
+        m_pos = end == std::u16string_view::npos ? in.size() : end + 3;
+        return Markup::Other;
+      }
+      // Any other declaration is read as a tag; the "!" is dropped.
+    }
+    char16_t quote = 0;
+    bool afterEquals = false;  // only a quote right behind "=" opens a value
+    const std::size_t limit = std::min(in.size(), p + kMaxTagLength);
+    for (std::size_t i = p; i < limit; ++i) {
+      char16_t c = in[i];
+      if (c > u'>') {  // letters and most other characters of names and values
+        afterEquals = false;
+        continue;
+      }
+      if (quote) {
+        // A quoted value runs to its quote; a carriage return in it becomes a blank.
+        const std::size_t end = std::min(in.find(quote, i), limit);
+        for (; m_hasCr && i < end; ++i)
+          if (in[i] == u'\r') m_in[i] = u' ';
+        i = end;
+        if (i == limit) break;
+        quote = 0;
+        continue;
+      }
+      if (c == u'\r') m_in[i] = c = u' ';  // separates like any blank
+      if (c == u'>') {
+        m_tag = in.substr(p, i - p);
+        m_pos = i + 1;
+        return Markup::Tag;
+      }
+      if ((c == u'"' || c == u'\'') && afterEquals) quote = c;
+      if (c == u'=')
+        afterEquals = true;
+      else if (!IsSpace(c))
+        afterEquals = false;
+    }
+    m_pos = in.size();  // no end of the tag, or a tag beyond the longest one read
+    return Markup::End;
+  }
+
+  // Behind "<!DOCTYPE": the end is a ">" outside the internal subset and outside quotes.
+  std::size_t DoctypeEnd(std::size_t p) const {
+    int brackets = 0;
+    char16_t quote = 0;
+    for (; p < m_in.size(); ++p) {
+      const char16_t c = m_in[p];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == u'"' || c == u'\'') {
+        quote = c;
+      } else if (c == u'[') {
+        ++brackets;
+      } else if (c == u']') {
+        if (brackets > 0) --brackets;
+      } else if (c == u'>' && brackets == 0) {
+        return p + 1;
+      }
+    }
+    return p;
+  }
+
+  // An element too deep to keep is read over to its end.
+  bool SkipElement() {
+    long open = 1;
+    for (;;) {
+      if (!TextUpToMarkup(false)) return false;
+      const Markup kind = ReadMarkup();
+      if (kind == Markup::End) return false;
+      if (kind != Markup::Tag) continue;
+      const std::u16string_view t = Trimmed(m_tag);
+      if (t.empty() || t.front() == u'/')
+        --open;
+      else if (t.front() != u'?' && t.back() != u'/')
+        ++open;
+      if (open == 0) return true;
+    }
+  }
+
+  std::u16string& m_in;
+  Writer& m_writer;
+  std::size_t m_pos = 0;
+  std::u16string_view m_tag;
+  std::u16string_view m_section;
+  std::u16string m_text;
+  std::u16string m_decoded;
+  std::vector<bool> m_open;  // per open element: whether it holds mixed text
+  const bool m_hasCr;
+  bool m_tooDeep = false;
+};
+
+std::u16string_view OwnText(GXML_Object* node) {
+  if (!node->HasText()) return {};
+  const char16_t* text = node->GetText();
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 // The XML text without its declaration; the kit's callers send one before an "FText".
 std::u16string_view WithoutDeclaration(std::u16string_view xml) {
@@ -360,15 +1087,14 @@ bool ReadDefaults(std::u16string_view xml, RtfDefaults& defaults) {
 
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   RtfResult result;
-  GXML_GAEB scratch;
-  GXML_Object* holder = scratch.CreateChildByName(u"gtc-input", nullptr);
-  // Read as a C string: up to a NUL, the end of the text then.
-  std::u16string input(WithoutDeclaration(xml));
-  input.erase(std::min(input.find(u'\0'), input.size()));
-  if (!holder->ParseInnerXml(std::move(input)))
+  // Read as a C string: up to a NUL, the end of the text then. The holder's end tag closes
+  // the innermost open element, as it does when the text is read into a document.
+  xml = WithoutDeclaration(xml);
+  std::u16string input(xml.substr(0, xml.find(u'\0')));
+  input += kHolderEnd;
+  Writer writer(defaults, input.size());
+  if (!Reader(input, writer).Run())
     result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
-  Writer writer(defaults);
-  writer.Content(holder, Format{}, Mode::Flow);
   result.rtf = writer.Document();
   return result;
 }
