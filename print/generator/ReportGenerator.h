@@ -312,6 +312,11 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
                               CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
                               int min);
+  // What every page change does first: the footer of the page being left is laid out anew when its
+  // sums changed, and the footer's page sums start over.
+  void BeforePageChange();
+  // The footer laid out in the middle of a zone, which goes on with its own placement state.
+  void LayOutFooterKeepingZone(CHeaderData* footer);
   void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
   // The same, leaving the container map alone.
   void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
@@ -388,6 +393,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   float m_fCalculatedZoneHeight = 0;
   float m_fZoneStartPos = 0;
   std::map<std::u16string, double> m_mapSumKeys;
+  // A sum the active footer shows changed since the footer was laid out.
+  bool m_bFooterStale = false;
   // Formula totals by formula name, and by "KUM." and the name for the running totals.
   std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
   // Formula results a trial staged, by zone and zone kind (0 body, 1 header, 2 footer).

@@ -140,6 +140,7 @@ std::u16string CReportGenerator::ValueHolderText(CValueHolder* holder, CReportZo
     if (!trial && summed && work.summedKeys.insert(key).second) {
       AddSumKey(key, value);
       work.footerNeedsReprint = true;
+      m_bFooterStale = true;
     }
   }
   if (!printed) text.clear();

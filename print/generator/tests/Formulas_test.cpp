@@ -14,6 +14,7 @@
 
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/ZoneWork.h"
+#include "print/generator/tests/OutputSupport.h"
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/report/AvailableValueHolder.h"
@@ -318,12 +319,17 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"betrag"), 0);
 }
 
-// A bill over several pages: items of four lines, titles kept together with their first item, and
-// at each title's end its sum; the footer shows the page's sum and the last zone the running
-// total. Every printed sum equals the one added up from the printed amounts. Items that split at a
-// page end carry their amount onto the page where they start, after that page's footer is done:
-// the page sums are compared where the items move whole.
-void PrintBillAndCompareSums(bool itemsSplit) {
+// A bill over several pages: items, titles kept together with their first item, and at each
+// title's end its sum; the footer shows the page's sum and the last zone the running total. Every
+// printed sum equals the one added up from the printed amounts, each amount on the page where it
+// is printed, also where an item breaks at a page end after its amount was placed.
+enum class Items {
+  MoveWhole,  // four lines that cannot break
+  Split,      // four lines that break, two kept together
+  RichText,   // a rich text of three to seven lines that breaks, two kept together
+};
+
+void PrintBillAndCompareSums(Items items) {
   CPFExceptionHandler::GetInstance().SetExceptionPathName(orvoxmln::test::Utf16(ORVOREPORT_DATA_DIR).c_str());
   ZoneTemplate t;
   const auto holder = [&](CReportZone* zone, CValueHolder* h, const char16_t* before, float right, bool bottom) {
@@ -339,7 +345,11 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   };
   CReportZone* titel = t.LinesZone(u"titel", 2, false);
   titel->AddZonesKeepTogether(u"zeile");
-  CReportZone* zeile = t.LinesZone(u"zeile", 4, itemsSplit, 2);
+  CReportZone* zeile = t.LinesZone(u"zeile", items == Items::RichText ? 0 : 4, items != Items::MoveWhole, 2);
+  if (items == Items::RichText) {
+    CValueHolder* text = AddZoneValueHolder(*zeile, u"lang", 60);
+    Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  }
   CValueHolder* amount = holder(zeile, new CValueHolder(), u"B ", 70, false);
   amount->SetInternalKey(u"betrag");
   amount->SetValueHolderType(CValueHolder::Number);
@@ -364,7 +374,13 @@ void PrintBillAndCompareSums(bool itemsSplit) {
     body += zone("titel", "");
     for (int i = 0; i < 3 + title % 3; ++i) {
       ++item;
-      body += zone("zeile", "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
+      std::string text;
+      if (items == Items::RichText) {
+        text = "<VH ID=\"lang\">{\\rtf1\\ansi ";
+        for (int line = 1; line <= 3 + item % 5; ++line) text += "Langtext " + std::to_string(line) + "\\par ";
+        text += "}</VH>";
+      }
+      body += zone("zeile", text + "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
                                 std::to_string(10 + item % 90) + "</VH>");
     }
     body += zone("tsumme", "");
@@ -395,8 +411,16 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   int pageSums = 0;
   int formulas = 0;
   std::map<int, std::string> footers;
+  // Items whose lines lie on two pages.
+  int broken = 0;
+  int itemPage = -1;
   for (const Placed& p : texts) {
     const std::string kind = p.text.substr(0, 2);
+    if (p.text == "zeile 1" || p.text == "Langtext 1") itemPage = p.page;
+    if ((p.text == "zeile 4" || p.text.rfind("Langtext", 0) == 0) && p.page != itemPage) {
+      ++broken;
+      itemPage = p.page;
+    }
     if (kind == "B ") {
       pages[p.page] += value(p.text);
       title += value(p.text);
@@ -420,16 +444,33 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   EXPECT_EQ(titleSums, 6);
   ASSERT_GE(pages.size(), 2U) << "the bill fills several pages";
   EXPECT_GE(pageSums, static_cast<int>(pages.size()));
-  if (itemsSplit) return;
+  if (items == Items::MoveWhole)
+    EXPECT_EQ(broken, 0);
+  else
+    EXPECT_GE(broken, 1) << "an item breaks at a page end";
   for (const auto& [page, sum] : pages) {
     ASSERT_EQ(footers.count(page), 1U) << "page " << page;
     EXPECT_NEAR(value(footers[page]), sum, 0.001) << footers[page] << " on page " << page;
   }
+
+  // The written file shows each page's amounts and its footer on that page.
+  generator->CreateOutput(false, false, false);
+  if (!PopplerAvailable()) return;
+  const std::string path = Utf8(generator->GetPDFFilename());
+  std::map<int, std::string> pdfPages;
+  for (const Placed& p : texts) {
+    const std::string kind = p.text.substr(0, 2);
+    if (kind != "B " && kind != "S ") continue;
+    if (!pdfPages.count(p.page)) pdfPages[p.page] = Collapsed(PageText(path, p.page + 1));
+    EXPECT_NE(pdfPages[p.page].find(p.text), std::string::npos) << p.text << " on page " << p.page + 1;
+  }
 }
 
-TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(false); }
+TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(Items::MoveWhole); }
 
-TEST(FormulaSums, TheTitleSumsAndTheTotalOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(true); }
+TEST(FormulaSums, TheSumsOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(Items::Split); }
+
+TEST(FormulaSums, TheSumsOfABillWhoseRichTextsBreakEqualTheHandSums) { PrintBillAndCompareSums(Items::RichText); }
 
 }  // namespace
 }  // namespace orvogenerator::test
