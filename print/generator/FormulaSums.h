@@ -21,6 +21,12 @@ struct CFormulaHelper {
 // Results by the name of their formula or sum value holder ("KUM." before a running total's name).
 using FormulaHelperMap = std::map<std::u16string, CFormulaHelper>;
 
+// A formula text scanned once for the names it reads; every printing binds these names anew.
+struct CParsedFormula {
+  bool scanned = false;
+  std::vector<std::u16string> variables;
+};
+
 // The totals of one formula by hierarchy level: a value counts at its own level and at every level
 // above it (smaller numbers).
 class CFormulaSum {

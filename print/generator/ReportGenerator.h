@@ -245,6 +245,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // Starts the sum keys over that the footer's sum value holders reset at each page end.
   void ResetSumKeysInFooter(const CHeaderData* footer);
   static void ClearFormulaHelperMap(FormulaHelperMap& cache) { cache.clear(); }
+  // How often a formula text was scanned for its names: once per text in a report.
+  long GetFormulaParseCount() const { return m_nFormulaParses; }
   // Sets how the zone pass treats its formula results: a trial stages them for the zone, replacing
   // what an earlier trial staged; the real pass enters the staged values into the totals first.
   void BeginFormulaSums(const CReportZone* zone, ZoneWork& work, bool trial, bool countLines);
@@ -329,6 +331,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearFooterTableMaps();
   void DeletePositionContainer();
 
+  // The names the formula text reads, scanned on its first use.
+  const CParsedFormula& ParsedFormula(const std::u16string& text);
   // The decimals of a formula's result: its round key, else 2.
   int FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header, bool footer);
   // The number of "PL.Hierarchie" in the zone's values, 0 when there is none.
@@ -397,6 +401,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   bool m_bFooterStale = false;
   // Formula totals by formula name, and by "KUM." and the name for the running totals.
   std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
+  // Formula texts with the names they read, and how often a text was scanned.
+  std::map<std::u16string, CParsedFormula> m_mapParsedFormulas;
+  long m_nFormulaParses = 0;
   // Formula results a trial staged, by zone and zone kind (0 body, 1 header, 2 footer).
   std::map<std::pair<const CReportZone*, int>, std::vector<StagedFormulaValue>> m_mapStagedFormulaValues;
   // Per template element split at a page end: lines placed on the page and lines in total.

@@ -142,12 +142,13 @@ std::u16string CReportGenerator::GetFormulaResult(CValueHolder* holder, CReportZ
 
   std::u16string result;
   bool emptyValue = false;
-  CVariableFormulaParser parser(formula->GetFormula(), false);
-  parser.SetWithStringFunctions(true);
-  parser.EnableQuotedVariable(true);
-  if (parser.ScanVariable()) {
-    const std::vector<std::u16string> variables = parser.GetVariable();
-    for (const std::u16string& variable : variables) {
+  const std::u16string formulaText = formula->GetFormula();
+  const CParsedFormula& parsed = ParsedFormula(formulaText);
+  if (parsed.scanned) {
+    CVariableFormulaParser parser(formulaText, false);
+    parser.SetWithStringFunctions(true);
+    parser.EnableQuotedVariable(true);
+    for (const std::u16string& variable : parsed.variables) {
       std::u16string text;
       bool hasNumber = false;
       double number = 0;
@@ -209,6 +210,19 @@ std::u16string CReportGenerator::GetFormulaResult(CValueHolder* holder, CReportZ
   if (formula->GetResultIsEmptyIfNull() && value == 0) result.clear();
   if (formula->GetResultIsEmptyIfVHEmpty() && emptyValue) result.clear();
   return result;
+}
+
+const CParsedFormula& CReportGenerator::ParsedFormula(const std::u16string& text) {
+  const auto [entry, added] = m_mapParsedFormulas.try_emplace(text);
+  if (added) {
+    ++m_nFormulaParses;
+    CVariableFormulaParser parser(text, false);
+    parser.SetWithStringFunctions(true);
+    parser.EnableQuotedVariable(true);
+    entry->second.scanned = parser.ScanVariable();
+    if (entry->second.scanned) entry->second.variables = parser.GetVariable();
+  }
+  return entry->second;
 }
 
 int CReportGenerator::FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header,

@@ -182,6 +182,40 @@ TEST(FormulaResult, AFormulaIsWorkedOutOncePerZonePrinting) {
   EXPECT_EQ(a.fetched, 2);
 }
 
+TEST(FormulaResult, AFormulaTextIsScannedOnceForAllItsPrintings) {
+  Bound bound;
+  bound.Add(u"A", u"3", std::pair{3.0, 0});
+  auto* other = new CReportZone();
+  other->SetInternalReportZoneName(u"andere");
+  bound.root.GetReportDocument()->AddReportZone(other);
+  bound.values.push_back(std::make_unique<Value>(u"A", u"4", std::pair{4.0, 0}));
+  other->AddAvailableValueHolder(bound.values.back().get());
+  CFormulaValueHolder* x = NewFormula({u"X", u"[A] * 2", {{u"A", kNumber}}});
+  CFormulaValueHolder* same = NewFormula({u"Y", u"[A] * 2", {{u"A", kNumber}}});
+  CFormulaValueHolder* plus = NewFormula({u"Z", u"[A] + 1", {{u"A", kNumber}}});
+  bound.zeile->AddValueHolder(x);
+  bound.zeile->AddValueHolder(plus);
+  other->AddValueHolder(same);
+  CReportGenerator& generator = bound.Bind(u',', u'.');
+  EXPECT_EQ(generator.GetFormulaParseCount(), 0);
+  // Each printing of a zone works its formulas out anew with its own values.
+  for (int printing = 0; printing < 3; ++printing) {
+    ZoneWork work;
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(x, bound.zeile, false, false, work, true).c_str()), "6,00");
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(plus, bound.zeile, false, false, work, true).c_str()), "4,00");
+    ZoneWork otherWork;
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(same, other, false, false, otherWork, true).c_str()), "8,00");
+  }
+  CPlaceable element;
+  auto* condition = new CCondition();
+  condition->SetFormula(u"[A] * 2");
+  condition->InsertKeyAndType(u"A", CCondition::Number);
+  element.SetCondition(condition);
+  ZoneWork work;
+  EXPECT_TRUE(generator.ConditionCheck(&element, bound.zeile, false, false, work, true));
+  EXPECT_EQ(generator.GetFormulaParseCount(), 2);
+}
+
 TEST(FormulaResult, FormulasUsingEachOtherInACircleAreEmpty) {
   Bound bound;
   CFormulaValueHolder* x = NewFormula({u"X", u"[F.Y] + 1", {{u"F.Y", kNumber}}});
@@ -442,6 +476,8 @@ void PrintBillAndCompareSums(Items items) {
   EXPECT_EQ(amounts, item);
   EXPECT_EQ(formulas, item);
   EXPECT_EQ(titleSums, 6);
+  // One formula text, scanned once for all its zones and passes.
+  EXPECT_EQ(generator->GetFormulaParseCount(), 1);
   ASSERT_GE(pages.size(), 2U) << "the bill fills several pages";
   EXPECT_GE(pageSums, static_cast<int>(pages.size()));
   if (items == Items::MoveWhole)
