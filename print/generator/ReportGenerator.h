@@ -41,6 +41,7 @@ class CPictureConvertHandler;
 class CReportData;
 class CReportDocument;
 class CReportRootElement;
+class CReportZoneData;
 class CTableIdentifier;
 class CText;
 class CTocEntry;
@@ -422,6 +423,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<IDOMDocument> m_pTocDocument;
   std::unique_ptr<CHCFLayouter> m_pTocLayouter;
   bool m_bTocMode = false;
+  // The values of the contents title zone being printed, which reads its own data.
+  const CReportZoneData* m_pTocZoneData = nullptr;
   bool m_bFOMode = false;
   CPictureConvertHandler* m_pPictureConvertHandler = nullptr;
   std::map<const CTableCell*, std::unique_ptr<DOMDimension>> m_mapBodyCellSizes;
