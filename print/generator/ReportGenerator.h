@@ -305,6 +305,20 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // value; sums and copy values are recorded on the way.
   std::u16string ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer, bool trial,
                                  bool printed, ZoneWork& work);
+  // Adds the value of a plain value holder to its sum key, once per zone; false when it is no sum
+  // key's or was added already.
+  bool AddSummedValue(CValueHolder* holder, CReportZone* zone, bool header, bool footer, const std::u16string& text,
+                      ZoneWork& work);
+  // The body zone being placed for real, and the element of it being placed.
+  struct ZonePlacement {
+    CReportZone* zone = nullptr;
+    ZoneWork* work = nullptr;
+    int index = 0;
+    const CPlaceable* element = nullptr;
+  };
+  // At a page change inside the zone: the values of its elements still to come that will stand
+  // beside what stays on this page are added before the page's footer is laid out.
+  void SumValuesLeftBehind(const ZonePlacement& placement);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
@@ -400,6 +414,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::map<std::u16string, double> m_mapSumKeys;
   // A sum the active footer shows changed since the footer was laid out.
   bool m_bFooterStale = false;
+  // Set while a body zone is placed for real.
+  ZonePlacement m_zonePlacement;
   // Formula totals by formula name, and by "KUM." and the name for the running totals.
   std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
   // Formula texts with the names they read, and how often a text was scanned.

@@ -172,11 +172,26 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
   work.footer = footer;
   BeginFormulaSums(zone, work, trial, countLines);
   IDOMDocument* document = ActiveDocument();
-  for (int i = 0; i < zone->GetOrderedElementCount(); ++i) {
-    CPlaceable* element = zone->GetOrderedElementAt(i);
-    if (!element) continue;
-    if (!HandleContainer(element, zone, document, layouter, header, footer, trial, countLines, freeze, work))
-      return false;
+  {
+    // A real body pass tells a page change inside it where it stands; a footer laid out then keeps it.
+    const bool placing = !trial && !header && !footer && !m_bFOMode;
+    const ZonePlacement outer = m_zonePlacement;
+    if (placing) m_zonePlacement = ZonePlacement{zone, &work, 0, nullptr};
+    const struct Restore {
+      ZonePlacement& slot;
+      ZonePlacement value;
+      ~Restore() { slot = value; }
+    } restore{m_zonePlacement, outer};
+    for (int i = 0; i < zone->GetOrderedElementCount(); ++i) {
+      CPlaceable* element = zone->GetOrderedElementAt(i);
+      if (!element) continue;
+      if (placing) {
+        m_zonePlacement.index = i;
+        m_zonePlacement.element = element;
+      }
+      if (!HandleContainer(element, zone, document, layouter, header, footer, trial, countLines, freeze, work))
+        return false;
+    }
   }
 
   HandleTableCellsBorder(work, header, footer, trial, countLines);
@@ -349,7 +364,10 @@ void CReportGenerator::BeforePageChange() {
   CHeaderData* footer = m_pReportData->GetActiveFooter();
   // A zone that breaks onto the next page has added its values on this one: the footer that stays
   // behind shows them.
-  if (m_bFooterStale && !m_bTocMode && !m_bFOMode && !m_bCalculatingZone) LayOutFooterKeepingZone(footer);
+  if (!m_bTocMode && !m_bFOMode && !m_bCalculatingZone) {
+    if (m_zonePlacement.work) SumValuesLeftBehind(m_zonePlacement);
+    if (m_bFooterStale) LayOutFooterKeepingZone(footer);
+  }
   const std::map<std::u16string, double> before = m_mapSumKeys;
   ResetSumKeysInFooter(footer);
   if (m_mapSumKeys != before) m_bFooterStale = true;

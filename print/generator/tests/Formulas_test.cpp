@@ -361,6 +361,8 @@ enum class Items {
   MoveWhole,  // four lines that cannot break
   Split,      // four lines that break, two kept together
   RichText,   // a rich text of three to seven lines that breaks, two kept together
+  Beside,     // a line and below it a plain text of three to six lines that moves on at a page end;
+              // the amount, placed after it, stands beside the line
 };
 
 void PrintBillAndCompareSums(Items items) {
@@ -379,12 +381,17 @@ void PrintBillAndCompareSums(Items items) {
   };
   CReportZone* titel = t.LinesZone(u"titel", 2, false);
   titel->AddZonesKeepTogether(u"zeile");
-  CReportZone* zeile = t.LinesZone(u"zeile", items == Items::RichText ? 0 : 4, items != Items::MoveWhole, 2);
-  if (items == Items::RichText) {
+  const int lines = items == Items::RichText ? 0 : items == Items::Beside ? 1 : 4;
+  CReportZone* zeile = t.LinesZone(u"zeile", lines, items != Items::MoveWhole, 2);
+  if (items == Items::RichText || items == Items::Beside) {
     CValueHolder* text = AddZoneValueHolder(*zeile, u"lang", 60);
-    Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+    if (items == Items::RichText)
+      Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+    else
+      Relate(text, UpperLeft, LowerLeft, 0, 0, zeile->GetTextElementAt(0));
   }
   CValueHolder* amount = holder(zeile, new CValueHolder(), u"B ", 70, false);
+  if (items == Items::Beside) Relate(amount, UpperLeft, UpperRight, -10, 0, zeile->GetTextElementAt(0));
   amount->SetInternalKey(u"betrag");
   amount->SetValueHolderType(CValueHolder::Number);
   CFormulaValueHolder* formula = NewFormula({u"Betrag", u"[betrag]", {{u"betrag", kNumber}}});
@@ -413,6 +420,10 @@ void PrintBillAndCompareSums(Items items) {
         text = "<VH ID=\"lang\">{\\rtf1\\ansi ";
         for (int line = 1; line <= 3 + item % 5; ++line) text += "Langtext " + std::to_string(line) + "\\par ";
         text += "}</VH>";
+      } else if (items == Items::Beside) {
+        text = "<VH ID=\"lang\">Langtext 1";
+        for (int line = 2; line <= 3 + item % 4; ++line) text += "&#10;Langtext " + std::to_string(line);
+        text += "</VH>";
       }
       body += zone("zeile", text + "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
                                 std::to_string(10 + item % 90) + "</VH>");
@@ -450,7 +461,7 @@ void PrintBillAndCompareSums(Items items) {
   int itemPage = -1;
   for (const Placed& p : texts) {
     const std::string kind = p.text.substr(0, 2);
-    if (p.text == "zeile 1" || p.text == "Langtext 1") itemPage = p.page;
+    if (p.text == (items == Items::RichText ? "Langtext 1" : "zeile 1")) itemPage = p.page;
     if ((p.text == "zeile 4" || p.text.rfind("Langtext", 0) == 0) && p.page != itemPage) {
       ++broken;
       itemPage = p.page;
@@ -507,6 +518,10 @@ TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBill
 TEST(FormulaSums, TheSumsOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(Items::Split); }
 
 TEST(FormulaSums, TheSumsOfABillWhoseRichTextsBreakEqualTheHandSums) { PrintBillAndCompareSums(Items::RichText); }
+
+TEST(FormulaSums, TheSumsOfABillWhoseAmountsStandBesideTheFirstLineEqualTheHandSums) {
+  PrintBillAndCompareSums(Items::Beside);
+}
 
 }  // namespace
 }  // namespace orvogenerator::test
