@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/ZoneData.h"
 #include "print/generator/ZoneWork.h"
 #include "print/generator/tests/OutputSupport.h"
 #include "print/generator/tests/TemplateSupport.h"
@@ -351,6 +352,44 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   EXPECT_EQ(Utf8(generator.GetFormulaResult(g, footer, false, false, footerWork, true).c_str()), "43,00");
   generator.ResetSumKey(u"betrag");
   EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"betrag"), 0);
+}
+
+TEST(FormulaSums, APageEndStartsOverTheFooterSumKeysThatAskForItAndNoOther) {
+  struct Case {
+    const char* what;
+    bool zoneIdMode;
+    const char16_t* footerName;  // as the data names the footer's zone
+    double page;                 // the totals after the page end
+    double running;
+  };
+  const Case cases[] = {
+      {"by name", false, u"fuss", 0, 7},
+      {"by number", true, u"1", 0, 7},
+      {"a zone the template lacks", false, u"fehlt", 5, 7},
+  };
+  for (const Case& c : cases) {
+    Bound bound;
+    auto* footer = new CReportZone();
+    footer->SetInternalReportZoneName(u"fuss");
+    footer->SetFooterZone(true);
+    CSumValueHolder* page = NewSum(u"Seite", false, u"seite");
+    page->SetResetSumAfterPageEnd(true);
+    footer->AddValueHolder(page);
+    footer->AddValueHolder(NewSum(u"Lauf", false, u"lauf"));
+    bound.root.GetReportDocument()->AddReportZone(footer);
+    CReportGenerator& generator = bound.Bind(u',', u'.');
+    generator.SetZoneIDMode(c.zoneIdMode);
+    generator.AddSumKey(u"seite", 5);
+    generator.AddSumKey(u"lauf", 7);
+    CHeaderData group;
+    auto* data = new CReportZoneData();
+    data->SetInternalKey(c.footerName);
+    group.AddReportZoneData(data);
+    generator.ResetSumKeysInFooter(&group);
+    generator.ResetSumKeysInFooter(nullptr);
+    EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"seite"), c.page) << c.what;
+    EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"lauf"), c.running) << c.what;
+  }
 }
 
 // A bill over several pages: items, titles kept together with their first item, and at each
