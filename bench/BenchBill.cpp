@@ -1,6 +1,10 @@
 #include "bench/BenchBill.h"
 
 #include <ctime>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "print/generator/PrintGeneratorXML.h"
 
 namespace benchbill {
 namespace {
@@ -84,6 +88,20 @@ long BillWriter::Item(const std::string& parent) {
         << Money(total) << "</VH><VH ID=\"PL.Bedarf\">" << (item % 11 == 0 ? 1 : 0) << "</VH></ReportZone>\n";
   ++m_written;
   return total;
+}
+
+void StartPrinting(CPrintGeneratorXML& facade, const std::u16string& report, const std::u16string& layout,
+                   const std::string& folder, const std::string& data, const char16_t* outputFile) {
+  const auto Utf16 = [](const std::string& path) { return platform::FromUtf8(path); };
+  const std::string pool = folder + "/pool";
+  std::filesystem::create_directories(pool);
+  facade.LoadReport(report.c_str(), layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(), false);
+  facade.SetLocale(u',', u'.');
+  facade.SetOutputPath(Utf16(folder).c_str());
+  facade.SetOutputFile(outputFile);
+  CPrintGeneratorOptions options;
+  options.SetPrintFirstHeader(true);
+  facade.StartPrinting(Utf16(data).c_str(), options);
 }
 
 double CpuSeconds() {

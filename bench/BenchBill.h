@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+class CPrintGeneratorXML;
+
 namespace benchbill {
 
 constexpr int kLevels = 5;
@@ -41,6 +43,11 @@ class BillWriter {
   bool m_hierarchyKeys = false;
   std::map<int, int> m_numbers;
 };
+
+// Loads the template through the facade and prints the data into `outputFile` in `folder`, as the
+// program does (comma and point as separators, the first header printed).
+void StartPrinting(CPrintGeneratorXML& facade, const std::u16string& report, const std::u16string& layout,
+                   const std::string& folder, const std::string& data, const char16_t* outputFile);
 
 // The process's processor time: on a shared machine it says more about the work than the wall time.
 double CpuSeconds();

@@ -38,6 +38,7 @@
 
 using orvogenerator::test::AddZoneText;
 using orvogenerator::test::AddZoneValueHolder;
+using orvogenerator::test::NewSumValueHolder;
 using orvogenerator::test::Relate;
 using orvoxmln::test::Utf16;
 
@@ -62,14 +63,6 @@ Holder* Place(CReportZone& zone, Holder* holder, float width, CPlaceable* left) 
   return holder;
 }
 
-CSumValueHolder* NewSum(const char16_t* name, bool cumulative, const char16_t* key = u"") {
-  auto* sum = new CSumValueHolder();
-  sum->SetName(name);
-  sum->SetCumulative(cumulative);
-  sum->SetSumKey(key);
-  return sum;
-}
-
 orvogenerator::test::TemplateFiles SaveFormulaTemplate(const orvoxmln::test::TempFolder& folder) {
   auto* document = new CReportDocument();
 
@@ -83,7 +76,7 @@ orvogenerator::test::TemplateFiles SaveFormulaTemplate(const orvoxmln::test::Tem
   footer->SetInternalReportZoneName(u"uebertrag");
   footer->SetFooterZone(true);
   Relate(AddZoneText(*footer, u"Seitensumme", 100, 9), UpperLeft, UpperLeft, 0, 0, nullptr);
-  CSumValueHolder* pageSum = NewSum(u"Seite", false, u"PL.GB");
+  CSumValueHolder* pageSum = NewSumValueHolder(u"Seite", false, u"PL.GB");
   pageSum->SetResetSumAfterPageEnd(true);
   Place(*footer, pageSum, 22, nullptr);
   document->AddReportZone(footer);
@@ -104,8 +97,8 @@ orvogenerator::test::TemplateFiles SaveFormulaTemplate(const orvoxmln::test::Tem
     CValueHolder* label = AddZoneValueHolder(*sum, u"PL.Kurztext", 100, 9);
     label->SetAlternativeTextBeforeVH(u"Summe ");
     Relate(label, UpperLeft, UpperLeft, -22, 0, nullptr);
-    CSumValueHolder* total = Place(*sum, NewSum(kFormula, false), 22, label);
-    if (level == 1) Place(*sum, NewSum(kFormula, true), 22, total);
+    CSumValueHolder* total = Place(*sum, NewSumValueHolder(kFormula, false), 22, label);
+    if (level == 1) Place(*sum, NewSumValueHolder(kFormula, true), 22, total);
     document->AddReportZone(sum);
   }
 
@@ -152,20 +145,11 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
     writer.SetHierarchyKeys(true);
     run.zones = writer.Write();
   }
-  const std::string pool = folder + "/pool";
-  std::filesystem::create_directories(pool);
 
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = benchbill::CpuSeconds();
   CPrintGeneratorXML facade;
-  facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
-                    false);
-  facade.SetLocale(u',', u'.');
-  facade.SetOutputPath(Utf16(folder).c_str());
-  facade.SetOutputFile(u"LVFormeln.pdf");
-  CPrintGeneratorOptions options;
-  options.SetPrintFirstHeader(true);
-  facade.StartPrinting(Utf16(data).c_str(), options);
+  benchbill::StartPrinting(facade, files.report, files.layout, folder, data, u"LVFormeln.pdf");
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = benchbill::CpuSeconds() - cpuStart;
   run.pages = facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;

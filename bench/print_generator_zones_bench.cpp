@@ -159,22 +159,13 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
   run.zones = benchbill::BillWriter(data, zones).Write();
-  const std::string pool = folder + "/pool";
-  std::filesystem::create_directories(pool);
 
   const long paragraphsBefore = CParagraphFormatter::GetCreatedParagraphCount();
   const long base = BenchResetPeak();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = benchbill::CpuSeconds();
   CPrintGeneratorXML facade;
-  facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
-                    false);
-  facade.SetLocale(u',', u'.');
-  facade.SetOutputPath(Utf16(folder).c_str());
-  facade.SetOutputFile(u"LV.pdf");
-  CPrintGeneratorOptions options;
-  options.SetPrintFirstHeader(true);
-  facade.StartPrinting(Utf16(data).c_str(), options);
+  benchbill::StartPrinting(facade, files.report, files.layout, folder, data, u"LV.pdf");
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = benchbill::CpuSeconds() - cpuStart;
   run.peakMiB = BenchPeakMiBSince(base);

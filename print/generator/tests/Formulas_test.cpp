@@ -277,20 +277,12 @@ TEST(PrintCondition, ZeroOrEmptyHidesTheValue) {
   EXPECT_TRUE(generator.ConditionCheck(nullptr, bound.zeile, false, false, work, true));
 }
 
-CSumValueHolder* NewSum(const char16_t* name, bool cumulative, const char16_t* key = u"") {
-  auto* sum = new CSumValueHolder();
-  sum->SetName(name);
-  sum->SetCumulative(cumulative);
-  sum->SetSumKey(key);
-  return sum;
-}
-
 TEST(FormulaSums, AValueCountsAtItsLevelAndEveryLevelAbove) {
   Bound bound;
   CReportGenerator& generator = bound.Bind(u',', u'.');
-  const std::unique_ptr<CSumValueHolder> sum(NewSum(u"Betrag", false));
-  const std::unique_ptr<CSumValueHolder> running(NewSum(u"Betrag", true));
-  const std::unique_ptr<CSumValueHolder> never(NewSum(u"Nie", false));
+  const std::unique_ptr<CSumValueHolder> sum(NewSumValueHolder(u"Betrag", false));
+  const std::unique_ptr<CSumValueHolder> running(NewSumValueHolder(u"Betrag", true));
+  const std::unique_ptr<CSumValueHolder> never(NewSumValueHolder(u"Nie", false));
   // Each reading in a zone printing of its own, as the element placement reads them.
   const auto read = [&](CSumValueHolder* holder, int level, bool reset) {
     ZoneWork work;
@@ -322,10 +314,10 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   auto* footer = new CReportZone();
   footer->SetInternalReportZoneName(u"fuss");
   footer->SetFooterZone(true);
-  footer->AddValueHolder(NewSum(u"Seite", false, u"betrag"));
+  footer->AddValueHolder(NewSumValueHolder(u"Seite", false, u"betrag"));
   bound.root.GetReportDocument()->AddReportZone(footer);
-  bound.zeile->AddValueHolder(NewSum(u"Titel", false));
-  bound.zeile->AddValueHolder(NewSum(u"Titel", true));
+  bound.zeile->AddValueHolder(NewSumValueHolder(u"Titel", false));
+  bound.zeile->AddValueHolder(NewSumValueHolder(u"Titel", true));
   CFormulaValueHolder* formula = NewFormula({u"f", u"[SUM.Titel] + [KUM.Titel]", {{u"SUM.Titel", kNumber},
                                                                                   {u"KUM.Titel", kNumber}}});
   bound.zeile->AddValueHolder(formula);
@@ -372,10 +364,10 @@ TEST(FormulaSums, APageEndStartsOverTheFooterSumKeysThatAskForItAndNoOther) {
     auto* footer = new CReportZone();
     footer->SetInternalReportZoneName(u"fuss");
     footer->SetFooterZone(true);
-    CSumValueHolder* page = NewSum(u"Seite", false, u"seite");
+    CSumValueHolder* page = NewSumValueHolder(u"Seite", false, u"seite");
     page->SetResetSumAfterPageEnd(true);
     footer->AddValueHolder(page);
-    footer->AddValueHolder(NewSum(u"Lauf", false, u"lauf"));
+    footer->AddValueHolder(NewSumValueHolder(u"Lauf", false, u"lauf"));
     bound.root.GetReportDocument()->AddReportZone(footer);
     CReportGenerator& generator = bound.Bind(u',', u'.');
     generator.SetZoneIDMode(c.zoneIdMode);
@@ -436,12 +428,12 @@ void PrintBillAndCompareSums(Items items) {
   CFormulaValueHolder* formula = NewFormula({u"Betrag", u"[betrag]", {{u"betrag", kNumber}}});
   holder(zeile, formula, u"F ", 120, false);
   CReportZone* tsumme = t.LinesZone(u"tsumme", 1, false);
-  holder(tsumme, NewSum(u"Betrag", false), u"T ", 70, false);
+  holder(tsumme, NewSumValueHolder(u"Betrag", false), u"T ", 70, false);
   CReportZone* gesamt = t.LinesZone(u"gesamt", 1, false);
-  holder(gesamt, NewSum(u"Betrag", true), u"G ", 70, false);
+  holder(gesamt, NewSumValueHolder(u"Betrag", true), u"G ", 70, false);
   CReportZone* fuss = t.Zone(u"fuss");
   fuss->SetFooterZone(true);
-  CSumValueHolder* pageSum = NewSum(u"Seite", false, u"betrag");
+  CSumValueHolder* pageSum = NewSumValueHolder(u"Seite", false, u"betrag");
   pageSum->SetResetSumAfterPageEnd(true);
   holder(fuss, pageSum, u"S ", 70, true);
 
