@@ -52,7 +52,7 @@ struct StagedFormulaValue {
 
 // What a zone pass does with the formula results it prints.
 enum class FormulaSumMode {
-  None,   // counting passes, zone fitting, a real pass whose trial staged its values
+  None,   // counting passes, zone fitting
   Stage,  // a trial pass
-  Add,    // a real pass that had no trial before it
+  Add,    // a real pass: the formulas its trial did not stage
 };

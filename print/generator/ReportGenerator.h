@@ -249,7 +249,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // How often a formula text was scanned for its names: once per text in a report.
   long GetFormulaParseCount() const { return m_nFormulaParses; }
   // Sets how the zone pass treats its formula results: a trial stages them for the zone, replacing
-  // what an earlier trial staged; the real pass enters the staged values into the totals first.
+  // what an earlier trial staged; the real pass enters the staged values into the totals first and
+  // then the formulas the trial did not reach, each formula once.
   void BeginFormulaSums(const CReportZone* zone, ZoneWork& work, bool trial, bool countLines);
   // A formula result the pass printed, by the pass's mode.
   void NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work);

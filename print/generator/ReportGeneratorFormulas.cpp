@@ -306,19 +306,19 @@ void CReportGenerator::BeginFormulaSums(const CReportZone* zone, ZoneWork& work,
     work.stagedFormulaValues = &staged;
     return;
   }
+  work.formulaSumMode = FormulaSumMode::Add;
   const auto staged = m_mapStagedFormulaValues.find(key);
-  if (staged == m_mapStagedFormulaValues.end()) {
-    work.formulaSumMode = FormulaSumMode::Add;
-    return;
-  }
-  for (const StagedFormulaValue& entry : staged->second)
+  if (staged == m_mapStagedFormulaValues.end()) return;
+  for (const StagedFormulaValue& entry : staged->second) {
     AddFormulaValueToSum(entry.name.c_str(), entry.value, entry.level);
+    work.countedFormulas.insert(entry.name);
+  }
   m_mapStagedFormulaValues.erase(staged);
 }
 
 void CReportGenerator::NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work) {
   if (work.formulaSumMode == FormulaSumMode::Add) {
-    AddFormulaValueToSum(name, value, level);
+    if (work.countedFormulas.insert(name ? name : u"").second) AddFormulaValueToSum(name, value, level);
   } else if (work.formulaSumMode == FormulaSumMode::Stage && work.stagedFormulaValues) {
     work.stagedFormulaValues->push_back(StagedFormulaValue{name ? name : u"", value, level});
   }

@@ -393,7 +393,7 @@ enum class Items {
   Split,      // four lines that break, two kept together
   RichText,   // a rich text of three to seven lines that breaks, two kept together
   Beside,     // a line and below it a plain text of three to six lines that moves on at a page end;
-              // the amount, placed after it, stands beside the line
+              // the amount and the formula, placed after it, stand beside the line
 };
 
 void PrintBillAndCompareSums(Items items) {
@@ -427,6 +427,7 @@ void PrintBillAndCompareSums(Items items) {
   amount->SetValueHolderType(CValueHolder::Number);
   CFormulaValueHolder* formula = NewFormula({u"Betrag", u"[betrag]", {{u"betrag", kNumber}}});
   holder(zeile, formula, u"F ", 120, false);
+  if (items == Items::Beside) Relate(formula, UpperLeft, UpperRight, -60, 0, zeile->GetTextElementAt(0));
   CReportZone* tsumme = t.LinesZone(u"tsumme", 1, false);
   holder(tsumme, NewSumValueHolder(u"Betrag", false), u"T ", 70, false);
   CReportZone* gesamt = t.LinesZone(u"gesamt", 1, false);
