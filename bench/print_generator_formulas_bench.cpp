@@ -98,7 +98,7 @@ orvogenerator::test::TemplateFiles SaveFormulaTemplate(const orvoxmln::test::Tem
     label->SetAlternativeTextBeforeVH(u"Summe ");
     Relate(label, UpperLeft, UpperLeft, -22, 0, nullptr);
     CSumValueHolder* total = Place(*sum, NewSumValueHolder(kFormula, false), 22, label);
-    if (level == 1) Place(*sum, NewSumValueHolder(kFormula, true), 22, total);
+    if (level == 1) Place(*sum, NewSumValueHolder(kFormula, true), 30, total);
     document->AddReportZone(sum);
   }
 
