@@ -1,5 +1,6 @@
 #include "bench/BenchBill.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -13,6 +14,22 @@ const char* const kWords[] = {"Mauerwerk", "der", "Außenwand", "aus", "Kalksand
                               "einschließlich", "Mörtel", "und", "Abdichtung", "nach", "DIN", "18533,",
                               "Oberflächen", "geglättet,", "Fugen", "verfüllt."};
 constexpr int kWordCount = sizeof kWords / sizeof *kWords;
+
+// Five lines of long text in "Arial" with every fifth word bold.
+std::string RichLongText(int item) {
+  const std::string words = LongText(item, 5);
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\pard\\plain\\f0\\fs16 ";
+  int word = 0;
+  for (std::size_t from = 0; from < words.size(); ++word) {
+    const std::size_t end = std::min(words.find(' ', from), words.size());
+    const std::string piece = words.substr(from, end - from);
+    rtf += word % 5 == 2 ? "{\\b " + piece + "}" : piece;
+    if (end < words.size()) rtf += ' ';
+    from = end + 1;
+  }
+  return rtf + "\\par}";
+}
 
 std::string Money(long cents) {
   return std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1);
@@ -81,7 +98,8 @@ long BillWriter::Item(const std::string& parent) {
   // The item's number within its category: every size prints numbers of one length.
   m_out << "<ReportZone><InternalKey>position</InternalKey>" << Hierarchy(kLevels) << "<VH ID=\"PL.OZ\">" << parent
         << (item - 1) % kItemsPerCategory + 1 << "</VH><VH ID=\"PL.Kurztext\">" << Word(item) << ' ' << Word(item + 3)
-        << " Position " << item << "</VH><VH ID=\"PL.Langtext\">" << LongText(item, 1 + item % 5)
+        << " Position " << item << "</VH><VH ID=\"PL.Langtext\">"
+        << (m_richLongTexts ? RichLongText(item) : LongText(item, 1 + item % 5))
         << "</VH><VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" << quantity / 1000 << '.'
         << std::to_string(1000 + quantity % 1000).substr(1) << "</VH><VH ID=\"PL.Einheit\">m2</VH>"
         << "<VH ID=\"PL.EP\" Num=\"D\" Rd=\"2\">" << Money(price) << "</VH><VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">"
@@ -91,11 +109,11 @@ long BillWriter::Item(const std::string& parent) {
 }
 
 void StartPrinting(CPrintGeneratorXML& facade, const std::u16string& report, const std::u16string& layout,
-                   const std::string& folder, const std::string& data, const char16_t* outputFile) {
+                   const std::string& folder, const std::string& data, const char16_t* outputFile, bool foMode) {
   const auto Utf16 = [](const std::string& path) { return platform::FromUtf8(path); };
   const std::string pool = folder + "/pool";
   std::filesystem::create_directories(pool);
-  facade.LoadReport(report.c_str(), layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(), false);
+  facade.LoadReport(report.c_str(), layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(), foMode);
   facade.SetLocale(u',', u'.');
   facade.SetOutputPath(Utf16(folder).c_str());
   facade.SetOutputFile(outputFile);

@@ -28,6 +28,9 @@ class BillWriter {
   // Each zone also tells its category level in "PL.Hierarchie" (the items the deepest), which the
   // formula sums of the template total by.
   void SetHierarchyKeys(bool on) { m_hierarchyKeys = on; }
+  // Every item's long text as the text converter writes it: five lines with every fifth word bold.
+  void SetRichLongTexts(bool on) { m_richLongTexts = on; }
+  int Items() const { return m_items; }
   // The number of body zones written.
   int Write();
 
@@ -41,13 +44,15 @@ class BillWriter {
   int m_written = 0;
   int m_items = 0;
   bool m_hierarchyKeys = false;
+  bool m_richLongTexts = false;
   std::map<int, int> m_numbers;
 };
 
 // Loads the template through the facade and prints the data into `outputFile` in `folder`, as the
-// program does (comma and point as separators, the first header printed).
+// program does (comma and point as separators, the first header printed); XSL-FO with `foMode`.
 void StartPrinting(CPrintGeneratorXML& facade, const std::u16string& report, const std::u16string& layout,
-                   const std::string& folder, const std::string& data, const char16_t* outputFile);
+                   const std::string& folder, const std::string& data, const char16_t* outputFile,
+                   bool foMode = false);
 
 // The process's processor time: on a shared machine it says more about the work than the wall time.
 double CpuSeconds();

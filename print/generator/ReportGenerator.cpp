@@ -7,6 +7,7 @@
 #include "print/dom/PDFDocumentCreator.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/generator/ReportData.h"
+#include "print/generator/TextCreator.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/ParagraphFormatter.h"
 #include "print/pdf/OutputStream.h"
@@ -20,6 +21,7 @@
 #include "print/report/ReportRootElement.h"
 #include "print/report/Text.h"
 #include "print/report/fonts/GlobalFontHandler.h"
+#include "print/xml/XMLSaxWriter.h"
 
 namespace {
 
@@ -214,7 +216,9 @@ void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormat
 // ---- run -------------------------------------------------------------------------------------------
 
 void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool printFirstHeader) {
+  if (m_bFOMode) StartFOOutput();
   m_pReportData.reset();
+  CTextCreator::ForgetFacesNotInstalled();
   if (!m_bFOMode && m_pDocument) {
     const bool opened = CreateOutputFileStream();
     if (opened) {
@@ -242,12 +246,16 @@ void CReportGenerator::EndReport() {
   // The last page's footer shows its sums, also after a page change that no zone followed.
   if (m_bFooterStale && m_pReportData && !m_bFOMode) PrintFooterXML(m_pReportData->GetActiveFooter());
   if (m_nTocStartPage > 0) CreateToc();
-  if (m_bFOMode) return;
+  if (m_bFOMode) {
+    EndFOOutput();
+    return;
+  }
   if (m_pLayouter) m_pLayouter->Finish();
 }
 
 void CReportGenerator::CreateOutput(bool drawBorders, bool drawGrid, bool noStandardOutput) {
-  if (noStandardOutput || !m_pDocument) return;
+  // The XSL-FO output ended with the report; its page model is no document to write.
+  if (noStandardOutput || !m_pDocument || m_bFOMode) return;
   if (m_pDocument->GetDirectOutput()) {
     const bool written = m_pDocument->EndDocument();
     const bool closed = CloseOutputFileStream();

@@ -143,9 +143,11 @@ bool CReportGenerator::AddSummedValue(CValueHolder* holder, CReportZone* zone, b
                                       const std::u16string& text, ZoneWork& work) {
   const char16_t* key = holder->GetInternalKey();
   if (!FindSumKey(key) || work.summedKeys.count(key)) return false;
-  const CDoubleElement* number =
-      holder->GetValueHolderType() == CValueHolder::Number ? GetValueHolderContentDouble(key, zone, header, footer) : nullptr;
-  AddSumKey(key, number ? number->GetDouble() : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator));
+  const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
+                                     ? GetValueHolderContentDouble(key, zone, header, footer)
+                                     : nullptr;
+  AddSumKey(key,
+            number ? number->GetDouble() : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator));
   work.summedKeys.insert(key);
   work.footerNeedsReprint = true;
   m_bFooterStale = true;

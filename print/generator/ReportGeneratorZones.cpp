@@ -224,6 +224,10 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
   const bool sumsChanged = work.footerNeedsReprint || (m_bFooterStale && !header && !trial);
   if (sumsChanged && !footer && m_pReportData) PrintFooterXML(m_pReportData->GetActiveFooter());
   if (!trial && work.pendingToc) m_vecTocEntries.push_back(std::move(work.pendingToc));
+  if (m_bFOMode && !trial && !countLines) {
+    HandleFOZone(TableCellsOf(*zone));
+    ClearBodyTableMaps();
+  }
   return true;
 }
 

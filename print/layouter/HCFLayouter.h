@@ -203,6 +203,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // "Layout.PrintingDate"; the system clock and the user's locale by default.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
   void SetTimeLocale(const std::locale& locale) { m_timeLocale = locale; }
+  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
+  std::u16string FormatClock(const wchar_t* format) const;
 
   IDOMDocument* GetDocument() const { return m_pDocument; }
 
@@ -271,8 +273,6 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void GiveWaterMarkToNewPage();
   void GiveWaterMarkImage();
   void GiveWaterMarkText();
-  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
-  std::u16string FormatClock(const wchar_t* format) const;
   // Back on an earlier page: the page type follows the page number.
   void ReturnToPage(unsigned short page);
   void RunPageChangeHook();
