@@ -20,13 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchBill.h"
 #include "bench/BenchMemory.h"
 #include "print/generator/PrintGeneratorXML.h"
 #include "print/generator/ReportGenerator.h"
@@ -48,9 +47,7 @@ using orvoxmln::test::Utf16;
 
 namespace {
 
-constexpr int kLevels = 5;
-constexpr int kCategoriesPerCategory = 4;
-constexpr int kItemsPerCategory = 10;
+using benchbill::kLevels;
 
 CValueHolder* Amount(CReportZone& zone, const char16_t* key, float width, float size) {
   CValueHolder* holder = AddZoneValueHolder(zone, key, width, size);
@@ -154,111 +151,8 @@ orvogenerator::test::TemplateFiles SaveBillTemplate(const orvoxmln::test::TempFo
   return orvogenerator::test::SaveTemplate(folder, "LV.xml", document);
 }
 
-const char* const kWords[] = {"Mauerwerk", "der", "Außenwand", "aus", "Kalksandstein,", "Wanddicke", "24", "cm,",
-                              "einschließlich", "Mörtel", "und", "Abdichtung", "nach", "DIN", "18533,",
-                              "Oberflächen", "geglättet,", "Fugen", "verfüllt."};
-
-// Roughly `lines` lines of eight-point text in a 78 mm column.
-std::string LongText(int item, int lines) {
-  std::string text;
-  const std::size_t length = static_cast<std::size_t>(lines) * 52 - 20;
-  for (int word = item; text.size() < length; word += 7) {
-    text += kWords[word % (sizeof kWords / sizeof *kWords)];
-    text += ' ';
-  }
-  text.pop_back();
-  return text;
-}
-
+// Every item's long text as rich text (-r).
 bool g_richLongTexts = false;
-
-// The long text as the text converter writes it: five lines with every fifth word bold.
-std::string RichLongText(int item) {
-  std::string words = LongText(item, 5);
-  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\pard\\plain\\f0\\fs16 ";
-  int word = 0;
-  for (std::size_t from = 0; from < words.size(); ++word) {
-    const std::size_t end = std::min(words.find(' ', from), words.size());
-    const std::string piece = words.substr(from, end - from);
-    rtf += word % 5 == 2 ? "{\\b " + piece + "}" : piece;
-    if (end < words.size()) rtf += ' ';
-    from = end + 1;
-  }
-  return rtf + "\\par}";
-}
-
-std::string Money(long cents) {
-  return std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1);
-}
-
-// The print data: a header and a footer group, then categories five levels deep (four child
-// categories each, ten items in the lowest), each with its heading and sum line, until `zones`
-// body zones are written; the categories still open are closed with their sum lines.
-class BillWriter {
- public:
-  BillWriter(const std::string& path, int zones) : m_out(path, std::ios::binary), m_limit(zones) {}
-
-  int Items() const { return m_items; }
-
-  int Write() {
-    m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportData><VersionNr>1</VersionNr>"
-             "<Codepage>unicode</Codepage>\n"
-             "<ReportHeader><InternalKey>Kopf</InternalKey><ReportZone><InternalKey>lvKopf</InternalKey>"
-             "<VH ID=\"PL.Projekt\">Neubau Verwaltungsgeb&#228;ude, Leistungsverzeichnis Rohbau</VH>"
-             "</ReportZone></ReportHeader>\n"
-             "<ReportFooter><InternalKey>Fuss</InternalKey><ReportZone><InternalKey>uebertrag</InternalKey>"
-             "<VH ID=\"PL.UebertragText\">&#220;bertrag</VH><VH ID=\"PL.Uebertrag\" Num=\"D\" Rd=\"2\">"
-             "1234567.89</VH></ReportZone></ReportFooter>\n";
-    while (m_written < m_limit) Category(1, "");
-    m_out << "</ReportData>\n";
-    return m_written;
-  }
-
- private:
-  long Category(int level, const std::string& parent) {
-    const std::string oz = parent + std::to_string(1 + m_numbers[level]++ % 9) + ".";
-    for (int deeper = level + 1; deeper <= kLevels; ++deeper) m_numbers[deeper] = 0;
-    const std::string suffix = std::to_string(level);
-    m_out << "<ReportZone><InternalKey>hierarchie" << suffix << "</InternalKey><VH ID=\"PL.OZ\">" << oz
-          << "</VH><VH ID=\"PL.Kurztext\">Bauabschnitt " << oz << " Rohbauarbeiten</VH>"
-          << (m_numbers[level] % 3 == 0 ? "<VH ID=\"PL.Bemerkung\">Ausf&#252;hrung nach Vorgabe der Bauleitung</VH>"
-                                        : "")
-          << "</ReportZone>\n";
-    ++m_written;
-    long cents = 0;
-    for (int child = 0; child < (level < kLevels ? kCategoriesPerCategory : kItemsPerCategory); ++child) {
-      if (m_written >= m_limit - level) break;  // room for the sum lines still open
-      cents += level < kLevels ? Category(level + 1, oz) : Item(oz);
-    }
-    m_out << "<ReportZone><InternalKey>summe" << suffix << "</InternalKey><VH ID=\"PL.Kurztext\">" << oz
-          << " Bauabschnitt</VH><VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">" << Money(cents) << "</VH></ReportZone>\n";
-    ++m_written;
-    return cents;
-  }
-
-  long Item(const std::string& parent) {
-    const int item = ++m_items;
-    const long quantity = 1000L + (item * 7919L) % 250000;  // thousandths
-    const long price = 500L + (item * 104729L) % 40000;     // cents
-    const long total = quantity * price / 1000;
-    // The item's number within its category: every size prints numbers of one length.
-    m_out << "<ReportZone><InternalKey>position</InternalKey><VH ID=\"PL.OZ\">" << parent
-          << (item - 1) % kItemsPerCategory + 1 << "</VH><VH ID=\"PL.Kurztext\">" << kWords[item % 19] << ' '
-          << kWords[(item + 3) % 19] << " Position " << item << "</VH><VH ID=\"PL.Langtext\">"
-          << (g_richLongTexts ? RichLongText(item) : LongText(item, 1 + item % 5)) << "</VH><VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" << quantity / 1000 << '.'
-          << std::to_string(1000 + quantity % 1000).substr(1) << "</VH><VH ID=\"PL.Einheit\">m2</VH>"
-          << "<VH ID=\"PL.EP\" Num=\"D\" Rd=\"2\">" << Money(price) << "</VH><VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">"
-          << Money(total) << "</VH><VH ID=\"PL.Bedarf\">" << (item % 11 == 0 ? 1 : 0) << "</VH></ReportZone>\n";
-    ++m_written;
-    return total;
-  }
-
-  std::ofstream m_out;
-  int m_limit;
-  int m_written = 0;
-  int m_items = 0;
-  std::map<int, int> m_numbers;
-};
 
 struct Run {
   int zones = 0;
@@ -274,42 +168,27 @@ struct Run {
   long fontLookups = 0;
 };
 
-// The process's processor time: on a shared machine it says more about the work than the wall time.
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep,
               bool fo) {
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
   {
-    BillWriter writer(data, zones);  // closed before the print reads the file
+    benchbill::BillWriter writer(data, zones);  // closed before the print reads the file
+    writer.SetRichLongTexts(g_richLongTexts);
     run.zones = writer.Write();
     run.items = writer.Items();
   }
-  const std::string pool = folder + "/pool";
-  std::filesystem::create_directories(pool);
 
   const long paragraphsBefore = CParagraphFormatter::GetCreatedParagraphCount();
   const long richTextsBefore = CTextCreator::GetCreatedCount();
   const long fontLookupsBefore = CTextCreator::GetInstalledFontLookupCount();
   const long base = BenchResetPeak();
   const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = CpuSeconds();
+  const double cpuStart = benchbill::CpuSeconds();
   CPrintGeneratorXML facade;
-  facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
-                    fo);
-  facade.SetLocale(u',', u'.');
-  facade.SetOutputPath(Utf16(folder).c_str());
-  facade.SetOutputFile(fo ? u"LV.fo" : u"LV.pdf");
-  CPrintGeneratorOptions options;
-  options.SetPrintFirstHeader(true);
-  facade.StartPrinting(Utf16(data).c_str(), options);
+  benchbill::StartPrinting(facade, files.report, files.layout, folder, data, fo ? u"LV.fo" : u"LV.pdf", fo);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.cpuSeconds = CpuSeconds() - cpuStart;
+  run.cpuSeconds = benchbill::CpuSeconds() - cpuStart;
   run.peakMiB = BenchPeakMiBSince(base);
   // The FO output drops its pages after each zone.
   run.pages = fo ? 0 : facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;

@@ -21,6 +21,12 @@ struct CFormulaHelper {
 // Results by the name of their formula or sum value holder ("KUM." before a running total's name).
 using FormulaHelperMap = std::map<std::u16string, CFormulaHelper>;
 
+// A formula text scanned once for the names it reads; every printing binds these names anew.
+struct CParsedFormula {
+  bool scanned = false;
+  std::vector<std::u16string> variables;
+};
+
 // The totals of one formula by hierarchy level: a value counts at its own level and at every level
 // above it (smaller numbers).
 class CFormulaSum {
@@ -46,7 +52,7 @@ struct StagedFormulaValue {
 
 // What a zone pass does with the formula results it prints.
 enum class FormulaSumMode {
-  None,   // counting passes, zone fitting, a real pass whose trial staged its values
+  None,   // counting passes, zone fitting
   Stage,  // a trial pass
-  Add,    // a real pass that had no trial before it
+  Add,    // a real pass: the formulas its trial did not stage
 };

@@ -140,6 +140,7 @@ void CReportGenerator::BuildPagePair(bool directOutput, bool clearTextPools, std
   if (even.paper) document->SetEvenPageSize(PageSize(*even.paper));
   if (odd.paper) document->SetOddPageSize(PageSize(*odd.paper));
   layouter.reset(CreateHCFLayouter(document.get(), clearTextPools));
+  layouter->SetBeforePageChange([this] { BeforePageChange(); });
   layouter->SetFirstPageIndependent(firstIndependent);
   layouter->SetEvenOddPagesIndependent(evenOddIndependent);
   if (!evenOddIndependent) SetBordersOf(*layouter, {&paper, &border}, CHCFLayouter::NormalPage);
@@ -242,6 +243,8 @@ void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool pr
 }
 
 void CReportGenerator::EndReport() {
+  // The last page's footer shows its sums, also after a page change that no zone followed.
+  if (m_bFooterStale && m_pReportData && !m_bFOMode) PrintFooterXML(m_pReportData->GetActiveFooter());
   if (m_nTocStartPage > 0) CreateToc();
   if (m_bFOMode) {
     EndFOOutput();

@@ -42,6 +42,7 @@ class CPictureConvertHandler;
 class CReportData;
 class CReportDocument;
 class CReportRootElement;
+class CReportZoneData;
 class CTableIdentifier;
 class CText;
 class CTocEntry;
@@ -249,8 +250,11 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // Starts the sum keys over that the footer's sum value holders reset at each page end.
   void ResetSumKeysInFooter(const CHeaderData* footer);
   static void ClearFormulaHelperMap(FormulaHelperMap& cache) { cache.clear(); }
+  // How often a formula text was scanned for its names: once per text in a report.
+  long GetFormulaParseCount() const { return m_nFormulaParses; }
   // Sets how the zone pass treats its formula results: a trial stages them for the zone, replacing
-  // what an earlier trial staged; the real pass enters the staged values into the totals first.
+  // what an earlier trial staged; the real pass enters the staged values into the totals first and
+  // then the formulas the trial did not reach, each formula once.
   void BeginFormulaSums(const CReportZone* zone, ZoneWork& work, bool trial, bool countLines);
   // A formula result the pass printed, by the pass's mode.
   void NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work);
@@ -345,6 +349,20 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // value; sums and copy values are recorded on the way.
   std::u16string ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer, bool trial,
                                  bool printed, ZoneWork& work);
+  // Adds the value of a plain value holder to its sum key, once per zone; false when it is no sum
+  // key's or was added already.
+  bool AddSummedValue(CValueHolder* holder, CReportZone* zone, bool header, bool footer, const std::u16string& text,
+                      ZoneWork& work);
+  // The body zone being placed for real, and the element of it being placed.
+  struct ZonePlacement {
+    CReportZone* zone = nullptr;
+    ZoneWork* work = nullptr;
+    int index = 0;
+    const CPlaceable* element = nullptr;
+  };
+  // At a page change inside the zone: the values of its elements still to come that will stand
+  // beside what stays on this page are added before the page's footer is laid out.
+  void SumValuesLeftBehind(const ZonePlacement& placement);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
@@ -355,6 +373,11 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
                               CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
                               int min);
+  // What every page change does first: the footer of the page being left is laid out anew when its
+  // sums changed, and the footer's page sums start over.
+  void BeforePageChange();
+  // The footer laid out in the middle of a zone, which goes on with its own placement state.
+  void LayOutFooterKeepingZone(CHeaderData* footer);
   void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
   // The same, leaving the container map alone.
   void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
@@ -367,6 +390,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearFooterTableMaps();
   void DeletePositionContainer();
 
+  // The names the formula text reads, scanned on its first use.
+  const CParsedFormula& ParsedFormula(const std::u16string& text);
   // The decimals of a formula's result: its round key, else 2.
   int FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header, bool footer);
   // The number of "PL.Hierarchie" in the zone's values, 0 when there is none.
@@ -431,8 +456,15 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   float m_fCalculatedZoneHeight = 0;
   float m_fZoneStartPos = 0;
   std::map<std::u16string, double> m_mapSumKeys;
+  // A sum the active footer shows changed since the footer was laid out.
+  bool m_bFooterStale = false;
+  // Set while a body zone is placed for real.
+  ZonePlacement m_zonePlacement;
   // Formula totals by formula name, and by "KUM." and the name for the running totals.
   std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
+  // Formula texts with the names they read, and how often a text was scanned.
+  std::map<std::u16string, CParsedFormula> m_mapParsedFormulas;
+  long m_nFormulaParses = 0;
   // Formula results a trial staged, by zone and zone kind (0 body, 1 header, 2 footer).
   std::map<std::pair<const CReportZone*, int>, std::vector<StagedFormulaValue>> m_mapStagedFormulaValues;
   // Per template element split at a page end: lines placed on the page and lines in total.
@@ -451,6 +483,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<IDOMDocument> m_pTocDocument;
   std::unique_ptr<CHCFLayouter> m_pTocLayouter;
   bool m_bTocMode = false;
+  // The values of the contents title zone being printed, which reads its own data.
+  const CReportZoneData* m_pTocZoneData = nullptr;
   bool m_bFOMode = false;
   CPictureConvertHandler* m_pPictureConvertHandler = nullptr;
   std::map<const CTableCell*, std::unique_ptr<DOMDimension>> m_mapBodyCellSizes;

@@ -142,12 +142,13 @@ std::u16string CReportGenerator::GetFormulaResult(CValueHolder* holder, CReportZ
 
   std::u16string result;
   bool emptyValue = false;
-  CVariableFormulaParser parser(formula->GetFormula(), false);
-  parser.SetWithStringFunctions(true);
-  parser.EnableQuotedVariable(true);
-  if (parser.ScanVariable()) {
-    const std::vector<std::u16string> variables = parser.GetVariable();
-    for (const std::u16string& variable : variables) {
+  const std::u16string formulaText = formula->GetFormula();
+  const CParsedFormula& parsed = ParsedFormula(formulaText);
+  if (parsed.scanned) {
+    CVariableFormulaParser parser(formulaText, false);
+    parser.SetWithStringFunctions(true);
+    parser.EnableQuotedVariable(true);
+    for (const std::u16string& variable : parsed.variables) {
       std::u16string text;
       bool hasNumber = false;
       double number = 0;
@@ -209,6 +210,19 @@ std::u16string CReportGenerator::GetFormulaResult(CValueHolder* holder, CReportZ
   if (formula->GetResultIsEmptyIfNull() && value == 0) result.clear();
   if (formula->GetResultIsEmptyIfVHEmpty() && emptyValue) result.clear();
   return result;
+}
+
+const CParsedFormula& CReportGenerator::ParsedFormula(const std::u16string& text) {
+  const auto [entry, added] = m_mapParsedFormulas.try_emplace(text);
+  if (added) {
+    ++m_nFormulaParses;
+    CVariableFormulaParser parser(text, false);
+    parser.SetWithStringFunctions(true);
+    parser.EnableQuotedVariable(true);
+    entry->second.scanned = parser.ScanVariable();
+    if (entry->second.scanned) entry->second.variables = parser.GetVariable();
+  }
+  return entry->second;
 }
 
 int CReportGenerator::FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header,
@@ -292,19 +306,19 @@ void CReportGenerator::BeginFormulaSums(const CReportZone* zone, ZoneWork& work,
     work.stagedFormulaValues = &staged;
     return;
   }
+  work.formulaSumMode = FormulaSumMode::Add;
   const auto staged = m_mapStagedFormulaValues.find(key);
-  if (staged == m_mapStagedFormulaValues.end()) {
-    work.formulaSumMode = FormulaSumMode::Add;
-    return;
-  }
-  for (const StagedFormulaValue& entry : staged->second)
+  if (staged == m_mapStagedFormulaValues.end()) return;
+  for (const StagedFormulaValue& entry : staged->second) {
     AddFormulaValueToSum(entry.name.c_str(), entry.value, entry.level);
+    work.countedFormulas.insert(entry.name);
+  }
   m_mapStagedFormulaValues.erase(staged);
 }
 
 void CReportGenerator::NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work) {
   if (work.formulaSumMode == FormulaSumMode::Add) {
-    AddFormulaValueToSum(name, value, level);
+    if (work.countedFormulas.insert(name ? name : u"").second) AddFormulaValueToSum(name, value, level);
   } else if (work.formulaSumMode == FormulaSumMode::Stage && work.stagedFormulaValues) {
     work.stagedFormulaValues->push_back(StagedFormulaValue{name ? name : u"", value, level});
   }

@@ -128,19 +128,7 @@ std::u16string CReportGenerator::ValueHolderText(CValueHolder* holder, CReportZo
       text = *value;
   } else {
     text = GetValueHolderDataText(holder, zone, header, footer);
-    const bool summed = FindSumKey(key);
-    double value = 0;
-    if (summed) {
-      const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
-                                         ? GetValueHolderContentDouble(key, zone, header, footer)
-                                         : nullptr;
-      value = number ? number->GetDouble()
-                     : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator);
-    }
-    if (!trial && summed && work.summedKeys.insert(key).second) {
-      AddSumKey(key, value);
-      work.footerNeedsReprint = true;
-    }
+    if (!trial) AddSummedValue(holder, zone, header, footer, text, work);
   }
   if (!printed) text.clear();
   const char16_t* zoneName = zone->GetInternalReportZoneName();
@@ -149,6 +137,46 @@ std::u16string CReportGenerator::ValueHolderText(CValueHolder* holder, CReportZo
     SetCopyVHValue(zoneName, key, text);
   if (holder->GetNumberToText() && !text.empty()) text = NumberToText(StringToDouble(text.c_str()));
   return text;
+}
+
+bool CReportGenerator::AddSummedValue(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
+                                      const std::u16string& text, ZoneWork& work) {
+  const char16_t* key = holder->GetInternalKey();
+  if (!FindSumKey(key) || work.summedKeys.count(key)) return false;
+  const CDoubleElement* number = holder->GetValueHolderType() == CValueHolder::Number
+                                     ? GetValueHolderContentDouble(key, zone, header, footer)
+                                     : nullptr;
+  AddSumKey(key,
+            number ? number->GetDouble() : ReFormatDouble(text.c_str(), m_cDecimalSeparator, m_cThousandsSeparator));
+  work.summedKeys.insert(key);
+  work.footerNeedsReprint = true;
+  m_bFooterStale = true;
+  return true;
+}
+
+void CReportGenerator::SumValuesLeftBehind(const ZonePlacement& placement) {
+  CReportZone* zone = placement.zone;
+  ZoneWork& work = *placement.work;
+  const unsigned short page = ActiveLayouter() ? ActiveLayouter()->GetActivePageNr() : 0;
+  for (int i = placement.index + 1; i < zone->GetOrderedElementCount(); ++i) {
+    auto* holder = dynamic_cast<CValueHolder*>(zone->GetOrderedElementAt(i));
+    if (!holder || holder->IsFormulaValueHolder() || holder->IsSumValueHolder() || holder->IsCopyValueHolder() ||
+        holder->GetTableCell())
+      continue;
+    // It goes beside the first placed element of its chain when that stays on this page; a chain
+    // through the element that breaks, or from the zone's own corner, goes on with the next page.
+    const CPlaceable* anchor = holder;
+    const IDOMGraphicalElement* placed = nullptr;
+    for (int depth = 0; depth <= i && anchor && !placed; ++depth) {
+      const CPlaceableRelation* relation = anchor->GetPlaceableRelation();
+      anchor = relation ? relation->GetRelationObject() : nullptr;
+      if (!anchor || anchor->IsZoneObject() || anchor == placement.element) anchor = nullptr;
+      if (const auto found = work.containerMap.find(anchor); anchor && found != work.containerMap.end())
+        placed = found->second;
+    }
+    if (!placed || placed->GetPageNr() != page) continue;
+    AddSummedValue(holder, zone, false, false, GetValueHolderDataText(holder, zone, false, false), work);
+  }
 }
 
 // ---- one element ----------------------------------------------------------------------------------

@@ -20,6 +20,18 @@ constexpr const char16_t* kTocChapterKey = u"PL.TocChapterKey";
 constexpr const char16_t* kTocTextKey = u"PL.TocTextKey";
 constexpr const char16_t* kTocPageNrKey = u"PL.TocPageNrKey";
 
+// The zone data the values are read from while it lives.
+class ValuesOf {
+ public:
+  ValuesOf(const CReportZoneData*& slot, const CReportZoneData* data) : m_slot(slot) { m_slot = data; }
+  ValuesOf(const ValuesOf&) = delete;
+  ValuesOf& operator=(const ValuesOf&) = delete;
+  ~ValuesOf() { m_slot = nullptr; }
+
+ private:
+  const CReportZoneData*& m_slot;
+};
+
 }  // namespace
 
 void CReportGenerator::SetUpTocPair() {
@@ -37,8 +49,15 @@ void CReportGenerator::PrintTocZone(const char16_t* key) {
 void CReportGenerator::PrintTocPass(int shift) {
   CHeaderData* header = m_pReportData->GetTocHeader();
   if (header) PrintHeaderXML(header);
-  if (const CHeaderData* title = m_pReportData->GetTocTitle())
-    for (const std::u16string& name : GroupNames(title)) PrintTocZone(name.c_str());
+  if (const CHeaderData* title = m_pReportData->GetTocTitle()) {
+    for (int i = 0; i < title->GetReportZoneDataCount(); ++i) {
+      const CReportZoneData* zone = title->GetReportZoneData(i);
+      if (!zone) continue;
+      // A title zone shows its own values, not those the report's last zone left behind.
+      const ValuesOf values(m_pTocZoneData, zone);
+      PrintTocZone(zone->GetInternalKey());
+    }
+  }
 
   for (const std::unique_ptr<CTocEntry>& entry : m_vecTocEntries) {
     const CTocEntry* level = m_pReportData->GetTocLevelAt(entry->GetDepth() - 1);

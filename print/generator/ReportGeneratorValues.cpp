@@ -24,9 +24,10 @@ namespace {
 constexpr std::u16string_view kCutMark = u"..";
 
 // The zone data of the active header (or, without the header flag, footer) group whose name is
-// the template zone's; null when there is none.
-const CReportZoneData* GroupZoneData(const CReportData& data, const CReportZone* zone, bool header) {
-  const CHeaderData* group = header ? data.GetActiveHeader() : data.GetActiveFooter();
+// the template zone's; null when there is none. The contents pages' header is the contents header.
+const CReportZoneData* GroupZoneData(const CReportData& data, const CReportZone* zone, bool header, bool tocMode) {
+  const CHeaderData* group =
+      header ? (tocMode ? data.GetTocHeader() : data.GetActiveHeader()) : data.GetActiveFooter();
   if (!group || !zone) return nullptr;
   return group->GetReportZoneData(zone->GetInternalReportZoneName());
 }
@@ -104,8 +105,8 @@ const char16_t* CReportGenerator::GetValueHolderContent(const char16_t* key, con
                                                         bool footer) {
   if (!key) return nullptr;
   if (m_pReportData) {
-    if (!header && !footer) return m_pReportData->GetValueAt(key);
-    const CReportZoneData* data = GroupZoneData(*m_pReportData, zone, header);
+    if (!header && !footer) return m_pTocZoneData ? m_pTocZoneData->GetValueAt(key) : m_pReportData->GetValueAt(key);
+    const CReportZoneData* data = GroupZoneData(*m_pReportData, zone, header, m_bTocMode);
     return data ? data->GetValueAt(key) : nullptr;
   }
   CAvailableValueHolderBase* provider = RefreshedProvider(zone, key);
@@ -116,8 +117,8 @@ const CDoubleElement* CReportGenerator::GetValueHolderContentDouble(const char16
                                                                     bool header, bool footer) {
   if (!key) return nullptr;
   if (m_pReportData) {
-    if (!header && !footer) return m_pReportData->GetDoubleAt(key);
-    const CReportZoneData* data = GroupZoneData(*m_pReportData, zone, header);
+    if (!header && !footer) return m_pTocZoneData ? m_pTocZoneData->GetDoubleAt(key) : m_pReportData->GetDoubleAt(key);
+    const CReportZoneData* data = GroupZoneData(*m_pReportData, zone, header, m_bTocMode);
     return data ? data->GetDoubleAt(key) : nullptr;
   }
   CAvailableValueHolderBase* provider = RefreshedProvider(zone, key);

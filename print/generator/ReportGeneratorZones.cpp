@@ -3,11 +3,16 @@
 // then placed for real. Header and footer groups are laid out into the layouter's zone header and
 // footer, which the layouter repeats on every page.
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ParagraphDescription.h"
 #include "print/generator/ReportData.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/ZoneData.h"
@@ -167,11 +172,26 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
   work.footer = footer;
   BeginFormulaSums(zone, work, trial, countLines);
   IDOMDocument* document = ActiveDocument();
-  for (int i = 0; i < zone->GetOrderedElementCount(); ++i) {
-    CPlaceable* element = zone->GetOrderedElementAt(i);
-    if (!element) continue;
-    if (!HandleContainer(element, zone, document, layouter, header, footer, trial, countLines, freeze, work))
-      return false;
+  {
+    // A real body pass tells a page change inside it where it stands; a footer laid out then keeps it.
+    const bool placing = !trial && !header && !footer && !m_bFOMode;
+    const ZonePlacement outer = m_zonePlacement;
+    if (placing) m_zonePlacement = ZonePlacement{zone, &work, 0, nullptr};
+    const struct Restore {
+      ZonePlacement& slot;
+      ZonePlacement value;
+      ~Restore() { slot = value; }
+    } restore{m_zonePlacement, outer};
+    for (int i = 0; i < zone->GetOrderedElementCount(); ++i) {
+      CPlaceable* element = zone->GetOrderedElementAt(i);
+      if (!element) continue;
+      if (placing) {
+        m_zonePlacement.index = i;
+        m_zonePlacement.element = element;
+      }
+      if (!HandleContainer(element, zone, document, layouter, header, footer, trial, countLines, freeze, work))
+        return false;
+    }
   }
 
   HandleTableCellsBorder(work, header, footer, trial, countLines);
@@ -201,7 +221,8 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
 
   // A footer that shows sums is laid out again once a sum changed; the footer's own sums do not
   // start it over again.
-  if (work.footerNeedsReprint && !footer && m_pReportData) PrintFooterXML(m_pReportData->GetActiveFooter());
+  const bool sumsChanged = work.footerNeedsReprint || (m_bFooterStale && !header && !trial);
+  if (sumsChanged && !footer && m_pReportData) PrintFooterXML(m_pReportData->GetActiveFooter());
   if (!trial && work.pendingToc) m_vecTocEntries.push_back(std::move(work.pendingToc));
   if (m_bFOMode && !trial && !countLines) {
     HandleFOZone(TableCellsOf(*zone));
@@ -277,6 +298,7 @@ void CReportGenerator::PrintFooterXML(CHeaderData* footer) {
   AdoptCodepage();
   LayOutZoneGroup(GroupNames(footer), false);
   ClearFooterTableMaps();
+  if (!m_bTocMode) m_bFooterStale = false;
 }
 
 void CReportGenerator::AddHeaderList(const char16_t* name, CHeaderList* list) {
@@ -334,8 +356,49 @@ void CReportGenerator::AddFooterOffset(float offset) {
 // ---- page changes ------------------------------------------------------------------------------------
 
 void CReportGenerator::CreateNextPage(bool printHeader) {
-  if (m_pReportData) ResetSumKeysInFooter(m_pReportData->GetActiveFooter());
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateNewPage(printHeader);
+  // The layouter runs BeforePageChange, as it does when a flow breaks onto a new page by itself.
+  if (CHCFLayouter* layouter = ActiveLayouter())
+    layouter->CreateNewPage(printHeader);
+  else
+    BeforePageChange();
+}
+
+void CReportGenerator::BeforePageChange() {
+  if (!m_pReportData) return;
+  CHeaderData* footer = m_pReportData->GetActiveFooter();
+  // A zone that breaks onto the next page has added its values on this one: the footer that stays
+  // behind shows them.
+  if (!m_bTocMode && !m_bFOMode && !m_bCalculatingZone) {
+    if (m_zonePlacement.work) SumValuesLeftBehind(m_zonePlacement);
+    if (m_bFooterStale) LayOutFooterKeepingZone(footer);
+  }
+  const std::map<std::u16string, double> before = m_mapSumKeys;
+  ResetSumKeysInFooter(footer);
+  if (m_mapSumKeys != before) m_bFooterStale = true;
+}
+
+void CReportGenerator::LayOutFooterKeepingZone(CHeaderData* footer) {
+  const float zoneHeight = m_fCalculatedZoneHeight;
+  const float zoneStart = m_fZoneStartPos;
+  std::unique_ptr<IDOMContainer> positionContainer = std::move(m_pPositionContainer);
+  const CPlaceableRelation* emptyContainerRelation = m_pEmptyContainerRelation;
+  const int zoneLines = m_nZoneLineCount;
+  const CMinMaxIdentifier zoneBox = m_minMaxIdentifier;
+  std::set<std::pair<int, int>> countedRows = std::move(m_setCountedTableRows);
+  std::unique_ptr<CParagraphDescription> description = std::move(m_pParagraphDescription);
+  m_pParagraphDescription = std::make_unique<CParagraphDescription>();
+  if (description) m_pParagraphDescription->SetFontHandler(description->GetFontHandler());
+
+  PrintFooterXML(footer);
+
+  m_fCalculatedZoneHeight = zoneHeight;
+  m_fZoneStartPos = zoneStart;
+  m_pPositionContainer = std::move(positionContainer);
+  m_pEmptyContainerRelation = emptyContainerRelation;
+  m_nZoneLineCount = zoneLines;
+  m_minMaxIdentifier = zoneBox;
+  m_setCountedTableRows = std::move(countedRows);
+  m_pParagraphDescription = std::move(description);
 }
 
 void CReportGenerator::ClearMapsOnPageBreak(ZoneWork& work, bool freeze) {

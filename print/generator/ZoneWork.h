@@ -50,6 +50,10 @@ struct ZoneWork {
   // What the pass does with its formula results, and where a trial stages them.
   FormulaSumMode formulaSumMode = FormulaSumMode::None;
   std::vector<StagedFormulaValue>* stagedFormulaValues = nullptr;
+  // Formulas of a real pass already in the totals: what its trial staged, then what it adds itself,
+  // so that a trial that stopped at a page end or a formula worked out again after a page change
+  // inside the zone counts each formula once.
+  std::set<std::u16string> countedFormulas;
   // The formula being worked out met a formula of its own chain again.
   bool formulaCircle = false;
   // Bounding boxes of the table cells met.

@@ -427,8 +427,33 @@ DOMDimension CHCFLayouter::GetStartingPosUpperRight() const {
 
 // ---- page changes and end -------------------------------------------------------------------------------
 
+void CHCFLayouter::RunPageChangeHook() {
+  if (!m_beforePageChange || m_bAheadMode || m_bInPageChangeHook) return;
+  // The hook may lay zones out into the footer; the zone being placed goes on where it was.
+  const DOMDimension position = m_position;
+  const DOMDimension zoneStart = m_zoneStartPosition;
+  const DOMDimension bodyStart = m_pageBodyStartPosition;
+  const unsigned short zoneStartPage = m_nZoneStartPage;
+  const int linesSinceLastBox = m_nLinesSinceLastBox;
+  const int zoneLines = m_nZoneLineCount;
+  const int zoneLineLimit = m_nZoneLineLimit;
+  const CMinMaxIdentifier zoneExtent = m_zoneExtent;
+  m_bInPageChangeHook = true;
+  m_beforePageChange();
+  m_bInPageChangeHook = false;
+  m_position = position;
+  m_zoneStartPosition = zoneStart;
+  m_pageBodyStartPosition = bodyStart;
+  m_nZoneStartPage = zoneStartPage;
+  m_nLinesSinceLastBox = linesSinceLastBox;
+  m_nZoneLineCount = zoneLines;
+  m_nZoneLineLimit = zoneLineLimit;
+  m_zoneExtent = zoneExtent;
+}
+
 void CHCFLayouter::CreateNewPage(bool withZoneHeader) {
   if (!m_pDocument) return;
+  RunPageChangeHook();
   if (m_nPageNr + 1 < m_pDocument->GetPagesCount()) {
     // The page exists (made ahead, or a reserved one): it is dressed already, only the position
     // moves to the top of its body.
@@ -463,7 +488,9 @@ void CHCFLayouter::CreateNewPage(bool withZoneHeader) {
 void CHCFLayouter::StartAheadMode() {
   m_aheadPosition = m_position;
   m_nAheadPage = m_nPageNr;
+  m_bAheadMode = true;
   CreateNewPage(true);
+  m_bAheadMode = false;
 }
 
 void CHCFLayouter::EndAheadMode() {

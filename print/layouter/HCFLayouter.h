@@ -126,6 +126,11 @@ class ORVOLAYOUTER_API CHCFLayouter {
 
   // ---- page changes and end --------------------------------------------------------------------------
   void CreateNewPage(bool withZoneHeader);
+  // Runs before every page change, a flow breaking onto a new page included, but not for the page
+  // the ahead mode looks at: the caller may lay the zone footer out anew for the page being left.
+  // The placement under way keeps its position and zone state across the call.
+  using PageChangeHook = std::function<void()>;
+  void SetBeforePageChange(PageChangeHook hook) { m_beforePageChange = std::move(hook); }
   void StartAheadMode();
   void EndAheadMode();
   // Places the last zone footer and, when a head or foot line waits for the page count, fills it
@@ -270,6 +275,7 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void GiveWaterMarkText();
   // Back on an earlier page: the page type follows the page number.
   void ReturnToPage(unsigned short page);
+  void RunPageChangeHook();
   // Makes the reference's earlier page active when the element fits there beside it; see AddBoxAdjusted.
   bool ReturnToEarlierReferencePage(const IDOMContainer& reference, const IDOMGraphicalElement* element,
                                     DOMDimension offset, RelationPoint sourcePoint, RelationPoint targetPoint,
@@ -301,6 +307,9 @@ class ORVOLAYOUTER_API CHCFLayouter {
   bool m_bWaterMarkTextOn = false;
   DOMDimension m_aheadPosition;
   unsigned short m_nAheadPage = 0;
+  bool m_bAheadMode = false;
+  PageChangeHook m_beforePageChange;
+  bool m_bInPageChangeHook = false;
   bool m_bBookmarkPending = false;
   int m_nPageTypeIndex = -1;
   int m_nTocStartIndex = -1;

@@ -695,7 +695,12 @@ TEST_P(PrintJobSample, PrintsTheBidIntoOnePdf) {
     EXPECT_NE(pages[0].find("Angebotssumme brutto"), std::string::npos) << pages[0];
     EXPECT_EQ(pages[0].find("Inhaltsverzeichnis"), std::string::npos);
   }
-  EXPECT_EQ(pages[contents].find("Inhaltsverzeichnis"), 0u) << pages[contents];
+  // The contents pages show the data's contents header (the list's name and the project) above
+  // their title.
+  const std::size_t contentsTitle = pages[contents].find("Inhaltsverzeichnis");
+  EXPECT_EQ(pages[contents].find("Leistungsverzeichnis"), 0u) << pages[contents];
+  EXPECT_LT(pages[contents].find("Projekt: "), contentsTitle) << pages[contents];
+  ASSERT_NE(contentsTitle, std::string::npos) << pages[contents];
   const std::size_t list = contents + 1;
 
   // Every contents entry names the page on which its OZ heads its category.

@@ -19,6 +19,7 @@
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
@@ -207,6 +208,40 @@ TEST_F(Contents, EntriesOnPagesOneTwoAndFiveWithContentsAtPageTwoReadOneThreeAnd
     EXPECT_NE(pages[5].find("Teil 3."), std::string::npos);
     ExpectPagesNumberedInOrder(pages);
   }
+}
+
+TEST_F(Contents, TheContentsHeaderAndTitleShowTheirOwnValues) {
+  if (!PopplerAvailable()) GTEST_SKIP() << "poppler-utils are not installed";
+  CReportZone* kopf = t.Zone(u"kopf");
+  CValueHolder* kopfText = Holder(u"H.Text", 100);
+  Relate(kopfText, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  kopf->AddValueHolder(kopfText);
+  CValueHolder* titel = Holder(u"T.Titel", 100);
+  Relate(titel, UpperLeft, UpperLeft, 0, -6, &t.zoneObject);
+  t.document->FindReportZone(u"toctitel")->AddValueHolder(titel);
+  // The report's own header and its last zone hold the same keys with other values.
+  const std::string body =
+      "<ReportHeader><InternalKey>haupt</InternalKey><ReportZone><InternalKey>kopf</InternalKey>"
+      "<VH ID=\"H.Text\">Kopf der Liste</VH></ReportZone></ReportHeader>"
+      "<TocHeader><ReportZone><InternalKey>kopf</InternalKey><VH ID=\"H.Text\">Kopf der Inhalte</VH>"
+      "</ReportZone></TocHeader>"
+      "<TocTitle><ReportZone><InternalKey>toctitel</InternalKey><VH ID=\"T.Titel\">Verzeichnis</VH>"
+      "</ReportZone></TocTitle>" +
+      Levels(2, false) + Entry(1) + "<PageBreak/>" +
+      "<ReportZone><InternalKey>kapitel</InternalKey><VH ID=\"K.Text\" Toc=\"1\">Teil 2.</VH>"
+      "<VH ID=\"T.Titel\">Letzter Wert</VH></ReportZone>";
+  const std::vector<std::string> pages = Pages(Print(body));
+  ASSERT_EQ(pages.size(), 3U);
+  const std::string& contents = pages[1];
+  EXPECT_NE(contents.find("Kopf der Inhalte"), std::string::npos) << contents;
+  EXPECT_NE(contents.find("Verzeichnis"), std::string::npos) << contents;
+  EXPECT_EQ(contents.find("Kopf der Liste"), std::string::npos) << contents;
+  EXPECT_EQ(contents.find("Letzter Wert"), std::string::npos) << contents;
+  EXPECT_EQ(ListedPage(contents, 1), 1) << contents;
+  EXPECT_EQ(ListedPage(contents, 2), 3) << contents;
+  // The report's pages keep their own header.
+  EXPECT_NE(pages[0].find("Kopf der Liste"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[2].find("Kopf der Liste"), std::string::npos) << pages[2];
 }
 
 TEST_F(Contents, TwoContentsPagesShiftEveryPageNumberAndEachEntryNamesItsPage) {

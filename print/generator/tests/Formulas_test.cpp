@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/ZoneData.h"
 #include "print/generator/ZoneWork.h"
+#include "print/generator/tests/OutputSupport.h"
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/report/AvailableValueHolder.h"
@@ -181,6 +183,40 @@ TEST(FormulaResult, AFormulaIsWorkedOutOncePerZonePrinting) {
   EXPECT_EQ(a.fetched, 2);
 }
 
+TEST(FormulaResult, AFormulaTextIsScannedOnceForAllItsPrintings) {
+  Bound bound;
+  bound.Add(u"A", u"3", std::pair{3.0, 0});
+  auto* other = new CReportZone();
+  other->SetInternalReportZoneName(u"andere");
+  bound.root.GetReportDocument()->AddReportZone(other);
+  bound.values.push_back(std::make_unique<Value>(u"A", u"4", std::pair{4.0, 0}));
+  other->AddAvailableValueHolder(bound.values.back().get());
+  CFormulaValueHolder* x = NewFormula({u"X", u"[A] * 2", {{u"A", kNumber}}});
+  CFormulaValueHolder* same = NewFormula({u"Y", u"[A] * 2", {{u"A", kNumber}}});
+  CFormulaValueHolder* plus = NewFormula({u"Z", u"[A] + 1", {{u"A", kNumber}}});
+  bound.zeile->AddValueHolder(x);
+  bound.zeile->AddValueHolder(plus);
+  other->AddValueHolder(same);
+  CReportGenerator& generator = bound.Bind(u',', u'.');
+  EXPECT_EQ(generator.GetFormulaParseCount(), 0);
+  // Each printing of a zone works its formulas out anew with its own values.
+  for (int printing = 0; printing < 3; ++printing) {
+    ZoneWork work;
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(x, bound.zeile, false, false, work, true).c_str()), "6,00");
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(plus, bound.zeile, false, false, work, true).c_str()), "4,00");
+    ZoneWork otherWork;
+    EXPECT_EQ(Utf8(generator.GetFormulaResult(same, other, false, false, otherWork, true).c_str()), "8,00");
+  }
+  CPlaceable element;
+  auto* condition = new CCondition();
+  condition->SetFormula(u"[A] * 2");
+  condition->InsertKeyAndType(u"A", CCondition::Number);
+  element.SetCondition(condition);
+  ZoneWork work;
+  EXPECT_TRUE(generator.ConditionCheck(&element, bound.zeile, false, false, work, true));
+  EXPECT_EQ(generator.GetFormulaParseCount(), 2);
+}
+
 TEST(FormulaResult, FormulasUsingEachOtherInACircleAreEmpty) {
   Bound bound;
   CFormulaValueHolder* x = NewFormula({u"X", u"[F.Y] + 1", {{u"F.Y", kNumber}}});
@@ -241,20 +277,12 @@ TEST(PrintCondition, ZeroOrEmptyHidesTheValue) {
   EXPECT_TRUE(generator.ConditionCheck(nullptr, bound.zeile, false, false, work, true));
 }
 
-CSumValueHolder* NewSum(const char16_t* name, bool cumulative, const char16_t* key = u"") {
-  auto* sum = new CSumValueHolder();
-  sum->SetName(name);
-  sum->SetCumulative(cumulative);
-  sum->SetSumKey(key);
-  return sum;
-}
-
 TEST(FormulaSums, AValueCountsAtItsLevelAndEveryLevelAbove) {
   Bound bound;
   CReportGenerator& generator = bound.Bind(u',', u'.');
-  const std::unique_ptr<CSumValueHolder> sum(NewSum(u"Betrag", false));
-  const std::unique_ptr<CSumValueHolder> running(NewSum(u"Betrag", true));
-  const std::unique_ptr<CSumValueHolder> never(NewSum(u"Nie", false));
+  const std::unique_ptr<CSumValueHolder> sum(NewSumValueHolder(u"Betrag", false));
+  const std::unique_ptr<CSumValueHolder> running(NewSumValueHolder(u"Betrag", true));
+  const std::unique_ptr<CSumValueHolder> never(NewSumValueHolder(u"Nie", false));
   // Each reading in a zone printing of its own, as the element placement reads them.
   const auto read = [&](CSumValueHolder* holder, int level, bool reset) {
     ZoneWork work;
@@ -286,10 +314,10 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   auto* footer = new CReportZone();
   footer->SetInternalReportZoneName(u"fuss");
   footer->SetFooterZone(true);
-  footer->AddValueHolder(NewSum(u"Seite", false, u"betrag"));
+  footer->AddValueHolder(NewSumValueHolder(u"Seite", false, u"betrag"));
   bound.root.GetReportDocument()->AddReportZone(footer);
-  bound.zeile->AddValueHolder(NewSum(u"Titel", false));
-  bound.zeile->AddValueHolder(NewSum(u"Titel", true));
+  bound.zeile->AddValueHolder(NewSumValueHolder(u"Titel", false));
+  bound.zeile->AddValueHolder(NewSumValueHolder(u"Titel", true));
   CFormulaValueHolder* formula = NewFormula({u"f", u"[SUM.Titel] + [KUM.Titel]", {{u"SUM.Titel", kNumber},
                                                                                   {u"KUM.Titel", kNumber}}});
   bound.zeile->AddValueHolder(formula);
@@ -318,12 +346,57 @@ TEST(FormulaSums, AFormulaReadsSumsAndSumKeys) {
   EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"betrag"), 0);
 }
 
-// A bill over several pages: items of four lines, titles kept together with their first item, and
-// at each title's end its sum; the footer shows the page's sum and the last zone the running
-// total. Every printed sum equals the one added up from the printed amounts. Items that split at a
-// page end carry their amount onto the page where they start, after that page's footer is done:
-// the page sums are compared where the items move whole.
-void PrintBillAndCompareSums(bool itemsSplit) {
+TEST(FormulaSums, APageEndStartsOverTheFooterSumKeysThatAskForItAndNoOther) {
+  struct Case {
+    const char* what;
+    bool zoneIdMode;
+    const char16_t* footerName;  // as the data names the footer's zone
+    double page;                 // the totals after the page end
+    double running;
+  };
+  const Case cases[] = {
+      {"by name", false, u"fuss", 0, 7},
+      {"by number", true, u"1", 0, 7},
+      {"a zone the template lacks", false, u"fehlt", 5, 7},
+  };
+  for (const Case& c : cases) {
+    Bound bound;
+    auto* footer = new CReportZone();
+    footer->SetInternalReportZoneName(u"fuss");
+    footer->SetFooterZone(true);
+    CSumValueHolder* page = NewSumValueHolder(u"Seite", false, u"seite");
+    page->SetResetSumAfterPageEnd(true);
+    footer->AddValueHolder(page);
+    footer->AddValueHolder(NewSumValueHolder(u"Lauf", false, u"lauf"));
+    bound.root.GetReportDocument()->AddReportZone(footer);
+    CReportGenerator& generator = bound.Bind(u',', u'.');
+    generator.SetZoneIDMode(c.zoneIdMode);
+    generator.AddSumKey(u"seite", 5);
+    generator.AddSumKey(u"lauf", 7);
+    CHeaderData group;
+    auto* data = new CReportZoneData();
+    data->SetInternalKey(c.footerName);
+    group.AddReportZoneData(data);
+    generator.ResetSumKeysInFooter(&group);
+    generator.ResetSumKeysInFooter(nullptr);
+    EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"seite"), c.page) << c.what;
+    EXPECT_DOUBLE_EQ(generator.GetSumKeyValue(u"lauf"), c.running) << c.what;
+  }
+}
+
+// A bill over several pages: items, titles kept together with their first item, and at each
+// title's end its sum; the footer shows the page's sum and the last zone the running total. Every
+// printed sum equals the one added up from the printed amounts, each amount on the page where it
+// is printed, also where an item breaks at a page end after its amount was placed.
+enum class Items {
+  MoveWhole,  // four lines that cannot break
+  Split,      // four lines that break, two kept together
+  RichText,   // a rich text of three to seven lines that breaks, two kept together
+  Beside,     // a line and below it a plain text of three to six lines that moves on at a page end;
+              // the amount and the formula, placed after it, stand beside the line
+};
+
+void PrintBillAndCompareSums(Items items) {
   CPFExceptionHandler::GetInstance().SetExceptionPathName(orvoxmln::test::Utf16(ORVOREPORT_DATA_DIR).c_str());
   ZoneTemplate t;
   const auto holder = [&](CReportZone* zone, CValueHolder* h, const char16_t* before, float right, bool bottom) {
@@ -339,19 +412,29 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   };
   CReportZone* titel = t.LinesZone(u"titel", 2, false);
   titel->AddZonesKeepTogether(u"zeile");
-  CReportZone* zeile = t.LinesZone(u"zeile", 4, itemsSplit, 2);
+  const int lines = items == Items::RichText ? 0 : items == Items::Beside ? 1 : 4;
+  CReportZone* zeile = t.LinesZone(u"zeile", lines, items != Items::MoveWhole, 2);
+  if (items == Items::RichText || items == Items::Beside) {
+    CValueHolder* text = AddZoneValueHolder(*zeile, u"lang", 60);
+    if (items == Items::RichText)
+      Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+    else
+      Relate(text, UpperLeft, LowerLeft, 0, 0, zeile->GetTextElementAt(0));
+  }
   CValueHolder* amount = holder(zeile, new CValueHolder(), u"B ", 70, false);
+  if (items == Items::Beside) Relate(amount, UpperLeft, UpperRight, -10, 0, zeile->GetTextElementAt(0));
   amount->SetInternalKey(u"betrag");
   amount->SetValueHolderType(CValueHolder::Number);
   CFormulaValueHolder* formula = NewFormula({u"Betrag", u"[betrag]", {{u"betrag", kNumber}}});
   holder(zeile, formula, u"F ", 120, false);
+  if (items == Items::Beside) Relate(formula, UpperLeft, UpperRight, -60, 0, zeile->GetTextElementAt(0));
   CReportZone* tsumme = t.LinesZone(u"tsumme", 1, false);
-  holder(tsumme, NewSum(u"Betrag", false), u"T ", 70, false);
+  holder(tsumme, NewSumValueHolder(u"Betrag", false), u"T ", 70, false);
   CReportZone* gesamt = t.LinesZone(u"gesamt", 1, false);
-  holder(gesamt, NewSum(u"Betrag", true), u"G ", 70, false);
+  holder(gesamt, NewSumValueHolder(u"Betrag", true), u"G ", 70, false);
   CReportZone* fuss = t.Zone(u"fuss");
   fuss->SetFooterZone(true);
-  CSumValueHolder* pageSum = NewSum(u"Seite", false, u"betrag");
+  CSumValueHolder* pageSum = NewSumValueHolder(u"Seite", false, u"betrag");
   pageSum->SetResetSumAfterPageEnd(true);
   holder(fuss, pageSum, u"S ", 70, true);
 
@@ -364,7 +447,17 @@ void PrintBillAndCompareSums(bool itemsSplit) {
     body += zone("titel", "");
     for (int i = 0; i < 3 + title % 3; ++i) {
       ++item;
-      body += zone("zeile", "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
+      std::string text;
+      if (items == Items::RichText) {
+        text = "<VH ID=\"lang\">{\\rtf1\\ansi ";
+        for (int line = 1; line <= 3 + item % 5; ++line) text += "Langtext " + std::to_string(line) + "\\par ";
+        text += "}</VH>";
+      } else if (items == Items::Beside) {
+        text = "<VH ID=\"lang\">Langtext 1";
+        for (int line = 2; line <= 3 + item % 4; ++line) text += "&#10;Langtext " + std::to_string(line);
+        text += "</VH>";
+      }
+      body += zone("zeile", text + "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item) + "." +
                                 std::to_string(10 + item % 90) + "</VH>");
     }
     body += zone("tsumme", "");
@@ -395,8 +488,16 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   int pageSums = 0;
   int formulas = 0;
   std::map<int, std::string> footers;
+  // Items whose lines lie on two pages.
+  int broken = 0;
+  int itemPage = -1;
   for (const Placed& p : texts) {
     const std::string kind = p.text.substr(0, 2);
+    if (p.text == (items == Items::RichText ? "Langtext 1" : "zeile 1")) itemPage = p.page;
+    if ((p.text == "zeile 4" || p.text.rfind("Langtext", 0) == 0) && p.page != itemPage) {
+      ++broken;
+      itemPage = p.page;
+    }
     if (kind == "B ") {
       pages[p.page] += value(p.text);
       title += value(p.text);
@@ -418,18 +519,41 @@ void PrintBillAndCompareSums(bool itemsSplit) {
   EXPECT_EQ(amounts, item);
   EXPECT_EQ(formulas, item);
   EXPECT_EQ(titleSums, 6);
+  // One formula text, scanned once for all its zones and passes.
+  EXPECT_EQ(generator->GetFormulaParseCount(), 1);
   ASSERT_GE(pages.size(), 2U) << "the bill fills several pages";
   EXPECT_GE(pageSums, static_cast<int>(pages.size()));
-  if (itemsSplit) return;
+  if (items == Items::MoveWhole)
+    EXPECT_EQ(broken, 0);
+  else
+    EXPECT_GE(broken, 1) << "an item breaks at a page end";
   for (const auto& [page, sum] : pages) {
     ASSERT_EQ(footers.count(page), 1U) << "page " << page;
     EXPECT_NEAR(value(footers[page]), sum, 0.001) << footers[page] << " on page " << page;
   }
+
+  // The written file shows each page's amounts and its footer on that page.
+  generator->CreateOutput(false, false, false);
+  if (!PopplerAvailable()) return;
+  const std::string path = Utf8(generator->GetPDFFilename());
+  std::map<int, std::string> pdfPages;
+  for (const Placed& p : texts) {
+    const std::string kind = p.text.substr(0, 2);
+    if (kind != "B " && kind != "S ") continue;
+    if (!pdfPages.count(p.page)) pdfPages[p.page] = Collapsed(PageText(path, p.page + 1));
+    EXPECT_NE(pdfPages[p.page].find(p.text), std::string::npos) << p.text << " on page " << p.page + 1;
+  }
 }
 
-TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(false); }
+TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(Items::MoveWhole); }
 
-TEST(FormulaSums, TheTitleSumsAndTheTotalOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(true); }
+TEST(FormulaSums, TheSumsOfABillWhoseItemsSplitEqualTheHandSums) { PrintBillAndCompareSums(Items::Split); }
+
+TEST(FormulaSums, TheSumsOfABillWhoseRichTextsBreakEqualTheHandSums) { PrintBillAndCompareSums(Items::RichText); }
+
+TEST(FormulaSums, TheSumsOfABillWhoseAmountsStandBesideTheFirstLineEqualTheHandSums) {
+  PrintBillAndCompareSums(Items::Beside);
+}
 
 }  // namespace
 }  // namespace orvogenerator::test

@@ -10,6 +10,7 @@
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportRootElement.h"
 #include "print/report/ReportZone.h"
+#include "print/report/SpecialValueHolders.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
 
@@ -96,6 +97,14 @@ Element* NewZoneText(float width, float size) {
 }
 
 }  // namespace
+
+CSumValueHolder* NewSumValueHolder(const char16_t* name, bool cumulative, const char16_t* key) {
+  auto* sum = new CSumValueHolder();
+  sum->SetName(name);
+  sum->SetCumulative(cumulative);
+  sum->SetSumKey(key);
+  return sum;
+}
 
 void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
   element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());

@@ -13,6 +13,7 @@
 class CPlaceable;
 class CReportDocument;
 class CReportZone;
+class CSumValueHolder;
 class CText;
 class CValueHolder;
 
@@ -32,6 +33,9 @@ TemplateFiles SaveTemplate(const orvoxmln::test::TempFolder& folder, const std::
 // Zone elements of `width` x 5 mm in Helvetica of `size` points; the zone owns them.
 CText* AddZoneText(CReportZone& zone, const char16_t* content, float width, float size = 10);
 CValueHolder* AddZoneValueHolder(CReportZone& zone, const char16_t* key, float width, float size = 10);
+// A sum value holder of a formula's totals (cumulative: the running total) or, with a key, of a
+// sum key; not yet in a zone.
+CSumValueHolder* NewSumValueHolder(const char16_t* name, bool cumulative, const char16_t* key = u"");
 // Puts the `source` point of `element` at the `dest` point of `reference` (null: the zone), moved
 // by (x, y) millimetres: a positive x to the left, a positive y down.
 void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y,

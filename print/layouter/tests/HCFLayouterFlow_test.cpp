@@ -322,6 +322,56 @@ TEST_F(HCFFlow, ARectangleOnTheBottomLimitMovesOn) {
   }
 }
 
+TEST_F(HCFFlow, ThePageChangeHookRunsOnTheOldPageAndLeavesTheFlowAsItWas) {
+  // The pages active when the hook ran; the hook moves the position and the zone state about, as
+  // laying out a zone footer does.
+  std::vector<int> pages;
+  layouter->SetBeforePageChange([&] {
+    pages.push_back(layouter->GetActivePageNr());
+    layouter->SetPosition({0, 0});
+    layouter->FreezePosition();
+    layouter->ZoneStart(1);
+  });
+  auto paragraph = Paragraph(130, 10);
+  Flow(*paragraph, kBodyTop);
+  EXPECT_EQ(pages, (std::vector<int>{0, 1}));
+  const int perPage = static_cast<int>((kBodyTop - kLower) / 10);
+  ASSERT_EQ(document->GetPagesCount(), 3);
+  for (int page = 0; page < 3; ++page) {
+    const std::vector<const IDOMText*> lines = On<IDOMText>(*document, page);
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(page < 2 ? perPage : 130 - 2 * perPage)) << page;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FLOAT_EQ(lines.front()->GetPosition().GetHeight(), kBodyTop - 10) << page;
+    EXPECT_FLOAT_EQ(lines.front()->GetPosition().GetWidth(), kLeft) << page;
+  }
+
+  // Measuring changes no page of the caller's.
+  pages.clear();
+  auto measured = Paragraph(80, 10);
+  DOMDimension flow(kLeft, kBodyTop);
+  layouter->PlaceContainerItems(measured.get(), flow, true, false, nullptr, false, 0, 0, 0, true, false);
+  EXPECT_TRUE(pages.empty());
+}
+
+TEST_F(HCFFlow, ThePageChangeHookSkipsTheAheadPageAndLeavesTheZoneLimitAsItWas) {
+  int calls = 0;
+  layouter->SetBeforePageChange([&] {
+    ++calls;
+    layouter->ZoneStart(1);
+  });
+  layouter->StartAheadMode();
+  layouter->EndAheadMode();
+  EXPECT_EQ(calls, 0);
+  ASSERT_EQ(document->GetPagesCount(), 2);
+  // Onto the page made ahead: the hook runs, and the zone's line limit it set does not hold after it.
+  layouter->CreateNewPage(true);
+  EXPECT_EQ(calls, 1);
+  auto paragraph = Paragraph(5, 10);
+  Flow(*paragraph, kBodyTop);
+  EXPECT_EQ(document->GetPagesCount(), 2);
+  EXPECT_EQ(On<IDOMText>(*document, 1).size(), 5U);
+}
+
 TEST_F(HCFFlow, MeasuringAddsNothingButCountsPagesAndKeepsPositions) {
   auto paragraph = Paragraph(4, 10);
   DOMDimension flow(kLeft, 125);  // two lines fit
