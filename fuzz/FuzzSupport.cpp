@@ -8,14 +8,24 @@ namespace tendiro_fuzz {
 
 namespace {
 char kNothing[1] = {0};  // the buffer of an empty input, which fmemopen takes with size 0
+// The stream's buffer: one per thread, as a thread reads one input at a time. The C library would
+// allocate a fresh one for every input on the stream's first read.
+thread_local char streamBuffer[BUFSIZ];
+thread_local bool streamBufferInUse = false;
 }  // namespace
 
 MemoryStream::MemoryStream(const uint8_t* data, std::size_t size)
     : m_file(fmemopen(size ? const_cast<uint8_t*>(data) : static_cast<void*>(kNothing), size, "rb")) {
   Expect(m_file != nullptr, "fmemopen failed");
+  Expect(!streamBufferInUse, "one memory stream per thread at a time");
+  streamBufferInUse = true;
+  Expect(std::setvbuf(m_file, streamBuffer, _IOFBF, sizeof streamBuffer) == 0, "setvbuf failed");
 }
 
-MemoryStream::~MemoryStream() { std::fclose(m_file); }
+MemoryStream::~MemoryStream() {
+  std::fclose(m_file);
+  streamBufferInUse = false;
+}
 
 void UseBuiltTextConverterKit() {
   static const bool done = [] {

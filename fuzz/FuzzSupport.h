@@ -9,7 +9,8 @@
 
 namespace tendiro_fuzz {
 
-// The bytes as a read-only stream (fmemopen), which must outlive the stream.
+// The bytes as a read-only stream (fmemopen), which must outlive the stream. One per thread at a
+// time: the streams of a thread share one buffer.
 class MemoryStream {
  public:
   MemoryStream(const uint8_t* data, std::size_t size);

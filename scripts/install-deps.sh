@@ -14,7 +14,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           fonts-urw-base35 t1utils libpdfbox2-java
           nlohmann-json3-dev  # reads qpdf's JSON view of written PDFs in the PDF writer's tests
           libhpdf-dev  # libharu: the reference of the PDF writer's benchmarks
-          libcairo2-dev)  # cairo: the reference of the PDF font benchmark
+          libcairo2-dev  # cairo: the reference of the PDF font benchmark
+          fop)  # Apache FOP: formats the written XSL-FO files in their round-trip test
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

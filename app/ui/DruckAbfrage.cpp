@@ -1,4 +1,5 @@
 #include "app/ui/DruckAbfrage.h"
+#include "app/ui/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,6 @@ struct FilterText {
 constexpr FilterText kFilters[] = {
     {21790, u"Kein Filter"}, {21791, u"Nur EP-Anteile"}, {21792, u"Nur Nachunternehmer"}};
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 // A file of the installation that is there but cannot be taken: the print goes on without it.
 void Report(const std::u16string& message) {

@@ -1,4 +1,5 @@
 #include "app/ui/LVBereich.h"
+#include "app/ui/QtText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,7 +44,6 @@ enum Control {
 // The selections of the status list and the values they stand for.
 constexpr const char16_t* kStatusValues[] = {u"Identical", u"N/A", u"Modified"};
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 GXML_BoQCtgy* CurrentCategory(CAngebotsAbgabeDoc& document) { return As<GXML_BoQCtgy>(document.GetCurrentObject()); }
 

@@ -1,4 +1,5 @@
 #include "app/ui/LVTabelle.h"
+#include "app/ui/QtText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,7 +37,6 @@ constexpr char16_t kTotalBeforeDiscount[] = u"orvo:GBvorNachlass";
 constexpr int kCellOrder[] = {1,  2,  3,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 4,  5,  32, 33, 34, 35, 36, 37};
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 class TableCallBack : public GXML_Callback {
  public:

@@ -1,4 +1,5 @@
 #include "app/ui/LeftView.h"
+#include "app/ui/QtText.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -116,7 +117,6 @@ const QIcon& TreeIcon(int image) {
   return icons[static_cast<std::size_t>(std::clamp(image, 0, kTreeImageCount - 1) / 2)];
 }
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 bool IsItemOrMarkup(GXML_Object* node) {
   return IsType(node, GXML_Item::kTypeId) || IsType(node, GXML_MarkupItem::kTypeId);

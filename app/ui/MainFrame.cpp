@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/QtText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +44,6 @@ constexpr char16_t kServicePage[] = u"https://www.orvo.de/service/";
 constexpr char16_t kDocumentFilter[] = u"Dateityp Tendiro_L (*.tdx)|*.tdx|Alle Dateien (*.*)|*.*||";
 constexpr char16_t kRecentSection[] = u"Recent File List";
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 // The menu text without its key and mnemonics, for tool tips and the status bar.
 QString PlainText(const char16_t* text) {

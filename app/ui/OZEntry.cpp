@@ -1,4 +1,5 @@
 #include "app/ui/OZEntry.h"
+#include "app/ui/QtText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -46,7 +47,6 @@ std::u16string TrimWhiteSpace(const std::u16string& text) {
   return text.substr(begin, end - begin);
 }
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "app/ui/OnlineService.h"
+#include "app/ui/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,8 +12,6 @@
 #include "app/ui/QtUserInterface.h"
 
 namespace {
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 QLineEdit* NumberedField(QWidget* parent, int control) {
   auto* field = new QLineEdit(parent);

@@ -1,4 +1,5 @@
 #include "app/ui/ProtocolDialog.h"
+#include "app/ui/QtText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,6 @@
 #include "platform/shell.h"
 
 namespace {
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");

@@ -1,4 +1,5 @@
 #include "app/ui/QtUserInterface.h"
+#include "app/ui/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -17,8 +18,6 @@
 #include "app/ui/ProtocolDialog.h"
 
 namespace {
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 // Asks before a save replaces an existing file.
 class FileDialog : public QFileDialog {

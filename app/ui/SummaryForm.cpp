@@ -1,4 +1,5 @@
 #include "app/ui/SummaryForm.h"
+#include "app/ui/QtText.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr qsizetype kMaxFieldText = 511;
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 class FocusLostFilter : public QObject {
  public:

@@ -1,4 +1,5 @@
 #include "app/ui/TabelleMembers.h"
+#include "app/ui/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kGridId = 1170;
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 std::u16string ShownText(int width) { return width > 0 ? LoadResString(21699, u"Ja") : LoadResString(21727, u"Nein"); }
 

@@ -9,8 +9,10 @@
 #include "app/core/CommandLine.h"
 #include "app/core/ResourceTexts.h"
 #include "app/ui/Startup.h"
+#include "platform/heap.h"
 
 int main(int argc, char** argv) {
+  platform::UseLargePagesForHeap();
   RegisterResourceTexts();
   CAngebotsAbgabeApp& app = TheApp();
   CTendiroCommandLineInfo commandLine(app);

@@ -139,6 +139,9 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
   }
 
   std::vector<GAEB_String> args;
+  // Name, value and the empty entry: one block for the common line, as every line of a file
+  // comes through here.
+  args.reserve(3);
   args.emplace_back(name.c_str());
   if (G2K_IsInlineObject(name.c_str(), object->GetNamePointer())) {
     // Split at every "|" that does not follow a backslash.

@@ -613,7 +613,10 @@ bool GAEB_GAEB_Root::ReadGaeb2000(std::FILE* file, const char16_t* name) {
 
   bool result = true;
   if (!HasChildArray()) {
+    // The cleared messages no longer count: with the cap reached by them the verdict was dropped,
+    // and a failed read stood without a word.
     ClearMessages();
+    G2K_ResetMessageCap();
     G2K_Report(*this, this, GAEB_SEVERITY_ERROR, 10, GAEB_MSG_PROBABLY_NOT_GAEB2000, Name(this), pathText);
     result = false;
   }

@@ -183,6 +183,7 @@ std::u16string ElementNameOf(const GAEB_String& given) {
   GAEB_String copy(given);
   const char16_t* p = copy.GetWide();
   std::u16string out;
+  out.reserve(copy.GetLength());  // one block: every object a reader attaches comes through here
   bool outside = false;  // behind a "]" until the next "["
   for (; *p; ++p) {
     if (*p == u']') {

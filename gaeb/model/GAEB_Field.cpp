@@ -19,6 +19,19 @@ namespace {
 
 bool IsBreakOrSpace(char16_t c) { return c == u'\n' || c == u'\r' || c == u' '; }
 
+// The length of the value once trimmed as GAEB_String::Trim(true) trims it (which also ends it at
+// a NUL), without the copies: the check of every number field asks for it.
+unsigned TrimmedLength(const GAEB_String* value) {
+  if (!value) return 0;
+  unsigned begin = 0;
+  unsigned end = value->GetLength();
+  while (end > begin && value->GetAt(end - 1) == u' ') --end;
+  while (begin < end && value->GetAt(begin) == u' ') ++begin;
+  for (unsigned i = begin; i < end; ++i)
+    if (value->GetAt(i) == 0) return i - begin;
+  return end - begin;
+}
+
 // The text "%.*f" gives under the C locale (the same digits, rounding, "inf" and "nan"), made
 // without measuring through printf twice and switching the thread's locale for every number.
 // A precision beyond the buffer takes the printf way.
@@ -426,7 +439,7 @@ GAEB_String num::TrimmedValue() {
 }
 
 int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
-  const unsigned length = TrimmedValue().GetLength();
+  const unsigned length = TrimmedLength(HasValue() ? GetValue() : nullptr);
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);
@@ -443,6 +456,8 @@ int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
 }
 
 int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
+  // An empty number has nothing more to check.
+  if (TrimmedLength(HasValue() ? GetValue() : nullptr) == 0) return result;
   GAEB_String text = TrimmedValue();
   const unsigned length = text.GetLength();
   int digits = 0;

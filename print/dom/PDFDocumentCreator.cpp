@@ -74,8 +74,12 @@ PDFDocumentCreator::~PDFDocumentCreator() = default;
 bool PDFDocumentCreator::WriteDocument(IOutputStream* stream, IDOMDocument* document, const char16_t*) {
   CSetLocaleSwitch numbers;
   StartDocument(stream, document);
+  // Reserved pages (the contents) stand at their place among the others.
+  const bool included = document->GetIncludeReservedPages();
+  document->SetIncludeReservedPages(true);
   const int count = document->GetPagesCount();
   for (int index = 0; index < count; ++index) WritePage(document->GetPage(index), -1, false, false);
+  document->SetIncludeReservedPages(included);
   return EndDocument();
 }
 

@@ -7,10 +7,9 @@
 #include <set>
 
 #include "print/dom/GraphicalElement.h"
-#include "print/dom/ImageElement.h"
-#include "print/dom/ShapeElements.h"
 #include "print/dom/VariableElement.h"
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/TemplateElements.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/MinMaxIdentifier.h"
 #include "print/layouter/ParagraphFormatter.h"
@@ -26,6 +25,7 @@
 namespace {
 
 constexpr const char16_t* kTotalPageNr = u"Layout.TotalPageNr";
+constexpr const char16_t* kPageNr = u"Layout.PageNr";
 
 // The page model numbers an element's corners differently from the template's relation points.
 DOMVertex VertexOf(RelationPoint point) {
@@ -41,14 +41,6 @@ DOMVertex VertexOf(RelationPoint point) {
     default:
       return static_cast<DOMVertex>(-1);
   }
-}
-
-IDOMBorder BorderOf(const CPlaceable& element) {
-  IDOMBorder border;
-  if (const CBorder* source = element.GetBorder())
-    border.SetWidths(MMToPDF(source->GetLeftBorderWidth()), MMToPDF(source->GetUpperBorderWidth()),
-                     MMToPDF(source->GetRightBorderWidth()), MMToPDF(source->GetLowerBorderWidth()));
-  return border;
 }
 
 // A container of the head or foot line with the box of what it holds.
@@ -110,19 +102,9 @@ class LayoutPageContents {
       return std::unique_ptr<IDOMGraphicalElement>(
           CParagraphFormatter::CreateParagraph(text->GetTextContent(), m_description));
     }
-    if (auto* picture = dynamic_cast<CPicture*>(&element))
-      return CImageFormatter::CreateImageFromMem(picture->GetPictureData(), picture->GetPictureLength(), 1,
-                                                 MMToPDF(picture->GetWidth()), MMToPDF(picture->GetHeight()));
-    if (auto* line = dynamic_cast<CLine*>(&element)) {
-      const float lineWidth = line->GetBorder() ? MMToPDF(line->GetBorder()->GetLeftBorderWidth()) : 0;
-      return CLineFormatter::CreateLine(MMToPDF(line->GetWidth()), MMToPDF(line->GetHeight()), lineWidth,
-                                        line->GetExtendToLayoutFooter());
-    }
-    if (dynamic_cast<CRectangle*>(&element)) {
-      const IDOMBorder border = BorderOf(element);
-      return CRectangleFormatter::CreateRectangle(MMToPDF(element.GetWidth()), MMToPDF(element.GetHeight()),
-                                                  &border);
-    }
+    if (auto* picture = dynamic_cast<CPicture*>(&element)) return MakeTemplatePicture(*picture);
+    if (auto* line = dynamic_cast<CLine*>(&element)) return MakeTemplateLine(*line);
+    if (auto* rectangle = dynamic_cast<CRectangle*>(&element)) return MakeTemplateRectangle(*rectangle);
     // Layout pages hold nothing else that prints.
     return nullptr;
   }
@@ -142,7 +124,7 @@ class LayoutPageContents {
 
   void PlaceOnPaper(CPlaceable& element, const CPlaceableRelation& relation,
                     std::unique_ptr<IDOMGraphicalElement> made) {
-    if (ReachesTotalPageNr(element)) made->SetLateFormatting(true);
+    if (ReachesPageNumber(element)) made->SetLateFormatting(true);
     const float ox = relation.GetRefOffset().GetX();
     const float oy = relation.GetRefOffset().GetY();
     const RelationPoint source = relation.GetSourceRelPt().GetRelationPoint();
@@ -244,8 +226,9 @@ class LayoutPageContents {
     }
   }
 
-  // The element is the page-count value holder or one is placed against it, directly or further on.
-  bool ReachesTotalPageNr(CPlaceable& element) {
+  // The element is a page number or the page count, or one is placed against it, directly or further
+  // on. Page numbers wait too: contents pages inserted at the end move the pages after them.
+  bool ReachesPageNumber(CPlaceable& element) {
     std::set<const CPlaceable*> seen;
     std::vector<CPlaceable*> open{&element};
     while (!open.empty()) {
@@ -253,7 +236,8 @@ class LayoutPageContents {
       open.pop_back();
       if (!seen.insert(next).second) continue;
       if (auto* valueHolder = dynamic_cast<const CValueHolder*>(next))
-        if (std::u16string_view(valueHolder->GetInternalKey()) == kTotalPageNr) return true;
+        if (const std::u16string_view key = valueHolder->GetInternalKey(); key == kTotalPageNr || key == kPageNr)
+          return true;
       if (const CPredecessors* dependants = m_page.GetPredecessorsAt(next))
         for (int j = 0; j < dependants->GetPredecessorCount(); ++j)
           if (CPlaceable* dependant = dependants->GetPredecessorAt(j)) open.push_back(dependant);

@@ -94,17 +94,26 @@ CReportGenerator::~CReportGenerator() {
   m_pDocument.reset();
   m_pTocDocument.reset();
   m_pTocLayouter.reset();
+  m_mapElementLines.clear();
   m_vecTocEntries.clear();
   m_pPositionContainer.reset();
   // An output never completed leaves the earlier file of its name as it was.
   m_pOutputStream.reset();
   m_vecKeptDocuments.clear();
   m_mapHeaderTableIdents.clear();
+  m_mapHeaderCellSizes.clear();
 }
 
 // ---- set-up ----------------------------------------------------------------------------------------
 
 void CReportGenerator::BuildPageModel(bool directOutput) {
+  // The layouter holds the document: it goes first.
+  m_pLayouter.reset();
+  BuildPagePair(directOutput, true, m_pDocument, m_pLayouter);
+}
+
+void CReportGenerator::BuildPagePair(bool directOutput, bool clearTextPools, std::unique_ptr<IDOMDocument>& document,
+                                     std::unique_ptr<CHCFLayouter>& layouter) {
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   PageRects normal = RectsOf(layout ? layout->GetNormalPage() : nullptr);
   PageRects first;
@@ -123,23 +132,22 @@ void CReportGenerator::BuildPageModel(bool directOutput) {
   const LayoutRect& paper = normal.paper ? *normal.paper : a4;
   const LayoutRect& border = normal.border ? *normal.border : paper;
 
-  // The layouter holds the document: it goes first.
-  m_pLayouter.reset();
-  m_pDocument = CreateDocumentModel(PageSize(paper), directOutput);
-  if (first.paper) m_pDocument->SetFirstPageSize(PageSize(*first.paper));
-  if (even.paper) m_pDocument->SetEvenPageSize(PageSize(*even.paper));
-  if (odd.paper) m_pDocument->SetOddPageSize(PageSize(*odd.paper));
-  m_pLayouter.reset(CreateHCFLayouter(m_pDocument.get(), true));
-  m_pLayouter->SetFirstPageIndependent(firstIndependent);
-  m_pLayouter->SetEvenOddPagesIndependent(evenOddIndependent);
-  if (!evenOddIndependent) SetBordersOf(*m_pLayouter, {&paper, &border}, CHCFLayouter::NormalPage);
-  if (firstIndependent) SetBordersOf(*m_pLayouter, first, CHCFLayouter::FirstPage);
+  layouter.reset();
+  document = CreateDocumentModel(PageSize(paper), directOutput);
+  if (first.paper) document->SetFirstPageSize(PageSize(*first.paper));
+  if (even.paper) document->SetEvenPageSize(PageSize(*even.paper));
+  if (odd.paper) document->SetOddPageSize(PageSize(*odd.paper));
+  layouter.reset(CreateHCFLayouter(document.get(), clearTextPools));
+  layouter->SetFirstPageIndependent(firstIndependent);
+  layouter->SetEvenOddPagesIndependent(evenOddIndependent);
+  if (!evenOddIndependent) SetBordersOf(*layouter, {&paper, &border}, CHCFLayouter::NormalPage);
+  if (firstIndependent) SetBordersOf(*layouter, first, CHCFLayouter::FirstPage);
   if (evenOddIndependent) {
-    SetBordersOf(*m_pLayouter, even, CHCFLayouter::EvenPage);
-    SetBordersOf(*m_pLayouter, odd, CHCFLayouter::OddPage);
+    SetBordersOf(*layouter, even, CHCFLayouter::EvenPage);
+    SetBordersOf(*layouter, odd, CHCFLayouter::OddPage);
   }
-  m_pLayouter->SetPosition({MMToPDF(border.GetULX()), MMToPDF(border.GetULY())});
-  if (m_pReportDocument) m_pDocument->SetFontHandler(m_pReportDocument->GetFontHandler());
+  layouter->SetPosition({MMToPDF(border.GetULX()), MMToPDF(border.GetULY())});
+  if (m_pReportDocument) document->SetFontHandler(m_pReportDocument->GetFontHandler());
 }
 
 void CReportGenerator::SetReportRootElement(CReportRootElement* root, bool newGenerator, bool foMode,
@@ -201,12 +209,6 @@ void CReportGenerator::SetPageOffset(unsigned short offset) {
 }
 
 void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormatter::SetHyphenator(hyphenator); }
-
-bool CReportGenerator::SetWaterMarkImage(const unsigned char* /*data*/, int /*length*/) { return false; }
-
-bool CReportGenerator::SetWaterMarkText(const char16_t* /*text*/, const char16_t* /*fontName*/, float /*size*/) {
-  return false;
-}
 
 // ---- run -------------------------------------------------------------------------------------------
 
@@ -323,53 +325,12 @@ void CReportGenerator::AdoptCodepage() {
   if (IDOMDocument* document = ActiveDocument()) document->SetCodepage(m_strCodepage.c_str());
 }
 
-void CReportGenerator::PrintZoneXML(CNextZoneData& zone) {
-  // The XSL-FO output writes its zones itself.
-  if (m_bFOMode) return;
-  AdoptCodepage();
-  if (zone.GetPageBreak()) {
-    CreateNextPage(false);
-  } else if (zone.GetStartToc()) {
-    const int requested = m_pReportData ? m_pReportData->GetStartToc() : 0;
-    m_nTocStartPage = requested != 0 ? requested : (m_pLayouter ? m_pLayouter->GetActivePageNr() + 1 : 1);
-    if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetTocStartIndex(m_nTocStartPage - 1);
-  }
-  // Body zones are placed by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::PrintHeaderXML(CHeaderData* /*header*/) {
-  // Header groups are laid out by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::PrintFooterXML(CHeaderData* /*footer*/) {
-  // Footer groups are laid out by the zone printing, which is not part of the generator yet.
-}
-
-void CReportGenerator::CreateNextPage(bool printHeader) {
-  if (m_pReportData) ResetSumKeysInFooter();
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->CreateNewPage(printHeader);
-}
-
 void CReportGenerator::FreezePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->FreezePosition();
 }
 
 void CReportGenerator::RestorePosition() {
   if (CHCFLayouter* layouter = ActiveLayouter()) layouter->RestorePosition();
-}
-
-void CReportGenerator::CalcZone(const char16_t* /*zoneName*/, bool& breakInside, bool& breakBefore) {
-  // Without zone measuring every group fits.
-  breakInside = false;
-  breakBefore = false;
-}
-
-void CReportGenerator::SetWaterMarkImageOnOff(bool /*on*/) {
-  // Watermarks from the print data come with the picture handling of the generator.
-}
-
-void CReportGenerator::SetWaterMarkTextOnOff(bool /*on*/) {
-  // Watermarks from the print data come with the picture handling of the generator.
 }
 
 void CReportGenerator::CreateBookmark(const char16_t* title, int depth, const char16_t* namedDestination) {

@@ -12,16 +12,20 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
+#include "print/generator/FormulaSums.h"
 #include "print/generator/GeneratorExport.h"
 #include "print/generator/ReportDataGenerator.h"
 #include "print/layouter/MinMaxIdentifier.h"
 
 class CDoubleElement;
 class CFileOutputStream;
+class CFormulaValueHolder;
 class CHCFLayouter;
 class CPlaceable;
 class CReportZone;
@@ -103,9 +107,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void SetPictureConvertHandler(CPictureConvertHandler* handler) { m_pPictureConvertHandler = handler; }
   void SetPageOffset(unsigned short offset);
   static void SetHyphenator(CHyphenator* hyphenator);
-  // Watermarks from the caller; not offered yet: false.
+  // Watermarks from the caller for the pages from now on. The image must be a JPEG: false
+  // otherwise. The text is always taken.
   bool SetWaterMarkImage(const unsigned char* data, int length);
   bool SetWaterMarkText(const char16_t* text, const char16_t* fontName, float size);
+  // The picture kind of the bytes (CPictureConvertHandler::PictureFormat), -1 when unknown.
+  static int DetectPictureFormat(const unsigned char* data, int length);
 
   // ---- what the print-data reader calls ------------------------------------------------------------
   void PrintZoneXML(CNextZoneData& zone) override;
@@ -145,6 +152,16 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void ClearHeader();
   void AddHeaderOffset(float offset);
   void AddFooterOffset(float offset);
+  // The zone passes run so far, each counted once: header and footer passes by area, body passes
+  // by kind. The benchmarks read them.
+  struct ZonePassCounts {
+    long real = 0;
+    long trial = 0;
+    long counting = 0;
+    long header = 0;
+    long footer = 0;
+  };
+  const ZonePassCounts& GetZonePassCounts() const { return m_zonePassCounts; }
   float GetCalculatedZoneHeight() const { return m_fCalculatedZoneHeight; }
   float GetZoneStartPos() const { return m_fZoneStartPos; }
   int GetZoneLineCount() const { return m_nZoneLineCount; }
@@ -156,6 +173,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The key's number record the same way; a provider's record is kept until the next call.
   const CDoubleElement* GetValueHolderContentDouble(const char16_t* key, const CReportZone* zone, bool header,
                                                     bool footer);
+  // The value holder's text as the data gives it: a number record of a number holder formatted
+  // with its decimals and the generator's separators, else the key's text; empty when there is none.
+  std::u16string GetValueHolderDataText(const CValueHolder* holder, const CReportZone* zone, bool header,
+                                        bool footer);
   // Shapes the text of a plain value holder in place and sets it as a paragraph.
   std::unique_ptr<IDOMGraphicalElement> HandleNormalValueHolder(std::u16string& text, const CValueHolder* holder);
   // Border widths, text distances and base-line distances of the template element on the container.
@@ -169,6 +190,66 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void CalculateHeightElements(CReportZone* zone, bool header, bool footer);
   // Lines the placed element adds below what the zone covers; `position` moves down.
   int CalcZoneLineCount(IDOMGraphicalElement* container, const CPlaceable* element, DOMDimension& position);
+
+  // ---- rich text (ReportGeneratorRichText.cpp) --------------------------------------------------------
+  // Rich text (a value of more than six characters beginning with "{\rtf"): the text container,
+  // sized and bordered, cut to the value holder's character limit; null when the text is plain.
+  std::unique_ptr<IDOMGraphicalElement> HandleRTFText(const std::u16string& text, CValueHolder* holder,
+                                                      CText* textElement);
+  // Each paragraph of the container is counted on its own: the first (from the cut side) that holds
+  // more than `limit` characters keeps `limit` ending (or beginning) with "..", the paragraphs after
+  // it go. Tables and pictures stay as they are.
+  static void CutToCharacterLimit(IDOMContainer& container, int limit, bool cutLeft);
+
+  // ---- table cells ---------------------------------------------------------------------------------
+  // The size of a table cell (points) and the state of a table, kept apart for body, header and
+  // footer zones; the find-or-create forms store a new one (size 0 x 0) on first need.
+  const DOMDimension* FindTableCellDimension(const CTableCell* cell, bool header, bool footer) const;
+  DOMDimension* FindOrCreateTableCellDimension(const CTableCell* cell, bool header, bool footer);
+  CTableIdentifier* FindTableIdentifier(int table, bool header, bool footer) const;
+  CTableIdentifier* FindOrCreateTableIdentifier(int table, bool header, bool footer);
+  // The first cell of the list at that place, or null.
+  static CTableCell* FindTableCell(const std::vector<CTableCell*>& cells, int table, int row, int column);
+  // The last cell of the table: the highest column of the highest row in list order; null when none.
+  static CTableCell* GetLastTableCell(const std::vector<CTableCell*>& cells, int table);
+  // Right-bound texts placed right to left in a cell, `element` the one the current text is bound
+  // to: the bound texts still on the current line leave the active page and, with the texts of
+  // `container` in front, become one paragraph wrapped to `width` points, which is answered.
+  // `element` ends at the last element walked. Null, changing nothing, when `element` is not placed.
+  std::unique_ptr<IDOMGraphicalElement> AdjustRightBoundedTableElements(
+      const CTableCell* cell, const IDOMGraphicalElement& container, CPlaceable*& element,
+      const std::map<const CPlaceable*, IDOMGraphicalElement*>& elements, float width, IDOMDocument* document);
+
+  // ---- formulas, sums and print conditions (ReportGeneratorFormulas.cpp) ----------------------------
+  // The result text of a formula value holder over the zone's values, worked out once per zone
+  // printing; `commit` (a real pass) lets the sums it reads start over.
+  std::u16string GetFormulaResult(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
+                                  ZoneWork& work, bool commit);
+  // True when the element prints its value: it has no condition, or the condition gives a value
+  // other than 0.
+  bool ConditionCheck(CPlaceable* element, CReportZone* zone, bool header, bool footer, ZoneWork& work,
+                      bool commit);
+  // 0 to 6 for "PL.Nks0" to "PL.Nks6", else -1.
+  static int GetStandardFormulaVHRounding(const char16_t* roundKey);
+  // Adds the value at the level to the formula's total and to its running total.
+  void AddFormulaValueToSum(const char16_t* name, double value, int level);
+  // The formula total a sum value holder prints at the level; empty when the formula had no value.
+  std::u16string GetSumResult(CValueHolder* holder, int level, int decimals, bool commit, ZoneWork& work);
+  bool FindSumKey(const char16_t* key) const;
+  void AddSumKey(const char16_t* key, double value);
+  // 0 for an unknown key.
+  double GetSumKeyValue(const char16_t* key) const;
+  void ResetSumKey(const char16_t* key);
+  // Registers every sum key of the template's zones with 0.
+  void FillSumKeys();
+  // Starts the sum keys over that the footer's sum value holders reset at each page end.
+  void ResetSumKeysInFooter(const CHeaderData* footer);
+  static void ClearFormulaHelperMap(FormulaHelperMap& cache) { cache.clear(); }
+  // Sets how the zone pass treats its formula results: a trial stages them for the zone, replacing
+  // what an earlier trial staged; the real pass enters the staged values into the totals first.
+  void BeginFormulaSums(const CReportZone* zone, ZoneWork& work, bool trial, bool countLines);
+  // A formula result the pass printed, by the pass's mode.
+  void NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work);
 
   // ---- read access for the callers and tests -------------------------------------------------------
   CReportRootElement* GetReportRootElement() const { return m_pRootElement; }
@@ -187,6 +268,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
  private:
   // Page size, borders and start position of the template's layout: a new document and layouter.
   void BuildPageModel(bool directOutput);
+  // The same into the given pair; `clearTextPools` empties the shared text pools of the page model.
+  void BuildPagePair(bool directOutput, bool clearTextPools, std::unique_ptr<IDOMDocument>& document,
+                     std::unique_ptr<CHCFLayouter>& layouter);
   // The head and foot lines of every layout page, handed to the layouter.
   void CreateLayoutContents();
   // The output file name: the output file, or the template's base name with the next running
@@ -197,52 +281,85 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CHCFLayouter* ActiveLayouter() const;
   IDOMDocument* ActiveDocument() const;
   void AdoptCodepage();
+  void CountZonePass(bool header, bool footer, bool trial, bool countLines) {
+    ++(header ? m_zonePassCounts.header
+              : footer ? m_zonePassCounts.footer
+                       : !trial ? m_zonePassCounts.real : countLines ? m_zonePassCounts.counting : m_zonePassCounts.trial);
+  }
 
   // ---- zone printing internals (ReportGeneratorZones.cpp, ReportGeneratorPlacement.cpp) -----------
-  // Prints the reader's active header group again for the page ahead (other borders there).
-  void PrintHeaderGroup(CHeaderData* header, bool isHeader);
+  // A zone of the data by its name, or by its number in zone ID mode; the position is frozen for a
+  // trial.
+  bool PrintDataZone(const char16_t* name, bool header, bool footer, bool trial, int startLine);
+  // A body zone by name: tried, counted and split or moved to the next page when it does not fit.
+  void PrintNamedZone(const char16_t* name, CHCFLayouter& layouter);
+  static std::vector<std::u16string> GroupNames(const CHeaderData* group);
+  static std::vector<std::u16string> GroupNames(const CHeaderList* list);
+  // Lays the zones afresh into the zone header (or footer): tried, then placed for real.
+  void LayOutZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
+  void SetActiveGroup(const char16_t* name, bool isHeader);
+  // What a value holder of a zone prints: a formula result, a sum, a copied value or the data's
+  // value; sums and copy values are recorded on the way.
+  std::u16string ValueHolderText(CValueHolder* holder, CReportZone* zone, bool header, bool footer, bool trial,
+                                 bool printed, ZoneWork& work);
   bool HandleContainer(CPlaceable* element, CReportZone* zone, IDOMDocument* document, CHCFLayouter* layouter,
                        bool header, bool footer, bool trial, bool countLines, bool freeze, ZoneWork& work);
   bool HandleContainerLayout(IDOMGraphicalElement* pageElement, CPlaceable* element, CReportZone* zone,
                              ZoneWork& work, bool header, bool footer, bool trial, bool countLines,
                              float zoneHeight, float zoneStart, int keep, int min, bool splittable);
+  // Gives a header or footer element to the layouter's zone header or footer.
+  void AddToZoneArea(ZoneWork& work, IDOMGraphicalElement* pageElement, bool header);
   void SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element,
                               CReportZone* zone, bool header, bool footer, bool trial, bool countLines, int keep,
                               int min);
   void ClearMapsOnPageBreak(ZoneWork& work, bool freeze);
+  // The same, leaving the container map alone.
   void ClearMapsOnPageBreak2(ZoneWork& work, bool freeze);
   void ClearContainerMap(ZoneWork& work);
+  static void ClearTableCellSizeMap(std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& sizes);
+  static void ClearTableCellMap(std::map<const CTableCell*, std::unique_ptr<CMinMaxIdentifier>>& boxes);
+  static void ClearTableIdentMap(std::map<int, std::unique_ptr<CTableIdentifier>>& identifiers);
   void ClearBodyTableMaps();
   void ClearHeaderTableMaps();
   void ClearFooterTableMaps();
   void DeletePositionContainer();
 
-  // ---- answers of later parts of the generator: neutral until they are built (ReportGeneratorHooks.cpp)
-  bool ConditionCheck(CPlaceable* element, CReportZone* zone, bool header, bool footer, ZoneWork& work,
-                      bool commit);
-  std::u16string GetFormulaResult(CValueHolder* holder, CReportZone* zone, bool header, bool footer,
-                                  ZoneWork& work, bool commit);
-  void AddFormulaValueToSum(const char16_t* name, double value, int level);
-  std::u16string GetSumResult(CValueHolder* holder, int level, int decimals, bool commit, ZoneWork& work);
-  bool FindSumKey(const char16_t* key) const;
-  void AddSumKey(const char16_t* key, double value);
-  double GetSumKeyValue(const char16_t* key) const;
-  void FillSumKeys();
-  void ResetSumKeysInFooter();
-  void CreateToc();
-  // Rich text (a value beginning with "{\rtf"): the text container, or null when the text is plain.
-  std::unique_ptr<IDOMGraphicalElement> HandleRTFText(const std::u16string& text, CValueHolder* holder,
-                                                      CText* textElement);
+  // The decimals of a formula's result: its round key, else 2.
+  int FormulaDecimals(const CFormulaValueHolder& formula, const CReportZone* zone, bool header, bool footer);
+  // The number of "PL.Hierarchie" in the zone's values, 0 when there is none.
+  int ZoneHierarchyLevel(const CReportZone* zone, bool header, bool footer);
+
+  // ---- pictures, colours and fonts of the data (ReportGeneratorPictures.cpp) ---------------------
+  // An empty container for an empty value; null when the value cannot be decoded or converted.
   std::unique_ptr<IDOMGraphicalElement> HandleGraphicValueHolder(const std::u16string& text, CValueHolder* holder,
                                                                  const char16_t* additionalData);
+  // A colour ("r,g,b") or font ("name,size,weight,italic,underline,strikeout") for one value; the
+  // restore calls give the settings before it back.
   void HandleColorref(const char16_t* colorref);
   void RestoreColorref();
   void HandleLogfont(const char16_t* logfont);
   void RestoreLogfont();
-  const DOMDimension* FindTableCellDimension(const CTableCell* cell, bool header, bool footer) const;
-  bool HandleTableCellParent(ZoneWork& work, IDOMGraphicalElement* pageElement, CPlaceable* element, bool header,
-                             bool footer, bool trial);
-  void HandleTableCellsBorder(ZoneWork& work, bool header, bool footer, bool trial);
+
+  // ---- contents pages (ReportGeneratorToc.cpp) ----------------------------------------------------
+  void CreateToc();
+  // A fresh contents document and layouter with the layout's pages.
+  void SetUpTocPair();
+  // One pass over the contents; `shift` is added to the page numbers from the contents page on.
+  void PrintTocPass(int shift);
+  // A contents zone: tried, moved to a new page when it does not fit, printed.
+  void PrintTocZone(const char16_t* key);
+
+
+  // ---- table cells (ReportGeneratorTableCells.cpp) -------------------------------------------------
+  std::map<const CTableCell*, std::unique_ptr<DOMDimension>>& CellSizes(bool header, bool footer);
+  std::map<int, std::unique_ptr<CTableIdentifier>>& TableIdents(bool header, bool footer);
+  // Re-wraps a text that grew wider than its cell of variable-width elements and places it anew;
+  // `text` is null for an element that is no plain text. False when it ends the zone.
+  bool HandleTableCellParent(ZoneWork& work, CReportZone* zone, IDOMGraphicalElement* pageElement,
+                             CPlaceable* element, const std::u16string* text, bool header, bool footer, bool trial,
+                             bool countLines, bool freeze);
+  // Row heights, borders, backgrounds and frames of the cells met; empties the list of cells met.
+  void HandleTableCellsBorder(ZoneWork& work, bool header, bool footer, bool trial, bool countLines);
 
   static int m_nOutputCounter;
 
@@ -250,6 +367,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   CReportDocument* m_pReportDocument = nullptr;
   std::unique_ptr<CHCFLayouter> m_pLayouter;
   std::unique_ptr<CParagraphDescription> m_pParagraphDescription;
+  // The settings a colour or font of the data replaced for one value.
+  std::unique_ptr<CParagraphDescription> m_pSavedColorDescription;
+  std::unique_ptr<CParagraphDescription> m_pSavedFontDescription;
   std::unique_ptr<IDOMDocument> m_pDocument;
   std::u16string m_strPDFFilename;
   std::unique_ptr<CReportData> m_pReportData;
@@ -268,6 +388,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   float m_fCalculatedZoneHeight = 0;
   float m_fZoneStartPos = 0;
   std::map<std::u16string, double> m_mapSumKeys;
+  // Formula totals by formula name, and by "KUM." and the name for the running totals.
+  std::map<std::u16string, CFormulaSum> m_mapFormulaSums;
+  // Formula results a trial staged, by zone and zone kind (0 body, 1 header, 2 footer).
+  std::map<std::pair<const CReportZone*, int>, std::vector<StagedFormulaValue>> m_mapStagedFormulaValues;
   // Per template element split at a page end: lines placed on the page and lines in total.
   std::map<const CPlaceable*, std::pair<int, int>> m_mapElementLines;
   // The relation remembered for an empty container related by its base line.
@@ -277,7 +401,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<IDOMContainer> m_pPositionContainer;
   int m_nZoneLineCount = 0;
   CMinMaxIdentifier m_minMaxIdentifier;
-  std::set<int> m_setCountedTableRows;
+  // Table rows already counted in the zone being placed, by table number and row index.
+  std::set<std::pair<int, int>> m_setCountedTableRows;
   int m_nTocStartPage = 0;
   std::vector<std::unique_ptr<CTocEntry>> m_vecTocEntries;
   std::unique_ptr<IDOMDocument> m_pTocDocument;
@@ -294,6 +419,7 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<CFileOutputStream> m_pOutputStream;
   std::map<std::u16string, std::u16string> m_mapCopyValues;
   bool m_bCalculatingZone = false;
+  ZonePassCounts m_zonePassCounts;
   float m_fZoomFactor = 1.0F;
   // The document information of the latest file that had one: the document reads it when the
   // output ends, after the reader that read it may be gone.

@@ -270,6 +270,10 @@ class ORVOLAYOUTER_API CHCFLayouter {
   std::u16string FormatClock(const wchar_t* format) const;
   // Back on an earlier page: the page type follows the page number.
   void ReturnToPage(unsigned short page);
+  // Makes the reference's earlier page active when the element fits there beside it; see AddBoxAdjusted.
+  bool ReturnToEarlierReferencePage(const IDOMContainer& reference, const IDOMGraphicalElement* element,
+                                    DOMDimension offset, RelationPoint sourcePoint, RelationPoint targetPoint,
+                                    float keptHeight, float keptTop);
 
   IDOMDocument* m_pDocument;
   unsigned short m_nPageNr = 0;

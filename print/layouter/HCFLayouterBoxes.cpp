@@ -62,6 +62,17 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   if (referenceBox == nullptr) {
     return true;
   }
+  const unsigned short entryPage = m_nPageNr;
+  const DOMDimension entryPosition = m_position;
+  const bool besideEarlier = addToPage && !allowBreak && start == static_cast<STARTMODE>(0) &&
+                             ReturnToEarlierReferencePage(*referenceBox, element, offset, sourcePoint, targetPoint,
+                                                          keptHeight, keptTop);
+  const auto leaveEarlierPage = [&] {
+    if (besideEarlier) {
+      ReturnToPage(entryPage);
+      m_position = entryPosition;
+    }
+  };
   const float lowerBorder = Current().lower;
   const PageBody body{Current().left, Current().upper, lowerBorder, ActivePageSize().GetHeight()};
   const std::optional<DOMDimension> startPoint = BoxStartPoint(start, referenceBox->GetPosition(), body);
@@ -71,7 +82,6 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   if (element == nullptr) {
     return true;
   }
-  const unsigned short entryPage = m_nPageNr;
   DOMDimension origin = *startPoint;
   DOMDimension referenceExtent = referenceBox->GetDirection();
   const DOMDimension elementExtent = element->GetDirection();
@@ -126,6 +136,7 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
                               BottomReserve());
   }
   if (!fits && !allowBreak) {
+    leaveEarlierPage();
     return false;
   }
   if (box == nullptr) {
@@ -138,7 +149,8 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   const float savedY = m_position.GetHeight();
   unsigned short placedPage = m_nPageNr;
   m_nLinesSinceLastBox = 0;
-  if (fits) {
+  // A reference left on an earlier page keeps its page: its position is there.
+  if (fits && !moved) {
     referenceBox->SetPageNr(m_nPageNr);
     if (box->GetCount() == 0 && box->GetPageNr() > referenceBox->GetPageNr() &&
         referenceBox->GetPosition().GetHeight() >= position.GetHeight()) {
@@ -150,22 +162,55 @@ bool CHCFLayouter::AddBoxAdjusted(IDOMGraphicalElement* reference, IDOMGraphical
   if (!fits) {
     return false;
   }
+  if (besideEarlier) {
+    leaveEarlierPage();
+    return true;
+  }
   if (box->GetPageNr() != referenceBox->GetPageNr()) {
     placedPage = box->GetPageNr();
-    referenceBox->SetPageNr(placedPage);
+    if (!moved) {
+      referenceBox->SetPageNr(placedPage);
+    }
     moved = true;
   }
-  // Back to where placing ended: the lower of the flow and the entry position on the same page;
-  // an element that moved between pages leaves the layouter on its entry page and height.
-  if (moved && placedPage == m_nPageNr) {
-    if (m_nPageNr != entryPage) {
-      ReturnToPage(entryPage);
-    }
+  // Back to where placing ended: the lower of the flow and the entry position on the same page.
+  // An element that broke onto a later page here leaves the layouter on its entry page and height,
+  // so the elements beside it start there; one that was already on this page when it came (moved
+  // on before, or placed below a reference left on an earlier page) keeps the flow below it, or the
+  // next element would be printed over it.
+  if (moved && placedPage == m_nPageNr && m_nPageNr != entryPage) {
+    ReturnToPage(entryPage);
     m_position.SetHeight(savedY);
   } else if (moved || placedPage == m_nPageNr) {
     m_position.SetHeight(std::min(m_position.GetHeight(), savedY));
   }
   return true;
+}
+
+bool CHCFLayouter::ReturnToEarlierReferencePage(const IDOMContainer& reference, const IDOMGraphicalElement* element,
+                                                DOMDimension offset, RelationPoint sourcePoint,
+                                                RelationPoint targetPoint, float keptHeight, float keptTop) {
+  // An element placed against a reference that stayed on an earlier page while an element before
+  // it moved on goes beside the reference when it fits there whole, so a row is not torn apart.
+  const auto* box = dynamic_cast<const IDOMContainer*>(element);
+  const unsigned short page = reference.GetPageNr();
+  if (box == nullptr || box->GetCount() == 0 || page >= m_nPageNr || IsStacking(sourcePoint, targetPoint) ||
+      m_pDocument == nullptr || page >= m_pDocument->GetPagesCount()) {
+    return false;
+  }
+  const DOMDimension target = RelationTargetCorner(targetPoint, reference.GetPosition(), reference.GetDirection(),
+                                                   reference.GetUpperDistToBaseLine());
+  const DOMDimension position =
+      RelationElementPosition(sourcePoint, target, element->GetDirection(), offset, element->GetUpperDistToBaseLine());
+  const float height = keptHeight != 0 ? KeptExtentHeight(keptHeight, keptTop, position.GetHeight())
+                                       : element->GetDirection().GetHeight();
+  const unsigned short entryPage = m_nPageNr;
+  ReturnToPage(page);
+  if (position.GetHeight() > 0 && BoxFitsAboveBottom(position.GetHeight(), height, Current().lower, BottomReserve())) {
+    return true;
+  }
+  ReturnToPage(entryPage);
+  return false;
 }
 
 IDOMContainer* CHCFLayouter::CreatePositionContainer(bool atTop, bool atBottom) {

@@ -1,5 +1,7 @@
 #include "print/layouter/ParagraphFormatter.h"
 
+#include <atomic>
+
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/dom/VariableElement.h"
@@ -8,10 +10,12 @@
 namespace {
 
 CHyphenator* g_hyphenator = nullptr;
+std::atomic<long> g_createdParagraphs{0};
 
 }  // namespace
 
 IDOMGraphicalElement* CParagraphFormatter::CreateParagraph(const char16_t* text, CParagraphDescription* description) {
+  g_createdParagraphs.fetch_add(1, std::memory_order_relaxed);
   CParagraph paragraph;
   paragraph.AttachFontHandler(description ? description->GetFontHandler() : nullptr);
   return paragraph.FormatText(text, description);
@@ -42,3 +46,5 @@ IDOMGraphicalElement* CParagraphFormatter::CreateVariableElement(const char16_t*
 void CParagraphFormatter::SetHyphenator(CHyphenator* hyphenator) { g_hyphenator = hyphenator; }
 
 CHyphenator* CParagraphFormatter::GetHyphenator() { return g_hyphenator; }
+
+long CParagraphFormatter::GetCreatedParagraphCount() { return g_createdParagraphs.load(std::memory_order_relaxed); }

@@ -39,4 +39,6 @@ class ORVOLAYOUTER_API CParagraphFormatter {
   // Shared by every later call; not owned.
   static void SetHyphenator(CHyphenator* hyphenator);
   static CHyphenator* GetHyphenator();
+  // How many paragraphs CreateParagraph made in this process; the benchmarks read it.
+  static long GetCreatedParagraphCount();
 };

@@ -1,13 +1,18 @@
 #include "app/ui/tests/UiTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/registry.h"
 
 void WindowTest::SetUp() {
+  // The process id keeps runs of other build trees on the same machine out of this folder.
   m_folder = std::filesystem::path(testing::TempDir()) /
-             ("ui-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("ui-" + std::to_string(getpid()) + "-" +
+              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::remove_all(m_folder);
   std::filesystem::create_directories(m_folder / "config");
   setenv("TENDIRO_CONFIG_DIR", (m_folder / "config").c_str(), 1);

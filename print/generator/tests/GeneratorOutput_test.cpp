@@ -15,6 +15,7 @@
 
 #include "print/generator/PrintGeneratorXML.h"
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/tests/OutputSupport.h"
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/pdf/OutputStream.h"
 #include "print/pdf/tests/PDFTestSupport.h"
@@ -66,20 +67,6 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return count;
 }
 
-bool PopplerAvailable() { return ToolAvailable("pdfinfo", "-v") && ToolAvailable("pdftotext", "-v"); }
-
-std::string PdfInfo(const std::string& path, int lastPage) {
-  int status = 0;
-  return RunTool({"pdfinfo", "-f", "1", "-l", std::to_string(lastPage), path}, status);
-}
-
-// The text of one page with runs of blanks made one.
-std::string PageText(const std::string& path, int page) {
-  int status = 0;
-  const std::string text = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), path, "-"}, status);
-  return std::regex_replace(text, std::regex("\\s+"), " ");
-}
-
 // Title and page of every outline entry, as qpdf reads them.
 std::vector<std::pair<std::string, int>> Outline(const std::string& path) {
   int status = 0;
@@ -96,24 +83,6 @@ std::vector<std::pair<std::string, int>> Outline(const std::string& path) {
     entries.emplace_back(item.value("title", ""), found == pageOfObject.end() ? 0 : found->second);
   }
   return entries;
-}
-
-// One page rendered at 72 dpi as a binary PPM; empty when pdftoppm fails.
-std::string RenderPage(const std::string& path, int page, const std::string& stem) {
-  int status = 0;
-  RunTool({"pdftoppm", "-r", "72", "-f", std::to_string(page), "-l", std::to_string(page), "-singlefile", path, stem},
-          status);
-  return status == 0 ? ReadFile(stem + ".ppm") : std::string();
-}
-
-// Whether a pixel near (x, y) (points from the upper left) is darker than light grey.
-bool InkNear(const std::string& ppm, int x, int y) {
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx) {
-      const orvopdf::test::Pixel p = orvopdf::test::PixelAt(ppm, x + dx, y + dy);
-      if (p.r >= 0 && p.r + p.g + p.b < 600) return true;
-    }
-  return false;
 }
 
 class GeneratorOutput : public ::testing::Test {

@@ -18,10 +18,6 @@ namespace {
 
 using orvoxmln::test::Utf16;
 
-void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
-  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
-}
-
 template <class Element>
 Element* AddText(CLayoutPage& page, const char16_t* content, float width) {
   auto* text = new Element();
@@ -89,17 +85,39 @@ void BuildLayout(CReportLayout& layout) {
   Relate(total, UpperLeft, UpperRight, -1, 0, von);
 }
 
+template <class Element>
+Element* NewZoneText(float width, float size) {
+  auto* text = new Element();
+  text->SetFontName(u"Helvetica");
+  text->SetFontSize(size);
+  text->SetWidth(width);
+  text->SetHeight(5);
+  return text;
+}
+
 }  // namespace
 
-TemplateFiles SaveListTemplate(const orvoxmln::test::TempFolder& folder, const std::string& reportName) {
+void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
+  element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
+}
+
+CText* AddZoneText(CReportZone& zone, const char16_t* content, float width, float size) {
+  auto* text = NewZoneText<CText>(width, size);
+  text->SetTextContent(content);
+  zone.AddTextElement(text);
+  return text;
+}
+
+CValueHolder* AddZoneValueHolder(CReportZone& zone, const char16_t* key, float width, float size) {
+  auto* valueHolder = NewZoneText<CValueHolder>(width, size);
+  valueHolder->SetInternalKey(key);
+  zone.AddValueHolder(valueHolder);
+  return valueHolder;
+}
+
+TemplateFiles SaveTemplate(const orvoxmln::test::TempFolder& folder, const std::string& reportName,
+                           CReportDocument* document) {
   CReportRootElement root;
-  auto* document = new CReportDocument();
-  auto* zone = new CReportZone();
-  zone->SetInternalReportZoneName(u"Position");
-  AddValueHolder(*zone, u"PL.OZ", u"Helvetica-Bold", 11);
-  AddValueHolder(*zone, u"PL.Text", u"Times-Roman", 9);
-  AddValueHolder(*zone, u"PL.OZ", u"Courier", 8);
-  document->AddReportZone(zone);
   root.SetReportDocument(document);
   auto* layout = new CReportLayout();
   BuildLayout(*layout);
@@ -107,6 +125,17 @@ TemplateFiles SaveListTemplate(const orvoxmln::test::TempFolder& folder, const s
   const TemplateFiles files{Utf16(folder.File(reportName)), Utf16(folder.File("Liste.lay"))};
   root.SaveReport(files.report.c_str(), files.layout.c_str());
   return files;
+}
+
+TemplateFiles SaveListTemplate(const orvoxmln::test::TempFolder& folder, const std::string& reportName) {
+  auto* document = new CReportDocument();
+  auto* zone = new CReportZone();
+  zone->SetInternalReportZoneName(u"Position");
+  AddValueHolder(*zone, u"PL.OZ", u"Helvetica-Bold", 11);
+  AddValueHolder(*zone, u"PL.Text", u"Times-Roman", 9);
+  AddValueHolder(*zone, u"PL.OZ", u"Courier", 8);
+  document->AddReportZone(zone);
+  return SaveTemplate(folder, reportName, document);
 }
 
 std::u16string SavePrintData(const orvoxmln::test::TempFolder& folder, const std::string& name,

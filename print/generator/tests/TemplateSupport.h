@@ -7,7 +7,14 @@
 
 #include <string>
 
+#include "print/report/Geometry.h"
 #include "print/xml/tests/XMLTestSupport.h"
+
+class CPlaceable;
+class CReportDocument;
+class CReportZone;
+class CText;
+class CValueHolder;
 
 namespace orvogenerator::test {
 
@@ -18,6 +25,17 @@ struct TemplateFiles {
 
 // Writes the template pair into the folder; `reportName` names the template file.
 TemplateFiles SaveListTemplate(const orvoxmln::test::TempFolder& folder, const std::string& reportName = "Liste.xml");
+// The same with the zones of `document` (taken over) and the list's layout "Liste.lay".
+TemplateFiles SaveTemplate(const orvoxmln::test::TempFolder& folder, const std::string& reportName,
+                           CReportDocument* document);
+
+// Zone elements of `width` x 5 mm in Helvetica of `size` points; the zone owns them.
+CText* AddZoneText(CReportZone& zone, const char16_t* content, float width, float size = 10);
+CValueHolder* AddZoneValueHolder(CReportZone& zone, const char16_t* key, float width, float size = 10);
+// Puts the `source` point of `element` at the `dest` point of `reference` (null: the zone), moved
+// by (x, y) millimetres: a positive x to the left, a positive y down.
+void Relate(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y,
+            CPlaceable* reference);
 
 // A print-data file around the body, written into the folder.
 std::u16string SavePrintData(const orvoxmln::test::TempFolder& folder, const std::string& name,

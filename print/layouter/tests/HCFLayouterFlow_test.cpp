@@ -649,21 +649,44 @@ TEST_F(HCFFlow, KeptHeightKeepsTheLowerEdge) {
   EXPECT_FLOAT_EQ(element.GetPosition().GetHeight() - element.GetDirection().GetHeight(), 440);
 }
 
-TEST_F(HCFFlow, AnElementMovedWholeLeavesTheLayouterWhereTheFlowEnded) {
-  // The reference lies on page 0, the layouter on page 1: the element starts at the layouter's y.
-  IDOMContainer reference;
-  reference.SetPosition({kFlowLeft, 600});
-  reference.SetDirection({100, 20});
-  layouter->CreateNewPage(true);
-  layouter->SetPosition({kFlowLeft, 400});
-  auto element = Paragraph(2, 10);
-  EXPECT_TRUE(layouter->AddBoxAdjusted(&reference, element.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
-                                       {0, 0}, UpperLeft, LowerLeft, 0, 0, 0, 0, 0, false));
-  EXPECT_FLOAT_EQ(element->GetPosition().GetHeight(), 400);
-  // A moved element that stays on the entry page gives the layouter its entry height back.
-  EXPECT_EQ(layouter->GetActivePageNr(), 1);
-  EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 400);
-  EXPECT_EQ(On<IDOMText>(*document, 1).size(), 2U);
+TEST_F(HCFFlow, AnElementAgainstAReferenceOnAnEarlierPage) {
+  // The reference lies on page 0, the layouter on page 1 (an element before moved on). With room
+  // below the reference the element goes there and the layouter comes back; without room it starts
+  // at the layouter's y, and the layouter stays below it. The reference keeps its page: a second
+  // element against it lands below the first, never over it.
+  struct Case {
+    float referenceTop;
+    int page;
+    float firstTop;
+    float layouterAfter;
+  };
+  const Case cases[] = {{600, 0, 580, 400}, {125, 1, 400, 380}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.referenceTop);
+    SetUp();
+    IDOMContainer reference;
+    reference.SetPosition({kFlowLeft, c.referenceTop});
+    reference.SetDirection({100, 20});
+    layouter->CreateNewPage(true);
+    layouter->SetPosition({kFlowLeft, 400});
+    auto first = Paragraph(2, 10, "A");
+    auto second = Paragraph(1, 10, "B");
+    EXPECT_TRUE(layouter->AddBoxAdjusted(&reference, first.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
+                                         {0, 0}, UpperLeft, LowerLeft, 0, 0, 0, 0, 0, false));
+    EXPECT_FLOAT_EQ(first->GetPosition().GetHeight(), c.firstTop);
+    EXPECT_EQ(first->GetPageNr(), c.page);
+    EXPECT_EQ(On<IDOMText>(*document, c.page).size(), 2U);
+    EXPECT_EQ(layouter->GetActivePageNr(), 1);
+    EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), c.layouterAfter);
+    EXPECT_EQ(reference.GetPageNr(), 0);
+    EXPECT_TRUE(layouter->AddBoxAdjusted(&reference, second.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
+                                         {0, 0}, UpperLeft, LowerLeft, 0, 0, 0, 0, 0, false));
+    if (c.page == 1) {
+      EXPECT_EQ(second->GetPageNr(), 1);
+      EXPECT_FLOAT_EQ(second->GetPosition().GetHeight(), 380);
+      EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 370);
+    }
+  }
 }
 
 TEST_F(HCFFlow, AddBoxBreaksBeforeAnImageThatDoesNotFit) {

@@ -28,12 +28,27 @@ unsigned short CEncodingInformation::GetUnicodeAt(int code) const { return Valid
 
 void CEncodingInformation::SetCharNameAt(int code, const char16_t* name) {
   if (!ValidCode(code)) return;
-  if (m_charNames.empty()) m_charNames.resize(kCodeCount);
+  if (m_charNames.empty()) {
+    m_charNames.resize(kCodeCount);
+    if (m_glyphTable) {
+      for (std::size_t i = 0; i < m_charNames.size(); ++i) m_charNames[i] = (*m_glyphTable)[i].name;
+    }
+  }
+  m_glyphTable = nullptr;
   m_charNames[static_cast<std::size_t>(code)] = name ? name : u"";
 }
 
 const char16_t* CEncodingInformation::GetCharNameAt(int code) const {
-  return ValidCode(code) && !m_charNames.empty() ? m_charNames[static_cast<std::size_t>(code)].c_str() : u"";
+  if (!ValidCode(code)) return u"";
+  const auto index = static_cast<std::size_t>(code);
+  if (!m_charNames.empty()) return m_charNames[index].c_str();
+  return m_glyphTable ? (*m_glyphTable)[index].name : u"";
+}
+
+void CEncodingInformation::SetGlyphTable(const orvoreport::fonts::GlyphTable& table) {
+  for (std::size_t code = 0; code < table.size(); ++code) m_unicodes[code] = table[code].unicode;
+  m_charNames.clear();
+  m_glyphTable = &table;
 }
 
 bool CEncodingInformation::Load(orvoxmln::CXMLNode* node, CIDManager&) {
@@ -80,13 +95,8 @@ CEncodingInformation* CEncodings::AddStandard(const char16_t* internalName, cons
 }
 
 void CEncodings::AddGlyphTableEncoding(const char16_t* internalName, const char16_t* pdfName, bool cp1250) {
-  CEncodingInformation* encoding = AddStandard(internalName, pdfName);
-  const orvoreport::fonts::GlyphTable& table =
-      cp1250 ? orvoreport::fonts::kWinAnsi1250Glyphs : orvoreport::fonts::kWinAnsi1252Glyphs;
-  for (int code = 0; code < CEncodingInformation::kCodeCount; ++code) {
-    encoding->SetUnicodeAt(code, table[code].unicode);
-    encoding->SetCharNameAt(code, table[code].name);
-  }
+  AddStandard(internalName, pdfName)
+      ->SetGlyphTable(cp1250 ? orvoreport::fonts::kWinAnsi1250Glyphs : orvoreport::fonts::kWinAnsi1252Glyphs);
 }
 
 void CEncodings::AddWinAnsiEncoding() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "print/report/ReportExport.h"
+#include "print/report/fonts/EncodingTables.h"
 #include "print/report/fonts/FontMetrics.h"
 
 class CEncodings;
@@ -50,6 +51,9 @@ class ORVOREPORT_API CEncodingInformation {
   unsigned short GetUnicodeAt(int code) const;
   void SetCharNameAt(int code, const char16_t* name);
   const char16_t* GetCharNameAt(int code) const;
+  // Every code's Unicode value and glyph name from the static table; the names are not copied
+  // until one of them is set on its own.
+  void SetGlyphTable(const orvoreport::fonts::GlyphTable& table);
   void SetStandardEncoding(bool standard) { m_standard = standard; }
   bool GetStandardEncoding() const { return m_standard; }
   void SetCharColl(CFontMetrics::CharColl charColl) { m_charColl = charColl; }
@@ -64,8 +68,11 @@ class ORVOREPORT_API CEncodingInformation {
   std::u16string m_internalName;
   std::u16string m_pdfName;
   std::array<unsigned short, kCodeCount> m_unicodes{};
-  // Empty until a name is set: most entries are character maps, which have none.
+  // Empty until a name is set: most entries are character maps, which have none, and the
+  // built-in single-byte encodings name their glyphs through m_glyphTable (every font handler
+  // makes them, and 256 copied names cost more than the rest of the handler).
   std::vector<std::u16string> m_charNames;
+  const orvoreport::fonts::GlyphTable* m_glyphTable = nullptr;
   CFontMetrics::CharColl m_charColl = CFontMetrics::GB1;
   CEncodings* m_owner;
   bool m_standard = false;

@@ -105,6 +105,38 @@ TEST(Encodings, TheBuiltInTablesAreTheTablesOfTheirCodePages) {
   }
 }
 
+// A built-in table's names are read from the static table until one is set on its own; then that
+// entry alone holds the change, and a copy made earlier or another list keeps the table's names.
+TEST(Encodings, ANameSetOnABuiltInTableChangesThatEntryOnly) {
+  CEncodings list(nullptr);
+  CEncodings other(nullptr);
+  CEncodingInformation* winAnsi = list.FindEncoding(u"winansi1252");
+  ASSERT_NE(winAnsi, nullptr);
+  const CEncodingInformation copyBefore(*winAnsi);
+  winAnsi->SetCharNameAt(65, u"changed");
+  winAnsi->SetCharNameAt(256, u"outside");
+  CEncodingInformation copyAfter(*winAnsi);
+  struct Case {
+    const CEncodingInformation* encoding;
+    const char* at65;
+  } const cases[] = {{winAnsi, "changed"},
+                     {&copyAfter, "changed"},
+                     {&copyBefore, "A"},
+                     {other.FindEncoding(u"winansi1252"), "A"}};
+  for (const Case& c : cases) {
+    for (int code = 0; code < 256; ++code) {
+      const std::string expected = code == 65 ? c.at65 : Utf8(kWinAnsi1252Glyphs[static_cast<std::size_t>(code)].name);
+      EXPECT_EQ(Utf8(c.encoding->GetCharNameAt(code)), expected) << c.at65 << " " << code;
+      EXPECT_EQ(c.encoding->GetUnicodeAt(code), kWinAnsi1252Glyphs[static_cast<std::size_t>(code)].unicode) << code;
+    }
+    EXPECT_EQ(Utf8(c.encoding->GetCharNameAt(256)), "");
+  }
+  // A later table replaces every name, also the one set on its own.
+  copyAfter.SetGlyphTable(kWinAnsi1250Glyphs);
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(Utf8(copyAfter.GetCharNameAt(code)), Utf8(kWinAnsi1250Glyphs[static_cast<std::size_t>(code)].name)) << code;
+}
+
 TEST(Encodings, AnEntryTakenOutBelongsToTheCallerAndIsNotAddedAgain) {
   CEncodings list(nullptr);
   std::unique_ptr<CEncodingInformation> winAnsi(list.RemoveEncodingAt(53));

@@ -1,0 +1,119 @@
+#include "platform/heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLATFORM_HEAP_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLATFORM_HEAP_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#ifndef PLATFORM_HEAP_OWN_ALLOCATOR
+namespace {
+
+// The end of the heap already marked, page aligned; 0 while the marking is off.
+std::atomic<std::uintptr_t> g_markedEnd{0};
+
+// malloc grows the heap by the request plus this much, so that the few pages it touches before
+// the growth is seen (the new chunk's head) spoil only one of many 2 MiB blocks. Setting it stops
+// malloc's own raising of its mapping threshold, so the threshold is set to the top of that range:
+// large blocks come from the (marked) heap instead of a fresh mapping faulted in page by page.
+constexpr int kTopPad = 64 << 20;
+constexpr int kMapThreshold = 32 << 20;
+
+std::uintptr_t PageSize() {
+  static const std::uintptr_t size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+// Marks the heap between the end marked so far and the current break. Blocks outside the heap
+// (mapped ones, other threads' arenas) lie above it and change nothing.
+void MarkGrowth(const void* block) {
+  std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
+  if (marked == 0 || reinterpret_cast<std::uintptr_t>(block) < marked) return;
+  const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
+  while (end > marked) {
+    if (g_markedEnd.compare_exchange_weak(marked, end, std::memory_order_relaxed)) {
+      madvise(reinterpret_cast<void*>(marked), end - marked, MADV_HUGEPAGE);
+      return;
+    }
+  }
+}
+
+// A trimmed heap grows again into pages no longer marked: the marked end follows the break down.
+void NoteShrink() {
+  std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
+  if (marked == 0) return;
+  const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
+  while (end < marked) {
+    if (g_markedEnd.compare_exchange_weak(marked, end, std::memory_order_relaxed)) return;
+  }
+}
+
+bool HugePagesOnRequest() {
+  FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (!file) return false;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  // "always [madvise] never": the bracketed choice. Under "always" the system does it unasked.
+  return read && std::strstr(line, "[madvise]") != nullptr;
+}
+
+}  // namespace
+#endif
+
+namespace platform {
+
+bool UseLargePagesForHeap() {
+#ifdef PLATFORM_HEAP_OWN_ALLOCATOR
+  return false;
+#else
+  if (g_markedEnd.load() != 0) return true;
+  if (!HugePagesOnRequest()) return false;
+  mallopt(M_TOP_PAD, kTopPad);
+  mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+  const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  g_markedEnd.store((brk + PageSize() - 1) & ~(PageSize() - 1));
+  return true;
+#endif
+}
+
+}  // namespace platform
+
+#ifndef PLATFORM_HEAP_OWN_ALLOCATOR
+// The library's other forms of new (arrays, no-throw) come here.
+void* operator new(std::size_t size) {
+  if (size == 0) size = 1;
+  for (;;) {
+    if (void* block = std::malloc(size)) {
+      MarkGrowth(block);
+      return block;
+    }
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+// The library's other forms of delete (arrays, sized) come here.
+void operator delete(void* block) noexcept {
+  std::free(block);
+  NoteShrink();
+}
+
+void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+#endif

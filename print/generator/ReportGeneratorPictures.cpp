@@ -1,0 +1,224 @@
+// Pictures of picture value holders, a value holder's own colour and font from the print data, and
+// the watermarks handed on to the layouter.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "print/dom/DOMTypes.h"
+#include "print/dom/GraphicalElement.h"
+#include "print/dom/ImageElement.h"
+#include "print/dom/ParagraphDescription.h"
+#include "print/generator/ReportGenerator.h"
+#include "print/layouter/HCFLayouter.h"
+#include "print/report/Conversions.h"
+#include "print/report/PFException.h"
+#include "print/report/Text.h"
+#include "print/report/fonts/FontInformation.h"
+#include "print/report/fonts/GlobalFontHandler.h"
+#include "print/report/rtf/RTFRecords.h"
+#include "print/xml/XMLSaxHandler.h"
+
+namespace {
+
+// What a converter may write for one picture.
+constexpr unsigned kConvertBufferSize = 2097152;
+constexpr float kTwipsPerPoint = 1440;
+constexpr float kPointsPerMM = 72 / 25.4F;
+
+bool Starts(const unsigned char* data, int length, const std::vector<unsigned char>& prefix, int offset = 0) {
+  if (length < offset + static_cast<int>(prefix.size())) return false;
+  return std::memcmp(data + offset, prefix.data(), prefix.size()) == 0;
+}
+
+// The text up to the next comma from `pos` on; false when no comma follows (the rest is then left).
+bool NextField(const std::u16string& text, std::size_t& pos, std::u16string& field) {
+  const std::size_t comma = text.find(u',', pos);
+  if (comma == std::u16string::npos) return false;
+  field = text.substr(pos, comma - pos);
+  pos = comma + 1;
+  return true;
+}
+
+}  // namespace
+
+int CReportGenerator::DetectPictureFormat(const unsigned char* data, int length) {
+  if (!data || length <= 0) return -1;
+  if (Starts(data, length, {0xFF, 0xD8})) return CPictureConvertHandler::JPEG;
+  if (Starts(data, length, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A})) return CPictureConvertHandler::PNG;
+  if (Starts(data, length, {0x42, 0x4D})) return CPictureConvertHandler::BMP;
+  if (Starts(data, length, {0x01, 0x00, 0x00, 0x00}) && Starts(data, length, {0x20, 0x45, 0x4D, 0x46}, 40))
+    return CPictureConvertHandler::EMF;
+  if (Starts(data, length, {0xD7, 0xCD, 0xC6, 0x9A})) return CPictureConvertHandler::WMF;
+  if (length > 5 && (data[0] == 1 || data[0] == 2) && (data[4] == 1 || data[4] == 3))
+    return CPictureConvertHandler::WMF;
+  return -1;
+}
+
+std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder(const std::u16string& text,
+                                                                                 CValueHolder* holder,
+                                                                                 const char16_t* additionalData) {
+  if (text.empty()) {
+    // Like any element that prints nothing it keeps its width, so that what stands beside it stays.
+    auto empty = std::make_unique<IDOMContainer>();
+    empty->SetDirection({holder ? holder->GetWidth() * kPointsPerMM : 0, 0});
+    return empty;
+  }
+  const unsigned char* decoded = nullptr;
+  uint32_t decodedLength = 0;
+  if (!orvoxmln::CXMLSaxHandler::GetData(text.c_str(), decoded, decodedLength) || decodedLength == 0) return nullptr;
+  // The library's bytes last only until its next decoding: the picture keeps its own copy.
+  std::vector<unsigned char> bytes(decoded, decoded + decodedLength);
+  const std::u16string extra = additionalData ? additionalData : u"";
+
+  if (Starts(bytes.data(), static_cast<int>(bytes.size()), {'E', 'M', 'F', '|'})) {
+    const float scale = !extra.empty() && extra.front() == u'@' ? StringToFloat(extra.c_str() + 1) : 1;
+    return CImageFormatter::CreateImagePDFXObject(bytes.data(), static_cast<int>(bytes.size()), scale, 0, 0);
+  }
+
+  float width = 0;
+  float height = 0;
+  if (const std::size_t comma = extra.rfind(u','); comma != std::u16string::npos) {
+    width = static_cast<float>(StringToInt(extra.substr(0, comma).c_str())) / kTwipsPerPoint;
+    height = static_cast<float>(StringToInt(extra.c_str() + comma + 1)) / kTwipsPerPoint;
+  }
+
+  const int kind = DetectPictureFormat(bytes.data(), static_cast<int>(bytes.size()));
+  if (kind != CPictureConvertHandler::JPEG && m_pPictureConvertHandler) {
+    std::vector<unsigned char> converted(kConvertBufferSize);
+    unsigned convertedLength = kConvertBufferSize;
+    if (!m_pPictureConvertHandler->ConvertPicture(static_cast<CPictureConvertHandler::PictureFormat>(kind),
+                                                  bytes.data(), static_cast<unsigned>(bytes.size()),
+                                                  CPictureConvertHandler::JPEG, converted.data(), &convertedLength))
+      return nullptr;
+    // A converter that claims more than the buffer holds is not read past its end.
+    converted.resize(std::min(convertedLength, kConvertBufferSize));
+    bytes = std::move(converted);
+  }
+
+  if (holder && holder->GetAdjustGraphicToVHSize() && (width <= 0 || height <= 0)) {
+    width = holder->GetWidth() * kPointsPerMM;
+    height = holder->GetHeight() * kPointsPerMM;
+  }
+  return CImageFormatter::CreateImageFromMem(bytes.data(), static_cast<int>(bytes.size()), 1, width, height);
+}
+
+// ---- colour and font of one value -----------------------------------------------------------------
+
+void CReportGenerator::HandleColorref(const char16_t* colorref) {
+  if (!m_pParagraphDescription) return;
+  if (!m_pSavedColorDescription) m_pSavedColorDescription = std::make_unique<CParagraphDescription>();
+  if (const DOMColor* current = m_pParagraphDescription->GetTextColor())
+    m_pSavedColorDescription->SetTextColor(current);
+  else
+    m_pSavedColorDescription->ClearTextColor();
+
+  const std::u16string text = colorref ? colorref : u"";
+  std::size_t pos = 0;
+  std::u16string red;
+  std::u16string green;
+  if (!NextField(text, pos, red) || !NextField(text, pos, green)) return;
+  const DOMColor color(StringToFloat(red.c_str()) / 255, StringToFloat(green.c_str()) / 255,
+                       StringToFloat(text.c_str() + pos) / 255);
+  m_pParagraphDescription->SetTextColor(&color);
+}
+
+void CReportGenerator::RestoreColorref() {
+  if (!m_pSavedColorDescription || !m_pParagraphDescription) return;
+  if (const DOMColor* saved = m_pSavedColorDescription->GetTextColor())
+    m_pParagraphDescription->SetTextColor(saved);
+  else
+    m_pParagraphDescription->ClearTextColor();
+  m_pSavedColorDescription.reset();
+}
+
+namespace {
+
+void CopyFontSettings(const CParagraphDescription& from, CParagraphDescription& to) {
+  to.SetFontName(from.GetFontName());
+  to.SetFontSize(from.GetFontSize());
+  to.SetBold(from.GetBold());
+  to.SetItalic(from.GetItalic());
+  to.SetUnderline(from.GetUnderline());
+  to.SetStrikeout(from.GetStrikeout());
+}
+
+const char16_t* StandardFont(int weight, bool italic) {
+  if (italic) return weight > 400 ? u"Helvetica-BoldOblique" : u"Helvetica-Oblique";
+  return weight > 400 ? u"Helvetica-Bold" : u"Helvetica";
+}
+
+}  // namespace
+
+void CReportGenerator::HandleLogfont(const char16_t* logfont) {
+  if (!m_pParagraphDescription) return;
+  CParagraphDescription& description = *m_pParagraphDescription;
+  if (!m_pSavedFontDescription) m_pSavedFontDescription = std::make_unique<CParagraphDescription>();
+  CopyFontSettings(description, *m_pSavedFontDescription);
+
+  const std::u16string text = logfont ? logfont : u"";
+  std::size_t pos = 0;
+  std::u16string field;
+  if (!NextField(text, pos, field)) return;
+  const std::u16string name = field;
+  description.SetFontName(name.c_str());
+  if (!NextField(text, pos, field)) return;
+  description.SetFontSize(std::fabs(StringToFloat(field.c_str())));
+  if (!NextField(text, pos, field)) return;
+  const int weight = static_cast<int>(StringToFloat(field.c_str()));
+  description.SetBold(static_cast<unsigned short>(std::max(weight, 0)));
+  if (!NextField(text, pos, field)) return;
+  const bool italic = StringToBool(field.c_str());
+  description.SetItalic(italic);
+  if (!NextField(text, pos, field)) return;
+  description.SetUnderline(StringToBool(field.c_str()));
+  description.SetStrikeout(StringToBool(text.c_str() + pos));
+
+  CGlobalFontHandler* handler = description.GetFontHandler();
+  CFonts* fonts = handler ? handler->GetFonts() : nullptr;
+  if (!fonts || fonts->FindFont(name.c_str(), weight, italic)) return;
+  try {
+    auto read = std::make_unique<CFontInformation>(fonts);
+    read->ReadTT(name.c_str(), nullptr, nullptr, true, false, weight, italic);
+    fonts->AddFont(read.release());
+  } catch (const CPFException&) {
+    description.SetFontName(StandardFont(weight, italic));
+  }
+}
+
+void CReportGenerator::RestoreLogfont() {
+  if (!m_pSavedFontDescription || !m_pParagraphDescription) return;
+  CopyFontSettings(*m_pSavedFontDescription, *m_pParagraphDescription);
+  m_pSavedFontDescription.reset();
+}
+
+// ---- watermarks ----------------------------------------------------------------------------------
+
+bool CReportGenerator::SetWaterMarkImage(const unsigned char* data, int length) {
+  CHCFLayouter* layouter = ActiveLayouter();
+  if (!layouter || !data || length <= 0) return false;
+  std::unique_ptr<IDOMContainer> container = CImageFormatter::CreateImageFromMem(data, length, 1, 0, 0);
+  if (!container || container->GetCount() == 0 || !dynamic_cast<IDOMImage*>(container->GetElementAt(0)))
+    return false;
+  auto* image = static_cast<IDOMImage*>(container->ReleaseElementAt(0).release());
+  // Only a picture the page model can draw is a watermark.
+  if (image->GetImageDataLength() <= 0) {
+    delete image;
+    return false;
+  }
+  layouter->SetWaterMarkImage(image);
+  return true;
+}
+
+bool CReportGenerator::SetWaterMarkText(const char16_t* text, const char16_t* fontName, float size) {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetWaterMarkText(text, fontName, size);
+  return true;
+}
+
+void CReportGenerator::SetWaterMarkImageOnOff(bool on) {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetWaterMarkImageOnOff(on);
+}
+
+void CReportGenerator::SetWaterMarkTextOnOff(bool on) {
+  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->SetWaterMarkTextOnOff(on);
+}
