@@ -16,7 +16,9 @@ QLabel* AddLabel(QWidget* page, int id, const QString& text) {
   return label;
 }
 
-double PlainValue(const std::u16string& text) { return GAEB_ToDouble(LocaleToPlainNumber(text).c_str()); }
+double PlainValue(const std::u16string& text) {
+  return GAEB_ToDouble(LocaleToPlainNumber(text).c_str());
+}
 
 std::u16string Attribute(GXML_Object* element, const char16_t* name) {
   const char16_t* value = element ? element->GetAttribute(name) : nullptr;

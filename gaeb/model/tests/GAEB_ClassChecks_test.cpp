@@ -144,17 +144,7 @@ struct Instance {
     const std::string own = Narrow(path.GetWide());
     std::vector<std::string> out;
     for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-      if (e->object != object.get()) continue;
-      std::string line = std::to_string(e->severity) + "/" + std::to_string(e->code) + "/" +
-                         std::to_string(e->index);
-      int last = 3;
-      while (last >= 0 && e->args[last].GetLength() == 0) --last;
-      for (int i = 0; i <= last; ++i) {
-        GAEB_String a(e->args[i]);
-        std::string arg = Narrow(a.GetWide());
-        line += (i ? "|" : " ") + (arg == own ? std::string("@") : arg);
-      }
-      out.push_back(line);
+      if (e->object == object.get()) out.push_back(MessageLine(*e, &own));
     }
     return out;
   }
