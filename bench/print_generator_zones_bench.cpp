@@ -5,9 +5,12 @@
 // PDF size, the zone passes by kind and the paragraphs made (of one run), and t(2N)/t(N) where a
 // size is double an earlier one (of processor time). Times are the fastest of three runs.
 //
-//   print_generator_zones_bench [-k] [zones ...]     (default 5000 10000 20000 25000 50000)
+//   print_generator_zones_bench [-k] [-fo] [-nopdf] [zones ...]   (default 5000 10000 20000 25000 50000)
 //
-// With -k the PDF of each size stays in the working folder as "LV-<zones>.pdf".
+// With -k the PDF of each size stays in the working folder as "LV-<zones>.pdf". With -fo each size
+// is printed also as XSL-FO (the generator's own FO output), in a row of its own beside the PDF
+// row; pages are then those of the PDF, the output size that of the FO file. -nopdf leaves the PDF
+// rows out (for the peak resident set of the FO print alone).
 //
 // Run one size per process under `/usr/bin/time -v` for the peak resident set of the process.
 #include <algorithm>
@@ -252,7 +255,8 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep) {
+Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string& folder, int zones, bool keep,
+              bool fo) {
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
   run.zones = BillWriter(data, zones).Write();
@@ -265,26 +269,30 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   const double cpuStart = CpuSeconds();
   CPrintGeneratorXML facade;
   facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool).c_str(), Utf16(ORVOREPORT_DATA_DIR).c_str(),
-                    false);
+                    fo);
   facade.SetLocale(u',', u'.');
   facade.SetOutputPath(Utf16(folder).c_str());
-  facade.SetOutputFile(u"LV.pdf");
+  facade.SetOutputFile(fo ? u"LV.fo" : u"LV.pdf");
   CPrintGeneratorOptions options;
   options.SetPrintFirstHeader(true);
   facade.StartPrinting(Utf16(data).c_str(), options);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = CpuSeconds() - cpuStart;
   run.peakMiB = BenchPeakMiBSince(base);
-  run.pages = facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;
+  // The FO output drops its pages after each zone.
+  run.pages = fo ? 0 : facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;
   run.passes = facade.GetReportGenerator()->GetZonePassCounts();
   run.paragraphs = CParagraphFormatter::GetCreatedParagraphCount() - paragraphsBefore;
-  const std::string pdf = folder + "/LV.pdf";
-  run.pdfMiB = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
+  const std::string output = folder + (fo ? "/LV.fo" : "/LV.pdf");
+  run.pdfMiB = static_cast<double>(std::filesystem::file_size(output)) / (1024.0 * 1024.0);
   if (keep)
-    std::filesystem::rename(pdf, "LV-" + std::to_string(zones) + ".pdf");
+    std::filesystem::rename(output, "LV-" + std::to_string(zones) + (fo ? ".fo" : ".pdf"));
   else
-    std::filesystem::remove(pdf);
+    std::filesystem::remove(output);
   std::filesystem::remove(data);
+  // The pictures of the FO file's head line.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("ExternalGraphic", 0) == 0) std::filesystem::remove(entry.path());
   return run;
 }
 
@@ -293,9 +301,15 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
 int main(int argc, char** argv) {
   std::vector<int> sizes;
   bool keep = false;
+  bool withFO = false;
+  bool withPDF = true;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "-k")
       keep = true;
+    else if (std::string(argv[i]) == "-fo")
+      withFO = true;
+    else if (std::string(argv[i]) == "-nopdf")
+      withPDF = false;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
@@ -304,26 +318,35 @@ int main(int argc, char** argv) {
   CPFExceptionHandler::GetInstance().SetExceptionPathName(Utf16(ORVOREPORT_DATA_DIR).c_str());
   const orvogenerator::test::TemplateFiles files = SaveBillTemplate(folder);
 
-  std::printf("%7s %7s %9s %8s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "zones", "pages", "seconds", "cpu s",
-              "pages/s", "peak MiB", "PDF MiB", "real", "trial", "counting", "header", "footer", "paragraphs",
+  std::printf("%4s %7s %7s %9s %8s %8s %9s %8s %9s %9s %9s %9s %9s %11s %10s\n", "out", "zones", "pages", "seconds",
+              "cpu s", "pages/s", "peak MiB", "out MiB", "real", "trial", "counting", "header", "footer", "paragraphs",
               "t(2N)/t(N)");
-  std::map<int, double> seconds;
+  std::map<std::pair<bool, int>, double> seconds;
+  int pdfPages = 0;
   for (int zones : sizes) {
-    // The fastest of three runs: the machine is shared, and a slow run says nothing about the print.
-    Run run = PrintBill(files, folder.Path(), zones, false);
-    for (int again = 1; again < 3; ++again) {
-      const Run next = PrintBill(files, folder.Path(), zones, keep && again == 2);
-      run.seconds = std::min(run.seconds, next.seconds);
-      run.cpuSeconds = std::min(run.cpuSeconds, next.cpuSeconds);
-      run.peakMiB = std::max(run.peakMiB, next.peakMiB);
+    std::vector<bool> outputs;
+    if (withPDF) outputs.push_back(false);
+    if (withFO) outputs.push_back(true);
+    for (const bool fo : outputs) {
+      // The fastest of three runs: the machine is shared, and a slow run says nothing about the print.
+      Run run = PrintBill(files, folder.Path(), zones, false, fo);
+      for (int again = 1; again < 3; ++again) {
+        const Run next = PrintBill(files, folder.Path(), zones, keep && again == 2, fo);
+        run.seconds = std::min(run.seconds, next.seconds);
+        run.cpuSeconds = std::min(run.cpuSeconds, next.cpuSeconds);
+        run.peakMiB = std::max(run.peakMiB, next.peakMiB);
+      }
+      if (!fo) pdfPages = run.pages;
+      seconds[{fo, zones}] = run.cpuSeconds;
+      std::printf("%4s %7d %7d %9.2f %8.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", fo ? "fo" : "pdf",
+                  run.zones, fo ? pdfPages : run.pages, run.seconds, run.cpuSeconds,
+                  (fo ? pdfPages : run.pages) / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
+                  run.passes.counting, run.passes.header, run.passes.footer, run.paragraphs);
+      if (zones % 2 == 0 && seconds.count({fo, zones / 2}))
+        std::printf(" %10.2f", run.cpuSeconds / seconds[{fo, zones / 2}]);
+      std::printf("\n");
+      std::fflush(stdout);
     }
-    seconds[zones] = run.cpuSeconds;
-    std::printf("%7d %7d %9.2f %8.2f %8.1f %9.1f %8.1f %9ld %9ld %9ld %9ld %9ld %11ld", run.zones, run.pages, run.seconds,
-                run.cpuSeconds, run.pages / run.seconds, run.peakMiB, run.pdfMiB, run.passes.real, run.passes.trial,
-                run.passes.counting, run.passes.header, run.passes.footer, run.paragraphs);
-    if (zones % 2 == 0 && seconds.count(zones / 2)) std::printf(" %10.2f", run.cpuSeconds / seconds[zones / 2]);
-    std::printf("\n");
-    std::fflush(stdout);
   }
   return 0;
 }

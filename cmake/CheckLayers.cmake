@@ -17,7 +17,8 @@ set(print/layouter_USES ${print/dom_USES} print/layouter)
 set(print/generator_USES ${print/layouter_USES} print/generator)
 set(installer_USES platform installer)
 # The default templates are made through the report model and checked against the print data.
-set(app/templates_USES ${app/core_USES} ${print/report_USES} app/templates)
+# The templates are made for the print generator, and their tests print through it.
+set(app/templates_USES ${app/core_USES} ${print/generator_USES} app/templates)
 set(LAYERS platform gaeb/model gaeb/xml gaeb/formats kits app/core app/ui app/templates print/xml print/report
     print/pdf print/dom print/layouter print/generator installer)
 

@@ -22,7 +22,8 @@ constexpr float kPaperHeight = 297;
 constexpr float kLeft = 20;
 constexpr float kRight = 195;
 constexpr float kTop = 285;
-constexpr float kBottom = 10;
+// The body ends a little above the foot line, whose rule stands 12.5 mm above the paper's edge.
+constexpr float kBottom = 18;
 constexpr float kBodyWidth = kRight - kLeft;
 
 // Columns of the list, from the body's left edge: OZ, text, quantity, unit, unit price, total.
@@ -107,6 +108,14 @@ CValueHolder* Unprinted(const char16_t* key, const Style& style = kNote) {
   never->SetFormula(u"0");
   holder->SetCondition(never);
   return holder;
+}
+
+// A print condition: the element prints when the zone's data gives the key a text.
+CCondition* WhenGiven(const char16_t* key) {
+  auto* condition = new CCondition;
+  condition->SetFormula((u"strcmp([" + std::u16string(key) + u"];\"\")").c_str());
+  condition->InsertKeyAndType(key, CCondition::Text);
+  return condition;
 }
 
 CText* Label(const char16_t* content, float width, const Style& style) {
@@ -256,11 +265,12 @@ void ListHeader(CReportDocument& document) {
   ColumnHeadings(zone, share);
 }
 
+// A header of identification and a rule; the caption, when given, names the pages' part.
 void TextHeader(CReportDocument& document, const char16_t* name, const char16_t* caption) {
   ZoneWriter zone(document, name);
   CPlaceable* last = Identification(zone, true).last;
-  CText* heading = zone.Below(Label(caption, kBodyWidth, kBodyBold), 0, last, 0, 2);
-  zone.Below(Rule(kBodyWidth, 0.3f), 0, heading, 0, 1);
+  if (caption) last = zone.Below(Label(caption, kBodyWidth, kBodyBold), 0, last, 0, 2);
+  zone.Below(Rule(kBodyWidth, 0.3f), 0, last, 0, 1);
 }
 
 void Contents(CReportDocument& document) {
@@ -306,9 +316,19 @@ void CategoryHeading(CReportDocument& document, const char16_t* name, int level)
   LineKindMarks(zone, text, x + kOzWidth, kBodyWidth - kOzWidth - x);
 }
 
+// The label of an amount in the total column, right-aligned on its left; printed only when the
+// data gives the amount.
+void LabelOf(ZoneWriter& zone, const char16_t* key, const char16_t* text, const Style& style,
+             CPlaceable* amount) {
+  CText* label = zone.Beside(Label(text, kLabelWidth, {style.size, style.weight, style.italic,
+                                                       DOMOrientationRight}),
+                             kLabelX, amount, kTotalX);
+  label->SetCondition(WhenGiven(key));
+}
+
 // The totals in the total column, each labelled on its left: the sum beside `head`, the
-// discount and the sum after it below. A label that is part of its amount's text prints only
-// with the amount. Answers the lowest amount, which stands at kLabelX.
+// discount and the sum after it below. A label prints only with its amount. Answers the lowest
+// amount, which stands at kTotalX.
 CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const Style& style,
                        const char16_t* netLabel) {
   const Style label{8, kNormal, true, DOMOrientationRight};
@@ -322,8 +342,8 @@ CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const St
               kTotalX);
   zone.Beside(Mark(u"PL.NlAbs_Flag", u"Nachlass ", kLabelWidth), kLabelX, discount, kTotalX)
       ->SetOrientation(DOMOrientationRight);
-  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kLabelWidth + kTotalWidth, style, netLabel),
-                                 kLabelX, discount, kTotalX);
+  CValueHolder* net = zone.Below(Amount(u"PL.SumNl", kTotalWidth, style), kTotalX, discount, kTotalX);
+  LabelOf(zone, u"PL.SumNl", netLabel, style, net);
   zone.Unprinted({u"PL.NlProz_Flag"});
   return net;
 }
@@ -331,18 +351,21 @@ CPlaceable* TotalLines(ZoneWriter& zone, CPlaceable* head, float headX, const St
 void CategorySumLine(CReportDocument& document, const char16_t* name, int level) {
   ZoneWriter zone(document, name);
   const float x = kLevelIndent * static_cast<float>(level - 1);
-  CText* label = zone.Top(Label(u"Summe", 12, kBodyBold), x);
+  // The rule under the item totals, then the sum below it, clear of the last total's letters. A
+  // category that does not count has no sum: no rule either.
+  CLine* rule = zone.Top(Rule(kTotalWidth, 0.2f), kTotalX, 0.5f);
+  rule->SetCondition(WhenGiven(u"PL.Summe"));
+  CText* label = zone.Below(Label(u"Summe", 12, kBodyBold), x, rule, kTotalX, 0.5f);
   zone.Beside(Value(u"PL.OZ", kOzWidth, kBodyBold), x + 12, label, x);
   CValueHolder* text = zone.Beside(Value(u"PL.Kurztext", kLabelX - kOzWidth - x - 12, kBodyBold),
                                    x + 12 + kOzWidth, label, x);
   text->SetMultiline(true);
-  zone.Beside(Rule(kTotalWidth, 0.2f), kTotalX, label, x);
   TotalLines(zone, label, x, kAmountBold, u"Summe nach Nachlass ");
 }
 
 void TextElement(CReportDocument& document) {
   ZoneWriter zone(document, u"textelement", true);
-  CValueHolder* outline = zone.Top(Value(u"PL.Kurztext", kBodyWidth, kBodyBold), 0);
+  CValueHolder* outline = zone.Top(Value(u"PL.Kurztext", kBodyWidth, kBodyBold), 0, 2);
   outline->SetMultiline(true);
   CValueHolder* text = zone.Below(Value(u"PL.text", kBodyWidth, kBody), 0, outline, 0, 1);
   text->SetMultiline(true);
@@ -439,7 +462,7 @@ void Summary(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"zusammenstellungBeginn1");
-    CText* oz = zone.Top(Label(u"OZ", kOzWidth, kBodyBold), 0);
+    CText* oz = zone.Top(Label(u"OZ", kOzWidth, kBodyBold), 0, 3);
     zone.Beside(Label(u"Bezeichnung", kTotalX - kTextX, kBodyBold), kTextX, oz, 0);
     zone.Beside(Label(u"Betrag", kTotalWidth, kAmountBold), kTotalX, oz, 0);
     zone.Below(Rule(kBodyWidth, 0.3f), 0, oz, 0, 1);
@@ -454,24 +477,23 @@ void Summary(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"zusammenstellungEnde_LV");
-    CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0);
+    CLine* rule = zone.Top(Rule(kBodyWidth, 0.3f), 0, 1);
     CText* label = zone.Below(Label(u"Summe", kOzWidth, kBodyBold), 0, rule, 0, 1);
     CValueHolder* text =
         zone.Beside(Value(u"PL.Kurztext", kLabelX - kTextX, kBodyBold), kTextX, label, 0);
     text->SetMultiline(true);
     // The tax and the gross sum below the net sum.
     CPlaceable* net = TotalLines(zone, label, 0, kAmountBold, u"Summe netto ");
-    CValueHolder* rate =
-        zone.Below(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
-                          u"zuzüglich Mehrwertsteuer ", u" % "),
-                   kLabelX, net, kLabelX);
-    zone.Beside(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, rate, kLabelX);
-    zone.Below(
-        Amount(u"PL.BruttoBetrag", kLabelWidth + kTotalWidth, kAmountBold, u"Gesamtbetrag brutto "),
-        kLabelX, rate, kLabelX, 1);
+    CValueHolder* tax = zone.Below(Amount(u"PL.MwstAbs", kTotalWidth), kTotalX, net, kTotalX);
+    zone.Beside(Amount(u"PL.Mwst", kLabelWidth, {9, kNormal, false, DOMOrientationRight},
+                       u"zuzüglich Mehrwertsteuer ", u" % "),
+                kLabelX, tax, kTotalX);
+    CValueHolder* gross =
+        zone.Below(Amount(u"PL.BruttoBetrag", kTotalWidth, kAmountBold), kTotalX, tax, kTotalX, 1);
+    LabelOf(zone, u"PL.BruttoBetrag", u"Gesamtbetrag brutto ", kAmountBold, gross);
   }
   ZoneWriter zone(document, u"summe");
-  CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX);
+  CText* net = zone.Top(Label(u"Angebotssumme netto", kTotalX - kTextX, kBodyBold), kTextX, 3);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, kTextX);
   CValueHolder* rate =
       zone.Below(Amount(u"PL.Mwst", kTotalX - kTextX, kBody, u"zuzüglich Mehrwertsteuer ", u" %"),
@@ -486,6 +508,9 @@ void Summary(CReportDocument& document) {
       kTotalX, amount, kTotalX);
 }
 
+// The closing text stands apart from the summary or the last text above it.
+constexpr float kClosingGap = 5;
+
 void ClosingZones(CReportDocument& document) {
   {
     ZoneWriter zone(document, u"schlusstextLang");
@@ -496,14 +521,14 @@ void ClosingZones(CReportDocument& document) {
             u"vollständige Leistung einschließlich aller Nebenleistungen, wie sie die "
             u"Leistungsbeschreibung verlangt.",
             kBodyWidth, kBody),
-        0);
+        0, kClosingGap);
   }
   {
     ZoneWriter zone(document, u"schlusstextKurz");
     zone.Top(
         Label(u"Der Bieter erklärt, dass er die Leistungen zu den eingesetzten Preisen ausführt.",
               kBodyWidth, kBody),
-        0);
+        0, kClosingGap);
   }
   ZoneWriter zone(document, u"unterschriftzeile");
   CLine* left = zone.Top(Rule(70, 0.2f), 0, 20);
@@ -548,13 +573,14 @@ void TitlePage(CReportDocument& document) {
   }
   {
     ZoneWriter zone(document, u"DeckblattPos");
-    CValueHolder* name = zone.Top(Value(u"PL.LVBez", kTotalX, kBodyBold), 0);
+    // The bill and its sums stand apart from the award's dates.
+    CValueHolder* name = zone.Top(Value(u"PL.LVBez", kTotalX, kBodyBold), 0, 10);
     zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth), kTotalX, name, 0);
     CValueHolder* label = zone.Below(Value(u"PL.LVName", kTotalX, kBody), 0, name, 0);
     zone.Beside(Value(u"PL.Waehrung", kTotalWidth, kSmall, u"Währung: "), kTotalX, label, 0);
   }
   ZoneWriter zone(document, u"DeckblattSum");
-  CLine* rule = zone.Top(Rule(kTotalWidth, 0.3f), kTotalX);
+  CLine* rule = zone.Top(Rule(kTotalWidth, 0.3f), kTotalX, 2);
   CText* net = zone.Below(Label(u"Angebotssumme netto", kTotalX, kBodyBold), 0, rule, kTotalX, 1);
   zone.Beside(Amount(u"PL.LVSumNl", kTotalWidth, kAmountBold), kTotalX, net, 0);
   CValueHolder* rate = zone.Below(
@@ -592,16 +618,18 @@ void FootLine(CLayoutPage& page) {
   page.AddLayoutContent(date);
   Relate(date, LowerLeft, LowerLeft, -kLeft, -kFootY, paper);
 
-  const float widths[] = {9, 9, 5, 9};
+  // "Seite" ends where the number's box begins, the numbers stand centred in boxes wide enough
+  // for four digits, so the chain reads as one text.
+  const float widths[] = {9, 8, 5, 8};
   float chainWidth = 0;
   for (float width : widths) chainWidth += width;
-  CText* pageText = Label(u"Seite", widths[0], kSmall);
+  CText* pageText = Label(u"Seite", widths[0], {8, kNormal, false, DOMOrientationRight});
   page.AddLayoutContent(pageText);
   Relate(pageText, LowerLeft, LowerRight, kPaperWidth - kRight + chainWidth, -kFootY, paper);
   CPlaceable* previous = pageText;
   for (CPlaceable* next : std::initializer_list<CPlaceable*>{
            Value(kPageNumberKey, widths[1], {8, kNormal, false, DOMOrientationCentered}),
-           Label(u"von", widths[2], kSmall),
+           Label(u"von", widths[2], {8, kNormal, false, DOMOrientationCentered}),
            Value(kPageCountKey, widths[3], {8, kNormal, false, DOMOrientationCentered})}) {
     page.AddLayoutContent(next);
     Relate(next, UpperLeft, UpperRight, 0, 0, previous);
@@ -624,7 +652,8 @@ std::unique_ptr<CReportRootElement> MakeListTemplate() {
   CReportDocument& document = *root->GetReportDocument();
   ListHeader(document);
   TextHeader(document, u"textelementKopf", u"Vor- und Nachbemerkungen");
-  TextHeader(document, u"zusammenstellungKopf", u"Zusammenstellung");
+  // The summary's own title zone names it.
+  TextHeader(document, u"zusammenstellungKopf", nullptr);
   Contents(document);
   TextElement(document);
   for (int level = 1; level <= 5; ++level) {

@@ -143,11 +143,8 @@ class PageWriter {
     } else {
       return true;
     }
-    const std::u16string name = u"ExternalGraphic" + platform::FromUtf8(std::to_string(g_pictureCounter++)) + u".jpg";
-    platform::ReplacingFile file;
-    if (!file.Open(platform::PathFromUtf16(m_pictureFolder + name)) ||
-        std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size() || !file.Commit())
-      return false;
+    const std::u16string name = WriteExternalGraphic(m_pictureFolder, bytes.data(), bytes.size());
+    if (name.empty()) return false;
     // Without a font the picture's line is as high as the picture, not a descent deeper.
     CXMLNode* line = box->CreateChild(u"fo:block", nullptr);
     line->SetAttribute(u"font-size", u"0pt");
@@ -201,6 +198,15 @@ bool CXSLFODocumentCreator::WriteDocument(IOutputStream*, IDOMDocument* document
     throw CPFXMLException(e.GetID(), e.GetMessageW());
   }
   return complete;
+}
+
+std::u16string WriteExternalGraphic(const std::u16string& folder, const unsigned char* data, std::size_t length) {
+  const std::u16string name = u"ExternalGraphic" + platform::FromUtf8(std::to_string(g_pictureCounter++)) + u".jpg";
+  platform::ReplacingFile file;
+  if (!file.Open(platform::PathFromUtf16(folder + name)) ||
+      (length > 0 && std::fwrite(data, 1, length, file.Stream()) != length) || !file.Commit())
+    return {};
+  return name;
 }
 
 void CXSLFODocumentCreator::ResetPictureCounter() { g_pictureCounter = 0; }

@@ -4,7 +4,9 @@
 // to JPEG files beside the FO file, which refers to them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "print/dom/DOMExport.h"
 #include "print/dom/PDFDocumentCreator.h"
@@ -27,6 +29,12 @@ class ORVODOM_API CXSLFODocumentCreator : public IDocumentCreator {
   // their own: "ExternalGraphic0.jpg", "ExternalGraphic1.jpg", ... Back to 0 for tests.
   static void ResetPictureCounter();
 };
+
+// Writes the picture bytes to the next numbered picture file in `folder` (empty: the current
+// folder; else ending in a separator) through a temporary file; the file's name without folder,
+// or empty when it could not be written. Shared by every XSL-FO output of the process.
+ORVODOM_API std::u16string WriteExternalGraphic(const std::u16string& folder, const unsigned char* data,
+                                                std::size_t length);
 
 // A new XSL-FO document creator; the caller owns it.
 ORVODOM_API std::unique_ptr<CXSLFODocumentCreator> CreateXSLFOWriter();

@@ -20,6 +20,7 @@
 #include "print/report/ReportRootElement.h"
 #include "print/report/Text.h"
 #include "print/report/fonts/GlobalFontHandler.h"
+#include "print/xml/XMLSaxWriter.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormat
 // ---- run -------------------------------------------------------------------------------------------
 
 void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool printFirstHeader) {
+  if (m_bFOMode) StartFOOutput();
   m_pReportData.reset();
   if (!m_bFOMode && m_pDocument) {
     const bool opened = CreateOutputFileStream();
@@ -239,12 +241,16 @@ void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool pr
 
 void CReportGenerator::EndReport() {
   if (m_nTocStartPage > 0) CreateToc();
-  if (m_bFOMode) return;
+  if (m_bFOMode) {
+    EndFOOutput();
+    return;
+  }
   if (m_pLayouter) m_pLayouter->Finish();
 }
 
 void CReportGenerator::CreateOutput(bool drawBorders, bool drawGrid, bool noStandardOutput) {
-  if (noStandardOutput || !m_pDocument) return;
+  // The XSL-FO output ended with the report; its page model is no document to write.
+  if (noStandardOutput || !m_pDocument || m_bFOMode) return;
   if (m_pDocument->GetDirectOutput()) {
     const bool written = m_pDocument->EndDocument();
     const bool closed = CloseOutputFileStream();

@@ -1,8 +1,9 @@
 // The report generator: turns one loaded report template and one print-data file into one PDF
-// file. It builds the page model and the layouter from the template's layout, opens the output,
-// lets the print-data reader parse the file and receives every zone, page break and contents marker
-// the reader hands over; at the end the layouter finishes (page counts filled in late) and the
-// document writes what is left. All state of a print run lives in its members.
+// file (or, in the XSL-FO mode, one XSL-FO file). It builds the page model and the layouter from
+// the template's layout, opens the output, lets the print-data reader parse the file and receives
+// every zone, page break and contents marker the reader hands over; at the end the layouter
+// finishes (page counts filled in late) and the document writes what is left. All state of a print
+// run lives in its members.
 //
 // Output is written through a temporary file beside the target, so a failed or interrupted print
 // leaves an earlier file of that name as it was; a file that cannot be created or completed raises
@@ -47,6 +48,9 @@ class CTocEntry;
 class CValueHolder;
 class IDOMContainer;
 class IDOMDocument;
+namespace orvoxmln {
+class CXMLSaxWriter;
+}
 
 class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
  public:
@@ -251,6 +255,45 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // A formula result the pass printed, by the pass's mode.
   void NoteFormulaValue(const char16_t* name, double value, int level, ZoneWork& work);
 
+  // ---- XSL-FO output (ReportGeneratorFO.cpp) ---------------------------------------------------------
+  // The FO file of the run: named like the PDF, with ".FO"; empty before the first run.
+  const char16_t* GetFOFilename() const { return m_strFOFilename.c_str(); }
+  // Opens the FO file and writes what precedes the body: the page master from the layout, the head
+  // and foot lines as static contents, the opened body flow. Builds the page model the zones are
+  // laid out on. Nothing when a writer exists already.
+  void StartFOOutput();
+  // The head and foot lines of the main layouter as static contents.
+  void TransmitFOLayoutElements();
+  // The elements of the container (and the targets of their relations) as absolutely placed block
+  // containers in the head (`before`) or foot (`after`) region; positions in the foot count from
+  // `footTop` (points). A nested container writes into the static content its caller opened.
+  void HandleFOLayoutElements(const IDOMContainer* container, bool before, bool after, bool nested, float footTop);
+  // The elements the last zone left on the pages of the main document, page by page, as rows of
+  // blocks, leaders and tables; the pages go afterwards. `cells` are the zone's table cells.
+  void HandleFOZone(const std::vector<CTableCell*>& cells);
+  // Sorts the element into the list, top to bottom and left to right within a row.
+  static void InsertFORowElement(IDOMGraphicalElement* element, std::vector<IDOMGraphicalElement*>& list);
+  // Whether both lie in one row: their vertical extents overlap, and neither or both are lines.
+  static bool IsInSameRow(const IDOMGraphicalElement* a, const IDOMGraphicalElement* b);
+  // One row: a block with the first text's font and the room below the row, texts with leaders
+  // for their gaps and inline font changes, rules, and table cells. `nextRowFirst` (null for
+  // the last row) gives the room below; a table that the next row goes on with stays open.
+  void WriteFORow(const std::vector<IDOMGraphicalElement*>& row, const IDOMGraphicalElement* nextRowFirst,
+                  const std::vector<CTableCell*>& cells);
+  // Writes the closing block "docend" that page counts cite, closes the document and the writer.
+  void EndFOOutput();
+  // To one decimal: down (towards 0) with a margin of 0.02, or to the nearest.
+  static double RoundDown(double value);
+  static double Round1(double value);
+  // Whether the two template texts differ in font name, size, weight or italic.
+  static bool HasBlockFormattingChanged(const CText* text1, const CText* text2);
+  // One block of the template text's font holding the content.
+  void WriteFOFontAttributes(const CText* text, const char16_t* content);
+  // The table cells of the zone in its placement order.
+  static std::vector<CTableCell*> TableCellsOf(const CReportZone& zone);
+  // The writer the FO output goes to; a test sets one on its own stream.
+  void SetFOWriter(std::unique_ptr<orvoxmln::CXMLSaxWriter> writer);
+
   // ---- read access for the callers and tests -------------------------------------------------------
   CReportRootElement* GetReportRootElement() const { return m_pRootElement; }
   CReportDocument* GetReportDocument() const { return m_pReportDocument; }
@@ -424,6 +467,18 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The document information of the latest file that had one: the document reads it when the
   // output ends, after the reader that read it may be gone.
   std::unique_ptr<CMetadata> m_pMetadata;
+  // The XSL-FO output: its writer and what a table written over several rows keeps open.
+  std::unique_ptr<orvoxmln::CXMLSaxWriter> m_pFOWriter;
+  struct FOTable {
+    int depth = 0;  // elements open: table, body, row, cell
+    int table = -1;
+    int row = -1;
+    int column = -1;
+    bool cellFilled = false;
+    bool inRowBlock = false;  // started inside the block of its row
+    DOMRect cell;             // the current cell's frame
+  };
+  FOTable m_foTable;
   // Report documents of replaced templates whose fonts the open output still writes with.
   std::vector<std::unique_ptr<CReportDocument>> m_vecKeptDocuments;
 };

@@ -203,6 +203,10 @@ bool CReportGenerator::PrintZone(CReportZone* zone, bool header, bool footer, bo
   // start it over again.
   if (work.footerNeedsReprint && !footer && m_pReportData) PrintFooterXML(m_pReportData->GetActiveFooter());
   if (!trial && work.pendingToc) m_vecTocEntries.push_back(std::move(work.pendingToc));
+  if (m_bFOMode && !trial && !countLines) {
+    HandleFOZone(TableCellsOf(*zone));
+    ClearBodyTableMaps();
+  }
   return true;
 }
 

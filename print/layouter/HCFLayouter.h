@@ -198,6 +198,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // "Layout.PrintingDate"; the system clock and the user's locale by default.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
   void SetTimeLocale(const std::locale& locale) { m_timeLocale = locale; }
+  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
+  std::u16string FormatClock(const wchar_t* format) const;
 
   IDOMDocument* GetDocument() const { return m_pDocument; }
 
@@ -266,8 +268,6 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void GiveWaterMarkToNewPage();
   void GiveWaterMarkImage();
   void GiveWaterMarkText();
-  // "%x" or "%X" of the clock's time in the time locale; empty when it does not fit the field.
-  std::u16string FormatClock(const wchar_t* format) const;
   // Back on an earlier page: the page type follows the page number.
   void ReturnToPage(unsigned short page);
   // Makes the reference's earlier page active when the element fits there beside it; see AddBoxAdjusted.

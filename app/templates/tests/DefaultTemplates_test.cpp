@@ -11,9 +11,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/core/LVPCallback.h"
 #include "app/core/LVPrintKeys.h"
 #include "app/core/PrintLists.h"
+#include "app/core/tests/CoreTestSupport.h"
+#include "app/core/tests/PrintDataReader.h"
+#include "app/templates/tests/PrintDataRun.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
 #include "print/report/PFException.h"
@@ -28,7 +33,7 @@ namespace {
 
 const std::string kSet = DRUCKVORLAGEN_DIR;
 
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
+
 std::u16string InSet(const std::u16string& name) { return platform::FromUtf8(kSet + "/") + name; }
 
 std::string ReadAll(const std::string& path) {
@@ -210,6 +215,103 @@ TEST(DefaultTemplates, DefineEveryZoneAndKeyThePrintDataNames) {
   for (const auto& entry : TitlePageZoneKeys())
     EXPECT_EQ(list.root->GetReportDocument()->FindReportZone(entry.first.c_str()), nullptr)
         << Utf8(entry.first);
+}
+
+// The real builder over bills that reach each of its branches (every item and markup kind, five
+// category levels and a sixth, preamble and trailing texts, discounts, lump sums, the title
+// page), with long texts or short texts only, with prices and without: every zone and key it
+// writes, or asks the font of, is defined by the template of its file, and each template's zones
+// are all named.
+TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
+  std::string deep = "<Itemlist><Item RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist>";
+  for (int level = 6; level >= 1; --level)
+    deep = "<BoQCtgy RNoPart=\"" + std::to_string(level) + "\"><BoQBody>" + deep + "</BoQBody></BoQCtgy>";
+  std::vector<std::unique_ptr<GXML_GAEB>> bills;
+  for (const char* fixture :
+       {"print/item-kinds.x84", "print/texts-categories-and-totals.x84", "bids/Einfamilienhaus.x84"})
+    bills.push_back(ReadFixture(fixture));
+  bills.push_back(BoQDocument(deep));
+  // Long preamble and trailing texts, standard numbers and an STLB-Bau reference, a leading
+  // description, categories dropped and accepted as alternatives on a second level, discounts by
+  // amount; and a lump-sum bill.
+  const std::string text = "<AddText><OutlineAddText><p>Vorbemerkung</p></OutlineAddText>"
+                           "<DetailAddText><p>Die Vorbemerkung im Wortlaut.</p></DetailAddText></AddText>";
+  const std::string branches =
+      "<BoQCtgy RNoPart=\"1\"><LblTx><p>Rohbau</p></LblTx><BoQBody>"
+      "<BoQCtgy RNoPart=\"1\"><LblTx><p>Entfällt</p></LblTx><NotApplBoQ>Yes</NotApplBoQ><BoQBody><Itemlist>"
+      "<Item RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQCtgy>"
+      "<BoQCtgy RNoPart=\"2\"><LblTx><p>Wahl</p></LblTx><ALNBGroupNo>1</ALNBGroupNo><ALNBSerNo>1</ALNBSerNo>"
+      "<Accepted>AltAccept</Accepted><BoQBody><Itemlist><Item RNoPart=\"1\"><SumDescr>Yes</SumDescr>"
+      "<Qty>1</Qty><QU>St</QU><UP>10</UP><IT>10</IT><Description><STLBBau><STLBBauCtlg><CtlgName>STLB-Bau</CtlgName>"
+      "<Group>12</Group></STLBBauCtlg></STLBBau><CompleteText><DetailTxt><Text><p>Lang</p></Text></DetailTxt>"
+      "<OutlineText><OutlTxt><TextOutlTxt><p>Kurz</p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>"
+      "</Description></Item></Itemlist></BoQBody>"
+      "<Totals><Total>10</Total><DiscountAmt>1</DiscountAmt><TotAfterDisc>9</TotAfterDisc></Totals></BoQCtgy>"
+      "</BoQBody><Totals><Total>10</Total><DiscountAmt>1</DiscountAmt><TotAfterDisc>9</TotAfterDisc></Totals>"
+      "</BoQCtgy>";
+  bills.push_back(BoQDocument(branches, "<Totals><Total>10</Total><DiscountAmt>1</DiscountAmt>"
+                                        "<TotAfterDisc>9</TotAfterDisc><VAT>19</VAT></Totals>"));
+  bills.push_back(BoQDocument(branches, "<Totals><Total>10</Total><TotalLSUM>12</TotalLSUM></Totals>"));
+  for (auto* bill : {bills[bills.size() - 2].get(), bills.back().get()})
+    if (bill) {
+      bill->ParseInnerXml(platform::FromUtf8(text).c_str());
+      if (GXML_Object* award = bill->FindQualifiedChild(u"Award", 0))
+        award->ParseInnerXml(platform::FromUtf8(text).c_str());
+    }
+
+  const Loaded title = Load(templates::kTitlePageFile, templates::kLayoutFile);
+  const Loaded list = Load(templates::kListFile, templates::kLayoutFile);
+  ASSERT_EQ(title.failure, "");
+  ASSERT_EQ(list.failure, "");
+  const LVPZoneKeys titleDefined = TemplateZoneKeys(*title.root->GetReportDocument());
+  const LVPZoneKeys listDefined = TemplateZoneKeys(*list.root->GetReportDocument());
+  const std::string folder = (std::filesystem::temp_directory_path() / "tendiro-templates-keys").string();
+  std::filesystem::create_directories(folder);
+
+  // The fonts the builder asks the list template for name value holders too.
+  class AskedFonts : public LVPFontSource {
+   public:
+    bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
+                                    double&) override {
+      asked[zone].insert(key);
+      return false;
+    }
+    LVPZoneKeys asked;
+  } fonts;
+  LVPZoneKeys titleWritten;
+  LVPZoneKeys listWritten;
+  for (const auto& bill : bills) {
+    ASSERT_TRUE(bill);
+    for (int variant = 0; variant < 4; ++variant) {
+      PrintDataSwitches switches;
+      switches.longText = variant & 1;
+      switches.shortText = !switches.longText;
+      switches.prices = !(variant & 2);
+      const PrintDataFiles files = BuildPrintData(*bill, switches, folder, &fonts);
+      ASSERT_FALSE(files.unreadable);
+      const PrintData listData = ReadPrintData(files.list);
+      const PrintData titleData = ReadPrintData(files.titlePage);
+      ASSERT_TRUE(listData.ok) << listData.error;
+      ASSERT_TRUE(titleData.ok) << titleData.error;
+      Merge(listWritten, NamedZoneKeys(listData.root));
+      Merge(titleWritten, NamedZoneKeys(titleData.root));
+    }
+  }
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(fonts.asked.empty());
+  Merge(listWritten, fonts.asked);
+
+  EXPECT_EQ(Beyond(listWritten, listDefined), "");
+  EXPECT_EQ(Beyond(titleWritten, titleDefined), "");
+  // Title page and list apart: neither file names a zone of the other's template.
+  EXPECT_EQ(Beyond(listWritten, titleDefined), Beyond(listWritten, {}));
+  EXPECT_EQ(Beyond(titleWritten, listDefined), Beyond(titleWritten, {}));
+  // Every zone of the templates is printed by some bill: none is misspelt or left over.
+  LVPZoneKeys listZones, titleZones;
+  for (const auto& entry : listDefined) listZones[entry.first];
+  for (const auto& entry : titleDefined) titleZones[entry.first];
+  EXPECT_EQ(Beyond(listZones, listWritten), "");
+  EXPECT_EQ(Beyond(titleZones, titleWritten), "");
 }
 
 TEST(DefaultTemplates, LongTextsMayBreakKeepingTwoLines) {

@@ -1,0 +1,197 @@
+// The generator's XSL-FO file formatted by Apache FOP: a list of a heading, items with amounts
+// and rules, and a table under the list layout's head and foot lines (date, logo, "Seite n von
+// m"). The file is well-formed, FOP makes a sound PDF of it, and the PDF holds the zones' texts in
+// the order of the data. One FOP run (its start costs seconds); skipped when FOP is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "print/dom/XSLFODocumentCreator.h"
+#include "print/generator/PrintGeneratorXML.h"
+#include "print/generator/ReportGenerator.h"
+#include "print/generator/tests/OutputSupport.h"
+#include "print/generator/tests/TemplateSupport.h"
+#include "print/pdf/tests/PDFTestSupport.h"
+#include "print/report/Geometry.h"
+#include "print/report/PFExceptionHandler.h"
+#include "print/report/ReportDocument.h"
+#include "print/report/ReportZone.h"
+#include "print/report/Shapes.h"
+#include "print/report/Text.h"
+#include "print/xml/tests/XMLTestSupport.h"
+
+namespace orvogenerator::test {
+namespace {
+
+using orvopdf::test::QpdfCheckProblems;
+using orvoxmln::test::ReadFile;
+using orvoxmln::test::TempFolder;
+using orvoxmln::test::Utf16;
+using orvoxmln::test::Utf8;
+
+constexpr int kItems = 60;
+
+// The exit status of a shell command run in `folder`.
+int RunIn(const std::string& folder, const std::string& command) {
+  const int status = std::system(("cd '" + folder + "' && " + command).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+CTableCell* AddCell(CReportZone& zone, int row, int column, CPlaceable* anchor, RelationPoint dest) {
+  auto* cell = new CTableCell();
+  cell->SetTableID(1);
+  cell->SetRowIndex(row);
+  cell->SetColIndex(column);
+  cell->SetWidth(50);
+  auto* border = new CBorder();
+  border->SetAllWidths(0.3F);
+  border->SetAllDistances(1);
+  cell->SetBorder(border);
+  Relate(cell, UpperLeft, dest, 0, 0, anchor);
+  zone.AddTableCell(cell);
+  // The cell holds its value holder; the zone keeps it through the cell.
+  auto* value = new CValueHolder();
+  value->SetInternalKey(Utf16("T.Zelle" + std::to_string(row) + std::to_string(column)).c_str());
+  value->SetFontName(u"Helvetica");
+  value->SetFontSize(10);
+  value->SetWidth(40);
+  value->SetHeight(5);
+  if (column == 1) value->SetOrientation(DOMOrientationRight);
+  value->SetTableCell(cell);
+  Relate(value, UpperLeft, UpperLeft, 0, 0, cell);
+  cell->AddCellElement(value);
+  return cell;
+}
+
+// "kopf": a title in bold; "zeile": number, text and amount in three columns with a rule below;
+// "tabelle": two rows of two framed cells, the right column right-aligned.
+TemplateFiles SaveFOTemplate(const TempFolder& folder) {
+  auto* document = new CReportDocument();
+
+  auto* kopf = new CReportZone();
+  kopf->SetInternalReportZoneName(u"kopf");
+  CValueHolder* title = AddZoneValueHolder(*kopf, u"K.Titel", 170, 12);
+  title->SetBold(700);
+  Relate(title, UpperLeft, UpperLeft, 0, 0, nullptr);
+  document->AddReportZone(kopf);
+
+  auto* zeile = new CReportZone();
+  zeile->SetInternalReportZoneName(u"zeile");
+  CValueHolder* number = AddZoneValueHolder(*zeile, u"Z.Nr", 20);
+  Relate(number, UpperLeft, UpperLeft, 0, 0, nullptr);
+  CValueHolder* text = AddZoneValueHolder(*zeile, u"Z.Text", 90, 9);
+  text->SetFontName(u"Times-Roman");
+  text->SetItalic(true);
+  Relate(text, UpperLeft, UpperRight, -5, 0, number);
+  CValueHolder* amount = AddZoneValueHolder(*zeile, u"Z.Betrag", 40);
+  amount->SetValueHolderType(CValueHolder::Number);
+  amount->SetOrientation(DOMOrientationRight);
+  Relate(amount, UpperLeft, UpperRight, -10, 0, text);
+  auto* rule = new CLine();
+  rule->SetWidth(170);
+  rule->SetHeight(0);
+  auto* ruleBorder = new CBorder();
+  ruleBorder->SetLeftBorderWidth(0.3F);
+  rule->SetBorder(ruleBorder);
+  Relate(rule, UpperLeft, LowerLeft, 0, -1, number);
+  zeile->AddLineElement(rule);
+  document->AddReportZone(zeile);
+
+  auto* tabelle = new CReportZone();
+  tabelle->SetInternalReportZoneName(u"tabelle");
+  CTableCell* first = AddCell(*tabelle, 0, 0, nullptr, UpperLeft);
+  AddCell(*tabelle, 0, 1, first, UpperRight);
+  CTableCell* below = AddCell(*tabelle, 1, 0, first, LowerLeft);
+  AddCell(*tabelle, 1, 1, below, UpperRight);
+  document->AddReportZone(tabelle);
+
+  return SaveTemplate(folder, "Liste.xml", document);
+}
+
+std::string PrintData() {
+  std::string body =
+      "<ReportZone><InternalKey>kopf</InternalKey><VH ID=\"K.Titel\">Leistungsverzeichnis Rohbau</VH></ReportZone>\n";
+  for (int item = 1; item <= kItems; ++item) {
+    body += "<ReportZone><InternalKey>zeile</InternalKey><VH ID=\"Z.Nr\">" + std::to_string(item) +
+            "</VH><VH ID=\"Z.Text\">Mauerwerk Los " + std::to_string(item) +
+            "</VH><VH ID=\"Z.Betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item * 11) + ".50</VH></ReportZone>\n";
+    if (item == kItems / 2)
+      body +=
+          "<ReportZone><InternalKey>tabelle</InternalKey><VH ID=\"T.Zelle00\">Beton</VH><VH ID=\"T.Zelle01\">"
+          "12,50</VH><VH ID=\"T.Zelle10\">Stahl</VH><VH ID=\"T.Zelle11\">7,25</VH></ReportZone>\n";
+  }
+  return body;
+}
+
+TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
+  if (RunIn(".", "command -v fop >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Apache FOP (fop) is not installed: scripts/install-deps.sh installs it";
+  CReportGenerator::ResetOutputCounter();
+  CXSLFODocumentCreator::ResetPictureCounter();
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(MessageFolder().c_str());
+  TempFolder folder;
+  TempFolder out;
+  TempFolder pool;
+  const TemplateFiles files = SaveFOTemplate(folder);
+  {
+    CPrintGeneratorXML facade;
+    facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool.Path()).c_str(), MessageFolder().c_str(),
+                      true);
+    facade.SetLocale(u',', u'.');
+    facade.SetOutputPath(Utf16(out.Path()).c_str());
+    facade.SetOutputFile(u"out.fo");
+    facade.StartPrinting(SavePrintData(folder, "tendiro.prn", PrintData()).c_str(), CPrintGeneratorOptions());
+  }
+  ASSERT_EQ(Published(out), "ExternalGraphic0.jpg out.fo");
+
+  ASSERT_EQ(RunIn(out.Path(), "xmllint --noout out.fo >xmllint.log 2>&1"), 0) << ReadFile(out.File("xmllint.log"));
+  // The leaders carry the tab positions of the FO converter's extension namespace, which FOP
+  // refuses unless told to check less strictly; then it only warns of them.
+  ASSERT_EQ(RunIn(out.Path(), "fop -r -fo out.fo -pdf out.pdf >fop.log 2>&1"), 0) << ReadFile(out.File("fop.log"));
+  const std::string log = ReadFile(out.File("fop.log"));
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SEVERE"), std::string::npos) << log;
+  // Beside those, at most that a line of the head or foot line is higher than its box.
+  for (std::size_t at = log.find("[WARN]"); at != std::string::npos; at = log.find("[WARN]", at + 1)) {
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_TRUE(line.find("xfc:tab-position") != std::string::npos ||
+                line.find("Content overflows the viewport of an fo:block-container") != std::string::npos)
+        << line;
+  }
+  // For a look at the pages.
+  if (const char* keep = std::getenv("TENDIRO_KEEP_FO")) RunIn(out.Path(), std::string("cp -r . '") + keep + "'");
+  ASSERT_EQ(QpdfCheckProblems(out.File("out.pdf")), "");
+
+  const std::vector<std::string> pages = LayoutPages(out.File("out.pdf"));
+  ASSERT_GE(pages.size(), 2U) << "60 items with rules fill more than one page";
+  std::string all;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string text = Collapsed(pages[page]);
+    // The foot line on every page, with the page count cited from the closing block.
+    EXPECT_NE(text.find("Seite " + std::to_string(page + 1) + " von " + std::to_string(pages.size())),
+              std::string::npos)
+        << text;
+    all += text + " ";
+  }
+  std::vector<std::string> expected = {"Leistungsverzeichnis Rohbau"};
+  for (int item = 1; item <= kItems; ++item) {
+    expected.push_back(std::to_string(item) + " Mauerwerk Los " + std::to_string(item) + " " +
+                       std::to_string(item * 11) + ",50");
+    if (item == kItems / 2) {
+      expected.push_back("Beton 12,50");
+      expected.push_back("Stahl 7,25");
+    }
+  }
+  std::size_t last = 0;
+  for (const std::string& line : expected) {
+    const std::size_t at = all.find(line, last);
+    ASSERT_NE(at, std::string::npos) << line << " after " << last << " in\n" << all;
+    last = at + line.size();
+  }
+}
+
+}  // namespace
+}  // namespace orvogenerator::test
