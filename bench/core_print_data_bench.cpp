@@ -10,83 +10,10 @@
 #include "app/core/LVPCallback.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
+#include "bench/PrintBill.h"
 #include "gaeb/xml/GXML_Classes.h"
-#include "platform/codepage.h"
 
 namespace {
-
-constexpr int kLinesPerList = 50;
-
-std::string LongText(int n) {
-  std::string text = "<p>Position " + std::to_string(n) + ": ";
-  for (int i = 0; i < 8; ++i) text += "Boden lösen, laden und abfahren, Bodenklasse 3 bis 5, Tiefe bis 1,25 m. ";
-  return text + "</p>";
-}
-
-std::string Bill(int items) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">"
-      "<PrjInfo><NamePrj>Halle</NamePrj></PrjInfo>"
-      "<Award><DP>84</DP><AwardInfo><Cur>EUR</Cur></AwardInfo><CTR><Address><Name1>Bau</Name1></Address></CTR>"
-      "<BoQ ID=\"B\"><BoQInfo><Name>LV</Name><LblBoQ>Generiert</LblBoQ>";
-  for (int level = 0; level < 5; ++level) xml += "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>";
-  xml += "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>"
-         "<Totals><Total>1000</Total><DiscountPcnt>3</DiscountPcnt><TotAfterDisc>970</TotAfterDisc><VAT>19</VAT>"
-         "</Totals></BoQInfo><BoQBody>";
-  int item = 0;
-  int line = 0;
-  int list = 0;
-  while (item < items) {
-    // One top-level category with a chain of levels 2 to 4 and two item lists on level 5.
-    const std::string top = std::to_string(list / 2 % 99 + 1);
-    xml += "<BoQCtgy RNoPart=\"" + top + "\"><LblTx><p>Bereich " + top + "</p></LblTx><BoQBody>";
-    for (int level = 2; level <= 4; ++level)
-      xml += "<BoQCtgy RNoPart=\"1\"><LblTx><p>Stufe " + std::to_string(level) + "</p></LblTx><BoQBody>";
-    for (int half = 0; half < 2 && item < items; ++half, ++list) {
-      xml += "<BoQCtgy RNoPart=\"" + std::to_string(half + 1) + "\"><LblTx><p>Liste</p></LblTx><BoQBody><Itemlist>";
-      xml += "<PerfDescr ID=\"P" + std::to_string(list) + "\"><PerfNo>" + std::to_string(list) +
-             "</PerfNo><PerfLbl>Ausführung</PerfLbl></PerfDescr>";
-      for (int inList = 0; inList < kLinesPerList && item < items; ++inList, ++line) {
-        const std::string number = std::to_string((inList + 1) * 10);
-        if (line % 25 == 24) {
-          const char* types[] = {"IdentAsMark", "AllInCat", "ListInSubQty"};
-          const char* type = types[line / 25 % 3];
-          xml += "<MarkupItem ID=\"M" + std::to_string(line) + "\" RNoPart=\"" + number + "\"><RefRNo IDRef=\"I" +
-                 std::to_string(item / 2) + "\"/><MarkupType>" + type + "</MarkupType>";
-          if (type[0] == 'L')
-            for (int r = 0; r < 3; ++r)
-              xml += "<MarkupSubQty><RefItem IDRef=\"I" +
-                     std::to_string((static_cast<long long>(line) * 7919 + r * 104729) % (item + 1)) +
-                     "\"/></MarkupSubQty>";
-          xml += "<ITMarkup>1000.00</ITMarkup><Markup>5</Markup><IT>50.00</IT>"
-                 "<Description><CompleteText><DetailTxt><Text>" + LongText(line) +
-                 "</Text></DetailTxt></CompleteText></Description></MarkupItem>";
-          continue;
-        }
-        xml += "<Item ID=\"I" + std::to_string(item) + "\" RNoPart=\"" + number + "\">";
-        if (item % 10 == 5) xml += "<RefRNo IDRef=\"I" + std::to_string(item * 7 % (item + 1)) + "\"/>";
-        if (item % 10 == 6) xml += "<RefPerfNo IDRef=\"P" + std::to_string(list) + "\"/>";
-        if (item % 7 == 0) xml += "<MarkupIt>Yes</MarkupIt>";
-        xml += "<Qty>" + std::to_string(item % 13 + 1) + "</Qty><QU>m2</QU><UP>" + std::to_string(item % 97) +
-               ".25</UP><IT>10.00</IT><TimeQu>30</TimeQu><Description><CompleteText><DetailTxt><Text>" + LongText(item) +
-               "</Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p>Kurztext " + std::to_string(item) +
-               "</p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></Item>";
-        ++item;
-      }
-      xml += "</Itemlist></BoQBody></BoQCtgy>";
-    }
-    for (int level = 2; level <= 4; ++level) xml += "</BoQBody></BoQCtgy>";
-    xml += "</BoQBody></BoQCtgy>";
-  }
-  return xml + "</BoQBody></BoQ></Award></GAEB>";
-}
-
-std::unique_ptr<GXML_GAEB> Model(int items) {
-  auto root = std::make_unique<GXML_GAEB>();
-  const std::u16string text = platform::FromUtf8(Bill(items));
-  if (!root->ParseXmlText(GAEB_String(text.c_str()))) return nullptr;
-  return root;
-}
 
 void NameWorkTree(GXML_GAEB& tree) {
   tree.SetNamespace(2, GAEB_String(u""));
@@ -119,7 +46,7 @@ int main() {
   double times[5] = {};
   std::printf("%8s %10s %12s %12s %14s %12s\n", "items", "ms", "us/item", "prn MiB", "peak MiB", "KiB/item");
   for (int k = 0; k < 5; ++k) {
-    auto root = Model(sizes[k]);
+    auto root = PrintBillModel(sizes[k]);
     if (!root) {
       std::fprintf(stderr, "cannot build the bill of %d items\n", sizes[k]);
       return 1;

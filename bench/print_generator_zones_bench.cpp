@@ -5,12 +5,15 @@
 // PDF size, the zone passes by kind and the paragraphs made (of one run), and t(2N)/t(N) where a
 // size is double an earlier one (of processor time). Times are the fastest of three runs.
 //
-//   print_generator_zones_bench [-k] [-fo] [-nopdf] [zones ...]   (default 5000 10000 20000 25000 50000)
+//   print_generator_zones_bench [-k] [-fo] [-nopdf] [-r] [zones ...]   (default 5000 10000 20000 25000 50000)
 //
 // With -k the PDF of each size stays in the working folder as "LV-<zones>.pdf". With -fo each size
 // is printed also as XSL-FO (the generator's own FO output), in a row of its own beside the PDF
 // row; pages are then those of the PDF, the output size that of the FO file. -nopdf leaves the PDF
-// rows out (for the peak resident set of the FO print alone).
+// rows out (for the peak resident set of the FO print alone). With -r every item's long text is a
+// rich text of five lines in "Arial" with a few bold runs; a second line per size then tells the
+// rich texts read per item zone against the item zone's passes, and the installed-font lookups of
+// the print.
 //
 // Run one size per process under `/usr/bin/time -v` for the peak resident set of the process.
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "bench/BenchMemory.h"
 #include "print/generator/PrintGeneratorXML.h"
 #include "print/generator/ReportGenerator.h"
+#include "print/generator/TextCreator.h"
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/ParagraphFormatter.h"
@@ -166,6 +170,23 @@ std::string LongText(int item, int lines) {
   return text;
 }
 
+bool g_richLongTexts = false;
+
+// The long text as the text converter writes it: five lines with every fifth word bold.
+std::string RichLongText(int item) {
+  std::string words = LongText(item, 5);
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\pard\\plain\\f0\\fs16 ";
+  int word = 0;
+  for (std::size_t from = 0; from < words.size(); ++word) {
+    const std::size_t end = std::min(words.find(' ', from), words.size());
+    const std::string piece = words.substr(from, end - from);
+    rtf += word % 5 == 2 ? "{\\b " + piece + "}" : piece;
+    if (end < words.size()) rtf += ' ';
+    from = end + 1;
+  }
+  return rtf + "\\par}";
+}
+
 std::string Money(long cents) {
   return std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1);
 }
@@ -176,6 +197,8 @@ std::string Money(long cents) {
 class BillWriter {
  public:
   BillWriter(const std::string& path, int zones) : m_out(path, std::ios::binary), m_limit(zones) {}
+
+  int Items() const { return m_items; }
 
   int Write() {
     m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ReportData><VersionNr>1</VersionNr>"
@@ -222,7 +245,7 @@ class BillWriter {
     m_out << "<ReportZone><InternalKey>position</InternalKey><VH ID=\"PL.OZ\">" << parent
           << (item - 1) % kItemsPerCategory + 1 << "</VH><VH ID=\"PL.Kurztext\">" << kWords[item % 19] << ' '
           << kWords[(item + 3) % 19] << " Position " << item << "</VH><VH ID=\"PL.Langtext\">"
-          << LongText(item, 1 + item % 5) << "</VH><VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" << quantity / 1000 << '.'
+          << (g_richLongTexts ? RichLongText(item) : LongText(item, 1 + item % 5)) << "</VH><VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" << quantity / 1000 << '.'
           << std::to_string(1000 + quantity % 1000).substr(1) << "</VH><VH ID=\"PL.Einheit\">m2</VH>"
           << "<VH ID=\"PL.EP\" Num=\"D\" Rd=\"2\">" << Money(price) << "</VH><VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">"
           << Money(total) << "</VH><VH ID=\"PL.Bedarf\">" << (item % 11 == 0 ? 1 : 0) << "</VH></ReportZone>\n";
@@ -246,6 +269,9 @@ struct Run {
   double pdfMiB = 0;
   CReportGenerator::ZonePassCounts passes;
   long paragraphs = 0;
+  int items = 0;
+  long richTexts = 0;
+  long fontLookups = 0;
 };
 
 // The process's processor time: on a shared machine it says more about the work than the wall time.
@@ -259,11 +285,17 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
               bool fo) {
   Run run;
   const std::string data = folder + "/tendiro-" + std::to_string(zones) + ".prn";
-  run.zones = BillWriter(data, zones).Write();
+  {
+    BillWriter writer(data, zones);  // closed before the print reads the file
+    run.zones = writer.Write();
+    run.items = writer.Items();
+  }
   const std::string pool = folder + "/pool";
   std::filesystem::create_directories(pool);
 
   const long paragraphsBefore = CParagraphFormatter::GetCreatedParagraphCount();
+  const long richTextsBefore = CTextCreator::GetCreatedCount();
+  const long fontLookupsBefore = CTextCreator::GetInstalledFontLookupCount();
   const long base = BenchResetPeak();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = CpuSeconds();
@@ -283,6 +315,8 @@ Run PrintBill(const orvogenerator::test::TemplateFiles& files, const std::string
   run.pages = fo ? 0 : facade.GetReportGenerator()->GetLayouter()->GetActivePageNr() + 1;
   run.passes = facade.GetReportGenerator()->GetZonePassCounts();
   run.paragraphs = CParagraphFormatter::GetCreatedParagraphCount() - paragraphsBefore;
+  run.richTexts = CTextCreator::GetCreatedCount() - richTextsBefore;
+  run.fontLookups = CTextCreator::GetInstalledFontLookupCount() - fontLookupsBefore;
   const std::string output = folder + (fo ? "/LV.fo" : "/LV.pdf");
   run.pdfMiB = static_cast<double>(std::filesystem::file_size(output)) / (1024.0 * 1024.0);
   if (keep)
@@ -310,6 +344,8 @@ int main(int argc, char** argv) {
       withFO = true;
     else if (std::string(argv[i]) == "-nopdf")
       withPDF = false;
+    else if (std::string(argv[i]) == "-r")
+      g_richLongTexts = true;
     else
       sizes.push_back(std::atoi(argv[i]));
   }
@@ -345,6 +381,14 @@ int main(int argc, char** argv) {
       if (zones % 2 == 0 && seconds.count({fo, zones / 2}))
         std::printf(" %10.2f", run.cpuSeconds / seconds[{fo, zones / 2}]);
       std::printf("\n");
+      if (g_richLongTexts && run.items > 0) {
+        // Only item zones hold rich texts; every body pass of the print is set against them.
+        const long bodyPasses = run.passes.real + run.passes.trial + run.passes.counting;
+        std::printf("        rich texts read %ld (%.2f per item zone), body passes per zone %.2f, "
+                    "installed-font lookups %ld\n",
+                    run.richTexts, static_cast<double>(run.richTexts) / run.items,
+                    static_cast<double>(bodyPasses) / run.zones, run.fontLookups);
+      }
       std::fflush(stdout);
     }
   }

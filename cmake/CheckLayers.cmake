@@ -7,14 +7,15 @@ set(gaeb/model_USES ${platform_USES} gaeb/model)
 set(gaeb/xml_USES ${gaeb/model_USES} gaeb/xml)
 set(gaeb/formats_USES ${gaeb/xml_USES} gaeb/formats)
 set(kits_USES ${gaeb/formats_USES} kits)
-set(app/core_USES ${gaeb/formats_USES} app/core)
-set(app/ui_USES ${app/core_USES} app/ui)
 set(print/xml_USES platform print/xml)
 set(print/report_USES ${print/xml_USES} print/report)
 set(print/pdf_USES ${print/report_USES} print/pdf)
 set(print/dom_USES ${print/pdf_USES} print/dom)
 set(print/layouter_USES ${print/dom_USES} print/layouter)
 set(print/generator_USES ${print/layouter_USES} print/generator)
+# The bid printing drives the print framework through its facade.
+set(app/core_USES ${gaeb/formats_USES} ${print/generator_USES} app/core)
+set(app/ui_USES ${app/core_USES} app/ui)
 set(installer_USES platform installer)
 # The default templates are made through the report model and checked against the print data.
 # The templates are made for the print generator, and their tests print through it.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -52,6 +54,25 @@ bool ShellOpen(std::u16string_view target) {
   if (ShellOpener* opener = InstalledOpener()) return opener->Open(argument);
   static SpawnShellOpener desktop;
   return desktop.Open(argument);
+}
+
+ShellOpenResult ShellOpenFile(std::u16string_view path) {
+  if (path.empty()) return ShellOpenResult::FileNotFound;
+  const std::string name = PathFromUtf16(path);
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    if (errno == EACCES) return ShellOpenResult::AccessDenied;
+    if (errno == ENOTDIR) return ShellOpenResult::PathNotFound;
+    if (errno != ENOENT) return ShellOpenResult::FileNotFound;
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    struct stat folderInfo {};
+    return ::stat(folder.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode) ? ShellOpenResult::FileNotFound
+                                                                                    : ShellOpenResult::PathNotFound;
+  }
+  if (!S_ISREG(info.st_mode)) return ShellOpenResult::FileNotFound;
+  if (::access(name.c_str(), R_OK) != 0) return ShellOpenResult::AccessDenied;
+  return ShellOpen(path) ? ShellOpenResult::Started : ShellOpenResult::NoProgram;
 }
 
 bool SpawnProgram(const std::vector<std::string>& arguments) {

@@ -64,6 +64,19 @@ class ScopedShellRecorder : public ShellRecorder {
 // that begins with '-' is passed as "./-..." so that the opener cannot take it for an option.
 bool ShellOpen(std::u16string_view target);
 
+// Why a file was not handed to its program.
+enum class ShellOpenResult {
+  Started,
+  FileNotFound,  // no such file, or the path names something that is no file
+  PathNotFound,  // a folder on the way is missing
+  AccessDenied,  // the file or a folder on the way may not be read
+  NoProgram,     // the opener could not be started
+};
+
+// Opens a file with its default program after checking that it is there and readable, so the
+// caller can tell the user why nothing opened.
+ShellOpenResult ShellOpenFile(std::u16string_view path);
+
 // Starts a program from its argument list (UTF-8) without a shell; false for an empty list or
 // when it could not be started.
 bool SpawnProgram(const std::vector<std::string>& arguments);

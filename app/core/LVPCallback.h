@@ -133,8 +133,11 @@ class LVPCallback : public GXML_Callback {
   GXML_GAEB titleTree;
   LVPFontSource* printGenerator = nullptr;  // lent by the print job, not owned
 
- private:
+  // Appends one fragment of zones to a work tree; a fragment the tree's reader cannot take marks
+  // the print data unreadable.
   void Append(GXML_GAEB& tree, std::u16string&& fragment);
+
+ private:
   GXML_GAEB* ModelRoot();
   std::u16string ListIdentification(const std::u16string& title, bool currency);
   std::u16string TextValues(GXML_Object* element, const std::u16string& zone, const std::u16string& fontKey,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/files.h"
@@ -186,8 +188,11 @@ std::u16string NormalizeDateText(std::u16string_view text) {
 bool FileExists(std::u16string_view path) {
   std::FILE* file = platform::OpenFile(path, u"rb");
   if (!file) return false;
+  // A folder opens for reading here, but it is no file that could be read.
+  struct stat info {};
+  const bool folder = ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
   std::fclose(file);
-  return true;
+  return !folder;
 }
 
 bool IsBlank(std::u16string_view text) { return TrimWhiteSpace(text).empty(); }

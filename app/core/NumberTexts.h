@@ -44,7 +44,7 @@ std::u16string FormatUnitPriceText(std::u16string_view text);
 // "d.m.y" or "y-m-d" as "yyyy-mm-dd" (fields that cannot be read are 0); blank gives empty.
 std::u16string NormalizeDateText(std::u16string_view text);
 
-// True when the file can be opened for reading.
+// True when the file can be opened for reading; false for a folder.
 bool FileExists(std::u16string_view path);
 // True when the text is empty after trimming white space.
 bool IsBlank(std::u16string_view text);

@@ -38,6 +38,7 @@ constexpr platform::StringResource kTexts[] = {
     {21551,
      u"Die Datei \"%s\" konnte nicht geschrieben werden.\n\n"
      u"Bitte entfernen sie den Schreibschutz und wiederholen sie den Export."},
+    {21556, u"Leistungsverzeichnis"},
     {21557, u"GAEB 2000 Import"},
     {21558, u"Die eingelesene Datei enthält folgende Abweichungen von GAEB 2000 V 1.2:"},
     {21559, u"Importprotokoll der Datei %s "},
@@ -83,6 +84,7 @@ constexpr platform::StringResource kTexts[] = {
      u"GAEB90 Nebenangebot (*.d85)|*.d85|Alle Dateien (*.*)|*.*||"},
     {21762, u"Export GAEB D85"},
     {21763, u"Die OZ ist schon vorhanden."},
+    {21764, u"Die Datei %s ist nicht vorhanden, wird aber zum Druck benötigt. (%s)."},
     {21765, u"DruckVorlagen"},
     {21766, u"Löschen"},
     {21769, u"Geändert"},

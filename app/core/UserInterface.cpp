@@ -4,10 +4,18 @@
 
 namespace {
 
+// A batch run shows no bar; a message goes to the error stream.
 class NoProgress : public UiProgress {
  public:
+  explicit NoProgress(std::FILE* out) : m_out(out) {}
   void SetRange(int, int) override {}
   void SetPos(int) override {}
+  void ShowMessage(const std::u16string& text) override {
+    if (m_out) std::fprintf(m_out, "%s\n", platform::ToUtf8(text).c_str());
+  }
+
+ private:
+  std::FILE* m_out;
 };
 
 }  // namespace
@@ -37,7 +45,7 @@ int BatchUserInterface::ShowProtocol(const std::u16string& title, const std::u16
 }
 
 std::unique_ptr<UiProgress> BatchUserInterface::OpenProgress(const std::u16string&) {
-  return std::make_unique<NoProgress>();
+  return std::make_unique<NoProgress>(m_out);
 }
 
 int BatchUserInterface::AskChoice(const UiChoice& choice) {

@@ -48,6 +48,8 @@ class UiProgress {
   virtual ~UiProgress() = default;
   virtual void SetRange(int low, int high) = 0;
   virtual void SetPos(int position) = 0;
+  // A message under the bar that the user reads before the dialog closes (the warnings of a print).
+  virtual void ShowMessage(const std::u16string& text) { (void)text; }
 };
 
 class CoreUserInterface {
@@ -80,6 +82,11 @@ class CoreUserInterface {
   virtual std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) = 0;
   // 1 or 2, the button chosen.
   virtual int AskChoice(const UiChoice& choice) = 0;
+  // Why the printed PDF could not be opened; a window shows the notice "PDF Ausgabefehler" with
+  // the way to a PDF reader.
+  virtual void ShowPdfError(const std::u16string& text) {
+    MessageBox(text, u"PDF Ausgabefehler", UiButtons::Ok, UiIcon::Error);
+  }
   // The import protocol: the dialog shows `shown` (head and a pointer to the printout);
   // "Drucken" prints `full` (head and every record). Without a dialog of its own the protocol
   // goes out whole.
@@ -126,6 +133,7 @@ class MyProgress : public GAEB_Progress {
   // Answers 100, the scale the library then works in.
   int SetRange(int low, int high) override;
   int SetPos(int position) override;
+  void ShowMessage(const std::u16string& text) { m_dialog->ShowMessage(text); }
 
  private:
   std::unique_ptr<UiProgress> m_dialog;

@@ -21,10 +21,12 @@
 
 #include "app/core/Application.h"
 #include "app/core/ExportChecks.h"
+#include "app/core/LVPrintJob.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
 #include "app/ui/Commands.h"
 #include "app/ui/DisplayLogo.h"
+#include "app/ui/DruckAbfrage.h"
 #include "app/ui/LVTabelle.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/PaneViews.h"
@@ -77,6 +79,21 @@ bool IsHelpCommand(int id) {
 }
 
 bool IsClipboardCommand(int id) { return id == cmd::EditCut || id == cmd::EditCopy || id == cmd::EditPaste; }
+
+// The progress dialog of the print, over the main window, titled "Druckvorbereitung".
+class MyPrintProgress : public MyProgress {
+ public:
+  explicit MyPrintProgress(CoreUserInterface& ui) : MyProgress(ui, LoadResString(21566, u"Druckvorbereitung")) {}
+};
+
+// The wait cursor while it lives, also when the print ends by an exception.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace
 
@@ -329,7 +346,6 @@ bool CMainFrame::OnCmdMsg(int id) {
 
 bool CMainFrame::IsCommandEnabled(int id, bool& checked) const {
   checked = false;
-  if (id == cmd::Print) return false;  // until the bid printing is wired in
   if (IsClipboardCommand(id)) {
     // The item table's grid decides for itself.
     if (auto* table = dynamic_cast<CLVTabelle*>(m_rightView ? m_rightView->GetTableView() : nullptr))
@@ -398,6 +414,7 @@ bool CMainFrame::OnDocumentCommand(int id) {
     case cmd::FileSendMail: OnSendMail(); return true;
     case cmd::FileSave: OnFileSave(); return true;
     case cmd::FileSaveAs: DoSave(std::u16string()); return true;
+    case cmd::Print: OnPrint(); return true;
   }
   return false;
 }
@@ -555,6 +572,20 @@ void CMainFrame::OnSendMail() {
   if (!platform::SpawnProgram({"xdg-email", "--attach", platform::ToUtf8(copy)}))
     m_app.Ui().MessageBox(u"Das E-Mail-Programm (xdg-email) konnte nicht gestartet werden.", ResourceText(57344),
                           UiButtons::Ok, UiIcon::Error);
+}
+
+// ---- printing
+
+void CMainFrame::OnPrint() {
+  CommitPendingEdits();
+  CDruckAbfrage query(this);
+  if (query.DoModal() != CDruckAbfrage::kPrint) return;
+  MyPrintProgress progress(m_app.Ui());
+  LVPrintJob job(&progress);
+  {
+    const WaitCursor wait;
+    job.Run();
+  }
 }
 
 // ---- Internet, news, service, help, options

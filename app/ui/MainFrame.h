@@ -98,6 +98,8 @@ class CMainFrame : public QMainWindow, public DocumentViews {
   bool OnFileSave();
   bool DoSave(const std::u16string& path);
   void OnSendMail();
+  // The print query, then the print of the bid with its progress dialog.
+  void OnPrint();
   void OnInternet();
   void OnInternetOptions();
   void OnNews();

@@ -58,6 +58,9 @@ class QtProgress : public UiProgress {
   void SetPos(int position) override {
     if (m_dialog) m_dialog->SetPos(position);
   }
+  void ShowMessage(const std::u16string& text) override {
+    if (m_dialog) m_dialog->ShowMessage(Q(text));
+  }
 
  private:
   QPointer<CProgress> m_dialog;
@@ -65,13 +68,24 @@ class QtProgress : public UiProgress {
 
 }  // namespace
 
-CProgress::CProgress(QWidget* parent) : QDialog(parent), m_bar(new QProgressBar(this)) {
+CProgress::CProgress(QWidget* parent)
+    : QDialog(parent), m_bar(new QProgressBar(this)), m_message(new QLabel(this)), m_close(new QPushButton(this)) {
   setModal(false);
   setObjectName(QStringLiteral("CProgress"));
   m_bar->setObjectName(QStringLiteral("1002"));
   m_bar->setTextVisible(false);
+  m_message->setObjectName(QStringLiteral("message"));
+  m_message->setWordWrap(true);
+  m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_message->hide();
+  m_close->setObjectName(QStringLiteral("IDOK"));
+  m_close->setText(QStringLiteral("OK"));
+  m_close->hide();
+  connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_bar);
+  layout->addWidget(m_message);
+  layout->addWidget(m_close, 0, Qt::AlignRight);
   setFixedSize(380, 44);
   if (parent) move(parent->geometry().center() - rect().center());
 }
@@ -79,6 +93,20 @@ CProgress::CProgress(QWidget* parent) : QDialog(parent), m_bar(new QProgressBar(
 void CProgress::SetRange(int low, int high) {
   m_bar->setRange(low, high);
   m_bar->repaint();
+}
+
+void CProgress::ShowMessage(const QString& text) {
+  m_message->setText(text);
+  m_message->show();
+  m_close->show();
+  m_close->setDefault(true);
+  setMinimumSize(380, 44);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(480, sizeHint().height());
+  // The operation has ended: the dialog stays, now modal, until the user has read the message. A
+  // shown dialog takes on its modality only when shown again.
+  hide();
+  exec();
 }
 
 void CProgress::SetPos(int position) {
@@ -198,6 +226,12 @@ int QtUserInterface::ShowImportProtocol(const std::u16string& title, const std::
 
 std::unique_ptr<UiProgress> QtUserInterface::OpenProgress(const std::u16string& title) {
   return std::make_unique<QtProgress>(m_parent, title);
+}
+
+void QtUserInterface::ShowPdfError(const std::u16string& text) {
+  CPDFFehler notice(nullptr);
+  notice.SetMessage(text);
+  notice.exec();
 }
 
 int QtUserInterface::AskChoice(const UiChoice& choice) {

@@ -10,19 +10,26 @@
 
 #include "app/core/UserInterface.h"
 
+class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The small modeless dialog with one progress bar. It repaints itself when the bar moves, since
-// the operation it shows keeps the event loop from running.
+// the operation it shows keeps the event loop from running. A message after the operation shows
+// under the bar with an OK button, and the dialog waits for it.
 class CProgress : public QDialog {
  public:
   explicit CProgress(QWidget* parent);
   void SetRange(int low, int high);
   void SetPos(int position);
+  void ShowMessage(const QString& text);
   QProgressBar* Bar() const { return m_bar; }
+  QLabel* Message() const { return m_message; }
 
  private:
   QProgressBar* m_bar;
+  QLabel* m_message;
+  QPushButton* m_close;
 };
 
 // The Qt name filters of a filter text "Name (*.a;*.b)|*.a;*.b|...||": each name with the patterns
@@ -47,6 +54,8 @@ class QtUserInterface : public CoreUserInterface {
                          const std::u16string& full) override;
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
   int AskChoice(const UiChoice& choice) override;
+  // The notice "PDF Ausgabefehler" without owner window.
+  void ShowPdfError(const std::u16string& text) override;
 
  private:
   QPointer<QWidget> m_parent;

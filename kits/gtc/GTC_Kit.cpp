@@ -42,9 +42,11 @@ struct Session {
   std::string rtf;
 };
 
+// Never destroyed: a program frees its session from its own static objects at exit, which may
+// run after this library's statics are gone.
 std::map<int, std::unique_ptr<Session>>& Sessions() {
-  static std::map<int, std::unique_ptr<Session>> sessions;
-  return sessions;
+  static auto* sessions = new std::map<int, std::unique_ptr<Session>>;
+  return *sessions;
 }
 
 Session* Find(int handle) {

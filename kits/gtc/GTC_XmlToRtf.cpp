@@ -147,7 +147,8 @@ class Writer {
     if (!kind) return;
     const std::string bytes = Base64Decode(OwnText(node));
     if (bytes.empty()) return;
-    m_body += "{\\pict\\";
+    // As Word writes it: readers of rich text for printing take a picture only as a shape picture.
+    m_body += "{\\*\\shppict{\\pict\\";
     for (char16_t c : kind->rtfWord) m_body += static_cast<char>(c);
     if (kind->rtfWord == u"wmetafile") m_body += "8";
     int width = 0, height = 0;
@@ -164,7 +165,7 @@ class Writer {
       m_body += kHex[byte & 15];
       if (i % 64 == 63) m_body += "\r\n";
     }
-    m_body += "}";
+    m_body += "}}";
   }
 
   // Width and height in pixels of a PNG (IHDR) or JPEG (first SOFn segment).

@@ -216,7 +216,7 @@ TEST(GtcXmlToRtf, ImagesBecomePictures) {
   const std::u16string markup =
       u"<p><span>Bild:</span><image Type=\"png\" Encoding=\"base64\">" + png + u"</image></p>";
   const std::string rtf = gtc::WriteRtf(markup, {}).rtf;
-  EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47"),
+  EXPECT_NE(rtf.find("{\\*\\shppict{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47"),
             std::string::npos)
       << rtf;
   EXPECT_EQ(Utf8(gtc::FTextMarkup(gtc::ReadRtf(rtf, false))), Utf8(markup));

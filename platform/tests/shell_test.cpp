@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +81,46 @@ TEST(Shell, SpawnProgramGoesToTheInstalledOpener) {
   EXPECT_TRUE(platform::SpawnProgram({"xdg-email", "--attach", "/tmp/a b.tdx"}));
   ASSERT_EQ(recorder.spawned.size(), 1u);
   EXPECT_EQ(recorder.spawned[0], (std::vector<std::string>{"xdg-email", "--attach", "/tmp/a b.tdx"}));
+}
+
+// A file is handed on only when it is there and readable; otherwise the reason comes back and
+// the opener is not asked.
+TEST(Shell, OpenFileSaysWhyNothingOpened) {
+  char tmpl[] = "/tmp/platform-openfile-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path folder = tmpl;
+  const std::string pdf = (folder / "Angebot.pdf").string();
+  std::fclose(std::fopen(pdf.c_str(), "w"));
+  std::filesystem::create_directory(folder / "Ordner.pdf");
+  using R = platform::ShellOpenResult;
+  struct Case {
+    std::string path;
+    bool openerStarts;
+    R expected;
+  } cases[] = {
+      {pdf, true, R::Started},
+      {pdf, false, R::NoProgram},
+      {(folder / "fehlt.pdf").string(), true, R::FileNotFound},
+      {(folder / "Ordner.pdf").string(), true, R::FileNotFound},
+      {(folder / "fehlt" / "a.pdf").string(), true, R::PathNotFound},
+      {pdf + "/a.pdf", true, R::PathNotFound},
+      {"", true, R::FileNotFound},
+  };
+  platform::ScopedShellRecorder recorder;
+  std::vector<std::string> handedOn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    recorder.result = c.openerStarts;
+    EXPECT_EQ(platform::ShellOpenFile(std::u16string(c.path.begin(), c.path.end())), c.expected);
+    if (c.expected == R::Started || c.expected == R::NoProgram) handedOn.push_back(c.path);
+  }
+  EXPECT_EQ(recorder.opened, handedOn);
+  // Permissions do not stop the super-user, who reads every file.
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(pdf, std::filesystem::perms::none);
+    EXPECT_EQ(platform::ShellOpenFile(std::u16string(pdf.begin(), pdf.end())), R::AccessDenied);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Shell, ProgramsAreFoundInPath) {

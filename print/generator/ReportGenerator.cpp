@@ -7,6 +7,7 @@
 #include "print/dom/PDFDocumentCreator.h"
 #include "print/dom/ParagraphDescription.h"
 #include "print/generator/ReportData.h"
+#include "print/generator/TextCreator.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/layouter/ParagraphFormatter.h"
 #include "print/pdf/OutputStream.h"
@@ -216,6 +217,7 @@ void CReportGenerator::SetHyphenator(CHyphenator* hyphenator) { CParagraphFormat
 void CReportGenerator::StartReportWithDataFile(const char16_t* dataFile, bool printFirstHeader) {
   if (m_bFOMode) StartFOOutput();
   m_pReportData.reset();
+  CTextCreator::ForgetFacesNotInstalled();
   if (!m_bFOMode && m_pDocument) {
     const bool opened = CreateOutputFileStream();
     if (opened) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ImageElement.h"
 #include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/TextCreator.h"
@@ -18,6 +19,16 @@ namespace {
 
 constexpr char16_t kDots[] = u"..";
 constexpr int kDotsLength = 2;
+
+// A paragraph of the rich text, as opposed to its tables and its pictures, which come wrapped in a
+// container of their own.
+IDOMContainer* AsParagraph(IDOMGraphicalElement* element) {
+  auto* container = dynamic_cast<IDOMContainer*>(element);
+  if (!container) return nullptr;
+  for (int i = 0; i < container->GetCount(); ++i)
+    if (dynamic_cast<IDOMImage*>(container->GetElementAt(i))) return nullptr;
+  return container;
+}
 
 std::vector<IDOMText*> ParagraphTexts(const IDOMContainer& paragraph) {
   std::vector<IDOMText*> texts;
@@ -73,7 +84,7 @@ void CReportGenerator::CutToCharacterLimit(IDOMContainer& container, int limit, 
   if (limit <= 0 || container.GetCharacterCount() <= limit) return;
   std::vector<IDOMContainer*> paragraphs;
   for (int i = 0; i < container.GetCount(); ++i)
-    if (auto* paragraph = dynamic_cast<IDOMContainer*>(container.GetElementAt(i))) paragraphs.push_back(paragraph);
+    if (IDOMContainer* paragraph = AsParagraph(container.GetElementAt(i))) paragraphs.push_back(paragraph);
   if (cutLeft) std::reverse(paragraphs.begin(), paragraphs.end());
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {
     std::vector<IDOMText*> texts = ParagraphTexts(*paragraphs[p]);
@@ -119,7 +130,7 @@ std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleRTFText(const std:
     height += part->GetDirection().GetHeight();
     width = std::max(width, part->GetDirection().GetWidth());
     part->SetPageNr(page);
-    if (dynamic_cast<IDOMContainer*>(part)) HandleContainerBorder(part, source, text);
+    if (AsParagraph(part)) HandleContainerBorder(part, source, text);
   }
   container->SetPageNr(page);
   container->SetDirection({width, height});

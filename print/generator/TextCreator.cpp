@@ -69,9 +69,14 @@ class CTextCreator::CRichTextTable : public IDOMTable {
 };
 
 std::map<std::u16string, std::u16string> CTextCreator::m_mapFontMapper;
+std::set<std::u16string> CTextCreator::m_setFacesNotInstalled;
+long CTextCreator::m_nCreated = 0;
+long CTextCreator::m_nInstalledFontLookups = 0;
 
 CTextCreator::CTextCreator()
-    : m_pOwnedContainer(std::make_unique<IDOMContainer>()), m_pTextContainer(m_pOwnedContainer.get()) {}
+    : m_pOwnedContainer(std::make_unique<IDOMContainer>()), m_pTextContainer(m_pOwnedContainer.get()) {
+  ++m_nCreated;
+}
 
 CTextCreator::~CTextCreator() = default;
 
@@ -172,7 +177,14 @@ std::u16string CTextCreator::ProvideFont(const std::u16string& face, int weight,
   CGlobalFontHandler* handler = FontHandler();
   if (!handler || !handler->GetFonts()) return face;
   if (handler->GetFonts()->FindFont(face.c_str(), weight, italic)) return face;
-  if (!IsTrueTypeFaceInstalled(face)) return std::u16string(kFallbackFace);
+  // Asking the system reads the face's file: a face that is not there is asked for once, not for
+  // every run that names it.
+  if (m_setFacesNotInstalled.count(face)) return std::u16string(kFallbackFace);
+  ++m_nInstalledFontLookups;
+  if (!IsTrueTypeFaceInstalled(face)) {
+    m_setFacesNotInstalled.insert(face);
+    return std::u16string(kFallbackFace);
+  }
   LoadInstalledFace(face);
   return face;
 }
@@ -190,6 +202,7 @@ void CTextCreator::LoadInstalledFace(const std::u16string& face) {
   std::unique_ptr<CFontInformation> read[4];
   for (int i = 0; i < 4; ++i) {
     read[i] = std::make_unique<CFontInformation>(fonts);
+    ++m_nInstalledFontLookups;
     read[i]->ReadTT(face.c_str(), nullptr, nullptr, true, false, kStyles[i].weight, kStyles[i].italic);
   }
   CFontMetrics& regular = *read[0]->GetFontMetrics();

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ class ORVOGENERATOR_API CTextCreator : public CContextChangedHandler {
   // whole process: later runs of the face find the loaded font directly.
   static std::map<std::u16string, std::u16string> m_mapFontMapper;
 
+  // A face found not installed prints in "Helvetica" without asking the system again until the
+  // next print starts, which calls this: a face installed meanwhile is then found.
+  static void ForgetFacesNotInstalled() { m_setFacesNotInstalled.clear(); }
+
+  // For the benchmarks: creators made (one per rich text read) and faces asked of or read from the
+  // installed fonts, over the whole process.
+  static long GetCreatedCount() { return m_nCreated; }
+  static long GetInstalledFontLookupCount() { return m_nInstalledFontLookups; }
+
  private:
   class CRichTextTable;
 
@@ -80,6 +90,10 @@ class ORVOGENERATOR_API CTextCreator : public CContextChangedHandler {
   // The run's tab stops, null-terminated for the description; kept until the run is handled.
   std::vector<std::unique_ptr<CTabStop>> m_tabStops;
   std::vector<CTabStop*> m_tabStopList;
+
+  static std::set<std::u16string> m_setFacesNotInstalled;
+  static long m_nCreated;
+  static long m_nInstalledFontLookups;
 };
 
 class ORVOGENERATOR_API CSimpleTextCollector : public CContextChangedHandler {

@@ -155,17 +155,24 @@ int CParagraph::LookUpFont(const char16_t* name, const char16_t* encoding, float
   if (found < 0 && m_fontHandler && m_fontHandler->GetFonts() && !wideName.empty()) {
     CFonts* fonts = m_fontHandler->GetFonts();
     CFontInformation* match = nullptr;
+    // A localized name is the whole family's: the entry of the asked style wins, any style of it
+    // serves only when the family has no such entry, or a bold run is measured as regular.
+    CFontInformation* localized = nullptr;
     for (int i = 0; i < fonts->GetFontCount() && !match; ++i) {
       CFontInformation* entry = fonts->GetFontAt(i);
       const CFontMetrics* metrics = entry ? entry->GetFontMetrics() : nullptr;
       if (!metrics) continue;
       const std::string base = Narrow(metrics->GetBaseFont());
       const std::string family = Narrow(metrics->GetFontFamilyName());
+      const bool style = metrics->GetBold() == bold && metrics->GetItalic() == italic;
+      const bool byLocalized = metrics->FindLocalizedFontName(wideName.c_str()) != -1;
       if ((EqualIgnoringCase(base, narrowName) && !EqualIgnoringCase(base, family)) ||
-          (EqualIgnoringCase(family, narrowName) && metrics->GetBold() == bold && metrics->GetItalic() == italic) ||
-          metrics->FindLocalizedFontName(wideName.c_str()) != -1)
+          (EqualIgnoringCase(family, narrowName) && style) || (byLocalized && style))
         match = entry;
+      else if (byLocalized && !localized)
+        localized = entry;
     }
+    if (!match) match = localized;
     if (match) {
       const CFontMetrics* metrics = match->GetFontMetrics();
       auto* font = new CPDFFont(true);

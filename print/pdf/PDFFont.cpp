@@ -1,6 +1,9 @@
 #include "print/pdf/PDFFont.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "print/pdf/OrvoPDFLib.h"
@@ -65,6 +68,20 @@ constexpr const char* kCollectionCMaps[] = {"UniGB-UCS2-H", "UniCNS-UCS2-H", "Un
 }  // namespace
 
 CFontMetrics* CPDFFontPart::Metrics() const { return MetricsOf(m_pFontInformation); }
+
+void CPDFFontPart::WriteStreamObject(const CPDFStreamBody& body, const std::vector<std::string>& keys) {
+  RecordOffset();
+  WriteData("%d 0 obj", GetObjectID());
+  WriteData("<<");
+  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
+  WriteData("/Length %d", body.GetLength());
+  for (const std::string& key : keys) WriteData("%s", key);
+  WriteData(">>");
+  WriteData("stream");
+  WriteBinData(body.GetData(), body.GetLength());
+  WriteData("endstream");
+  WriteData("endobj");
+}
 
 // ---- widths, encoding ---------------------------------------------------------------------------
 
@@ -131,26 +148,17 @@ bool CPDFFontFile::DumpData() {
     }
   }
   const int length = data ? data->GetLength() : 0;
-  RecordOffset();
   const CPDFStreamBody body(data ? data->GetData() : nullptr, length);
-  WriteData("%d 0 obj", GetObjectID());
-  WriteData("<<");
-  if (body.IsCompressed()) WriteData("/Filter /FlateDecode");
-  WriteData("/Length %d", body.GetLength());
+  std::vector<std::string> keys;
   if (type == CFontMetrics::Type1Font && data) {
-    WriteData("/Length1 %d", data->GetLength1());
-    WriteData("/Length2 %d", data->GetLength2());
-    WriteData("/Length3 %d", data->GetLength3());
+    keys = {"/Length1 " + std::to_string(data->GetLength1()), "/Length2 " + std::to_string(data->GetLength2()),
+            "/Length3 " + std::to_string(data->GetLength3())};
   } else if (type == CFontMetrics::OpenTypeFont) {
-    WriteData("/Subtype /Type1C");
+    keys = {"/Subtype /Type1C"};
   } else if (type == CFontMetrics::TrueTypeFont) {
-    WriteData("/Length1 %d", length);
+    keys = {"/Length1 " + std::to_string(length)};
   }
-  WriteData(">>");
-  WriteData("stream");
-  WriteBinData(body.GetData(), body.GetLength());
-  WriteData("endstream");
-  WriteData("endobj");
+  WriteStreamObject(body, keys);
   return true;
 }
 
@@ -191,6 +199,41 @@ bool CPDFFontDescriptor::DumpData() {
 }
 
 bool CPDFFontDescriptor::DumpFontFile() { return m_pFontFile ? m_pFontFile->DumpData() : true; }
+
+// ---- text extraction ---------------------------------------------------------------------------
+
+std::string CPDFToUnicodeStream::MakeCMap(const CFontMetrics& metrics) {
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  metrics.GetUsedGlyphCodes().ForEach([&](uint16_t glyph, uint16_t code) { pairs.emplace_back(glyph, code); });
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  // A CMap block holds at most 100 mappings.
+  constexpr std::size_t kBlock = 100;
+  char entry[24];
+  for (std::size_t from = 0; from < pairs.size(); from += kBlock) {
+    const std::size_t to = std::min(pairs.size(), from + kBlock);
+    cmap += std::to_string(to - from) + " beginbfchar\n";
+    for (std::size_t i = from; i < to; ++i) {
+      std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", pairs[i].first, pairs[i].second);
+      cmap += entry;
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return cmap;
+}
+
+bool CPDFToUnicodeStream::DumpData() {
+  const CFontMetrics* metrics = Metrics();
+  if (!metrics) return true;
+  const std::string cmap = MakeCMap(*metrics);
+  WriteStreamObject(CPDFStreamBody(reinterpret_cast<const unsigned char*>(cmap.data()), static_cast<int>(cmap.size())),
+                    {});
+  return true;
+}
 
 // ---- CID fonts ----------------------------------------------------------------------------------
 
@@ -383,6 +426,13 @@ bool CPDFFont::DumpUnicodeFont(CFontMetrics& m) {
   const bool ownCMap = m.GetCJKFont() && !m_strEncoding.empty();
   WriteData("/Encoding /%s", ownCMap ? Name(m_strEncoding) : Name(m.GetEncodingScheme()));
   WriteData("/DescendantFonts [%d 0 R]", m_pCIDFont->GetObjectID());
+  // The codes of a subset are glyph numbers of its own, which say nothing about the characters.
+  const bool toUnicode = subset && m_pCIDFont->GetFontType() == CPDFCIDFont::CIDFontType2;
+  if (toUnicode) {
+    if (!m_pToUnicode) m_pToUnicode = std::make_unique<CPDFToUnicodeStream>();
+    m_pToUnicode->SetFontInformation(m_pFontInformation);
+    WriteData("/ToUnicode %d 0 R", m_pToUnicode->GetObjectID());
+  }
   WriteData(">>");
   WriteData("endobj");
 
@@ -392,5 +442,6 @@ bool CPDFFont::DumpUnicodeFont(CFontMetrics& m) {
   if (subset) m_pCIDFont->SetFontSubsetPrefix(m_strSubsetTag.c_str());
   m_pCIDFont->DumpData();
   if (Embedded(m)) m_pFontDescriptor->DumpFontFile();
+  if (toUnicode) m_pToUnicode->DumpData();
   return true;
 }

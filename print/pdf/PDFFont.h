@@ -30,6 +30,8 @@ class ORVOPDF_API CPDFFontPart : public CPDFObject {
  protected:
   // Null while no entry is set: the object then writes nothing.
   CFontMetrics* Metrics() const;
+  // The object as a stream of `body` (compressed or not), with further dictionary lines.
+  void WriteStreamObject(const CPDFStreamBody& body, const std::vector<std::string>& keys);
 
   CFontInformation* m_pFontInformation = nullptr;  // the handler's entry, not owned
 };
@@ -92,6 +94,17 @@ class ORVOPDF_API CPDFCIDToGIDStream : public CPDFFontPart {
   explicit CPDFCIDToGIDStream(bool unnumbered) : CPDFFontPart(unnumbered) {}
   // Never compressed.
   bool DumpData() override;
+};
+
+// The ToUnicode CMap of a subset font: each subset glyph the document showed back to the
+// character it was shown for, so that text can be searched and copied out of the file.
+class ORVOPDF_API CPDFToUnicodeStream : public CPDFFontPart {
+ public:
+  CPDFToUnicodeStream() = default;
+  explicit CPDFToUnicodeStream(bool unnumbered) : CPDFFontPart(unnumbered) {}
+  bool DumpData() override;
+  // The CMap program for the metrics' used glyphs.
+  static std::string MakeCMap(const CFontMetrics& metrics);
 };
 
 // The descendant of a Type0 font.
@@ -175,6 +188,7 @@ class ORVOPDF_API CPDFFont : public CPDFObject {
   std::unique_ptr<CPDFFontDescriptor> m_pFontDescriptor;
   std::unique_ptr<CPDFFontWidths> m_pWidths;
   std::unique_ptr<CPDFCIDFont> m_pCIDFont;
+  std::unique_ptr<CPDFToUnicodeStream> m_pToUnicode;
   CFontInformation* m_pFontInformation = nullptr;  // the handler's entry, not owned
   std::string m_strEncoding;
   std::string m_strFamilyName;

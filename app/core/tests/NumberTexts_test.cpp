@@ -136,6 +136,8 @@ TEST_F(NumberTexts, FileTests) {
   std::fclose(file);
   EXPECT_TRUE(FileExists(Wide(path)));
   std::remove(path.c_str());
+  // A folder opens for reading on this system, yet it is no file.
+  EXPECT_FALSE(FileExists(Wide(testing::TempDir())));
   EXPECT_TRUE(IsBlank(u" \t\r\n"));
   EXPECT_FALSE(IsBlank(u" x "));
 }

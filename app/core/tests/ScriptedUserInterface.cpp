@@ -48,6 +48,7 @@ std::unique_ptr<UiProgress> ScriptedUserInterface::OpenProgress(const std::u16st
     ~Recorder() override { m_trace->closed = true; }
     void SetRange(int low, int high) override { m_trace->ranges.emplace_back(low, high); }
     void SetPos(int position) override { m_trace->positions.push_back(position); }
+    void ShowMessage(const std::u16string& text) override { m_trace->messages.push_back(text); }
 
    private:
     std::shared_ptr<ProgressTrace> m_trace;

@@ -25,6 +25,7 @@ class ScriptedUserInterface : public CoreUserInterface {
   struct ProgressTrace {
     std::vector<std::pair<int, int>> ranges;
     std::vector<int> positions;
+    std::vector<std::u16string> messages;
     bool closed = false;
   };
 

@@ -2,23 +2,32 @@
 // bill of quantities, placement and table mode across a restart, the batch menus, recent and
 // dropped files, mail, Internet and help.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QUrl>
+#include <cstdlib>
 #include <fstream>
 
+#include "app/core/PrintLists.h"
 #include "app/ui/Commands.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/NoticeDialogs.h"
+#include "app/ui/QtUserInterface.h"
 #include "app/ui/PaneViews.h"
 #include "app/ui/RightView.h"
 #include "app/ui/Startup.h"
+#include "app/ui/tests/ModalScript.h"
 #include "app/ui/tests/UiTestSupport.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
@@ -81,7 +90,6 @@ TEST_F(MainFrameTest, CommandsThatNeedABillAreRefusedWithoutOneAlsoFromTheirKeys
     bool handledWithBill;
   };
   const KeyCase cases[] = {
-      {Qt::CTRL | Qt::Key_P, cmd::Print, false},  // print stays disabled
       {QKeyCombination(Qt::Key_F4), cmd::KeyNextEmptyPrice, true},
       {Qt::SHIFT | Qt::Key_F4, cmd::KeyPreviousEmptyPrice, true},
       {QKeyCombination(Qt::Key_F6), cmd::KeyNextEmptyTextAddition, true},
@@ -106,6 +114,7 @@ TEST_F(MainFrameTest, CommandsThatNeedABillAreRefusedWithoutOneAlsoFromTheirKeys
     EXPECT_FALSE(routed[0][1].toBool());
   }
   EXPECT_EQ(Press(*frame, Qt::CTRL | Qt::Key_S), (std::vector<std::pair<int, bool>>{{cmd::FileSave, false}}));
+  EXPECT_EQ(Press(*frame, Qt::CTRL | Qt::Key_P), (std::vector<std::pair<int, bool>>{{cmd::Print, false}}));
   EXPECT_EQ(m_ui.Calls().size(), callsBefore);
 
   ASSERT_TRUE(frame->OpenDocumentFile(Example("x83")));
@@ -119,6 +128,86 @@ TEST_F(MainFrameTest, CommandsThatNeedABillAreRefusedWithoutOneAlsoFromTheirKeys
   EXPECT_FALSE(frame->OnCmdMsg(cmd::ExportAlternativeBid));
   App().alterBidChosen = true;
   EXPECT_FALSE(frame->OnCmdMsg(cmd::ExportBid));
+}
+
+// Ctrl+P: the print query, "Drucken", the progress dialog over the window while the bid prints,
+// and the PDF for the desktop; when nothing opens it, the notice says why.
+TEST_F(MainFrameTest, PrintShowsTheQueryAndTheProgressAndHandsThePdfOn) {
+  const std::string work = (m_folder / "work").string();
+  std::filesystem::create_directories(work);
+  const char* savedTmp = std::getenv("TMP");
+  const std::string tmp = savedTmp ? savedTmp : "";
+  setenv("TMP", work.c_str(), 1);
+  SetPrintTemplatesFolder(platform::FromUtf8(DRUCKVORLAGEN_DIR));
+  platform::ScopedShellRecorder shell;
+  auto frame = OpenFrame();
+  ASSERT_TRUE(frame->OpenDocumentFile(Example("x83")));
+  QtUserInterface windows;
+  windows.SetParentWindow(frame.get());
+  App().SetUserInterface(&windows);
+
+  struct Seen {
+    bool progress = false;
+    QString progressTitle;
+    int progressValue = -1;
+    QString notice;
+  } seen;
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "opened" : "no program for PDF files");
+    shell.result = opens;
+    std::vector<ModalScript::Step> steps = {{QStringLiteral("CDruckAbfrage"), [](QWidget* query) {
+                                              QTest::keyClick(query, Qt::Key_Return);  // "Drucken"
+                                            }}};
+    if (!opens)
+      steps.push_back({QStringLiteral("CPDFFehler"), [&seen, &frame](QWidget* notice) {
+                         // The print is not over yet: its progress dialog is still there.
+                         if (auto* progress = frame->findChild<QDialog*>(QStringLiteral("CProgress"))) {
+                           seen.progress = progress->isVisible();
+                           seen.progressTitle = progress->windowTitle();
+                           seen.progressValue = progress->findChild<QProgressBar*>(QStringLiteral("1002"))->value();
+                         }
+                         seen.notice = notice->findChild<QLabel*>(QStringLiteral("1199"))->text();
+                         QTest::keyClick(notice, Qt::Key_Escape);
+                       }});
+    ModalScript script(steps);
+    // The dialogs of the run before took the focus along; the user comes back to the tree.
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*frame));
+    frame->LeftView()->setFocus();
+    EXPECT_EQ(Press(*frame, Qt::CTRL | Qt::Key_P), (std::vector<std::pair<int, bool>>{{cmd::Print, true}}));
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(shell.opened.size(), opens ? 1u : 2u);
+    EXPECT_EQ(shell.opened.back(), work + "/Tendiro0000.pdf");
+    EXPECT_TRUE(std::filesystem::is_regular_file(shell.opened.back()));
+    // The dialog went with the print; the cursor is the user's again.
+    EXPECT_EQ(frame->findChild<QDialog*>(QStringLiteral("CProgress")), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_TRUE(seen.progress);
+  EXPECT_EQ(seen.progressTitle, QStringLiteral("Druckvorbereitung"));
+  EXPECT_EQ(seen.progressValue, 100);
+  EXPECT_EQ(seen.notice, QStringLiteral("Es ist keine Zuweisung der Dateinamenserweiterung PDF vorhanden."));
+  App().SetUserInterface(&m_ui);
+  SetPrintTemplatesFolder(u"");
+  if (savedTmp)
+    setenv("TMP", tmp.c_str(), 1);
+  else
+    unsetenv("TMP");
+}
+
+// Warnings after an operation stay under the bar until the user has read them.
+TEST_F(MainFrameTest, TheProgressDialogWaitsWithItsMessage) {
+  auto frame = OpenFrame();
+  QtUserInterface windows;
+  windows.SetParentWindow(frame.get());
+  std::unique_ptr<UiProgress> progress = windows.OpenProgress(u"Druckvorbereitung");
+  QString shown;
+  ModalScript script({{QStringLiteral("CProgress"), [&shown](QWidget* dialog) {
+                         shown = dialog->findChild<QLabel*>(QStringLiteral("message"))->text();
+                         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                       }}});
+  progress->ShowMessage(u"Beim Drucken gab es Warnungen:\nSeite.rly, Zeile 2: DTD nicht gelesen");
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(shown, QStringLiteral("Beim Drucken gab es Warnungen:\nSeite.rly, Zeile 2: DTD nicht gelesen"));
 }
 
 TEST_F(MainFrameTest, PlacementAndTableModeSurviveARestart) {

@@ -11,6 +11,7 @@
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
+#include "print/dom/ImageElement.h"
 #include "print/dom/ShapeElements.h"
 #include "print/dom/TableElement.h"
 #include "print/dom/TextElement.h"
@@ -34,8 +35,8 @@ namespace {
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-// The texts of each paragraph of the container joined by "|", paragraphs by "/"; "[table]" for
-// anything else.
+// The texts of each paragraph of the container joined by "|", paragraphs by "/"; "[picture]" for a
+// picture's container, "[table]" for anything else.
 std::string Shape(const IDOMContainer& container) {
   std::string shape;
   for (int i = 0; i < container.GetCount(); ++i) {
@@ -43,6 +44,10 @@ std::string Shape(const IDOMContainer& container) {
     const auto* paragraph = dynamic_cast<const IDOMContainer*>(container.GetElementAt(i));
     if (!paragraph) {
       shape += "[table]";
+      continue;
+    }
+    if (paragraph->GetCount() == 1 && dynamic_cast<const IDOMImage*>(paragraph->GetElementAt(0))) {
+      shape += "[picture]";
       continue;
     }
     for (int j = 0; j < paragraph->GetCount(); ++j)
@@ -145,9 +150,12 @@ TEST(RichTextValues, TheCutEndsAtTheLimitWithDotsWhateverTheTextsBeforeHold) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<IDOMContainer> container = Paragraphs(c.paragraphs);
     container->Add(new IDOMTable());
+    auto picture = std::make_unique<IDOMContainer>();
+    picture->Add(new IDOMImage());
+    container->Add(picture.release());
     CReportGenerator::CutToCharacterLimit(*container, c.limit, c.left);
-    // The table is neither cut nor removed.
-    EXPECT_EQ(Shape(*container), c.shape + "/[table]");
+    // The table and the picture are neither cut nor removed.
+    EXPECT_EQ(Shape(*container), c.shape + "/[table]/[picture]");
   }
 }
 

@@ -157,6 +157,7 @@ class TextCreatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CTextCreator::m_mapFontMapper.clear();
+    CTextCreator::ForgetFacesNotInstalled();
     m_base.SetFontHandler(&m_fonts);
     m_base.SetWidth(kWidth);
   }
@@ -409,8 +410,15 @@ TEST_F(TextCreatorTest, ChineseCharacterSetsTakeTheirEncoding) {
 
 TEST_F(TextCreatorTest, FaceThatIsNotInstalledPrintsInHelvetica) {
   const int fontsBefore = m_fonts.GetFonts()->GetFontCount();
-  const std::unique_ptr<IDOMContainer> container =
-      Create("{\\rtf1{\\fonttbl{\\f0 Nirgendwo Grotesk;}}\\f0 normal \\b fett\\b0\\par}");
+  const long lookupsBefore = CTextCreator::GetInstalledFontLookupCount();
+  const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Nirgendwo Grotesk;}}\\f0 normal \\b fett\\b0\\par}";
+  const std::unique_ptr<IDOMContainer> container = Create(rtf);
+  // The system is asked once for the face, not for each run or value, until the next print.
+  (void)Create(rtf);
+  EXPECT_EQ(CTextCreator::GetInstalledFontLookupCount() - lookupsBefore, 1);
+  CTextCreator::ForgetFacesNotInstalled();
+  (void)Create(rtf);
+  EXPECT_EQ(CTextCreator::GetInstalledFontLookupCount() - lookupsBefore, 2);
   ASSERT_EQ(container->GetCount(), 1);
   const std::vector<IDOMText*> lines = Lines(container->GetElementAt(0));
   ASSERT_EQ(lines.size(), 2u);
@@ -460,6 +468,7 @@ TEST_F(TextCreatorTest, InstalledFaceIsLoadedOnceInFourStyles) {
     const int fontsBefore = fonts.GetFonts()->GetFontCount();
     const std::string rtf = std::string("{\\rtf1{\\fonttbl{\\f0 ") + c.face +
                             ";}}\\f0 normal \\b fett \\i fettkursiv\\b0  kursiv\\i0\\par}";
+    const long lookupsBefore = CTextCreator::GetInstalledFontLookupCount();
     for (int value = 0; value < 2; ++value) {
       const std::unique_ptr<IDOMContainer> container = Create(rtf);
       EXPECT_EQ(fonts.GetFonts()->GetFontCount(), fontsBefore + 4) << value;
@@ -474,6 +483,8 @@ TEST_F(TextCreatorTest, InstalledFaceIsLoadedOnceInFourStyles) {
         EXPECT_EQ(found->GetFontMetrics()->GetItalic(), line->GetItalic()) << value;
       }
     }
+    // Asked whether it is installed, then read in each style: once for both values.
+    EXPECT_EQ(CTextCreator::GetInstalledFontLookupCount() - lookupsBefore, 5);
     if (c.recordedAs) {
       EXPECT_EQ(CTextCreator::m_mapFontMapper.at(Utf16(c.face)), c.recordedAs);
     } else {
@@ -577,8 +588,8 @@ TEST(ConvertUnicodeToChar, AnsiCodePageByteOrZero) {
 }
 
 // A value with styles, a colour, a list and a table laid out on a page and written as PDF: the
-// installed face is embedded in its regular and bold style, and pdftotext gives the words of the
-// standard fonts in order (the embedded fonts carry no map back to the characters).
+// installed face is embedded in its regular and bold style with a map back to the characters, and
+// pdftotext gives the words of both the embedded and the standard fonts in order.
 TEST_F(TextCreatorTest, LaidOutValueReadsBackFromThePdf) {
   if (!orvopdf::test::ToolAvailable("pdftotext", "-v") || !orvopdf::test::ToolAvailable("pdffonts", "-v"))
     GTEST_SKIP() << "poppler-utils are not installed";
@@ -621,12 +632,13 @@ TEST_F(TextCreatorTest, LaidOutValueReadsBackFromThePdf) {
   for (const char* face : {"+DejaVuSans ", "+DejaVuSans-Bold "}) {
     const std::size_t line = fonts.find(face);
     ASSERT_NE(line, std::string::npos) << face << " in\n" << fonts;
-    EXPECT_NE(fonts.substr(line, fonts.find('\n', line) - line).find(" yes "), std::string::npos) << fonts;
+    // Embedded, a subset, with a map back to the characters.
+    EXPECT_NE(fonts.substr(line, fonts.find('\n', line) - line).find(" yes yes yes "), std::string::npos) << fonts;
   }
   const std::string text = orvopdf::test::RunTool({"pdftotext", "-enc", "UTF-8", path, "-"}, status);
   ASSERT_EQ(status, 0) << text;
   std::size_t at = 0;
-  for (const char* word : {"1.", "Erstens", "2.", "Zweitens", "Menge", "Einheit", "12,5", "m3", "Ersatzschrift"}) {
+  for (const char* word : {"Aushub", "fett,", "kursiv,", "rot.", "1.", "Erstens", "2.", "Zweitens", "Menge", "Einheit", "12,5", "m3", "Ersatzschrift"}) {
     const std::size_t found = text.find(word, at);
     ASSERT_NE(found, std::string::npos) << word << " in\n" << text;
     at = found + 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -389,6 +390,20 @@ TEST_F(FontTest, SubsetFontsGetTagsWidthsOfTheUsedGlyphsAndAProgramFreeTypeOpens
   EXPECT_EQ(FreeTypeGlyphs(program), LocaGlyphs(program));
   EXPECT_GE(LocaGlyphs(program), regular->GetFontMetrics()->GetUsedGlyphsCount());
 
+  // Each subset glyph maps back to the character it was shown for, a space too; glyph 0 and the
+  // three glyphs every subset has stay out.
+  const std::string cmap = StreamBody(objects.at(Reference(type0, "/ToUnicode")));
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "<%04X> <00E4>\n", aUmlaut);
+  EXPECT_NE(cmap.find(entry), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find("> <20AC>\n"), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find("> <0020>\n"), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find("/CMapType 2 def"), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find(std::to_string(regular->GetFontMetrics()->GetUsedGlyphsCount() - 3) + " beginbfchar"),
+            std::string::npos)
+      << cmap;
+  EXPECT_EQ(cmap.find("<0000> <", cmap.find("beginbfchar")), std::string::npos) << cmap;
+
   // The second subset: the next tag, and ",Bold" on the descendant only.
   const std::string boldType0 = FontDictionary(objects, 1);
   EXPECT_TRUE(Has(Lines(boldType0), "/BaseFont /AAAAAB+DejaVuSans"));
@@ -441,7 +456,8 @@ TEST_F(FontTest, FailedCompressionLeavesEveryLaterStreamPlain) {
   const std::string file = DumpAll();
   EXPECT_FALSE(m_writer.GetCompression());
   EXPECT_EQ(file.find("/Filter"), std::string::npos);
-  EXPECT_EQ(Objects(file).size(), 4u + 4u);
+  // The subset's four objects and its map back to the characters.
+  EXPECT_EQ(Objects(file).size(), 4u + 5u);
 }
 
 // A face of a collection goes in as a font of its own, which FreeType opens.

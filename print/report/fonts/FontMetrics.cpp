@@ -225,6 +225,7 @@ uint16_t CFontMetrics::MapChar(uint16_t code) {
   }
   // A component glyph shown later gets its width entry too.
   m_subsetGlyphs.Insert(subsetGlyph, glyph);
+  if (glyph != 0) m_subsetGlyphCodes.Insert(subsetGlyph, code);
   if (m_nextSubsetGlyph <= subsetGlyph) m_nextSubsetGlyph = subsetGlyph + 1;
   return subsetGlyph;
 }

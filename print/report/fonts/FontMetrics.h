@@ -285,6 +285,9 @@ class ORVOREPORT_API CFontMetrics {
   uint16_t MapChar(uint16_t code);
   // Subset glyph numbers handed out so far, glyphs 0, 1 and 2 included.
   int GetUsedGlyphsCount() const { return m_nextSubsetGlyph; }
+  // Subset glyph number to the first character code MapChar showed with it (glyph 0, which every
+  // character without a glyph shares, has none): the text a viewer extracts from a subset font.
+  const CGlyphIndexMap& GetUsedGlyphCodes() const { return m_subsetGlyphCodes; }
   // The width of a subset glyph from the font's horizontal metrics, cut to whole thousandths like
   // the widths the layout measures with; 0 for a number MapChar did not hand out and for metrics
   // without TrueType tables.
@@ -380,6 +383,7 @@ class ORVOREPORT_API CFontMetrics {
   CGlyphIndexMap m_codeToGlyph;
   CGlyphIndexMap m_usedGlyphs;    // font glyph to subset number
   CGlyphIndexMap m_subsetGlyphs;  // subset number to font glyph
+  CGlyphIndexMap m_subsetGlyphCodes;  // subset number to the first code shown with it
   int m_nextSubsetGlyph = 3;
   int m_highestSubsetGlyph = 2;  // the highest number in the used-glyph map
   FontEmbedding m_fontEmbedding = EmbedWhole;

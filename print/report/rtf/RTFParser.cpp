@@ -409,8 +409,16 @@ int CRTFParser::ParseSpecialProperty(IPROP prop, int value) {
       m_charProps.subscript = 0;
       return 0;
     case ipropPard:
-      if (InTable()) return 0;
+      // Inside a list text the reset concerns the number's own format, not the list item.
+      if (m_rds == rdsListText) return 0;
+      if (InTable()) {
+        // Word processors write a table's rows without a group around them and the paragraph after
+        // it with \pard alone: a \pard between rows may still be followed by the next row.
+        if (m_rowContentStarted || m_rds != rdsNorm) return 0;
+        m_tableEndPending = true;
+      }
       m_parProps = CParagraphProperties();
+      m_parProps.inTable = m_tableEndPending ? 1 : 0;
       // List membership is a paragraph property too: a paragraph after a list is none of it.
       m_currentList = nullptr;
       m_currentListLevel = nullptr;
@@ -429,6 +437,7 @@ int CRTFParser::ParseSpecialProperty(IPROP prop, int value) {
       m_secProps = CSectionProperties();
       return 0;
     case ipropPar:
+      EndPendingTable();
       // A list text whose paragraph named no list is not carried into the next one.
       m_listTextPending = false;
       m_pendingListText.clear();
@@ -554,8 +563,28 @@ void CRTFParser::NewCell() {
   d.currentCell = cell;
 }
 
+void CRTFParser::EndPendingTable() {
+  if (!m_tableEndPending) return;
+  m_tableEndPending = false;
+  m_parProps.inTable = 0;
+  ContextHasChanged(false, false, true);
+  // Groups opened since the last row belong to the paragraph after the table: closing them must
+  // not bring the table back.
+  const auto leave = [](CParagraphProperties& paragraph, CDocumentProperties& document) {
+    paragraph.inTable = 0;
+    document.rows.clear();
+    document.currentRow = nullptr;
+    document.currentCell = nullptr;
+    document.currentRowIndex = -1;
+    document.currentCellIndex = -1;
+  };
+  leave(m_parProps, m_docProps);
+  for (CRTFState* state = m_saved; state; state = state->link) leave(state->parProps, state->docProps);
+}
+
 int CRTFParser::TableProperty(IPROP prop, int value) {
   CDocumentProperties& d = m_docProps;
+  if (prop == ipropIntbl || prop == ipropTrowd) m_tableEndPending = false;
   if (prop == ipropClvertalt || prop == ipropClvertalt + 1 || prop == ipropClvertalb) {
     if (!m_rowContentStarted && !d.currentCell) NewCell();
     if (d.currentCell) d.currentCell->verticalAlignment = prop - ipropClvertalt;
@@ -1016,6 +1045,7 @@ int CRTFParser::PrintChar(unsigned char ch) {
     case rdsParaNumbering: return 0;
     default: break;
   }
+  EndPendingTable();
   m_runText.push_back(ch);
   if (InTable()) {
     m_captureFontNumber = static_cast<uint16_t>(m_fontProps.fontNumber);

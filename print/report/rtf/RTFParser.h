@@ -77,6 +77,7 @@ class ORVOREPORT_API CRTFParser {
 
  private:
   bool InTable() const { return m_parProps.inTable != 0; }
+  void EndPendingTable();
   signed char* ByteField(int record, int field);
   int* IntField(int record, int field);
   int HexEscape(unsigned char byte);
@@ -154,6 +155,9 @@ class ORVOREPORT_API CRTFParser {
   bool m_inShapePicture = false;
   bool m_inAlternativePicture = false;
   bool m_rowContentStarted = false;
+  // A \\pard after a table's last \\row: unless the next row follows (\\trowd, \\intbl), the table ends
+  // where the next paragraph's content begins.
+  bool m_tableEndPending = false;
   uint16_t m_captureFontNumber = 0;
   uint16_t m_captureFontSize = 0;
   int16_t m_captureBold = 0;

@@ -49,9 +49,10 @@ const RunCase kRunCases[] = {
     {"UnicodeTwoEscapeFallback", "{\\rtf1 \\uc2\\u21834\\'b0\\'a1\\'e4}", 0, "<554A><00E4>"},
     {"UnicodeQuestionThenEscape", "{\\rtf1 \\u8364?\\'e4}", 0, "<20AC><00E4>"},
     {"UnicodeEscapeThenEscape", "{\\rtf1 \\u8364\\'80\\'e4}", 0, "<20AC><00E4>"},
-    // The text's end ends a table that \pard did not leave, with the text that followed it.
-    {"TableEndsWithTheText", "{\\rtf1 \\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard after\\par}", 0,
-     "A|after<000A>{T}"},
+    // A \pard after the last row ends the table where the text after it begins: that text is a
+    // paragraph of its own, not part of the table's end.
+    {"TableEndsBeforeTheTextAfterIt", "{\\rtf1 \\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard after\\par}", 0,
+     "A|{T}|after{P}"},
     {"HexLatin", "{\\rtf1 \\'e8}", 0, "<00E8>"},
     {"UnknownSkippedWithStar", "{\\rtf1 {\\*\\unknownword text}}", 0, ""},
     {"UnknownReported", "{\\rtf1 {\\unknownword text}}", 0, "text"},

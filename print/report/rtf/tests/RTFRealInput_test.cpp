@@ -156,10 +156,17 @@ TEST(RtfRealInput, WordProcessorTableGivesItsCellsInOrder) {
     EXPECT_LT(run.cells[0].rightEdge, run.cells[1].rightEdge);
     EXPECT_LT(run.cells[1].rightEdge, run.cells[2].rightEdge);
   }
-  // The paragraph after the table comes with the table's end, at the end of the text.
+  // The table ends before the paragraph after it, which comes as a paragraph of its own.
   ASSERT_NE(tableEnd, nullptr);
-  EXPECT_EQ(tableEnd, &handler.runs.back());
-  EXPECT_EQ(platform::ToUtf8(tableEnd->text), "Summe siehe Anlage.\n");
+  EXPECT_TRUE(tableEnd->text.empty()) << test::Render(handler.runs);
+  std::u16string after;
+  for (const test::Run* run = tableEnd + 1; run <= &handler.runs.back(); ++run) {
+    after += run->text;
+    EXPECT_FALSE(run->state.parProps.inTable);
+    EXPECT_FALSE(run->tableEnd);
+  }
+  EXPECT_EQ(platform::ToUtf8(after), "Summe siehe Anlage.");
+  EXPECT_TRUE(handler.runs.back().newParagraph);
 }
 
 TEST(RtfRealInput, WordProcessorPictureComesBetweenItsWords) {

@@ -61,6 +61,26 @@ TEST(RtfTable, SecondRowAndCellPastTheLast) {
   EXPECT_EQ(handler.runs[3].cellIndex, 0);   // then the first cell again
 }
 
+// Word processors write the rows without a group around them and the text after the table with
+// \\pard alone; a \\pard between two rows keeps the table going.
+TEST(RtfTable, ParagraphAfterTheLastRowEndsTheTable) {
+  RecordingHandler handler;
+  ASSERT_EQ(Parse("{\\rtf1\\pard before\\par\\trowd\\cellx1000\\pard\\intbl a\\cell\\row"
+                  "\\pard\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\\pard\\li720 after\\par\\pard\\intbl c\\cell\\row}",
+                  handler),
+            0);
+  EXPECT_EQ(Render(handler.runs), "before{P}|a|b|{T}|after{P}|c|{T}");
+  ASSERT_EQ(handler.runs.size(), 7u);
+  EXPECT_EQ(handler.runs[2].rowIndex, 1);
+  EXPECT_EQ(handler.runs[2].rowCount, 2);
+  EXPECT_FALSE(handler.runs[4].state.parProps.inTable);
+  EXPECT_EQ(handler.runs[4].state.parProps.leftIndent, 720);
+  EXPECT_EQ(handler.runs[4].rowCount, 0);
+  // A table after it starts afresh.
+  EXPECT_EQ(handler.runs[5].rowIndex, 0);
+  EXPECT_EQ(handler.runs[5].rowCount, 1);
+}
+
 TEST(RtfTable, ParagraphInsideCellAndBoldDoNotSplit) {
   RecordingHandler handler;
   ASSERT_EQ(Parse("{\\rtf1 {\\trowd\\cellx1000\\intbl one\\par two \\b three\\cell\\row}}", handler), 0);
@@ -142,7 +162,8 @@ TEST(RtfList, DefinitionsLevelsAndParagraphs) {
 }
 
 // Word processors write a paragraph's {\\listtext} before its \\ls and \\ilvl, and \\ilvl before \\ls;
-// \\pard ends the list membership, and \\ls alone is level 0.
+// \\pard ends the list membership, and \\ls alone is level 0. Others write the list text after the
+// paragraph's properties, with a \\pard of its own that resets only the number's format.
 TEST(RtfList, WordProcessorOrder) {
   const std::string rtf = std::string(kLists) +
                           "\\pard{\\listtext\\pard\\plain 1.\\tab}\\ilvl1\\ls1 first\\par"
@@ -151,7 +172,8 @@ TEST(RtfList, WordProcessorOrder) {
                           "\\pard{\\listtext\\pard\\plain 1.\\tab}\\ilvl1\\ls1 again\\par"
                           "\\pard\\ls2 simple\\par"
                           "{\\listtext\\pard\\plain 9.\\tab}\\pard unlisted\\par"
-                          "\\pard\\ls1 zero\\par}";
+                          "\\pard\\ls1 zero\\par"
+                          "\\pard\\ls1\\ilvl1\\li720\\fi-360{\\listtext\\pard\\plain 3.\\tab}after\\par}";
   RecordingHandler handler;
   test::Reader reader(rtf, handler);
   ASSERT_EQ(reader.parser().RtfParse(), 0);
@@ -164,7 +186,7 @@ TEST(RtfList, WordProcessorOrder) {
   const std::vector<Paragraph> expected = {
       {u"first", 100, 1, u"1.\t"}, {u"second", 100, 1, u"2.\t"}, {u"plain", -1, -1, u""},
       {u"again", 100, 1, u"1.\t"}, {u"simple", 200, 0, u""},       {u"unlisted", -1, -1, u""},
-      {u"zero", 100, 0, u""},
+      {u"zero", 100, 0, u""},        {u"after", 100, 1, u"3.\t"},
   };
   std::vector<Paragraph> actual;
   for (const test::Run& run : handler.runs) {
@@ -181,6 +203,9 @@ TEST(RtfList, WordProcessorOrder) {
     EXPECT_EQ(actual[i].level, expected[i].level) << i;
     EXPECT_EQ(actual[i].listText, expected[i].listText) << i;
   }
+  const test::Run& after = handler.runs.back().text.empty() ? handler.runs[handler.runs.size() - 2] : handler.runs.back();
+  EXPECT_EQ(after.state.parProps.leftIndent, 720);
+  EXPECT_EQ(after.state.parProps.firstIndent, -360);
 }
 
 TEST(RtfList, TenthLevelIsDropped) {
