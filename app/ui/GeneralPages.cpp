@@ -28,7 +28,7 @@ std::u16string OneLine(GXML_Object* member) {
 }
 
 // The element's readable text with CR LF line breaks.
-std::u16string PlainText(GXML_Object* element) {
+std::u16string ElementPlainText(GXML_Object* element) {
   if (!element) return {};
   GAEB_String plain = element->GetPlainText(3);
   QString text = QString::fromUtf16(plain.GetWide() ? plain.GetWide() : u"");
@@ -38,7 +38,7 @@ std::u16string PlainText(GXML_Object* element) {
 // The plain texts of an element and its following siblings of the same name, each ended by CR LF.
 std::u16string PlainTexts(GXML_Object* first) {
   std::u16string text;
-  for (GXML_Object* node = first; node; node = node->NextSibling()) text += PlainText(node) + u"\r\n";
+  for (GXML_Object* node = first; node; node = node->NextSibling()) text += ElementPlainText(node) + u"\r\n";
   return text;
 }
 
@@ -352,7 +352,7 @@ bool CPrjInfoView::OnSetActive() {
   if (auto* project = As<GXML_PrjInfo>(element)) {
     m_name = Text(project->NamePrj);
     m_label = Text(project->LblPrj);
-    m_description = PlainText(project->Descrip);
+    m_description = ElementPlainText(project->Descrip);
     m_addText = PlainTexts(project->AddText);
   }
   UpdateData(false);

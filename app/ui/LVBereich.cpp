@@ -14,6 +14,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OZEntry.h"
@@ -24,18 +25,12 @@ using namespace core;
 
 namespace {
 
-enum Control {
+enum BereichControl {
   kOZ = 1001,
-  kLabel = 1044,
   kKind = 1038,
-  kTotal = 1068,
   kCurrencyTotal = 1131,
-  kPercent = 1129,
-  kAmount = 1130,
   kCurrencyAmount = 1128,
-  kAfter = 1069,
   kCurrencyAfter = 1132,
-  kLumpSum = 1133,
   kCurrencyLumpSum = 1134,
   kStatus = 1195,
   kStatusLabel = 1196,
@@ -43,7 +38,6 @@ enum Control {
 
 // The selections of the status list and the values they stand for.
 constexpr const char16_t* kStatusValues[] = {u"Identical", u"N/A", u"Modified"};
-
 
 GXML_BoQCtgy* CurrentCategory(CAngebotsAbgabeDoc& document) { return As<GXML_BoQCtgy>(document.GetCurrentObject()); }
 

@@ -10,6 +10,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/xml/GXML_Classes.h"
 
@@ -17,16 +18,10 @@ using namespace core;
 
 namespace {
 
-enum Control {
+enum InfoControl {
   kName = 1052,
-  kLabel = 1044,
   kDate = 1033,
   kTimeUnit = 1067,
-  kTotal = 1068,
-  kPercent = 1129,
-  kAmount = 1130,
-  kAfter = 1069,
-  kLumpSum = 1133,
   kVat = 1077,
   kGross = 1083,
 };

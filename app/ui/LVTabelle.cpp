@@ -28,15 +28,12 @@ using core::Present;
 
 namespace {
 
-constexpr int kGridId = 1169;
+constexpr int kTableGridId = 1169;
 const QColor kReadOnlyBackground(226, 225, 222);
-constexpr char16_t kHours[] = u"orvo:Stunden";
-constexpr char16_t kTotalBeforeDiscount[] = u"orvo:GBvorNachlass";
 
 // The order in which a row's cells are written.
 constexpr int kCellOrder[] = {1,  2,  3,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 4,  5,  32, 33, 34, 35, 36, 37};
-
 
 class TableCallBack : public GXML_Callback {
  public:
@@ -109,7 +106,7 @@ CLVTabelle::CLVTabelle(CAngebotsAbgabeDoc* document, QWidget* parent)
   setObjectName(QStringLiteral("Tabelle"));
   m_slotToId.fill(-1);
   m_idToSlot.fill(-1);
-  m_grid->setObjectName(QString::number(kGridId));
+  m_grid->setObjectName(QString::number(kTableGridId));
   m_grid->SetOwner(this);
   m_grid->SetRowLoader([this](int row) { LoadRow(row); });
   m_grid->installEventFilter(this);

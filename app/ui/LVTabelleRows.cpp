@@ -15,9 +15,6 @@ using core::Text;
 
 namespace {
 
-constexpr char16_t kTotalBeforeDiscount[] = u"orvo:GBvorNachlass";
-constexpr char16_t kHours[] = u"orvo:Stunden";
-
 // A resource text with one "%d" filled.
 std::u16string WithNumber(unsigned id, const char16_t* fallback, long number) {
   std::u16string text = LoadResString(id, fallback);

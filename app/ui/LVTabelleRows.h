@@ -10,6 +10,10 @@ class GXML_Object;
 
 inline constexpr int kTableIds = 38;  // ids 0 to 37
 
+// Product elements of an item that the table shows.
+inline constexpr char16_t kTotalBeforeDiscount[] = u"orvo:GBvorNachlass";
+inline constexpr char16_t kHours[] = u"orvo:Stunden";
+
 struct TableRowTexts {
   std::array<std::u16string, kTableIds> text;
   std::bitset<kTableIds> editable;

@@ -16,6 +16,7 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/MainFrame.h"
 #include "gaeb/xml/GXML_Classes.h"
 
@@ -29,6 +30,8 @@ void CLeftTree::mousePressEvent(QMouseEvent* event) {
   }
   QTreeView::mousePressEvent(event);
 }
+
+using ui::Attribute;
 
 namespace {
 
@@ -117,17 +120,11 @@ const QIcon& TreeIcon(int image) {
   return icons[static_cast<std::size_t>(std::clamp(image, 0, kTreeImageCount - 1) / 2)];
 }
 
-
 bool IsItemOrMarkup(GXML_Object* node) {
   return IsType(node, GXML_Item::kTypeId) || IsType(node, GXML_MarkupItem::kTypeId);
 }
 
 // ---------------------------------------------------------------- OZ keys
-
-std::u16string Attribute(GXML_Object* element, const char16_t* name) {
-  const char16_t* value = element ? element->GetAttribute(name) : nullptr;
-  return value ? value : u"";
-}
 
 // Cut or filled with blanks at the end to exactly `length` characters.
 std::u16string PadText(std::u16string text, int length) {

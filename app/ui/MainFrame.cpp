@@ -46,9 +46,8 @@ constexpr char16_t kServicePage[] = u"https://www.orvo.de/service/";
 constexpr char16_t kDocumentFilter[] = u"Dateityp Tendiro_L (*.tdx)|*.tdx|Alle Dateien (*.*)|*.*||";
 constexpr char16_t kRecentSection[] = u"Recent File List";
 
-
 // The menu text without its key and mnemonics, for tool tips and the status bar.
-QString PlainText(const char16_t* text) {
+QString MenuPlainText(const char16_t* text) {
   QString plain = QString::fromUtf16(text).section(QLatin1Char('\t'), 0, 0);
   plain.remove(QLatin1Char('&'));
   return plain;
@@ -171,7 +170,7 @@ void CMainFrame::CreateMenus() {
     }
     QAction* action = open.back()->addAction(text);
     action->setObjectName(QString::number(entry.id));
-    action->setStatusTip(PlainText(entry.text));
+    action->setStatusTip(MenuPlainText(entry.text));
     action->setCheckable(IsCheckable(entry.id));
     action->setChecked(entry.checked);
     const int id = entry.id;

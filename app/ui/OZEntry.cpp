@@ -16,18 +16,16 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "gaeb/xml/GXML_Classes.h"
 
 using core::IsType;
 
-namespace {
+using ui::Attribute;
 
-std::u16string Attribute(GXML_Object* element, const char16_t* name) {
-  const char16_t* value = element ? element->GetAttribute(name) : nullptr;
-  return value ? value : u"";
-}
+namespace {
 
 bool IsCategory(GXML_Object* element) { return IsType(element, GXML_BoQCtgy::kTypeId); }
 bool IsItem(GXML_Object* element) { return IsType(element, GXML_Item::kTypeId); }
@@ -46,7 +44,6 @@ std::u16string TrimWhiteSpace(const std::u16string& text) {
   while (end > begin && white(text[end - 1])) --end;
   return text.substr(begin, end - begin);
 }
-
 
 }  // namespace
 

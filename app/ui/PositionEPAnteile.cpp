@@ -11,20 +11,16 @@
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 
 using namespace core;
 
+using ui::AddLabel;
+using ui::PlainValue;
+
 namespace {
-
-double PlainValue(const std::u16string& text) { return GAEB_ToDouble(LocaleToPlainNumber(text).c_str()); }
-
-QLabel* AddLabel(QWidget* page, int id, const QString& text) {
-  auto* label = new QLabel(text, page);
-  label->setObjectName(QString::number(id));
-  return label;
-}
 
 std::array<GXML_Object*, 6> Shares(GXML_Item* item) {
   return {item->UPComp1, item->UPComp2, item->UPComp3, item->UPComp4, item->UPComp5, item->UPComp6};

@@ -15,6 +15,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
@@ -22,24 +23,20 @@
 
 using namespace core;
 
+using ui::AddLabel;
+
 namespace {
 
 constexpr const char16_t* kUndo = u"orvo:ItemUndo";
 const char16_t* const kStatusWords[] = {u"Identical", u"N/A", u"Modified"};
 
-std::u16string TextOf(GXML_Object* member) { return Text(member); }
+std::u16string MemberText(GXML_Object* member) { return Text(member); }
 
 // The item view that hosts the page's sheet, if any.
 CPositionView* HostView(QWidget* page) {
   for (QWidget* w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget())
     if (auto* view = dynamic_cast<CPositionView*>(w)) return view;
   return nullptr;
-}
-
-QLabel* AddLabel(QWidget* page, int id, const QString& text) {
-  auto* label = new QLabel(text, page);
-  if (id) label->setObjectName(QString::number(id));
-  return label;
 }
 
 }  // namespace
@@ -127,7 +124,7 @@ bool CPositionGrunddaten::OnSetActive() {
       if (IsAlterBidNew(item)) SetReadOnly(1058, false);
     }
   }
-  m_unit = TextOf(item->QU);
+  m_unit = MemberText(item->QU);
   const bool subDescrPrices = SyncSubDescrUPBkdn(item);
   if (subDescrPrices) SumSubDescrPrices(item);
   m_unitPrice = Present(item->UP) ? FormatUnitPriceText(Text(item->UP)) : std::u16string();
@@ -184,9 +181,9 @@ bool CPositionGrunddaten::OnSetActive() {
 void CPositionGrunddaten::ShowFreeQuantity(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
-  if (!HasOriginalQuantity(item)) SetOriginalQuantity(item, TextOf(item->Qty));
+  if (!HasOriginalQuantity(item)) SetOriginalQuantity(item, MemberText(item->Qty));
   m_freeQuantity = FormatQuantityText(FormatXmlDecimal(Number(item->Qty)));
-  m_freeUnit = TextOf(item->QU);
+  m_freeUnit = MemberText(item->QU);
   m_quantity = FormatQuantityText(LocaleToPlainNumber(GetOriginalQuantityText(item)));
   for (int id : {1059, 1060, 1197}) ShowControl(id, true);
   SetReadOnly(1057, true);

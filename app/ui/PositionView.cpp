@@ -14,6 +14,7 @@
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/OZEntry.h"
@@ -21,18 +22,15 @@
 
 using namespace core;
 
+using ui::RefreshTreeLabel;
+
 namespace {
 
 GXML_Object* ItemOf(CAngebotsAbgabeDoc* document) {
   return document ? As<GXML_Item>(document->GetCurrentObject()) : nullptr;
 }
 
-void RefreshTreeLabel(GXML_Object* element) {
-  if (CMainFrame* frame = MainFrame())
-    if (frame->LeftView()) frame->LeftView()->RefreshObjectItem(element);
-}
-
-std::u16string PlainText(const QPlainTextEdit* edit) {
+std::u16string EditText(const QPlainTextEdit* edit) {
   return edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdU16String();
 }
 
@@ -239,7 +237,7 @@ GXML_Object* CPositionView::CurrentItem() const { return ItemOf(m_document); }
 void CPositionView::UpdateData(bool save) {
   if (save) {
     m_ozText = m_ozEdit->text().toStdU16String();
-    m_shortText = PlainText(m_shortEdit);
+    m_shortText = EditText(m_shortEdit);
     return;
   }
   {

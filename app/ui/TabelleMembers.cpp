@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr int kGridId = 1170;
-
+constexpr int kMembersGridId = 1170;
 
 std::u16string ShownText(int width) { return width > 0 ? LoadResString(21699, u"Ja") : LoadResString(21727, u"Nein"); }
 
@@ -24,7 +23,7 @@ std::u16string ShownText(int width) { return width > 0 ? LoadResString(21699, u"
 CTabelleMembers::CTabelleMembers(QWidget* parent) : QDialog(parent), m_grid(std::make_unique<CGridCtrl>(this)) {
   setObjectName(QStringLiteral("CTabelleMembers"));
   setWindowTitle(QStringLiteral("Anzeigeeigenschaften der Tabellenspalten"));
-  m_grid->setObjectName(QString::number(kGridId));
+  m_grid->setObjectName(QString::number(kMembersGridId));
   m_grid->SetOwner(this);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));

@@ -15,31 +15,27 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextViews.h"
 
 using namespace core;
 
-namespace {
+using ui::AddLabel;
+using ui::PlainValue;
 
-double PlainValue(const std::u16string& text) { return GAEB_ToDouble(LocaleToPlainNumber(text).c_str()); }
+namespace {
 
 std::u16string Trimmed(const std::u16string& text) { return QString::fromStdU16String(text).trimmed().toStdU16String(); }
 
-std::u16string Shown(GXML_Object* member, std::u16string (*format)(std::u16string_view)) {
+std::u16string ShownValue(GXML_Object* member, std::u16string (*format)(std::u16string_view)) {
   return Present(member) ? format(Text(member)) : std::u16string();
-}
-
-QLabel* AddLabel(QWidget* page, int id, const QString& text) {
-  auto* label = new QLabel(text, page);
-  label->setObjectName(QString::number(id));
-  return label;
 }
 
 // Writes a typed number into the member, or removes the member for an empty text.
 template <class Setter>
-void WriteOrRemove(const std::u16string& text, GXML_Object* member, Setter set) {
+void WriteNumberOrRemove(const std::u16string& text, GXML_Object* member, Setter set) {
   if (text.empty())
     Remove(member);
   else
@@ -90,11 +86,11 @@ void CUnterBeschrGrunddaten::DoDataExchange(CDataExchange& dx) {
 
 bool CUnterBeschrGrunddaten::OnSetActive() {
   if (GXML_SubDescr* sub = CurrentSubDescr()) {
-    m_quantity = Shown(sub->Qty, FormatQuantityText);
+    m_quantity = ShownValue(sub->Qty, FormatQuantityText);
     m_unit = Text(sub->QU);
     SetReadOnly(1058, true);
     SetReadOnly(1057, true);
-    m_unitPrice = Shown(sub->UP, FormatUnitPriceText);
+    m_unitPrice = ShownValue(sub->UP, FormatUnitPriceText);
     m_currency = GetCurrencyText(sub->GetXmlRoot(), false);
     SetReadOnly(1114, Is(sub->UPBkdn, u"Yes"));
     UpdateData(false);
@@ -194,8 +190,8 @@ bool CUnterBeschrEPAnteile::OnSetActive() {
   if (!document) return false;
   if (GXML_SubDescr* sub = CurrentSubDescr()) {
     for (int id : kShareIds) SetReadOnly(id, false);
-    for (int k = 0; k < 6; ++k) m_shares[k] = Shown(PriceShare(sub, k + 1), FormatUnitPriceText);
-    m_unitPrice = Shown(sub->UP, FormatUnitPriceText);
+    for (int k = 0; k < 6; ++k) m_shares[k] = ShownValue(PriceShare(sub, k + 1), FormatUnitPriceText);
+    m_unitPrice = ShownValue(sub->UP, FormatUnitPriceText);
     int count = 0;
     if (GXML_BoQInfo* info = FirstBoQInfo(sub)) {
       GXML_Object* labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
@@ -238,7 +234,7 @@ void CUnterBeschrEPAnteile::OnUnitPriceChange() {
   if (!CheckNumber(1114, text)) return;
   GXML_SubDescr* sub = CurrentSubDescr();
   if (!sub) return;
-  WriteOrRemove(text, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
+  WriteNumberOrRemove(text, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
   RefreshTreeLabel();
 }
 
@@ -276,10 +272,10 @@ bool CUnterBeschrEPAnteile::OnApply() {
       // A text the number check rejected is not written: the model keeps its value.
       for (int k = 0; k < 6; ++k)
         if (IsValidNumberText(m_shares[k]))
-          WriteOrRemove(m_shares[k], PriceShare(sub, k + 1),
+          WriteNumberOrRemove(m_shares[k], PriceShare(sub, k + 1),
                         [sub, k](double value) { EnsurePriceShare(sub, k + 1)->SetDouble(value); });
       if (IsValidNumberText(m_unitPrice))
-        WriteOrRemove(m_unitPrice, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
+        WriteNumberOrRemove(m_unitPrice, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
       if (m_unitPriceChanged) RefreshTreeLabel();
       if (auto* item = As<GXML_Item>(Parent(sub))) CalcItemTotal(item);
     }

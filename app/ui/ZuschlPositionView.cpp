@@ -15,6 +15,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/Totals.h"
+#include "app/ui/FormHelpers.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextViews.h"
@@ -22,16 +23,13 @@
 
 using namespace core;
 
+using ui::RefreshTreeLabel;
+
 namespace {
 
 std::u16string Amount(GXML_Object* member) { return Present(member) ? FormatAmountText(Text(member)) : std::u16string(); }
 
 std::u16string Line(const char16_t* text) { return GAEB_PlainTextLine(text); }
-
-void RefreshTreeLabel(GXML_Object* element) {
-  if (CMainFrame* frame = MainFrame())
-    if (frame->LeftView()) frame->LeftView()->RefreshObjectItem(element);
-}
 
 // A number shown in a line: the element's leading integer.
 std::u16string IntText(GXML_Object* member) { return FormatIntText(IntegerOf(member)); }

@@ -4,16 +4,10 @@
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 
-namespace {
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : u"";
-}
-}  // namespace
-
 void GXML2GAEB_Converter::ConvertEachKeyObject(GXML_Object* element, int member,
                                                GAEB_Object* target, GXML2GAEB_Special fill) {
   for (GXML_Object* child = element->FindMember(member); child; child = child->NextSibling())
-    if (GAEB_UnknownObject* object = AddXmlKeyObject(child, target, NameOf(child)))
+    if (GAEB_UnknownObject* object = AddXmlKeyObject(child, target, GAEB_NameOf(child)))
       (this->*fill)(child, object);
 }
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
 bool IsBillOrRange(GAEB_Object* target) {
   const int type = target->GetTypeId();
   return type == GAEB_LV::kTypeId || type == GAEB_LVBereich::kTypeId;
@@ -97,7 +93,7 @@ void GXML2GAEB_Converter::ConvertLotGrp(GXML_Object* element, GAEB_Object* targe
 void GXML2GAEB_Converter::ConvertBoQBody(GXML_Object* element, GAEB_Object* target) {
   const GAEB_ChildArray* array = element->GetChildArray();
   for (int i = 0; array && i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child || GXML_NamespaceKind(child) != 0) continue;
     switch (child->GetTypeId()) {
       case GXML_Remark::kTypeId:
@@ -122,7 +118,7 @@ void GXML2GAEB_Converter::ConvertItemlist(GXML_Object* element, GAEB_Object* tar
   if (!IsBillOrRange(target)) return;
   const GAEB_ChildArray* array = element->GetChildArray();
   for (int i = 0; array && i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child || GXML_NamespaceKind(child) != 0) continue;
     switch (child->GetTypeId()) {
       case GXML_Remark::kTypeId:

@@ -14,25 +14,14 @@
 
 namespace {
 
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : u"";
-}
-
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
 int ChildCount(const GAEB_ObjectBase* node) {
   const GAEB_ChildArray* array = node->GetChildArray();
   return array ? array->Count() : 0;
 }
 
 GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
-  return AsXml(node->GetChildArray()->GetAt(i));
+  return GXML_AsXml(node->GetChildArray()->GetAt(i));
 }
-
-// The member text as the rules read it: empty when the member is absent.
-const char16_t* TextOf(GXML_Object* member) { return member ? member->GetText() : u""; }
 
 bool NotEmpty(GXML_Object* member) { return member && member->HasText(); }
 
@@ -69,7 +58,7 @@ GAEB_String ForeignName(GXML_Object* node) {
   std::u16string head(u"_");
   head += prefix.GetWide();
   head += u'_';
-  return KeyName(head.c_str(), NameOf(node), node);
+  return KeyName(head.c_str(), GAEB_NameOf(node), node);
 }
 
 // One row of the dispatch table.
@@ -359,7 +348,7 @@ GAEB_UnknownObject* GXML2GAEB_Converter::AddXmlKeyObject(GXML_Object* attributes
 GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
                                                          GAEB_Object* target) {
   if (!member || (!member->HasText() && member->GetAttributeCount() == 0)) return nullptr;
-  return AddXmlKeyElement(member, target, NameOf(member), member->GetText());
+  return AddXmlKeyElement(member, target, GAEB_NameOf(member), member->GetText());
 }
 
 void GXML2GAEB_Converter::BuildIdIndex() {
@@ -422,8 +411,8 @@ constexpr CatalogueKind kCatalogueKinds[] = {
 GAEB_String GXML2GAEB_Converter::CatalogueKindOfId(const char16_t* id) {
   if (!m_cataloguesCollected) CollectCatalogues();
   for (GXML_Object* c : m_catalogues) {
-    if (!GAEB_StrEqualNoCase(TextOf(c->FindMember(GXML_NO_CtlgID)), id)) continue;
-    const char16_t* type = TextOf(c->FindMember(GXML_NO_CtlgType));
+    if (!GAEB_StrEqualNoCase(GXML_TextOf(c->FindMember(GXML_NO_CtlgID)), id)) continue;
+    const char16_t* type = GXML_TextOf(c->FindMember(GXML_NO_CtlgType));
     for (const CatalogueKind& k : kCatalogueKinds)
       if (GAEB_StrEqualNoCase(k.type, type)) return GAEB_String(k.kind);
     return GAEB_String(u"");
@@ -434,8 +423,8 @@ GAEB_String GXML2GAEB_Converter::CatalogueKindOfId(const char16_t* id) {
 GAEB_String GXML2GAEB_Converter::CatalogueNameOfId(const char16_t* id) {
   if (!m_cataloguesCollected) CollectCatalogues();
   for (GXML_Object* c : m_catalogues)
-    if (GAEB_StrEqualNoCase(TextOf(c->FindMember(GXML_NO_CtlgID)), id))
-      return GAEB_String(TextOf(c->FindMember(GXML_NO_CtlgName)));
+    if (GAEB_StrEqualNoCase(GXML_TextOf(c->FindMember(GXML_NO_CtlgID)), id))
+      return GAEB_String(GXML_TextOf(c->FindMember(GXML_NO_CtlgName)));
   return GAEB_String(u"");
 }
 
@@ -463,11 +452,11 @@ void GXML2GAEB_Converter::ConvertGAEBInfo(GXML_Object* element, GAEB_Object* tar
 
 void GXML2GAEB_Converter::ConvertProgSystem(GXML_Object* element, GAEB_Object* target) {
   static_cast<GAEB_GAEBInfo*>(target)->ProgSystem.SetText(
-      ProgramSystem(TextOf(element->FindMember(GXML_NO_ProgSystem))).GetWide());
+      ProgramSystem(GXML_TextOf(element->FindMember(GXML_NO_ProgSystem))).GetWide());
 }
 
 void GXML2GAEB_Converter::ConvertCertific(GXML_Object* element, GAEB_Object* target) {
-  if (GAEB_StrEqualNoCase(TextOf(element->FindMember(GXML_NO_Certific)), u"Available"))
+  if (GAEB_StrEqualNoCase(GXML_TextOf(element->FindMember(GXML_NO_Certific)), u"Available"))
     static_cast<GAEB_GAEBInfo*>(target)->Zertifikat.SetText(u"J");
 }
 
@@ -501,7 +490,7 @@ void GXML2GAEB_Converter::ConvertCtlgAssign(GXML_Object* element, GAEB_Object* t
 
 void GXML2GAEB_Converter::ConvertCatalogueId(GXML_Object* element, GAEB_Object* target) {
   auto* assign = static_cast<GAEB_KatZuord*>(target);
-  const char16_t* id = TextOf(element->FindMember(GXML_NO_CtlgID));
+  const char16_t* id = GXML_TextOf(element->FindMember(GXML_NO_CtlgID));
   assign->KatNam.SetText(CatalogueKindOfId(id).GetWide());
   assign->KatBez.SetText(CatalogueNameOfId(id).GetWide());
 }

@@ -7,10 +7,6 @@
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Numbers.h"
 
-namespace {
-const char16_t* TextOf(GXML_Object* member) { return member ? member->GetText() : u""; }
-}  // namespace
-
 void GXML2GAEB_Converter::ConvertOrder(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_Order);
   ConvertForeignChildren(element, target, false);
@@ -90,7 +86,7 @@ void GXML2GAEB_Converter::ConvertUserValues(GXML_Object* element, GAEB_Object* t
     GXML_Object* name = value->FindMember(GXML_NO_Name);
     if (!name || std::u16string_view(name->GetText()) != u"Hinweis") continue;
     GAEB_String text(item->ArtHinweis.GetWideValue());
-    text.Append(TextOf(value->FindMember(GXML_NO_Value)));
+    text.Append(GXML_TextOf(value->FindMember(GXML_NO_Value)));
     item->ArtHinweis.SetText(text.GetWide());
   }
   for (GXML_Object* value = first; value; value = value->NextSibling()) {
@@ -98,7 +94,7 @@ void GXML2GAEB_Converter::ConvertUserValues(GXML_Object* element, GAEB_Object* t
     if (!object) continue;
     for (int member : {GXML_NO_Name, GXML_NO_Value}) {
       GXML_Object* child = value->FindMember(member);
-      AddXmlKeyElement(child, object, member == GXML_NO_Name ? u"Name" : u"Value", TextOf(child));
+      AddXmlKeyElement(child, object, member == GXML_NO_Name ? u"Name" : u"Value", GXML_TextOf(child));
     }
   }
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
 // Rebuilds a long or short text from the children of a DetailTxt or OutlTxt: complements and
 // the text parts of member `textMember`, in document order.
 void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
@@ -19,7 +15,7 @@ void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
   list.ClearParts();
   const GAEB_ChildArray* array = source->GetChildArray();
   for (int i = 0; array && i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child) continue;
     if (child->GetTypeId() == GXML_TextComplement::kTypeId) {
       const int part = list.AddComplement();

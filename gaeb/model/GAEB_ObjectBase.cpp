@@ -11,8 +11,6 @@
 #include "gaeb/model/GAEB_Support.h"
 
 namespace {
-const char16_t kEmpty[1] = {0};
-
 std::u16string_view View(const char16_t* text) {
   return text ? std::u16string_view(text, GAEB_WideLen(text)) : std::u16string_view();
 }
@@ -276,7 +274,7 @@ const char16_t* GAEB_ObjectBase::SetName(const char16_t* name) {
 
 bool GAEB_ObjectBase::HasText() { return GetExtension() && GetExtension()->text.GetLength() > 0; }
 
-const char16_t* GAEB_ObjectBase::GetText() { return GetExtension() ? GetExtension()->text.GetWide() : kEmpty; }
+const char16_t* GAEB_ObjectBase::GetText() { return GetExtension() ? GetExtension()->text.GetWide() : u""; }
 
 GAEB_String& GAEB_ObjectBase::GetTextObject() {
   if (GetExtension()) return GetExtension()->text;
@@ -500,11 +498,11 @@ bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) 
   if (!GetExtension()->attributes) GetExtension()->attributes = std::make_unique<std::vector<GAEB_Attribute>>();
   for (auto& attribute : *GetExtension()->attributes) {
     if (GAEB_StrEqual(attribute.name.GetWide(), name)) {
-      attribute.value = value ? value : kEmpty;
+      attribute.value = value ? value : u"";
       return true;
     }
   }
-  GetExtension()->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : kEmpty)});
+  GetExtension()->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : u"")});
   return true;
 }
 
@@ -528,10 +526,10 @@ bool GAEB_ObjectBase::HasAttribute(const char16_t* name) const {
 }
 
 const char16_t* GAEB_ObjectBase::GetAttribute(const char16_t* name) const {
-  if (!name || !GetExtension() || !GetExtension()->attributes) return kEmpty;
+  if (!name || !GetExtension() || !GetExtension()->attributes) return u"";
   for (auto& attribute : *GetExtension()->attributes)
     if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return attribute.value.GetWide();
-  return kEmpty;
+  return u"";
 }
 
 int GAEB_ObjectBase::GetAttributeCount() const {
@@ -539,12 +537,12 @@ int GAEB_ObjectBase::GetAttributeCount() const {
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeName(int i) const {
-  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return u"";
   return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].name.GetWide();
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeValue(int i) const {
-  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return kEmpty;
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return u"";
   return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].value.GetWide();
 }
 
@@ -586,7 +584,7 @@ GAEB_ObjectBase* GAEB_ObjectBase::AddUnknownObject(const char16_t*, GAEB_ObjectB
 
 GAEB_UnknownElement* GAEB_ObjectBase::NewUnknownElement(const char16_t* name, const char16_t* value) {
   if (!name || !MayKeepUnknown(name, false)) return nullptr;
-  const GAEB_String args[2] = {GAEB_String(name), GAEB_String(value ? value : kEmpty)};
+  const GAEB_String args[2] = {GAEB_String(name), GAEB_String(value ? value : u"")};
   GAEB_UnknownElement* element = AddUnknownElement(2, args);
   if (!element) return nullptr;
   AddChild(element);
@@ -629,7 +627,7 @@ GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownObject(const char16_t* name, int i) 
 
 const char16_t* GAEB_ObjectBase::GetUnknownElementText(const char16_t* name, int i) {
   GAEB_ObjectBase* element = GetUnknownElement(name, i);
-  return element ? element->GetText() : kEmpty;
+  return element ? element->GetText() : u"";
 }
 
 bool GAEB_ObjectBase::RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* child) {

@@ -280,6 +280,11 @@ class GAEB_ObjectBase {
   int32_t m_index = -1;  // position in the child array that holds this node
 };
 
+// The node's name, or an empty text for a node without one.
+inline const char16_t* GAEB_NameOf(const GAEB_ObjectBase* node) {
+  return node->GetNamePointer() ? node->GetNamePointer() : u"";
+}
+
 // Changes whenever a field could have joined, left, moved within or emptied a chain of
 // repetitions; the append of repetitions caches its place in a chain only while this stays put.
 uint64_t& GAEB_FieldChainGeneration();

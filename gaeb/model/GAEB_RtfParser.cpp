@@ -5,6 +5,7 @@
 #include <climits>
 #include <string_view>
 
+#include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -109,7 +110,6 @@ const Keyword* FindKeyword(std::u16string_view word) {
 }
 
 bool IsAsciiLetter(char16_t ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 int HexDigitValue(char16_t ch) {
   if (ch >= u'0' && ch <= u'9') return ch - u'0';
@@ -282,7 +282,7 @@ int GAEB_RtfParser::ReadControlWord() {
   long long value = 0;
   // Any number of digits is consumed; the value saturates instead of overflowing.
   constexpr long long kCap = static_cast<long long>(INT_MAX) + 1;
-  while (m_pos < m_input.size() && IsDigit(m_input[m_pos])) {
+  while (m_pos < m_input.size() && GAEB_IsAsciiDigit(m_input[m_pos])) {
     hasParam = true;
     value = std::min(kCap, value * 10 + (m_input[m_pos] - u'0'));
     ++m_pos;

@@ -35,6 +35,8 @@ char16_t* GAEB_StrDup(const char16_t* text);
 // Character tests on the low byte of the argument.
 bool GAEB_IsDigit(int ch);
 bool GAEB_IsLetterOrSpace(int ch);
+// True for '0' to '9' only: the whole code unit counts, not its low byte.
+inline bool GAEB_IsAsciiDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 // Length of a NUL-terminated UTF-16 text (0 for null).
 std::size_t GAEB_WideLen(const char16_t* text);

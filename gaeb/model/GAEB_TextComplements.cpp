@@ -10,6 +10,7 @@
 #include "gaeb/model/GAEB_Root.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_Stlb.h"
+#include "gaeb/model/GAEB_Support.h"
 
 namespace {
 
@@ -26,9 +27,6 @@ static_assert(kTypeBeschreibung != 0);
 // Reports of a broken mark: message-table indexes, their severity and code.
 constexpr int kCodeTextComplement = 111;
 
-const char16_t kEmpty[] = u"";
-
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 bool IsCSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
 
 char16_t ToUpperAscii(char16_t ch) {
@@ -43,7 +41,7 @@ int ReadInt(std::u16string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
   long long value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
+  for (; i < text.size() && GAEB_IsAsciiDigit(text[i]); ++i) {
     value = value * 10 + (text[i] - u'0');
     if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
   }
@@ -95,7 +93,7 @@ void GAEB_TextComplements::EnsureParsed() {
   // Set first: the STLB-Bau decode at the end of the parse edits this list through its getters.
   m_parsed = true;
   if (!m_owner) {
-    Parse(kEmpty);
+    Parse(u"");
     return;
   }
   bool bidderMark = false;
@@ -152,7 +150,7 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
     const std::size_t numberAt = open + 3;
     int number = 0;
     std::size_t markEnd = 0;
-    if (IsDigit(s[numberAt]) && IsDigit(s[numberAt + 1])) {
+    if (GAEB_IsAsciiDigit(s[numberAt]) && GAEB_IsAsciiDigit(s[numberAt + 1])) {
       number = ReadInt(s.substr(numberAt, 2));
       markEnd = numberAt + 2;
     } else if (s[numberAt] == u'K' && s[numberAt + 1] == u'N') {
@@ -253,7 +251,7 @@ int GAEB_TextComplements::GetPartKind(int i) {
 
 const char16_t* GAEB_TextComplements::GetText(int i) {
   const GAEB_TextPart* part = Part(i);
-  return part ? part->text.c_str() : kEmpty;
+  return part ? part->text.c_str() : u"";
 }
 
 char16_t GAEB_TextComplements::GetKindLetter(int i) {
@@ -268,7 +266,7 @@ bool GAEB_TextComplements::IsBidder(int i) {
 
 const char16_t* GAEB_TextComplements::GetMarkLabel(int i) {
   GAEB_TextPart* part = Part(i);
-  if (!part) return kEmpty;
+  if (!part) return u"";
   const int value = ReadInt(part->markLabel);
   if (value < 100) part->markLabel = DecimalText(value, 2);
   return part->markLabel.c_str();
@@ -276,12 +274,12 @@ const char16_t* GAEB_TextComplements::GetMarkLabel(int i) {
 
 const char16_t* GAEB_TextComplements::GetCaption(int i) {
   const GAEB_TextPart* part = Part(i);
-  return part ? part->caption.c_str() : kEmpty;
+  return part ? part->caption.c_str() : u"";
 }
 
 const char16_t* GAEB_TextComplements::GetTail(int i) {
   const GAEB_TextPart* part = Part(i);
-  return part ? part->tail.c_str() : kEmpty;
+  return part ? part->tail.c_str() : u"";
 }
 
 int GAEB_TextComplements::AddPart(int kind) {
@@ -305,14 +303,14 @@ bool GAEB_TextComplements::SetKind(int i, char letter) {
 bool GAEB_TextComplements::SetText(int i, const char16_t* text) {
   GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
-  part->text = text ? text : kEmpty;
+  part->text = text ? text : u"";
   return true;
 }
 
 bool GAEB_TextComplements::SetMarkLabel(int i, const char16_t* label) {
   GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
-  part->markLabel = label ? label : kEmpty;
+  part->markLabel = label ? label : u"";
   return true;
 }
 
@@ -326,20 +324,20 @@ bool GAEB_TextComplements::SetMarkLabel(int i, int number) {
 bool GAEB_TextComplements::SetCaption(int i, const char16_t* caption) {
   GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
-  part->caption = caption ? caption : kEmpty;
+  part->caption = caption ? caption : u"";
   return true;
 }
 
 bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
   GAEB_TextPart* part = EditPart(i);
   if (!part) return false;
-  part->tail = tail ? tail : kEmpty;
+  part->tail = tail ? tail : u"";
   return true;
 }
 
 GAEB_String GAEB_TextComplements::BuildText() {
   EnsureParsed();
-  if (m_parts.empty()) return GAEB_String(kEmpty);
+  if (m_parts.empty()) return GAEB_String(u"");
   std::u16string text;
   bool bidder = false;
   for (int i = 0; i < static_cast<int>(m_parts.size()); ++i) {

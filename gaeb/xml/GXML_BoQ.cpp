@@ -27,14 +27,8 @@ std::vector<GXML_Object*> BreakdownEntries(GXML_Object* node) {
   return entries;
 }
 
-// The text of the entry's first child of that member, empty when none.
-const char16_t* EntryText(GXML_Object* entry, int number) {
-  GXML_Object* child = entry->FindMember(number);
-  return child ? child->GetText() : u"";
-}
-
 bool TypeIs(GXML_Object* entry, const char16_t* type) {
-  return GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Type), type);
+  return GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Type)), type);
 }
 
 bool IsItem(int type) { return type == GXML_Item::kTypeId || type == GXML_MarkupItem::kTypeId; }
@@ -113,11 +107,11 @@ GAEB_String GXML_Object::GetOZ() {
   std::u16string out;
   int level = 0;
   for (GXML_Object* entry : BreakdownEntries(this)) {
-    const int width = std::clamp(GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length))), 0,
+    const int width = std::clamp(GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length)))), 0,
                                  kMaxFieldWidth);
-    const bool spaced = GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Num), u"no");
+    const bool spaced = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"no");
     const bool rightAligned =
-        spaced && GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Alignment), u"right");
+        spaced && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Alignment)), u"right");
     std::u16string part;
     if (TypeIs(entry, u"Item")) {
       if (category) break;

@@ -13,16 +13,6 @@
 
 namespace {
 
-const char16_t kEmpty[1] = {0};
-
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
-}
-
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
 GAEB_String Number(long long value) {
   GAEB_String text;
   text.Format("%lld", value);
@@ -34,7 +24,7 @@ int Report(GXML_Object* node, int severity, int code, int line, int column, int 
            const GAEB_String& a4) {
   if (!node) return 0;
   GXML_ReportMessage(node->GetXmlRoot(), node, severity, code, line, column,
-                     GAEB_String(NameOf(node)), index, a1, a2, a3, a4);
+                     GAEB_String(GAEB_NameOf(node)), index, a1, a2, a3, a4);
   return 1;
 }
 
@@ -358,12 +348,6 @@ int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node) {
   return 0;
 }
 
-// The text of the breakdown entry's first child of that member, empty when none.
-const char16_t* EntryText(GXML_Object* entry, int number) {
-  GXML_Object* child = entry->FindMember(number);
-  return child ? child->GetText() : kEmpty;
-}
-
 bool IsPartLetter(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
@@ -375,7 +359,7 @@ int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* valu
   if (fault == 0) return 0;
   const GAEB_String text(value);
   if (fault == 1) return Finding(node, GAEB_SEVERITY_ERROR, 33, charIndex, node->GetPathName(), text);
-  const int length = GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length)));
+  const int length = GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length))));
   return Finding(node, GAEB_SEVERITY_ERROR, 33, lengthIndex, node->GetPathName(), text, Number(length),
                  Number(static_cast<long long>(GAEB_WideLen(value))));
 }
@@ -384,8 +368,8 @@ int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* valu
 
 int GXML_OrdinalPartFault(GXML_Object* entry, const char16_t* value) {
   if (!entry || !value) return 0;
-  const int length = GAEB_StringToInt(GAEB_String(EntryText(entry, GXML_NO_Length)));
-  const bool numeric = GAEB_StrEqualNoCase(EntryText(entry, GXML_NO_Num), u"Yes");
+  const int length = GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length))));
+  const bool numeric = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"Yes");
   for (const char16_t* p = value; *p; ++p) {
     // Digits are told by the low byte, as everywhere in the library.
     if (!(GAEB_IsDigit(*p) || (!numeric && IsPartLetter(*p)))) return 1;
@@ -499,7 +483,7 @@ GAEB_String GXML_DocumentNamespaceText(GXML_Object* node, const char16_t* neithe
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
   if (root && root->Award) return GAEB_String(GXML_NAMESPACE_30);
   if (root && root->Order) return GAEB_String(GXML_NAMESPACE_31);
-  return GAEB_String(neither ? neither : kEmpty);
+  return GAEB_String(neither ? neither : u"");
 }
 
 std::u16string GXML_UnreadableVersion(GXML_Object* root) {
@@ -561,7 +545,7 @@ void GXML_ReportMissingAttribute(GXML_Object* node, const char* name) {
 
 void GXML_ReportDuplicate(GXML_Object* parent, GXML_Object* child) {
   if (!parent || !child) return;
-  Finding(child, GAEB_SEVERITY_ERROR, 34, GAEB_MSG_ELEMENT_ONLY_ONCE, GAEB_String(NameOf(child)), parent->GetPathName());
+  Finding(child, GAEB_SEVERITY_ERROR, 34, GAEB_MSG_ELEMENT_ONLY_ONCE, GAEB_String(GAEB_NameOf(child)), parent->GetPathName());
 }
 
 // ---------------------------------------------------------------- checks
@@ -592,7 +576,7 @@ int GXML_Object::Check(int level) {
   // per level is safe.
   if (const GAEB_ChildArray* children = GetChildArray()) {
     for (int i = 0; i < children->Count(); ++i)
-      if (GXML_Object* child = AsXml(children->GetAt(i))) findings += child->Check(level);
+      if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) findings += child->Check(level);
   }
   switch (family) {
     case F::NormalizedString:
@@ -628,7 +612,7 @@ int GXML_CheckRequired(int level, GXML_Object* node) {
   const GXML_RequiredRule* rule = RuleOf(node->GetTypeId());
   if (!rule) return 0;
   // A document root under another element name is no GAEB document.
-  if (rule->typeId == GXML_GAEB::kTypeId && !GAEB_StrEqualNoCase(NameOf(node), u"GAEB")) return 0;
+  if (rule->typeId == GXML_GAEB::kTypeId && !GAEB_StrEqualNoCase(GAEB_NameOf(node), u"GAEB")) return 0;
   int findings = 0;
   for (const GXML_RequiredStep& step : rule->steps) findings += RunStep(step, level, node);
   return findings;
@@ -654,7 +638,7 @@ std::span<const GXML_RequiredRule> GXML_RequiredRules() { return kRules; }
 
 int GXML_BidOutputRule(GXML_Object* node, int version) {
   if (!node) return 1;
-  GXML_Object* parent = AsXml(node->GetParentPointer());
+  GXML_Object* parent = GXML_AsXml(node->GetParentPointer());
   const int parentType = parent ? parent->GetTypeId() : GXML_GAEB::kTypeId;
   // A part a bid needs: reported when it is missing, and the node is written all the same.
   auto needs = [node](GXML_Object* member, const char16_t* owner, const char16_t* name) {

@@ -6,16 +6,6 @@
 #include "gaeb/xml/GXML_Error.h"
 
 namespace {
-const char16_t kEmpty[1] = {0};
-
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
-}
-
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
 // Child i of the node's current children (the array may go away while callbacks run).
 GAEB_ObjectBase* ChildAt(const GAEB_ObjectBase* node, int i) {
   const GAEB_ChildArray* array = node->GetChildArray();
@@ -72,7 +62,7 @@ bool GXML_Object::SetText(const GAEB_String& text) {
 }
 
 bool GXML_Object::SetText(const char16_t* text) {
-  m_text = text ? text : kEmpty;
+  m_text = text ? text : u"";
   return true;
 }
 
@@ -103,14 +93,14 @@ int GXML_Object::RemoveChild(GAEB_ObjectBase* child) {
 
 int GXML_Object::AddMessage(int severity, int code, int index, const GAEB_String& a1,
                             const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4) {
-  GXML_ReportMessage(GetXmlRoot(), this, severity, code, -1, -1, GAEB_String(NameOf(this)), index,
+  GXML_ReportMessage(GetXmlRoot(), this, severity, code, -1, -1, GAEB_String(GAEB_NameOf(this)), index,
                      a1, a2, a3, a4);
   return 1;
 }
 
 int GXML_Object::AddMessageText(int severity, int code, const char16_t* text) {
-  GXML_ReportMessage(GetXmlRoot(), this, severity, code, -1, -1, GAEB_String(NameOf(this)),
-                     GAEB_MESSAGE_LITERAL, GAEB_String(text ? text : kEmpty));
+  GXML_ReportMessage(GetXmlRoot(), this, severity, code, -1, -1, GAEB_String(GAEB_NameOf(this)),
+                     GAEB_MESSAGE_LITERAL, GAEB_String(text ? text : u""));
   return 1;
 }
 
@@ -118,7 +108,7 @@ int GXML_Object::AddMessageText(int severity, int code, const char16_t* text) {
 
 GAEB_String GXML_Object::GetPathName() {
   std::vector<GXML_Object*> chain;
-  for (GXML_Object* p = this; p; p = AsXml(p->GetParentPointer())) chain.push_back(p);
+  for (GXML_Object* p = this; p; p = GXML_AsXml(p->GetParentPointer())) chain.push_back(p);
   std::u16string path;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     GXML_Object* node = *it;
@@ -128,7 +118,7 @@ GAEB_String GXML_Object::GetPathName() {
       path += prefix.GetWide();
       path += u':';
     }
-    path += NameOf(node);
+    path += GAEB_NameOf(node);
     const char16_t* part = node->GetAttribute(u"RNoPart");
     if (part[0]) {
       path += u'(';
@@ -175,7 +165,7 @@ GAEB_String GXML_Object::GetPlainText(int kind) {
 void GXML_Object::CollectPlainText(int kind, std::u16string& out) {
   out += m_text.GetWide();
   for (int i = 0; i < ChildCount(this); ++i) {
-    GXML_Object* child = AsXml(ChildAt(this, i));
+    GXML_Object* child = GXML_AsXml(ChildAt(this, i));
     if (!child) continue;
     if (kind != 3 && GXML_NamespaceKind(child) != kind) continue;
     switch (child->GetMemberNumber()) {
@@ -205,15 +195,15 @@ void GXML_Object::CollectPlainText(int kind, std::u16string& out) {
 
 int GXML_Object::Walk(GXML_Callback* callback) {
   if (!callback) return 0;
-  callback->OnStart(this, NameOf(this));
+  callback->OnStart(this, GAEB_NameOf(this));
   if (HasComment()) {
     GAEB_String comment;
     GetComment(comment);
     if (comment.GetLength() > 0) callback->OnComment(this, comment.GetWide());
   }
   for (int i = 0; i < ChildCount(this); ++i)
-    if (GXML_Object* child = AsXml(ChildAt(this, i))) child->Walk(callback);
-  return callback->OnEnd(this, NameOf(this));
+    if (GXML_Object* child = GXML_AsXml(ChildAt(this, i))) child->Walk(callback);
+  return callback->OnEnd(this, GAEB_NameOf(this));
 }
 
 GXML_Object* GXML_Object::CreateMemberByName(const char16_t* name) {
@@ -239,7 +229,7 @@ GXML_Object* GXML_Object::CreateChildByName(const char16_t* name, const char16_t
   AddChild(child);
   child->SetName(name);
   if (text) child->SetText(text);
-  child->SetNamespace(2, GAEB_String(kEmpty));
+  child->SetNamespace(2, GAEB_String(u""));
   return child;
 }
 
@@ -256,8 +246,8 @@ GXML_Object* GXML_Object::CreateQualifiedChild(const char16_t* name, const char1
 GXML_Object* GXML_Object::FindChild(const char16_t* name, int index) {
   if (!name || index < 0) return nullptr;
   for (int i = 0; i < ChildCount(this); ++i) {
-    GXML_Object* child = AsXml(ChildAt(this, i));
-    if (child && GAEB_StrEqualNoCase(NameOf(child), name) && index-- == 0) return child;
+    GXML_Object* child = GXML_AsXml(ChildAt(this, i));
+    if (child && GAEB_StrEqualNoCase(GAEB_NameOf(child), name) && index-- == 0) return child;
   }
   return nullptr;
 }
@@ -281,12 +271,12 @@ GXML_Object* GXML_Object::FindQualifiedChild(const char16_t* name, int index) {
 
 const char16_t* GXML_Object::GetChildText(const char16_t* name, int index) {
   GXML_Object* child = FindChild(name, index);
-  return child ? child->GetText() : kEmpty;
+  return child ? child->GetText() : u"";
 }
 
 const char16_t* GXML_Object::GetQualifiedChildText(const char16_t* name, int index) {
   GXML_Object* child = FindQualifiedChild(name, index);
-  return child ? child->GetText() : kEmpty;
+  return child ? child->GetText() : u"";
 }
 
 const char16_t* GXML_Object::LookupAttribute(const char16_t* name) {
@@ -307,7 +297,7 @@ int GXML_Object::Accept(GXML_Visitor* visitor) {
     flags &= ~GXML_VISIT_SKIP_CHILDREN;
   } else {
     for (int i = 0; i < ChildCount(this); ++i) {
-      GXML_Object* child = AsXml(ChildAt(this, i));
+      GXML_Object* child = GXML_AsXml(ChildAt(this, i));
       if (!child) continue;
       flags |= child->Accept(visitor);
       if (flags & GXML_VISIT_STOP) return flags;
@@ -341,7 +331,7 @@ GXML_Object* GXML_Object::FirstSibling() {
   if (!array) return nullptr;
   const int type = GetTypeId();
   for (int i = 0; i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
       return child;
   }
@@ -355,7 +345,7 @@ GXML_Object* GXML_Object::NextSibling() {
   const int type = GetTypeId();
   const int pos = array->IndexOf(this);
   for (int i = pos < 0 ? 0 : pos + 1; i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
       return child;
   }
@@ -368,7 +358,7 @@ GXML_Object* GXML_Object::PrevSibling() {
   if (!array) return nullptr;
   const int type = GetTypeId();
   for (int i = array->IndexOf(this) - 1; i >= 0; --i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
       return child;
   }
@@ -389,7 +379,7 @@ GXML_Object* SearchPreOrder(GXML_Object* start, Visit visit, Enter enter) {
     if (visit(node)) return node;
     if (!enter(node)) continue;
     for (int i = ChildCount(node) - 1; i >= 0; --i)
-      if (GXML_Object* child = AsXml(ChildAt(node, i))) stack.push_back(child);
+      if (GXML_Object* child = GXML_AsXml(ChildAt(node, i))) stack.push_back(child);
   }
   return nullptr;
 }
@@ -442,11 +432,11 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
   }
   const int count = ChildCount(source);
   for (int i = 0; i < count; ++i) {
-    GXML_Object* from = AsXml(ChildAt(source, i));
+    GXML_Object* from = GXML_AsXml(ChildAt(source, i));
     if (!from) continue;
     // A prefixed or foreign child ("orvo:Item") is no member even when its local name is one:
     // made a member it would lose its prefix and join the bill as a real element.
-    GXML_Object* to = GXML_NamespaceKind(from) == 0 ? CreateMemberByName(NameOf(from)) : nullptr;
+    GXML_Object* to = GXML_NamespaceKind(from) == 0 ? CreateMemberByName(GAEB_NameOf(from)) : nullptr;
     if (!to) {
       switch (from->GetTypeId()) {
         case GXML_CDDATA::kTypeId:
@@ -459,7 +449,7 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
           to = AddTextNode();
           break;
         default:
-          to = CreateChildByName(NameOf(from), kEmpty);
+          to = CreateChildByName(GAEB_NameOf(from), u"");
           if (const int kind = GXML_NamespaceKind(from)) to->SetNamespace(kind, PrefixOf(from));
       }
     }
@@ -469,7 +459,7 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
 
 GXML_Object* GXML_Object::FindMember(int number) {
   for (int i = 0; i < ChildCount(this); ++i) {
-    GXML_Object* child = AsXml(ChildAt(this, i));
+    GXML_Object* child = GXML_AsXml(ChildAt(this, i));
     if (child && child->m_memberNumber == number) return child;
   }
   return nullptr;

@@ -22,6 +22,10 @@ struct GXML_ClassInfo;
 // Type ids of the node classes that are not element or value classes.
 inline constexpr int GXML_TYPE_OBJECT = 20000;
 inline constexpr int GXML_TYPE_GAEB = 20004;
+// Tables indexed by type id or member number: the classes' type ids lie below
+// GXML_TYPE_OBJECT + GXML_TYPE_SPAN, the member numbers below GXML_MEMBER_NUMBER_SPAN.
+inline constexpr int GXML_TYPE_SPAN = 200;
+inline constexpr int GXML_MEMBER_NUMBER_SPAN = 400;
 
 // Receiver of Walk: OnStart before a node's children, OnComment for its comment, OnEnd after the
 // children. The walk has no early stop.
@@ -181,6 +185,14 @@ class GXML_Object : public GAEB_ObjectBase {
   int32_t m_memberNumber = 0;
   GAEB_String m_text;
 };
+
+// The node as a GAEB DA XML node; null for null or a GAEB 90/2000 node.
+inline GXML_Object* GXML_AsXml(GAEB_ObjectBase* node) {
+  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
+}
+
+// The member's text; empty for an absent member.
+inline const char16_t* GXML_TextOf(GXML_Object* member) { return member ? member->GetText() : u""; }
 
 // The "RNoPart" of the category standing for breakdown level 0 to 4 on the way from the node up
 // (a category at depth 5 + 2 x level); empty with found false when there is none.

@@ -21,8 +21,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kSyntaxCode = 20;  // code of the reader's syntax messages
 constexpr int kEndTagCode = 21;
 
-const char16_t kEmpty[1] = {0};
-
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 std::u16string_view Trimmed(std::u16string_view v) {
@@ -63,10 +61,6 @@ GAEB_String Number(long long value) {
   GAEB_String text;
   text.Format("%lld", value);
   return text;
-}
-
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
 }
 
 // The namespace text of the reader's messages: both names when the document holds neither an
@@ -627,7 +621,7 @@ void GXML_Reader::ReportLiteral(GXML_Object* node, int severity, int code, const
   if (!node) node = m_current;
   if (!node) return;
   GXML_ReportMessage(m_document ? m_document : node->GetXmlRoot(), node, severity, code, at.line, at.column,
-                     GAEB_String(NameOf(node)), GAEB_MESSAGE_LITERAL, text);
+                     GAEB_String(GAEB_NameOf(node)), GAEB_MESSAGE_LITERAL, text);
 }
 
 void GXML_Reader::ReportEarlyEnd(GXML_Object* node) {
@@ -661,7 +655,7 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
       const Unit at{-1, node->GetLine(), node->GetColumn()};
       if (TakeReport(node))
         ReportLiteral(node, GAEB_SEVERITY_WARNING, kSyntaxCode, at, GXML_TEXT_TOO_MANY_ATTRIBUTES,
-                      {GAEB_String(NameOf(node)), Number(GXML_MAX_ATTRIBUTES)});
+                      {GAEB_String(GAEB_NameOf(node)), Number(GXML_MAX_ATTRIBUTES)});
       return false;
     }
     m_attributeName.assign(a.name);
@@ -678,7 +672,7 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
     if (EqualNoCase(a.name, u"xmlns")) {
       hadXmlns = true;
       if (m_attributeValue != GXML_NAMESPACE_30 && m_attributeValue != GXML_NAMESPACE_31)
-        node->SetNamespace(2, GAEB_String(kEmpty));
+        node->SetNamespace(2, GAEB_String(u""));
     }
     return true;
   });
@@ -728,7 +722,7 @@ bool HoldsMixedText(const GXML_Object* node) {
   // Prefixed elements belong to other vocabularies; unprefixed ones count wherever they stand
   // (a text parsed on its own hangs below a generic holder).
   if (GXML_NamespaceKind(node) == 1) return false;
-  const std::u16string_view name = NameOf(node);
+  const std::u16string_view name = GAEB_NameOf(node);
   for (std::u16string_view element : kTextElements)
     if (name == element) return true;
   return false;
@@ -744,12 +738,12 @@ bool IsBlankRun(std::u16string_view text) {
 // failed without a word): it is read as an unknown element.
 GXML_Object* CreateReadChild(GXML_Object* parent, const char16_t* name) {
   const GXML_ClassInfo* info = GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
-  if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, kEmpty);
+  if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, u"");
   auto* child = new GXML_Object;
   parent->AddChild(child);
   child->SetName(name);
-  child->SetText(kEmpty);
-  child->SetNamespace(2, GAEB_String(kEmpty));
+  child->SetText(u"");
+  child->SetNamespace(2, GAEB_String(u""));
   return child;
 }
 
@@ -879,7 +873,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
     m_name.assign(childName);
     GXML_Object* child = prefix.empty() ? parent->CreateMemberByName(m_name.c_str()) : nullptr;
     if (child) {
-      if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(kEmpty));
+      if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
       child->SetPosition(start.line, start.column);
       ParseAttributes(child, attributes, true);
     } else {
@@ -905,7 +899,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
 bool GXML_Reader::ParseContent(GXML_Object* node, const char16_t* name) {
   if (!node) return false;
   GXML_Object* previous = m_current;
-  const bool ok = RunContent(node, name ? name : kEmpty, node->GetDepth());
+  const bool ok = RunContent(node, name ? name : u"", node->GetDepth());
   m_current = previous;
   return ok && !m_failed;
 }
@@ -1015,10 +1009,10 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
   const std::u16string_view name = tag.substr(0, space);
   root->SetPosition(start.line, start.column);
   if (space != std::u16string_view::npos) ParseAttributes(root, tag.substr(space), true);
-  if (!EqualNoCase(name, NameOf(root))) {
-    GXML_ReportWarning(root, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, Wide(name), NamespaceText(root), GAEB_String(kEmpty));
+  if (!EqualNoCase(name, GAEB_NameOf(root))) {
+    GXML_ReportWarning(root, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, Wide(name), NamespaceText(root), GAEB_String(u""));
     root->SetName(Wide(name));
-    if (GXML_NamespaceKind(root) == 0) root->SetNamespace(2, GAEB_String(kEmpty));
+    if (GXML_NamespaceKind(root) == 0) root->SetNamespace(2, GAEB_String(u""));
   }
   if (empty) return !m_failed;
   const bool ok = RunContent(root, name, root->GetDepth());
@@ -1069,7 +1063,7 @@ bool ParseFragment(GXML_Object* node, GXML_Reader& reader) {
 }  // namespace
 
 bool GXML_Object::ParseInnerXml(const char16_t* fragment) {
-  return ParseInnerXml(std::u16string(fragment ? fragment : kEmpty));
+  return ParseInnerXml(std::u16string(fragment ? fragment : u""));
 }
 
 bool GXML_Object::ParseInnerXml(const GAEB_String& fragment) {
@@ -1119,7 +1113,7 @@ bool GXML_Root::ReadBytes(std::string_view bytes, const char16_t* prefix) {
 
 bool GXML_Root::ReadFile(const char16_t* path, const char16_t* prefix) {
   if (!path || !path[0]) {
-    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(kEmpty), GAEB_MSG_WRONG_FILE_NAME,
+    GXML_ReportMessage(this, nullptr, GAEB_SEVERITY_ERROR, 16, 0, 0, GAEB_String(u""), GAEB_MSG_WRONG_FILE_NAME,
                        GAEB_String());
     progress = nullptr;
     return false;

@@ -217,20 +217,16 @@ constexpr GXML_SortRow kRows[] = {
 #undef ROW
 #undef CHILDREN
 
-constexpr int kFirstType = 20000;
-constexpr int kTypeSpan = 200;
-constexpr int kNumbers = 400;
-
 // The row of each type id and, per row, the step of each member number (-1: not gathered).
 struct Index {
-  std::array<const GXML_SortRow*, kTypeSpan> rows{};
-  std::vector<std::array<int16_t, kNumbers>> steps;
+  std::array<const GXML_SortRow*, GXML_TYPE_SPAN> rows{};
+  std::vector<std::array<int16_t, GXML_MEMBER_NUMBER_SPAN>> steps;
 
   Index() {
     steps.resize(std::size(kRows));
     for (std::size_t r = 0; r < std::size(kRows); ++r) {
       const GXML_SortRow& row = kRows[r];
-      rows[static_cast<std::size_t>(row.typeId - kFirstType)] = &row;
+      rows[static_cast<std::size_t>(row.typeId - GXML_TYPE_OBJECT)] = &row;
       steps[r].fill(-1);
       for (std::size_t s = 0; s < row.steps.size(); ++s) {
         steps[r][static_cast<std::size_t>(row.steps[s].number)] = static_cast<int16_t>(s);
@@ -239,10 +235,10 @@ struct Index {
     }
   }
   const GXML_SortRow* RowOf(int typeId) const {
-    const int i = typeId - kFirstType;
-    return i >= 0 && i < kTypeSpan ? rows[static_cast<std::size_t>(i)] : nullptr;
+    const int i = typeId - GXML_TYPE_OBJECT;
+    return i >= 0 && i < GXML_TYPE_SPAN ? rows[static_cast<std::size_t>(i)] : nullptr;
   }
-  const std::array<int16_t, kNumbers>& StepsOf(const GXML_SortRow* row) const {
+  const std::array<int16_t, GXML_MEMBER_NUMBER_SPAN>& StepsOf(const GXML_SortRow* row) const {
     return steps[static_cast<std::size_t>(row - kRows)];
   }
 };
@@ -252,13 +248,9 @@ const Index& TheIndex() {
   return index;
 }
 
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
-
-int StepOf(const std::array<int16_t, kNumbers>& steps, const GXML_Object* child) {
+int StepOf(const std::array<int16_t, GXML_MEMBER_NUMBER_SPAN>& steps, const GXML_Object* child) {
   const int number = child->GetMemberNumber();
-  return number > 0 && number < kNumbers ? steps[static_cast<std::size_t>(number)] : -1;
+  return number > 0 && number < GXML_MEMBER_NUMBER_SPAN ? steps[static_cast<std::size_t>(number)] : -1;
 }
 
 // The gathered children of every node on the path being sorted, back to back: one buffer for
@@ -273,7 +265,7 @@ void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& o
   const auto& steps = index.StepsOf(row);
   if (row->kind == GXML_SortKind::SortChildren) {
     for (int i = 0; i < array->Count(); ++i) {
-      GXML_Object* child = AsXml(array->GetAt(i));
+      GXML_Object* child = GXML_AsXml(array->GetAt(i));
       if (child && StepOf(steps, child) >= 0) SortNode(child, scratch, order);
     }
     return;
@@ -282,7 +274,7 @@ void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& o
   // and of a member gathered once the first child stays.
   const std::size_t base = scratch.size();
   for (int i = 0; i < array->Count(); ++i) {
-    GXML_Object* child = AsXml(array->GetAt(i));
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child) continue;
     const int step = StepOf(steps, child);
     if (step >= 0) scratch.emplace_back(step, child);

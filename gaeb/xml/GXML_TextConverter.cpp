@@ -61,8 +61,6 @@ int Guarded(F entry, Args... args) {
   }
 }
 
-const char16_t kEmpty[] = u"";
-
 }  // namespace
 
 struct GXML_ConverterKit::Entries {
@@ -269,7 +267,7 @@ bool GXML_TextConverter::Open(GXML_Object* reportNode, const char16_t* version) 
     if (reportNode) reportNode->ReportError(24, -1, -1, GAEB_MSG_CONVERTER_NOT_LOADED);
     return false;
   }
-  GAEB_String narrowVersion(version ? version : kEmpty);
+  GAEB_String narrowVersion(version ? version : u"");
   m_kit->ConvSetGaebDaXmlVersion(m_handle, narrowVersion.GetNarrow());
   if (m_kit->HasBuildVersion()) {
     const char* build = nullptr;
@@ -334,8 +332,8 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 0);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
-  std::u16string content(xml ? xml : kEmpty);
-  GAEB_String errorText(errors ? errors : kEmpty);
+  std::u16string content(xml ? xml : u"");
+  GAEB_String errorText(errors ? errors : u"");
   RemoveAll(content, u"<Description>");
   RemoveAll(content, u"</Description>");
   if (target) target->ParseInnerXml(std::move(content));
@@ -353,8 +351,8 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 1);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
-  GAEB_String errorText(errors ? errors : kEmpty);
-  target->ParseInnerXml(std::u16string(xml ? xml : kEmpty));
+  GAEB_String errorText(errors ? errors : u"");
+  target->ParseInnerXml(std::u16string(xml ? xml : u""));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
   return true;
 }
@@ -369,8 +367,8 @@ bool GXML_TextConverter::DetailAddTextRtfToXml(GXML_Object* target, const GAEB_S
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 0);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
-  GAEB_String content(xml ? xml : kEmpty);
-  GAEB_String errorText(errors ? errors : kEmpty);
+  GAEB_String content(xml ? xml : u"");
+  GAEB_String errorText(errors ? errors : u"");
   if (target) {
     target->Reset();
     KeepInside(content, u"<DetailAddText>", u"</DetailAddText>");
@@ -459,14 +457,14 @@ GAEB_String GXML_TextConverter::XmlToRtf(const GAEB_String& xml) {
 }
 
 GAEB_String GXML_TextConverter::RtfToXml(const GAEB_String& rtf, const char16_t* element) {
-  if (!m_kit) return GAEB_String(kEmpty);
+  if (!m_kit) return GAEB_String(u"");
   GAEB_String source(rtf);
-  m_kit->RtfAddF(m_handle, source.GetNarrow(), element ? element : kEmpty);
+  m_kit->RtfAddF(m_handle, source.GetNarrow(), element ? element : u"");
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   m_kit->Rtf2gxmlSetInner(m_handle, 1);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
-  return GAEB_String(xml ? xml : kEmpty);
+  return GAEB_String(xml ? xml : u"");
 }
 
 void GXML_TextConverter::SetDefaults(const GAEB_String& fontName, double fontSize) {

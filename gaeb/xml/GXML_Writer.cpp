@@ -17,16 +17,7 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 constexpr int kWriterCode = 18;
-constexpr char16_t kEmpty[1] = {0};
 constexpr char16_t kFailedText[] = u"**** Fehler ****";
-
-const char16_t* NameOf(const GAEB_ObjectBase* node) {
-  return node->GetNamePointer() ? node->GetNamePointer() : kEmpty;
-}
-
-GXML_Object* AsXml(GAEB_ObjectBase* node) {
-  return node && node->IsXmlNode() ? static_cast<GXML_Object*>(node) : nullptr;
-}
 
 // The prefix of a prefixed element (namespace kind 1), null otherwise.
 GAEB_String* PrefixOf(GXML_Object* node) {
@@ -215,7 +206,7 @@ void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
     }
     if (const GAEB_ChildArray* array = n->GetChildArray())
       for (int i = array->Count() - 1; i >= 0; --i)
-        if (GXML_Object* child = AsXml(array->GetAt(i))) stack.push_back(child);
+        if (GXML_Object* child = GXML_AsXml(array->GetAt(i))) stack.push_back(child);
   }
 }
 
@@ -408,7 +399,7 @@ struct ElementName {
       prefix = GXML_NcName(p->GetWide(), prefixBuffer, b);
       bad = b;
     }
-    local = GXML_NcName(NameOf(node), localBuffer, b);
+    local = GXML_NcName(GAEB_NameOf(node), localBuffer, b);
     if (!bad) bad = b;
   }
 };
@@ -646,7 +637,7 @@ int WriteNode(GXML_Object* node, GXML_WriteContext& context) {
   // children are taken from the array itself rather than from a snapshot per node.
   if (const GAEB_ChildArray* children = node->GetChildArray()) {
     for (int i = 0; i < children->Count(); ++i) {
-      GXML_Object* child = AsXml(children->GetAt(i));
+      GXML_Object* child = GXML_AsXml(children->GetAt(i));
       if (child && child->Output(Output::kKind, context) == GXML_WRITE_FAILED) {
         result = GXML_WRITE_FAILED;
         break;
@@ -689,7 +680,7 @@ const GAEB_Options& OptionsOf(GXML_GAEB* root) {
 // Appends "=" and the quoted, escaped value (appends, not sums: GCC 12 warns wrongly on some
 // string sums).
 void AppendValue(std::u16string& out, const char16_t* text) {
-  GAEB_String value(text ? text : kEmpty);
+  GAEB_String value(text ? text : u"");
   GXML_WriteContext context(false, false, true);
   context.PutWideText(value);
   out += u"=\"";
@@ -733,7 +724,7 @@ GAEB_String GXML_Object::GetInnerXml(bool omitForeign) {
   GXML_WriteContext context(OptionsOf(GetXmlRoot()).xmlPrettyPrint, false, !omitForeign);
   GAEB_ChildList children(this, 1);
   for (int i = 0; i < children.Count(); ++i) {
-    GXML_Object* child = AsXml(children.GetAt(i));
+    GXML_Object* child = GXML_AsXml(children.GetAt(i));
     if (child && child->Output(GXML_OUTPUT_WIDE, context) == GXML_WRITE_FAILED)
       return GAEB_String(kFailedText);
   }
@@ -774,7 +765,7 @@ namespace {
 
 void ReportFileFailure(GXML_Root& root, int index) {
   GXML_ReportMessage(&root, nullptr, GAEB_SEVERITY_ERROR, kWriterCode, -1, -1,
-                     GAEB_String(kEmpty), index, GAEB_String());
+                     GAEB_String(u""), index, GAEB_String());
 }
 
 // Whether the document is a bid: its award's DP reads 84.
@@ -792,7 +783,7 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
                             const GAEB_Options& options, GAEB_Progress* progress,
                             const std::function<int(GXML_WriteContext&)>& writeTree,
                             GXML_WriteContext** live) {
-  const bool isGaeb = GAEB_StrEqualNoCase(NameOf(&root), u"GAEB");
+  const bool isGaeb = GAEB_StrEqualNoCase(GAEB_NameOf(&root), u"GAEB");
   GXML_GAEB* document =
       root.GetTypeId() == GXML_GAEB::kTypeId ? static_cast<GXML_GAEB*>(&root) : nullptr;
   if (isGaeb && document)

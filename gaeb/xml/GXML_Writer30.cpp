@@ -163,16 +163,12 @@ constexpr Allowed30 kAllowed30[] = {
     {GXML_th::kTypeId, kText, kCdata},
 };
 
-constexpr int kFirstType = 20000;
-constexpr int kTypeSpan = 200;
-constexpr int kNumbers = 400;
-
 struct Index30 {
-  std::array<std::bitset<kNumbers>, kTypeSpan> allowed{};
+  std::array<std::bitset<GXML_MEMBER_NUMBER_SPAN>, GXML_TYPE_SPAN> allowed{};
   Index30() {
     for (const Allowed30& a : kAllowed30)
       for (int n = a.first; n <= a.last; ++n)
-        allowed[static_cast<std::size_t>(a.parentTypeId - kFirstType)].set(
+        allowed[static_cast<std::size_t>(a.parentTypeId - GXML_TYPE_OBJECT)].set(
             static_cast<std::size_t>(n));
   }
 };
@@ -189,9 +185,9 @@ bool GXML_IsAllowedIn30(GXML_Object* node) {
   GAEB_ObjectBase* parent = node->GetParentPointer();
   if (!parent) return true;
   if (GXML_NamespaceKind(node) != 0) return true;
-  const int type = parent->GetTypeId() - kFirstType;
+  const int type = parent->GetTypeId() - GXML_TYPE_OBJECT;
   const int number = node->GetMemberNumber();
-  if (type < 0 || type >= kTypeSpan || number <= 0 || number >= kNumbers) return false;
+  if (type < 0 || type >= GXML_TYPE_SPAN || number <= 0 || number >= GXML_MEMBER_NUMBER_SPAN) return false;
   return TheIndex30().allowed[static_cast<std::size_t>(type)].test(static_cast<std::size_t>(number));
 }
 

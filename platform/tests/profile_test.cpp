@@ -23,7 +23,7 @@ std::string Utf16File(std::u16string_view text) {
   return bytes;
 }
 
-std::string ReadAll(const std::string& path) {
+std::string ReadProfile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
@@ -102,7 +102,7 @@ TEST(Profile, FileFunctionsWriteRemoveAndNeverReplaceWhatTheyCouldNotRead) {
   ASSERT_TRUE(platform::WriteProfileString(path, u"Start", u"b", u"2"));
   ASSERT_TRUE(platform::WriteProfileString(path, u"Start", u"a", std::nullopt));
   ASSERT_TRUE(platform::WriteProfileString(path, u"Start", u"missing", std::nullopt));
-  EXPECT_EQ(ReadAll(path), "[Start]\r\nb=2\r\n");
+  EXPECT_EQ(ReadProfile(path), "[Start]\r\nb=2\r\n");
   EXPECT_EQ(platform::ReadProfileString(path, u"start", u"B"), u"2");
   // A folder where the file should be cannot be read, so nothing is written over it.
   const std::string folderPath = folder + "/folder.ini";

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char16_t* kTocPageNrKey = u"PL.TocPageNrKey";
 // Height of a table cell before its content is measured.
 constexpr float kTableCellHeight = 11.5F;
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char16_t* kTocChapterKey = u"PL.TocChapterKey";
 constexpr const char16_t* kTocTextKey = u"PL.TocTextKey";
-constexpr const char16_t* kTocPageNrKey = u"PL.TocPageNrKey";
 
 // The zone data the values are read from while it lives.
 class ValuesOf {

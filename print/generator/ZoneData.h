@@ -126,6 +126,9 @@ class ORVOGENERATOR_API CZoneMapData {
   std::set<std::u16string> m_keepZones;
 };
 
+// The key under which a contents entry holds its page number.
+inline constexpr const char16_t* kTocPageNrKey = u"PL.TocPageNrKey";
+
 // One key/value pair of a contents level.
 class ORVOGENERATOR_API CTocValueHolder {
  public:

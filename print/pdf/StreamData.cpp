@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927;
+constexpr double kArcPi = 3.1415927;
 constexpr double kCircleKappa = 0.5522848;
 // More turns than this retrace the same ellipse; the bound keeps a wild angle from writing
 // (or looping) without end.
 constexpr int kMaxArcSegments = 4096;
 
-double Radians(double degrees) { return degrees * kPi / 180.0; }
+double Radians(double degrees) { return degrees * kArcPi / 180.0; }
 
 void MoveMatrix(CPDFMatrix& m, float e, float f) { m.Set(m.GetA(), m.GetB(), m.GetC(), m.GetD(), e, f); }
 

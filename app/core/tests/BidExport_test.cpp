@@ -82,8 +82,6 @@ class ExportUi : public ScriptedUserInterface {
   int onlineAnswer = 1;
 };
 
-std::string Example(const std::string& name) { return std::string(TENDIRO_EXAMPLES) + "/" + name; }
-
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -592,7 +590,6 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
-
 
 // ---------------------------------------------------------------- phase 85
 

@@ -13,6 +13,8 @@
 
 std::string CoreData(const std::string& name) { return std::string(CORE_TEST_DATA) + "/" + name; }
 
+std::string Example(const std::string& name) { return std::string(TENDIRO_EXAMPLES) + "/" + name; }
+
 std::unique_ptr<GXML_GAEB> ReadFixture(const std::string& name) {
   auto root = std::make_unique<GXML_GAEB>();
   const std::u16string path = platform::FromUtf8(CoreData(name));
@@ -50,6 +52,8 @@ std::string MemberText(GXML_Object* root, const char16_t* id, const char16_t* me
 }
 
 std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
+
+std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
 
 CoreTestSurroundings::CoreTestSurroundings(const std::string& prefix, CoreUserInterface& ui, std::tm now) {
   m_folder = testing::TempDir() + "/" + prefix + "-" +

@@ -8,6 +8,8 @@
 #include "gaeb/xml/GXML_Classes.h"
 
 std::string CoreData(const std::string& name);
+// A file of the examples folder.
+std::string Example(const std::string& name);
 // Reads a fixture file; null (and a test failure) when it cannot be read.
 std::unique_ptr<GXML_GAEB> ReadFixture(const std::string& name);
 // Parses a whole document given as UTF-8 text.
@@ -19,6 +21,7 @@ std::unique_ptr<GXML_GAEB> BoQDocument(const std::string& body, const std::strin
 // The text of a member of the node with that ID, "-" when the member is missing.
 std::string MemberText(GXML_Object* root, const char16_t* id, const char16_t* member);
 std::string Utf8(const std::u16string& text);
+std::u16string Wide(const std::string& text);
 
 class CoreUserInterface;
 

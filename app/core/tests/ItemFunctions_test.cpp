@@ -175,7 +175,6 @@ TEST_F(ItemFunctions, TextsAndTheShownShortText) {
   EXPECT_EQ(GetDisplayShortText(longItem, u""), u"");  // the bidder's own element: no "(Auto)"
 }
 
-
 // A long text as markup and as RTF: the markup is the first detail text written whole, a
 // category's label is wrapped as one, and a performance description gives none.
 TEST_F(ItemFunctions, LongTextAsMarkupAndRtf) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct PrintOptions {
+struct CallbackOptions {
   bool longText = false;  // long texts need the text converter; most cases look at other values
   bool shortText = true;
   bool prices = true;
@@ -71,7 +71,7 @@ void NameWorkTree(GXML_GAEB& tree) {
 
 // One print run as the print job drives the builder: count, title page, contents, walk,
 // summary, closing zones, both trees written.
-PrintRun Print(GXML_GAEB* root, const PrintOptions& o, GAEB_Progress* progress = nullptr,
+PrintRun Print(GXML_GAEB* root, const CallbackOptions& o, GAEB_Progress* progress = nullptr,
                LVPFontSource* fonts = nullptr) {
   PrintRun run;
   if (!root) return run;
@@ -208,7 +208,7 @@ TEST(LVPCallback, CountsCategoriesAndReportsProgressPerCategory) {
 
   auto flat = BoQDocument(Categories(3, 0));
   RecordingProgress progress;
-  const PrintRun run = Print(flat.get(), PrintOptions{}, &progress);
+  const PrintRun run = Print(flat.get(), CallbackOptions{}, &progress);
   EXPECT_EQ(Joined(progress.positions), "33 66 100");
   EXPECT_EQ(run.list.Zones("hierarchie1").size(), 3u);
 }
@@ -222,7 +222,7 @@ TEST(LVPCallback, CategoryLevelsOneToFiveAndASixth) {
            "</p></LblTx><BoQBody>" + body + "</BoQBody></BoQCtgy>";
   auto root = BoQDocument(body);
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   EXPECT_EQ(run.list.Outline(),
             "VersionNr Codepage TocHeader TocLevel StartToc header:lvKopf lvKopf hierarchie1 hierarchie2 hierarchie3 "
             "hierarchie4 hierarchie5 hierarchie position summenzeile summenzeile5 summenzeile4 summenzeile3 "
@@ -244,7 +244,7 @@ TEST(LVPCallback, CategoryLevelsOneToFiveAndASixth) {
 
 TEST(LVPCallback, PageBreakPerCategoryComesBetweenFinishedCategories) {
   auto root = BoQDocument(Categories(2, 0));
-  PrintOptions options;
+  CallbackOptions options;
   options.pageBreakPerCategory = true;
   options.contents = false;
   const PrintRun run = Print(root.get(), options);
@@ -259,7 +259,7 @@ TEST(LVPCallback, PageBreakPerCategoryComesBetweenFinishedCategories) {
 TEST(LVPCallback, ItemZonesOfEveryKind) {
   auto root = ReadFixture("print/item-kinds.x84");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   struct Case {
     std::string oz;
     std::string id;
@@ -354,7 +354,7 @@ TEST(LVPCallback, NoBreakSpaceStandsForAMissingGroup) {
       "<Item RNoPart=\"1\"><ALNSerNo>0</ALNSerNo></Item>"
       "<MarkupItem RNoPart=\"2\"><ALNSerNo>0</ALNSerNo></MarkupItem></Itemlist></BoQBody></BoQCtgy>");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   const std::string nbsp = "\xc2\xa0";
   ASSERT_EQ(run.list.Zones("hierarchie1").size(), 1u);
   EXPECT_EQ(run.list.Zones("hierarchie1")[0]->Value("PL.grundposition"), nbsp);
@@ -368,7 +368,7 @@ TEST(LVPCallback, NoBreakSpaceStandsForAMissingGroup) {
 TEST(LVPCallback, PricesOffGiveTwelveFullStops) {
   auto root = ReadFixture("print/item-kinds.x84");
   ASSERT_TRUE(root);
-  PrintOptions options;
+  CallbackOptions options;
   options.prices = false;
   const PrintRun run = Print(root.get(), options);
   const std::string dots = "............";
@@ -402,7 +402,7 @@ TEST(LVPCallback, FiltersPickTheirItems) {
       {false, true, "1.  50"},
   };
   for (const Case& c : cases) {
-    PrintOptions options;
+    CallbackOptions options;
     options.filterPriceShares = c.priceShares;
     options.filterSubcontractor = c.subcontractor;
     const PrintRun run = Print(root.get(), options);
@@ -416,7 +416,7 @@ TEST(LVPCallback, FiltersPickTheirItems) {
 TEST(LVPCallback, ShortOzTakesTheLinesOwnPart) {
   auto root = ReadFixture("print/item-kinds.x84");
   ASSERT_TRUE(root);
-  PrintOptions options;
+  CallbackOptions options;
   options.shortOz = true;
   const PrintRun run = Print(root.get(), options);
   EXPECT_EQ(run.list.Zones("hierarchie1")[0]->Value("PL.OZ"), "01");
@@ -432,7 +432,7 @@ TEST(LVPCallback, ShortOzTakesTheLinesOwnPart) {
 TEST(LVPCallback, TextsCategoriesAndTotalsMatchTheGoldenFiles) {
   auto root = ReadFixture("print/texts-categories-and-totals.x84");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   const std::pair<const PrintData*, std::string> files[] = {
       {&run.list, "texts-categories-and-totals.prn"}, {&run.titlePage, "texts-categories-and-totalsD.prn"}};
   for (const auto& [data, golden] : files) {
@@ -451,7 +451,7 @@ TEST(LVPCallback, TextsCategoriesAndTotalsMatchTheGoldenFiles) {
 TEST(LVPCallback, SummaryTotalsAndTextElements) {
   auto root = ReadFixture("print/texts-categories-and-totals.x84");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   const auto end = run.list.Zones("zusammenstellungEnde_LV");
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(end[0]->Ids(),
@@ -490,7 +490,7 @@ TEST(LVPCallback, TitlePageFigures) {
   for (const Case& c : cases) {
     auto root = BoQDocument("", c.totals);
     ASSERT_TRUE(root);
-    const PrintRun run = Print(root.get(), PrintOptions{});
+    const PrintRun run = Print(root.get(), CallbackOptions{});
     const auto sum = run.titlePage.Zones("DeckblattSum");
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_EQ(sum[0]->Value("PL.MwstAbs"), c.tax);
@@ -498,7 +498,7 @@ TEST(LVPCallback, TitlePageFigures) {
   }
   auto root = ReadFixture("print/texts-categories-and-totals.x84");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   const auto cover = run.titlePage.Zones("Deckblatt");
   ASSERT_EQ(cover.size(), 1u);
   EXPECT_EQ(cover[0]->Value("PL.ListenBez1"), "Angebot A&B");
@@ -527,7 +527,7 @@ TEST(LVPCallback, TitlePageFigures) {
 TEST(LVPCallback, ContentsStandBeforeTheListAndStartOnTheActivePage) {
   auto root = ReadFixture("print/texts-categories-and-totals.x84");
   ASSERT_TRUE(root);
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   EXPECT_EQ(run.list.Outline().rfind("VersionNr Codepage TocHeader TocLevel StartToc header:textelementKopf", 0), 0u);
   int seen = 0;
   for (const PrintElement& child : run.list.root.children) {
@@ -559,7 +559,7 @@ TEST(LVPCallback, ClosingZoneFollowsTheTextOptions) {
       {false, true, false, "zusammenstellungEnde_LV summe"},
   };
   for (const Case& c : cases) {
-    PrintOptions options;
+    CallbackOptions options;
     options.signature = c.signature;
     options.shortText = c.shortText;
     options.longText = c.longText;
@@ -585,7 +585,7 @@ TEST(LVPCallback, DescriptionsUnderAnUnknownObjectArePrintedOnceEach) {
       u"</OutlineText></CompleteText></Description>"
       u"<Description><CompleteText><OutlineText><OutlTxt><TextOutlTxt><p>zwei</p></TextOutlTxt></OutlTxt>"
       u"</OutlineText></CompleteText></Description>");
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   std::string texts;
   for (const PrintElement* zone : run.list.Zones("textelement")) texts += zone->Value("PL.Kurztext") + " ";
   EXPECT_EQ(texts, "eins zwei ");
@@ -601,7 +601,7 @@ TEST(LVPCallback, ControlCharactersInATextDoNotLoseTheItem) {
   ASSERT_NE(paragraph, nullptr);
   paragraph->SetText((u"Beton\u0007 C25" + std::u16string(1, char16_t(0xD800))).c_str());
 
-  const PrintRun run = Print(root.get(), PrintOptions{});
+  const PrintRun run = Print(root.get(), CallbackOptions{});
   EXPECT_FALSE(run.unreadable);
   const auto positions = run.list.Zones("position");
   ASSERT_EQ(positions.size(), 1u);
@@ -663,7 +663,7 @@ TEST(LVPCallback, RemarksAndPerformanceDescriptionsUnderEachFilter) {
       {false, false, false, "Hinweis im Bereich|"},
   };
   for (const Case& c : cases) {
-    PrintOptions options;
+    CallbackOptions options;
     options.filterPriceShares = c.priceShares;
     options.filterSubcontractor = c.subcontractor;
     options.items = c.items;
@@ -744,7 +744,7 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
   for (const auto& bill : bills) {
     ASSERT_TRUE(bill);
     for (int variant = 0; variant < 4; ++variant) {
-      PrintOptions options;
+      CallbackOptions options;
       options.longText = variant & 1;
       options.prices = !(variant & 2);
       options.shortText = !options.longText;

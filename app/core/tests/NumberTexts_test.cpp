@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/core/tests/CoreTestSupport.h"
 #include "platform/codepage.h"
 #include "platform/locale.h"
 #include "platform/resources.h"
 
 namespace {
-
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
 
 constexpr platform::NumberSeparators kGerman{u',', u'.'};
 constexpr platform::NumberSeparators kEnglish{u'.', u','};

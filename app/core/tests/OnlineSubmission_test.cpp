@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/UserInterface.h"
+#include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
@@ -10,8 +11,6 @@
 #include "platform/shell.h"
 
 namespace {
-
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 
 TEST(UrlText, Encode) {
   struct Case { std::u16string text; std::u16string encoded; };

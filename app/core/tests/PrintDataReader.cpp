@@ -18,7 +18,7 @@ std::string ToUtf8(const XMLCh* text) {
   return text ? platform::ToUtf8(reinterpret_cast<const char16_t*>(text)) : std::string();
 }
 
-bool IsBlank(const std::string& text) {
+bool IsBlankText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
@@ -40,7 +40,7 @@ PrintElement Convert(const xercesc::DOMElement* element) {
     }
   }
   // Layout white space between elements is not a value.
-  out.text = out.children.empty() || !IsBlank(text) ? text : std::string();
+  out.text = out.children.empty() || !IsBlankText(text) ? text : std::string();
   return out;
 }
 

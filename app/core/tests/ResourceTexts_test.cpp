@@ -4,13 +4,12 @@
 
 #include <string>
 
+#include "app/core/tests/CoreTestSupport.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
 
 namespace {
-
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 
 class ResourceTexts : public testing::Test {
  protected:

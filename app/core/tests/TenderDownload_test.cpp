@@ -22,6 +22,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/UserInterface.h"
+#include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/LocalHttpServer.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 #include "platform/codepage.h"
@@ -29,9 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
 
 std::string Bytes(size_t size) {
   std::string bytes(size, '\0');

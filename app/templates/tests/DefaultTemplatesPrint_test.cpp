@@ -33,10 +33,6 @@
 
 namespace {
 
-const std::string kSet = DRUCKVORLAGEN_DIR;
-
-std::u16string InSet(const std::u16string& name) { return platform::FromUtf8(kSet + "/") + name; }
-
 // The list template's fonts for the builder, as the print job lends its facade.
 class FacadeFonts : public LVPFontSource {
  public:
@@ -360,8 +356,6 @@ PageCheck CheckPages(const std::string& pdf, bool titlePage) {
   return check;
 }
 
-}  // namespace
-
 TEST_F(DefaultTemplatesPrint, PagesCarryTheirPlaceAmountsStandRightAndSumsAreTheBills) {
   auto bill = PricedBill();
   ASSERT_TRUE(bill);
@@ -483,3 +477,5 @@ TEST_F(DefaultTemplatesPrint, FixturesWithAndWithoutPrices) {
       EXPECT_EQ(priced, "");
     }
 }
+
+}  // namespace

@@ -31,11 +31,6 @@
 
 namespace {
 
-const std::string kSet = DRUCKVORLAGEN_DIR;
-
-
-std::u16string InSet(const std::u16string& name) { return platform::FromUtf8(kSet + "/") + name; }
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

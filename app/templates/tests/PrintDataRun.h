@@ -6,6 +6,13 @@
 #include <string>
 
 #include "app/core/LVPrintKeys.h"
+#include "platform/codepage.h"
+
+// The folder of the template set, and a file in it.
+inline const std::string kSet = DRUCKVORLAGEN_DIR;
+inline std::u16string InSet(const std::u16string& name) {
+  return platform::FromUtf8(kSet + "/") + name;
+}
 
 class GXML_GAEB;
 class LVPFontSource;

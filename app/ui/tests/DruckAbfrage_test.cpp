@@ -44,8 +44,6 @@ const char* const kEmptyBody = R"(<?xml version="1.0" encoding="UTF-8"?>
 <GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200407"><Award><DP>84</DP><BoQ ID="B"><BoQBody/></BoQ></Award></GAEB>
 )";
 
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-
 template <class T>
 T* Control(QWidget* dialog, int id) {
   T* control = dialog->findChild<T*>(QString::number(id));

@@ -25,7 +25,7 @@ namespace {
 
 // A bill of 2000: category 01 with 600 + 400, category 02 with 1000, and categories whose
 // Totals hold what an earlier bidder or program left.
-const char* const kBill = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kFormsBill = R"(<?xml version="1.0" encoding="UTF-8"?>
 <GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200407">
 <GAEBInfo><Version>3.1</Version></GAEBInfo>
 <PrjInfo><Cur>EUR</Cur><CurLbl>Euro</CurLbl></PrjInfo>
@@ -54,10 +54,8 @@ const char* const kBill = R"(<?xml version="1.0" encoding="UTF-8"?>
 </BoQBody></BoQ></Award></GAEB>
 )";
 
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-
 // The member's text, "-" when it is missing.
-std::string Text(GXML_Object* member) { return member ? Utf8(std::u16string(core::Text(member))) : "-"; }
+std::string FormText(GXML_Object* member) { return member ? Utf8(std::u16string(core::Text(member))) : "-"; }
 
 // A number typed with the user's decimal separator.
 QString Typed(const char* plain) {
@@ -72,7 +70,7 @@ class FormTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    const std::u16string xml = platform::FromUtf8(kBill);
+    const std::u16string xml = platform::FromUtf8(kFormsBill);
     ASSERT_TRUE(App().GetModelRoot()->ParseXmlText(GAEB_String(xml.c_str())));
     // As after opening a document: item totals first.
     RecalcAllTotals(App().GetModelRoot());
@@ -138,9 +136,9 @@ TEST_F(FormTest, CategoryFormShowsItsTotalsAndTheDiscountFieldsExcludeEachOther)
   form.CommitEdits();
   EXPECT_TRUE(m_document->IsModified());
   totals = Category(u"C1")->Totals;
-  EXPECT_EQ(Text(totals->DiscountPcnt), "2.50");
-  EXPECT_EQ(Text(totals->DiscountAmt), "-");
-  EXPECT_EQ(Text(totals->TotAfterDisc), "975.00");
+  EXPECT_EQ(FormText(totals->DiscountPcnt), "2.50");
+  EXPECT_EQ(FormText(totals->DiscountAmt), "-");
+  EXPECT_EQ(FormText(totals->TotAfterDisc), "975.00");
   EXPECT_TRUE(Messages().empty());
   SavePicture(form, "CLVBereich");
 }
@@ -158,13 +156,13 @@ TEST_F(FormTest, CategoryRefreshEmptiesZeroDiscountsAndShowsOnlyTheAmountOfTwo) 
   // Nothing typed: the commit writes nothing and leaves the document unmodified.
   form.CommitEdits();
   EXPECT_FALSE(m_document->IsModified());
-  EXPECT_EQ(Text(Category(u"C2")->Totals->DiscountAmt), "50");
+  EXPECT_EQ(FormText(Category(u"C2")->Totals->DiscountAmt), "50");
 
   Select(u"C3");
   form.Refresh();
   EXPECT_EQ(Shown(form, 1129), "");
   EXPECT_EQ(Shown(form, 1130), "");
-  EXPECT_EQ(Text(Category(u"C3")->Totals->DiscountPcnt), "");
+  EXPECT_EQ(FormText(Category(u"C3")->Totals->DiscountPcnt), "");
   // Without a total, a blank discount leaves the total after discount empty.
   Type(form, 1129, "3");
   EXPECT_EQ(Shown(form, 1069), Amount(u"0"));
@@ -182,7 +180,7 @@ TEST_F(FormTest, CategoryCommitOfClearedDiscountsRemovesBoth) {
   ASSERT_TRUE(totals);
   EXPECT_EQ(totals->DiscountAmt, nullptr);
   EXPECT_EQ(totals->DiscountPcnt, nullptr);
-  EXPECT_EQ(Text(totals->TotAfterDisc), "1000.00");
+  EXPECT_EQ(FormText(totals->TotAfterDisc), "1000.00");
 }
 
 TEST_F(FormTest, CategoryFieldsRejectWhatIsNoNumber) {
@@ -244,7 +242,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   ASSERT_EQ(m_ui.Calls().size(), 1u);
   EXPECT_EQ(m_ui.Calls()[0].choiceKind, UiChoiceKind::AlterBid);
   EXPECT_EQ(status->currentIndex(), 0);
-  EXPECT_EQ(Text(Category(u"C1")->AlterBidStatus), "Identical");
+  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus), "Identical");
   EXPECT_EQ(Utf8(GetProductSetting(u"AlterBidPerm", u"")), "No");
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_FALSE(App().alterBidChosen);
@@ -253,7 +251,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   m_ui.QueueChoice(1);
   QTest::keyClick(status, Qt::Key_Down);
   EXPECT_EQ(status->currentIndex(), 1);
-  EXPECT_EQ(Text(Category(u"C1")->AlterBidStatus), "N/A");
+  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus), "N/A");
   EXPECT_EQ(Utf8(GetProductSetting(u"AlterBidPerm", u"")), "Yes");
   EXPECT_TRUE(App().alterBidChosen);
   EXPECT_EQ(Shown(form, 1068), "Nur Einh.-Preise");
@@ -265,7 +263,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   EXPECT_EQ(status->currentText(), QStringLiteral("Neu"));
   Type(form, 1133, "5");
   form.CommitEdits();
-  EXPECT_EQ(Text(Category(u"C4")->AlterBidStatus), "New");
+  EXPECT_EQ(FormText(Category(u"C4")->AlterBidStatus), "New");
 
   // Without permission for alternative bids there is no list.
   App().alterBidPermitted = false;
@@ -290,7 +288,7 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
   // The figures are those of a full recalculation.
   RecalcAllTotals(App().GetModelRoot());
   ASSERT_EQ(UpdateBoQTotals(App().GetModelRoot()), 1);
-  EXPECT_EQ(Text(Info()->Totals->Total), "1950.00");
+  EXPECT_EQ(FormText(Info()->Totals->Total), "1950.00");
   EXPECT_EQ(Shown(form, 1068), Amount(u"1950"));
   EXPECT_EQ(Shown(form, 1069), Amount(u"1950"));
   EXPECT_EQ(Shown(form, 1083), Amount(u"1950"));
@@ -311,8 +309,8 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
 
   // The lump sum goes into the model at once and is the base of the gross amount.
   Type(form, 1133, "900");
-  EXPECT_EQ(Text(Info()->Totals->TotalLSUM), "900.00");
-  EXPECT_EQ(Text(Info()->Totals->TotAfterDisc), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals->TotalLSUM), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals->TotAfterDisc), "900.00");
   EXPECT_EQ(Shown(form, 1069), Amount(u"900"));
   EXPECT_EQ(Shown(form, 1083), Amount(u"1071"));
   SavePicture(form, "LVInfoView");
@@ -320,11 +318,11 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
   form.CommitEdits();
   EXPECT_TRUE(m_document->IsModified());
   GXML_Totals* totals = Info()->Totals;
-  EXPECT_EQ(Text(totals->DiscountAmt), "50.00");
-  EXPECT_EQ(Text(totals->DiscountPcnt), "-");
-  EXPECT_EQ(Text(totals->VAT), "19.00");
-  EXPECT_EQ(Text(totals->TotalLSUM), "900.00");
-  EXPECT_EQ(Text(totals->TotalGross), "1071.00");
+  EXPECT_EQ(FormText(totals->DiscountAmt), "50.00");
+  EXPECT_EQ(FormText(totals->DiscountPcnt), "-");
+  EXPECT_EQ(FormText(totals->VAT), "19.00");
+  EXPECT_EQ(FormText(totals->TotalLSUM), "900.00");
+  EXPECT_EQ(FormText(totals->TotalGross), "1071.00");
 }
 
 TEST_F(FormTest, BillCommitWithoutAChangeWritesNothing) {
@@ -335,7 +333,7 @@ TEST_F(FormTest, BillCommitWithoutAChangeWritesNothing) {
   EXPECT_FALSE(form.IsDirty());
   // The stored lump sum reaches the field, whose handler writes the total after discount at once.
   EXPECT_EQ(Shown(form, 1133), Amount(u"900"));
-  EXPECT_EQ(Text(Info()->Totals->TotAfterDisc), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals->TotAfterDisc), "900.00");
   EXPECT_EQ(Shown(form, 1083), Amount(u"900"));
   form.CommitEdits();
   EXPECT_FALSE(m_document->IsModified());
@@ -347,7 +345,7 @@ TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   Select(u"B");
   LVInfoView form(*m_document);
   form.Refresh();
-  auto time = [this](const char16_t* id) { return Text(static_cast<GXML_Item*>(Find(id))->TimeQu); };
+  auto time = [this](const char16_t* id) { return FormText(static_cast<GXML_Item*>(Find(id))->TimeQu); };
 
   Field(form, 1067)->setText(QStringLiteral("minuten"));
   LeaveField(form, 1067);
@@ -355,7 +353,7 @@ TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   form.CommitEdits();
   EXPECT_EQ(time(u"I1"), "90.00");
   EXPECT_EQ(time(u"I2"), "15.00");
-  EXPECT_EQ(Text(Info()->LblTime), "Minuten");
+  EXPECT_EQ(FormText(Info()->LblTime), "Minuten");
 
   form.Refresh();
   Field(form, 1067)->setText(QStringLiteral("Stunden"));
@@ -369,7 +367,7 @@ TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   Field(form, 1067)->clear();
   m_ui.QueueAnswer(UiAnswer::No);
   form.CommitEdits();
-  EXPECT_EQ(Text(Info()->LblTime), "Stunden");
+  EXPECT_EQ(FormText(Info()->LblTime), "Stunden");
   EXPECT_EQ(Shown(form, 1067), "Stunden");
   form.Refresh();
   Field(form, 1067)->clear();
@@ -400,7 +398,7 @@ TEST_F(FormTest, TheMainWindowShowsTheFormsAndCommitsThem) {
   EXPECT_EQ(Shown(*category, 1068), Amount(u"1000"));
   Type(*category, 1130, "10");
   frame.CommitPendingEdits();
-  EXPECT_EQ(Text(Category(u"C1")->Totals->DiscountAmt), "10.00");
+  EXPECT_EQ(FormText(Category(u"C1")->Totals->DiscountAmt), "10.00");
 
   Select(u"B");
   ASSERT_TRUE(frame.ShowRightView("LV"));
@@ -409,7 +407,7 @@ TEST_F(FormTest, TheMainWindowShowsTheFormsAndCommitsThem) {
   EXPECT_EQ(Shown(*bill, 1052), "Rohbau");
   Type(*bill, 1077, "7");
   frame.CommitPendingEdits();
-  EXPECT_EQ(Text(Info()->Totals->VAT), "7.00");
+  EXPECT_EQ(FormText(Info()->Totals->VAT), "7.00");
 }
 
 }  // namespace

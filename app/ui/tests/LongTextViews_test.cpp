@@ -37,8 +37,6 @@ using namespace core;
 
 namespace {
 
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-
 std::u16string Xml(GXML_Object* element) {
   GAEB_String inner = element->GetInnerXml(false);
   return inner.GetWide() ? std::u16string(inner.GetWide()) : std::u16string();

@@ -26,16 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace core;
 
-std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Scripted everywhere but in the online dialog, which is the program's own.
 class ExportUserInterface : public ScriptedUserInterface {
  public:

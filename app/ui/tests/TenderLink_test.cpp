@@ -23,9 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
-
-std::string ReadAll(const std::u16string& path) {
+std::string ReadFileBytes(const std::u16string& path) {
   std::ifstream in(platform::ToUtf8(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -113,7 +111,7 @@ class TenderLink : public WindowTest {
 };
 
 TEST_F(TenderLink, TheLinkedTenderIsDownloadedAndOpenedInTheShownWindow) {
-  const std::string tender = ReadAll(Example("x83"));
+  const std::string tender = ReadFileBytes(Example("x83"));
   ASSERT_FALSE(tender.empty());
   LocalHttpServer server([&](const std::string& target) {
     if (target == "/ausschreibung/Los1.x83") return Response("200 OK", tender);

@@ -33,6 +33,11 @@ class WindowTest : public testing::Test {
   std::unique_ptr<CAngebotsAbgabeDoc> m_document;
 };
 
+std::string Utf8(const std::u16string& text);
+std::u16string Wide(const std::string& text);
+// A file's whole content; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // Replaces the field's text by keys, as the user would: focus, select all, delete, type.
 void TypeInto(QLineEdit* edit, const QString& text);
 

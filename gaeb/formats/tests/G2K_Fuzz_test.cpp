@@ -7,13 +7,12 @@
 #include <string>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
 
 // Pieces that steer the tokenizer into its corners.
 const char* const kPieces[] = {"[", "]", "[end]", "[END", "#", "##", "#begin[", "#end[", "|", "\\",

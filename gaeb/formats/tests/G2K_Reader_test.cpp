@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
-
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 bool Read(GAEB_GAEB& root, const std::string& path) { return root.ReadFile(Wide(path).c_str()); }
 

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
-
-std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
 
 struct RoundTripCase {
   const char* fixture;

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 // A fixed clock, so whole files can be compared.
 class G2kWriter : public testing::Test {
@@ -180,7 +179,6 @@ TEST_F(G2kWriter, StampReplacesVersionAndItsRepetition) {
 }
 
 // ---------------------------------------------------------------- failures
-
 
 TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
   const std::string path = m_folder + "/bid.p84";

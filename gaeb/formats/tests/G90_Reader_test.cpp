@@ -12,6 +12,7 @@
 
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/G90_Records.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/formats/tests/G90_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -19,16 +20,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
-
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
-
-// Reads as ReadFile does for a GAEB 90 file, also for fixtures the detection would not take.
-bool Read90(GAEB_GAEB& root, const std::string& path) {
-  root.ResetCharsetConversion();
-  return root.ReadGaeb90(Wide(path).c_str(), nullptr);
-}
 
 std::string Messages(GAEB_GAEB& root) {
   std::string list = G2K_MessageList(root);
@@ -125,14 +116,14 @@ TEST(G90Dates, TwoDigitYearsUpToEightyAreThisCentury) {
 
 // ---------------------------------------------------------------- messages per fixture
 
-struct GoldenCase {
+struct G90GoldenCase {
   const char* fixture;
   bool result;
 };
 
 // Each fixture shows one fault of the record frame; its ".messages" file holds the messages the
 // read gives. G90_UPDATE_GOLDEN=1 rewrites them (to be reviewed before they are kept).
-const GoldenCase kGolden[] = {
+const G90GoldenCase kG90Golden[] = {
     {"frame-good.d83", true},
     {"frame-lf-only.d83", true},
     {"record-78-columns.d83", true},
@@ -152,12 +143,12 @@ const GoldenCase kGolden[] = {
     {"cr-only.d83", true},
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.fixture; }
+void PrintTo(const G90GoldenCase& c, std::ostream* out) { *out << c.fixture; }
 
-class G90GoldenMessages : public testing::TestWithParam<GoldenCase> {};
+class G90GoldenMessages : public testing::TestWithParam<G90GoldenCase> {};
 
 TEST_P(G90GoldenMessages, ReadGivesTheRecordedMessages) {
-  const GoldenCase& c = GetParam();
+  const G90GoldenCase& c = GetParam();
   GAEB_GAEB root;
   EXPECT_EQ(Read90(root, Data(c.fixture)), c.result);
   const std::string actual = Messages(root);
@@ -167,8 +158,8 @@ TEST_P(G90GoldenMessages, ReadGivesTheRecordedMessages) {
   EXPECT_EQ(actual, G2K_ReadBytes(goldenPath)) << c.fixture;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, G90GoldenMessages, testing::ValuesIn(kGolden),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, G90GoldenMessages, testing::ValuesIn(kG90Golden),
+                         [](const testing::TestParamInfo<G90GoldenCase>& info) {
                            std::string name = info.param.fixture;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -218,12 +209,12 @@ TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
 
 // ---------------------------------------------------------------- values
 
-struct ValueCase {
+struct G90ValueCase {
   const char* path;
   const char* expected;  // "<none>": no such field
 };
 
-const ValueCase kValues[] = {
+const G90ValueCase kG90Values[] = {
     {"Vergabe/DP", "83"},
     {"Vergabe/AG/VergNr", "AG-4711"},
     {"Vergabe/AG/DVNr", "DV01"},
@@ -257,18 +248,18 @@ const ValueCase kValues[] = {
     {"GAEBInfo/_Gaeb90", "1"},
 };
 
-void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.path; }
+void PrintTo(const G90ValueCase& c, std::ostream* out) { *out << c.path; }
 
-class G90ReadValues : public testing::TestWithParam<ValueCase> {};
+class G90ReadValues : public testing::TestWithParam<G90ValueCase> {};
 
 TEST_P(G90ReadValues, FieldHoldsTheExpectedValue) {
-  const ValueCase& c = GetParam();
+  const G90ValueCase& c = GetParam();
   GAEB_GAEB root;
   ASSERT_TRUE(Read90(root, Data("frame-good.d83")));
   EXPECT_EQ(G2K_Value(&root, c.path), c.expected) << c.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameGood, G90ReadValues, testing::ValuesIn(kValues));
+INSTANTIATE_TEST_SUITE_P(FrameGood, G90ReadValues, testing::ValuesIn(kG90Values));
 
 struct TenderCase {
   const char* path;

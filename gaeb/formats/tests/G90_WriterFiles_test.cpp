@@ -11,19 +11,12 @@
 
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/G90_Writer.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Data(const std::string& name) { return std::string(G2K_TEST_DATA) + "/" + name; }
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
-
-bool Read90(GAEB_GAEB& root, const std::string& path) {
-  root.ResetCharsetConversion();
-  return root.ReadGaeb90(Wide(path).c_str(), nullptr);
-}
 
 // Every field value by its path ("Vergabe#0/LV#0/Position#2/EP#0"): the models compare without
 // regard to the order of fields of different names, which the reader builds in record order.
@@ -131,7 +124,7 @@ void AddOptionData(GAEB_GAEB& root) {
   index->Laenge = 4;
 }
 
-struct GoldenCase {
+struct WrittenGoldenCase {
   const char* expected;
   int phase;  // 83: the tender as read; else priced as a bid of that phase
   const char16_t* options;
@@ -139,7 +132,7 @@ struct GoldenCase {
   const char* messages = "";
 };
 
-const GoldenCase kGolden[] = {
+const WrittenGoldenCase kWrittenGolden[] = {
     {"writer-tender-written.d83", 83, u""},
     {"writer-bid.d84", 84, u""},
     {"writer-alternative-bid.d85", 85, u""},
@@ -151,9 +144,9 @@ const GoldenCase kGolden[] = {
     {"writer-short-export.d83", 83, u"shortGaeb90:02"},
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.expected; }
+void PrintTo(const WrittenGoldenCase& c, std::ostream* out) { *out << c.expected; }
 
-class G90WriterFiles : public testing::TestWithParam<GoldenCase> {
+class G90WriterFiles : public testing::TestWithParam<WrittenGoldenCase> {
  protected:
   void SetUp() override {
     GAEB_SetClock([] {
@@ -177,7 +170,7 @@ class G90WriterFiles : public testing::TestWithParam<GoldenCase> {
 // Each expected file shows what one phase or option writes. G90_UPDATE_GOLDEN=1 rewrites them
 // (to be reviewed before they are kept).
 TEST_P(G90WriterFiles, WrittenFileEqualsTheExpectedFile) {
-  const GoldenCase& c = GetParam();
+  const WrittenGoldenCase& c = GetParam();
   GAEB_GAEB root;
   ASSERT_TRUE(Read90(root, Data("writer-tender.d83")));
   root.ClearMessages();
@@ -205,8 +198,8 @@ TEST_P(G90WriterFiles, WrittenFileEqualsTheExpectedFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, G90WriterFiles, testing::ValuesIn(kGolden),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Phases, G90WriterFiles, testing::ValuesIn(kWrittenGolden),
+                         [](const testing::TestParamInfo<WrittenGoldenCase>& info) {
                            std::string name = info.param.expected;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';

@@ -14,6 +14,7 @@
 #include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/G90_Writer.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/tests/GAEB_FailingSink.h"
@@ -21,8 +22,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-std::u16string Wide(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 // A bill with the given OZ levels in data phase `phase`.
 struct Bill {
@@ -820,7 +819,6 @@ TEST_F(G90Writer, AnUnknownPhaseIsReportedAndEveryRecordIsAllowed) {
   EXPECT_EQ(Types(Write(bill.root)), "00 01 02 04 99");
   EXPECT_EQ(G2K_MessageList(bill.root), "1 11 116 0:0 | 79\n");
 }
-
 
 TEST_F(G90Writer, AFailedWriteKeepsTheOldFileAndIsReported) {
   ASSERT_TRUE(G2K_WriteBytes(Path(), "alt"));

@@ -11,6 +11,7 @@
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/tests/LocaleTest.h"
@@ -19,8 +20,6 @@
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 
 namespace {
-
-const std::string kData = G2K_TEST_DATA;
 
 // The text converter kit is absent: an empty folder is all the loader may search.
 class KitAbsent : public testing::Environment {
@@ -39,15 +38,9 @@ struct Converted {
   GAEB_ObjectBase* Find(const std::string& path) const { return G2K_Find(gaeb.get(), path); }
 };
 
-std::u16string U(const std::string& utf8) {
-  GAEB_String s;
-  s.SetUtf8(utf8.c_str());
-  return s.GetWide();
-}
-
 Converted ConvertFile(const std::string& name) {
   Converted c;
-  c.read = c.xml->ReadFile(U(kData + "/" + name).c_str());
+  c.read = c.xml->ReadFile(Wide(kData + "/" + name).c_str());
   c.converted = GXML2GAEB_Convert(*c.gaeb, *c.xml);
   return c;
 }
@@ -109,25 +102,25 @@ TEST(Gxml2GaebRules, KeywordsIgnoreCaseAndUnknownTextsAreNoKeys) {
   EXPECT_EQ(C::MapKeywordToInt(u"weeks", kGXP_PriceInfo), -1);
 }
 
-struct TextCase {
+struct ConvertTextCase {
   const char16_t* in;
   const char16_t* out;
 };
 
 TEST(Gxml2GaebRules, DatesAndTimes) {
-  const TextCase dates[] = {{u"2009-2-5", u"05.02.2009"},
+  const ConvertTextCase dates[] = {{u"2009-2-5", u"05.02.2009"},
                             {u"2009-02", u"00.02.2009"},
                             {u"", u"00.00.0000"},
                             {u"99999999999-1-1", u"01.01.2147483647"}};
-  for (const TextCase& c : dates)
+  for (const ConvertTextCase& c : dates)
     EXPECT_EQ(std::u16string(GXML2GAEB_Converter::XmlDateToGaeb(c.in).GetWide()), c.out);
-  const TextCase times[] = {{u"14:05:59", u"14:05"}, {u"9:3", u"09:03"}, {u"x", u"00:00"}};
-  for (const TextCase& c : times)
+  const ConvertTextCase times[] = {{u"14:05:59", u"14:05"}, {u"9:3", u"09:03"}, {u"x", u"00:00"}};
+  for (const ConvertTextCase& c : times)
     EXPECT_EQ(std::u16string(GXML2GAEB_Converter::XmlTimeToGaeb(c.in).GetWide()), c.out);
 }
 
 TEST(Gxml2GaebRules, ProgramSystemKeepsTheNameBeforeTheSlashAndAtMostThirtyCharacters) {
-  const TextCase cases[] = {
+  const ConvertTextCase cases[] = {
       {u"Tool/Build 7", u"Tool/ GXML Kestrak V3.11 R20090216"},
       {u"", u"/ GXML Kestrak V3.11 R20090216"},
       {u"A very long program system name without slash",
@@ -135,7 +128,7 @@ TEST(Gxml2GaebRules, ProgramSystemKeepsTheNameBeforeTheSlashAndAtMostThirtyChara
       // A second write keeps what the first wrote.
       {u"Tool/ GXML Kestrak V3.11 R20090216", u"Tool/ GXML Kestrak V3.11 R20090216"},
   };
-  for (const TextCase& c : cases) {
+  for (const ConvertTextCase& c : cases) {
     const GAEB_String out = GXML2GAEB_Converter::ProgramSystem(c.in);
     EXPECT_EQ(std::u16string(GAEB_String(out).GetWide()), c.out);
     EXPECT_LE(out.GetLength(), 60u);
@@ -505,7 +498,7 @@ TEST(Gxml2GaebEdges, EveryReaderFixtureConverts) {
     SCOPED_TRACE(entry.path().filename().string());
     ++files;
     Converted c;
-    c.xml->ReadFile(U(entry.path().string()).c_str());
+    c.xml->ReadFile(Wide(entry.path().string()).c_str());
     GXML2GAEB_Convert(*c.gaeb, *c.xml);
     EXPECT_EQ(c.gaeb->CountMessages(), c.xml->CountMessages());
   }
@@ -529,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, Gxml2GaebLocale, GAEB_LOCALE_VALUES, GAEB_Loca
 TEST(Gxml2GaebReadFile, TheGaeb2000ReaderReadsXmlThroughTheConverter) {
   GAEB_GAEB root;
   ASSERT_TRUE(root.SetOptions(u"enableGaebXml"));
-  ASSERT_TRUE(root.ReadFile(U(kData + "/tender-3.0.x83").c_str()));
+  ASSERT_TRUE(root.ReadFile(Wide(kData + "/tender-3.0.x83").c_str()));
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/_GAEBXML"), "1");
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/_GaebXml"), "1");
   EXPECT_EQ(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/OZ"), "010010");
@@ -544,7 +537,7 @@ TEST(Gxml2GaebReadFile, TheGaeb2000ReaderReadsXmlThroughTheConverter) {
 TEST(Gxml2GaebReadFile, AMissingFileAnswersFalseWithTheReadersMessage) {
   GAEB_GAEB root;
   root.SetOptions(u"enableGaebXml");
-  const std::u16string path = U(GXML_TempFolder() + "/missing.x83");
+  const std::u16string path = Wide(GXML_TempFolder() + "/missing.x83");
   EXPECT_FALSE(GXML2GAEB_ReadXmlFile(root, path.c_str(), nullptr));
   EXPECT_EQ(root.GAEBInfo, nullptr);
   EXPECT_GT(root.CountMessages(), 0);
@@ -555,9 +548,9 @@ TEST(Gxml2GaebReadFile, AMissingFileAnswersFalseWithTheReadersMessage) {
 TEST(Gxml2GaebWrite, TheConvertedTenderWritesAsGaeb2000AndReadsBackUnchanged) {
   Converted c = ConvertFile("tender-3.1.x83");
   const std::string path = G2K_TempFolder() + "/tender.p83";
-  ASSERT_TRUE(c.gaeb->WriteFile(U(path).c_str())) << G2K_MessageList(*c.gaeb);
+  ASSERT_TRUE(c.gaeb->WriteFile(Wide(path).c_str())) << G2K_MessageList(*c.gaeb);
   GAEB_GAEB back;
-  ASSERT_TRUE(back.ReadFile(U(path).c_str())) << G2K_MessageList(back);
+  ASSERT_TRUE(back.ReadFile(Wide(path).c_str())) << G2K_MessageList(back);
   EXPECT_EQ(G2K_ModelDifference(*c.gaeb, back), "");
 }
 

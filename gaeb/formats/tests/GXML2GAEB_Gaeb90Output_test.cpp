@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
@@ -17,10 +18,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-const std::string kData = G2K_TEST_DATA;
-
-std::u16string U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 class Gaeb90Output : public testing::Test {
  protected:
@@ -33,13 +30,13 @@ class Gaeb90Output : public testing::Test {
   static std::unique_ptr<GXML_GAEB> Read(const std::string& path) {
     auto xml = std::make_unique<GXML_GAEB>();
     xml->SetOptions(u"enableGaeb2000 enableGaeb90");
-    EXPECT_TRUE(xml->ReadFile(U(path).c_str())) << GXML_MessageList(*xml);
+    EXPECT_TRUE(xml->ReadFile(Wide(path).c_str())) << GXML_MessageList(*xml);
     return xml;
   }
   static std::unique_ptr<GAEB_GAEB> ReadGaeb90(const std::string& path) {
     auto back = std::make_unique<GAEB_GAEB>();
     back->SetOptions(u"enableGaeb90");
-    EXPECT_TRUE(back->ReadFile(U(path).c_str())) << G2K_MessageList(*back);
+    EXPECT_TRUE(back->ReadFile(Wide(path).c_str())) << G2K_MessageList(*back);
     return back;
   }
   std::string m_folder;
@@ -56,12 +53,12 @@ TEST_F(Gaeb90Output, IsTheConvertedModelWrittenAsGaeb90) {
     ASSERT_TRUE(GXML2GAEB_Convert(byHand, *xml));
     ASSERT_TRUE(byHand.SetOptions(u"enableGaeb90"));
     const std::string expectedPath = m_folder + "/by-hand.d" + phase;
-    ASSERT_TRUE(byHand.WriteFile(U(expectedPath).c_str())) << G2K_MessageList(byHand);
+    ASSERT_TRUE(byHand.WriteFile(Wide(expectedPath).c_str())) << G2K_MessageList(byHand);
 
     ASSERT_TRUE(xml->SetOptions(u"enableGaeb90"));
     const std::string path = m_folder + "/written.d" + phase;
-    ASSERT_TRUE(xml->WriteFile(U(path).c_str())) << GXML_MessageList(*xml);
-    EXPECT_EQ(std::u16string(GAEB_GetFileFormat(U(path).c_str())),
+    ASSERT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
+    EXPECT_EQ(std::u16string(GAEB_GetFileFormat(Wide(path).c_str())),
               std::u16string(GAEB_FORMAT_GAEB90));
     const std::string bytes = G2K_ReadBytes(path);
     EXPECT_EQ(bytes, G2K_ReadBytes(expectedPath));
@@ -83,7 +80,7 @@ TEST_F(Gaeb90Output, LongTextLinesAreCutInsideWordsUnlessSoftBreaksAreOn) {
     ASSERT_TRUE(xml->SetOptions(soft ? u"enableGaeb90 gaeb90useWordSoftBreak"
                                      : u"enableGaeb90 gaeb90noUseWordSoftBreak"));
     const std::string path = m_folder + (soft ? "/soft.d83" : "/hard.d83");
-    ASSERT_TRUE(xml->WriteFile(U(path).c_str())) << GXML_MessageList(*xml);
+    ASSERT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
     auto back = ReadGaeb90(path);
     const std::string longText =
         G2K_Value(back.get(), "Vergabe/LV/LVBereich/LVBereich/Position#1/Beschreibung/Langtext");
@@ -98,7 +95,7 @@ TEST_F(Gaeb90Output, AModelWithoutAwardIsNotWrittenAndSaysWhy) {
   GXML_Find(xml.get(), "Award")->RemoveFromParent();
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb90"));
   const std::string path = m_folder + "/no-award.d83";
-  EXPECT_FALSE(xml->WriteFile(U(path).c_str()));
+  EXPECT_FALSE(xml->WriteFile(Wide(path).c_str()));
   EXPECT_TRUE(G2K_ReadBytes(path).empty());
   // The GAEB 90 writer's records (code 11) are attached to the XML root node.
   std::vector<int> indexes;
@@ -111,7 +108,7 @@ TEST_F(Gaeb90Output, AModelWithoutAwardIsNotWrittenAndSaysWhy) {
 TEST_F(Gaeb90Output, AnUnwritablePathAnswersFalse) {
   auto xml = Read(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83");
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb90"));
-  EXPECT_FALSE(xml->WriteFile(U(m_folder + "/no/such/folder/x.d83").c_str()));
+  EXPECT_FALSE(xml->WriteFile(Wide(m_folder + "/no/such/folder/x.d83").c_str()));
   EXPECT_NE(GXML_MessageList(*xml), "");
 }
 

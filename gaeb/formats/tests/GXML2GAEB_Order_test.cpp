@@ -13,15 +13,15 @@
 
 namespace {
 
-struct Converted {
+struct OrderConverted {
   std::unique_ptr<GXML_GAEB> xml = std::make_unique<GXML_GAEB>();
   std::unique_ptr<GAEB_GAEB> gaeb = std::make_unique<GAEB_GAEB>();
   std::string Value(const std::string& path) const { return G2K_Value(gaeb.get(), path); }
 };
 
-Converted ConvertOrders(const std::string& orders) {
+OrderConverted ConvertOrders(const std::string& orders) {
   GXML_SetConverterKitSearchPath(GXML_TempFolder());
-  Converted c;
+  OrderConverted c;
   GAEB_String text;
   text.SetUtf8((R"(<?xml version="1.0" encoding="UTF-8"?>)"
                 R"(<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706">)" +
@@ -34,7 +34,7 @@ Converted ConvertOrders(const std::string& orders) {
 }
 
 TEST(Gxml2GaebOrders, RunningNumbersFromIdsElseFromTheCounterAcrossOrders) {
-  Converted c = ConvertOrders(
+  OrderConverted c = ConvertOrders(
       R"(<Order><DP>93</DP><OrderItem ID="ID7"/><OrderItem ID="id0"/><OrderItem ID="A12"/></Order>)"
       R"(<Order><DP>93</DP><OrderItem ID="ID"/><OrderItem/><OrderItem ID="IDx"/></Order>)");
   const char* expected[][2] = {
@@ -47,7 +47,7 @@ TEST(Gxml2GaebOrders, RunningNumbersFromIdsElseFromTheCounterAcrossOrders) {
 }
 
 TEST(Gxml2GaebOrders, OrderItemFieldsUserValuesAndKeyObjects) {
-  Converted c = ConvertOrders(R"(<Order><DP>93</DP>
+  OrderConverted c = ConvertOrders(R"(<Order><DP>93</DP>
     <OrderInfo><Inquiry>Exhibition</Inquiry><CallOrder>Yes</CallOrder><TenderDate>2010-3-4</TenderDate>
       <DeliveryType>FIXED</DeliveryType><ModeOfShipment>LKW</ModeOfShipment>
       <AddText><OutlineAddText>Erst</OutlineAddText></AddText><AddText><DetailAddText><p>Zweit</p></DetailAddText></AddText>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -13,14 +14,6 @@
 #include "gaeb/xml/tests/GXML_TestSupport.h"
 
 namespace {
-
-const std::string kData = G2K_TEST_DATA;
-
-std::u16string U(const std::string& utf8) {
-  GAEB_String s;
-  s.SetUtf8(utf8.c_str());
-  return s.GetWide();
-}
 
 class Gxml2GaebWriteFile : public testing::Test {
  protected:
@@ -32,12 +25,12 @@ class Gxml2GaebWriteFile : public testing::Test {
 
   std::unique_ptr<GXML_GAEB> Read(const std::string& name) {
     auto xml = std::make_unique<GXML_GAEB>();
-    EXPECT_TRUE(xml->ReadFile(U(kData + "/" + name).c_str()));
+    EXPECT_TRUE(xml->ReadFile(Wide(kData + "/" + name).c_str()));
     return xml;
   }
   std::unique_ptr<GAEB_GAEB> ReadBack(const std::string& path) {
     auto back = std::make_unique<GAEB_GAEB>();
-    EXPECT_TRUE(back->ReadFile(U(path).c_str())) << G2K_MessageList(*back);
+    EXPECT_TRUE(back->ReadFile(Wide(path).c_str())) << G2K_MessageList(*back);
     return back;
   }
   std::string m_folder;
@@ -49,7 +42,7 @@ TEST_F(Gxml2GaebWriteFile, GaebTwoThousandOutputIsTheConvertedModel) {
   ASSERT_TRUE(GXML2GAEB_Convert(expected, *Read("tender-3.1.x83")));
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb2000"));
   const std::string path = m_folder + "/tender.p83";
-  ASSERT_TRUE(xml->WriteFile(U(path).c_str()));
+  ASSERT_TRUE(xml->WriteFile(Wide(path).c_str()));
   auto back = ReadBack(path);
   EXPECT_EQ(G2K_ModelDifference(expected, *back), "");
   EXPECT_EQ(G2K_Value(back.get(), "GAEBInfo/_GAEBXML"), "1");
@@ -68,7 +61,7 @@ TEST_F(Gxml2GaebWriteFile, PricedBidsKeepPricesAndPhase) {
     item->FindMember(GXML_NO_UP)->SetText(u"47.25");
     ASSERT_TRUE(xml->SetOptions(u"enableGaeb2000"));
     const std::string path = m_folder + "/bid.p" + phase;
-    ASSERT_TRUE(xml->WriteFile(U(path).c_str()));
+    ASSERT_TRUE(xml->WriteFile(Wide(path).c_str()));
     auto back = ReadBack(path);
     EXPECT_EQ(G2K_Value(back.get(), "Vergabe/DP"), phase);
     EXPECT_EQ(G2K_Value(back.get(), "Vergabe/LV/LVBereich/LVBereich/Position/EP"), "47,250");
@@ -80,7 +73,7 @@ TEST_F(Gxml2GaebWriteFile, AStructuralErrorFailsTheWriteAndItsMessagesReachTheXm
   auto xml = Read("tender-3.0.x83");
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb2000"));
   const std::string path = m_folder + "/broken.p83";
-  EXPECT_FALSE(xml->WriteFile(U(path).c_str()));
+  EXPECT_FALSE(xml->WriteFile(Wide(path).c_str()));
   // The category's message: once in the XML root's list (from the conversion), and copied from
   // the GAEB model onto the XML root itself.
   int onRoot = 0;
@@ -93,7 +86,7 @@ TEST_F(Gxml2GaebWriteFile, AStructuralErrorFailsTheWriteAndItsMessagesReachTheXm
 TEST_F(Gxml2GaebWriteFile, AnUnwritablePathAnswersFalse) {
   auto xml = Read("tender-3.1.x83");
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb2000"));
-  EXPECT_FALSE(xml->WriteFile(U(m_folder + "/no/such/folder/x.p83").c_str()));
+  EXPECT_FALSE(xml->WriteFile(Wide(m_folder + "/no/such/folder/x.p83").c_str()));
   ASSERT_NE(xml->GetExtension(), nullptr);
   EXPECT_NE(xml->GetExtension()->firstMessage, nullptr);
 }
@@ -108,10 +101,10 @@ TEST_F(Gxml2GaebWriteFile, PricedXmlBidsReadBackIntoTheGaebModelWithPricesAndPha
     ASSERT_NE(item, nullptr);
     item->FindMember(GXML_NO_UP)->SetText(u"47.25");
     const std::string path = m_folder + "/bid.x" + phase;
-    ASSERT_TRUE(xml->WriteFile(U(path).c_str()));
+    ASSERT_TRUE(xml->WriteFile(Wide(path).c_str()));
     GAEB_GAEB back;
     ASSERT_TRUE(back.SetOptions(u"enableGaebXml"));
-    ASSERT_TRUE(back.ReadFile(U(path).c_str()));
+    ASSERT_TRUE(back.ReadFile(Wide(path).c_str()));
     EXPECT_EQ(G2K_Value(&back, "Vergabe/DP"), phase);
     EXPECT_EQ(G2K_Value(&back, "Vergabe/LV/LVBereich/LVBereich/Position/EP"), "47,250");
   }

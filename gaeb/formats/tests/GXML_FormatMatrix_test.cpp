@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -20,8 +21,6 @@
 #include "platform/codepage.h"
 
 namespace {
-
-std::u16string U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 enum class Form { X83_31, X83_30, P83, D83 };
 
@@ -57,7 +56,7 @@ const char16_t* OutputOptions(Form form) {
 std::unique_ptr<GXML_GAEB> ReadModel(const std::string& path, std::string* messages = nullptr) {
   auto xml = std::make_unique<GXML_GAEB>();
   xml->SetOptions(u"enableGaeb2000 enableGaeb90");
-  const bool read = xml->ReadFile(U(path).c_str());
+  const bool read = xml->ReadFile(Wide(path).c_str());
   EXPECT_TRUE(read) << path << "\n" << GXML_MessageList(*xml);
   if (messages) *messages = GXML_MessageList(*xml);
   return xml;
@@ -65,7 +64,7 @@ std::unique_ptr<GXML_GAEB> ReadModel(const std::string& path, std::string* messa
 
 bool WriteModel(GXML_GAEB& xml, Form form, const std::string& path) {
   xml.SetOptions(OutputOptions(form));
-  const bool written = xml.WriteFile(U(path).c_str());
+  const bool written = xml.WriteFile(Wide(path).c_str());
   EXPECT_TRUE(written) << path << "\n" << GXML_MessageList(xml);
   return written;
 }

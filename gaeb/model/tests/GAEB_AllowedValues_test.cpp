@@ -11,12 +11,11 @@
 
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
 
 using Kind = GAEB_AllowedValueKind;
-
-std::string Utf8(const char16_t* text) { return text ? GAEB_WideToUtf8(text) : "(null)"; }
 
 std::string KeyOf(const GAEB_AllowedValueList& list) {
   return std::to_string(list.ownerTypeId) + "/" + std::to_string(list.elementId) + " (" +
@@ -97,7 +96,7 @@ TEST(GAEB_AllowedValuesTable, NoListRepeatsAValue) {
     for (const auto& v : list.values) {
       const bool fresh = list.kind == Kind::Text ? texts.insert(FoldAsciiCase(v.text)).second
                                                  : numbers.insert(v.number).second;
-      EXPECT_TRUE(fresh) << KeyOf(list) << " repeats " << Utf8(v.text) << v.number;
+      EXPECT_TRUE(fresh) << KeyOf(list) << " repeats " << Utf8OrNull(v.text) << v.number;
     }
   }
 }
@@ -112,7 +111,7 @@ TEST(GAEB_AllowedValuesTable, EntriesFitTheirFieldType) {
       EXPECT_EQ(list.kind, Kind::Text) << KeyOf(list);
       const std::size_t width = std::stoul(std::string(type.substr(9)));
       for (const auto& v : list.values) {
-        EXPECT_LE(std::u16string_view(v.text).size(), width) << KeyOf(list) << Utf8(v.text);
+        EXPECT_LE(std::u16string_view(v.text).size(), width) << KeyOf(list) << Utf8OrNull(v.text);
       }
     } else if (type.starts_with("num_")) {
       EXPECT_EQ(list.kind, Kind::Number) << KeyOf(list);
@@ -348,7 +347,7 @@ TEST(GAEB_AllowedValues, ValueMatching) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GAEB_IsAllowedValue(c.owner, c.element, c.value), c.allowed)
-        << c.owner << "/" << c.element << " \"" << Utf8(c.value) << "\": " << c.why;
+        << c.owner << "/" << c.element << " \"" << Utf8OrNull(c.value) << "\": " << c.why;
   }
 }
 

@@ -9,25 +9,21 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 
-namespace {
+#include "gaeb/model/tests/ModelTestSupport.h"
 
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
+namespace {
 
 using AddOperation = GAEB_ObjectBase* (*)(GAEB_Object* parent);
 #define GAEB_ADD_OP(Name) [](GAEB_Object* p) -> GAEB_ObjectBase* { return p->Add##Name(); }
 
 // A class and the element names of the parents that accept it ("GAEB" is the root).
-struct Placement {
+struct AwardPlacement {
   const char16_t* child;
   std::vector<std::u16string> parents;
   AddOperation add;
 };
 
-const Placement kPlacements[] = {
+const AwardPlacement kAwardPlacements[] = {
     {u"Adresse",
      {u"AG", u"AN", u"Bedarfstraeger", u"AusfOrt", u"BenachOrt", u"BestKunde", u"BestLieferant",
       u"BestLieferort", u"BestPosition", u"Produkt"},
@@ -80,7 +76,7 @@ GAEB_ObjectBase* MemberChild(const Parent& parent, const char16_t* child) {
 }
 
 TEST(AwardClasses, EveryListedParentAcceptsTheClass) {
-  for (const Placement& c : kPlacements) {
+  for (const AwardPlacement& c : kAwardPlacements) {
     const GAEB_ClassInfo* childInfo = GAEB_FindClassInfo(c.child);
     ASSERT_NE(childInfo, nullptr) << Narrow(c.child);
     for (const std::u16string& parentName : c.parents) {
@@ -106,8 +102,8 @@ TEST(AwardClasses, EveryListedParentAcceptsTheClass) {
 // class as a child.
 TEST(AwardClasses, NoUnlistedAwardParentAcceptsTheClass) {
   std::vector<std::u16string> candidates = {u"GAEB"};
-  for (const Placement& p : kPlacements) candidates.push_back(p.child);
-  for (const Placement& c : kPlacements) {
+  for (const AwardPlacement& p : kAwardPlacements) candidates.push_back(p.child);
+  for (const AwardPlacement& c : kAwardPlacements) {
     const GAEB_ClassInfo* childInfo = GAEB_FindClassInfo(c.child);
     ASSERT_NE(childInfo, nullptr) << Narrow(c.child);
     for (const std::u16string& parentName : candidates) {

@@ -10,44 +10,14 @@
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
-
-std::string Narrow(const char16_t* text) {
-  GAEB_String s(text ? text : u"");
-  return s.GetNarrow();  // ASCII in these tests
-}
-
-// "severity/code/index arg1|arg2|..." for every record of the root, in order.
-std::vector<std::string> Messages(GAEB_GAEB& root) {
-  std::vector<std::string> out;
-  for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-    std::string line = std::to_string(e->severity) + "/" + std::to_string(e->code) + "/" +
-                       std::to_string(e->index);
-    int last = 3;
-    while (last >= 0 && e->args[last].GetLength() == 0) --last;
-    for (int i = 0; i <= last; ++i) {
-      GAEB_String a(e->args[i]);
-      line += i ? "|" : " ";
-      line += Narrow(a.GetWide());
-    }
-    out.push_back(line);
-  }
-  return out;
-}
 
 std::vector<std::string> CheckModel(GAEB_GAEB& root) {
   root.ClearMessages();
   root.Check(GAEB_CHECK_FULL);
   return Messages(root);
-}
-
-void FillHeader(GAEB_GAEBInfo* info) {
-  info->Version.SetText(u"1.2");
-  info->VersMon.SetText(u"12");
-  info->VersJahr.SetText(u"2005");
-  info->Datum.SetText(u"01.02.2009");
-  info->Zeichensatz.SetText(u"ANSI");
 }
 
 void AddLevel(GAEB_LVInfo* info, const char16_t* type, const char16_t* length) {

@@ -10,13 +10,15 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 
+#include "gaeb/model/tests/ModelTestSupport.h"
+
 namespace {
 
 using AddFn = GAEB_Object* (*)(GAEB_Object* parent);
 
 #define ADD(Name) [](GAEB_Object* parent) -> GAEB_Object* { return parent->Add##Name(); }
 
-struct Placement {
+struct BoQPlacement {
   const char* child;
   std::vector<const char*> parents;  // element names of the classes that accept it
   AddFn add;                         // its add-child operation; null when it has none
@@ -25,7 +27,7 @@ struct Placement {
 
 // Parents of the other groups (Vergabe, Rechnung, LVKatalog, KEElement) are only checked once
 // their member lists exist. Children of other groups appear with the parents of this group only.
-const Placement kPlacements[] = {
+const BoQPlacement kBoQPlacements[] = {
     {"AusfBeschr", {"LV", "LVBereich"}, ADD(AusfBeschr), true},
     {"CPVSchl", {"LVInfo", "LVBereich"}, ADD(CPVSchl), true},
     {"Hinweis", {"LV", "LVBereich"}, ADD(Hinweis), true},
@@ -63,21 +65,13 @@ const Placement kPlacements[] = {
 
 #undef ADD
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
-
 const GAEB_ClassInfo* InfoOf(const std::string& name) {
   return GAEB_FindClassInfo(Wide(name).c_str());
 }
 
 std::set<std::string> OurClasses() {
   std::set<std::string> out;
-  for (const Placement& p : kPlacements)
+  for (const BoQPlacement& p : kBoQPlacements)
     if (p.ours) out.insert(p.child);
   return out;
 }
@@ -108,7 +102,7 @@ bool Offer(GAEB_GAEB& root, const GAEB_ClassInfo& parentInfo, const GAEB_ClassIn
 }
 
 TEST(BoQClasses, AcceptedUnderEveryNamedParent) {
-  for (const Placement& p : kPlacements) {
+  for (const BoQPlacement& p : kBoQPlacements) {
     const GAEB_ClassInfo* childInfo = InfoOf(p.child);
     ASSERT_NE(childInfo, nullptr) << p.child;
     EXPECT_EQ(childInfo->hasAddOperation, p.add != nullptr) << p.child;
@@ -132,7 +126,7 @@ TEST(BoQClasses, AcceptedUnderEveryNamedParent) {
 
 TEST(BoQClasses, AcceptNoOtherChildren) {
   std::set<std::pair<std::string, std::string>> placed;  // (parent, child)
-  for (const Placement& p : kPlacements)
+  for (const BoQPlacement& p : kBoQPlacements)
     for (const char* parent : p.parents) placed.emplace(parent, p.child);
   for (const std::string& parentName : OurClasses()) {
     const GAEB_ClassInfo* parentInfo = InfoOf(parentName);

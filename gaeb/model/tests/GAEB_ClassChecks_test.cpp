@@ -17,6 +17,7 @@
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ const char* const kClasses[] = {
     "Termin", "VBibZuord", "Vorgang", "VorgangInfo", "ZusatzInfo",
     // orders
     "Bestellung", "BestInfo", "BestKunde", "BestLieferant", "BestLieferort", "BestPosition"};
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
-
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 GAEB_Element* Make(GAEB_ObjectBase* parent, const char16_t* name) {
   return static_cast<GAEB_Element*>(CreateGaeb2000Object(parent, GAEB_String(name), 2));
@@ -151,17 +144,7 @@ struct Instance {
     const std::string own = Narrow(path.GetWide());
     std::vector<std::string> out;
     for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-      if (e->object != object.get()) continue;
-      std::string line = std::to_string(e->severity) + "/" + std::to_string(e->code) + "/" +
-                         std::to_string(e->index);
-      int last = 3;
-      while (last >= 0 && e->args[last].GetLength() == 0) --last;
-      for (int i = 0; i <= last; ++i) {
-        GAEB_String a(e->args[i]);
-        std::string arg = Narrow(a.GetWide());
-        line += (i ? "|" : " ") + (arg == own ? std::string("@") : arg);
-      }
-      out.push_back(line);
+      if (e->object == object.get()) out.push_back(MessageLine(*e, &own));
     }
     return out;
   }
@@ -325,7 +308,7 @@ struct LogVisitor : GAEB_Visitor {
 #undef GAEB_LOG_LEAVE
 };
 
-struct LogBuilder : GAEB_WalkBuilder {
+struct WalkLogBuilder : GAEB_WalkBuilder {
   std::vector<std::string> log;
   int Comment(GAEB_ObjectBase*, const char16_t*) override { return 0; }
   int Element(GAEB_ObjectBase*, const char16_t* n) override {
@@ -380,7 +363,7 @@ TEST(ClassChecks, EachClassIsMadeByTheFactoryAndWalked) {
     EXPECT_EQ(visitor.log.back(), std::string("-") + name);
     EXPECT_EQ(TopLevel(visitor.log), held) << name;
 
-    LogBuilder builder;
+    WalkLogBuilder builder;
     object->Walk(&builder);
     EXPECT_EQ(builder.log, visitor.log) << name;  // the same tree, told the same way
   }

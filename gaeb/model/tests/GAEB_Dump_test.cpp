@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +39,6 @@ std::string Address(const void* node) {
   char text[32];
   std::snprintf(text, sizeof text, "%p", node);
   return text;
-}
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
 }
 
 // Labels for the nodes of a subtree: the element names along the path, "/" between them.

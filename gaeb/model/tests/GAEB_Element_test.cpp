@@ -11,14 +11,9 @@
 
 #include "gaeb/model/GAEB_AllowedValues.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
 
 // Logs every enter, leave and field visit; answers per object name what a test asks for.
 struct RecordingVisitor : GAEB_Visitor {

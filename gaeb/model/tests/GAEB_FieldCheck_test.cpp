@@ -52,7 +52,7 @@ void PrintTo(const Msg& m, std::ostream* os) {
   *os << " }}";
 }
 
-std::vector<Msg> Messages(const GAEB_GAEB_Root& root) {
+std::vector<Msg> FieldMessages(const GAEB_GAEB_Root& root) {
   std::vector<Msg> out;
   for (GAEB_Error* e = root.GetMessages(); e; e = e->next) {
     Msg m{e->severity, e->code, e->index, {}};
@@ -133,7 +133,7 @@ constexpr const char16_t* P = u"GAEB.Owner";
 // One checked field: the name of a FieldOwner member, or "GAEBInfo.Zeichensatz" (a text with
 // the allowed values ANSI, OEM, UNICODE) or "Rechnung.DP" (a num_2_0 with the allowed value 89)
 // of the real element classes. A null value leaves the field without value.
-struct Case {
+struct FieldCheckCase {
   const char16_t* field;
   const char16_t* value;
   int flags;
@@ -146,7 +146,7 @@ struct Outcome {
   std::vector<Msg> messages;
 };
 
-Outcome RunCheck(const Case& c) {
+Outcome RunCheck(const FieldCheckCase& c) {
   GAEB_GAEB root;
   FieldOwner owner(&root);
   GAEB_Object* holder = &owner;
@@ -172,11 +172,11 @@ Outcome RunCheck(const Case& c) {
   if (c.value) {
     EXPECT_EQ(std::u16string(field->GetWideValue()), before) << "a check changed the value";
   }
-  return {result, Messages(root)};
+  return {result, FieldMessages(root)};
 }
 
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void ExpectCases(const std::vector<FieldCheckCase>& cases) {
+  for (const FieldCheckCase& c : cases) {
     const Outcome outcome = RunCheck(c);
     const std::string value =
         c.value ? testing::PrintToString(std::u16string(c.value)) : std::string("no value");
@@ -253,7 +253,7 @@ TEST(FieldCheck, UnknownElementUsesTheLongTextCheck) {
   Store(unknown, u"");
   EXPECT_EQ(unknown.CheckValue(GAEB_CHECK_FULL, 0, &owner), 1);
   EXPECT_EQ(unknown.CheckValue(GAEB_CHECK_FULL, M, &owner), 0);
-  EXPECT_EQ(Messages(root), (std::vector<Msg>{{2, 101, 20, {P, u"Fremd"}}}));
+  EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{2, 101, 20, {P, u"Fremd"}}}));
 }
 
 TEST(FieldCheck, ExactMessageTexts) {
@@ -286,7 +286,7 @@ TEST(FieldCheck, FieldCheckReportsOnItsParentWithoutFlags) {
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
   Store(info->Zeichensatz, u"");
   EXPECT_EQ(info->Zeichensatz.Check(GAEB_CHECK_FULL), 0);
-  EXPECT_EQ(Messages(root), (std::vector<Msg>{{3, 101, 21, {u"GAEB.GAEBInfo", u"Zeichensatz"}}}));
+  EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{3, 101, 21, {u"GAEB.GAEBInfo", u"Zeichensatz"}}}));
 
   alphanum_3 loose;
   Store(loose, u"ABCD");
@@ -408,7 +408,7 @@ TEST(FieldCheck, RepetitionsReportInTheNestedOrder) {
   AppendChain<GAEB_OZ, const char16_t*>(owner.OZ, {u"ABCDEFGHIJKLM-O", u"AB\nC", u""});
   const std::u16string oz = u"GAEB_OZ";
   EXPECT_EQ(owner.OZ.CheckValue(GAEB_CHECK_FULL, R, &owner), 0);
-  EXPECT_EQ(Messages(root), (std::vector<Msg>{
+  EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{
                                 {2, 100, 19, {P, oz, u"14"}},  // member, rules before
                                 {3, 101, 21, {P, oz}},         // second repetition
                                 {2, 109, 22, {P, oz}},         // first repetition, rules after
@@ -419,7 +419,7 @@ TEST(FieldCheck, RepetitionsReportInTheNestedOrder) {
   // Without the flag only the member is checked.
   root.ClearMessages();
   EXPECT_EQ(owner.OZ.CheckValue(GAEB_CHECK_FULL, 0, &owner), 0);
-  EXPECT_EQ(Messages(root),
+  EXPECT_EQ(FieldMessages(root),
             (std::vector<Msg>{{2, 100, 19, {P, oz, u"14"}}, {1, 112, 22, {P, oz}}}));
 }
 
@@ -434,7 +434,7 @@ TEST(FieldCheck, RepetitionResultReplacesTheResultBeforeIt) {
     GAEB_GAEBInfo* info = root.AddGAEBInfo();
     AppendChain<alphanum, const char16_t*>(info->Zeichensatz, {u"ABCDEFGHIJK", u"ansi"});
     EXPECT_EQ(info->Zeichensatz.CheckValue(GAEB_CHECK_FULL, R, info), 0);
-    EXPECT_EQ(Messages(root), (std::vector<Msg>{{2, 100, 19, {path, zs, u"10"}},
+    EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{2, 100, 19, {path, zs, u"10"}},
                                                 {1, 114, 36, {path, zs, u"ABCDEFGHIJK", list}}}));
   }
   {
@@ -443,7 +443,7 @@ TEST(FieldCheck, RepetitionResultReplacesTheResultBeforeIt) {
     GAEB_GAEBInfo* info = root.AddGAEBInfo();
     AppendChain<alphanum, const char16_t*>(info->Zeichensatz, {u"OEM", u"XY"});
     EXPECT_EQ(info->Zeichensatz.CheckValue(GAEB_CHECK_FULL, R, info), 0);
-    EXPECT_EQ(Messages(root), (std::vector<Msg>{{1, 114, 36, {path, zs, u"XY", list}}}));
+    EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{1, 114, 36, {path, zs, u"XY", list}}}));
   }
   {
     // A number member with a bad character, a repetition that passes: the member still ends
@@ -452,14 +452,14 @@ TEST(FieldCheck, RepetitionResultReplacesTheResultBeforeIt) {
     FieldOwner owner(&root);
     AppendChain<num, const char*>(owner.N10, {"1x", "2,5"});
     EXPECT_EQ(owner.N10.CheckValue(GAEB_CHECK_FULL, R, &owner), 0);
-    EXPECT_EQ(Messages(root), (std::vector<Msg>{{1, 110, 24, {P, u"num_10_2", u"1x"}}}));
+    EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{1, 110, 24, {P, u"num_10_2", u"1x"}}}));
   }
   {
     GAEB_GAEB root;
     FieldOwner owner(&root);
     AppendChain<num, const char*>(owner.N10, {"1", "2,5", "3"});
     EXPECT_EQ(owner.N10.CheckValue(GAEB_CHECK_FULL, R, &owner), 1);
-    EXPECT_EQ(Messages(root), std::vector<Msg>{});
+    EXPECT_EQ(FieldMessages(root), std::vector<Msg>{});
   }
 }
 
@@ -475,7 +475,7 @@ TEST(FieldCheck, RepetitionsGetTheMemberNameAndNumberMessagesComeInNestedOrder) 
 
   const std::u16string n = u"num_10_2";
   EXPECT_EQ(owner.N10.CheckValue(GAEB_CHECK_FULL, R, &owner), 0);
-  EXPECT_EQ(Messages(root), (std::vector<Msg>{
+  EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{
                                 {3, 101, 21, {P, n}},                // second repetition, before
                                 {2, 102, 23, {u"4", u"2", P, n}},    // first repetition, after
                                 {2, 102, 23, {u"3", u"2", P, n}},    // member, after

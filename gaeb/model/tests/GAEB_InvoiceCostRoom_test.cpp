@@ -12,16 +12,17 @@
 
 #include "gaeb/model/GAEB_AllowedValues.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
 
-struct Placement {
+struct InvoicePlacement {
   const char* child;
   std::vector<const char*> parents;  // "GAEB" is the root
 };
 
 // The classes of the invoice, catalogues, cost estimate and room book with their parents.
-const std::vector<Placement> kOwnClasses = {
+const std::vector<InvoicePlacement> kInvoiceOwnClasses = {
     // invoice
     {"Rechnung", {"GAEB"}},
     {"ReInfo", {"Rechnung"}},
@@ -67,7 +68,7 @@ const std::vector<Placement> kOwnClasses = {
 };
 
 // Objects of other areas that the classes above hold.
-const std::vector<Placement> kForeignChildren = {
+const std::vector<InvoicePlacement> kInvoiceForeignChildren = {
     {"AG", {"Rechnung"}},
     {"AN", {"Rechnung"}},
     {"Bedarfstraeger", {"Rechnung"}},
@@ -93,10 +94,6 @@ const std::map<std::string, AddOperation>& AddOperations() {
 #undef GAEB_ADD_ENTRY_GAEB_ADD
 #undef GAEB_ADD_ENTRY_GAEB_NO_ADD
   return operations;
-}
-
-std::u16string Wide(const char* text) {
-  return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
 // A fresh object of the named class with the root as initial parent, in no child array yet.
@@ -129,14 +126,14 @@ bool Accepts(const char* parent, const char* child) {
   return true;
 }
 
-std::vector<Placement> AllPlacements() {
-  std::vector<Placement> all = kOwnClasses;
-  all.insert(all.end(), kForeignChildren.begin(), kForeignChildren.end());
+std::vector<InvoicePlacement> AllPlacements() {
+  std::vector<InvoicePlacement> all = kInvoiceOwnClasses;
+  all.insert(all.end(), kInvoiceForeignChildren.begin(), kInvoiceForeignChildren.end());
   return all;
 }
 
 TEST(InvoiceCostRoomClasses, EveryListedParentAcceptsItsChild) {
-  for (const Placement& p : AllPlacements())
+  for (const InvoicePlacement& p : AllPlacements())
     for (const char* parent : p.parents)
       EXPECT_TRUE(Accepts(parent, p.child)) << p.child << " under " << parent;
 }
@@ -145,8 +142,8 @@ TEST(InvoiceCostRoomClasses, EveryListedParentAcceptsItsChild) {
 // a member row in the wrong class shows here even when every listed parent is right.
 TEST(InvoiceCostRoomClasses, NoUnlistedParentAcceptsAChildOfTheseAreas) {
   std::vector<const char*> parents = {"GAEB"};
-  for (const Placement& p : kOwnClasses) parents.push_back(p.child);
-  for (const Placement& p : kOwnClasses) {
+  for (const InvoicePlacement& p : kInvoiceOwnClasses) parents.push_back(p.child);
+  for (const InvoicePlacement& p : kInvoiceOwnClasses) {
     const std::set<std::string> listed(p.parents.begin(), p.parents.end());
     for (const char* parent : parents) {
       if (listed.count(parent)) continue;
@@ -158,7 +155,7 @@ TEST(InvoiceCostRoomClasses, NoUnlistedParentAcceptsAChildOfTheseAreas) {
 // An add-child operation files its new object through the parent's members; with the root's
 // anyObject option off it is never kept as an unknown object.
 TEST(InvoiceCostRoomClasses, AddOperationsWorkUnderEveryListedParent) {
-  for (const Placement& p : AllPlacements()) {
+  for (const InvoicePlacement& p : AllPlacements()) {
     const auto add = AddOperations().find(p.child);
     if (add == AddOperations().end()) continue;
     for (const char* parent : p.parents) {
@@ -177,7 +174,7 @@ TEST(InvoiceCostRoomClasses, AddOperationsWorkUnderEveryListedParent) {
 // Of these classes only the top objects under the root have an add-child operation.
 TEST(InvoiceCostRoomClasses, OnlyTheTopObjectsHaveAddOperations) {
   const std::set<std::string> top = {"Rechnung", "LVKatalog", "KostErm", "Raumbuch"};
-  for (const Placement& p : kOwnClasses)
+  for (const InvoicePlacement& p : kInvoiceOwnClasses)
     EXPECT_EQ(AddOperations().count(p.child), top.count(p.child)) << p.child;
 }
 
@@ -201,7 +198,7 @@ bool HasFieldOfType(GAEB_NumAlphanum* field, const std::string& type) {
 // list of these classes must find that very field among the owner's members.
 TEST(InvoiceCostRoomClasses, AllowedValueListsFindTheirFields) {
   std::set<std::string> own;
-  for (const Placement& p : kOwnClasses) own.insert(p.child);
+  for (const InvoicePlacement& p : kInvoiceOwnClasses) own.insert(p.child);
   std::set<std::string> owners;
   for (const GAEB_AllowedValueList& list : GAEB_AllowedValueLists()) {
     if (!own.count(list.ownerName) || !list.elementName) continue;

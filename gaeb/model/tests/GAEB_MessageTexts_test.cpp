@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 #include "platform/resources.h"
 
 namespace {
-
-std::string Utf8(const char16_t* text) { return text ? GAEB_WideToUtf8(text) : "(null)"; }
 
 // Every text is used as a printf format with text arguments only.
 struct PlaceholderScan {
@@ -149,8 +148,8 @@ TEST_F(MessageTexts, EveryTextUsesOnlyStringPlaceholdersForAtMostFourArguments) 
     SCOPED_TRACE(where);
     ASSERT_NE(text, nullptr);
     const PlaceholderScan scan = Scan(text);
-    EXPECT_TRUE(scan.onlyStrings) << Utf8(text);
-    EXPECT_LE(scan.strings, 4) << Utf8(text);  // a record carries four arguments
+    EXPECT_TRUE(scan.onlyStrings) << Utf8OrNull(text);
+    EXPECT_LE(scan.strings, 4) << Utf8OrNull(text);  // a record carries four arguments
   }
 }
 
@@ -180,7 +179,7 @@ TEST_F(MessageTexts, ArgumentCountsMatchWhatTheReportersPass) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << "index " << c.index << ", resources " << registered);
       EXPECT_EQ(Scan(GAEB_MessageTableText(c.index)).strings, c.arguments)
-          << Utf8(GAEB_MessageTableText(c.index));
+          << Utf8OrNull(GAEB_MessageTableText(c.index));
     }
   }
 }
@@ -194,7 +193,7 @@ TEST_F(MessageTexts, OnlyTheIntendedTextsHaveBlanksAtTheirEnds) {
       const std::u16string_view text = GAEB_MessageTableText(index);
       ASSERT_FALSE(text.empty());
       EXPECT_NE(text.front(), u' ');
-      EXPECT_EQ(text.back() == u' ', trailingBlank.count(index) == 1) << Utf8(text.data());
+      EXPECT_EQ(text.back() == u' ', trailingBlank.count(index) == 1) << Utf8OrNull(text.data());
     }
   }
 }

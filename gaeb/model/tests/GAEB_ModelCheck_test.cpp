@@ -7,41 +7,9 @@
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 
 namespace {
-
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  GAEB_String s(text ? text : u"");
-  out = s.GetNarrow();  // ASCII in these tests
-  return out;
-}
-
-// "severity/code/index arg1|arg2|..." for every record of the root, in order.
-std::vector<std::string> Messages(GAEB_GAEB& root) {
-  std::vector<std::string> out;
-  for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-    std::string line = std::to_string(e->severity) + "/" + std::to_string(e->code) + "/" +
-                       std::to_string(e->index);
-    std::string args;
-    int last = 3;
-    while (last >= 0 && e->args[last].GetLength() == 0) --last;
-    for (int i = 0; i <= last; ++i) {
-      GAEB_String a(e->args[i]);
-      args += (i ? "|" : " ") + Utf8(a.GetWide());
-    }
-    out.push_back(line + args);
-  }
-  return out;
-}
-
-void FillHeader(GAEB_GAEBInfo* info) {
-  info->Version.SetText(u"1.2");
-  info->VersMon.SetText(u"12");
-  info->VersJahr.SetText(u"2005");
-  info->Datum.SetText(u"01.02.2009");
-  info->Zeichensatz.SetText(u"ANSI");
-}
 
 GAEB_Vergabe* AddAward(GAEB_GAEB& root) {
   GAEB_Vergabe* award = root.AddVergabe();

@@ -9,13 +9,9 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 
-namespace {
+#include "gaeb/model/tests/ModelTestSupport.h"
 
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
+namespace {
 
 // A class by name, made the way the reader makes it: with the model root as initial parent.
 struct Kind {

@@ -10,15 +10,15 @@
 
 namespace {
 
-struct Node : GAEB_Object {
-  Node(int type, const char16_t* name) : type(type) { SetName(name); }
+struct RootNode : GAEB_Object {
+  RootNode(int type, const char16_t* name) : type(type) { SetName(name); }
   int GetTypeId() const override { return type; }
   int type;
 };
 
 // A node whose first member field carries its number, as ranges and items do.
-struct Numbered : Node {
-  Numbered(int type, const char16_t* name, const char16_t* number) : Node(type, name) {
+struct Numbered : RootNode {
+  Numbered(int type, const char16_t* name, const char16_t* number) : RootNode(type, name) {
     oz.SetName(u"OZ");
     oz.SetEmbeddedMember(true);
     oz.SetText(number);
@@ -28,8 +28,8 @@ struct Numbered : Node {
   alphanum oz;
 };
 
-struct Field : alphanum {
-  Field(const char16_t* name, const char16_t* value, int elementId = 10001) {
+struct RootField : alphanum {
+  RootField(const char16_t* name, const char16_t* value, int elementId = 10001) {
     SetName(name);
     SetElementId(elementId);
     SetText(value);
@@ -145,8 +145,8 @@ TEST(Options, ReaderSwitchesAndWordsOfOtherPieces) {
 
 TEST(Root, PathNames) {
   GAEB_GAEB root;
-  auto* vergabe = new Node(230, u"Vergabe");
-  auto* lv = new Node(190, u"LV");
+  auto* vergabe = new RootNode(230, u"Vergabe");
+  auto* lv = new RootNode(190, u"LV");
   auto* range = new Numbered(194, u"LVBereich", u"01");
   auto* item = new Numbered(210, u"Position", u"0010");
   root.AddChild(vergabe);
@@ -156,14 +156,14 @@ TEST(Root, PathNames) {
   GAEB_String path;
   EXPECT_TRUE(item->GetPathName(path).Equals(u"GAEB.Vergabe.LV.LVBereich(01).Position(0010)"));
   EXPECT_TRUE(root.GetPathName(path).Equals(u"GAEB"));
-  Node detached(230, u"Lose");
-  auto* child = new Node(231, u"Los");
+  RootNode detached(230, u"Lose");
+  auto* child = new RootNode(231, u"Los");
   detached.AddChild(child);
   EXPECT_TRUE(child->GetPathName(path).Equals(u"Lose.Los"));
 }
 
 TEST(Root, DetachedNodesFindTheProcessWideRoot) {
-  Node loose(200, u"x");
+  RootNode loose(200, u"x");
   EXPECT_EQ(loose.GetRoot(), GAEB_DefaultRoot());
   GAEB_GAEB root;
   EXPECT_EQ(root.GetRoot(), &root);
@@ -193,8 +193,8 @@ TEST(Root, StoreChildByNameKeepsTheFirstOfEachName) {
 
 TEST(Messages, ReportGoesToObjectAndRootInOrder) {
   GAEB_GAEB root;
-  auto* parent = new Node(200, u"LV");
-  auto* child = new Node(201, u"Position");
+  auto* parent = new RootNode(200, u"LV");
+  auto* child = new RootNode(201, u"Position");
   root.AddChild(parent);
   parent->AddChild(child);
   parent->SetPosition(9, 3);
@@ -237,7 +237,7 @@ TEST(Messages, ReportGoesToObjectAndRootInOrder) {
 
 TEST(Messages, WithoutRootOrObjectNothingOrOneRecord) {
   GAEB_ReportMessage(nullptr, nullptr, 1, 1, 0, 0, GAEB_String("x"), 1, GAEB_String());
-  Node loose(200, u"x");
+  RootNode loose(200, u"x");
   GAEB_ReportMessage(nullptr, &loose, 1, 1, -1, -1, GAEB_String("x"), 1, GAEB_String());
   ASSERT_NE(loose.GetFirstMessage(), nullptr);
   EXPECT_EQ(loose.GetFirstMessage()->root, nullptr);
@@ -249,12 +249,12 @@ TEST(Messages, WithoutRootOrObjectNothingOrOneRecord) {
 
 TEST(Messages, SeverityOverrides) {
   GAEB_GAEB root;
-  auto* info = new Node(101, u"PrjInfo");
-  auto* other = new Node(102, u"Vergabe");
+  auto* info = new RootNode(101, u"PrjInfo");
+  auto* other = new RootNode(102, u"Vergabe");
   root.AddChild(info);
   root.AddChild(other);
-  auto* field = new Field(u"NamePrj", u"x", 10100);
-  auto* sameName = new Field(u"NamePrj", u"y", 10100);
+  auto* field = new RootField(u"NamePrj", u"x", 10100);
+  auto* sameName = new RootField(u"NamePrj", u"y", 10100);
   info->AddChild(field);
   other->AddChild(sameName);
   root.GetSeverityTable().SetSeverity(2, 100, 101, 10100);

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "gaeb/model/tests/ModelTestSupport.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
 struct ParseCase {
   const char* name;

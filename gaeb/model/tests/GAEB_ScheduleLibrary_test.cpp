@@ -11,6 +11,8 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 
+#include "gaeb/model/tests/ModelTestSupport.h"
+
 namespace {
 
 struct Placement {
@@ -64,14 +66,6 @@ const Placement kForeignChildren[] = {
 };
 
 void PrintTo(const Placement& placement, std::ostream* os) { *os << placement.child; }
-
-std::u16string Wide(const char* text) { return std::u16string(text, text + std::strlen(text)); }
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
 
 const GAEB_ClassInfo* InfoOf(const char* name) { return GAEB_FindClassInfo(Wide(name).c_str()); }
 

@@ -11,12 +11,10 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_TextComplements.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
-std::string Utf8(const char16_t* text) { return Utf8(std::u16string_view(text ? text : u"")); }
 
 // A description with an STLB-Bau reference holding one ordinary identifier, in a model whose
 // options are given.

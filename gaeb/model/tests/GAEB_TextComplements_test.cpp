@@ -9,11 +9,10 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
 // An element holding one long text, as a description holds its "Langtext".
 struct Holder : GAEB_Object {
@@ -88,7 +87,7 @@ struct HookRecorder {
   ~HookRecorder() { GAEB_GetTextComplementsHooks() = saved; }
 };
 
-struct ParseCase {
+struct ComplementCase {
   const char* name;
   const char16_t* value;
   bool lowerTaTb;
@@ -98,7 +97,7 @@ struct ParseCase {
   const char16_t* rebuilt;
 };
 
-const ParseCase kParseCases[] = {
+const ComplementCase kComplementCases[] = {
     {"client complement between text", u"Vor [TA01 Menge[12,5]m3] nach", false,
      {"T:Vor ", "C:A|01| Menge|12,5|m3", "T: nach"}, true, false, {},
      u"Vor [TA01 Menge[12,5]m3] nach"},
@@ -136,7 +135,7 @@ const ParseCase kParseCases[] = {
 };
 
 TEST(TextComplements, ParseAndRebuild) {
-  for (const ParseCase& c : kParseCases) {
+  for (const ComplementCase& c : kComplementCases) {
     SCOPED_TRACE(c.name);
     GAEB_GAEB root;
     root.GetOptions().lowerTaTb = c.lowerTaTb;

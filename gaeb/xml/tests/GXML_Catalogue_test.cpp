@@ -9,10 +9,9 @@
 
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 
 namespace {
-
-std::string Narrow(const char16_t* s) { return s ? GAEB_String(s).GetNarrow() : "<null>"; }
 
 const GXML_ClassInfo* ClassNamed(const std::u16string& name) {
   for (const GXML_ClassInfo* info : GXML_AllClassInfos())
@@ -25,14 +24,14 @@ std::u16string ClassNameOf(int typeId) {
   return info ? info->name : u"<none>";
 }
 
-struct Member {
+struct CatalogueMember {
   std::u16string name;
   int number;
   std::u16string childClass;
-  bool operator==(const Member&) const = default;
+  bool operator==(const CatalogueMember&) const = default;
 };
 
-void PrintTo(const Member& m, std::ostream* os) {
+void PrintTo(const CatalogueMember& m, std::ostream* os) {
   *os << Narrow(m.name.c_str()) << "/" << m.number << "/" << Narrow(m.childClass.c_str());
 }
 
@@ -41,7 +40,7 @@ TEST(GxmlCatalogue, WholeClasses) {
     const char16_t* name;
     int typeId;
     bool byName;
-    std::vector<Member> members;
+    std::vector<CatalogueMember> members;
     std::vector<std::u16string> attributes;
   };
   const Case cases[] = {
@@ -116,7 +115,7 @@ TEST(GxmlCatalogue, WholeClasses) {
     ASSERT_NE(info, nullptr) << Narrow(c.name);
     EXPECT_EQ(info->typeId, c.typeId) << Narrow(c.name);
     EXPECT_EQ(info->byName, c.byName) << Narrow(c.name);
-    std::vector<Member> members;
+    std::vector<CatalogueMember> members;
     for (const GXML_MemberInfo& m : info->members)
       members.push_back({m.name, m.number, ClassNameOf(m.childTypeId)});
     EXPECT_EQ(members, c.members) << Narrow(c.name);

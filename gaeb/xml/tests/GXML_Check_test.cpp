@@ -10,16 +10,10 @@
 
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 #include "platform/codepage.h"
 
 namespace {
-
-const std::string kData = GXML_TEST_DATA;
-
-GXML_Object* WithText(GXML_Object* node, const char16_t* text) {
-  node->SetText(text);
-  return node;
-}
 
 // Every message as "index", separated by blanks: the shape of a finding list.
 std::string Indexes(GXML_Root& root) {

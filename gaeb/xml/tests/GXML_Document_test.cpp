@@ -7,15 +7,9 @@
 
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 
 namespace {
-
-std::string Narrow(const char16_t* s) { return s ? GAEB_String(s).GetNarrow() : "<null>"; }
-
-GXML_Object* WithText(GXML_Object* node, const char16_t* text) {
-  node->SetText(text);
-  return node;
-}
 
 // GAEB / Award / BoQ with the breakdown lot (2), level (2), level (2), item (4), index (1,
 // blank-filled), three category levels, items with and without index and a markup item; also

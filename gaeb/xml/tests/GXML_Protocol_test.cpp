@@ -8,6 +8,7 @@
 
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ std::u16string Upper(std::u16string s) {
     if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
   return s;
 }
-
-std::string Narrow(const char16_t* s) { return GAEB_String(s).GetNarrow(); }
 
 std::vector<std::u16string> Concat(std::vector<std::u16string> a,
                                    const std::vector<std::u16string>& b) {
@@ -185,7 +184,7 @@ TEST(GxmlTables, DeclaredAttributes) {
 // ---------------------------------------------------------------- visitor
 
 // Records each operation by name; answers what `answers` holds for the node (0 otherwise).
-struct Recorder : GXML_Visitor {
+struct ProtocolRecorder : GXML_Visitor {
   int Record(const char16_t* op, const void* node) {
     log.push_back(op);
     const auto it = answers.find({op, node});
@@ -210,7 +209,7 @@ TEST(GxmlVisitor, EachClassReachesItsOwnPairOrTheGenericOne) {
 #undef GXML_OWN_NAME
   for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
     std::unique_ptr<GXML_Object> object(info->create());
-    Recorder recorder;
+    ProtocolRecorder recorder;
     object->Accept(&recorder);
     const std::u16string name = own.count(info->name) ? info->name : u"Node";
     EXPECT_EQ(recorder.log, (std::vector<std::u16string>{u"Enter" + name, u"Leave" + name}))
@@ -219,7 +218,7 @@ TEST(GxmlVisitor, EachClassReachesItsOwnPairOrTheGenericOne) {
   GXML_Object generic;
   GXML_Root plainRoot;
   for (GXML_Object* node : {&generic, static_cast<GXML_Object*>(&plainRoot)}) {
-    Recorder recorder;
+    ProtocolRecorder recorder;
     node->Accept(&recorder);
     EXPECT_EQ(recorder.log, (std::vector<std::u16string>{u"EnterNode", u"LeaveNode"}));
   }
@@ -247,7 +246,7 @@ class GxmlAccept : public testing::Test {
   GXML_BoQCtgy *first = nullptr, *second = nullptr;
   GXML_Itemlist* list = nullptr;
   GXML_Item *item1 = nullptr, *item2 = nullptr;
-  Recorder recorder;
+  ProtocolRecorder recorder;
 };
 
 TEST_F(GxmlAccept, FlagsSteerTheWalk) {

@@ -16,13 +16,11 @@
 #include "gaeb/xml/tests/GXML_TenderGenerator.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 #include "platform/codepage.h"
 
 namespace {
 
-const std::string kData = GXML_TEST_DATA;
-
-std::u16string U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 std::string Utf8(const char16_t* text) { return platform::ToUtf8(text ? text : u""); }
 
 struct Result {

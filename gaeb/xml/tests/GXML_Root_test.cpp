@@ -20,12 +20,12 @@ std::string Stlb(GXML_Root& root) {
   return std::string("decode ") + Flag<&GAEB_Options::decodeStlbBau>(root) + ", encode " +
          Flag<&GAEB_Options::encodeStlbBau>(root);
 }
-std::string Utf8(GAEB_String text) {
+std::string NarrowOrNone(GAEB_String text) {
   return text.HasText() ? GAEB_String(text).GetNarrow() : "<none>";
 }
 std::string ShortGaeb90(GXML_Root& root) {
   const GAEB_Options& o = root.GetOptions();
-  return Utf8(o.shortGaeb90) + "|" + Utf8(o.shortGaeb90Copy);
+  return NarrowOrNone(o.shortGaeb90) + "|" + NarrowOrNone(o.shortGaeb90Copy);
 }
 std::string Gaeb90(GXML_Root& root) {
   return Flag<&GAEB_Options::gaeb90>(root) + " " + ShortGaeb90(root);
@@ -34,7 +34,7 @@ std::string Encoding(GXML_Root& root) { return std::to_string(root.GetOptions().
 std::string Version1999(GXML_Root& root) {
   return root.GetReaderHook().switches.version1999 ? "on" : "off";
 }
-std::string FontName(GXML_Root& root) { return Utf8(root.GetOptions().converterFontName); }
+std::string FontName(GXML_Root& root) { return NarrowOrNone(root.GetOptions().converterFontName); }
 std::string FontSizeHundredths(GXML_Root& root) {
   return std::to_string(static_cast<int>(root.GetOptions().converterFontSize * 100.0f + 0.5f));
 }

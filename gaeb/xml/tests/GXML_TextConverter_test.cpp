@@ -17,7 +17,7 @@ namespace {
 
 const std::string kFakes = GXML_FAKE_KITS;
 
-std::string Utf8(GAEB_String text) {
+std::string Ascii(GAEB_String text) {
   std::string out;
   for (const char16_t* p = text.GetWide(); *p; ++p) out += *p < 0x80 ? static_cast<char>(*p) : '?';
   return out;
@@ -438,7 +438,7 @@ TEST(TextConverterRtf, ComplementsBecomeBookmarks) {
   GAEB_LVText back;
   back = plain.GetWide();
   GAEB_TextComplements& parts = back.GetTextComplements();
-  ASSERT_EQ(parts.GetCount(), 5) << Utf8(plain);
+  ASSERT_EQ(parts.GetCount(), 5) << Ascii(plain);
   EXPECT_TRUE(parts.IsBidder(1));
   EXPECT_EQ(std::u16string(parts.GetMarkLabel(1)), u"01");
   EXPECT_EQ(std::u16string(parts.GetText(1)), u".....");

@@ -12,10 +12,10 @@
 #include "gaeb/xml/GXML_AllowedValues.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 
 namespace {
 
-std::string Narrow(const char16_t* s) { return s ? GAEB_String(s).GetNarrow() : "<null>"; }
 std::u16string Text(GXML_Object* node) { return node->GetText(); }
 
 // A new object of the class, null when there is no such class or it is no T.

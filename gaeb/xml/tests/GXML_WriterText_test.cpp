@@ -22,10 +22,10 @@ constexpr char16_t kDetail[] =
     u"<Text><p style=\"x\">Boden &amp; Fels<br/>lösen, <span>Klasse 3&lt;5</span> nach "
     u"DIN.</p><p><![CDATA[a < b ]]><!-- intern --></p><orvo:Note/></Text>";
 
-struct Document {
+struct WrittenDocument {
   std::unique_ptr<GXML_GAEB> root = std::make_unique<GXML_GAEB>();
   GXML_Object* detail = nullptr;
-  Document() {
+  WrittenDocument() {
     GXML_BoQ* boq = root->AddAward()->AddBoQ();
     GXML_Object* body = boq->AddBoQBody()->AddItemlist()->AddItem()->AddDescription()
                             ->AddCompleteText()->AddDetailTxt();
@@ -35,7 +35,7 @@ struct Document {
 };
 
 TEST(GxmlWriterText, ToXmlStringWritesMixedContentSectionsAndEscapes) {
-  Document doc;
+  WrittenDocument doc;
   GAEB_String out;
   doc.detail->ToXmlString(out);
   EXPECT_EQ(Utf8(out),
@@ -45,7 +45,7 @@ TEST(GxmlWriterText, ToXmlStringWritesMixedContentSectionsAndEscapes) {
 }
 
 TEST(GxmlWriterText, DeclarationAndNamespacesGoIntoTheFirstStartTag) {
-  Document doc;
+  WrittenDocument doc;
   doc.root->SetAttribute(u"xmlns:orvo", u"urn:tendiro");
   GAEB_String out;
   doc.detail->ToXmlString(out, true, true, false);
@@ -70,7 +70,7 @@ TEST(GxmlWriterText, DeclarationAndNamespacesGoIntoTheFirstStartTag) {
 }
 
 TEST(GxmlWriterText, GaebOnlyLeavesOutForeignElements) {
-  Document doc;
+  WrittenDocument doc;
   GAEB_String out;
   doc.detail->ToXmlString(out, false, false, true);
   EXPECT_EQ(Utf8(out).find("orvo"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(GxmlWriterText, GaebOnlyLeavesOutForeignElements) {
 }
 
 TEST(GxmlWriterText, InnerXmlIsTheChildrenWithoutTheNodesOwnTags) {
-  Document doc;
+  WrittenDocument doc;
   GXML_Object* text = doc.detail->FindChild(u"Text", 0);
   GAEB_String inner = doc.detail->GetInnerXml(false);
   GAEB_String whole;
@@ -94,7 +94,7 @@ TEST(GxmlWriterText, InnerXmlIsTheChildrenWithoutTheNodesOwnTags) {
 }
 
 TEST(GxmlWriterText, TheInnerXmlOfANodeParsesBackIntoTheSameTree) {
-  Document doc;
+  WrittenDocument doc;
   GAEB_String inner = doc.detail->GetInnerXml(false);
   GXML_GAEB other;
   GXML_Object* copy = other.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem()

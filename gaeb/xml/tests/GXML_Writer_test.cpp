@@ -29,13 +29,10 @@
 #include "gaeb/model/tests/GAEB_FailingSink.h"
 #include "gaeb/xml/tests/GXML_TenderGenerator.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "gaeb/xml/tests/XmlTestText.h"
 #include "platform/codepage.h"
 
 namespace {
-
-const std::string kData = GXML_TEST_DATA;
-
-std::u16string U(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
 // ---------------------------------------------------------------- Xerces-C++
 
@@ -436,7 +433,6 @@ TEST_F(GxmlWriter, NamesXmlDoesNotAllowAreMadeValidWithAWarning) {
 
 // ---------------------------------------------------------------- failures
 
-
 TEST_F(GxmlWriter, AFailedWriteKeepsThePreviousFileAndReportsMessage33) {
   const std::string path = m_folder + "/bid.x84";
   ASSERT_TRUE(GXML_WriteBytes(path, "old content"));
@@ -482,7 +478,7 @@ TEST_F(GxmlWriter, AnUnopenableTargetGivesMessage34AndAnEmptyPathNothing) {
 
 // ---------------------------------------------------------------- progress
 
-class RecordingProgress : public GAEB_Progress {
+class WriteProgressRecorder : public GAEB_Progress {
  public:
   int SetRange(int low, int high) override {
     ranges.push_back({low, high});
@@ -502,7 +498,7 @@ TEST_F(GxmlWriter, ProgressRisesToOneHundredAndTheRootForgetsItsProgressObject) 
     if (items) {
       ASSERT_TRUE(root.ParseXmlText(GAEB_String(U(GXML_GenerateTender(items)).c_str())));
     }
-    RecordingProgress progress;
+    WriteProgressRecorder progress;
     root.progress = &progress;
     Write(root, "progress.x83");
     EXPECT_EQ(root.progress, nullptr);

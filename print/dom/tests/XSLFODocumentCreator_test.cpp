@@ -25,7 +25,7 @@ using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-std::string Bars() { return ReadFile(PDF_TEST_DATA "/rgb-baseline.jpg"); }
+std::string BarsPicture() { return ReadFile(PDF_TEST_DATA "/rgb-baseline.jpg"); }
 
 std::string Attribute(const CXMLNode* node, const char16_t* name) { return Utf8(node->GetAttributeValue(name)); }
 
@@ -53,7 +53,7 @@ struct Written {
 
 void WriteSample(Written& out) {
   CXSLFODocumentCreator::ResetPictureCounter();
-  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(Bars());
+  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(BarsPicture());
   out.pictureHeight = document->GetPage(1)->GetContainer()->GetElementAt(1)->GetDirection().GetHeight();
   ASSERT_GT(out.pictureHeight, 0);
   std::unique_ptr<CXSLFODocumentCreator> writer = CreateXSLFOWriter();
@@ -176,7 +176,7 @@ TEST(XSLFODocumentCreator, EveryElementABlockContainerInItsPagesFlow) {
     }
   }
   // the picture's bytes unchanged beside the FO file, and nothing else left there
-  EXPECT_EQ(ReadFile(out.folder.File("ExternalGraphic0.jpg")), Bars());
+  EXPECT_EQ(ReadFile(out.folder.File("ExternalGraphic0.jpg")), BarsPicture());
   EXPECT_EQ(out.folder.Listing(), "ExternalGraphic0.jpg out.fo");
 }
 
@@ -198,7 +198,7 @@ TEST(XSLFODocumentCreator, FontSizesAndBorderWidthsAsWritten) {
 TEST(XSLFODocumentCreator, PicturesAreNumberedAcrossFiles) {
   TempFolder folder;
   CXSLFODocumentCreator::ResetPictureCounter();
-  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(Bars());
+  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(BarsPicture());
   std::unique_ptr<CXSLFODocumentCreator> writer = CreateXSLFOWriter();
   ASSERT_TRUE(writer->WriteDocument(nullptr, document.get(), Utf16(folder.File("a.fo")).c_str()));
   ASSERT_TRUE(writer->WriteDocument(nullptr, document.get(), Utf16(folder.File("b.fo")).c_str()));
@@ -225,11 +225,11 @@ TEST(XSLFODocumentCreator, AMissingPictureFileIsReportedAndLeftOut) {
   document.CreatePage()->GetContainer()->Add(picture);
   // read again when written: a copy beside the FO file while it is there, a failure once it is gone
   const std::string copy = folder.File("copy.jpg");
-  orvoxmln::test::WriteFile(copy, Bars());
+  orvoxmln::test::WriteFile(copy, BarsPicture());
   ASSERT_EQ(picture->OpenImageFile(Utf16(copy).c_str(), 1), 1);
   CXSLFODocumentCreator::ResetPictureCounter();
   ASSERT_TRUE(CreateXSLFOWriter()->WriteDocument(nullptr, &document, Utf16(folder.File("a.fo")).c_str()));
-  EXPECT_EQ(ReadFile(folder.File("ExternalGraphic0.jpg")), Bars());
+  EXPECT_EQ(ReadFile(folder.File("ExternalGraphic0.jpg")), BarsPicture());
   std::remove(copy.c_str());
   EXPECT_FALSE(CreateXSLFOWriter()->WriteDocument(nullptr, &document, Utf16(folder.File("b.fo")).c_str()));
   const std::string written = ReadFile(folder.File("b.fo"));
@@ -239,7 +239,7 @@ TEST(XSLFODocumentCreator, AMissingPictureFileIsReportedAndLeftOut) {
 
 TEST(XSLFODocumentCreator, AFailedSaveRaisesTheFrameworksXMLExceptionAndKeepsTheOldFile) {
   TempFolder folder;
-  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(Bars());
+  std::unique_ptr<IDOMDocument> document = orvodom::test::SampleDocument(BarsPicture());
   const std::string target = folder.File("out.fo");
   orvoxmln::test::WriteFile(target, "previous");
   ::chmod(target.c_str(), 0444);  // a read-only file is not replaced

@@ -35,9 +35,6 @@ namespace {
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-const float kLeft = MMToPDF(20);
-const float kTop = MMToPDF(277);
-
 // The texts of each paragraph of the container joined by "|", paragraphs by "/"; "[picture]" for a
 // picture's container, "[table]" for anything else.
 std::string Shape(const IDOMContainer& container) {

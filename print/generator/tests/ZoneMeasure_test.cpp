@@ -33,8 +33,6 @@ namespace {
 using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 
-const float kLeft = MMToPDF(20);
-const float kBottom = MMToPDF(20);
 constexpr float kLine = 10;  // the leading of a 10-point text
 
 // A value from the program instead of print data; without a number record when asked for none.

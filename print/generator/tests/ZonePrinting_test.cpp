@@ -42,10 +42,6 @@ using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-const float kLeft = MMToPDF(20);
-const float kTop = MMToPDF(277);
-const float kBottom = MMToPDF(20);
-
 // A text of the zone, related as given.
 CText* RelatedText(CReportZone& zone, const char16_t* content, RelationPoint source, RelationPoint dest, float x, float y,
                    CPlaceable* reference) {

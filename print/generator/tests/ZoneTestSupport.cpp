@@ -12,6 +12,7 @@
 #include "print/report/ReportLayout.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
+#include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
 namespace orvogenerator::test {
@@ -58,6 +59,9 @@ CText* NewText(const std::u16string& content) {
 }
 
 ZoneTemplate::ZoneTemplate() : document(new CReportDocument()) {
+  // The zones measure their texts: the fonts come from the test configuration, whichever test of
+  // the program looked up a font first.
+  orvoreport::test::UseTestFonts();
   zoneObject.SetIsZoneObject(true);
   root.SetReportDocument(document);
   auto* layout = new CReportLayout();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "print/report/Conversions.h"
 #include "print/report/Placeable.h"
 #include "print/report/ReportRootElement.h"
 
@@ -34,6 +35,11 @@ int OnPage(const std::vector<Placed>& texts, const std::string& prefix, int page
 
 // A text element of 60 x 5 mm in Helvetica of 10 points, not yet in a zone.
 CText* NewText(const std::u16string& content);
+
+// The body's left border and its lower and upper end on the template's pages.
+inline const float kLeft = MMToPDF(20);
+inline const float kBottom = MMToPDF(20);
+inline const float kTop = MMToPDF(277);
 
 // An A4 template with a body from 20 mm to 277 mm; its zones are made by the tests.
 struct ZoneTemplate {

@@ -20,11 +20,11 @@ namespace {
 // A 600 x 800 page whose body runs from y 700 down to the lower border at 100.
 constexpr float kPageWidth = 600;
 constexpr float kPageHeight = 800;
-constexpr float kLeft = 50;
-constexpr float kRight = 50;
-constexpr float kUpper = 100;
-constexpr float kLower = 100;
-constexpr float kBodyTop = kPageHeight - kUpper;
+constexpr float kFlowLeft = 50;
+constexpr float kFlowRight = 50;
+constexpr float kFlowUpper = 100;
+constexpr float kFlowLower = 100;
+constexpr float kBodyTop = kPageHeight - kFlowUpper;
 
 std::u16string Name(const char* prefix, int index) {
   const std::string text = prefix + std::to_string(index);
@@ -111,13 +111,13 @@ class HCFFlow : public ::testing::Test {
   void SetUp() override {
     document = CreateDocumentModel(DOMDimension(kPageWidth, kPageHeight), false);
     layouter.reset(CreateHCFLayouter(document.get(), false));
-    layouter->SetBorders(kLeft, kRight, kUpper, kLower, CHCFLayouter::NormalPage);
+    layouter->SetBorders(kFlowLeft, kFlowRight, kFlowUpper, kFlowLower, CHCFLayouter::NormalPage);
     layouter->SetPosition(layouter->GetStartingPos());
   }
 
   // Flows the container from (left border, y) with breaks allowed and copies added.
   void Flow(IDOMContainer& container, float y, int keepLines = 0, int linesOnPage = 0, int linesTotal = 0) {
-    DOMDimension flow(kLeft, y);
+    DOMDimension flow(kFlowLeft, y);
     layouter->PlaceContainerItems(&container, flow, true, false, nullptr, false, keepLines, linesOnPage, linesTotal,
                                   true, true);
   }
@@ -162,14 +162,14 @@ TEST_F(HCFFlow, ContentsLongerThanAPageGoOnPageByPage) {
   // A body of 600 points holds 60 lines of 10: 130 lines fill two pages and part of a third.
   auto paragraph = Paragraph(130, 10);
   Flow(*paragraph, kBodyTop);
-  const int perPage = static_cast<int>((kBodyTop - kLower) / 10);
+  const int perPage = static_cast<int>((kBodyTop - kFlowLower) / 10);
   ASSERT_EQ(document->GetPagesCount(), 3);
   EXPECT_EQ(On<IDOMText>(*document, 0).size(), static_cast<std::size_t>(perPage));
   EXPECT_EQ(On<IDOMText>(*document, 1).size(), static_cast<std::size_t>(perPage));
   EXPECT_EQ(On<IDOMText>(*document, 2).size(), static_cast<std::size_t>(130 - 2 * perPage));
   for (int page = 0; page < 3; ++page) {
     for (const IDOMText* run : On<IDOMText>(*document, page)) {
-      EXPECT_GE(run->GetPosition().GetHeight(), kLower);
+      EXPECT_GE(run->GetPosition().GetHeight(), kFlowLower);
     }
   }
 }
@@ -196,7 +196,7 @@ TEST_F(HCFFlow, IsContainerOnActivePageCountsLinesAndKeepsThemTogether) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.top);
     auto box = Paragraph(10, 10);
-    box->SetPosition({kLeft, c.top});
+    box->SetPosition({kFlowLeft, c.top});
     box->SetDirection({500, c.extentHeight});
     int linesOnPage = -7;
     int linesTotal = -7;
@@ -207,7 +207,7 @@ TEST_F(HCFFlow, IsContainerOnActivePageCountsLinesAndKeepsThemTogether) {
 }
 
 TEST_F(HCFFlow, IsContainerOnActivePageGivesAnUnplacedBoxTheCurrentPosition) {
-  layouter->SetPosition({kLeft, 400});
+  layouter->SetPosition({kFlowLeft, 400});
   auto box = Paragraph(3, 10);
   int linesOnPage = 0;
   int linesTotal = 0;
@@ -241,7 +241,7 @@ TEST_F(HCFFlow, AFramedContainerWhoseFirstLineDoesNotFitMovesWithItsFrame) {
     EXPECT_TRUE(On<IDOMRectangle>(*document, 0).size() == (c.framePage == 0 ? 1U : 0U));
     const std::vector<const IDOMRectangle*> frames = On<IDOMRectangle>(*document, c.framePage);
     ASSERT_EQ(frames.size(), 1U);
-    EXPECT_FLOAT_EQ(frames[0]->GetPosition().GetWidth(), kLeft);
+    EXPECT_FLOAT_EQ(frames[0]->GetPosition().GetWidth(), kFlowLeft);
     EXPECT_FLOAT_EQ(frames[0]->GetPosition().GetHeight(), c.frameY);
     EXPECT_FLOAT_EQ(frames[0]->GetDirection().GetHeight(), 20);
     EXPECT_EQ(frames[0]->GetPageNr(), c.framePage);
@@ -283,7 +283,7 @@ TEST_F(HCFFlow, NothingBreaksInTheFootArea) {
     SCOPED_TRACE(c.inFootArea);
     SetUp();
     auto paragraph = Paragraph(3, 10);
-    DOMDimension flow(kLeft, 105);
+    DOMDimension flow(kFlowLeft, 105);
     layouter->PlaceContainerItems(paragraph.get(), flow, true, c.inFootArea, nullptr, false, 0, 0, 0, true, true);
     EXPECT_EQ(document->GetPagesCount(), c.pages);
     EXPECT_EQ(On<IDOMText>(*document, c.pages - 1).size(), 3U);
@@ -374,7 +374,7 @@ TEST_F(HCFFlow, ThePageChangeHookSkipsTheAheadPageAndLeavesTheZoneLimitAsItWas) 
 
 TEST_F(HCFFlow, MeasuringAddsNothingButCountsPagesAndKeepsPositions) {
   auto paragraph = Paragraph(4, 10);
-  DOMDimension flow(kLeft, 125);  // two lines fit
+  DOMDimension flow(kFlowLeft, 125);  // two lines fit
   layouter->PlaceContainerItems(paragraph.get(), flow, true, false, nullptr, false, 0, 0, 0, true, false);
   EXPECT_EQ(document->GetPagesCount(), 1);
   EXPECT_EQ(document->GetPage(0)->GetContainer()->GetCount(), 0);
@@ -385,7 +385,7 @@ TEST_F(HCFFlow, MeasuringAddsNothingButCountsPagesAndKeepsPositions) {
   }
   for (int i = 2; i < 4; ++i) {
     const IDOMGraphicalElement* line = paragraph->GetElementAt(i);
-    EXPECT_FLOAT_EQ(line->GetPosition().GetWidth(), kLeft);
+    EXPECT_FLOAT_EQ(line->GetPosition().GetWidth(), kFlowLeft);
     EXPECT_FLOAT_EQ(line->GetPosition().GetHeight(), kBodyTop - 10 * static_cast<float>(i - 1));
     EXPECT_EQ(line->GetPageNr(), 1);
   }
@@ -418,8 +418,8 @@ TEST_F(HCFFlow, PasteElementsContinueTheLine) {
     EXPECT_FLOAT_EQ(a->GetPosition().GetHeight(), baseY);
     EXPECT_FLOAT_EQ(b->GetPosition().GetHeight(), baseY);
     EXPECT_FLOAT_EQ(c->GetPosition().GetHeight(), baseY);
-    EXPECT_FLOAT_EQ(b->GetPosition().GetWidth(), kLeft + 40 + 5);
-    EXPECT_FLOAT_EQ(c->GetPosition().GetWidth(), kLeft + 40 + 30 + 5 + 2);
+    EXPECT_FLOAT_EQ(b->GetPosition().GetWidth(), kFlowLeft + 40 + 5);
+    EXPECT_FLOAT_EQ(c->GetPosition().GetWidth(), kFlowLeft + 40 + 30 + 5 + 2);
     // Only the line starts moved the flow: D is the second line.
     EXPECT_FLOAT_EQ(d->GetPosition().GetHeight(), baseY - 10);
     EXPECT_EQ(layouter->GetLinesSinceLastBox(), 2);
@@ -430,7 +430,7 @@ TEST_F(HCFFlow, LateElementsWaitWithWhatHangsOnThem) {
   // A late container whose relation carries a second container to its right, and a normal text.
   auto build = [] {
     auto zone = std::make_unique<IDOMContainer>();
-    zone->SetPosition({kLeft, 600});
+    zone->SetPosition({kFlowLeft, 600});
     auto* late = new IDOMContainer();
     AddText(*late, u"Seite", 10, 30);
     late->SetDirection({30, 10});
@@ -509,7 +509,7 @@ TEST_F(HCFFlow, APendingBookmarkFollowsTheBreak) {
     head->SetDirection({500, 30});
     layouter->SetHeadLine(head, false);
     layouter->AddAllLayoutContents();
-    layouter->SetPosition({kLeft, 105});
+    layouter->SetPosition({kFlowLeft, 105});
     layouter->CreateBookmark(u"Titel", 0, u"d1");
     c.place(*layouter);
     ASSERT_EQ(document->GetPagesCount(), 2);
@@ -520,7 +520,7 @@ TEST_F(HCFFlow, APendingBookmarkFollowsTheBreak) {
 }
 
 TEST_F(HCFFlow, APlacedItemSettlesTheBookmark) {
-  layouter->SetPosition({kLeft, 500});
+  layouter->SetPosition({kFlowLeft, 500});
   layouter->CreateBookmark(u"Titel", 0, u"d1");
   auto paragraph = Paragraph(80, 10);
   DOMDimension flow = layouter->GetPosition();
@@ -546,10 +546,10 @@ TEST_F(HCFFlow, LineCountsOfOneElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
     IDOMText element(u"x");
-    element.SetPosition({kLeft, c.y});
+    element.SetPosition({kFlowLeft, c.y});
     element.SetDirection({10, 10});
     CMinMaxIdentifier first;
-    first.AddObject({kLeft, 500}, {10, 10});
+    first.AddObject({kFlowLeft, 500}, {10, 10});
     CMinMaxIdentifier second = first;
     EXPECT_EQ(CHCFLayouter::CalcElementLineCount(&element, first), c.lineCount);
     EXPECT_EQ(CHCFLayouter::CalcElementLineCountExcludingOwnSize(&element, second), c.excludingOwnSize);
@@ -586,7 +586,7 @@ TEST_F(HCFFlow, TheZoneLineLimitBreaksOnceWhetherPlacingOrMeasuring) {
     SetUp();
     layouter->ZoneStart(2);
     auto paragraph = Paragraph(6, 10);
-    DOMDimension flow(kLeft, 500);
+    DOMDimension flow(kFlowLeft, 500);
     layouter->PlaceContainerItems(paragraph.get(), flow, true, false, nullptr, false, 0, 0, 0, true, addToPage);
     EXPECT_EQ(layouter->GetActivePageNr(), 1);
     EXPECT_EQ(document->GetPagesCount(), addToPage ? 2 : 1);
@@ -604,11 +604,11 @@ TEST_F(HCFFlow, TheZoneLineLimitBreaksOnceWhetherPlacingOrMeasuring) {
 
 TEST_F(HCFFlow, StackingToTheRightBuildsARow) {
   IDOMContainer first;
-  first.SetPosition({kLeft, 600});
+  first.SetPosition({kFlowLeft, 600});
   first.SetDirection({100, 20});
   const DOMDimension cells[] = {{80, 30}, {60, 10}};
   std::vector<std::unique_ptr<IDOMContainer>> row;
-  float right = kLeft + 100;
+  float right = kFlowLeft + 100;
   for (const DOMDimension& extent : cells) {
     row.push_back(std::make_unique<IDOMContainer>());
     row.back()->SetDirection(extent);
@@ -661,7 +661,7 @@ TEST_F(HCFFlow, AContainerThatDoesNotFitIsRefusedWithoutBreaks) {
   ASSERT_EQ(layouter->GetLinesSinceLastBox(), 3);
   const int placed = document->GetPage(0)->GetContainer()->GetCount();
   IDOMContainer reference;
-  reference.SetPosition({kLeft, 150});
+  reference.SetPosition({kFlowLeft, 150});
   auto element = Paragraph(10, 10);
   EXPECT_FALSE(layouter->AddBoxAdjusted(&reference, element.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
                                         {0, 0}, UpperLeft, UpperLeft, 0, 0, 0, 0, 0, false));
@@ -679,7 +679,7 @@ TEST_F(HCFFlow, AnInvalidStartOrReferenceChangesNothing) {
   IDOMContainer element;
   element.SetDirection({10, 10});
   IDOMContainer reference;
-  reference.SetPosition({kLeft, 500});
+  reference.SetPosition({kFlowLeft, 500});
   EXPECT_FALSE(layouter->AddBoxAdjusted(&reference, &element, ADJUST_DOWN, true, static_cast<STARTMODE>(7), false,
                                         {0, 0}, UpperLeft, UpperLeft, 0, 0, 0, 0, 0, false));
   IDOMText notAContainer(u"x");
@@ -690,7 +690,7 @@ TEST_F(HCFFlow, AnInvalidStartOrReferenceChangesNothing) {
 
 TEST_F(HCFFlow, KeptHeightKeepsTheLowerEdge) {
   IDOMContainer reference;
-  reference.SetPosition({kLeft, 500});
+  reference.SetPosition({kFlowLeft, 500});
   IDOMContainer element;
   element.SetDirection({10, 10});
   // The element was 40 high with its top at 480, so its lower edge was at 440.
@@ -715,10 +715,10 @@ TEST_F(HCFFlow, AnElementAgainstAReferenceOnAnEarlierPage) {
     SCOPED_TRACE(c.referenceTop);
     SetUp();
     IDOMContainer reference;
-    reference.SetPosition({kLeft, c.referenceTop});
+    reference.SetPosition({kFlowLeft, c.referenceTop});
     reference.SetDirection({100, 20});
     layouter->CreateNewPage(true);
-    layouter->SetPosition({kLeft, 400});
+    layouter->SetPosition({kFlowLeft, 400});
     auto first = Paragraph(2, 10, "A");
     auto second = Paragraph(1, 10, "B");
     EXPECT_TRUE(layouter->AddBoxAdjusted(&reference, first.get(), ADJUST_DOWN, true, START_AT_REFERENCE, false,
@@ -748,7 +748,7 @@ TEST_F(HCFFlow, AddBoxBreaksBeforeAnImageThatDoesNotFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.top);
     SetUp();
-    layouter->SetPosition({kLeft, c.top});
+    layouter->SetPosition({kFlowLeft, c.top});
     IDOMImage image;
     image.SetDirection({80, 60});
     layouter->AddBox(&image, true);
@@ -764,14 +764,14 @@ TEST_F(HCFFlow, AddBoxBreaksBeforeAnImageThatDoesNotFit) {
 }
 
 TEST_F(HCFFlow, AddBoxFlowsAContainerWithoutBreaks) {
-  layouter->SetPosition({kLeft, 120});
+  layouter->SetPosition({kFlowLeft, 120});
   auto paragraph = Paragraph(4, 10);
   layouter->AddBox(paragraph.get(), false);
   // No break inside a box: the last lines run into the foot area.
   EXPECT_EQ(document->GetPagesCount(), 1);
   EXPECT_EQ(On<IDOMText>(*document, 0).size(), 4U);
   EXPECT_FLOAT_EQ(layouter->GetPosition().GetHeight(), 120 - 40);
-  EXPECT_FLOAT_EQ(layouter->GetPosition().GetWidth(), kLeft);
+  EXPECT_FLOAT_EQ(layouter->GetPosition().GetWidth(), kFlowLeft);
   EXPECT_TRUE(layouter->GetHeadAndFootLinesPlaced());
   EXPECT_EQ(paragraph->GetPageNr(), 0);
   // Other elements than containers and images are not placed.
@@ -791,7 +791,7 @@ TEST_F(HCFFlow, PositionContainersStartBelowTheHeadLineOrAboveTheFootArea) {
   const Case cases[] = {
       {true, false, 0, kBodyTop - 30},
       {true, false, 20, kBodyTop - 30 - 20},
-      {false, true, 0, kLower + 25},
+      {false, true, 0, kFlowLower + 25},
       {false, false, 0, kBodyTop - 30},  // the current position, which the head line moved
   };
   for (const Case& c : cases) {
@@ -807,15 +807,15 @@ TEST_F(HCFFlow, PositionContainersStartBelowTheHeadLineOrAboveTheFootArea) {
     layouter->SetFootLine(foot, false);
     if (c.headerHeight > 0) {
       auto* header = new IDOMContainer();
-      header->SetPosition({kLeft, kBodyTop - 30});
+      header->SetPosition({kFlowLeft, kBodyTop - 30});
       header->SetDirection({500, c.headerHeight});
       layouter->AddToHeader(header);
     }
-    layouter->SetPosition({kLeft, 333});
+    layouter->SetPosition({kFlowLeft, 333});
     std::unique_ptr<IDOMContainer> container(layouter->CreatePositionContainer(c.atTop, c.atBottom));
-    EXPECT_FLOAT_EQ(container->GetPosition().GetWidth(), kLeft);
+    EXPECT_FLOAT_EQ(container->GetPosition().GetWidth(), kFlowLeft);
     EXPECT_FLOAT_EQ(container->GetPosition().GetHeight(), c.expectedY);
-    EXPECT_FLOAT_EQ(container->GetDirection().GetWidth(), kPageWidth - kLeft - kRight);
+    EXPECT_FLOAT_EQ(container->GetDirection().GetWidth(), kPageWidth - kFlowLeft - kFlowRight);
     EXPECT_TRUE(layouter->GetHeadAndFootLinesPlaced());
     EXPECT_NE(FindText(*document, 0, u"Kopf"), nullptr);
   }
@@ -825,7 +825,7 @@ TEST_F(HCFFlow, AddLineAddsWithoutMoving) {
   for (const bool copy : {true, false}) {
     SCOPED_TRACE(copy);
     SetUp();
-    layouter->SetPosition({kLeft, 444});
+    layouter->SetPosition({kFlowLeft, 444});
     auto line = std::make_unique<IDOMLine>();
     line->SetPosition({70, 300});
     line->SetDirection({1, 50});
@@ -854,7 +854,7 @@ TEST_F(HCFFlow, ATableWhoseHeaderAndFirstRowDoNotFitStartsANewPage) {
     TableScene scene;
     scene.Header(Rows(1, 20));
     scene.Body(Rows(1, 15));
-    layouter->SetPosition({kLeft, c.top});
+    layouter->SetPosition({kFlowLeft, c.top});
     layouter->AddTable(&scene.table, false);
     const IDOMText* header = FindText(*document, c.headerPage, u"H0.0");
     ASSERT_NE(header, nullptr);
@@ -869,7 +869,7 @@ TEST_F(HCFFlow, RowsThatDoNotFitMoveWithTheHeaderRepeatedInTheSamePlace) {
   scene.Header({{{100, 20}, {150, 20}}, {{60, 12}, {90, 12}, {40, 12}}});
   scene.Body(Rows(40, 30));
   const float startY = 650;
-  layouter->SetPosition({kLeft, startY});
+  layouter->SetPosition({kFlowLeft, startY});
   layouter->AddTable(&scene.table, false);
   ASSERT_GE(document->GetPagesCount(), 3);
 
@@ -882,9 +882,9 @@ TEST_F(HCFFlow, RowsThatDoNotFitMoveWithTheHeaderRepeatedInTheSamePlace) {
     first.emplace_back(run->GetPosition().GetWidth(), run->GetPosition().GetHeight() - startY);
   }
   // Cells of a row sit side by side from the left, as wide as each cell before them.
-  EXPECT_FLOAT_EQ(first[1].GetWidth(), kLeft + 100);
-  EXPECT_FLOAT_EQ(first[3].GetWidth(), kLeft + 60);
-  EXPECT_FLOAT_EQ(first[4].GetWidth(), kLeft + 60 + 90);
+  EXPECT_FLOAT_EQ(first[1].GetWidth(), kFlowLeft + 100);
+  EXPECT_FLOAT_EQ(first[3].GetWidth(), kFlowLeft + 60);
+  EXPECT_FLOAT_EQ(first[4].GetWidth(), kFlowLeft + 60 + 90);
   for (int page = 1; page < document->GetPagesCount(); ++page) {
     SCOPED_TRACE(page);
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -902,7 +902,7 @@ TEST_F(HCFFlow, RowsThatDoNotFitMoveWithTheHeaderRepeatedInTheSamePlace) {
       if (run->GetText()[0] != u'B') {
         continue;
       }
-      EXPECT_GE(run->GetPosition().GetHeight(), kLower);
+      EXPECT_GE(run->GetPosition().GetHeight(), kFlowLower);
       EXPECT_LE(run->GetPosition().GetHeight(), headerBottom);
       rows += run->GetText()[std::u16string(run->GetText()).size() - 1] == u'0' ? 1 : 0;
     }
@@ -914,7 +914,7 @@ TEST_F(HCFFlow, ATableWithoutBodyCellsStillPlacesItsHeader) {
   TableScene scene;
   scene.Header(Rows(2, 20));
   scene.Body({});
-  layouter->SetPosition({kLeft, 500});
+  layouter->SetPosition({kFlowLeft, 500});
   layouter->AddTable(&scene.table, false);
   EXPECT_EQ(document->GetPagesCount(), 1);
   EXPECT_FLOAT_EQ(FindText(*document, 0, u"H0.0")->GetPosition().GetHeight(), 500 - 20);
@@ -929,7 +929,7 @@ TEST_F(HCFFlow, MeasuringATableAddsNothing) {
   IDOMContainer zone;
   zone.Add(&scene.table);
   // Tables work at the layouter's position.
-  DOMDimension flow(kLeft, 650);
+  DOMDimension flow(kFlowLeft, 650);
   layouter->SetPosition(flow);
   layouter->PlaceContainerItems(&zone, flow, true, false, nullptr, false, 0, 0, 0, true, false);
   IDOMGraphicalElement* handedBack = zone.ReleaseElementAt(0).release();  // the scene owns the table

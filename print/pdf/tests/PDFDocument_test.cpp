@@ -24,11 +24,6 @@ using orvoxmln::test::ReadFile;
 using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 
-constexpr float kWidth = 595.28f;
-constexpr float kHeight = 841.89f;
-
-std::time_t FixedClock() { return 1768478400; }  // 2026-01-15 12:00:00 UTC
-
 struct BillLine {
   const char* oz;
   const char* text;  // Windows-1252
@@ -86,13 +81,13 @@ bool WriteBill(const std::string& path) {
   writer.SetFontHandler(&fonts);
   writer.CreateWaterMarkText(u"ENTWURF", "Helvetica-Bold", 96);
   for (int page = 1; page <= 3; ++page) {
-    writer.CreateNewPage(kWidth, kHeight, false);
+    writer.CreateNewPage(kA4Width, kA4Height, false);
     DrawBillPage(writer, page);
     writer.EndPage();
   }
   // the cover is made last and placed first
   writer.SetWaterMarkTextOnOff(false);
-  writer.CreateNewPage(kWidth, kHeight, true);
+  writer.CreateNewPage(kA4Width, kA4Height, true);
   writer.FindFont("Times-Bold", nullptr, 24, 400, false, true);
   writer.SetTextAt(56, 700, "Angebot Rohbau");
   writer.EndPage();

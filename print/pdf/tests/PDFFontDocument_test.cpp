@@ -28,11 +28,6 @@ using orvoxmln::test::ReadFile;
 using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 
-constexpr float kWidth = 595.28f;
-constexpr float kHeight = 841.89f;
-constexpr const char16_t* kDejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char16_t* kNimbusAfm = u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
-constexpr const char16_t* kNimbusPfb = u"/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 // "Ä Ö Ü ä ö ü ß €" in Windows-1252.
 constexpr const char* kUmlauts1252 = "\xC4 \xD6 \xDC \xE4 \xF6 \xFC \xDF \x80";
 constexpr const char* kUmlauts = "Ä Ö Ü ä ö ü ß €";
@@ -98,7 +93,7 @@ bool WriteDocument(const std::string& path) {
   if (!writer.BeginOutput()) return false;
   writer.SetFontHandler(&handler);
 
-  writer.CreateNewPage(kWidth, kHeight, false);
+  writer.CreateNewPage(kA4Width, kA4Height, false);
   float y = 780;
   auto line = [&](const char* font, const char* encoding, const std::string& label) {
     if (writer.FindFont(font, encoding, 14, 400, false, true) < 0) return false;
@@ -120,7 +115,7 @@ bool WriteDocument(const std::string& path) {
   }
   writer.EndPage();
 
-  writer.CreateNewPage(kWidth, kHeight, false);
+  writer.CreateNewPage(kA4Width, kA4Height, false);
   writer.FindFont(fonts.dejaVu.c_str(), "Identity-H", 10, 400, false, true);
   const std::u16string text = JustifiedText();
   writer.FormatUnicodeTextBoxed(text.c_str(), kBoxLeft, kBoxBottom, kBoxWidth, kBoxHeight, AlignJustify, false);

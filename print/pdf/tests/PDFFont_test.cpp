@@ -30,21 +30,14 @@ namespace {
 using orvopdf::test::Bytes;
 using orvopdf::test::FileCheckSum;
 using orvopdf::test::FreeTypeGlyphs;
+using orvopdf::test::kDejaVuSans;
+using orvopdf::test::kNimbusAfm;
+using orvopdf::test::kNimbusPfb;
+using orvopdf::test::Lines;
 using orvopdf::test::LocaGlyphs;
 using orvopdf::test::U16;
 using orvopdf::test::Inflate;
 using orvopdf::test::StreamBody;
-
-constexpr const char16_t* kDejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char16_t* kNimbusAfm = u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
-constexpr const char16_t* kNimbusPfb = u"/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Every object of the output by number, from "N 0 obj" to "endobj".
 std::map<int, std::string> Objects(const std::string& file) {

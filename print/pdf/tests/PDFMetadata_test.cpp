@@ -22,8 +22,6 @@ using orvoxmln::test::Dump;
 using orvoxmln::test::LoadTree;
 using orvoxmln::test::Utf8;
 
-std::time_t FixedClock() { return 1768478400; }  // 2026-01-15 12:00:00 UTC
-
 const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 const std::string kTrailer = "<?xpacket end='w'?>";
 

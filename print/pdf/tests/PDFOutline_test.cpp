@@ -24,11 +24,6 @@ namespace {
 
 using namespace orvopdf::test;
 
-constexpr float kWidth = 595.28f;
-constexpr float kHeight = 841.89f;
-
-std::time_t FixedClock() { return 1768478400; }  // 2026-01-15 12:00:00 UTC
-
 class OutlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +37,7 @@ class OutlineTest : public ::testing::Test {
 
   void AddPages(int count) {
     for (int i = 0; i < count; ++i) {
-      m_writer->CreateNewPage(kWidth, kHeight, false);
+      m_writer->CreateNewPage(kA4Width, kA4Height, false);
       m_writer->EndPage();
     }
   }
@@ -141,7 +136,7 @@ TEST_F(OutlineTest, TitlesAndDestinationNamesAreWrittenAsLiteralStrings) {
 TEST_F(OutlineTest, DestinationsPointAtTheOwnPagesAtATenthOfAPoint) {
   AddPages(2);
   const std::vector<int> pages = PageNumbers(2);
-  m_writer->CreateNewPage(kWidth, kHeight, true);  // reserved: no index of its own
+  m_writer->CreateNewPage(kA4Width, kA4Height, true);  // reserved: no index of its own
   m_writer->EndPage();
   m_writer->ReservePagesAt(0);
   struct Case {
@@ -271,7 +266,7 @@ bool WriteOutlineDocument(const std::string& path) {
   writer.SetOutputStream(&output);
   if (!writer.BeginOutput()) return false;
   for (int page = 0; page < 30; ++page) {
-    writer.CreateNewPage(kWidth, kHeight, false);
+    writer.CreateNewPage(kA4Width, kA4Height, false);
     writer.EndPage();
   }
   int lastOfLevel[4] = {-1, -1, -1, -1};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,20 @@
 #include "print/pdf/PDFObject.h"
 
 namespace orvopdf::test {
+
+// An A4 page in points.
+inline constexpr float kA4Width = 595.28f;
+inline constexpr float kA4Height = 841.89f;
+// The writing time of documents whose bytes are compared: 2026-01-15 12:00:00 UTC.
+inline std::time_t FixedClock() { return 1768478400; }
+
+// The system fonts the documents embed (scripts/install-deps.sh installs them).
+inline constexpr const char16_t* kDejaVuSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char16_t* kNimbusAfm = u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
+inline constexpr const char16_t* kNimbusPfb = u"/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+
+// `text` split at its line feeds.
+std::vector<std::string> Lines(const std::string& text);
 
 // A plain object with fixed dictionary lines.
 class TestDictionary : public CPDFObject {

@@ -25,7 +25,7 @@ constexpr std::time_t kJanuary = 1768478400;  // 2026-01-15 12:00:00 UTC
 constexpr std::time_t kJuly = 1784116800;     // 2026-07-15 12:00:00 UTC
 
 std::time_t g_fixedTime = kJanuary;
-std::time_t FixedClock() { return g_fixedTime; }
+std::time_t AdjustableClock() { return g_fixedTime; }
 
 // TZ for the lifetime of the object; the previous value comes back after.
 class ScopedTimeZone {
@@ -52,7 +52,7 @@ class ScopedTimeZone {
 class DocumentWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetClock(FixedClock);
+    platform::SetClock(AdjustableClock);
     Restart();
   }
   // A new writer on a new stream growing by `blockSize` bytes.
@@ -359,7 +359,7 @@ TEST(PDFInfoDate, OffsetFollowsTheTimeZoneAndDaylightSaving) {
                         Case{"XYZ5:30", kJanuary, "20260115063000-05'30'"}}) {
     ScopedTimeZone zone(c.zone);
     g_fixedTime = c.time;
-    platform::SetClock(FixedClock);
+    platform::SetClock(AdjustableClock);
     COrvoPDFLib writer;
     CMemOutputStream output;
     writer.SetOutputStream(&output);

@@ -21,13 +21,7 @@
 namespace {
 
 using orvopdf::test::Bytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using orvopdf::test::Lines;
 
 // A form stream whose fonts are look-up records of the built-in fonts: font 0 Helvetica,
 // font 1 Symbol, font 2 Times-Roman, font 3 Courier (every character 600 thousandths wide).

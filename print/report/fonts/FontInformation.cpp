@@ -9,12 +9,15 @@
 #include "print/report/PFMessageKeys.h"
 #include "print/report/ReportXML.h"
 #include "print/report/fonts/Encodings.h"
+#include "print/report/TextChars.h"
 #include "print/report/fonts/FontData.h"
 #include "print/report/fonts/FontPool.h"
 #include "print/report/fonts/GlobalFontHandler.h"
 #include "print/report/fonts/PostscriptFontMetrics.h"
 #include "print/report/fonts/TrueTypeFontMetrics.h"
 #include "print/xml/XMLDocument.h"
+
+using orvoreport::TextView;
 
 namespace {
 
@@ -26,7 +29,6 @@ using orvoxmln::CXMLNode;
 constexpr const char16_t* kFontInformation = u"FontInformation";
 constexpr const char16_t* kFontType = u"FontType";
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 // The font program itself, not a subset built from it for the PDF file.
 struct ProgramAccess : CFontMetrics {
@@ -181,7 +183,7 @@ void CFontInformation::ReadTT(const char16_t* fontName, const char16_t* filePath
 bool CFontInformation::Load(CXMLNode* node, CIDManager&) {
   CXMLNode** children = node->GetChildren();
   if (children[0] && children[1] && children[2] && children[3] &&
-      children[3]->GetNodeType() == CXMLNode::ELEMENT_NODE && Text(children[3]->GetTagName()) == kFontType &&
+      children[3]->GetNodeType() == CXMLNode::ELEMENT_NODE && TextView(children[3]->GetTagName()) == kFontType &&
       StringToInt(orvoreport::TextOf(children[3])) == CFontMetrics::TrueTypeFont)
     MakeTrueType();
   CFontMetrics& metrics = *m_current;
@@ -320,7 +322,7 @@ CFontInformation* CFonts::RemoveFontAt(int index) {
 }
 
 CFontInformation* CFonts::FindFont(const char16_t* name, int weight, bool italic) const {
-  std::u16string_view wanted = Text(name);
+  std::u16string_view wanted = TextView(name);
   if (wanted.starts_with(u'@')) wanted.remove_prefix(1);
   if (wanted.empty()) return nullptr;
   for (const auto& entry : m_entries) {
@@ -352,7 +354,7 @@ const char16_t* CFonts::Cache(std::map<std::u16string, std::u16string>& cache, c
 }
 
 const char16_t* CFonts::GetLocalizedFontName(const char16_t* name, int weight, bool italic) {
-  const std::u16string key(Text(name));
+  const std::u16string key(TextView(name));
   if (const auto cached = m_localizedNames.find(key); cached != m_localizedNames.end()) return cached->second.c_str();
   if (const CFontInformation* entry = FindFont(name, weight, italic)) {
     if (entry->IsBuiltIn()) return Cache(m_localizedNames, key, key);
@@ -367,7 +369,7 @@ const char16_t* CFonts::GetLocalizedFontName(const char16_t* name, int weight, b
 }
 
 const char16_t* CFonts::GetUniqueFontName(const char16_t* name, int weight, bool italic) {
-  const std::u16string key(Text(name));
+  const std::u16string key(TextView(name));
   if (const auto cached = m_uniqueNames.find(key); cached != m_uniqueNames.end()) return cached->second.c_str();
   if (const CFontInformation* entry = FindFont(name, weight, italic)) {
     const CFontMetrics& m = *entry->GetFontMetrics();

@@ -13,11 +13,11 @@ namespace {
 constexpr int kFixedPitch = 1;
 constexpr int kSymbolic = 4;
 constexpr int kNonsymbolic = 32;
-constexpr int kItalic = 64;
+constexpr int kItalicFlag = 64;
 constexpr int kSmallCap = 0x20000;
 constexpr int kForceBold = 0x40000;
 // A vertical stem wider than this counts as a bold design.
-constexpr int kBoldStemV = 135;
+constexpr int kForceBoldStemV = 135;
 
 template <class Record>
 Record* RecordAt(const std::vector<std::unique_ptr<Record>>& records, int index) {
@@ -148,9 +148,9 @@ void CFontMetrics::BuildFontDescriptorFlag() {
     flags |= kNonsymbolic;
   else
     flags |= kSymbolic;
-  if (m_italicAngle < 0) flags |= kItalic;
+  if (m_italicAngle < 0) flags |= kItalicFlag;
   if (name.find(u"Caps") != std::u16string_view::npos || name.ends_with(u"SC")) flags |= kSmallCap;
-  if (name.find(u"Bold") != std::u16string_view::npos || m_stemV > kBoldStemV) flags |= kForceBold;
+  if (name.find(u"Bold") != std::u16string_view::npos || m_stemV > kForceBoldStemV) flags |= kForceBold;
   m_flags = flags;
 }
 

@@ -10,10 +10,13 @@
 #include "platform/text.h"
 #include "print/report/Conversions.h"
 #include "print/report/ReportXML.h"
+#include "print/report/TextChars.h"
 #include "print/report/fonts/FontData.h"
 #include "print/xml/XMLDocument.h"
 #include "print/xml/XMLException.h"
 #include "print/xml/XMLManager.h"
+
+using orvoreport::TextView;
 
 namespace {
 
@@ -27,7 +30,6 @@ constexpr const char16_t* kLocalizedNames = u"LocalizedFontNames";
 constexpr const char16_t* kFontData = u"FontData";
 constexpr std::u16string_view kExtension = u".fd";
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 bool NeedsEscape(char16_t c, bool first) {
   return c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u'%' || (first && c == u'.');
@@ -80,7 +82,7 @@ CFontPool& CFontPool::GetInstance() {
 CFontPool::~CFontPool() { DeleteFontPool(); }
 
 void CFontPool::SetFontPoolPath(const char16_t* folder) {
-  m_folder = Text(folder);
+  m_folder = TextView(folder);
   if (m_folder.empty()) return;
   if (m_folder.back() == u'\\')
     m_folder.back() = u'/';
@@ -91,7 +93,7 @@ void CFontPool::SetFontPoolPath(const char16_t* folder) {
 std::u16string CFontPool::PoolFilePath(const char16_t* fontName) const {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   std::u16string path = m_folder;
-  const std::u16string_view name = Text(fontName);
+  const std::u16string_view name = TextView(fontName);
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char16_t c = name[i];
     if (NeedsEscape(c, i == 0)) {
@@ -107,7 +109,7 @@ std::u16string CFontPool::PoolFilePath(const char16_t* fontName) const {
 }
 
 CFontData* CFontPool::GetFontData(const char16_t* fontName) {
-  const std::u16string name(Text(fontName));
+  const std::u16string name(TextView(fontName));
   auto found = m_entries.find(name);
   if (found == m_entries.end()) {
     if (m_folder.empty()) return nullptr;
@@ -133,12 +135,12 @@ void CFontPool::SetFontData(const char16_t* fontName, const char16_t* familyName
   CFontPoolEntry* stored = entry.get();
   AddFontDataEntry(fontName, entry.release());
   // A name already in memory (without a program) keeps its entry; only a stored one is written.
-  const auto found = m_entries.find(std::u16string(Text(fontName)));
+  const auto found = m_entries.find(std::u16string(TextView(fontName)));
   if (found != m_entries.end() && found->second.get() == stored) WriteFontData(PoolFilePath(fontName).c_str(), stored);
 }
 
 const char16_t* CFontPool::FindUniqueName(const char16_t* localizedName) const {
-  std::u16string_view name = Text(localizedName);
+  std::u16string_view name = TextView(localizedName);
   if (name.starts_with(u'@')) name.remove_prefix(1);
   if (name.empty()) return nullptr;
   for (const auto& [fontName, entry] : m_entries) {
@@ -170,7 +172,7 @@ void CFontPool::ReadAvailableFonts() {
 
 void CFontPool::ReadFontData(const char16_t* path) {
   std::error_code error;
-  if (Text(path).empty() || !std::filesystem::is_regular_file(platform::PathFromUtf16(Text(path)), error)) return;
+  if (TextView(path).empty() || !std::filesystem::is_regular_file(platform::PathFromUtf16(TextView(path)), error)) return;
   ReadFontDocument([path] {
     return orvoxmln::CXMLManager::GetInstance().LoadDocument(path, true, false, nullptr, false, false);
   });
@@ -220,5 +222,5 @@ void CFontPool::WriteFontData(const char16_t* path, CFontPoolEntry* entry) {
 
 void CFontPool::AddFontDataEntry(const char16_t* fontName, CFontPoolEntry* entry) {
   std::unique_ptr<CFontPoolEntry> owned(entry);
-  m_entries.try_emplace(std::u16string(Text(fontName)), std::move(owned));
+  m_entries.try_emplace(std::u16string(TextView(fontName)), std::move(owned));
 }

@@ -17,7 +17,12 @@
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PFMessageKeys.h"
 #include "print/report/fonts/EncodingTables.h"
+#include "print/report/TextChars.h"
 #include "print/report/fonts/FontData.h"
+
+using orvoreport::HexValue;
+using orvoreport::IsHexDigit;
+using orvoreport::TextView;
 
 namespace {
 
@@ -68,7 +73,6 @@ constexpr std::size_t kPfmMinimumSize = 199;
 
 [[noreturn]] void Raise(const char16_t* key) { CPFExceptionHandler::GetInstance().ThrowException(key); }
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 // Closes the file on every way out of a read.
 class FileHandleGuard {
@@ -115,8 +119,6 @@ int LeadingInt(std::u16string_view word) {
   return static_cast<int>(negative ? -value : value);
 }
 
-bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(unsigned char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool IsPfaSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -144,7 +146,7 @@ const AFMKeys& KeywordTable() {
 }  // namespace
 
 int AFMKeys::GetKeyNumber(const char16_t* keyword) const {
-  const auto found = m_keys.find(Text(keyword));
+  const auto found = m_keys.find(TextView(keyword));
   return found == m_keys.end() ? -1 : found->second;
 }
 
@@ -206,8 +208,8 @@ CPostscriptFontMetrics::CPostscriptFontMetrics() = default;
 CPostscriptFontMetrics::~CPostscriptFontMetrics() = default;
 
 void CPostscriptFontMetrics::OpenForReading(const char16_t* path) {
-  if (Text(path).empty() || m_fileHandle != -1) Raise(PFKey::WrongParameter);
-  m_fileHandle = ::open(platform::PathFromUtf16(Text(path)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (TextView(path).empty() || m_fileHandle != -1) Raise(PFKey::WrongParameter);
+  m_fileHandle = ::open(platform::PathFromUtf16(TextView(path)).c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fileHandle == -1) Raise(PFKey::ReadFileFailure);
 }
 
@@ -229,7 +231,7 @@ void CPostscriptFontMetrics::ReadAFM(const char16_t* path) {
   ReadAFMHeader(reader);
   ReadAFMCharMetrics(reader);
   SkipAFMTrailer(reader);
-  if (Text(GetEncodingScheme()).empty()) SetEncodingScheme(orvoreport::fonts::kFontSpecificPDFName);
+  if (TextView(GetEncodingScheme()).empty()) SetEncodingScheme(orvoreport::fonts::kFontSpecificPDFName);
   if (GetFontCharMetricsCount() == 0) Raise(PFKey::NoCharMetrics);
   SetAFMWidths();
   BuildFontDescriptorFlag();
@@ -381,7 +383,7 @@ void CPostscriptFontMetrics::SetAFMWidths() {
     }
   }
   for (int code = 0; code < kSingleByteCodes; ++code) SetWidthAt(code, static_cast<uint16_t>(defaultWidth));
-  if (Text(GetEncodingScheme()) == orvoreport::fonts::kFontSpecificPDFName) {
+  if (TextView(GetEncodingScheme()) == orvoreport::fonts::kFontSpecificPDFName) {
     // A symbol font's glyph names are no WinAnsi names: its codes say where each glyph sits.
     bool set[kSingleByteCodes] = {};
     for (int i = 0; i < GetFontCharMetricsCount(); ++i) {

@@ -15,21 +15,23 @@
 #include "platform/text.h"
 #include "print/report/PFException.h"
 #include "print/report/fonts/EncodingTables.h"
+#include "print/report/TextChars.h"
 #include "print/report/fonts/FontData.h"
+
+using orvoreport::TextView;
 
 namespace {
 
 constexpr int kMaxFaceNameLength = 31;  // LF_FACESIZE without its terminating zero
-constexpr int kBoldStemV = 165;
+constexpr int kNotBoldStemV = 165;
 constexpr uint16_t kFsSelectionItalic = 0x0001;
 constexpr uint16_t kFsSelectionBold = 0x0020;
 // fsType: restricted-licence embedding, unless preview-and-print or editable embedding is allowed too.
 constexpr uint16_t kFsTypeRestricted = 0x0002;
 constexpr uint16_t kFsTypePrintable = 0x0004 | 0x0008;
 
-std::u16string_view Text(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
-bool IsCodePage1250(const char16_t* codePage) { return Text(codePage) == u"1250"; }
+bool IsCodePage1250(const char16_t* codePage) { return TextView(codePage) == u"1250"; }
 
 // Closes the font file on every way out of the read.
 class FileHandleGuard {
@@ -51,7 +53,7 @@ class FileHandleGuard {
 CTrueTypeFontMetrics::~CTrueTypeFontMetrics() = default;
 
 int CTrueTypeFontMetrics::ReadFile(const char16_t* filePath) {
-  if (Text(filePath).empty() || m_fileHandle != -1) return WrongParameter;
+  if (TextView(filePath).empty() || m_fileHandle != -1) return WrongParameter;
   m_fileHandle = ::open(platform::PathFromUtf16(filePath).c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fileHandle == -1) return ReadFileFailure;
   FileHandleGuard guard(m_fileHandle);
@@ -72,7 +74,7 @@ int CTrueTypeFontMetrics::ReadFile(const char16_t* filePath) {
 
 int CTrueTypeFontMetrics::ReadInstalled(const char16_t* fontName, const char16_t* codePage, int weight, bool italic,
                                         uint32_t& directory) {
-  const std::u16string_view name = Text(fontName);
+  const std::u16string_view name = TextView(fontName);
   if (name.empty() || name.size() > kMaxFaceNameLength) return WrongParameter;
   platform::InstalledFontRequest request;
   request.faceName = std::u16string(name);
@@ -122,7 +124,7 @@ long CTrueTypeFontMetrics::FindFontInCollection(const char16_t* fontName, CFontD
   if (count > static_cast<uint32_t>(data.GetLength() - data.Tell()) / 4) return 0;
   std::vector<uint32_t> offsets(count);
   for (uint32_t& offset : offsets) offset = data.GetUInt();
-  std::u16string_view name = Text(fontName);
+  std::u16string_view name = TextView(fontName);
   if (!name.empty() && name.front() == u'@') name.remove_prefix(1);
   if (name.empty()) return 0;
   const uint16_t language = platform::GetSystemDefaultLangID();
@@ -203,8 +205,8 @@ int CTrueTypeFontMetrics::ReadTrueTypeFont(const char16_t* fontName, const char1
   try {
     if (!reuseData) InitFontInformation();
     if (IsCodePage1250(codePage)) {
-      if (Text(GetEncoding()) != orvoreport::fonts::kWinAnsi1250Name) SetCP1250Encoding();
-    } else if (Text(GetEncoding()) != orvoreport::fonts::kWinAnsi1252Name) {
+      if (TextView(GetEncoding()) != orvoreport::fonts::kWinAnsi1250Name) SetCP1250Encoding();
+    } else if (TextView(GetEncoding()) != orvoreport::fonts::kWinAnsi1252Name) {
       SetWinAnsiEncoding();
     }
 
@@ -212,7 +214,7 @@ int CTrueTypeFontMetrics::ReadTrueTypeFont(const char16_t* fontName, const char1
     if (filePath) {
       const int result = ReadFile(filePath);
       if (result != ReadOk) return result;
-    } else if (Text(fontName).empty() && !reuseData) {
+    } else if (TextView(fontName).empty() && !reuseData) {
       return WrongParameter;
     } else if (reuseData) {
       m_ttFile = std::make_unique<CTrueTypeFile>();
@@ -265,7 +267,7 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
   SetUnitsPerEm(file.head->unitsPerEm);
   if (weight != 400) {
     if (weight < 700 || !(os2.fsSelection & kFsSelectionBold)) {
-      SetStemVW(kBoldStemV);
+      SetStemVW(kNotBoldStemV);
       SetBoldFont(false);
     }
     SetBold(weight);
@@ -306,7 +308,7 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
     SetEncoding(u"cid");
     SetEncodingScheme(u"Identity-H");
     SetCharColl(Identity);
-  } else if (!codePage || Text(codePage) == orvoreport::fonts::kWinAnsi1252Name) {
+  } else if (!codePage || TextView(codePage) == orvoreport::fonts::kWinAnsi1252Name) {
     SetEncoding(orvoreport::fonts::kWinAnsi1252Name);
     SetEncodingScheme(u"AdobeStandardEncoding");
   } else if (IsCodePage1250(codePage)) {
@@ -355,7 +357,7 @@ void CTrueTypeFontMetrics::FillMetrics(const char16_t* codePage, bool unicode, i
   }
   SetFlags(flags);
   BuildFontDescriptorFlag();
-  SetUnicodeFont(unicode && Text(GetEncoding()) == u"cid");
+  SetUnicodeFont(unicode && TextView(GetEncoding()) == u"cid");
 }
 
 uint16_t CTrueTypeFontMetrics::GetWinAscent() const { return m_ttFile && m_ttFile->os2 ? m_ttFile->os2->usWinAscent : 0; }

@@ -9,8 +9,12 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "print/report/PFExceptionHandler.h"
+#include "print/report/TextChars.h"
 #include "print/report/fonts/FontData.h"
 #include "print/report/rtf/RTFKeywords.h"
+
+using orvoreport::HexValue;
+using orvoreport::IsHexDigit;
 
 namespace orvoreport::rtf {
 
@@ -40,16 +44,6 @@ int ClampToInt(long long value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
-}
-
-bool IsHexDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
 }
 
 int CodePageOfCharSet(int charSet) {

@@ -38,12 +38,12 @@ std::string DataFile(const char* name) {
 
 // The message key of the framework exception that `action` raises, as its family and number
 // tell it; empty when it raises none.
-struct Raised {
+struct PictureRaised {
   std::u16string family;
   int number = 0;
 };
 template <class Action>
-Raised RaisedBy(Action&& action) {
+PictureRaised PictureRaisedBy(Action&& action) {
   try {
     action();
   } catch (const CPFException& e) {
@@ -175,7 +175,7 @@ TEST_F(PictureTest, AFailedLoadKeepsTheEarlierPicture) {
     SCOPED_TRACE(c.name);
     CPicture picture;
     picture.LoadPictureFromMem(bytes, 3);
-    const Raised raised = RaisedBy([&] { c.load(picture); });
+    const PictureRaised raised = PictureRaisedBy([&] { c.load(picture); });
     EXPECT_EQ(Utf8(raised.family.c_str()), Utf8(c.family));
     EXPECT_EQ(raised.number, c.number);
     EXPECT_EQ(Bytes(picture), "3:1 2 3 ");

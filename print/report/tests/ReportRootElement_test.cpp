@@ -38,7 +38,7 @@ using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 using orvoxmln::test::WriteFile;
 
-const std::string kData = ORVOREPORT_TEST_DATA "/template";
+const std::string kTemplateData = ORVOREPORT_TEST_DATA "/template";
 
 class ReportRootTest : public ::testing::Test {
  protected:
@@ -214,13 +214,13 @@ std::string Describe(CReportRootElement& root) {
 }
 
 TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
-  const std::u16string report = Utf16(kData + "/Angebot.xml");
-  const std::u16string layout = Utf16(kData + "/Standard.lay");
+  const std::u16string report = Utf16(kTemplateData + "/Angebot.xml");
+  const std::u16string layout = Utf16(kTemplateData + "/Standard.lay");
   CReportRootElement first;
   first.LoadReport(report.c_str(), layout.c_str());
   ASSERT_NE(first.GetReportDocument(), nullptr);
   ASSERT_NE(first.GetReportLayout(), nullptr);
-  EXPECT_EQ(Utf8(first.GetReportFile()), kData + "/Angebot.xml");
+  EXPECT_EQ(Utf8(first.GetReportFile()), kTemplateData + "/Angebot.xml");
   const std::string described = Describe(first);
   EXPECT_NE(described.find("layout Standard.lay version 2\n"), std::string::npos) << described;
   EXPECT_NE(described.find("V:PL.OZ ->T:Position/DejaVu Sans/^"), std::string::npos) << described;
@@ -234,8 +234,8 @@ TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
   EXPECT_FALSE(first.GetReportDocument()->FindCopyValueHolderKey(u"PL.OZ", u"Position"));
 
   first.SaveReport(File("Angebot.xml").c_str(), File("Standard.lay").c_str());
-  EXPECT_EQ(ReadFile(m_folder.File("Angebot.xml")), ReadFile(kData + "/Angebot.xml"));
-  EXPECT_EQ(ReadFile(m_folder.File("Standard.lay")), ReadFile(kData + "/Standard.lay"));
+  EXPECT_EQ(ReadFile(m_folder.File("Angebot.xml")), ReadFile(kTemplateData + "/Angebot.xml"));
+  EXPECT_EQ(ReadFile(m_folder.File("Standard.lay")), ReadFile(kTemplateData + "/Standard.lay"));
 
   CReportRootElement again;
   again.LoadReport(File("Angebot.xml").c_str(), File("Standard.lay").c_str());
@@ -243,19 +243,19 @@ TEST_F(ReportRootTest, TheTemplatePairComesBackByteForByte) {
 }
 
 TEST_F(ReportRootTest, FindsFilesAndKeepsWhatALoadDoesNotReplace) {
-  const std::u16string report = Utf16(kData + "/Angebot.xml");
+  const std::u16string report = Utf16(kTemplateData + "/Angebot.xml");
   CReportRootElement root;
   root.LoadReport(nullptr, nullptr);
   EXPECT_EQ(root.GetReportDocument(), nullptr);
   EXPECT_EQ(Utf8(root.GetReportFile()), "");
 
-  root.SetLayoutPath(Utf16(kData).c_str());
-  EXPECT_EQ(Utf8(root.GetLayoutPath()), kData + "/");
+  root.SetLayoutPath(Utf16(kTemplateData).c_str());
+  EXPECT_EQ(Utf8(root.GetLayoutPath()), kTemplateData + "/");
   root.SetPrintTemplatesPath(u"C:\\Vorlagen\\");
   EXPECT_EQ(Utf8(root.GetPrintTemplatesPath()), "C:\\Vorlagen/");
   root.LoadReportDocument(report.c_str(), true);
   ASSERT_NE(root.GetReportLayout(), nullptr);
-  EXPECT_EQ(Utf8(root.GetLayoutFile()), kData + "/Standard.lay");
+  EXPECT_EQ(Utf8(root.GetLayoutFile()), kTemplateData + "/Standard.lay");
   EXPECT_EQ(root.GetReportLayout()->GetPageCount(), 2);
 
   // A layout file without its ID gives no layout; the one held stays.
@@ -284,10 +284,10 @@ TEST_F(ReportRootTest, FindsFilesAndKeepsWhatALoadDoesNotReplace) {
 }
 
 TEST_F(ReportRootTest, AFailedSaveKeepsThePreviousFile) {
-  const std::string previous = ReadFile(kData + "/Angebot.xml");
+  const std::string previous = ReadFile(kTemplateData + "/Angebot.xml");
   const std::string target = m_folder.File("Angebot.xml");
   CReportRootElement root;
-  root.LoadReport(Utf16(kData + "/Angebot.xml").c_str(), nullptr);
+  root.LoadReport(Utf16(kTemplateData + "/Angebot.xml").c_str(), nullptr);
 
   WriteFile(target, previous);
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);

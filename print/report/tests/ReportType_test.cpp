@@ -17,7 +17,7 @@ using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-std::u16string Fixture(const std::string& name) {
+std::u16string TypeFixture(const std::string& name) {
   return test::TestDataPath("report-types/" + name);
 }
 
@@ -45,14 +45,14 @@ std::string Describe(const CReportType& type) {
   return line;
 }
 
-const std::string kFirstLayout =
+const std::string kFirstTypeLayout =
     "Angebot v3 [Position 'Position' 'Eine Position des Leistungsverzeichnisses' "
     "{Pos.OZ:OZ:Ordnungszahl:1}"
     " {Pos.GP:Gesamtpreis:Menge × Einheitspreis:2}] [Fuss 'Seitenfuß' '' {Logo:::16}]";
 
 TEST(ReportType, ARootOnlyFileGivesNoZonesAndTheDefaults) {
   CReportType type;
-  type.LoadReportType(Fixture("root-only.xml").c_str());
+  type.LoadReportType(TypeFixture("root-only.xml").c_str());
   EXPECT_EQ(type.GetReportTypeZonesCount(), 0);
   EXPECT_EQ(type.GetReportTypeZoneAt(0), nullptr);
   EXPECT_EQ(type.GetReportVersionNr(), -1);
@@ -69,14 +69,14 @@ TEST(ReportType, ARootOnlyFileGivesNoZonesAndTheDefaults) {
 // A new report type reads a file without "VersionNr" as one of version 2.
 TEST(ReportType, AFileWithoutVersionIsReadInTheCurrentLayout) {
   CReportType type;
-  type.LoadReportType(Fixture("no-version-number.xml").c_str());
+  type.LoadReportType(TypeFixture("no-version-number.xml").c_str());
   EXPECT_EQ(Describe(type), "Deckblatt v-1 [Titel 'Titelseite' '' {Projekt:Projektname::1}]");
 }
 
 TEST(ReportType, TheFirstLayoutIsReadAndSavedInTheCurrentOne) {
   CReportType type;
-  type.LoadReportType(Fixture("first-layout.xml").c_str());
-  EXPECT_EQ(Describe(type), kFirstLayout);
+  type.LoadReportType(TypeFixture("first-layout.xml").c_str());
+  EXPECT_EQ(Describe(type), kFirstTypeLayout);
 
   TempFolder folder;
   const std::string path = folder.File("typ.xml");
@@ -94,7 +94,7 @@ TEST(ReportType, TheFirstLayoutIsReadAndSavedInTheCurrentOne) {
 
   CReportType reread;
   reread.LoadReportType(Utf16(path).c_str());
-  EXPECT_EQ(Describe(reread), kFirstLayout);
+  EXPECT_EQ(Describe(reread), kFirstTypeLayout);
   const std::string again = folder.File("wieder.xml");
   reread.SaveReportType(Utf16(again).c_str());
   EXPECT_EQ(ReadFile(again), saved);
@@ -133,7 +133,7 @@ TEST(ReportType, OnlyAFooterZoneWritesTheFooterFlag) {
 // unread. The second zone has them in order.
 TEST(ReportType, EquivalentNamesAfterTheExternalNameAreLostWithAllThatFollows) {
   CReportType type;
-  type.LoadReportType(Fixture("equivalent-name-after-external-name.xml").c_str());
+  type.LoadReportType(TypeFixture("equivalent-name-after-external-name.xml").c_str());
   EXPECT_EQ(Describe(type),
             "Angebot v1 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf "
             "jeder Seite'"
@@ -142,13 +142,13 @@ TEST(ReportType, EquivalentNamesAfterTheExternalNameAreLostWithAllThatFollows) {
 
 TEST(ReportType, ASecondFileAppendsItsZonesInItsOwnLayout) {
   CReportType type;
-  type.LoadReportType(Fixture("equivalent-name-after-external-name.xml").c_str());
-  type.LoadReportType(Fixture("first-layout.xml").c_str());
+  type.LoadReportType(TypeFixture("equivalent-name-after-external-name.xml").c_str());
+  type.LoadReportType(TypeFixture("first-layout.xml").c_str());
   EXPECT_EQ(Describe(type),
             "Angebot v3 [Kopf 'Seitenkopf' ''] [Fuss=Fusszeile=Seitenende 'Seitenfuß' 'Unten auf "
             "jeder Seite'"
             " footer {Summe:Übertrag:Summe bis hier:2}]" +
-                kFirstLayout.substr(std::string("Angebot v3").size()));
+                kFirstTypeLayout.substr(std::string("Angebot v3").size()));
 }
 
 TEST(ReportType, ANewValueHolderIsTextAndKeepsAnyTypeItIsGiven) {

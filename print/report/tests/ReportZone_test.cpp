@@ -44,7 +44,7 @@ std::string Record(const std::string& children) { return "<ReportZone>" + childr
 
 // The kinds of the zone's lists as one line: T text, V plain, F formula, S sum, D dynamic,
 // C copy value holder, P picture, R rectangle, L line; cells as [elements].
-std::string Kind(const CPlaceable* element) {
+std::string ZoneKind(const CPlaceable* element) {
   if (auto* v = dynamic_cast<const CValueHolder*>(element)) {
     return v->IsFormulaValueHolder() ? "F" : v->IsSumValueHolder() ? "S" : v->IsDynamicValueHolder() ? "D"
            : v->IsCopyValueHolder()  ? "C" : "V";
@@ -58,19 +58,19 @@ std::string Kind(const CPlaceable* element) {
 
 std::string Lists(CReportZone& zone) {
   std::string out;
-  for (int i = 0; i < zone.GetTextElementCount(); ++i) out += Kind(zone.GetTextElementAt(i));
+  for (int i = 0; i < zone.GetTextElementCount(); ++i) out += ZoneKind(zone.GetTextElementAt(i));
   out += "|";
-  for (int i = 0; i < zone.GetValueHolderCount(); ++i) out += Kind(zone.GetValueHolderAt(i));
+  for (int i = 0; i < zone.GetValueHolderCount(); ++i) out += ZoneKind(zone.GetValueHolderAt(i));
   out += "|";
-  for (int i = 0; i < zone.GetPictureElementCount(); ++i) out += Kind(zone.GetPictureElementAt(i));
-  for (int i = 0; i < zone.GetRectangleElementCount(); ++i) out += Kind(zone.GetRectangleElementAt(i));
-  for (int i = 0; i < zone.GetLineElementCount(); ++i) out += Kind(zone.GetLineElementAt(i));
+  for (int i = 0; i < zone.GetPictureElementCount(); ++i) out += ZoneKind(zone.GetPictureElementAt(i));
+  for (int i = 0; i < zone.GetRectangleElementCount(); ++i) out += ZoneKind(zone.GetRectangleElementAt(i));
+  for (int i = 0; i < zone.GetLineElementCount(); ++i) out += ZoneKind(zone.GetLineElementAt(i));
   out += "|";
   for (int i = 0; i < zone.GetTableCellCount(); ++i) {
     CTableCell* cell = zone.GetTableCellAt(i);
     out += "[";
     for (int j = 0; j < cell->GetCellElementCount(); ++j) {
-      out += Kind(cell->GetCellElementAt(j));
+      out += ZoneKind(cell->GetCellElementAt(j));
       EXPECT_EQ(cell->GetCellElementAt(j)->GetTableCell(), cell);
     }
     out += "]";

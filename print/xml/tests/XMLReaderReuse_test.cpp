@@ -16,7 +16,7 @@ namespace {
 using test::Utf8;
 
 // Start and end tags, attributes and texts as one line.
-class Recorder : public CXMLSaxHandler {
+class ReuseRecorder : public CXMLSaxHandler {
  public:
   std::string log;
   void StartElement(const char16_t*, const char16_t*, const char16_t* qName, CXMLSaxAttribut** attributes) override {
@@ -38,7 +38,7 @@ std::string Outcome(const std::string& xml, Mode mode) {
   const auto size = static_cast<uint32_t>(xml.size());
   try {
     if (mode == Mode::ValidatedEvents) {
-      Recorder recorder;
+      ReuseRecorder recorder;
       manager.LoadDocument(bytes, size, &recorder, true, false, nullptr, false, false);
       return recorder.log;
     }
@@ -102,12 +102,12 @@ TEST(XMLReaderReuse, OutcomeDoesNotDependOnEarlierLoads) {
 }
 
 // Loads a second document of the same kind while its own load is at "inner".
-class Nesting : public Recorder {
+class Nesting : public ReuseRecorder {
  public:
   std::string nested;
   void StartElement(const char16_t* uri, const char16_t* localName, const char16_t* qName,
                     CXMLSaxAttribut** attributes) override {
-    Recorder::StartElement(uri, localName, qName, attributes);
+    ReuseRecorder::StartElement(uri, localName, qName, attributes);
     if (Utf8(qName) != "inner") return;
     nested = Outcome(Documents()[0], Mode::ValidatedEvents) + " | " + Outcome(Documents()[3], Mode::ValidatedEvents);
   }

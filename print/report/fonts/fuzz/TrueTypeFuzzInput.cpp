@@ -10,12 +10,12 @@
 namespace orvoreport::fonts {
 namespace {
 
-class FuzzMetrics : public CTrueTypeFontMetrics {
+class TrueTypeFuzzMetrics : public CTrueTypeFontMetrics {
  public:
   const CFontData& Source() const { return *GetFontDataOfFont(); }
 };
 
-int ReadPooled(FuzzMetrics& metrics, const uint8_t* data, std::size_t size, bool unicode) {
+int ReadPooledInput(TrueTypeFuzzMetrics& metrics, const uint8_t* data, std::size_t size, bool unicode) {
   metrics.GetFontData()->AddFontMemData(data, static_cast<int>(size));
   // A collection is searched for this name; single fonts are read whatever their name.
   return metrics.ReadTrueTypeFont(u"WenQuanYi Zen Hei", nullptr, nullptr, unicode, true, 400, false);
@@ -26,8 +26,8 @@ int ReadPooled(FuzzMetrics& metrics, const uint8_t* data, std::size_t size, bool
 void RunReadFuzzInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 24)) return;
   for (bool unicode : {false, true}) {
-    FuzzMetrics metrics;
-    if (ReadPooled(metrics, data, size, unicode) != 1) continue;
+    TrueTypeFuzzMetrics metrics;
+    if (ReadPooledInput(metrics, data, size, unicode) != 1) continue;
     std::vector<unsigned char> cidToGid(0x20000);
     metrics.ConvertAllCodesToGlyphIDs(cidToGid.data(), static_cast<int>(cidToGid.size()));
   }
@@ -35,8 +35,8 @@ void RunReadFuzzInput(const uint8_t* data, std::size_t size) {
 
 void RunSubsetFuzzInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 24)) return;
-  FuzzMetrics metrics;
-  if (ReadPooled(metrics, data, size, true) != 1) return;
+  TrueTypeFuzzMetrics metrics;
+  if (ReadPooledInput(metrics, data, size, true) != 1) return;
   // The codes shown: the 16-bit values of the first bytes, so that the fuzzer steers them too.
   for (std::size_t i = 0; i + 1 < size && i < 64; i += 2) {
     const uint16_t subsetGlyph = metrics.MapChar(static_cast<uint16_t>(data[i] << 8 | data[i + 1]));

@@ -23,7 +23,7 @@ using orvoxmln::test::WriteFile;
 using test::NumberOf;
 using test::Raised;
 
-const std::string kUrwAfm = "/usr/share/fonts/type1/urw-base35/";
+const std::string kUrwFonts = "/usr/share/fonts/type1/urw-base35/";
 const std::string kUrwPfb = "/usr/share/fonts/X11/Type1/";
 
 // Metrics that show whether a reader left its file open.
@@ -135,7 +135,7 @@ TEST(AFMReader, ArgumentsAndFiles) {
 
 TEST(AFMReader, NimbusSansRegular) {
   CPostscriptFontMetrics metrics;
-  ASSERT_EQ(ReadAfm(metrics, kUrwAfm + "NimbusSans-Regular.afm"), 0);
+  ASSERT_EQ(ReadAfm(metrics, kUrwFonts + "NimbusSans-Regular.afm"), 0);
   EXPECT_EQ(Utf8(metrics.GetBaseFont()), "NimbusSans-Regular");
   EXPECT_EQ(Utf8(metrics.GetEncodingScheme()), "AdobeStandardEncoding");
   EXPECT_EQ(metrics.GetStemVW(), 109);
@@ -150,19 +150,19 @@ TEST(AFMReader, NimbusSansRegular) {
   EXPECT_EQ(metrics.GetFontPairKerningDataCount(), 0);
 
   // A second file into the same metrics lists its own characters only.
-  ASSERT_EQ(ReadAfm(metrics, kUrwAfm + "NimbusSans-Bold.afm"), 0);
+  ASSERT_EQ(ReadAfm(metrics, kUrwFonts + "NimbusSans-Bold.afm"), 0);
   EXPECT_EQ(metrics.GetFontCharMetricsCount(), 855);
   EXPECT_EQ(metrics.GetStemVW(), 165);
   EXPECT_NE(metrics.GetFlags() & (1 << 18), 0);  // ForceBold
 
   CPostscriptFontMetrics bookman;
-  ASSERT_EQ(ReadAfm(bookman, kUrwAfm + "URWBookman-Light.afm"), 0);
+  ASSERT_EQ(ReadAfm(bookman, kUrwFonts + "URWBookman-Light.afm"), 0);
   EXPECT_EQ(bookman.GetStemVW(), 71);
 }
 
 TEST(AFMReader, EveryAfmFileOfThePackageReads) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kUrwAfm)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kUrwFonts)) {
     if (entry.path().extension() != ".afm") continue;
     SCOPED_TRACE(entry.path().filename().string());
     CPostscriptFontMetrics metrics;
@@ -347,7 +347,7 @@ TEST(Type1Reader, SmallFiles) {
 // The package's ".t1" files are binary after "eexec": neither PFB nor hex.
 TEST(Type1Reader, BinaryAfterEexecIsNoPfa) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kUrwAfm)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kUrwFonts)) {
     if (entry.path().extension() != ".t1") continue;
     SCOPED_TRACE(entry.path().filename().string());
     int raised = 0;
@@ -360,7 +360,7 @@ TEST(Type1Reader, BinaryAfterEexecIsNoPfa) {
 
 TEST(Type1Reader, LeavesTheOtherMetricsAlone) {
   CPostscriptFontMetrics metrics;
-  ASSERT_EQ(ReadAfm(metrics, kUrwAfm + "NimbusSans-Regular.afm"), 0);
+  ASSERT_EQ(ReadAfm(metrics, kUrwFonts + "NimbusSans-Regular.afm"), 0);
   ASSERT_EQ(Raised([&] { metrics.ReadPFBPFA(Utf16(kUrwPfb + "NimbusSans-Regular.pfb").c_str()); }), 0);
   EXPECT_EQ(Utf8(metrics.GetBaseFont()), "NimbusSans-Regular");
   EXPECT_EQ(metrics.GetWidthAt(65), 667);

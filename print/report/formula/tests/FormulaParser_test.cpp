@@ -21,7 +21,7 @@ namespace {
 
 using test::Utf8;
 
-const double kPi = 2 * std::asin(1.0);
+const double kParserPi = 2 * std::asin(1.0);
 
 // The chain, which only the parser and its derived classes see.
 class ChainParser : public CFormulaParser {
@@ -49,15 +49,15 @@ TEST_F(FormulaParser, FindFinalGleichFindsTheOneEqualsSignThatIsNoComparison) {
 
 TEST_F(FormulaParser, AngleUnitsAndPi) {
   CFormulaParser parser;
-  EXPECT_DOUBLE_EQ(parser.GetPI(), kPi);
-  EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), kPi / 200);
+  EXPECT_DOUBLE_EQ(parser.GetPI(), kParserPi);
+  EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), kParserPi / 200);
   // A new pi keeps the unit: gon, degrees and radians alike.
   parser.SetPI(3);
   EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), 3.0 / 200);
   parser.SetWinkelmas(CFormulaParser::Altgrad);
   EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), 3.0 / 180);
-  parser.SetPI(kPi);
-  EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), kPi / 180);
+  parser.SetPI(kParserPi);
+  EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), kParserPi / 180);
   parser.SetWinkelmas(CFormulaParser::Bogenmass);
   parser.SetPI(3);
   EXPECT_DOUBLE_EQ(parser.GetWinkelmas(), 1);

@@ -14,7 +14,7 @@ namespace orvoreport {
 namespace {
 
 using test::Utf8;
-using Names = std::vector<std::u16string>;
+using VariableNames = std::vector<std::u16string>;
 
 class VariableFormula : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ TEST_F(VariableFormula, ScanCollectsTheNamesInTheOrderMet) {
   const struct {
     const char16_t* formula;
     bool parses;
-    Names names;
+    VariableNames names;
   } cases[] = {
       {u"[PL.Nks0] * x + [PL.Nks0]", true, {u"PL.Nks0", u"x", u"PL.Nks0"}},
       {u"sin(x) + pi", true, {u"x"}},
@@ -98,7 +98,7 @@ TEST_F(VariableFormula, UnboundNamesFailOnlyWhenComputing) {
   EXPECT_EQ(test::KeyOfNumber(parser.GetErrorCode()), PFKey::VariableNotFound);
   EXPECT_EQ(parser.GetErrPos(), 4);
   EXPECT_TRUE(parser.ScanVariable());
-  EXPECT_EQ(parser.GetVariable(), Names{u"Menge"});
+  EXPECT_EQ(parser.GetVariable(), VariableNames{u"Menge"});
   // Bound later, the same parser evaluates, and again.
   parser.AddVariable(u"Menge", 4);
   ASSERT_TRUE(parser.WerteAus(true));
