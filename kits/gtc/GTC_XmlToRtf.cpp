@@ -47,12 +47,12 @@ std::size_t FirstSpace(std::u16string_view v) {
   return std::u16string_view::npos;
 }
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+bool SameNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   return true;
 }
 
@@ -111,7 +111,7 @@ void AppendUnescaped(std::u16string& out, std::u16string_view s) {
     }
     bool matched = false;
     for (const auto& [name, value] : kEntities) {
-      if (n - (i + 1) >= name.size() && EqualNoCase(s.substr(i + 1, name.size()), name)) {
+      if (n - (i + 1) >= name.size() && SameNoCase(s.substr(i + 1, name.size()), name)) {
         out += value;
         i += 1 + name.size();
         matched = true;
@@ -202,7 +202,7 @@ constexpr std::pair<std::u16string_view, Tag> kTags[] = {
 Tag TagOf(std::u16string_view name) {
   char16_t lower[16];
   if (name.size() > std::size(lower)) return Tag::Other;
-  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = Fold(name[i]);
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
   const std::u16string_view folded(lower, name.size());
   for (const auto& [text, tag] : kTags)
     if (folded == text) return tag;
@@ -229,7 +229,7 @@ std::u16string_view Attribute(const Element& element, std::u16string_view name,
   std::u16string_view value;
   bool found = false;
   SplitAttributes(element.attributes, [&](const RawAttribute& a) {
-    if (!found && EqualNoCase(a.name, name)) {
+    if (!found && SameNoCase(a.name, name)) {
       found = true;
       exact = a.name;
       value = a.value;
@@ -247,7 +247,7 @@ std::u16string_view Attribute(const Element& element, std::u16string_view name,
 bool DeclaresOtherNamespace(std::u16string_view attributes, std::u16string& decoded) {
   bool other = false;
   SplitAttributes(attributes, [&](const RawAttribute& a) {
-    if (!EqualNoCase(a.name, u"xmlns")) return;
+    if (!SameNoCase(a.name, u"xmlns")) return;
     std::u16string_view value = a.value;
     if (NeedsDecoding(value)) {
       decoded.clear();
@@ -612,7 +612,7 @@ class Writer {
 
   void StartComplement(const Element& element, const Format& format) {
     m_complementFormat = format;
-    m_complementBidder = EqualNoCase(Attribute(element, u"Kind", m_decoded), u"Bidder");
+    m_complementBidder = SameNoCase(Attribute(element, u"Kind", m_decoded), u"Bidder");
     m_complementLabel.assign(Attribute(element, u"MarkLbl", m_decoded));
     m_capturing = true;
     m_captureDepth = 0;
@@ -678,7 +678,7 @@ class Writer {
   void Picture(std::u16string_view type, std::u16string_view data) {
     const PictureType* kind = nullptr;
     for (const PictureType& t : kPictureTypes)
-      if (EqualNoCase(type, t.type)) kind = &t;
+      if (SameNoCase(type, t.type)) kind = &t;
     if (!kind) return;
     const std::string bytes = Base64Decode(data);
     if (bytes.empty()) return;
@@ -816,9 +816,9 @@ class Writer {
 
 // Reads the markup and tells the writer what it finds. The input is the writer's own copy:
 // carriage returns inside tags become blanks in place, as the XML reader reads them.
-class Reader {
+class MarkupReader {
  public:
-  Reader(std::u16string& input, Writer& writer)
+  MarkupReader(std::u16string& input, Writer& writer)
       : m_in(input), m_writer(writer), m_hasCr(input.find(u'\r') != std::u16string::npos) {}
 
   // False when the text ended inside an element or nested too deep.
@@ -1093,7 +1093,7 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   std::u16string input(xml.substr(0, xml.find(u'\0')));
   input += kHolderEnd;
   Writer writer(defaults, input.size());
-  if (!Reader(input, writer).Run())
+  if (!MarkupReader(input, writer).Run())
     result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
   result.rtf = writer.Document();
   return result;

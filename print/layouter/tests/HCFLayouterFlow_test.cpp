@@ -335,20 +335,20 @@ TEST_F(HCFFlow, ThePageChangeHookRunsOnTheOldPageAndLeavesTheFlowAsItWas) {
   auto paragraph = Paragraph(130, 10);
   Flow(*paragraph, kBodyTop);
   EXPECT_EQ(pages, (std::vector<int>{0, 1}));
-  const int perPage = static_cast<int>((kBodyTop - kLower) / 10);
+  const int perPage = static_cast<int>((kBodyTop - kFlowLower) / 10);
   ASSERT_EQ(document->GetPagesCount(), 3);
   for (int page = 0; page < 3; ++page) {
     const std::vector<const IDOMText*> lines = On<IDOMText>(*document, page);
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(page < 2 ? perPage : 130 - 2 * perPage)) << page;
     ASSERT_FALSE(lines.empty());
     EXPECT_FLOAT_EQ(lines.front()->GetPosition().GetHeight(), kBodyTop - 10) << page;
-    EXPECT_FLOAT_EQ(lines.front()->GetPosition().GetWidth(), kLeft) << page;
+    EXPECT_FLOAT_EQ(lines.front()->GetPosition().GetWidth(), kFlowLeft) << page;
   }
 
   // Measuring changes no page of the caller's.
   pages.clear();
   auto measured = Paragraph(80, 10);
-  DOMDimension flow(kLeft, kBodyTop);
+  DOMDimension flow(kFlowLeft, kBodyTop);
   layouter->PlaceContainerItems(measured.get(), flow, true, false, nullptr, false, 0, 0, 0, true, false);
   EXPECT_TRUE(pages.empty());
 }
