@@ -10,6 +10,7 @@
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_UpperLayers.h"
+#include "gaeb/xml/GXML_Attributes.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
@@ -72,48 +73,8 @@ GAEB_String NamespaceText(GXML_Object* node) {
   return GXML_DocumentNamespaceText(node, both.c_str());
 }
 
-// One name="value" pair of a tag; the value is still encoded.
-struct RawAttribute {
-  std::u16string_view name;
-  std::u16string_view value;
-};
-
-// Splits a tag's attribute text. Blanks, tabs and line breaks separate; a value is quoted with
-// either quote or runs to the next separator; a name without "=" has an empty value.
-template <class Sink>
-void SplitAttributes(std::u16string_view text, Sink sink) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    while (i < n && IsSpace(text[i])) ++i;
-    if (i >= n) break;
-    const std::size_t nameStart = i;
-    while (i < n && !IsSpace(text[i]) && text[i] != u'=') ++i;
-    const std::u16string_view name = text.substr(nameStart, i - nameStart);
-    while (i < n && IsSpace(text[i])) ++i;
-    std::u16string_view value;
-    if (i < n && text[i] == u'=') {
-      ++i;
-      while (i < n && IsSpace(text[i])) ++i;
-      if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
-        const char16_t quote = text[i++];
-        const std::size_t start = i;
-        while (i < n && text[i] != quote) ++i;
-        value = text.substr(start, i - start);
-        if (i < n) ++i;
-      } else {
-        const std::size_t start = i;
-        while (i < n && !IsSpace(text[i])) ++i;
-        value = text.substr(start, i - start);
-      }
-    }
-    if (name.empty()) {
-      if (i == nameStart) ++i;  // a lone "=" or quote: step over it
-      continue;
-    }
-    if (!sink(RawAttribute{name, value})) return;
-  }
-}
+using gxml::RawAttribute;
+using gxml::SplitAttributes;
 
 bool NeedsDecoding(std::u16string_view text) {
   for (char16_t c : text)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
+#include "gaeb/xml/GXML_Attributes.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "kits/gtc/GTC_Format.h"
@@ -131,49 +132,17 @@ bool NeedsDecoding(std::u16string_view text) {
   return false;
 }
 
-// One name="value" pair of a tag; the value is still encoded.
-struct RawAttribute {
-  std::u16string_view name;
-  std::u16string_view value;
-};
+using gxml::RawAttribute;
 
-// Splits a tag's attribute text: blanks separate, a value is quoted with either quote or runs
-// to the next blank, a name without "=" has an empty value; at most kMaxAttributes are read.
+// The pairs of a tag as the document reader splits them; at most kMaxAttributes are read.
 template <class Sink>
 void SplitAttributes(std::u16string_view text, Sink sink) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
   int count = 0;
-  while (i < n) {
-    while (i < n && IsSpace(text[i])) ++i;
-    if (i >= n) break;
-    const std::size_t nameStart = i;
-    while (i < n && !IsSpace(text[i]) && text[i] != u'=') ++i;
-    const std::u16string_view name = text.substr(nameStart, i - nameStart);
-    while (i < n && IsSpace(text[i])) ++i;
-    std::u16string_view value;
-    if (i < n && text[i] == u'=') {
-      ++i;
-      while (i < n && IsSpace(text[i])) ++i;
-      if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
-        const char16_t quote = text[i++];
-        const std::size_t start = i;
-        while (i < n && text[i] != quote) ++i;
-        value = text.substr(start, i - start);
-        if (i < n) ++i;
-      } else {
-        const std::size_t start = i;
-        while (i < n && !IsSpace(text[i])) ++i;
-        value = text.substr(start, i - start);
-      }
-    }
-    if (name.empty()) {
-      if (i == nameStart) ++i;  // a lone "=" or quote: step over it
-      continue;
-    }
-    if (++count > kMaxAttributes) return;
-    sink(RawAttribute{name, value});
-  }
+  gxml::SplitAttributes(text, [&](const RawAttribute& a) {
+    if (++count > kMaxAttributes) return false;
+    sink(a);
+    return true;
+  });
 }
 
 // The element names the writer tells apart, found once per element.
