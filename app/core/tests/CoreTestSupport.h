@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/core/LVPCallback.h"
+#include "app/core/LVPrintKeys.h"
 #include "gaeb/xml/GXML_Classes.h"
 
 std::string CoreData(const std::string& name);
@@ -42,3 +44,15 @@ class CoreTestSurroundings {
 
 // A local time for fixed clocks: year, month (1-12), day, hour, minute.
 std::tm CoreTime(int year, int month, int day, int hour, int minute);
+
+// Stands in for the print framework's fonts and records, per zone, the value-holder keys the
+// builder asked about; knows no font.
+class FontRequestRecorder : public LVPFontSource {
+ public:
+  bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
+                                  double&) override {
+    asked[zone].insert(key);
+    return false;
+  }
+  LVPZoneKeys asked;
+};

@@ -724,15 +724,7 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
     }
   } kit;
   // The fonts the builder asks the list template for.
-  class Asked : public LVPFontSource {
-   public:
-    bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
-                                    double&) override {
-      keys[zone].insert(key);
-      return false;
-    }
-    LVPZoneKeys keys;
-  } asked;
+  FontRequestRecorder asked;
   std::string deep = "<Itemlist><Item RNoPart=\"1\"/></Itemlist>";
   for (int level = 6; level >= 1; --level)
     deep = "<BoQCtgy RNoPart=\"" + std::to_string(level) + "\"><BoQBody>" + deep + "</BoQBody></BoQCtgy>";
@@ -755,10 +747,10 @@ TEST(LVPCallback, EveryZoneAndKeyWrittenIsInTheTemplateContract) {
     }
   }
   std::string askedOutside;
-  for (const auto& [zone, keys] : asked.keys)
+  for (const auto& [zone, keys] : asked.asked)
     for (const std::u16string& key : keys)
       if (!ListZoneKeys().count(zone) || !ListZoneKeys().at(zone).count(key))
         askedOutside += Utf8(zone) + "/" + Utf8(key) + "\n";
   EXPECT_EQ(askedOutside, "");
-  EXPECT_FALSE(asked.keys.empty());
+  EXPECT_FALSE(asked.asked.empty());
 }

@@ -264,15 +264,7 @@ TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
   std::filesystem::create_directories(folder);
 
   // The fonts the builder asks the list template for name value holders too.
-  class AskedFonts : public LVPFontSource {
-   public:
-    bool GetFontInfoFromValueHolder(const std::u16string& key, const std::u16string& zone, std::u16string&,
-                                    double&) override {
-      asked[zone].insert(key);
-      return false;
-    }
-    LVPZoneKeys asked;
-  } fonts;
+  FontRequestRecorder fonts;
   LVPZoneKeys titleWritten;
   LVPZoneKeys listWritten;
   for (const auto& bill : bills) {
