@@ -137,20 +137,20 @@ MarkupKind KindOf(GXML_MarkupItem* markup) {
 
 // The base of an "AllInCat" or "IdentAsMark" markup item at `index` of its parent: the walk back
 // over the lines above it.
-double WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
-  double base = 0;
+Cents WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
+  Cents base = 0;
   bool found = false;
   for (int i = index - 1; i >= 0; --i) {
     GXML_Object* line = ChildAt(parent, i);
     if (auto* item = As<GXML_Item>(line)) {
       found = true;
-      if (kind == MarkupKind::AllInCat || Is(item->MarkupIt, u"Yes")) base += Number(item->IT);
+      if (kind == MarkupKind::AllInCat || Is(item->MarkupIt, u"Yes")) base += CentsOf(item->IT);
     } else if (auto* markup = As<GXML_MarkupItem>(line)) {
       const MarkupKind other = KindOf(markup);
       if (kind == MarkupKind::IdentAsMark) {
         if (found) break;
       } else if (other == MarkupKind::IdentAsMark || other == MarkupKind::ListInSubQty) {
-        base += Number(markup->IT);
+        base += CentsOf(markup->IT);
         found = true;
       } else if (other == MarkupKind::AllInCat && found) {
         break;
@@ -160,27 +160,38 @@ double WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
   return base;
 }
 
-double ListedSubQuantityBase(GXML_MarkupItem* markup) {
-  double base = 0;
+// The item's unit price times the listed sub-quantity, less the item's discount, in cents; 0 when
+// either is no plain number (the checks name it) or the product does not fit.
+Cents SubQuantityCents(GXML_Item* item, GXML_Object* subQty) {
+  GAEB_Decimal up, quantity;
+  if (!Present(item->UP) || !GAEB_ReadDecimal(item->UP->GetText(), up) ||
+      !GAEB_ReadDecimal(subQty->GetText(), quantity))
+    return 0;
+  const std::optional<Cents> product = Product(up.mantissa, quantity.mantissa);
+  if (!product) return 0;
+  const Cents part = GAEB_RoundDecimal(*product, up.scale + quantity.scale, 2);
+  return part - PercentOf(item->DiscountPcnt, part);
+}
+
+Cents ListedSubQuantityBase(GXML_MarkupItem* markup) {
+  Cents base = 0;
   GXML_Object* searchRoot = markup->GetXmlRoot();
   for (GXML_Object* node = markup->MarkupSubQty; node; node = node->NextSibling()) {
     auto* entry = static_cast<GXML_MarkupSubQty*>(node);
     auto* item = As<GXML_Item>(FindReferencedItem(searchRoot, entry->RefItem));
     if (!item) continue;
-    if (Present(entry->SubQty) && Number(entry->SubQty) != 0) {
-      const double part = Round2(Number(item->UP) * Number(entry->SubQty));
-      base += part - Round2(Number(item->DiscountPcnt) * part * 0.01);
-    } else {
-      base += Number(item->IT);
-    }
+    if (Present(entry->SubQty) && Number(entry->SubQty) != 0)
+      base += SubQuantityCents(item, entry->SubQty);
+    else
+      base += CentsOf(item->IT);
   }
   return base;
 }
 
-void WriteMarkupTotals(GXML_MarkupItem* markup, double base) {
-  CORE_SET_NUMBER(markup, ITMarkup, Round2(base));
+void WriteMarkupTotals(GXML_MarkupItem* markup, Cents base) {
+  CORE_SET_CENTS(markup, ITMarkup, base);
   if (Present(markup->Markup))
-    CORE_SET_NUMBER(markup, IT, Round2(Number(markup->Markup) * 0.01 * base));
+    CORE_SET_CENTS(markup, IT, PercentOf(markup->Markup, base));
   else
     Remove(markup->IT);
 }
@@ -190,15 +201,15 @@ void WriteMarkupTotals(GXML_MarkupItem* markup, double base) {
 // kind has that item's base. Runs of markup items then cost one walk, not one each.
 struct WalkCache {
   bool allInCatValid = false;
-  double allInCatBase = 0;
+  Cents allInCatBase = 0;
   bool identValid = false;
-  double identBase = 0;
+  Cents identBase = 0;
 };
 
 void RecalcMarkupAt(GXML_MarkupItem* markup, GXML_Object* parent, int index, WalkCache* cache) {
   switch (KindOf(markup)) {
     case MarkupKind::AllInCat: {
-      double base;
+      Cents base;
       if (cache && cache->allInCatValid) {
         base = cache->allInCatBase;
       } else {
@@ -209,7 +220,7 @@ void RecalcMarkupAt(GXML_MarkupItem* markup, GXML_Object* parent, int index, Wal
       break;
     }
     case MarkupKind::IdentAsMark: {
-      double base;
+      Cents base;
       if (cache && cache->identValid) {
         base = cache->identBase;
       } else {

@@ -221,6 +221,45 @@ TEST_F(Totals, WidestAllowedValuesGiveExactTotals) {
   EXPECT_EQ(Text(bill->TotalGross), CentsText(gross));
 }
 
+// Markup items on the widest item totals: their bases and amounts are exact to the cent too.
+TEST_F(Totals, MarkupItemsOnTheWidestTotalsAreExact) {
+  auto doc = BoQDocument(
+      "<Itemlist>"
+      "<Item ID=\"A\" RNoPart=\"0010\"><MarkupIt>Yes</MarkupIt><Qty>99999999.999</Qty><UP>9999999999.999</UP></Item>"
+      "<Item ID=\"B\" RNoPart=\"0020\"><Qty>99999999.999</Qty><UP>9999999999.995</UP>"
+      "<DiscountPcnt>3.5</DiscountPcnt></Item>"
+      "<MarkupItem ID=\"X\" RNoPart=\"0030\"><MarkupType>IdentAsMark</MarkupType><Markup>2.5</Markup></MarkupItem>"
+      "<MarkupItem ID=\"L\" RNoPart=\"0040\"><MarkupType>ListInSubQty</MarkupType>"
+      "<MarkupSubQty><RefItem IDRef=\"B\"/><SubQty>33333333.333</SubQty></MarkupSubQty>"
+      "<MarkupSubQty><RefItem IDRef=\"A\"/></MarkupSubQty><Markup>1.05</Markup></MarkupItem>"
+      "<MarkupItem ID=\"C\" RNoPart=\"0050\"><MarkupType>AllInCat</MarkupType><Markup>0.5</Markup></MarkupItem>"
+      "</Itemlist>");
+  ASSERT_TRUE(doc);
+  Recalc(doc.get());
+  using U = unsigned __int128;
+  // Halves of a cent round away from zero.
+  const auto percent = [](U cents, U hundredths) { return (cents * hundredths + 5000) / 10000; };
+  const U qty = 99999999999ULL;  // thousandths
+  const U a = (qty * 9999999999999ULL + 5000) / 10000;
+  const U bBefore = (qty * 9999999999995ULL + 5000) / 10000;
+  const U b = bBefore - (bBefore * 35 + 500) / 1000;
+  EXPECT_EQ(MemberText(doc.get(), u"B", u"IT"), CentsText(b));
+  // X: the marked item A only.
+  EXPECT_EQ(MemberText(doc.get(), u"X", u"ITMarkup"), CentsText(a));
+  const U x = percent(a, 250);
+  EXPECT_EQ(MemberText(doc.get(), u"X", u"IT"), CentsText(x));
+  // L: B's unit price times the listed quantity less B's discount, and A's whole total.
+  const U part = (U(33333333333ULL) * 9999999999995ULL + 5000) / 10000;
+  const U listed = part - (part * 35 + 500) / 1000 + a;
+  EXPECT_EQ(MemberText(doc.get(), u"L", u"ITMarkup"), CentsText(listed));
+  const U l = percent(listed, 105);
+  EXPECT_EQ(MemberText(doc.get(), u"L", u"IT"), CentsText(l));
+  // C: every line above it.
+  const U all = a + b + x + l;
+  EXPECT_EQ(MemberText(doc.get(), u"C", u"ITMarkup"), CentsText(all));
+  EXPECT_EQ(MemberText(doc.get(), u"C", u"IT"), CentsText(percent(all, 50)));
+}
+
 // A price or quantity that is no number gives no item total, and nothing of it in the sums.
 TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
   auto doc = BoQDocument(
