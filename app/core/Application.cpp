@@ -6,12 +6,36 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORE_FREE_AT_PROCESS_END 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define CORE_FREE_AT_PROCESS_END 1
+#endif
+#endif
+
 namespace {
 
+// The application object; at the end of the process a batch run keeps its model (see
+// KeepUntilProcessEnd), its files being written and closed by then.
+struct TheAppHolder {
+  std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
+#ifndef CORE_FREE_AT_PROCESS_END
+  ~TheAppHolder() {
+    if (app && app->batch.bc && app->GetModelRoot()) KeepUntilProcessEnd(app->TakeModelRoot());
+  }
+#endif
+};
+
 std::unique_ptr<CAngebotsAbgabeApp>& Instance() {
-  static std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
-  return app;
+  static TheAppHolder holder;
+  return holder.app;
 }
+
+#ifndef CORE_FREE_AT_PROCESS_END
+// Reachable until the process ends, so that no leak check counts it as lost.
+GXML_GAEB* g_keptModel = nullptr;
+#endif
 
 constexpr auto kProfileRoot = platform::RegistryRoot::CurrentUser;
 
@@ -32,6 +56,17 @@ CAngebotsAbgabeApp::~CAngebotsAbgabeApp() {
 GXML_GAEB* CAngebotsAbgabeApp::CreateModelRoot() {
   m_root = std::make_unique<GXML_GAEB>();
   return m_root.get();
+}
+
+std::unique_ptr<GXML_GAEB> CAngebotsAbgabeApp::TakeModelRoot() { return std::move(m_root); }
+
+void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model) {
+#ifdef CORE_FREE_AT_PROCESS_END
+  model.reset();
+#else
+  delete g_keptModel;
+  g_keptModel = model.release();
+#endif
 }
 
 std::u16string CAngebotsAbgabeApp::ProfileKey(const std::u16string& section) const {

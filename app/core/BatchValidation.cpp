@@ -210,10 +210,13 @@ std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, co
   out += MessageEntries(root);
 
   const std::u16string findings = CheckBidData(84, &root);
-  if (findings.empty())
+  if (findings.empty()) {
     out += u"<NoD84Errors/>\n";
-  else
-    out += u"<D84Errors>" + XmlLogText(findings) + u"</D84Errors>\n";
+  } else {
+    out += u"<D84Errors>";
+    out += XmlLogText(findings);
+    out += u"</D84Errors>\n";
+  }
 
   RecalcAllTotals(&root);
   UpdateBoQTotals(&root);
@@ -223,17 +226,22 @@ std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, co
 
 ValidationResult RunBatchValidation(CAngebotsAbgabeApp& app, const std::u16string& logPath, const std::u16string& file) {
   ValidationResult result;
-  GXML_GAEB root;
-  result.inputRead = ReadForValidation(root, file);
+  auto root = std::make_unique<GXML_GAEB>();
+  result.inputRead = ReadForValidation(*root, file);
 
   const std::time_t clock = std::time(nullptr);
   std::tm now{};
   localtime_r(&clock, &now);
-  const std::string bytes = LogFileBytes(ValidationLogText(root, file, now, app.checkVat));
+  const std::string bytes = LogFileBytes(ValidationLogText(*root, file, now, app.checkVat));
 
-  platform::ReplacingFile log;
-  if (!log.Open(platform::PathFromUtf16(logPath))) return result;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), log.Stream()) == bytes.size();
-  result.logWritten = written && log.Commit();
+  {
+    platform::ReplacingFile log;
+    if (log.Open(platform::PathFromUtf16(logPath))) {
+      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), log.Stream()) == bytes.size();
+      result.logWritten = written && log.Commit();
+    }
+  }
+  // The log is the run's last output.
+  KeepUntilProcessEnd(std::move(root));
   return result;
 }
