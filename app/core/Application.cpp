@@ -1,7 +1,9 @@
 #include "app/core/Application.h"
 
+#include "app/core/BatchModes.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
@@ -22,7 +24,7 @@ struct TheAppHolder {
   std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
 #ifndef CORE_FREE_AT_PROCESS_END
   ~TheAppHolder() {
-    if (app && app->batch.bc && app->GetModelRoot()) KeepUntilProcessEnd(app->TakeModelRoot());
+    if (app && IsBatchRun(*app) && app->GetModelRoot()) KeepUntilProcessEnd(app->TakeModelRoot());
   }
 #endif
 };
@@ -32,10 +34,17 @@ std::unique_ptr<CAngebotsAbgabeApp>& Instance() {
   return holder.app;
 }
 
-#ifndef CORE_FREE_AT_PROCESS_END
-// Reachable until the process ends, so that no leak check counts it as lost.
-GXML_GAEB* g_keptModel = nullptr;
+// Each kind of model has one place; what it holds stays reachable until the process ends.
+template <class Model>
+void KeepModel(std::unique_ptr<Model> model) {
+#ifdef CORE_FREE_AT_PROCESS_END
+  model.reset();
+#else
+  static Model* kept = nullptr;
+  delete kept;
+  kept = model.release();
 #endif
+}
 
 constexpr auto kProfileRoot = platform::RegistryRoot::CurrentUser;
 
@@ -60,14 +69,9 @@ GXML_GAEB* CAngebotsAbgabeApp::CreateModelRoot() {
 
 std::unique_ptr<GXML_GAEB> CAngebotsAbgabeApp::TakeModelRoot() { return std::move(m_root); }
 
-void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model) {
-#ifdef CORE_FREE_AT_PROCESS_END
-  model.reset();
-#else
-  delete g_keptModel;
-  g_keptModel = model.release();
-#endif
-}
+void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model) { KeepModel(std::move(model)); }
+
+void KeepUntilProcessEnd(std::unique_ptr<GAEB_GAEB> bid) { KeepModel(std::move(bid)); }
 
 std::u16string CAngebotsAbgabeApp::ProfileKey(const std::u16string& section) const {
   return u"Software\\" + m_registryKey + u"\\" + m_applicationName + u"\\" + section;

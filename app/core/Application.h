@@ -9,6 +9,7 @@
 #include "app/core/UserInterface.h"
 
 class CAngebotsAbgabeDoc;
+class GAEB_GAEB;
 class GXML_GAEB;
 class GXML_Object;
 class GXML_TextConverter;
@@ -147,3 +148,5 @@ void ResetTheApp();
 // about a tenth of its time. Each call frees the model kept before. Builds with AddressSanitizer
 // free the model at once, so that the leak check at the end finds nothing left.
 void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model);
+// The same for a bid model once its file is written (GAEB 2000 bids).
+void KeepUntilProcessEnd(std::unique_ptr<GAEB_GAEB> bid);
