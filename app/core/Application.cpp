@@ -1,16 +1,49 @@
 #include "app/core/Application.h"
 
+#include "app/core/BatchModes.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/registry.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORE_FREE_AT_PROCESS_END 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define CORE_FREE_AT_PROCESS_END 1
+#endif
+#endif
+
 namespace {
 
+// The application object; at the end of the process a batch run keeps its model (see
+// KeepUntilProcessEnd), its files being written and closed by then.
+struct TheAppHolder {
+  std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
+#ifndef CORE_FREE_AT_PROCESS_END
+  ~TheAppHolder() {
+    if (app && IsBatchRun(*app) && app->GetModelRoot()) KeepUntilProcessEnd(app->TakeModelRoot());
+  }
+#endif
+};
+
 std::unique_ptr<CAngebotsAbgabeApp>& Instance() {
-  static std::unique_ptr<CAngebotsAbgabeApp> app = std::make_unique<CAngebotsAbgabeApp>();
-  return app;
+  static TheAppHolder holder;
+  return holder.app;
+}
+
+// Each kind of model has one place; what it holds stays reachable until the process ends.
+template <class Model>
+void KeepModel(std::unique_ptr<Model> model) {
+#ifdef CORE_FREE_AT_PROCESS_END
+  model.reset();
+#else
+  static Model* kept = nullptr;
+  delete kept;
+  kept = model.release();
+#endif
 }
 
 constexpr auto kProfileRoot = platform::RegistryRoot::CurrentUser;
@@ -33,6 +66,12 @@ GXML_GAEB* CAngebotsAbgabeApp::CreateModelRoot() {
   m_root = std::make_unique<GXML_GAEB>();
   return m_root.get();
 }
+
+std::unique_ptr<GXML_GAEB> CAngebotsAbgabeApp::TakeModelRoot() { return std::move(m_root); }
+
+void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model) { KeepModel(std::move(model)); }
+
+void KeepUntilProcessEnd(std::unique_ptr<GAEB_GAEB> bid) { KeepModel(std::move(bid)); }
 
 std::u16string CAngebotsAbgabeApp::ProfileKey(const std::u16string& section) const {
   return u"Software\\" + m_registryKey + u"\\" + m_applicationName + u"\\" + section;

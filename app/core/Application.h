@@ -9,6 +9,7 @@
 #include "app/core/UserInterface.h"
 
 class CAngebotsAbgabeDoc;
+class GAEB_GAEB;
 class GXML_GAEB;
 class GXML_Object;
 class GXML_TextConverter;
@@ -39,6 +40,8 @@ class CAngebotsAbgabeApp {
   // The model root, made by CreateModelRoot at start; null before.
   GXML_GAEB* GetModelRoot() const { return m_root.get(); }
   GXML_GAEB* CreateModelRoot();
+  // Hands the model root over; the application has none afterwards.
+  std::unique_ptr<GXML_GAEB> TakeModelRoot();
 
   // Creates the text converter once per run and opens it for GAEB DA XML 3.1; a failed load is
   // not repeated. Answers the converter, null when the kit cannot be loaded.
@@ -139,3 +142,11 @@ class CAngebotsAbgabeApp {
 CAngebotsAbgabeApp& TheApp();
 // A fresh application object (tests).
 void ResetTheApp();
+
+// For a model whose last output has been written and closed and which the process ends with: its
+// memory goes back with the process instead of being freed node by node, which costs a batch run
+// about a tenth of its time. Each call frees the model kept before. Builds with AddressSanitizer
+// free the model at once, so that the leak check at the end finds nothing left.
+void KeepUntilProcessEnd(std::unique_ptr<GXML_GAEB> model);
+// The same for a bid model once its file is written (GAEB 2000 bids).
+void KeepUntilProcessEnd(std::unique_ptr<GAEB_GAEB> bid);

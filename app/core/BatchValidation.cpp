@@ -27,6 +27,13 @@ bool AllowedInXml(char32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// A character XmlLogText writes as it is: allowed in XML, no markup character, no surrogate and
+// no carriage return.
+bool StandsInXmlLog(char16_t c) {
+  if (c >= 0x20 && c < 0xD800) return c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+  return c == 0x9 || c == 0xA || (c >= 0xE000 && c <= 0xFFFD);
+}
+
 // A GAEB 90 tender leaves the addresses of client and contractor without name; the check would
 // report them although the bidder can do nothing about it. Placeholders keep it quiet and are
 // taken out again before the conversion.
@@ -139,39 +146,60 @@ std::u16string TotalsBlock(GXML_GAEB& root, bool checkVat) {
 std::u16string XmlLogText(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Most characters stand as they are: they go over in runs.
+    std::size_t run = i;
+    while (run < text.size() && StandsInXmlLog(text[run])) ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    i = run;
     const char16_t c = text[i];
     switch (c) {
-      case u'&': out += u"&amp;"; continue;
-      case u'<': out += u"&lt;"; continue;
-      case u'>': out += u"&gt;"; continue;
-      case u'"': out += u"&quot;"; continue;
-      case u'\'': out += u"&apos;"; continue;
+      case u'&': out += u"&amp;"; ++i; continue;
+      case u'<': out += u"&lt;"; ++i; continue;
+      case u'>': out += u"&gt;"; ++i; continue;
+      case u'"': out += u"&quot;"; ++i; continue;
+      case u'\'': out += u"&apos;"; ++i; continue;
       case u'\r':
         if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         out += u'\n';
+        ++i;
         continue;
       default: break;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       out += c;
-      out += text[++i];
+      out += text[i + 1];
+      i += 2;
       continue;
     }
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     out += !surrogate && AllowedInXml(c) ? c : u'\uFFFD';
+    ++i;
   }
   return out;
 }
 
 std::string LogFileBytes(std::u16string_view logText) {
-  std::u16string crlf;
-  crlf.reserve(logText.size() + logText.size() / 16);
-  for (const char16_t c : logText) {
-    if (c == u'\n') crlf += u'\r';
-    crlf += c;
+  std::string bytes;
+  bytes.reserve(logText.size() + logText.size() / 16);
+  std::size_t i = 0;
+  while (i < logText.size()) {
+    const char16_t c = logText[i];
+    if (c < 0x80) {
+      if (c == u'\n') bytes += '\r';
+      bytes += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A run without ASCII holds whole surrogate pairs: converted alone it gives the same bytes.
+    std::size_t end = i + 1;
+    while (end < logText.size() && logText[end] >= 0x80) ++end;
+    bytes += platform::ToUtf8(logText.substr(i, end - i));
+    i = end;
   }
-  return platform::ToUtf8(crlf);
+  return bytes;
 }
 
 std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, const std::tm& now, bool checkVat) {
@@ -182,10 +210,13 @@ std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, co
   out += MessageEntries(root);
 
   const std::u16string findings = CheckBidData(84, &root);
-  if (findings.empty())
+  if (findings.empty()) {
     out += u"<NoD84Errors/>\n";
-  else
-    out += u"<D84Errors>" + XmlLogText(findings) + u"</D84Errors>\n";
+  } else {
+    out += u"<D84Errors>";
+    out += XmlLogText(findings);
+    out += u"</D84Errors>\n";
+  }
 
   RecalcAllTotals(&root);
   UpdateBoQTotals(&root);
@@ -195,17 +226,22 @@ std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, co
 
 ValidationResult RunBatchValidation(CAngebotsAbgabeApp& app, const std::u16string& logPath, const std::u16string& file) {
   ValidationResult result;
-  GXML_GAEB root;
-  result.inputRead = ReadForValidation(root, file);
+  auto root = std::make_unique<GXML_GAEB>();
+  result.inputRead = ReadForValidation(*root, file);
 
   const std::time_t clock = std::time(nullptr);
   std::tm now{};
   localtime_r(&clock, &now);
-  const std::string bytes = LogFileBytes(ValidationLogText(root, file, now, app.checkVat));
+  const std::string bytes = LogFileBytes(ValidationLogText(*root, file, now, app.checkVat));
 
-  platform::ReplacingFile log;
-  if (!log.Open(platform::PathFromUtf16(logPath))) return result;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), log.Stream()) == bytes.size();
-  result.logWritten = written && log.Commit();
+  {
+    platform::ReplacingFile log;
+    if (log.Open(platform::PathFromUtf16(logPath))) {
+      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), log.Stream()) == bytes.size();
+      result.logWritten = written && log.Commit();
+    }
+  }
+  // The log is the run's last output.
+  KeepUntilProcessEnd(std::move(root));
   return result;
 }

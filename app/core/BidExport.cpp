@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/core/Application.h"
+#include "app/core/BatchModes.h"
 #include "app/core/Document.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
@@ -141,7 +142,7 @@ bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreU
   StampProgram(root);
   MyProgress progress(ui, ResourceText(21528));
   if (format == kBid84Ostrel81 || format == kBid84Gaeb2000) {
-    const std::unique_ptr<GAEB_GAEB> output = TdxBuildBidModel(root, format == kBid84Ostrel81);
+    std::unique_ptr<GAEB_GAEB> output = TdxBuildBidModel(root, format == kBid84Ostrel81);
     output->SetProgress(&progress);
     if (format == kBid84Ostrel81) {
       output->SetOptions(u"noWriteRules");
@@ -150,6 +151,11 @@ bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreU
     output->SetOptions(u"disableGaebXml");
     const bool written = output->WriteFile(path.c_str());
     if (!written) ReportWriteError(ui, path);
+    // The bid is a batch export's last output.
+    if (IsBatchRun(TheApp())) {
+      output->SetProgress(nullptr);
+      KeepUntilProcessEnd(std::move(output));
+    }
     return written;
   }
   if (format == kBid84Gaeb90) return WriteGaeb90Bid(root, path, progress, ui);

@@ -16,19 +16,48 @@ std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments
   return FormatMessage(ResourceText(id), arguments);
 }
 
-// Appends `line` once per empty bidder complement below the element.
-void CollectLines(const std::u16string& line, GXML_Object* element, std::u16string& out) {
+// Appends the line once per empty bidder complement below the element; `line` makes it the first
+// time it is needed, as most elements have none.
+template <class MakeLine>
+void CollectLines(MakeLine& line, GXML_Object* element, std::u16string& out) {
   if (!element) return;
   if (IsType(element, GXML_BoQText::kTypeId)) {
     for (int i = 0; i < ChildCount(element); ++i) {
       GXML_Object* child = ChildAt(element, i);
       if (IsType(child, GXML_TextComplement::kTypeId) && GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") &&
           IsComplementBodyEmpty(child))
-        out += line;
+        out += line();
     }
     return;
   }
   for (int i = 0; i < ChildCount(element); ++i) CollectLines(line, ChildAt(element, i), out);
+}
+
+// A line made once, on first use.
+template <class Make>
+class LazyLine {
+ public:
+  explicit LazyLine(Make make) : m_make(std::move(make)) {}
+  const std::u16string& operator()() {
+    if (!m_made) {
+      m_line = m_make();
+      m_made = true;
+    }
+    return m_line;
+  }
+
+ private:
+  Make m_make;
+  std::u16string m_line;
+  bool m_made = false;
+};
+
+// One line per empty bidder complement below the element: the format filled with the argument.
+std::u16string EmptyComplementLines(unsigned formatId, const std::u16string& argument, GXML_Object* element) {
+  std::u16string out;
+  LazyLine line([&] { return FormatMessage(ResourceText(formatId), {argument}); });
+  CollectLines(line, element, out);
+  return out;
 }
 
 GXML_Object* ShareOf(GXML_Item* item, int k) {
@@ -43,10 +72,15 @@ GXML_Object* ShareLabelOf(GXML_BoQInfo* info, int k) {
   return labels[k - 1];
 }
 
-}  // namespace
+// The breakdown entries the OZ parts of an item or markup item are measured against.
+struct PartEntries {
+  GXML_Object* part = nullptr;
+  GXML_Object* index = nullptr;
+};
 
-std::u16string CheckItemValues(GXML_Object* node) {
-  std::u16string oz;
+PartEntries EntriesOf(GXML_Object* owner) { return {owner->FindBoQBkdn(), owner->FindBoQBkdnIndex()}; }
+
+std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, const PartEntries& entries) {
   std::u16string out;
   auto amount = [&](GXML_Object* member, const char16_t* name) {
     if (!Present(member) || GXML_IsAllowedDecimal(member)) return;
@@ -58,23 +92,22 @@ std::u16string CheckItemValues(GXML_Object* node) {
     const char16_t* index = owner->GetAttribute(u"RNoIndex");
     // Longer than its breakdown entry, a part would be cut on the way into the bid.
     // The parts as they stand: read as a number, an over-long part would show as another OZ.
-    if (GXML_OrdinalPartFault(owner->FindBoQBkdn(), part) == 2 ||
-        GXML_OrdinalPartFault(owner->FindBoQBkdnIndex(), index) == 2) {
+    if (GXML_OrdinalPartFault(entries.part, part) == 2 || GXML_OrdinalPartFault(entries.index, index) == 2) {
       GAEB_String whole(part ? part : u"");
       if (index && *index) whole.Append(u"."), whole.Append(index);
       out += Line(21804, {std::u16string(GAEB_CutQuotedValue(whole).GetWide())});
     }
   };
   if (auto* item = As<GXML_Item>(node)) {
-    oz = FormatOZ(item);
+    static constexpr const char16_t* kShareNames[] = {u"UPComp1", u"UPComp2", u"UPComp3",
+                                                      u"UPComp4", u"UPComp5", u"UPComp6"};
     amount(item->Qty, u"Qty");
     amount(item->UP, u"UP");
     amount(item->IT, u"IT");
     amount(item->DiscountPcnt, u"DiscountPcnt");
-    for (int k = 1; k <= 6; ++k) amount(ShareOf(item, k), (u"UPComp" + std::u16string(1, u'0' + k)).c_str());
+    for (int k = 1; k <= 6; ++k) amount(ShareOf(item, k), kShareNames[k - 1]);
     parts(item);
   } else if (auto* markup = As<GXML_MarkupItem>(node)) {
-    oz = FormatOZ(markup);
     amount(markup->Markup, u"Markup");
     amount(markup->IT, u"IT");
     parts(markup);
@@ -82,32 +115,74 @@ std::u16string CheckItemValues(GXML_Object* node) {
   return out;
 }
 
-std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
+std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz) {
   std::u16string out;
-  auto next = arguments.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == u'%' && i + 1 < format.size()) {
-      const char16_t conversion = format[i + 1];
-      if (conversion == u'%') {
-        out += u'%';
-        ++i;
-        continue;
-      }
-      if (conversion == u's' || conversion == u'd') {
-        if (next != arguments.end()) out += *next++;
-        ++i;
-        continue;
+  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus, u"N/A")) || IsUpIncluded(item);
+  if (!skipPrices) {
+    if (Is(item->UPBkdn, u"Yes")) {
+      if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
+        const int n = IntegerOf(info->NoUPComps);
+        for (int k = 1; k <= n && k <= 6; ++k)
+          if (!Present(ShareOf(item, k))) out += Line(25040, {oz, Text(ShareLabelOf(info, k))});
       }
     }
-    out += format[i];
+    if (!Present(item->UP)) out += Line(21538, {oz});
   }
+  if (item->Description) out += EmptyComplementLines(21743, oz, item->Description);
+  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
+    auto* sub = static_cast<GXML_SubDescr*>(n);
+    const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
+    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) out += Line(21550, {oz, number});
+    // The filled text is the line itself: OZ and number come from the file and are never a format.
+    if (sub->Description) {
+      LazyLine line([&] { return Line(21747, {oz, number}); });
+      CollectLines(line, sub->Description, out);
+    }
+  }
+  return out;
+}
+
+std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz) {
+  std::u16string out;
+  if (!Present(markup->Markup)) out += Line(21539, {oz});
+  if (markup->Description) out += EmptyComplementLines(21744, oz, markup->Description);
+  return out;
+}
+
+}  // namespace
+
+std::u16string CheckItemValues(GXML_Object* node) {
+  if (!IsType(node, GXML_Item::kTypeId) && !IsType(node, GXML_MarkupItem::kTypeId)) return {};
+  return ItemValueFindings(node, FormatOZ(node), EntriesOf(node));
+}
+
+std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
+  std::size_t size = format.size();
+  for (const std::u16string& argument : arguments) size += argument.size();
+  std::u16string out;
+  out.reserve(size);
+  auto next = arguments.begin();
+  std::size_t copied = 0;  // the format before this is in `out`
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != u'%') continue;
+    const char16_t conversion = format[i + 1];
+    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
+    out.append(format, copied, i - copied);
+    if (conversion == u'%')
+      out += u'%';
+    else if (next != arguments.end())
+      out += *next++;
+    copied = ++i + 1;
+  }
+  out.append(format, copied, std::u16string::npos);
   return out;
 }
 
 std::u16string CollectEmptyBidderComplements(const std::u16string& format, const std::u16string& argument,
                                              GXML_Object* element) {
   std::u16string out;
-  CollectLines(FormatMessage(format, {argument}), element, out);
+  LazyLine line([&] { return FormatMessage(format, {argument}); });
+  CollectLines(line, element, out);
   return out;
 }
 
@@ -122,38 +197,13 @@ void EnsureTotalsTotal(GXML_Object* node) {
 std::u16string CheckItem(GXML_Object* node, int phase) {
   auto* item = As<GXML_Item>(node);
   if (!item) return {};
-  std::u16string out;
-  const std::u16string oz = FormatOZ(item);
-  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus, u"N/A")) || IsUpIncluded(item);
-  if (!skipPrices) {
-    if (Is(item->UPBkdn, u"Yes")) {
-      if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
-        const int n = IntegerOf(info->NoUPComps);
-        for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(ShareOf(item, k))) out += Line(25040, {oz, Text(ShareLabelOf(info, k))});
-      }
-    }
-    if (!Present(item->UP)) out += Line(21538, {oz});
-  }
-  if (item->Description) out += CollectEmptyBidderComplements(ResourceText(21743), oz, item->Description);
-  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
-    auto* sub = static_cast<GXML_SubDescr*>(n);
-    const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
-    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) out += Line(21550, {oz, number});
-    // The filled text is the line itself: OZ and number come from the file and are never a format.
-    if (sub->Description) CollectLines(Line(21747, {oz, number}), sub->Description, out);
-  }
-  return out;
+  return ItemFindings(item, phase, FormatOZ(item));
 }
 
 std::u16string CheckMarkupItem(GXML_Object* node) {
   auto* markup = As<GXML_MarkupItem>(node);
   if (!markup) return {};
-  const std::u16string oz = FormatOZ(markup);
-  std::u16string out;
-  if (!Present(markup->Markup)) out += Line(21539, {oz});
-  if (markup->Description) out += CollectEmptyBidderComplements(ResourceText(21744), oz, markup->Description);
-  return out;
+  return MarkupItemFindings(markup, FormatOZ(markup));
 }
 
 std::u16string CheckRemark(GXML_Object* node) {
@@ -177,10 +227,23 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
     case GXML_PerfDescr::kTypeId: m_text += CheckPerfDescr(node); break;
     case GXML_Item::kTypeId:
     case GXML_MarkupItem::kTypeId: {
-      const std::u16string values = CheckItemValues(node);
+      // The walk changes no breakdown: it is read once, and the OZ made once per item.
+      if (!m_breakdownRead) {
+        m_breakdown = ReadOZBreakdown(node);
+        m_indexEntry = node->FindBoQBkdnIndex();
+        // An entry of type Item is the entry of every item and markup item of the document.
+        GXML_Object* entry = node->FindBoQBkdn();
+        m_itemEntry = entry && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Type)), u"Item") ? entry
+                                                                                                          : nullptr;
+        m_breakdownRead = true;
+      }
+      const std::u16string oz = FormatOZ(node, m_breakdown);
+      const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
+      const std::u16string values = ItemValueFindings(node, oz, entries);
       m_blocking = m_blocking || !values.empty();
       m_text += values;
-      m_text += node->GetTypeId() == GXML_Item::kTypeId ? CheckItem(node, m_phase) : CheckMarkupItem(node);
+      m_text += node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz)
+                                                        : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz);
       break;
     }
     default: break;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/core/ItemFunctions.h"
 #include "gaeb/xml/GXML_Object.h"
 
 // True when the export may go on: no findings, or the user chose "Export" in the protocol.
@@ -42,6 +43,12 @@ class checkCallBack : public GXML_Callback {
   int m_phase;
   std::u16string m_text;
   bool m_blocking = false;
+  // Read at the first item: the document's breakdown for the OZ and the entries the OZ parts are
+  // measured against (the item entry when one entry serves every item).
+  bool m_breakdownRead = false;
+  OZBreakdown m_breakdown;
+  GXML_Object* m_itemEntry = nullptr;
+  GXML_Object* m_indexEntry = nullptr;
 };
 
 // A message format of the string table filled with texts: each "%s" or "%d" takes the next

@@ -1,6 +1,10 @@
 #include "app/core/ItemFunctions.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
@@ -22,10 +26,44 @@ bool AlterBidsPermitted() { return TheApp().alterBidPermitted; }
 
 bool IsItemOrMarkup(GXML_Object* node) { return IsType(node, GXML_Item::kTypeId) || IsType(node, GXML_MarkupItem::kTypeId); }
 
-std::u16string Trimmed(const char16_t* text) {
-  GAEB_String value(text ? text : u"");
-  value.Trim(true);
-  return value.GetWide();
+std::u16string_view OZAttribute(GXML_Object* element, const char16_t* name) {
+  const char16_t* value = element->GetAttribute(name);
+  return value ? std::u16string_view(value) : std::u16string_view();
+}
+
+void TrimOZInPlace(std::u16string& text) {
+  const std::u16string_view kept = SpaceTrimmed(text);
+  const std::size_t start = static_cast<std::size_t>(kept.data() - text.data());
+  text.erase(start + kept.size());
+  text.erase(0, start);
+}
+
+// The number GAEB_StringToInt reads from the text: after white space an optional sign and the
+// digits, held at the limits of int.
+int OZFieldNumber(std::u16string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r'))) ++at;
+  const bool negative = at < text.size() && text[at] == u'-';
+  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) ++at;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long magnitude = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+    magnitude = std::min(magnitude * 10 + (text[at] - u'0'), limit);
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+// The decimal digits of the value as FormatIntText writes them, into `out`.
+void AssignOZFieldText(int value, std::u16string& out) {
+  char16_t digits[12];
+  char16_t* end = digits + std::size(digits);
+  char16_t* at = end;
+  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  do {
+    *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) *--at = u'-';
+  out.assign(at, end);
 }
 
 bool IsBlank16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -335,48 +373,78 @@ std::u16string COStatusWord(GXML_Object* status) {
 // ---------------------------------------------------------------- OZ
 
 std::u16string GetOZPart(GXML_Object* element) {
-  if (IsType(element, GXML_BoQCtgy::kTypeId)) return Trimmed(element->GetAttribute(u"RNoPart"));
+  if (IsType(element, GXML_BoQCtgy::kTypeId)) return std::u16string(SpaceTrimmed(OZAttribute(element, u"RNoPart")));
   if (!IsItemOrMarkup(element)) return {};
-  std::u16string part = Trimmed(element->GetAttribute(u"RNoPart"));
-  const std::u16string index = Trimmed(element->GetAttribute(u"RNoIndex"));
-  if (!index.empty()) part += u"." + index;
+  std::u16string part(SpaceTrimmed(OZAttribute(element, u"RNoPart")));
+  const std::u16string_view index = SpaceTrimmed(OZAttribute(element, u"RNoIndex"));
+  if (!index.empty()) part.append(u".").append(index);
   return part;
+}
+
+OZBreakdown ReadOZBreakdown(GXML_Object* anyNode) {
+  OZBreakdown breakdown;
+  GXML_BoQInfo* info = FirstBoQInfo(anyNode);
+  for (GXML_Object* node = info ? info->BoQBkdn : nullptr; node; node = node->NextSibling()) {
+    auto* entry = static_cast<GXML_BoQBkdn*>(node);
+    OZBreakdown::Field field;
+    field.numeric = Is(entry->Num, u"Yes");
+    field.rightAligned = field.numeric || !Is(entry->Alignment, u"left");
+    field.width = IntegerOf(entry->Length);
+    const char16_t* type = Text(entry->Type);
+    if (GAEB_StrEqualNoCase(type, u"Item"))
+      field.kind = OZBreakdown::Kind::Item;
+    else if (GAEB_StrEqualNoCase(type, u"Index"))
+      field.kind = OZBreakdown::Kind::Index;
+    else if (GAEB_StrEqualNoCase(type, u"Lot") || GAEB_StrEqualNoCase(type, u"BoQLevel"))
+      field.kind = OZBreakdown::Kind::Level;
+    breakdown.fields.push_back(field);
+  }
+  return breakdown;
 }
 
 std::u16string FormatOZ(GXML_Object* element) {
   if (!element) return {};
-  GXML_BoQInfo* info = FirstBoQInfo(element);
+  return FormatOZ(element, ReadOZBreakdown(element));
+}
+
+std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
+  if (!element) return {};
+  const bool itemOrMarkup = IsItemOrMarkup(element);
   std::u16string result;
+  std::u16string field;
   int i = 0;
-  for (GXML_Object* node = info ? info->BoQBkdn : nullptr; node; node = node->NextSibling(), ++i) {
-    auto* entry = static_cast<GXML_BoQBkdn*>(node);
-    const bool numeric = Is(entry->Num, u"Yes");
-    const bool right = numeric || !Is(entry->Alignment, u"left");
-    const int width = IntegerOf(entry->Length);
-    std::u16string field;
+  for (const OZBreakdown::Field& entry : breakdown.fields) {
+    field.clear();
     bool dot = true;
-    const char16_t* type = Text(entry->Type);
-    if (GAEB_StrEqualNoCase(type, u"Item")) {
-      if (IsItemOrMarkup(element)) field = element->GetAttribute(u"RNoPart") ? element->GetAttribute(u"RNoPart") : u"";
-    } else if (GAEB_StrEqualNoCase(type, u"Index")) {
-      if (IsItemOrMarkup(element)) field = element->GetAttribute(u"RNoIndex") ? element->GetAttribute(u"RNoIndex") : u"";
-      result = Trimmed(result.c_str());
-      if (field.empty()) dot = false;
-    } else if (GAEB_StrEqualNoCase(type, u"Lot") || GAEB_StrEqualNoCase(type, u"BoQLevel")) {
-      bool found = false;
-      field = GXML_GetRNoPartForLevel(element, i, found).GetWide();
+    switch (entry.kind) {
+      case OZBreakdown::Kind::Item:
+        if (itemOrMarkup) field = OZAttribute(element, u"RNoPart");
+        break;
+      case OZBreakdown::Kind::Index:
+        if (itemOrMarkup) field = OZAttribute(element, u"RNoIndex");
+        TrimOZInPlace(result);
+        if (field.empty()) dot = false;
+        break;
+      case OZBreakdown::Kind::Level: {
+        bool found = false;
+        field = GXML_GetRNoPartForLevel(element, i, found).GetWide();
+        break;
+      }
+      case OZBreakdown::Kind::Other: break;
     }
-    if (numeric && !field.empty()) field = FormatIntText(GAEB_StringToInt(GAEB_String(field.c_str())));
-    if (right && width > 0 && static_cast<int>(field.size()) < width)
-      field.insert(0, static_cast<std::size_t>(width) - field.size(), u' ');
+    if (entry.numeric && !field.empty()) AssignOZFieldText(OZFieldNumber(field), field);
+    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
+      field.insert(0, static_cast<std::size_t>(entry.width) - field.size(), u' ');
     if (i > 0 && dot) result += u'.';
     result += field;
+    ++i;
   }
+  std::u16string_view oz = result;
   for (int round = 0; round < 6; ++round) {
-    result = Trimmed(result.c_str());
-    while (!result.empty() && result.back() == u'.') result.pop_back();
+    oz = SpaceTrimmed(oz);
+    while (!oz.empty() && oz.back() == u'.') oz.remove_suffix(1);
   }
-  return Trimmed(result.c_str());
+  return std::u16string(SpaceTrimmed(oz));
 }
 
 bool IsOZLevelNumeric(GXML_Object* element) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class GAEB_ObjectBase;
 class GXML_Object;
@@ -61,7 +62,21 @@ std::u16string GetDisplayShortText(GXML_Object* element, const std::u16string& s
 std::u16string COStatusWord(GXML_Object* status);
 
 // ---- OZ and catalogue
+// The fields of the OZ as the breakdown of the document's first bill lays them out. Read once, it
+// serves every FormatOZ of that document while the breakdown stays as it is.
+struct OZBreakdown {
+  enum class Kind : unsigned char { Other, Item, Index, Level };
+  struct Field {
+    Kind kind = Kind::Other;
+    bool numeric = false;
+    bool rightAligned = false;
+    int width = 0;
+  };
+  std::vector<Field> fields;
+};
+OZBreakdown ReadOZBreakdown(GXML_Object* anyNode);
 std::u16string FormatOZ(GXML_Object* element);
+std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown);
 std::u16string GetOZPart(GXML_Object* element);
 bool IsOZLevelNumeric(GXML_Object* element);
 int GetOZLevelLength(GXML_Object* element);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_String.h"
@@ -32,6 +33,15 @@ inline bool Is(GXML_Object* member, const char16_t* keyword) {
 // Takes the member out of its parent and deletes it; the parent's member pointer moves on.
 inline void Remove(GXML_Object* member) {
   if (member) member->RemoveFromParent();
+}
+
+// The text as GAEB_String::Trim(true) leaves it: up to a NUL, without blanks (' ' only, no tabs or
+// line breaks) at either end; a view into the text, made without copies.
+inline std::u16string_view SpaceTrimmed(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
 }
 
 // A decimal text that is not empty, read as a decimal integer (leading digits).

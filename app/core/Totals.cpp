@@ -93,6 +93,7 @@ bool Counted(T* owner) {
 
 struct ReferenceIndexScope::Index {
   GXML_Object* root = nullptr;
+  bool built = false;  // at the first look-up: most recalculations resolve no reference at all
   std::unordered_map<std::u16string, GXML_Object*> first;  // folded trimmed ID, document order
 };
 
@@ -102,12 +103,8 @@ using IdIndex = ReferenceIndexScope::Index;
 IdIndex* g_currentIndex = nullptr;
 
 std::u16string FoldId(const char16_t* text, bool trim) {
-  std::u16string id(text ? text : u"");
-  if (trim) {
-    GAEB_String value(id.c_str());
-    value.Trim(true);
-    id = value.GetWide();
-  }
+  const std::u16string_view given = text ? text : u"";
+  std::u16string id(trim ? SpaceTrimmed(given) : given);
   for (char16_t& c : id)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   return id;
@@ -741,6 +738,10 @@ void RecalcMarkupItemsOfParent(GXML_Object* element) {
 GXML_Object* FindNodeById(GXML_Object* searchRoot, const char16_t* id) {
   if (!searchRoot || !id) return nullptr;
   if (g_currentIndex && g_currentIndex->root == searchRoot) {
+    if (!g_currentIndex->built) {
+      IndexIds(searchRoot, *g_currentIndex);
+      g_currentIndex->built = true;
+    }
     const auto it = g_currentIndex->first.find(FoldId(id, false));
     return it == g_currentIndex->first.end() ? nullptr : it->second;
   }
@@ -757,7 +758,6 @@ ReferenceIndexScope::ReferenceIndexScope(GXML_Object* root) : m_index(nullptr), 
   if (!root || (g_currentIndex && g_currentIndex->root == root)) return;
   m_index = new Index;
   m_index->root = root;
-  IndexIds(root, *m_index);
   g_currentIndex = m_index;
 }
 

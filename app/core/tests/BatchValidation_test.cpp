@@ -37,6 +37,10 @@ TEST_F(BatchValidation, LogTextIsXmlCharacterDataWithOneLineEndEach) {
 TEST_F(BatchValidation, FileBytesAreUtf8WithCrLf) {
   EXPECT_EQ(LogFileBytes(u"Prüf\nx\n"), "Pr\xC3\xBC" "f\r\nx\r\n");
   EXPECT_EQ(LogFileBytes(u"ohne"), "ohne");
+  // Runs beyond ASCII next to line ends; pairs and lone surrogates as the UTF-8 conversion has them.
+  EXPECT_EQ(LogFileBytes(u"\u00E4\n\U0001F3E0x\u20AC"), "\xC3\xA4\r\n\xF0\x9F\x8F\xA0x\xE2\x82\xAC");
+  EXPECT_EQ(LogFileBytes(std::u16string(u"\xD800\n\xDC00")), "\xEF\xBF\xBD\r\n\xEF\xBF\xBD");
+  EXPECT_EQ(LogFileBytes(std::u16string(u"\xD800\u00E9\xDC00")), "\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
 }
 
 std::tm Noon() {

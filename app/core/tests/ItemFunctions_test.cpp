@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/Application.h"
+#include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -131,6 +132,89 @@ TEST_F(ItemFunctions, OrdinalNumberForDisplay) {
   EXPECT_EQ(GetOZIndexLength(doc->FindById(u"A")), 1);
   EXPECT_EQ(Utf8(FindCatalogName(doc->FindById(u"A"), u"k1")), "Katalog eins");
   EXPECT_EQ(FindCatalogName(doc->FindById(u"A"), u"K2"), u"");
+}
+
+std::string OZEntry(const char* type, const char* length, const char* num, const char* alignment = nullptr) {
+  std::string entry = std::string("<BoQBkdn><Type>") + type + "</Type>";
+  if (length) entry += std::string("<Length>") + length + "</Length>";
+  if (num) entry += std::string("<Num>") + num + "</Num>";
+  if (alignment) entry += std::string("<Alignment>") + alignment + "</Alignment>";
+  return entry + "</BoQBkdn>";
+}
+
+// Only blanks are trimmed, and only at the ends of the whole number and before an index; numeric
+// fields are read as integers and right-aligned, empty fields keep their width inside the number.
+TEST_F(ItemFunctions, OrdinalNumberFieldsAndTrimming) {
+  const std::string standard = kLevels;
+  const std::string text = OZEntry("BoQLevel", "2", "No", "left") + OZEntry("Item", "6", "No") +
+                           OZEntry("Index", "2", "No", "left");
+  const std::string spelled = OZEntry("lot", "3", "yes") + OZEntry("BOQLEVEL", "2", "NO", "LEFT") +
+                              OZEntry("item", "4", "Yes", "left");
+  const std::string unknown = OZEntry("BoQLevel", "2", "Yes") + OZEntry("Other", "3", nullptr) +
+                              OZEntry("Item", nullptr, "Yes");
+  const std::string indexFirst =
+      OZEntry("BoQLevel", "2", "Yes") + OZEntry("Index", "1", "No") + OZEntry("Item", "4", "Yes");
+  struct Case {
+    const std::string* bkdn;
+    const char16_t* level1;
+    const char16_t* level2;
+    const char16_t* part;
+    const char16_t* index;
+    const char* oz;
+  };
+  const Case cases[] = {
+      {&standard, u"01", u"02", u"\t0010", u"", "1. 2.  10"},
+      {&standard, u"01", u"02", u"-5", u"", "1. 2.  -5"},
+      {&standard, u"01", u"02", u"+7", u"", "1. 2.   7"},
+      {&standard, u"01", u"02", u"A1", u"", "1. 2.   0"},
+      {&standard, u"01", u"02", u"99999999999", u"", "1. 2.2147483647"},
+      {&standard, u"01", u"02", u"-99999999999", u"", "1. 2.-2147483648"},
+      {&standard, u"01", u"02", u"", u"", "1. 2"},
+      {&standard, u"01", u"02", u"0010", u" b", "1. 2.  10. b"},
+      {&standard, u"01", u"02", u"0010", u"b ", "1. 2.  10.b"},
+      {&standard, u"01", u"02", u"0010", u"\t", "1. 2.  10.\t"},
+      {&standard, u"", u"", u"", u"", ""},
+      {&standard, u"  ", u"02", u"0010", u"", "0. 2.  10"},
+      {&text, u"01", u"02", u" 12 ", u"", "01.   12"},
+      {&text, u"01", u"02", u"12\t", u"x", "01.   12\t.x"},
+      {&text, u"01", u"02", u"12\t", u"", "01.   12\t"},
+      {&spelled, u"01", u"02", u"0010", u"", "1.02.  10"},
+      {&unknown, u"01", u"02", u"0010", u"", "1.   .10"},
+      {&indexFirst, u"01", u"02", u"0010", u"", "1 .  10"},
+      {&indexFirst, u"01", u"02", u"0010", u"a", "1.a.  10"},
+  };
+  for (const Case& c : cases) {
+    auto doc = BoQDocument(
+        "<BoQCtgy ID=\"C\" RNoPart=\"01\"><BoQBody><BoQCtgy ID=\"D\" RNoPart=\"02\"><BoQBody><Itemlist>"
+        "<Item ID=\"A\" RNoPart=\"0010\"/></Itemlist></BoQBody></BoQCtgy></BoQBody></BoQCtgy>",
+        "", *c.bkdn);
+    GXML_Object* item = doc->FindById(u"A");
+    doc->FindById(u"C")->SetAttribute(u"RNoPart", c.level1);
+    doc->FindById(u"D")->SetAttribute(u"RNoPart", c.level2);
+    item->SetAttribute(u"RNoPart", c.part);
+    item->SetAttribute(u"RNoIndex", c.index);
+    const std::string where = Utf8(std::u16string(u"[") + c.level1 + u"|" + c.level2 + u"|" + c.part + u"|" +
+                                   c.index + u"] ") + *c.bkdn;
+    EXPECT_EQ(Utf8(FormatOZ(item)), c.oz) << where;
+    // The check walk reads the breakdown once for all items: its lines name the same OZ.
+    const std::u16string line = CheckItem(item, 84);
+    ASSERT_FALSE(line.empty()) << where;
+    EXPECT_NE(CheckBidData(84, doc.get()).find(line), std::u16string::npos) << where;
+  }
+}
+
+TEST_F(ItemFunctions, OrdinalNumberPartsTrimOnlyBlanks) {
+  auto doc = BoQDocument(
+      "<BoQCtgy ID=\"C\" RNoPart=\" 02 \"><BoQBody><Itemlist>"
+      "<Item ID=\"A\" RNoPart=\" 0010 \" RNoIndex=\" a \"/><Item ID=\"B\" RNoPart=\"0020\"/>"
+      "<MarkupItem ID=\"M\" RNoPart=\"0030\"/></Itemlist></BoQBody></BoQCtgy>",
+      "", kLevels);
+  doc->FindById(u"B")->SetAttribute(u"RNoPart", u"\t0020 ");
+  doc->FindById(u"M")->SetAttribute(u"RNoIndex", u"  ");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"C"))), "02");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"A"))), "0010.a");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"B"))), "\t0020");
+  EXPECT_EQ(Utf8(GetOZPart(doc->FindById(u"M"))), "0030");
 }
 
 TEST_F(ItemFunctions, TextsAndTheShownShortText) {
