@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,6 +56,22 @@ std::u16string FieldText(GAEB_NumAlphanum& field) {
 // FieldText(field) == text without the copy.
 bool FieldIs(GAEB_NumAlphanum& field, std::u16string_view text) {
   return field.HasValue() ? std::u16string_view(field.GetText()) == text : text.empty();
+}
+
+// The field's GetInt (GAEB_StringToInt of its text) read in place: every OZ asks for the lengths
+// of its levels, and digits and blanks read the same in either form of the text.
+int LevelLength(GAEB_NumAlphanum& field) {
+  const GAEB_String* value = field.GetValue();
+  if (!value) return 0;
+  unsigned i = 0;
+  const auto unit = [value](unsigned at) { return value->GetAt(at); };  // 0 past the end
+  while (unit(i) == u' ' || (unit(i) >= u'\t' && unit(i) <= u'\r')) ++i;
+  const bool negative = unit(i) == u'-';
+  if (unit(i) == u'-' || unit(i) == u'+') ++i;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long magnitude = 0;
+  for (; unit(i) >= u'0' && unit(i) <= u'9'; ++i) magnitude = std::min(magnitude * 10 + (unit(i) - u'0'), limit);
+  return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 bool IsBlank(const std::u16string& text) { return text.find_first_not_of(u' ') == std::u16string::npos; }
@@ -193,8 +210,13 @@ std::u16string GAEB90Import::Column(int first, int last) const {
   const char* bytes = m_buffer.data() + first - 1;
   const auto width = static_cast<std::size_t>(last - first + 1);
   std::size_t n = 0;
-  while (n < width && bytes[n] != 0) ++n;
+  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
+  while (n < width && bytes[n] != 0) any |= static_cast<unsigned char>(bytes[n++]);
   std::u16string out(n, u' ');
+  if (any < 0x80) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    return out;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     out[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
@@ -315,11 +337,14 @@ bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const 
 }
 
 bool GAEB90Import::IsNonEmptyLine() {
+  // Without branches, so that the compiler can take the line in wide steps.
   int empty = 0;
+  char* const line = m_buffer.data();
   for (int i = 0; i < 82; ++i) {
-    char& ch = m_buffer[static_cast<std::size_t>(i)];
-    if (ch == '\r' || ch == '\n') ch = 0;
-    if (ch == 0) ++empty;
+    const char ch = line[i];
+    const bool lineBreak = ch == '\r' || ch == '\n';
+    line[i] = lineBreak ? 0 : ch;
+    empty += (lineBreak || ch == 0) ? 1 : 0;
   }
   return empty < 80;
 }
@@ -1371,7 +1396,7 @@ void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
     auto* glied = static_cast<GAEB_LVGlied*>(o);
     const int slot = parts.levels;
     if (slot >= G90_OzParts::kMaxLevels) break;
-    const auto length = static_cast<std::size_t>(std::max(glied->Laenge.GetInt(), 0));
+    const auto length = static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0));
     parts.prefixes[static_cast<std::size_t>(slot)] = oz.substr(0, offset + length);
     parts.parts[static_cast<std::size_t>(slot)] = oz.substr(std::min(offset, oz.size()), length);
     if (!FieldIs(glied->Typ, u"Index")) ++parts.levels;
