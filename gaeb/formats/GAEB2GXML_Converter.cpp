@@ -3,6 +3,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -404,9 +405,13 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
       case G2X_LVBEREICH:
       case G2X_POSITION:
       case G2X_ZUSCHLPOSITION: {
-        GAEB_String id;
-        id.Format("id%d", g_idCounter++);
-        child->NewUnknownElement(kIdMark, id.GetWide());
+        // "id%d" without printf: every item and group gets one.
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, g_idCounter++).ptr;
+        char16_t id[20] = u"id";
+        std::copy(static_cast<const char*>(digits), end, id + 2);
+        id[2 + (end - digits)] = 0;
+        child->NewUnknownElement(kIdMark, id);
         break;
       }
       default:
