@@ -345,6 +345,35 @@ TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
   EXPECT_EQ(levels, G2K_MAX_DEPTH - 1);  // the root is level 1
 }
 
+// The reader takes the file in blocks of 64 KiB. Blanks behind the first "#begin[GAEB]", which
+// the reader passes over, move the text by one character at a time, until every character of an
+// item (a value's "[", its "[end]" in either case, references, text beyond ASCII, the line ends
+// inside a long text) has come to lie on the boundary of a block once.
+TEST(G2kReader, ValuesOnTheBoundaryOfAReadBlockReadLikeAnyOther) {
+  const std::string path = G2K_TempFolder() + "/blocks.p83";
+  ASSERT_TRUE(G2K_WriteSyntheticTender(path, 200, true));
+  std::string bytes = G2K_ReadBytes(path);
+  for (std::size_t at = bytes.find(".[end]"); at != std::string::npos; at = bytes.find(".[end]", at))
+    bytes.replace(at, 6, ".[END]");
+  const std::size_t afterRootName = bytes.find(']') + 1;  // behind "#begin[GAEB]"
+  ASSERT_GT(bytes.size(), std::size_t{1 << 16} + 1000);
+  ASSERT_TRUE(G2K_WriteBytes(path, bytes));
+  GAEB_GAEB expected;
+  ASSERT_TRUE(Read(expected, path));
+  const std::string expectedMessages = G2K_MessageList(expected);
+  const std::size_t itemLength = bytes.find("#begin[Position]", bytes.find("#begin[Position]") + 1) -
+                                 bytes.find("#begin[Position]");
+  for (std::size_t shift = 1; shift <= itemLength + 1; ++shift) {
+    std::string shifted = bytes;
+    shifted.insert(afterRootName, shift, ' ');
+    ASSERT_TRUE(G2K_WriteBytes(path, shifted));
+    GAEB_GAEB root;
+    ASSERT_TRUE(Read(root, path)) << shift;
+    ASSERT_EQ(G2K_ModelDifference(expected, root), "") << shift;
+    ASSERT_EQ(G2K_MessageList(root), expectedMessages) << shift;
+  }
+}
+
 TEST(G2kReader, MessagesAreCappedPerFile) {
   std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
   for (int i = 0; i < GAEB_MAX_READER_MESSAGES + 50; ++i) text += "\t[_N]x[end]\r\n";
