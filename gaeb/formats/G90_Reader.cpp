@@ -337,7 +337,6 @@ bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const 
 }
 
 bool GAEB90Import::IsNonEmptyLine() {
-  // Without branches, so that the compiler can take the line in wide steps.
   int empty = 0;
   char* const line = m_buffer.data();
   for (int i = 0; i < 82; ++i) {
