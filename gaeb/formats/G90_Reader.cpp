@@ -239,9 +239,6 @@ std::u16string GAEB90Import::Field(G90_Field field) const {
 
 std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
 
-// One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
-// shorter lines carry on into the next physical line (and are reported), as the format requires
-// 80-column records and real files have stray line breaks inside records.
 bool GAEB90Import::RefillBlock() {
   if (!m_file) return false;
   if (m_block.size() != kBlock) m_block.resize(kBlock);
@@ -251,6 +248,9 @@ bool GAEB90Import::RefillBlock() {
   return m_blockFilled > 0;
 }
 
+// One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
+// shorter lines carry on into the next physical line (and are reported), as the format requires
+// 80-column records and real files have stray line breaks inside records.
 bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
   buffer.fill(0);
   stored = 0;
