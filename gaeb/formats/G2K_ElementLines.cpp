@@ -54,8 +54,14 @@ GAEB_ObjectBase* G2K_SetElement(GAEB_Element* object, int argc, const GAEB_Strin
     return object;
   }
 
-  GAEB_String nameCopy(argv[0]);
-  const char16_t* name = nameCopy.GetWide();
+  // The reader's names are wide already: asking a wide string for its wide form changes nothing.
+  GAEB_String nameCopy;
+  GAEB_String* nameSource = const_cast<GAEB_String*>(&argv[0]);
+  if (!argv[0].IsWide()) {
+    nameCopy.Copy(argv[0]);
+    nameSource = &nameCopy;
+  }
+  const char16_t* name = nameSource->GetWide();
   if (G2K_IsInlineObject(name, info.name)) {
     for (const GAEB_MemberInfo& m : info.members) {
       if (m.IsField() || !NameEquals(m.name, name)) continue;

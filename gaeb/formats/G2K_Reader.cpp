@@ -2,6 +2,7 @@
 #include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -46,6 +47,14 @@ std::u16string G2K_UnescapeValue(std::u16string_view text, bool backslashRules) 
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Runs without "&" (and without "\\" under the backslash rules) are copied as they are.
+    std::size_t run = i;
+    while (run < text.size() && text[run] != u'&' && !(backslashRules && text[run] == u'\\')) ++run;
+    if (run > i) {
+      out.append(text.data() + i, run - i);
+      i = run;
+      if (i == text.size()) break;
+    }
     const char16_t c = text[i];
     if (backslashRules && c == u'\\' && i + 1 < text.size()) {
       if (text[i + 1] == u'\\') {
@@ -130,6 +139,16 @@ class Reader {
   // ReadToken's loop would do with them one call at a time.
   void TakeOrdinaryRun(std::u16string& token, std::size_t threshold);
   void PushBack(char16_t c);
+  // Behind a blank that ReadToken drops: drops the blanks that follow in the block as ReadToken
+  // would, counting them.
+  void SkipBlanks() {
+    if (m_in.utf16 || m_in.pushBackCount > 0 || m_ended) return;
+    std::size_t end = m_next;
+    while (end < m_filled && m_block[end] == ' ') ++end;
+    m_in.charsRead += static_cast<long>(end - m_next);
+    m_state.column += static_cast<int>(end - m_next);
+    m_next = end;
+  }
   char16_t Decode(char16_t raw) const;
   bool ReadToken(int mode, std::u16string& token, std::u16string& comment);
   void ReadComment(int mode, std::u16string& comment);
@@ -156,25 +175,37 @@ bool Reader::Refill() {
   return m_filled > 0;
 }
 
+// The bytes that end an ordinary run: control characters, "#", "[" and "]".
+constexpr std::array<bool, 256> kRunStops = [] {
+  std::array<bool, 256> stops{};
+  for (int b = 0; b < 0x20; ++b) stops[static_cast<std::size_t>(b)] = true;
+  stops['#'] = stops['['] = stops[']'] = true;
+  return stops;
+}();
+
 void Reader::TakeOrdinaryRun(std::u16string& token, std::size_t threshold) {
   if (m_in.utf16 || m_in.pushBackCount > 0 || token.size() > threshold) return;
   const std::size_t room = threshold + 1 - token.size();
-  std::size_t end = m_next;
-  while (end < m_filled && end - m_next < room) {
-    const unsigned char b = m_block[end];
-    if (b < u' ' || b == u'#' || b == u'[' || b == u']') break;
-    ++end;
-  }
-  const std::size_t n = end - m_next;
+  const unsigned char* const begin = m_block.get() + m_next;
+  const unsigned char* const limit = begin + std::min(m_filled - m_next, room);
+  const unsigned char* p = begin;
+  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
+  while (p < limit && !kRunStops[*p]) any |= *p++;
+  const auto n = static_cast<std::size_t>(p - begin);
   if (n == 0) return;
-  const platform::CodePage page = m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
   const std::size_t at = token.size();
   token.resize(at + n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char b = m_block[m_next + i];
-    token[at + i] = b < 0x80 ? char16_t{b} : platform::ByteToUnicode(page, b);
+  char16_t* out = token.data() + at;
+  if (any < 0x80) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = begin[i];
+  } else {
+    const platform::CodePage page = m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char b = begin[i];
+      out[i] = b < 0x80 ? char16_t{b} : platform::ByteToUnicode(page, b);
+    }
   }
-  m_next = end;
+  m_next += n;
   m_in.charsRead += static_cast<long>(n);
   m_state.column += static_cast<int>(n);
 }
@@ -214,7 +245,7 @@ void Reader::PushBack(char16_t c) {
 }
 
 char16_t Reader::Decode(char16_t raw) const {
-  if (m_in.utf16) return raw;
+  if (m_in.utf16 || raw < 0x80) return raw;  // ASCII is itself in both code pages
   return platform::ByteToUnicode(m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi,
                                  static_cast<unsigned char>(raw));
 }
@@ -290,6 +321,14 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
 
     switch (c) {
       case u' ':
+        if (mode != kValue && token.empty()) {
+          // The indentation before a line's name: the blanks that follow in the block are
+          // counted and dropped here rather than one call each.
+          SkipBlanks();
+          continue;
+        }
+        token += c;
+        continue;
       case 8:
         if (mode == kValue || !token.empty()) token += c;
         continue;
@@ -316,6 +355,20 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
       }
       case u'[': {
         if (mode == kValue && !token.empty()) {
+          // The four characters ahead straight from the block when it holds them: read and
+          // given back they would leave everything as it is.
+          if (!m_in.utf16 && m_in.pushBackCount == 0 && !m_ended && m_filled - m_next >= 4 &&
+              m_block[m_next] && m_block[m_next + 1] && m_block[m_next + 2] && m_block[m_next + 3]) {
+            const unsigned char* ahead = &m_block[m_next];
+            if (LowerAscii(ahead[0]) == u'e' && LowerAscii(ahead[1]) == u'n' &&
+                LowerAscii(ahead[2]) == u'd' && ahead[3] == u']') {
+              PushBack(u'[');
+              --m_state.column;
+              return true;
+            }
+            token += u'[';
+            continue;
+          }
           char16_t ahead[4];
           for (char16_t& a : ahead) a = ReadChar();
           for (int i = 3; i >= 0; --i) PushBack(ahead[i]);

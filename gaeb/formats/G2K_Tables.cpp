@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "gaeb/model/GAEB_Element.h"
 
@@ -159,6 +160,9 @@ std::u16string Lower(const char16_t* text) {
   return out;
 }
 
+// Longest "parent/child" key of the inline table; a longer pair of names is no inline line.
+constexpr std::size_t kMaxInlineKey = 64;
+
 }  // namespace
 
 std::span<const G2K_OneLineLayout> G2K_OneLineLayouts() { return kLayouts; }
@@ -178,11 +182,28 @@ const G2K_OneLineLayout* G2K_FindOneLineLayout(int typeId) {
 }
 
 bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingName) {
+  // Folded "parent/child" keys; the set views the kept strings.
   static const auto* pairs = [] {
-    auto* set = new std::unordered_set<std::u16string>;
-    for (const G2K_InlinePair& pair : kInline) set->insert(Lower(pair.parent) + u'/' + Lower(pair.child));
+    auto* keys = new std::vector<std::u16string>;
+    for (const G2K_InlinePair& pair : kInline) keys->push_back(Lower(pair.parent) + u'/' + Lower(pair.child));
+    auto* set = new std::unordered_set<std::u16string_view>;
+    for (const std::u16string& key : *keys) set->insert(key);
     return set;
   }();
   if (!elementName || !enclosingName) return false;
-  return pairs->count(Lower(enclosingName) + u'/' + Lower(elementName)) > 0;
+  // Every element line of a file asks: the key is folded into a buffer on the stack.
+  char16_t key[kMaxInlineKey];
+  std::size_t n = 0;
+  const auto add = [&](const char16_t* text) {
+    for (; *text; ++text) {
+      if (n == kMaxInlineKey) return false;
+      const char16_t c = *text;
+      key[n++] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    return true;
+  };
+  if (!add(enclosingName) || n == kMaxInlineKey) return false;
+  key[n++] = u'/';
+  if (!add(elementName)) return false;
+  return pairs->count(std::u16string_view(key, n)) > 0;
 }

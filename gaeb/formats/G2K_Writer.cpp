@@ -3,6 +3,7 @@
 #include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,6 +65,17 @@ std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool na
 
 namespace {
 
+// The ASCII characters PutEscaped writes as they are: all but "&", "#", "[", "]", and in inline
+// values also "|" and the backslash.
+constexpr std::array<bool, 128> PlainAscii(bool escapeBar) {
+  std::array<bool, 128> plain{};
+  for (int c = 0; c < 128; ++c) plain[static_cast<std::size_t>(c)] = c != '&' && c != '#' && c != '[' && c != ']';
+  if (escapeBar) plain['|'] = plain['\\'] = false;
+  return plain;
+}
+constexpr std::array<bool, 128> kPlainValue = PlainAscii(false);
+constexpr std::array<bool, 128> kPlainInline = PlainAscii(true);
+
 constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
 constexpr std::size_t kFlushAt = 1 << 16;
 
@@ -90,31 +102,49 @@ class Writer {
       for (char16_t c : text) PutUnit(c);
       return;
     }
-    // ASCII is its own byte in the ANSI code page: only the rest needs the table.
-    m_buffer.reserve(m_buffer.size() + text.size());
+    // One byte per unit: ASCII is its own byte in the ANSI code page, only the rest needs the
+    // table.
+    const std::size_t at = m_buffer.size();
+    m_buffer.resize(at + text.size());
+    char* out = m_buffer.data() + at;
     for (char16_t c : text) {
-      if (c < 0x80)
+      if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+      } else {
+        unsigned char byte = '?';
+        platform::UnicodeToByte(platform::CodePage::Ansi, c, byte);
+        *out++ = static_cast<char>(byte);
+      }
+    }
+  }
+  void Put(const char* ascii) {
+    for (; *ascii; ++ascii) {
+      const auto c = static_cast<unsigned char>(*ascii);
+      if (c < 0x80 && !m_utf16)
         m_buffer += static_cast<char>(c);
       else
         PutUnit(c);
     }
   }
-  void Put(const char* ascii) {
-    for (; *ascii; ++ascii) PutUnit(static_cast<unsigned char>(*ascii));
-  }
   // As Put(G2K_EscapeValue(text, escapeBar, Narrow())): runs of plain ASCII, which escaping
   // keeps as they are, go straight to the buffer; only the runs between them are escaped.
   // A surrogate pair never straddles a run, since both its halves lie above ASCII.
   void PutEscaped(std::u16string_view text, bool escapeBar) {
-    const auto plain = [escapeBar](char16_t c) {
-      return c < 0x80 && c != u'&' && c != u'#' && c != u'[' && c != u']' &&
-             !(escapeBar && (c == u'|' || c == u'\\'));
-    };
+    const std::array<bool, 128>& plainAscii = escapeBar ? kPlainInline : kPlainValue;
+    const auto plain = [&plainAscii](char16_t c) { return c < 0x80 && plainAscii[c]; };
     std::size_t i = 0;
     while (i < text.size()) {
       std::size_t j = i;
       while (j < text.size() && plain(text[j])) ++j;
-      Put(text.substr(i, j - i));
+      if (m_utf16) {
+        Put(text.substr(i, j - i));
+      } else {
+        // Plain ASCII is its own byte: copied without the code page.
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + (j - i));
+        char* out = m_buffer.data() + at;
+        for (std::size_t n = i; n < j; ++n) *out++ = static_cast<char>(text[n]);
+      }
       if (j == text.size()) return;
       std::size_t k = j;
       while (k < text.size() && !plain(text[k])) ++k;

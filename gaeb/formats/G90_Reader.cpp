@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +53,27 @@ std::u16string FieldText(GAEB_NumAlphanum& field) {
   return field.HasValue() ? std::u16string(field.GetText()) : std::u16string();
 }
 
+// FieldText(field) == text without the copy.
+bool FieldIs(GAEB_NumAlphanum& field, std::u16string_view text) {
+  return field.HasValue() ? std::u16string_view(field.GetText()) == text : text.empty();
+}
+
+// The field's GetInt (GAEB_StringToInt of its text) read in place: every OZ asks for the lengths
+// of its levels, and digits and blanks read the same in either form of the text.
+int LevelLength(GAEB_NumAlphanum& field) {
+  const GAEB_String* value = field.GetValue();
+  if (!value) return 0;
+  unsigned i = 0;
+  const auto unit = [value](unsigned at) { return value->GetAt(at); };  // 0 past the end
+  while (unit(i) == u' ' || (unit(i) >= u'\t' && unit(i) <= u'\r')) ++i;
+  const bool negative = unit(i) == u'-';
+  if (unit(i) == u'-' || unit(i) == u'+') ++i;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long magnitude = 0;
+  for (; unit(i) >= u'0' && unit(i) <= u'9'; ++i) magnitude = std::min(magnitude * 10 + (unit(i) - u'0'), limit);
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 bool IsBlank(const std::u16string& text) { return text.find_first_not_of(u' ') == std::u16string::npos; }
 
 bool Is(const std::u16string& code, char16_t upper) {
@@ -72,6 +94,28 @@ bool IsBelow(GAEB_ObjectBase* object, GAEB_ObjectBase* container) {
   for (GAEB_ObjectBase* o = object; o; o = o->GetParentPointer())
     if (o == container) return true;
   return false;
+}
+
+// "00".."99" as 0..99, "T0".."T9" as 100..109; -1 for any other type.
+constexpr int kRecordSlots = 110;
+int RecordSlot(std::string_view type) {
+  if (type.size() != 2 || type[1] < '0' || type[1] > '9') return -1;
+  if (type[0] >= '0' && type[0] <= '9') return (type[0] - '0') * 10 + (type[1] - '0');
+  if (type[0] == 'T') return 100 + (type[1] - '0');
+  return -1;
+}
+
+// G90_FindRecord by slot: every record of a file asks.
+const G90_RecordLayout* RecordOfType(std::string_view type) {
+  static const auto table = [] {
+    std::array<const G90_RecordLayout*, kRecordSlots> slots{};
+    for (const G90_RecordLayout& record : G90_RECORDS)
+      if (const int slot = RecordSlot(record.type); slot >= 0 && !slots[static_cast<std::size_t>(slot)])
+        slots[static_cast<std::size_t>(slot)] = &record;
+    return slots;
+  }();
+  const int slot = RecordSlot(type);
+  return slot < 0 ? G90_FindRecord(type) : table[static_cast<std::size_t>(slot)];
 }
 
 }  // namespace
@@ -166,8 +210,13 @@ std::u16string GAEB90Import::Column(int first, int last) const {
   const char* bytes = m_buffer.data() + first - 1;
   const auto width = static_cast<std::size_t>(last - first + 1);
   std::size_t n = 0;
-  while (n < width && bytes[n] != 0) ++n;
+  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
+  while (n < width && bytes[n] != 0) any |= static_cast<unsigned char>(bytes[n++]);
   std::u16string out(n, u' ');
+  if (any < 0x80) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    return out;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     out[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
@@ -190,10 +239,19 @@ std::u16string GAEB90Import::Field(G90_Field field) const {
 
 std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
 
+bool GAEB90Import::RefillBlock() {
+  if (!m_file) return false;
+  if (m_block.size() != kBlock) m_block.resize(kBlock);
+  m_blockStart += static_cast<long>(m_blockFilled);
+  m_blockNext = 0;
+  m_blockFilled = std::fread(m_block.data(), 1, m_block.size(), m_file);
+  return m_blockFilled > 0;
+}
+
 // One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
-bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
+bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
   buffer.fill(0);
   stored = 0;
   bool reported = false;
@@ -208,11 +266,26 @@ bool GAEB90Import::ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& 
       m_column = savedColumn;
     }
   };
-  for (int ch; (ch = getc_unlocked(file)) != EOF;) {
+  for (;;) {
+    // The bytes up to the next CR or LF straight from the block, as far as the line has room.
+    {
+      const unsigned char* const data = m_block.data();
+      const std::size_t next = m_blockNext;
+      const std::size_t room = static_cast<std::size_t>(G90_LINE_BUFFER - 1 - stored);
+      const std::size_t limit = std::min(m_blockFilled, next + room);
+      std::size_t end = next;
+      while (end < limit && data[end] != '\r' && data[end] != '\n') ++end;
+      if (end > next) std::memcpy(buffer.data() + stored, data + next, end - next);
+      stored += static_cast<int>(end - next);
+      m_blockNext = end;
+      if (stored == G90_LINE_BUFFER - 1) return true;
+    }
+    const int ch = NextByte();
+    if (ch == EOF) break;
     if (ch == '\r') {
       // A carriage return without a line feed ends a whole record as well (old Mac files).
-      const int next = getc_unlocked(file);
-      if (next != EOF && next != '\n') std::ungetc(next, file);
+      const int next = NextByte();
+      if (next != EOF && next != '\n') --m_blockNext;  // read again as the next character
       if (next != '\n' && stored > 75) return true;
       misplacedBreak();
       if (next == '\n') {
@@ -239,12 +312,12 @@ bool GAEB90Import::NextLine() {
     m_hasPeek = false;
     return true;
   }
-  return ReadLine(m_file, m_buffer, m_stored);
+  return ReadLine(m_buffer, m_stored);
 }
 
 std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
   if (!m_useZA77 || !m_file) return own;
-  if (!m_hasPeek) m_hasPeek = ReadLine(m_file, m_peek, m_peekStored);
+  if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored);
   if (!m_hasPeek) return own;
   const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
   const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
@@ -265,10 +338,12 @@ bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const 
 
 bool GAEB90Import::IsNonEmptyLine() {
   int empty = 0;
+  char* const line = m_buffer.data();
   for (int i = 0; i < 82; ++i) {
-    char& ch = m_buffer[static_cast<std::size_t>(i)];
-    if (ch == '\r' || ch == '\n') ch = 0;
-    if (ch == 0) ++empty;
+    const char ch = line[i];
+    const bool lineBreak = ch == '\r' || ch == '\n';
+    line[i] = lineBreak ? 0 : ch;
+    empty += (lineBreak || ch == 0) ? 1 : 0;
   }
   return empty < 80;
 }
@@ -295,20 +370,22 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
   const auto progress = [&] {
     if (!m_progress) return;
     if (sinceProgress > 100) {
-      m_progress->SetPos(static_cast<int>(std::ftell(file) * 100LL / size));
+      m_progress->SetPos(static_cast<int>(Position() * 100LL / size));
       sinceProgress = 0;
     }
     ++sinceProgress;
   };
 
   m_file = file;
+  m_blockNext = m_blockFilled = 0;
+  m_blockStart = 0;
   while (NextLine()) {
     ++m_line;
     m_column = 1;
     // NUL bytes of the file itself, before line breaks inside the line become 0 as well.
-    int firstNul = 0;
-    for (int i = 0; i < std::min(m_stored, G90_RECORD_LENGTH) && firstNul == 0; ++i)
-      if (m_buffer[static_cast<std::size_t>(i)] == 0) firstNul = i + 1;
+    const auto span = static_cast<std::size_t>(std::min(m_stored, G90_RECORD_LENGTH));
+    const void* nul = std::memchr(m_buffer.data(), 0, span);
+    const int firstNul = nul ? static_cast<int>(static_cast<const char*>(nul) - m_buffer.data()) + 1 : 0;
     if (!IsNonEmptyLine()) {
       Report(GAEB_SEVERITY_WARNING, nullptr, GAEB_MSG_G90_EMPTY_LINE, LineText());
       continue;
@@ -323,8 +400,8 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
         m_line = static_cast<int>(number);
       }
     }
-    for (int i = 0; i < std::min(m_stored, G90_RECORD_LENGTH); ++i)
-      if (m_buffer[static_cast<std::size_t>(i)] == 0) m_buffer[static_cast<std::size_t>(i)] = ' ';
+    for (char *p = m_buffer.data(), *end = p + span; (p = static_cast<char*>(std::memchr(p, 0, end - p)));)
+      *p++ = ' ';
     if (firstNul != 0) {
       m_column = firstNul;
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_NUL_CHARACTER, LineText());
@@ -379,7 +456,7 @@ void GAEB90Import::DispatchRecord() {
     }
     m_type = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
   }
-  const G90_RecordLayout* layout = G90_FindRecord(m_type);
+  const G90_RecordLayout* layout = RecordOfType(m_type);
   m_record = layout;
   if (!layout) {
     UndefinedType(number, false);
@@ -392,9 +469,21 @@ void GAEB90Import::DispatchRecord() {
   } else if (m_type == "77") {
     takenOver = true;  // read ahead by the record before it
   } else {
-    // The first letter rules out most entries without a call to compare.
-    for (const HandlerEntry& entry : kHandlers)
-      if (entry.type[0] == m_type[0] && entry.type == m_type) takenOver = (this->*entry.handler)();
+    // The handler of each type, looked up by its slot rather than by comparing every entry.
+    static const auto handlers = [] {
+      std::array<Handler, kRecordSlots> table{};
+      for (const HandlerEntry& entry : kHandlers)
+        if (const int slot = RecordSlot(entry.type); slot >= 0 && !table[static_cast<std::size_t>(slot)])
+          table[static_cast<std::size_t>(slot)] = entry.handler;
+      return table;
+    }();
+    const int slot = RecordSlot(m_type);
+    if (slot >= 0) {
+      if (const Handler handler = handlers[static_cast<std::size_t>(slot)]) takenOver = (this->*handler)();
+    } else {
+      for (const HandlerEntry& entry : kHandlers)
+        if (entry.type == m_type) takenOver = (this->*entry.handler)();
+    }
   }
   if (!takenOver) NotTakenOver(m_type, number);
 }
@@ -711,7 +800,7 @@ bool GAEB90Import::ReadRecord24() {
   m_record42 = false;
   if (!m_position) return false;
   GAEB_Position& position = *m_position;
-  if (FieldText(position.LeitBeschr) != u"J") {
+  if (!FieldIs(position.LeitBeschr, u"J")) {
     if (!m_phase84)
       Report(GAEB_SEVERITY_WARNING, &position, GAEB_MSG_G90_SUB_DESCRIPTION_ASSIGNED, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ));
     position.LeitBeschr = u"J";
@@ -1167,7 +1256,7 @@ bool GAEB90Import::ReadRecord30() {
     *shares[k] = GAEB_ToDouble(GAEB_String(share.c_str())) * 0.01;
     any = true;
   }
-  if (!m_phase84 && any && FieldText(item.EPAufgl) != u"J")
+  if (!m_phase84 && any && !FieldIs(item.EPAufgl, u"J"))
     Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_UNIT_PRICE_BREAKDOWN_MISSING, LineText(), FieldText(item.OZ));
   return true;
 }
@@ -1214,7 +1303,7 @@ bool GAEB90Import::ReadItemData(bool offer) {
       item.EP = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
                  GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
                 (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
-    if (FieldText(item.FrMenge) == u"J") {
+    if (FieldIs(item.FrMenge, u"J")) {
       if (given(G90_Field::Menge) && IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
         item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
     } else if (offer && given(G90_Field::Menge)) {
@@ -1306,10 +1395,10 @@ void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
     auto* glied = static_cast<GAEB_LVGlied*>(o);
     const int slot = parts.levels;
     if (slot >= G90_OzParts::kMaxLevels) break;
-    const auto length = static_cast<std::size_t>(std::max(glied->Laenge.GetInt(), 0));
+    const auto length = static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0));
     parts.prefixes[static_cast<std::size_t>(slot)] = oz.substr(0, offset + length);
     parts.parts[static_cast<std::size_t>(slot)] = oz.substr(std::min(offset, oz.size()), length);
-    if (FieldText(glied->Typ) != u"Index") ++parts.levels;
+    if (!FieldIs(glied->Typ, u"Index")) ++parts.levels;
     offset += length;
     if (length == 0) break;  // a zero-length level would never reach the end of the OZ
   }

@@ -68,7 +68,15 @@ class GAEB90Import {
   static const HandlerEntry kHandlers[];
 
   // `stored` receives the number of characters the line holds (NUL bytes included).
-  bool ReadLine(std::FILE* file, std::array<char, G90_LINE_BUFFER>& buffer, int& stored);
+  bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored);
+  // The next byte of m_file, or EOF; the file is read in blocks.
+  int NextByte() {
+    if (m_blockNext == m_blockFilled && !RefillBlock()) return EOF;
+    return m_block[m_blockNext++];
+  }
+  bool RefillBlock();
+  // The offset in the file of the next byte to be read.
+  long Position() const { return m_blockStart + static_cast<long>(m_blockNext); }
   bool NextLine();
   // With "gaeb90useZA77": the value of a following record 77 whose keyword is `keyword`
   // (columns 20 to `last`), else `own`. The record 77 is still read as a line of its own.
@@ -198,6 +206,11 @@ class GAEB90Import {
   int m_peekStored = 0;
   bool m_hasPeek = false;
   std::FILE* m_file = nullptr;
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::vector<unsigned char> m_block;
+  std::size_t m_blockNext = 0;
+  std::size_t m_blockFilled = 0;
+  long m_blockStart = 0;  // file offset of m_block[0]
   std::array<bool, 100> m_undefinedReported{};
   std::array<bool, 100> m_notTakenOverReported{};
   GAEB_LV* m_lv = nullptr;

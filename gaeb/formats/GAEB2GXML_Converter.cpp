@@ -3,6 +3,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -25,8 +26,6 @@ std::u16string Folded(const char16_t* text) {
   for (char16_t& c : out) c = FoldAZ(c);
   return out;
 }
-
-std::u16string Wide(GAEB_String text) { return std::u16string(text.GetWide()); }
 
 // "d.m.y" or "h:m:s": up to three decimal numbers split by `sep`; a part not read counts as 0.
 void ReadThree(const char16_t* text, char16_t sep, int out[3]) {
@@ -128,6 +127,16 @@ struct GAEB2GXML_Converter::Breakdown {
     int length;
   };
   std::vector<Level> levels;
+
+  // The level's characters of `text`, blanks around them dropped; empty past the end.
+  static std::u16string_view Part(const Level& l, std::u16string_view text) {
+    if (static_cast<std::size_t>(l.offset) >= text.size()) return {};
+    const std::u16string_view part =
+        text.substr(static_cast<std::size_t>(l.offset), static_cast<std::size_t>(l.length));
+    const std::size_t first = part.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) return {};
+    return part.substr(first, part.find_last_not_of(u' ') - first + 1);
+  }
 };
 
 // The id of the first match in depth-first order of each key, built once and dropped whenever
@@ -230,15 +239,11 @@ const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAE
 GAEB_String GAEB2GXML_Converter::LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz) {
   const Breakdown& b = GetBreakdown(root);
   if (level < 0 || level >= static_cast<int>(b.levels.size())) return GAEB_String(u"");
-  const Breakdown::Level& l = b.levels[static_cast<std::size_t>(level)];
-  const std::u16string text = Wide(oz);
-  if (static_cast<std::size_t>(l.offset) >= text.size()) return GAEB_String(u"");
-  std::u16string part = text.substr(static_cast<std::size_t>(l.offset),
-                                    static_cast<std::size_t>(l.length));
-  const std::size_t first = part.find_first_not_of(u' ');
-  if (first == std::u16string::npos) return GAEB_String(u"");
-  part = part.substr(first, part.find_last_not_of(u' ') - first + 1);
-  return GAEB_String(part.c_str());
+  GAEB_String copy(oz);
+  const std::u16string_view part =
+      Breakdown::Part(b.levels[static_cast<std::size_t>(level)], copy.GetWide());
+  if (part.empty()) return GAEB_String(u"");
+  return GAEB_String(std::u16string(part).c_str());
 }
 
 GAEB_String GAEB2GXML_Converter::CategoryRNoPart(GAEB_GAEB_Root* root, int depth,
@@ -278,11 +283,15 @@ bool GAEB2GXML_Converter::OzFitsMask(GAEB_Object* item, const GAEB_String& oz) {
   if (length < end || length > end + indexLength) return false;
   GAEB_ObjectBase* parent = item->GetParentPointer();
   if (!parent || parent->GetTypeId() != G2X_LVBEREICH) return true;
-  const GAEB_String parentOz(static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject());
+  GAEB_String parentOz(static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject());
+  GAEB_String ozCopy(oz);
+  const std::u16string_view ozText(ozCopy.GetWide());
+  const unsigned parentLength = parentOz.GetLength();
+  const std::u16string_view parentText(parentOz.GetWide());
   for (int i = 0; i < itemLevel; ++i) {
     const Breakdown::Level& above = b.levels[static_cast<std::size_t>(i)];
-    if (above.offset + above.length > static_cast<int>(parentOz.GetLength())) break;
-    if (Wide(LevelPart(root, i, oz)) != Wide(LevelPart(root, i, parentOz))) return false;
+    if (above.offset + above.length > static_cast<int>(parentLength)) break;
+    if (Breakdown::Part(above, ozText) != Breakdown::Part(above, parentText)) return false;
   }
   return true;
 }
@@ -396,9 +405,13 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
       case G2X_LVBEREICH:
       case G2X_POSITION:
       case G2X_ZUSCHLPOSITION: {
-        GAEB_String id;
-        id.Format("id%d", g_idCounter++);
-        child->NewUnknownElement(kIdMark, id.GetWide());
+        // "id%d" without printf: every item and group gets one.
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, g_idCounter++).ptr;
+        char16_t id[20] = u"id";
+        std::copy(static_cast<const char*>(digits), end, id + 2);
+        id[2 + (end - digits)] = 0;
+        child->NewUnknownElement(kIdMark, id);
         break;
       }
       default:

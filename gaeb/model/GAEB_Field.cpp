@@ -294,6 +294,11 @@ void alphanum::TrimBreaks(bool leading) {
 }
 
 GAEB_NumAlphanum* alphanum::AppendElementValue(const GAEB_String& value) {
+  // The stored copy of a wide value is its wide form alone, as the copy of a copy would be.
+  if (value.IsWide()) {
+    AppendValue(value);
+    return this;
+  }
   GAEB_String wide(value);
   AppendValue(wide.GetWide());
   return this;
@@ -575,6 +580,10 @@ int GAEB_Datum::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
 }
 
 GAEB_NumAlphanum* GAEB_OZ::AppendElementValue(const GAEB_String& value) {
+  if (value.IsWide()) {  // as in alphanum::AppendElementValue
+    AppendValue(value);
+    return this;
+  }
   GAEB_String wide(value);
   AppendValue(wide.GetWide());
   return this;

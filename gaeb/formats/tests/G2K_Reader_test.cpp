@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -343,6 +344,41 @@ TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
     deepest = G2K_Find(deepest, "_Tief");
   }
   EXPECT_EQ(levels, G2K_MAX_DEPTH - 1);  // the root is level 1
+}
+
+// The reader takes the file in blocks of 64 KiB. Blanks behind the first "#begin[GAEB]", which
+// the reader passes over, move the first item one character at a time over the boundary of the
+// first block, until every character of it (a value's "[", its "[end]" in either case,
+// references, text beyond ASCII, the line ends inside a long text) has lain on the boundary once.
+TEST(G2kReader, ValuesOnTheBoundaryOfAReadBlockReadLikeAnyOther) {
+  const std::string path = G2K_TempFolder() + "/blocks.p83";
+  ASSERT_TRUE(G2K_WriteSyntheticTender(path, 3, true));
+  std::string bytes = G2K_ReadBytes(path);
+  for (std::size_t at = bytes.find(".[end]"); at != std::string::npos; at = bytes.find(".[end]", at))
+    bytes.replace(at, 6, ".[END]");
+  const std::size_t afterRootName = bytes.find(']') + 1;  // behind "#begin[GAEB]"
+  const std::size_t firstItem = bytes.find("#begin[Position]");
+  const std::size_t itemLength = bytes.find("#begin[Position]", firstItem + 1) - firstItem;
+  const auto read = [&path](GAEB_GAEB& root, const std::string& text) {
+    if (!G2K_WriteBytes(path, text)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool read = root.ReadGaeb2000(file, u"blocks.p83");
+    std::fclose(file);
+    return read;
+  };
+  GAEB_GAEB expected;
+  ASSERT_TRUE(read(expected, bytes));
+  const std::string expectedMessages = G2K_MessageList(expected);
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  for (std::size_t offset = 0; offset <= itemLength; ++offset) {  // of the boundary in the item
+    std::string shifted = bytes;
+    shifted.insert(afterRootName, kBlock - firstItem - offset, ' ');
+    GAEB_GAEB root;
+    ASSERT_TRUE(read(root, shifted)) << offset;
+    ASSERT_EQ(G2K_ModelDifference(expected, root), "") << offset;
+    ASSERT_EQ(G2K_MessageList(root), expectedMessages) << offset;
+  }
 }
 
 TEST(G2kReader, MessagesAreCappedPerFile) {

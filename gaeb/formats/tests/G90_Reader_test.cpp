@@ -630,6 +630,35 @@ TEST(G90Reader, BrokenTwinsKeepEveryGoodRecord) {
   }
 }
 
+// The reader takes the file in blocks of 64 KiB. The lines around the first boundary end with a
+// lone CR, and cutting the LF of the first lines one by one moves them over it: every place of a
+// record (its CR, the byte after it that is read ahead and given back, a CR LF pair) comes to lie
+// on the boundary once.
+TEST(G90Reader, LineEndsOnTheBoundaryOfAReadBlockReadLikeAnyOther) {
+  const std::string path = G2K_TempFolder() + "/blocks.d83";
+  ASSERT_TRUE(G90_WriteSyntheticTender(path, 200));
+  const std::string bytes = G2K_ReadBytes(path);
+  const std::size_t lines = bytes.size() / 82;
+  const std::size_t boundaryLine = (std::size_t{1} << 16) / 82;
+  ASSERT_GT(lines, boundaryLine + 20);
+  GAEB_GAEB expected;
+  ASSERT_TRUE(Read90(expected, path));
+  const std::string expectedMessages = Messages(expected);
+  for (std::size_t cut = 0; cut <= 82; ++cut) {
+    std::string shifted;
+    for (std::size_t line = 0; line < lines; ++line) {
+      const bool loneCr = line < cut || (line + 20 >= boundaryLine && line < boundaryLine + 20);
+      shifted += bytes.substr(line * 82, loneCr ? 81 : 82);
+    }
+    const std::string cutPath = G2K_TempFolder() + "/blocks-cut.d83";
+    ASSERT_TRUE(G2K_WriteBytes(cutPath, shifted));
+    GAEB_GAEB root;
+    ASSERT_TRUE(Read90(root, cutPath)) << cut;
+    EXPECT_EQ(G2K_ModelDifference(expected, root), "") << cut;
+    EXPECT_EQ(Messages(root), expectedMessages) << cut;
+  }
+}
+
 TEST(G90Reader, ReadFileTakesTheGaeb90PathOnlyWithItsOption) {
   GAEB_GAEB off;
   EXPECT_FALSE(off.ReadFile(Wide(Data("frame-good.d83")).c_str()));
