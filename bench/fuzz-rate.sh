@@ -6,11 +6,15 @@
 # first short run picks the count that takes about RUN_SECONDS CPU seconds (3).
 #   bench/fuzz-rate.sh                    every target of scripts/fuzz.sh
 #   RUNS=100 ROUNDS=3 bench/fuzz-rate.sh afm pfm
-# The targets must have been built (scripts/fuzz.sh builds them; FUZZ_BUILD_DIR as there).
+#   FUZZ_BASE_DIR=/tmp/base/build-fuzz bench/fuzz-rate.sh g2k_read
+# The targets must have been built (scripts/fuzz.sh builds them; FUZZ_BUILD_DIR as there). With
+# FUZZ_BASE_DIR the same targets of a second build are measured in turn with the first, round by
+# round, so that a machine whose load drifts slows both alike; the last column is their ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+BASE_DIR=${FUZZ_BASE_DIR:-}
 RUNS=${RUNS:-}
 RUN_SECONDS=${RUN_SECONDS:-3}
 ROUNDS=${ROUNDS:-3}
@@ -31,11 +35,21 @@ cpu_seconds() {
 
 least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
-printf '%-12s %6s %10s\n' target seeds inputs/s
+# Inputs per CPU second from the least CPU seconds of one run and of runs+1 runs.
+rate() {
+  awk -v n="$1" -v a="$2" -v b="$3" 'BEGIN { d = b - a; if (d <= 0) d = 0.001; printf "%.0f", n / d }'
+}
+
+if [ -n "$BASE_DIR" ]; then
+  printf '%-12s %6s %10s %10s %6s\n' target seeds inputs/s base/s ratio
+else
+  printf '%-12s %6s %10s\n' target seeds inputs/s
+fi
 for entry in "${TARGETS[@]}"; do
   read -r name executable corpus <<<"$entry"
   if [ $# -gt 0 ] && [[ ! " $* " == *" $name "* ]]; then continue; fi
   [ -x "$BUILD_DIR/$executable" ] || { printf '%-12s not built\n' "$name"; continue; }
+  if [ -n "$BASE_DIR" ] && [ ! -x "$BASE_DIR/$executable" ]; then printf '%-12s not built in %s\n' "$name" "$BASE_DIR"; continue; fi
   seeds=("$corpus"/*)
   runs=$RUNS
   if [ -z "$runs" ]; then
@@ -45,11 +59,20 @@ for entry in "${TARGETS[@]}"; do
       'BEGIN { d = (b - a) / 10; if (d < 0.0005) d = 0.0005; n = int(s / d); print n < 10 ? 10 : n }')
   fi
   # The least CPU time of each kind is the one least disturbed by the machine's other work.
-  once= many=
+  once= many= baseOnce= baseMany=
   for ((round = 0; round < ROUNDS; ++round)); do
     once=$(least "$once" "$(cpu_seconds 1 "$BUILD_DIR/$executable" "${seeds[@]}")")
     many=$(least "$many" "$(cpu_seconds $((runs + 1)) "$BUILD_DIR/$executable" "${seeds[@]}")")
+    [ -n "$BASE_DIR" ] || continue
+    baseOnce=$(least "$baseOnce" "$(cpu_seconds 1 "$BASE_DIR/$executable" "${seeds[@]}")")
+    baseMany=$(least "$baseMany" "$(cpu_seconds $((runs + 1)) "$BASE_DIR/$executable" "${seeds[@]}")")
   done
-  printf '%-12s %6d %10s\n' "$name" "${#seeds[@]}" "$(awk -v n=$((runs * ${#seeds[@]})) -v a="$once" -v b="$many" \
-    'BEGIN { d = b - a; if (d <= 0) d = 0.001; printf "%.0f", n / d }')"
+  inputs=$((runs * ${#seeds[@]}))
+  if [ -n "$BASE_DIR" ]; then
+    new=$(rate "$inputs" "$once" "$many")
+    base=$(rate "$inputs" "$baseOnce" "$baseMany")
+    printf '%-12s %6d %10s %10s %6s\n' "$name" "${#seeds[@]}" "$new" "$base" "$(awk -v a="$new" -v b="$base" 'BEGIN { printf "%.2f", a / b }')"
+  else
+    printf '%-12s %6d %10s\n' "$name" "${#seeds[@]}" "$(rate "$inputs" "$once" "$many")"
+  fi
 done

@@ -27,7 +27,8 @@ void ExpectRtfReads(const std::string& rtf) {
 // Each markup below a holder of its own in one document per input (a document is costly to make).
 void ExpectMarkupReads(GXML_GAEB& root, const std::u16string& markup) {
   GXML_Object* holder = root.CreateChildByName(u"holder", nullptr);
-  Expect(holder->ParseInnerXml(GAEB_String(markup.c_str())) && root.CountMessages() == 0,
+  // Up to the first NUL, as a string of the library would hold it; handed over without a copy.
+  Expect(holder->ParseInnerXml(std::u16string(markup.c_str())) && root.CountMessages() == 0,
          "the kit's markup reads in the GAEB DA XML reader without a message");
 }
 

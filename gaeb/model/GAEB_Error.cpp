@@ -1,6 +1,10 @@
 #include "gaeb/model/GAEB_Error.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Object.h"
@@ -11,20 +15,37 @@ GAEB_Error::GAEB_Error(GAEB_ObjectBase* root_, int severity_, int code_, int lin
                        const GAEB_String& path_, int index_, const GAEB_String& a1,
                        const GAEB_String& a2, const GAEB_String& a3, const GAEB_String& a4,
                        GAEB_ObjectBase* parent_, GAEB_ObjectBase* object_)
-    : severity(severity_), code(code_), line(line_ + 1), column(column_ + 1), path(path_),
-      index(index_), parent(parent_), object(object_), root(root_) {
+    : severity(severity_), code(code_), line(line_ + 1), column(column_ + 1), index(index_),
+      parent(parent_), object(object_), root(root_) {
   const unsigned limit = index == GAEB_MESSAGE_LITERAL ? GAEB_MAX_LITERAL_TEXT : GAEB_MAX_QUOTED_VALUE;
-  const GAEB_String* given[] = {&a1, &a2, &a3, &a4};
-  for (int i = 0; i < 4; ++i) args[i] = GAEB_CutQuotedValue(*given[i], limit);
+  // Only a value above the limit is cut, into a string of its own; the rest are packed as given.
+  const GAEB_String* given[kTexts] = {&path_, &a1, &a2, &a3, &a4};
+  std::optional<GAEB_String> cut[kTexts];
+  for (int i = 1; i < kTexts; ++i) {
+    if (given[i]->GetLength() <= limit) continue;
+    given[i] = &cut[i].emplace(GAEB_CutQuotedValue(*given[i], limit));
+  }
+  Pack(given);
 }
 
 GAEB_Error::GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root_, GAEB_ObjectBase* object_)
     : severity(other.severity), code(other.code), line(other.line), column(other.column),
-      path(other.path), index(other.index),
-      args{other.args[0], other.args[1], other.args[2], other.args[3]},
-      parent(object_ ? object_->GetParentPointer() : nullptr), object(object_), root(root_) {}
+      index(other.index), parent(object_ ? object_->GetParentPointer() : nullptr), object(object_),
+      root(root_) {
+  // Strings made and perhaps changed since (a read of the wide form converts) are copied as
+  // they are now.
+  if (GAEB_String* made = other.m_made.load(std::memory_order_acquire)) {
+    const GAEB_String* texts[kTexts];
+    for (int i = 0; i < kTexts; ++i) texts[i] = &made[i];
+    Pack(texts);
+  } else {
+    PackFromRecord(other);
+  }
+}
 
 GAEB_Error::~GAEB_Error() {
+  if (GAEB_String* made = m_made.load(std::memory_order_relaxed)) delete[] made;
+  if (m_units != m_inline) delete[] m_units;
   if (!twin) return;
   // The object's own record dies with its object (or its reset): the root's copy keeps the
   // report but forgets the object.
@@ -34,6 +55,76 @@ GAEB_Error::~GAEB_Error() {
   }
   twin->twin = nullptr;
 }
+
+void GAEB_Error::Pack(const GAEB_String* const texts[kTexts]) {
+  // The lengths bound the room; a text ends at its first NUL, as a copy of it would.
+  unsigned room = 0;
+  for (int i = 0; i < kTexts; ++i)
+    if (texts[i]->HasText()) room += texts[i]->GetLength() + 1;
+  if (room > kInlineUnits) m_units = new char16_t[room];
+  unsigned used = 0;
+  for (int i = 0; i < kTexts; ++i) {
+    const GAEB_String& text = *texts[i];
+    Span& span = m_spans[i];
+    if (!text.HasText()) continue;
+    span.form = text.IsWide() ? Form::Wide : text.IsOem() ? Form::NarrowOem : Form::Narrow;
+    span.offset = used;
+    const unsigned length = text.GetLength();
+    unsigned n = 0;
+    for (char16_t unit; n < length && (unit = text.GetAt(n)) != 0; ++n) m_units[used + n] = unit;
+    m_units[used + n] = 0;
+    span.length = n;
+    used += n + 1;
+  }
+}
+
+void GAEB_Error::PackFromRecord(const GAEB_Error& other) {
+  unsigned room = 0;
+  for (const Span& span : other.m_spans)
+    if (span.form != Form::None) room = span.offset + span.length + 1;
+  if (room > kInlineUnits) m_units = new char16_t[room];
+  std::copy(other.m_units, other.m_units + room, m_units);
+  std::copy(std::begin(other.m_spans), std::end(other.m_spans), std::begin(m_spans));
+}
+
+GAEB_String* GAEB_Error::Made() const {
+  if (GAEB_String* made = m_made.load(std::memory_order_acquire)) return made;
+  auto* strings = new GAEB_String[kTexts];
+  for (int i = 0; i < kTexts; ++i) {
+    const Span& span = m_spans[i];
+    const char16_t* units = m_units + span.offset;
+    switch (span.form) {
+      case Form::None:
+        break;
+      case Form::Wide:
+        strings[i] = GAEB_String(units);
+        break;
+      case Form::Narrow:
+      case Form::NarrowOem: {
+        std::string bytes(span.length, '\0');
+        for (unsigned n = 0; n < span.length; ++n) bytes[n] = static_cast<char>(units[n]);
+        strings[i] = GAEB_String(span.form == Form::Narrow ? bytes.c_str() : "");
+        if (span.form == Form::NarrowOem) {
+          // The flag comes with an empty text; the bytes are then appended unconverted.
+          strings[i].ToOem();
+          strings[i].Append(bytes.c_str());
+        }
+        break;
+      }
+    }
+  }
+  // Another thread reading the same record may have been first; its strings are kept.
+  GAEB_String* expected = nullptr;
+  if (m_made.compare_exchange_strong(expected, strings, std::memory_order_acq_rel)) return strings;
+  delete[] strings;
+  return expected;
+}
+
+const GAEB_String& GAEB_ErrorText::Get() const { return m_record->Made()[0]; }
+
+GAEB_String* GAEB_ErrorArgs::begin() { return m_record->Made() + 1; }
+
+const GAEB_String* GAEB_ErrorArgs::begin() const { return m_record->Made() + 1; }
 
 void GAEB_Error::Append(GAEB_Error* record) {
   if (!record) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,46 @@ inline constexpr int GAEB_SEVERITY_WARNING = 2;
 inline constexpr int GAEB_SEVERITY_HINT = 3;
 inline constexpr int GAEB_SEVERITY_LOGIC = 4;
 
+class GAEB_Error;
+
+// The path or an argument of a record as a string. A record keeps its texts packed in its own
+// block and makes the strings on the first read: most records of a large import are deleted
+// unread, and making five strings for each cost more than the rest of the report.
+class GAEB_ErrorText {
+ public:
+  explicit GAEB_ErrorText(const GAEB_Error* record) : m_record(record) {}
+  GAEB_ErrorText(const GAEB_ErrorText&) = delete;
+  GAEB_ErrorText& operator=(const GAEB_ErrorText&) = delete;
+  operator const GAEB_String&() const { return Get(); }
+  const GAEB_String& Get() const;
+  unsigned GetLength() const { return Get().GetLength(); }
+  bool HasText() const { return Get().HasText(); }
+  bool Equals(const char* text, bool exact = true) const { return Get().Equals(text, exact); }
+  bool Equals(const char16_t* text, bool exact = true) const { return Get().Equals(text, exact); }
+  bool Equals(const GAEB_String& other, bool exact = true) const { return Get().Equals(other, exact); }
+
+ private:
+  const GAEB_Error* m_record;
+};
+
+// The four arguments of a record, read as an array of strings (made on the first read).
+class GAEB_ErrorArgs {
+ public:
+  explicit GAEB_ErrorArgs(GAEB_Error* record) : m_record(record) {}
+  GAEB_ErrorArgs(const GAEB_ErrorArgs&) = delete;
+  GAEB_ErrorArgs& operator=(const GAEB_ErrorArgs&) = delete;
+  GAEB_String& operator[](int i) { return begin()[i]; }
+  const GAEB_String& operator[](int i) const { return begin()[i]; }
+  GAEB_String* begin();
+  GAEB_String* end() { return begin() + 4; }
+  const GAEB_String* begin() const;
+  const GAEB_String* end() const { return begin() + 4; }
+  operator const GAEB_String*() const { return begin(); }
+
+ private:
+  GAEB_Error* m_record;
+};
+
 class GAEB_Error {
  public:
   // Line and column are stored one higher, so the "unknown" -1 becomes 0.
@@ -26,6 +67,7 @@ class GAEB_Error {
   // Copies a record of a temporary root for another root and object; the parent becomes the
   // object's parent.
   GAEB_Error(const GAEB_Error& other, GAEB_ObjectBase* root, GAEB_ObjectBase* object);
+  GAEB_Error(const GAEB_Error&) = delete;
   GAEB_Error& operator=(const GAEB_Error&) = delete;
   // A record that dies unlinks its twin, so the other copy never points at a dead record or,
   // when the object's own record dies with the object, at a dead object.
@@ -47,9 +89,9 @@ class GAEB_Error {
   int code = 0;
   int line = 0;
   int column = 0;
-  GAEB_String path;
+  GAEB_ErrorText path{this};
   int index = 0;
-  GAEB_String args[4];
+  GAEB_ErrorArgs args{this};
   GAEB_ObjectBase* parent = nullptr;
   GAEB_ObjectBase* object = nullptr;
   GAEB_ObjectBase* root = nullptr;
@@ -57,6 +99,31 @@ class GAEB_Error {
   // other while both live.
   GAEB_Error* twin = nullptr;
   bool onObject = false;  // this is the record in the object's own chain
+
+ private:
+  friend class GAEB_ErrorText;
+  friend class GAEB_ErrorArgs;
+  static constexpr int kTexts = 5;  // the path, then the four arguments
+  // A text as it came: none, narrow (Windows-1252 or, flagged, code page 850; a byte per unit)
+  // or wide, ending at its first NUL as a copy of the string would.
+  enum class Form : unsigned char { None, Narrow, NarrowOem, Wide };
+  struct Span {
+    unsigned offset = 0;
+    unsigned length = 0;
+    Form form = Form::None;
+  };
+  // Room in the record for the texts of a usual report, so it takes a single allocation.
+  static constexpr unsigned kInlineUnits = 96;
+
+  void Pack(const GAEB_String* const texts[kTexts]);
+  void PackFromRecord(const GAEB_Error& other);
+  // The strings, made on the first call; a read through a const record makes them too.
+  GAEB_String* Made() const;
+
+  Span m_spans[kTexts];
+  char16_t* m_units = m_inline;  // m_inline or a block of the heap
+  mutable std::atomic<GAEB_String*> m_made{nullptr};
+  char16_t m_inline[kInlineUnits];
 };
 
 // Fills "%s" places of a template with the arguments in order ("%%" is one "%"); any other

@@ -389,14 +389,16 @@ GAEB_String::GAEB_String(GAEB_String&& other) noexcept
 
 GAEB_String::~GAEB_String() { Empty(true); }
 
+// Most strings die without a block of one form; the check spares the call, which costs an
+// AddressSanitizer build a stack trace even for a null block.
 void GAEB_String::FreeNarrow() {
-  std::free(m_narrow);
+  if (m_narrow) std::free(m_narrow);
   m_narrow = nullptr;
   m_narrowCapacity = 0;
 }
 
 void GAEB_String::FreeWide() {
-  std::free(m_wide);
+  if (m_wide) std::free(m_wide);
   m_wide = nullptr;
   m_wideCapacity = 0;
 }
