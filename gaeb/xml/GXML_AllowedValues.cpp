@@ -27,16 +27,16 @@ std::span<const GXML_AllowedValueList> GXML_AllowedValueLists() { return kLists;
 namespace {
 // The lists by member number and by value class, found without a pass over the whole table for
 // each node a check meets. Numbers and type ids outside the spans are searched the long way.
-struct ListIndex {
+struct AllowedValuesIndex {
   // Per member number the table positions of its member lists, in table order.
   std::vector<std::vector<const GXML_AllowedValueList*>> byNumber;
   // Per value class (type id - GXML_TYPE_OBJECT) its first list.
   std::vector<const GXML_AllowedValueList*> byType;
 };
 
-const ListIndex& Index() {
-  static const ListIndex index = [] {
-    ListIndex i;
+const AllowedValuesIndex& TheAllowedValuesIndex() {
+  static const AllowedValuesIndex index = [] {
+    AllowedValuesIndex i;
     i.byNumber.resize(GXML_MEMBER_NUMBER_SPAN);
     i.byType.assign(GXML_TYPE_SPAN, nullptr);
     for (const GXML_AllowedValueList& list : kLists) {
@@ -52,7 +52,7 @@ const ListIndex& Index() {
   return index;
 }
 
-const GXML_AllowedValueList* SearchAllowedValues(GXML_Object* node, GAEB_ObjectBase* parent) {
+const GXML_AllowedValueList* SearchAllowedValuesTable(GXML_Object* node, GAEB_ObjectBase* parent) {
   const int number = node->GetMemberNumber();
   bool numberHasList = false;
   for (const GXML_AllowedValueList& list : kLists) {
@@ -73,8 +73,8 @@ const GXML_AllowedValueList* GXML_FindAllowedValues(GXML_Object* node) {
   const int number = node->GetMemberNumber();
   const int slot = node->GetTypeId() - GXML_TYPE_OBJECT;
   if (number < 0 || number >= GXML_MEMBER_NUMBER_SPAN || slot < 0 || slot >= GXML_TYPE_SPAN)
-    return SearchAllowedValues(node, parent);
-  const ListIndex& index = Index();
+    return SearchAllowedValuesTable(node, parent);
+  const AllowedValuesIndex& index = TheAllowedValuesIndex();
   if (number > 0 && !index.byNumber[number].empty()) {
     const int parentType = parent->GetTypeId();
     for (const GXML_AllowedValueList* list : index.byNumber[number])
