@@ -113,7 +113,7 @@ int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
     m_items[kept++] = child;
   }
   if (removed.empty()) return 0;
-  m_items.resize(kept);
+  m_items.truncate(kept);
   // The array is whole again before the first child dies: a dying child may look at it.
   GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
   for (GAEB_ObjectBase* child : removed) {

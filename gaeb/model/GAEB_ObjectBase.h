@@ -4,6 +4,7 @@
 // extension holds the children too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,55 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
+// The child pointers of one array: up to two in place, more in a heap block. Most nodes of a
+// bill hold one or two children, and two pointers fit into the heap block the array takes
+// anyway, so those nodes need no second block.
+class GAEB_ChildSlots {
+ public:
+  GAEB_ChildSlots() = default;
+  ~GAEB_ChildSlots() {
+    if (m_data != m_inline) delete[] m_data;
+  }
+  GAEB_ChildSlots(const GAEB_ChildSlots&) = delete;
+  GAEB_ChildSlots& operator=(const GAEB_ChildSlots&) = delete;
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  GAEB_ObjectBase*& operator[](std::size_t i) { return m_data[i]; }
+  GAEB_ObjectBase* operator[](std::size_t i) const { return m_data[i]; }
+  GAEB_ObjectBase** begin() { return m_data; }
+  GAEB_ObjectBase** end() { return m_data + m_size; }
+  GAEB_ObjectBase* const* begin() const { return m_data; }
+  GAEB_ObjectBase* const* end() const { return m_data + m_size; }
+  void push_back(GAEB_ObjectBase* child) {
+    if (m_size == m_capacity) Grow();
+    m_data[m_size++] = child;
+  }
+  void erase(GAEB_ObjectBase** at) {
+    for (GAEB_ObjectBase** p = at; p + 1 < end(); ++p) *p = p[1];
+    --m_size;
+  }
+  // Keeps the first `count` (never more than there are).
+  void truncate(std::size_t count) {
+    if (count < m_size) m_size = static_cast<uint32_t>(count);
+  }
+
+ private:
+  void Grow() {
+    const uint32_t capacity = m_capacity * 2;
+    auto** data = new GAEB_ObjectBase*[capacity];
+    for (uint32_t i = 0; i < m_size; ++i) data[i] = m_data[i];
+    if (m_data != m_inline) delete[] m_data;
+    m_data = data;
+    m_capacity = capacity;
+  }
+
+  GAEB_ObjectBase** m_data = m_inline;
+  uint32_t m_size = 0;
+  uint32_t m_capacity = 2;
+  GAEB_ObjectBase* m_inline[2] = {nullptr, nullptr};
+};
+
 // The children of one node. Owns every child that is not an embedded member. Each child keeps
 // its own position in the array, so membership tests and sibling steps cost O(1).
 class GAEB_ChildArray {
@@ -64,7 +114,7 @@ class GAEB_ChildArray {
   friend class GAEB_ObjectBase;
   void Renumber(int from, int to);
   GAEB_ObjectBase* m_owner = nullptr;  // the node whose extension holds this array
-  std::vector<GAEB_ObjectBase*> m_items;
+  GAEB_ChildSlots m_items;
 };
 
 // Deepest node the add-child operations and the readers attach (the root has depth 1): far

@@ -1020,7 +1020,6 @@ bool GAEB_StrEqual(const char16_t* a, const char16_t* b) { return EqualImpl(a, b
 bool GAEB_StrEqualNoCase(const char* a, const char* b) { return EqualImpl(a, b, true); }
 bool GAEB_StrEqualNoCase(const char16_t* a, const char* b) { return EqualImpl(a, b, true); }
 bool GAEB_StrEqualNoCase(const char* a, const char16_t* b) { return EqualImpl(a, b, true); }
-bool GAEB_StrEqualNoCase(const char16_t* a, const char16_t* b) { return EqualImpl(a, b, true); }
 
 bool GAEB_StrNEqualNoCase(const char* a, const char* b, int n) { return NEqualNoCaseImpl(a, b, n); }
 bool GAEB_StrNEqualNoCase(const char16_t* a, const char16_t* b, int n) {

@@ -187,7 +187,21 @@ bool GAEB_StrEqual(const char16_t* a, const char16_t* b);
 bool GAEB_StrEqualNoCase(const char* a, const char* b);
 bool GAEB_StrEqualNoCase(const char16_t* a, const char* b);
 bool GAEB_StrEqualNoCase(const char* a, const char16_t* b);
-bool GAEB_StrEqualNoCase(const char16_t* a, const char16_t* b);
+// Wide against wide compares element and attribute names wherever a tree is searched: inline.
+inline bool GAEB_StrEqualNoCase(const char16_t* a, const char16_t* b) {
+  if (!a || !b) return false;
+  for (;; ++a, ++b) {
+    const char16_t ca = *a;
+    const char16_t cb = *b;
+    if (ca == cb) {
+      if (ca == 0) return true;
+      continue;
+    }
+    const char16_t fa = ca >= u'A' && ca <= u'Z' ? char16_t(ca + 32) : ca;
+    const char16_t fb = cb >= u'A' && cb <= u'Z' ? char16_t(cb + 32) : cb;
+    if (fa != fb) return false;
+  }
+}
 // True when the first n characters agree ignoring the case of A-Z; a text shorter than n
 // equals only a text that ends at the same place.
 bool GAEB_StrNEqualNoCase(const char* a, const char* b, int n);

@@ -1,5 +1,7 @@
 #include "gaeb/xml/GXML_AllowedValues.h"
 
+#include <vector>
+
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/xml/GXML_Classes.h"
 
@@ -22,9 +24,35 @@ const GXML_AllowedValueList kLists[] = {GXML_ALLOWED_VALUE_LIST(GXML_LIST_M, GXM
 
 std::span<const GXML_AllowedValueList> GXML_AllowedValueLists() { return kLists; }
 
-const GXML_AllowedValueList* GXML_FindAllowedValues(GXML_Object* node) {
-  GAEB_ObjectBase* parent = node ? node->GetParentPointer() : nullptr;
-  if (!parent) return nullptr;
+namespace {
+// The lists by member number and by value class, found without a pass over the whole table for
+// each node a check meets. Numbers and type ids outside the spans are searched the long way.
+struct AllowedValuesIndex {
+  // Per member number the table positions of its member lists, in table order.
+  std::vector<std::vector<const GXML_AllowedValueList*>> byNumber;
+  // Per value class (type id - GXML_TYPE_OBJECT) its first list.
+  std::vector<const GXML_AllowedValueList*> byType;
+};
+
+const AllowedValuesIndex& TheAllowedValuesIndex() {
+  static const AllowedValuesIndex index = [] {
+    AllowedValuesIndex i;
+    i.byNumber.resize(GXML_MEMBER_NUMBER_SPAN);
+    i.byType.assign(GXML_TYPE_SPAN, nullptr);
+    for (const GXML_AllowedValueList& list : kLists) {
+      if (list.memberNumber > 0 && list.memberNumber < GXML_MEMBER_NUMBER_SPAN) {
+        i.byNumber[list.memberNumber].push_back(&list);
+      } else if (list.memberNumber == 0) {
+        const int slot = list.typeId - GXML_TYPE_OBJECT;
+        if (slot >= 0 && slot < GXML_TYPE_SPAN && !i.byType[slot]) i.byType[slot] = &list;
+      }
+    }
+    return i;
+  }();
+  return index;
+}
+
+const GXML_AllowedValueList* SearchAllowedValuesTable(GXML_Object* node, GAEB_ObjectBase* parent) {
   const int number = node->GetMemberNumber();
   bool numberHasList = false;
   for (const GXML_AllowedValueList& list : kLists) {
@@ -36,6 +64,24 @@ const GXML_AllowedValueList* GXML_FindAllowedValues(GXML_Object* node) {
   for (const GXML_AllowedValueList& list : kLists)
     if (list.memberNumber == 0 && list.typeId == node->GetTypeId()) return &list;
   return nullptr;
+}
+}  // namespace
+
+const GXML_AllowedValueList* GXML_FindAllowedValues(GXML_Object* node) {
+  GAEB_ObjectBase* parent = node ? node->GetParentPointer() : nullptr;
+  if (!parent) return nullptr;
+  const int number = node->GetMemberNumber();
+  const int slot = node->GetTypeId() - GXML_TYPE_OBJECT;
+  if (number < 0 || number >= GXML_MEMBER_NUMBER_SPAN || slot < 0 || slot >= GXML_TYPE_SPAN)
+    return SearchAllowedValuesTable(node, parent);
+  const AllowedValuesIndex& index = TheAllowedValuesIndex();
+  if (number > 0 && !index.byNumber[number].empty()) {
+    const int parentType = parent->GetTypeId();
+    for (const GXML_AllowedValueList* list : index.byNumber[number])
+      if (list->typeId == parentType) return list;
+    return nullptr;
+  }
+  return index.byType[slot];
 }
 
 bool GXML_IsAllowedValue(const GXML_AllowedValueList& list, const char16_t* text) {

@@ -1,6 +1,7 @@
 #include "gaeb/xml/GXML_Classes.h"
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -167,5 +168,68 @@ const GXML_ClassInfo* GXML_FindClassByElementName(const char16_t* name) {
   if (first < u'a' || first > u'z') return nullptr;
   for (const GXML_ClassInfo* info : ByNameGroups()[first - u'a'])
     if (GAEB_StrEqualNoCase(info->name, name)) return info;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- members by name
+
+namespace {
+// FNV-1a over the name with A-Z folded.
+uint32_t FoldedNameHash(const char16_t* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name; ++name) hash = (hash ^ FoldAscii(*name)) * 16777619u;
+  return hash;
+}
+
+// Per class an open-addressed table of its members by folded name: the reader asks once per
+// element it meets, and an item's class has dozens of members to search through.
+struct MemberTable {
+  const GXML_ClassInfo* owner = nullptr;
+  uint32_t mask = 0;
+  std::vector<uint16_t> slots;  // member index + 1; 0 is free
+};
+
+const std::array<MemberTable, GXML_TYPE_SPAN>& MemberTables() {
+  static const auto* tables = [] {
+    auto* t = new std::array<MemberTable, GXML_TYPE_SPAN>;
+    for (const GXML_ClassInfo* info : kAllInfos) {
+      const int slot = info->typeId - GXML_TYPE_OBJECT;
+      if (info->members.empty() || slot < 0 || slot >= GXML_TYPE_SPAN || (*t)[slot].owner) continue;
+      MemberTable& table = (*t)[slot];
+      std::size_t size = 4;
+      while (size < info->members.size() * 2) size *= 2;
+      table.owner = info;
+      table.mask = static_cast<uint32_t>(size - 1);
+      table.slots.assign(size, 0);
+      for (std::size_t i = 0; i < info->members.size(); ++i) {
+        const char16_t* name = info->members[i].name;
+        uint32_t at = FoldedNameHash(name) & table.mask;
+        bool taken = false;  // an earlier member of the same folded name answers for both
+        for (; table.slots[at]; at = (at + 1) & table.mask)
+          if (GAEB_StrEqualNoCase(info->members[table.slots[at] - 1].name, name)) taken = true;
+        if (!taken) table.slots[at] = static_cast<uint16_t>(i + 1);
+      }
+    }
+    return t;
+  }();
+  return *tables;
+}
+}  // namespace
+
+const GXML_MemberInfo* GXML_FindMemberByName(const GXML_ClassInfo& info, const char16_t* name) {
+  if (!name) return nullptr;
+  const int slot = info.typeId - GXML_TYPE_OBJECT;
+  const MemberTable* table =
+      slot >= 0 && slot < GXML_TYPE_SPAN ? &MemberTables()[slot] : nullptr;
+  if (!table || table->owner != &info) {
+    for (const GXML_MemberInfo& m : info.members)
+      if (GAEB_StrEqualNoCase(m.name, name)) return &m;
+    return nullptr;
+  }
+  for (uint32_t at = FoldedNameHash(name) & table->mask; table->slots[at];
+       at = (at + 1) & table->mask) {
+    const GXML_MemberInfo& m = info.members[table->slots[at] - 1];
+    if (GAEB_StrEqualNoCase(m.name, name)) return &m;
+  }
   return nullptr;
 }

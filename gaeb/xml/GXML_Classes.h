@@ -18,10 +18,12 @@ GXML_VALUE_CLASS_LIST(GXML_FORWARD_CLASS)
 
 // A template only so that the body compiles where every class is complete; T is always the
 // member's class.
-#define GXML_DECLARE_ADD(Name, Class)                                          \
-  template <class T = GXML_##Class>                                          \
-  T* Add##Name() {                                                           \
-    return GXML_Protocol::AddMember<T>(this, Name, u"" #Name, GXML_NO_##Name); \
+// The name is interned once per member, not once per child made.
+#define GXML_DECLARE_ADD(Name, Class)                                                 \
+  template <class T = GXML_##Class>                                                 \
+  T* Add##Name() {                                                                  \
+    static const char16_t* const pooled = GAEB_NamePool::Intern(u"" #Name);         \
+    return GXML_Protocol::AddMember<T>(this, Name, pooled, GXML_NO_##Name);         \
   }
 #define GXML_DECLARE_FIRST(Name, Class) GXML_##Class* Name = nullptr;
 

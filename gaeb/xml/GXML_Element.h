@@ -50,12 +50,13 @@ class GXML_Detachable : public GXML_Object {
 };
 
 namespace GXML_Protocol {
-// Appends a new member child: named, numbered, and the first-member pointer set when empty.
+// Appends a new member child: named (`pooled` from GAEB_NamePool::Intern), numbered, and the
+// first-member pointer set when empty.
 template <class T>
-T* AddMember(GXML_Object* owner, T*& first, const char16_t* name, int number) {
+T* AddMember(GXML_Object* owner, T*& first, const char16_t* pooled, int number) {
   auto* child = new T;
   owner->AddChild(child);
-  child->SetName(name);
+  child->SetPooledName(pooled);
   child->SetMemberNumber(number);
   if (!first) first = child;
   return child;
@@ -68,3 +69,6 @@ std::span<const GXML_ClassInfo* const> GXML_AllClassInfos();
 const GXML_ClassInfo* GXML_FindClassInfo(int typeId);
 // The class CreateChildByName makes for an element name (ignoring case), null when none.
 const GXML_ClassInfo* GXML_FindClassByElementName(const char16_t* name);
+// The class's member of that element name, ignoring the case of A-Z; of members whose names
+// differ only in case the first listed. Null when the class has none (or a null name).
+const GXML_MemberInfo* GXML_FindMemberByName(const GXML_ClassInfo& info, const char16_t* name);

@@ -209,9 +209,8 @@ int GXML_Object::Walk(GXML_Callback* callback) {
 GXML_Object* GXML_Object::CreateMemberByName(const char16_t* name) {
   const GXML_ClassInfo* info = Info();
   if (!info || !name) return nullptr;
-  for (const GXML_MemberInfo& m : info->members)
-    if (GAEB_StrEqualNoCase(m.name, name)) return m.add(this);
-  return nullptr;
+  const GXML_MemberInfo* member = GXML_FindMemberByName(*info, name);
+  return member ? member->add(this) : nullptr;
 }
 
 GXML_Object* GXML_Object::CreateChildByName(const char16_t* name, const char16_t* text) {
@@ -307,20 +306,25 @@ int GXML_Object::Accept(GXML_Visitor* visitor) {
 }
 
 template <class T>
-GXML_Object* GXML_Object::AddTextKind(const char16_t* name, int number) {
+GXML_Object* GXML_Object::AddTextKind(const char16_t* pooled, int number) {
   auto* node = new T;
   AddChild(node);
-  node->SetName(name);
+  node->SetPooledName(pooled);
   node->SetMemberNumber(number);
   return node;
 }
 
 GXML_Object* GXML_Object::AddTextNode() {
-  return AddTextKind<GXML_TextNode>(u"TextNode", GXML_NO_TextNode);
+  static const char16_t* const name = GAEB_NamePool::Intern(u"TextNode");
+  return AddTextKind<GXML_TextNode>(name, GXML_NO_TextNode);
 }
-GXML_Object* GXML_Object::AddCDATA() { return AddTextKind<GXML_CDDATA>(u"CDDATA", GXML_NO_CDDATA); }
+GXML_Object* GXML_Object::AddCDATA() {
+  static const char16_t* const name = GAEB_NamePool::Intern(u"CDDATA");
+  return AddTextKind<GXML_CDDATA>(name, GXML_NO_CDDATA);
+}
 GXML_Object* GXML_Object::AddComment() {
-  return AddTextKind<GXML_Comment>(u"Comment", GXML_NO_Comment);
+  static const char16_t* const name = GAEB_NamePool::Intern(u"Comment");
+  return AddTextKind<GXML_Comment>(name, GXML_NO_Comment);
 }
 
 // ---------------------------------------------------------------- siblings

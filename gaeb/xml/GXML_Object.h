@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_String.h"
@@ -50,6 +51,8 @@ class GXML_Object : public GAEB_ObjectBase {
   // An exact copy: both forms and the OEM flag.
   bool SetText(const GAEB_String& text) override;
   bool SetText(const char16_t* text) override;
+  // Takes the text's blocks over as they are (the reader's texts, made for this node alone).
+  void TakeText(GAEB_String&& text) { m_text = std::move(text); }
   bool IsXmlNode() const override { return true; }
   int GetTypeId() const override { return GXML_TYPE_OBJECT; }
   int RemoveFromParent() override;
@@ -178,9 +181,9 @@ class GXML_Object : public GAEB_ObjectBase {
 
  private:
   void CollectPlainText(int kind, std::u16string& out);
-  // Appends a new text, CDATA or comment node.
+  // Appends a new text, CDATA or comment node named by a pooled name.
   template <class T>
-  GXML_Object* AddTextKind(const char16_t* name, int number);
+  GXML_Object* AddTextKind(const char16_t* pooled, int number);
 
   int32_t m_memberNumber = 0;
   GAEB_String m_text;

@@ -305,7 +305,7 @@ inline GXML_Reader::Unit GXML_Reader::NextUnit() {
   return unit;
 }
 
-void GXML_Reader::Unread(const Unit& unit) {
+inline void GXML_Reader::Unread(const Unit& unit) {
   if (unit.ch < 0) return;  // the end of the input is met again anyway
   m_pushBack.push_back(unit);
 }
@@ -321,17 +321,37 @@ int GXML_Reader::PushBack(int ch) {
 // ---------------------------------------------------------------- tokens
 
 namespace {
-constexpr std::array<bool, 128> StopsAt(std::u16string_view chars) {
-  std::array<bool, 128> stop{};
+// Stop tables are indexed by a character below 0x80 or by a UTF-8 byte: a NUL always stops a
+// run, and so does every byte from 0x80 up (NextUnit decodes those).
+constexpr std::array<bool, 256> StopsAt(std::u16string_view chars) {
+  std::array<bool, 256> stop{};
+  stop[0] = true;
+  for (int b = 0x80; b < 0x100; ++b) stop[b] = true;
   for (char16_t c : chars) stop[c] = true;
   return stop;
 }
 // What ends a run of text: its end, and the CR that the text drops. In a tag: what changes the
 // state of the tag's reading, outside a value and inside each kind of quotes.
-constexpr std::array<bool, 128> kTextStops = StopsAt(u"<\r");
-constexpr std::array<bool, 128> kTagStops = StopsAt(u">\"'=\r");
-constexpr std::array<bool, 128> kDoubleQuotedStops = StopsAt(u"\"\r");
-constexpr std::array<bool, 128> kSingleQuotedStops = StopsAt(u"'\r");
+constexpr std::array<bool, 256> kTextStops = StopsAt(u"<\r");
+constexpr std::array<bool, 256> kTagStops = StopsAt(u">\"'=\r");
+constexpr std::array<bool, 256> kDoubleQuotedStops = StopsAt(u"\"\r");
+constexpr std::array<bool, 256> kSingleQuotedStops = StopsAt(u"'\r");
+
+// What a character below 0x80 tells of a text (GXML_Reader::TextFacts): bit 0 visible, bit 1
+// to be decoded. Blanks, tabs and line feeds tell nothing; other controls need both.
+constexpr uint8_t kFactVisible = 1;
+constexpr uint8_t kFactDecode = 2;
+constexpr uint8_t kFactWide = 4;
+constexpr std::array<uint8_t, 128> kTextFacts = [] {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    if (c > ' ')
+      t[c] = kFactVisible | (c == '&' ? kFactDecode : 0);
+    else if (c != ' ' && c != '\t' && c != '\n')
+      t[c] = kFactVisible | kFactDecode;
+  }
+  return t;
+}();
 }  // namespace
 
 bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
@@ -354,55 +374,84 @@ bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
   }
 }
 
-std::size_t GXML_Reader::TakeRun(std::u16string& out, const std::array<bool, 128>& stop,
+namespace {
+// Scans a run up to the first stop, counting its line feeds and noting where the last two
+// stand. `Stops` tells whether a unit ends the run.
+struct RunScan {
+  std::size_t length = 0;
+  std::size_t breaks = 0;
+  std::size_t lastBreak = 0;
+  std::size_t previousBreak = 0;
+};
+template <class Char, class Stops>
+RunScan ScanRun(const Char* p, std::size_t avail, Stops stops) {
+  RunScan scan;
+  std::size_t n = 0;
+  for (; n < avail; ++n) {
+    const Char c = p[n];
+    if (stops(c)) break;
+    if (c == '\n') {
+      ++scan.breaks;
+      scan.previousBreak = scan.lastBreak;
+      scan.lastBreak = n;
+    }
+  }
+  scan.length = n;
+  return scan;
+}
+}  // namespace
+
+std::size_t GXML_Reader::TakeRun(std::u16string& out, const std::array<bool, 256>& stop,
                                  std::size_t limit) {
   if (!m_pushBack.empty() || m_aborted || m_pendingLow >= 0) return 0;
-  const auto stops = [&stop](char16_t c) { return c < 128 && stop[c]; };
   const std::size_t at = out.size();
+  RunScan scan;
   if (m_decoding == Decoding::Text) {
     const char16_t* p = m_text.data() + m_textPos;
     const std::size_t avail = std::min(limit, m_text.size() - m_textPos);
-    std::size_t n = 0;
-    while (n < avail && p[n] != 0 && !stops(p[n])) ++n;
-    out.append(p, n);
-    m_textPos += n;
+    scan = ScanRun(p, avail, [&stop](char16_t c) { return c < 128 && stop[c]; });
+    if (scan.length == 0) return 0;
+    out.append(p, scan.length);
+    m_textPos += scan.length;
   } else if (m_decoding == Decoding::Utf8) {
     const unsigned char* p = m_buffer.data() + m_bufferPos;
     const std::size_t avail = std::min(limit, m_bufferLength - m_bufferPos);
-    std::size_t n = 0;
-    while (n < avail && p[n] != 0 && p[n] < 0x80 && !stop[p[n]]) ++n;
-    out.resize(at + n);
-    for (std::size_t k = 0; k < n; ++k) out[at + k] = p[k];
-    m_bufferPos += n;
+    scan = ScanRun(p, avail, [&stop](unsigned char b) { return stop[b]; });
+    if (scan.length == 0) return 0;
+    out.resize(at + scan.length);
+    char16_t* to = out.data() + at;
+    for (std::size_t k = 0; k < scan.length; ++k) to[k] = p[k];
+    m_bufferPos += scan.length;
+  } else {
+    return 0;
   }
-  const std::size_t n = out.size() - at;
-  if (n == 0) return 0;
-  const auto count = [this](char16_t c) {
-    if (c == u'\n') {
-      ++m_line;
-      m_column = 0;
-    } else {
-      ++m_column;
-    }
-  };
-  const char16_t* taken = out.data() + at;
-  for (std::size_t k = 0; k + 1 < n; ++k) count(taken[k]);
-  m_last = Unit{taken[n - 1], m_line, m_column};
-  count(taken[n - 1]);
+  // Lines and columns as NextUnit counts them, and the last character as it would answer it.
+  const std::size_t n = scan.length;
+  const char16_t last = out[at + n - 1];
+  const int32_t line = m_line;
+  const int32_t column = m_column;
+  if (scan.breaks) {
+    m_line = line + static_cast<int32_t>(scan.breaks);
+    m_column = static_cast<int32_t>(n - 1 - scan.lastBreak);
+  } else {
+    m_column = column + static_cast<int32_t>(n);
+  }
+  if (last != u'\n') {
+    m_last = Unit{last, m_line, m_column - 1};
+  } else if (scan.breaks > 1) {
+    m_last = Unit{last, m_line - 1, static_cast<int32_t>(n - 2 - scan.previousBreak)};
+  } else {
+    m_last = Unit{last, line, column + static_cast<int32_t>(n - 1)};
+  }
   return n;
 }
 
-
 void GXML_Reader::NoteText(TextFacts& facts, std::u16string_view taken) {
-  for (const char16_t c : taken) {
-    if (c > u' ') {
-      facts.visible = true;
-      if (c == u'&') facts.decode = true;
-      if (c >= 0x80) facts.ascii = false;
-    } else if (c != u' ' && c != u'\t' && c != u'\n') {
-      facts.visible = facts.decode = true;
-    }
-  }
+  uint8_t found = 0;
+  for (const char16_t c : taken) found |= c < 128 ? kTextFacts[c] : (kFactVisible | kFactWide);
+  if (found & kFactVisible) facts.visible = true;
+  if (found & kFactDecode) facts.decode = true;
+  if (found & kFactWide) facts.ascii = false;
 }
 
 int GXML_Reader::ReadMarkup(std::u16string& out, Unit& start) {
@@ -549,10 +598,13 @@ std::u16string_view GXML_Reader::SplitPrefixView(std::u16string_view& tag) const
     tag.remove_prefix(n);
     return {};
   }
-  const std::size_t colon = tag.find(u':');
-  if (colon == std::u16string_view::npos || colon == 0) return {};
-  const std::size_t space = FirstSpace(tag);
-  if (space != std::u16string_view::npos && colon > space) return {};
+  // Only a colon in front of the first blank splits: one in an attribute value does not.
+  std::size_t colon = 0;
+  while (colon < tag.size() && tag[colon] != u':') {
+    if (IsSpace(tag[colon])) return {};
+    ++colon;
+  }
+  if (colon == tag.size() || colon == 0) return {};
   const std::u16string_view prefix = tag.substr(0, colon);
   tag.remove_prefix(colon + 1);
   return prefix;
@@ -726,14 +778,14 @@ void GXML_Reader::StoreText(Frame& frame, std::u16string& text, const Unit& star
     while (!value.empty() && value.front() == u' ') value.remove_prefix(1);
     while (!value.empty() && value.back() == u' ') value.remove_suffix(1);
   }
-  const GAEB_String decoded = Decoded(value, facts.ascii, facts.decode, start);
+  GAEB_String decoded = Decoded(value, facts.ascii, facts.decode, start);
   GXML_Object* node = frame.node;
   if (frame.elementSeen || node->HasText()) {
     GXML_Object* run = node->AddTextNode();
-    run->SetText(decoded);
+    run->TakeText(std::move(decoded));
     run->SetPosition(start.line, start.column);
   } else {
-    node->SetText(decoded);
+    node->TakeText(std::move(decoded));
   }
 }
 

@@ -152,9 +152,9 @@ class GXML_Reader {
   bool ReadText(std::u16string& out, Unit& start, TextFacts& facts);
   // Characters that NextUnit would answer straight from the input (nothing pushed back, no
   // pending half, no NUL; in UTF-8 only ASCII), taken in one go: up to the first one that
-  // `stop` marks (indexed by ASCII code) and at most `limit` of them, appended to `out`, with
-  // lines and columns counted as NextUnit counts them. Answers how many were taken.
-  std::size_t TakeRun(std::u16string& out, const std::array<bool, 128>& stop, std::size_t limit);
+  // `stop` marks (indexed by ASCII code or UTF-8 byte) and at most `limit` of them, appended to
+  // `out`, with lines and columns counted as NextUnit counts them. Answers how many were taken.
+  std::size_t TakeRun(std::u16string& out, const std::array<bool, 256>& stop, std::size_t limit);
   // What the characters ReadText took tell of the text.
   static void NoteText(TextFacts& facts, std::u16string_view taken);
   int ReadMarkup(std::u16string& out, Unit& start);

@@ -319,6 +319,42 @@ TEST(GxmlProtocol, MemberByNameAppendsAndKeepsTheFirstPointer) {
   EXPECT_EQ(root.Order, order);
 }
 
+// The member lookup by name is a table per class: for every class it must answer what a plain
+// search through the member list in order answers, for every member name in three spellings,
+// for names of other classes' members, near misses and names that differ only in case from a
+// member listed earlier ("Image" and "image").
+TEST(GxmlProtocol, MemberLookupByNameAnswersAsTheMemberListSearch) {
+  std::set<std::u16string> askedNames = {u"", u"x", u"ItemX", u"Ite", u"BoQCtgy ", u"é"};
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+    askedNames.insert(info->name);
+    for (const GXML_MemberInfo& m : info->members) {
+      const std::u16string name = m.name;
+      askedNames.insert(name);
+      askedNames.insert(Lower(name));
+      askedNames.insert(Upper(name));
+      askedNames.insert(name + u"s");
+      askedNames.insert(name.substr(0, name.size() - 1));
+    }
+  }
+  int found = 0;
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+    for (const std::u16string& asked : askedNames) {
+      const GXML_MemberInfo* expected = nullptr;
+      for (const GXML_MemberInfo& m : info->members) {
+        if (GAEB_StrEqualNoCase(m.name, asked.c_str())) {
+          expected = &m;
+          break;
+        }
+      }
+      EXPECT_EQ(GXML_FindMemberByName(*info, asked.c_str()), expected)
+          << Narrow(info->name) << " asked " << Narrow(asked.c_str());
+      found += expected != nullptr;
+    }
+  }
+  EXPECT_GT(found, 0);
+  EXPECT_EQ(GXML_FindMemberByName(GXML_Item::kInfo, nullptr), nullptr);
+}
+
 TEST(GxmlProtocol, RemovalMovesTheMemberPointerOn) {
   struct Case {
     int count;     // categories in the body, with an item list and a remark between them

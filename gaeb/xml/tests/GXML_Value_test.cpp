@@ -315,6 +315,42 @@ TEST(GxmlAllowedValues, ByMemberUnderItsParentElseByClass) {
   EXPECT_EQ(GXML_FindAllowedValues(nullptr), nullptr);
 }
 
+// The lists are found through an index by member number and class: for every member of every
+// element class, and for every value class below a generic node, it must answer what a search
+// through the table in order answers (a number's list under its parent only, else the class's).
+TEST(GxmlAllowedValues, TheIndexAnswersAsTheTableSearch) {
+  const auto search = [](GXML_Object* node) -> const GXML_AllowedValueList* {
+    const int number = node->GetMemberNumber();
+    bool numberHasList = false;
+    for (const GXML_AllowedValueList& list : GXML_AllowedValueLists()) {
+      if (list.memberNumber == 0 || list.memberNumber != number) continue;
+      numberHasList = true;
+      if (list.typeId == node->GetParentPointer()->GetTypeId()) return &list;
+    }
+    if (numberHasList) return nullptr;
+    for (const GXML_AllowedValueList& list : GXML_AllowedValueLists())
+      if (list.memberNumber == 0 && list.typeId == node->GetTypeId()) return &list;
+    return nullptr;
+  };
+  int withList = 0;
+  GXML_Object generic;
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+    if (info->typeId == GXML_GAEB::kTypeId) continue;  // a document root of its own
+    std::unique_ptr<GXML_Object> parent(info->create());
+    for (const GXML_MemberInfo& m : info->members) {
+      GXML_Object* child = m.add(parent.get());
+      EXPECT_EQ(GXML_FindAllowedValues(child), search(child))
+          << Narrow(info->name) << "/" << Narrow(m.name);
+      withList += GXML_FindAllowedValues(child) != nullptr;
+    }
+    if (info->isElement) continue;
+    GXML_Object* loose = info->create();
+    generic.AddChild(loose);
+    EXPECT_EQ(GXML_FindAllowedValues(loose), search(loose)) << Narrow(info->name);
+  }
+  EXPECT_GT(withList, 0);
+}
+
 // Each member list names a member that its parent class has, as a normalized string; each
 // class list a value class; no list holds a value twice.
 TEST(GxmlAllowedValues, TheListsNameWhatTheCatalogueHas) {
