@@ -10,6 +10,7 @@
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_ConverterKitApi.h"
+#include "gaeb/xml/GXML_MarkupBuilder.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "platform/kits.h"
 
@@ -17,8 +18,8 @@ GAEB_String GXML_ConverterKit::VersionText;
 
 namespace {
 
-// The entry points in the order the binding resolves them; all but gtcGetBuildVersion are
-// required, also the two the program never calls.
+// The entry points in the order the binding resolves them; all but gtcGetBuildVersion and our
+// own kit's gtcRtf2gxmlEvents are required, also the two the program never calls.
 #define GXML_KIT_ENTRIES(X)                                       \
   X(gtcConvCreate, gtcConvCreate_t, true)                         \
   X(gtcConvCreateEx, gtcConvCreateEx_t, true)                     \
@@ -36,11 +37,17 @@ namespace {
   X(gtcGxml2RtfF, gtcGxml2RtfF_t, true)                           \
   X(gtcGetVersion, gtcGetVersion_t, true)                         \
   X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)              \
-  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)
+  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)    \
+  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)
 
 std::string& SearchPathSetting() {
   static std::string folders;
   return folders;
+}
+
+bool& MarkupEventsSetting() {
+  static bool use = true;
+  return use;
 }
 
 // The newer name in every folder first, then the older one.
@@ -71,6 +78,7 @@ struct GXML_ConverterKit::Entries {
 
 void GXML_SetConverterKitSearchPath(const std::string& folders) { SearchPathSetting() = folders; }
 std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
+void GXML_UseConverterKitEvents(bool use) { MarkupEventsSetting() = use; }
 
 // ---------------------------------------------------------------- the binding
 
@@ -109,6 +117,9 @@ void GXML_ConverterKit::Unload() {
 }
 
 bool GXML_ConverterKit::HasBuildVersion() const { return m_entries->gtcGetBuildVersion != nullptr; }
+bool GXML_ConverterKit::HasRtf2gxmlEvents() const {
+  return m_entries->gtcRtf2gxmlEvents != nullptr;
+}
 
 int GXML_ConverterKit::ConvCreate(int flags) { return Guarded(m_entries->gtcConvCreate, flags); }
 int GXML_ConverterKit::ConvFree(int handle) { return Guarded(m_entries->gtcConvFree, handle); }
@@ -133,6 +144,10 @@ int GXML_ConverterKit::Rtf2gxmlSetInner(int handle, int inner) {
 int GXML_ConverterKit::Rtf2gxml(int handle, const char16_t** xml, const char16_t** errors,
                                 int inner) {
   return Guarded(m_entries->gtcRtf2gxml, handle, xml, errors, inner);
+}
+int GXML_ConverterKit::Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
+                                      const char16_t** errors, int form) {
+  return Guarded(m_entries->gtcRtf2gxmlEvents, handle, events, errors, form);
 }
 int GXML_ConverterKit::Gxml2RtfL(int handle, const char16_t* xml, const char** rtf,
                                  unsigned char images, const char16_t** errors) {
@@ -304,6 +319,10 @@ void RemoveAll(std::u16string& text, std::u16string_view needle) {
   }
 }
 
+// The deepest nesting of converted text below its target (Description, CompleteText, DetailTxt,
+// Text, table, tr, td, p, span), with room to spare.
+constexpr int kMaxConvertedDepth = 16;
+
 // Keeps what lies between the first "<name>" and the first "</name>" behind it.
 void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
   int start = xml.Find(open);
@@ -330,6 +349,10 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   m_kit->RtfAddL(m_handle, detail.GetNarrow());
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
+  if (BuildFromEvents(target, 0, &errors)) {
+    if (HasErrors(errors)) ReportRtfToXmlError(target);
+    return target;
+  }
   m_kit->Rtf2gxmlSetInner(m_handle, 0);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
   std::u16string content(xml ? xml : u"");
@@ -349,11 +372,26 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
   m_kit->RtfAddA(m_handle, detail.GetNarrow());
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
+  if (BuildFromEvents(target, 1, &errors)) {
+    if (HasErrors(errors)) ReportRtfToXmlError(target);
+    return true;
+  }
   m_kit->Rtf2gxmlSetInner(m_handle, 1);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
   GAEB_String errorText(errors ? errors : u"");
   target->ParseInnerXml(std::u16string(xml ? xml : u""));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
+  return true;
+}
+
+bool GXML_TextConverter::BuildFromEvents(GXML_Object* target, int form, const char16_t** errors) {
+  // The builder takes the kit's content as the reader would take it into the target; a target
+  // so deep that the reader's depth limit could matter is read from the text instead.
+  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents() ||
+      target->GetDepth() + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH)
+    return false;
+  GXML_MarkupBuilder builder(target);
+  m_kit->Rtf2gxmlEvents(m_handle, &builder.Events(), errors, form);
   return true;
 }
 
