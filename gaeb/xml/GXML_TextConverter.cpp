@@ -294,11 +294,27 @@ bool GXML_TextConverter::Open(GXML_Object* reportNode, const char16_t* version) 
 
 namespace {
 
+// The field's value in the ANSI code page. RTF is ASCII as a rule (other characters go as \'xx
+// or \u): a wide ASCII text is narrowed here without the code page's conversion, which gives
+// the same bytes.
+GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
+  GAEB_String* value = field.GetValue();
+  if (!value || !value->IsWide()) return GAEB_String(field.GetNarrowValue());
+  const char16_t* wide = value->GetWide();
+  std::string narrow;
+  narrow.reserve(value->GetLength());
+  for (const char16_t* p = wide; *p; ++p) {
+    if (*p >= 0x80) return GAEB_String(field.GetNarrowValue());
+    narrow += static_cast<char>(*p);
+  }
+  return GAEB_String(narrow.c_str());
+}
+
 // The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
 // the complement layout so that its complements arrive as bookmarks.
 GAEB_String StagedLongText(GAEB_LVText& field) {
   if (field.IsEmpty()) return GAEB_String("");
-  if (field.IsRtf()) return GAEB_String(field.GetNarrowValue());
+  if (field.IsRtf()) return NarrowValue(field);
   return GXML_TextComplementsToRtf(field);
 }
 
@@ -306,7 +322,7 @@ GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
   if (field.IsEmpty()) return GAEB_String("");
   GAEB_String text(field.GetWideValue());
   if (!GXML_IsRtfText(text.GetWide())) return GXML_PlainTextToRtf(text);
-  return GAEB_String(field.GetNarrowValue());
+  return NarrowValue(field);
 }
 
 // Removes `needle` until it no longer occurs, a new occurrence formed by a removal too. Such an
