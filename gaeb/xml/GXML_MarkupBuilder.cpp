@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSyntaxCode = 20;  // the reader's syntax messages
+constexpr int kMarkupSyntaxCode = 20;  // the reader's syntax messages
 
 // The namespace text of the reader's messages.
 GAEB_String MarkupNamespaceText(GXML_Object* node) {
@@ -102,7 +102,7 @@ void GXML_MarkupBuilder::ReportLiteral(GXML_Object* node, int severity, int colu
   for (const GAEB_String& a : args)
     if (count < 4) list[count++] = a;
   const GAEB_String text = GAEB_FormatMessage(templ, list, count);
-  GXML_ReportMessage(node->GetXmlRoot(), node, severity, kSyntaxCode, 0, column,
+  GXML_ReportMessage(node->GetXmlRoot(), node, severity, kMarkupSyntaxCode, 0, column,
                      GAEB_String(GAEB_NameOf(node)), GAEB_MESSAGE_LITERAL, text);
 }
 
