@@ -301,12 +301,12 @@ GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
   GAEB_String* value = field.GetValue();
   if (!value || !value->IsWide()) return GAEB_String(field.GetNarrowValue());
   const char16_t* wide = value->GetWide();
-  std::string narrow;
-  narrow.reserve(value->GetLength());
-  for (const char16_t* p = wide; *p; ++p) {
-    if (*p >= 0x80) return GAEB_String(field.GetNarrowValue());
-    narrow += static_cast<char>(*p);
+  std::string narrow(value->GetLength(), '\0');
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    if (wide[i] >= 0x80) return GAEB_String(field.GetNarrowValue());
+    narrow[i] = static_cast<char>(wide[i]);
   }
+  // The text ends at a NUL, as the conversion's does.
   return GAEB_String(narrow.c_str());
 }
 
