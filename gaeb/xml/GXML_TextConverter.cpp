@@ -176,28 +176,30 @@ namespace {
 
 // One character of plain text as RTF: the three characters RTF reserves are escaped, so text
 // such as "C:\Bau" or "{Pos}" stays text instead of becoming markup.
-void AppendRtfChar(GAEB_String& out, char16_t ch) {
+void AppendRtfChar(std::string& out, char16_t ch) {
   if (ch == u'\r') return;
   if (ch == u'\n') {
-    out.Append("}\\line{");
+    out += "}\\line{";
   } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
-    const char escaped[3] = {'\\', static_cast<char>(ch), '\0'};
-    out.Append(escaped);
+    out += '\\';
+    out += static_cast<char>(ch);
   } else if (ch <= 0xFF) {
     // The narrow form takes the byte as it is (Latin-1 code = Windows-1252 byte there).
-    const char byte[2] = {static_cast<char>(ch), '\0'};
-    out.Append(byte);
+    out += static_cast<char>(ch);
   } else {
-    GAEB_String code;
-    code.Format("\\u%u;", static_cast<unsigned>(ch));
-    out.Append(code.GetNarrow());
+    out += "\\u";
+    out += std::to_string(static_cast<unsigned>(ch));
+    out += ';';
   }
 }
 
+// A group's bytes are put together first and appended at once: appending them one by one costs
+// many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
-  out.Append("{");
-  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(out, *p);
-  out.Append("}");
+  std::string group = "{";
+  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(group, *p);
+  group += '}';
+  out.Append(group.c_str());
 }
 
 }  // namespace
@@ -232,8 +234,9 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
     n.Format("%d", number);
     const char* kind = parts.IsBidder(i) ? "TB" : "TA";
     // The label goes through the same escaping: it is text of the tender.
-    GAEB_String label("");
-    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(label, *p);
+    std::string labelBytes;
+    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(labelBytes, *p);
+    GAEB_String label(labelBytes.c_str());
     out.Append("{\\bkmkstart ");
     out.Append(kind);
     out += label;
