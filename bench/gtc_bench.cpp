@@ -41,6 +41,8 @@ void BM_ImportRtfToXml(benchmark::State& state) {
     texts.push_back(LongText(i, static_cast<int>(state.range(1))));
     bytes += texts.back().size();
   }
+  // Third argument 0: the kit's markup text read back, as with a kit without markup events.
+  GXML_UseConverterKitEvents(state.range(2) != 0);
   for (auto _ : state) {
     GXML_GAEB root;
     GXML_TextConverter converter(0);
@@ -53,6 +55,7 @@ void BM_ImportRtfToXml(benchmark::State& state) {
       converter.DescriptionRtfToXml(body->CreateChildByName(u"Description", nullptr), &text);
     }
   }
+  GXML_UseConverterKitEvents(true);
   state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
   state.counters["rtf_bytes"] = static_cast<double>(bytes) / n;
@@ -144,13 +147,14 @@ void BM_KitXmlToRtf(benchmark::State& state) {
   state.counters["xml_chars"] = static_cast<double>(chars) / n;
 }
 
-// Arguments: texts, sentences per text.
+// Arguments: texts, sentences per text (import: and whether from the kit's markup events).
 BENCHMARK(BM_ImportRtfToXml)
-    ->Args({2000, 1})
-    ->Args({25000, 8})
-    ->Args({50000, 8})
-    ->Args({25000, 1})
-    ->Args({50000, 1})
+    ->Args({2000, 1, 1})
+    ->Args({25000, 8, 1})
+    ->Args({50000, 8, 1})
+    ->Args({25000, 1, 1})
+    ->Args({50000, 1, 1})
+    ->Args({25000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXmlToRtf)
     ->Args({2000, 1})

@@ -1,6 +1,6 @@
 // The C interface of the text converter kit: the 17 entry points that the binding resolves by
-// name and that our own kit in kits/ exports. Texts handed out through out-parameters belong to
-// the kit and stay valid until the next call on the same handle.
+// name and that our own kit in kits/ exports, and one of our own kit's. Texts handed out through
+// out-parameters belong to the kit and stay valid until the next call on the same handle.
 #pragma once
 
 extern "C" {
@@ -22,6 +22,28 @@ using gtcGxml2RtfF_t = int (*)(int handle, const char16_t* xml, const char** rtf
 using gtcGetVersion_t = int (*)();
 using gtcGetBuildVersion_t = int (*)(int handle, const char** version);
 using gtcConvSetGaebDaXmlVersion_t = int (*)(int handle, const char* version);
+
+// An entry point of our own kit beyond the 17: gtcRtf2gxml with the inner switch, its answer
+// handed over as the events of its markup instead of the text, so that the caller builds its
+// nodes without writing and reading the text. Positions are columns of the markup text (one
+// line) counted from the start of the content; texts and values are what the markup carries,
+// decoded. A kit without it is called the common way.
+struct gtcMarkupAttribute {
+  const char16_t* name;
+  const char16_t* value;
+  int valueLength;
+};
+struct gtcMarkupEvents {
+  void* context;
+  // A start tag at `column`, its ">" at `tagEnd`; `empty` for "<name/>", which has no end.
+  void (*start)(void* context, const char16_t* name, const gtcMarkupAttribute* attributes,
+                int count, int column, int tagEnd, int empty);
+  void (*end)(void* context);
+  // Text from `column`; `references` when the markup writes it as character references.
+  void (*text)(void* context, const char16_t* text, int length, int column, int references);
+};
+using gtcRtf2gxmlEvents_t = int (*)(int handle, const gtcMarkupEvents* events,
+                                    const char16_t** errors, int form);
 }
 
 // The library names in the order they are tried, without "lib" and ".so".

@@ -1,15 +1,22 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_MessageTexts.h"
+#include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_TextComplements.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_ConverterKitApi.h"
+#include "gaeb/xml/GXML_Element.h"
+#include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_Reader.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "platform/kits.h"
 
@@ -17,8 +24,8 @@ GAEB_String GXML_ConverterKit::VersionText;
 
 namespace {
 
-// The entry points in the order the binding resolves them; all but gtcGetBuildVersion are
-// required, also the two the program never calls.
+// The entry points in the order the binding resolves them; all but gtcGetBuildVersion and our
+// own kit's gtcRtf2gxmlEvents are required, also the two the program never calls.
 #define GXML_KIT_ENTRIES(X)                                       \
   X(gtcConvCreate, gtcConvCreate_t, true)                         \
   X(gtcConvCreateEx, gtcConvCreateEx_t, true)                     \
@@ -36,11 +43,17 @@ namespace {
   X(gtcGxml2RtfF, gtcGxml2RtfF_t, true)                           \
   X(gtcGetVersion, gtcGetVersion_t, true)                         \
   X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)              \
-  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)
+  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)    \
+  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)
 
 std::string& SearchPathSetting() {
   static std::string folders;
   return folders;
+}
+
+bool& MarkupEventsSetting() {
+  static bool use = true;
+  return use;
 }
 
 // The newer name in every folder first, then the older one.
@@ -71,6 +84,7 @@ struct GXML_ConverterKit::Entries {
 
 void GXML_SetConverterKitSearchPath(const std::string& folders) { SearchPathSetting() = folders; }
 std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
+void GXML_UseConverterKitEvents(bool use) { MarkupEventsSetting() = use; }
 
 // ---------------------------------------------------------------- the binding
 
@@ -109,6 +123,9 @@ void GXML_ConverterKit::Unload() {
 }
 
 bool GXML_ConverterKit::HasBuildVersion() const { return m_entries->gtcGetBuildVersion != nullptr; }
+bool GXML_ConverterKit::HasRtf2gxmlEvents() const {
+  return m_entries->gtcRtf2gxmlEvents != nullptr;
+}
 
 int GXML_ConverterKit::ConvCreate(int flags) { return Guarded(m_entries->gtcConvCreate, flags); }
 int GXML_ConverterKit::ConvFree(int handle) { return Guarded(m_entries->gtcConvFree, handle); }
@@ -133,6 +150,10 @@ int GXML_ConverterKit::Rtf2gxmlSetInner(int handle, int inner) {
 int GXML_ConverterKit::Rtf2gxml(int handle, const char16_t** xml, const char16_t** errors,
                                 int inner) {
   return Guarded(m_entries->gtcRtf2gxml, handle, xml, errors, inner);
+}
+int GXML_ConverterKit::Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
+                                      const char16_t** errors, int form) {
+  return Guarded(m_entries->gtcRtf2gxmlEvents, handle, events, errors, form);
 }
 int GXML_ConverterKit::Gxml2RtfL(int handle, const char16_t* xml, const char** rtf,
                                  unsigned char images, const char16_t** errors) {
@@ -161,28 +182,30 @@ namespace {
 
 // One character of plain text as RTF: the three characters RTF reserves are escaped, so text
 // such as "C:\Bau" or "{Pos}" stays text instead of becoming markup.
-void AppendRtfChar(GAEB_String& out, char16_t ch) {
+void AppendRtfChar(std::string& out, char16_t ch) {
   if (ch == u'\r') return;
   if (ch == u'\n') {
-    out.Append("}\\line{");
+    out += "}\\line{";
   } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
-    const char escaped[3] = {'\\', static_cast<char>(ch), '\0'};
-    out.Append(escaped);
+    out += '\\';
+    out += static_cast<char>(ch);
   } else if (ch <= 0xFF) {
     // The narrow form takes the byte as it is (Latin-1 code = Windows-1252 byte there).
-    const char byte[2] = {static_cast<char>(ch), '\0'};
-    out.Append(byte);
+    out += static_cast<char>(ch);
   } else {
-    GAEB_String code;
-    code.Format("\\u%u;", static_cast<unsigned>(ch));
-    out.Append(code.GetNarrow());
+    out += "\\u";
+    out += std::to_string(static_cast<unsigned>(ch));
+    out += ';';
   }
 }
 
+// A group's bytes are put together first and appended at once: appending them one by one costs
+// many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
-  out.Append("{");
-  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(out, *p);
-  out.Append("}");
+  std::string group = "{";
+  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(group, *p);
+  group += '}';
+  out.Append(group.c_str());
 }
 
 }  // namespace
@@ -217,8 +240,9 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
     n.Format("%d", number);
     const char* kind = parts.IsBidder(i) ? "TB" : "TA";
     // The label goes through the same escaping: it is text of the tender.
-    GAEB_String label("");
-    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(label, *p);
+    std::string labelBytes;
+    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(labelBytes, *p);
+    GAEB_String label(labelBytes.c_str());
     out.Append("{\\bkmkstart ");
     out.Append(kind);
     out += label;
@@ -239,6 +263,258 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
   }
   out.Append("}");
   return out;
+}
+
+// ---------------------------------------------------------------- the markup builder
+
+// Builds the nodes of a converted text straight from the converter kit's markup events: the
+// nodes, texts, positions and messages that reading the kit's markup text into the node would
+// give (GXML_Object::ParseInnerXml), without the text. The kit's markup is well-formed, on one
+// line, and its texts hold no control character but the tab; the builder relies on that.
+class GXML_MarkupBuilder {
+ public:
+  // The events fill `target` as further content of it.
+  explicit GXML_MarkupBuilder(GXML_Object* target);
+  GXML_MarkupBuilder(const GXML_MarkupBuilder&) = delete;
+  GXML_MarkupBuilder& operator=(const GXML_MarkupBuilder&) = delete;
+
+  const gtcMarkupEvents& Events() const { return m_events; }
+
+ private:
+  struct Frame {
+    GXML_Object* node;
+    int depth;
+    bool elementSeen;  // a text behind an element child is a text node of its own
+  };
+
+  static void OnStart(void* self, const char16_t* name, const gtcMarkupAttribute* attributes,
+                      int count, int column, int tagEnd, int empty);
+  static void OnEnd(void* self);
+  static void OnText(void* self, const char16_t* text, int length, int column, int references);
+
+  void Start(const char16_t* name, const gtcMarkupAttribute* attributes, int count, int column,
+             int tagEnd, bool empty);
+  void Text(std::u16string_view text, int column, bool references);
+  bool SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes, int count,
+                     int tagEnd);
+  bool TakeReport(GXML_Object* node, int column);
+  void ReportLiteral(GXML_Object* node, int severity, int column, const char16_t* templ,
+                     std::initializer_list<GAEB_String> args);
+
+  gtcMarkupEvents m_events;
+  bool m_preserve;
+  std::vector<Frame> m_frames;
+  long m_skipping = 0;  // open elements of one skipped for its depth
+  GAEB_MessageCap m_cap;
+  std::u16string m_value;
+  std::string m_narrow;
+};
+
+namespace {
+
+constexpr int kMarkupSyntaxCode = 20;  // the reader's syntax messages
+
+// The namespace text of the reader's messages.
+GAEB_String MarkupNamespaceText(GXML_Object* node) {
+  std::u16string both(GXML_NAMESPACE_30);
+  both += u' ';
+  both += GXML_NAMESPACE_31;
+  return GXML_DocumentNamespaceText(node, both.c_str());
+}
+
+// The elements whose runs of blanks between two children are text, as the reader takes them.
+bool HoldsMixedMarkupText(const GXML_Object* node) {
+  static constexpr std::u16string_view kTextElements[] = {u"p",  u"span", u"div",
+                                                          u"li", u"td",   u"th"};
+  if (GXML_NamespaceKind(node) == 1) return false;
+  const std::u16string_view name = GAEB_NameOf(node);
+  for (std::u16string_view element : kTextElements)
+    if (name == element) return true;
+  return false;
+}
+
+// A child the node's class does not name, made as the reader makes it: a "GAEB" element is read
+// as an unknown element.
+GXML_Object* CreateUnknownChild(GXML_Object* parent, const char16_t* name) {
+  const GXML_ClassInfo* info =
+      GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
+  if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, u"");
+  auto* child = new GXML_Object;
+  parent->AddChild(child);
+  child->SetName(name);
+  child->SetText(u"");
+  child->SetNamespace(2, GAEB_String(u""));
+  return child;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? char16_t(a[i] + 32) : a[i];
+    const char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? char16_t(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
+  m_events.context = this;
+  m_events.start = &GXML_MarkupBuilder::OnStart;
+  m_events.end = &GXML_MarkupBuilder::OnEnd;
+  m_events.text = &GXML_MarkupBuilder::OnText;
+  GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
+  m_preserve = root ? root->GetOptions().xmlPreserve : true;
+  if (target) m_frames.push_back(Frame{target, target->GetDepth(), false});
+}
+
+void GXML_MarkupBuilder::OnStart(void* self, const char16_t* name,
+                                 const gtcMarkupAttribute* attributes, int count, int column,
+                                 int tagEnd, int empty) {
+  static_cast<GXML_MarkupBuilder*>(self)->Start(name ? name : u"", attributes, count, column,
+                                                tagEnd, empty != 0);
+}
+
+void GXML_MarkupBuilder::OnEnd(void* self) {
+  auto* builder = static_cast<GXML_MarkupBuilder*>(self);
+  if (builder->m_skipping > 0) {
+    --builder->m_skipping;
+    return;
+  }
+  // The target itself is never ended: its content is all the events give.
+  if (builder->m_frames.size() > 1) builder->m_frames.pop_back();
+}
+
+void GXML_MarkupBuilder::OnText(void* self, const char16_t* text, int length, int column,
+                                int references) {
+  if (!text || length <= 0) return;
+  static_cast<GXML_MarkupBuilder*>(self)->Text(
+      std::u16string_view(text, static_cast<std::size_t>(length)), column, references != 0);
+}
+
+void GXML_MarkupBuilder::ReportLiteral(GXML_Object* node, int severity, int column,
+                                       const char16_t* templ,
+                                       std::initializer_list<GAEB_String> args) {
+  GAEB_String list[4];
+  int count = 0;
+  for (const GAEB_String& a : args)
+    if (count < 4) list[count++] = a;
+  const GAEB_String text = GAEB_FormatMessage(templ, list, count);
+  GXML_ReportMessage(node->GetXmlRoot(), node, severity, kMarkupSyntaxCode, 0, column,
+                     GAEB_String(GAEB_NameOf(node)), GAEB_MESSAGE_LITERAL, text);
+}
+
+// The reader's cap of findings per text; its note stands where the reader stood, at the ">" of
+// the tag concerned.
+bool GXML_MarkupBuilder::TakeReport(GXML_Object* node, int column) {
+  return m_cap.Take([&](const GAEB_String&) {
+    ReportLiteral(node, GAEB_SEVERITY_WARNING, column, GAEB_TEXT_TOO_MANY_MESSAGES, {});
+  });
+}
+
+bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes,
+                                       int count, int tagEnd) {
+  bool hadXmlns = false;
+  for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
+    const gtcMarkupAttribute& a = attributes[i];
+    m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
+    node->SetAttribute(a.name, m_value.c_str());
+    if (EqualsNoCase(a.name, u"xmlns")) {
+      hadXmlns = true;
+      if (m_value != GXML_NAMESPACE_30 && m_value != GXML_NAMESPACE_31)
+        node->SetNamespace(2, GAEB_String(u""));
+    }
+  }
+  if (GXML_NamespaceKind(node) != 0) return hadXmlns;
+  for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
+    const char16_t* name = attributes[i].name;
+    if (std::u16string_view(name).find(u"xmlns") != std::u16string_view::npos) continue;
+    if (!node->LookupAttribute(name) && TakeReport(node, tagEnd))
+      GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(name),
+                         MarkupNamespaceText(node), node->GetPathName());
+  }
+  return hadXmlns;
+}
+
+void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* attributes,
+                               int count, int column, int tagEnd, bool empty) {
+  if (m_skipping > 0) {
+    if (!empty) ++m_skipping;
+    return;
+  }
+  if (m_frames.empty()) return;
+  Frame& frame = m_frames.back();
+  frame.elementSeen = true;
+  GXML_Object* parent = frame.node;
+  if (frame.depth + 1 > GAEB_MAX_TREE_DEPTH) {
+    if (TakeReport(parent, tagEnd)) {
+      GAEB_String limit;
+      limit.Format("%d", GAEB_MAX_TREE_DEPTH);
+      ReportLiteral(parent, GAEB_SEVERITY_ERROR, column, GXML_TEXT_TOO_DEEP,
+                    {GAEB_String(name), limit});
+    }
+    if (!empty) m_skipping = 1;
+    return;
+  }
+  GXML_Object* child = parent->CreateMemberByName(name);
+  if (child) {
+    if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
+    child->SetPosition(0, column);
+    SetAttributes(child, attributes, count, tagEnd);
+  } else {
+    child = CreateUnknownChild(parent, name);
+    child->SetPosition(0, column);
+    const bool ownNamespace = SetAttributes(child, attributes, count, tagEnd);
+    if (GXML_NamespaceKind(parent) == 0 && !ownNamespace && TakeReport(child, tagEnd))
+      GXML_ReportWarning(child, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, GAEB_String(name),
+                         MarkupNamespaceText(parent), parent->GetPathName());
+  }
+  if (empty) return;
+  const int depth = frame.depth + 1;  // `frame` may move with the push
+  m_frames.push_back(Frame{child, depth, false});
+}
+
+void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool references) {
+  if (m_skipping > 0 || m_frames.empty()) return;
+  Frame& frame = m_frames.back();
+  // What the reader keeps of the markup of this text. Character references stand for
+  // themselves; blanks and tabs alone count only where text is mixed with elements; otherwise
+  // without preserving, tabs become blanks and blanks at either end go.
+  bool visible = references;
+  bool ascii = true;
+  for (const char16_t c : text) {
+    if (c != u' ' && c != u'\t') visible = true;
+    if (c >= 0x80) ascii = false;
+  }
+  if (!visible && !HoldsMixedMarkupText(frame.node)) return;
+  m_value.assign(text);
+  if (!references && !m_preserve) {
+    for (char16_t& c : m_value)
+      if (c == u'\t') c = u' ';
+    if (visible) {
+      const std::size_t first = m_value.find_first_not_of(u' ');
+      m_value.erase(m_value.find_last_not_of(u' ') + 1);
+      m_value.erase(0, first);
+    }
+  }
+  GAEB_String value;
+  if (ascii) {
+    // Narrow holds ASCII exactly, as the reader stores it.
+    m_narrow.assign(m_value.size(), '\0');
+    for (std::size_t i = 0; i < m_value.size(); ++i) m_narrow[i] = static_cast<char>(m_value[i]);
+    value = m_narrow.c_str();
+  } else {
+    value = m_value.c_str();
+  }
+  GXML_Object* node = frame.node;
+  if (frame.elementSeen || node->HasText()) {
+    GXML_Object* run = node->AddTextNode();
+    run->SetText(value);
+    run->SetPosition(0, column);
+  } else {
+    node->SetText(value);
+  }
 }
 
 // ---------------------------------------------------------------- the converter
@@ -279,11 +555,27 @@ bool GXML_TextConverter::Open(GXML_Object* reportNode, const char16_t* version) 
 
 namespace {
 
+// The field's value in the ANSI code page. RTF is ASCII as a rule (other characters go as \'xx
+// or \u): a wide ASCII text is narrowed here without the code page's conversion, which gives
+// the same bytes.
+GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
+  GAEB_String* value = field.GetValue();
+  if (!value || !value->IsWide()) return GAEB_String(field.GetNarrowValue());
+  const char16_t* wide = value->GetWide();
+  std::string narrow(value->GetLength(), '\0');
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    if (wide[i] >= 0x80) return GAEB_String(field.GetNarrowValue());
+    narrow[i] = static_cast<char>(wide[i]);
+  }
+  // The text ends at a NUL, as the conversion's does.
+  return GAEB_String(narrow.c_str());
+}
+
 // The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
 // the complement layout so that its complements arrive as bookmarks.
 GAEB_String StagedLongText(GAEB_LVText& field) {
   if (field.IsEmpty()) return GAEB_String("");
-  if (field.IsRtf()) return GAEB_String(field.GetNarrowValue());
+  if (field.IsRtf()) return NarrowValue(field);
   return GXML_TextComplementsToRtf(field);
 }
 
@@ -291,7 +583,7 @@ GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
   if (field.IsEmpty()) return GAEB_String("");
   GAEB_String text(field.GetWideValue());
   if (!GXML_IsRtfText(text.GetWide())) return GXML_PlainTextToRtf(text);
-  return GAEB_String(field.GetNarrowValue());
+  return NarrowValue(field);
 }
 
 // Removes `needle` until it no longer occurs, a new occurrence formed by a removal too. Such an
@@ -303,6 +595,10 @@ void RemoveAll(std::u16string& text, std::u16string_view needle) {
     from = at >= needle.size() ? at - needle.size() + 1 : 0;
   }
 }
+
+// The deepest nesting of converted text below its target (Description, CompleteText, DetailTxt,
+// Text, table, tr, td, p, span), with room to spare.
+constexpr int kMaxConvertedDepth = 16;
 
 // Keeps what lies between the first "<name>" and the first "</name>" behind it.
 void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
@@ -330,6 +626,10 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   m_kit->RtfAddL(m_handle, detail.GetNarrow());
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
+  if (BuildFromEvents(target, 0, &errors)) {
+    if (HasErrors(errors)) ReportRtfToXmlError(target);
+    return target;
+  }
   m_kit->Rtf2gxmlSetInner(m_handle, 0);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 0);
   std::u16string content(xml ? xml : u"");
@@ -349,11 +649,26 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
   m_kit->RtfAddA(m_handle, detail.GetNarrow());
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
+  if (BuildFromEvents(target, 1, &errors)) {
+    if (HasErrors(errors)) ReportRtfToXmlError(target);
+    return true;
+  }
   m_kit->Rtf2gxmlSetInner(m_handle, 1);
   m_kit->Rtf2gxml(m_handle, &xml, &errors, 1);
   GAEB_String errorText(errors ? errors : u"");
   target->ParseInnerXml(std::u16string(xml ? xml : u""));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
+  return true;
+}
+
+bool GXML_TextConverter::BuildFromEvents(GXML_Object* target, int form, const char16_t** errors) {
+  // The builder takes the kit's content as the reader would take it into the target; a target
+  // so deep that the reader's depth limit could matter is read from the text instead.
+  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents() ||
+      target->GetDepth() + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH)
+    return false;
+  GXML_MarkupBuilder builder(target);
+  m_kit->Rtf2gxmlEvents(m_handle, &builder.Events(), errors, form);
   return true;
 }
 

@@ -15,6 +15,7 @@ class GXML_AddText;
 class GAEB_Object;
 class GAEB_Beschreibung;
 class GAEB_ZusText;
+struct gtcMarkupEvents;
 
 // One loaded kit: the module and its entry points. Every guarded call passes its arguments
 // unchanged and answers the entry point's result, or 0 when the call throws.
@@ -46,6 +47,9 @@ class GXML_ConverterKit {
   int GetBuildVersion(int handle, const char** version);
   int ConvSetGaebDaXmlVersion(int handle, const char* version);
   bool HasBuildVersion() const;
+  // Our own kit hands converted text over as markup events (GXML_ConverterKitApi.h).
+  int Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events, const char16_t** errors, int form);
+  bool HasRtf2gxmlEvents() const;
 
   // The kit's version for the writer's banner; one text for the whole process.
   static GAEB_String VersionText;
@@ -63,6 +67,9 @@ class GXML_ConverterKit {
 // at fake kits.
 void GXML_SetConverterKitSearchPath(const std::string& folders);
 std::string GXML_ConverterKitSearchPath();
+// Whether converted text is built from the kit's markup events where the kit offers them (the
+// default), or always read from its markup text. Tests compare both.
+void GXML_UseConverterKitEvents(bool use);
 
 class GXML_TextConverter {
  public:
@@ -91,6 +98,9 @@ class GXML_TextConverter {
  private:
   // Hands the defaults XML to the kit before an XML to RTF conversion, once they are set.
   void ApplyDefaults();
+  // Converts the staged texts into `target` from the kit's markup events; false when the kit
+  // has none to give, and nothing is converted then.
+  bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
 
   int m_handle = 0;
   unsigned char m_rtfImages;

@@ -169,6 +169,51 @@ void AppendXmlAttribute(std::u16string& out, std::u16string_view text) {
 }
 
 namespace {
+
+bool DroppedFromXml(char16_t c) { return c < 0x20 && c != u'\t'; }
+
+std::size_t EscapedLength(std::u16string_view text, bool attribute) {
+  std::size_t n = 0;
+  for (const char16_t c : text) {
+    switch (c) {
+      case u'&': n += 5; break;
+      case u'<':
+      case u'>': n += 4; break;
+      case u'"': n += attribute ? 6 : 1; break;
+      default: n += DroppedFromXml(c) ? 0 : 1;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+bool IsXmlTextOfReferences(std::u16string_view text) {
+  return !text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos;
+}
+
+std::size_t XmlTextLength(std::u16string_view text) {
+  if (IsXmlTextOfReferences(text)) {
+    std::size_t n = 0;
+    for (char16_t c : text) n += c == u'\t' ? 4 : 5;  // "&#9;", "&#32;"
+    return n;
+  }
+  return EscapedLength(text, false);
+}
+
+std::size_t XmlAttributeLength(std::u16string_view text) { return EscapedLength(text, true); }
+
+std::u16string_view XmlCarried(std::u16string_view text, std::u16string& scratch) {
+  std::size_t i = 0;
+  while (i < text.size() && !DroppedFromXml(text[i])) ++i;
+  if (i == text.size()) return text;
+  scratch.assign(text.substr(0, i));
+  for (; i < text.size(); ++i)
+    if (!DroppedFromXml(text[i])) scratch += text[i];
+  return scratch;
+}
+
+namespace {
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 }  // namespace
 

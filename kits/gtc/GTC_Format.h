@@ -34,6 +34,13 @@ std::u16string StyleText(const Format& format);
 // as character references, which the XML reader keeps.
 void AppendXmlText(std::u16string& out, std::u16string_view text);
 void AppendXmlAttribute(std::u16string& out, std::u16string_view text);
+// What those two append without appending it: whether a text goes as character references
+// (blanks only), the length of the escaped text, and the characters the markup carries (control
+// characters but the tab dropped; `scratch` holds them when some were).
+bool IsXmlTextOfReferences(std::u16string_view text);
+std::size_t XmlTextLength(std::u16string_view text);
+std::size_t XmlAttributeLength(std::u16string_view text);
+std::u16string_view XmlCarried(std::u16string_view text, std::u16string& scratch);
 
 // Pictures: the GAEB DA XML image types the kit carries and their RTF picture words.
 struct PictureType {

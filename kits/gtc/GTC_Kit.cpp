@@ -61,17 +61,6 @@ std::u16string ErrorsText(const std::u16string& message) {
   return out;
 }
 
-void Open(std::u16string& out, std::u16string_view name) {
-  out += u"<";
-  out += name;
-  out += u">";
-}
-void Close(std::u16string& out, std::u16string_view name) {
-  out += u"</";
-  out += name;
-  out += u">";
-}
-
 int Stage(int handle, std::optional<std::string> Session::*part, const char* rtf) {
   Session* session = Find(handle);
   if (!session) return 0;
@@ -146,6 +135,59 @@ GTC_EXPORT int gtcRtf2gxmlSetInner(int handle, int inner) {
   return 1;
 }
 
+namespace {
+
+// The content of gtcRtf2gxml's answer, as markup text or as its events.
+template <class Out>
+void WriteContent(Session& session, int form, Out& out, std::u16string& failures) {
+  if (session.free) {
+    gtc::WriteFText(out, Read(*session.free, false, failures));
+  } else if (form == 0) {
+    const bool detail = session.detail && !session.detail->empty();
+    const bool outline = session.outline && !session.outline->empty();
+    if (detail || outline) out.Start(u"CompleteText");
+    if (detail) {
+      out.Start(u"DetailTxt");
+      gtc::WriteDetailTxt(out, Read(*session.detail, true, failures));
+      out.End(u"DetailTxt");
+    }
+    if (outline) {
+      out.Start(u"OutlineText");
+      out.Start(u"OutlTxt");
+      gtc::WriteOutlTxt(out, Read(*session.outline, true, failures));
+      out.End(u"OutlTxt");
+      out.End(u"OutlineText");
+    }
+    if (detail || outline) out.End(u"CompleteText");
+  } else {
+    if (session.addOutline && !session.addOutline->empty()) {
+      out.Start(u"OutlineAddText");
+      gtc::WriteMLText(out, Read(*session.addOutline, false, failures));
+      out.End(u"OutlineAddText");
+    }
+    if (session.addDetail && !session.addDetail->empty()) {
+      out.Start(u"DetailAddText");
+      gtc::WriteFText(out, Read(*session.addDetail, false, failures));
+      out.End(u"DetailAddText");
+    }
+  }
+}
+
+// The staged texts are used up by a conversion; its failures are the answer's error list.
+void Finish(Session& session, const std::u16string& failures, const char16_t** errors) {
+  session.outline.reset();
+  session.detail.reset();
+  session.addOutline.reset();
+  session.addDetail.reset();
+  session.free.reset();
+  if (!failures.empty()) {
+    session.errors = u"<errors>" + failures + u"</errors>";
+    if (errors) *errors = session.errors.c_str();
+  }
+}
+
+}  // namespace
+
 // The answer's outer element: the element staged with gtcRtfAddF, else "Description" (form 0:
 // long text "L" and outline text "K") or "AddText" (form 1: "A" and "AK"). With the inner
 // switch only its content is answered.
@@ -156,56 +198,32 @@ GTC_EXPORT int gtcRtf2gxml(int handle, const char16_t** xml, const char16_t** er
   if (!session) return 0;
   std::u16string failures;
   // The answer is built in place: the text keeps its room from one call to the next.
-  std::u16string& out = session->xml;
-  out.clear();
+  std::u16string& text = session->xml;
+  text.clear();
   std::u16string_view outer = u"AddText";
   if (session->free)
     outer = session->freeElement.empty() ? u"FText" : std::u16string_view(session->freeElement);
   else if (form == 0)
     outer = u"Description";
-  if (!session->inner) Open(out, outer);
-  if (session->free) {
-    gtc::AppendFText(out, Read(*session->free, false, failures));
-  } else if (form == 0) {
-    const bool detail = session->detail && !session->detail->empty();
-    const bool outline = session->outline && !session->outline->empty();
-    if (detail || outline) Open(out, u"CompleteText");
-    if (detail) {
-      Open(out, u"DetailTxt");
-      gtc::AppendDetailTxt(out, Read(*session->detail, true, failures));
-      Close(out, u"DetailTxt");
-    }
-    if (outline) {
-      Open(out, u"OutlineText");
-      Open(out, u"OutlTxt");
-      gtc::AppendOutlTxt(out, Read(*session->outline, true, failures));
-      Close(out, u"OutlTxt");
-      Close(out, u"OutlineText");
-    }
-    if (detail || outline) Close(out, u"CompleteText");
-  } else {
-    if (session->addOutline && !session->addOutline->empty()) {
-      Open(out, u"OutlineAddText");
-      gtc::AppendMLText(out, Read(*session->addOutline, false, failures));
-      Close(out, u"OutlineAddText");
-    }
-    if (session->addDetail && !session->addDetail->empty()) {
-      Open(out, u"DetailAddText");
-      gtc::AppendFText(out, Read(*session->addDetail, false, failures));
-      Close(out, u"DetailAddText");
-    }
-  }
-  if (!session->inner) Close(out, outer);
-  session->outline.reset();
-  session->detail.reset();
-  session->addOutline.reset();
-  session->addDetail.reset();
-  session->free.reset();
-  if (xml) *xml = out.c_str();
-  if (!failures.empty()) {
-    session->errors = u"<errors>" + failures + u"</errors>";
-    if (errors) *errors = session->errors.c_str();
-  }
+  gtc::MarkupText out(text);
+  if (!session->inner) out.Start(outer);
+  WriteContent(*session, form, out, failures);
+  if (!session->inner) out.End(outer);
+  if (xml) *xml = text.c_str();
+  Finish(*session, failures, errors);
+  return 1;
+}
+
+// gtcRtf2gxml's content (as with the inner switch) handed to `events` instead of answered.
+GTC_EXPORT int gtcRtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
+                                 const char16_t** errors, int form) {
+  if (errors) *errors = nullptr;
+  Session* session = Find(handle);
+  if (!session || !events || !events->start || !events->end || !events->text) return 0;
+  std::u16string failures;
+  gtc::MarkupEvents out(*events, 0);
+  WriteContent(*session, form, out, failures);
+  Finish(*session, failures, errors);
   return 1;
 }
 
@@ -261,6 +279,7 @@ static_assert(std::is_same_v<decltype(&gtcRtfAddAK), gtcRtfAdd_t>);
 static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
+static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);

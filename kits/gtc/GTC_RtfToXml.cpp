@@ -503,74 +503,64 @@ class Reader : public GAEB_RtfParser {
 // at all (multi-line text).
 enum class Images { InParagraph, InText, None };
 
-void Inlines(std::u16string& out, const Paragraph& paragraph, Images images) {
+template <class Out>
+void Inlines(Out& out, const Paragraph& paragraph, Images images) {
   for (const Inline& item : paragraph.inlines) {
     if (item.kind == Inline::Break) {
-      out += u"<br/>";
+      out.Empty(u"br");
       continue;
     }
     if (item.kind == Inline::Image) {
       if (images == Images::None) continue;
       const std::u16string_view name = images == Images::InParagraph ? u"image" : u"Image";
-      out += u"<";
-      out += name;
-      out += u" Type=\"";
-      AppendXmlAttribute(out, item.imageType);
-      out += u"\" Encoding=\"base64\">";
-      out += item.text;
-      out += u"</";
-      out += name;
-      out += u">";
+      out.Start(name, {{u"Type", item.imageType}, {u"Encoding", u"base64"}});
+      out.Data(item.text);
+      out.End(name);
       continue;
     }
     const std::u16string style = StyleText(item.format);
-    if (style.empty()) {
-      out += u"<span>";
-    } else {
-      out += u"<span style=\"";
-      AppendXmlAttribute(out, style);
-      out += u"\">";
-    }
-    AppendXmlText(out, item.text);
-    out += u"</span>";
+    if (style.empty())
+      out.Start(u"span");
+    else
+      out.Start(u"span", {{u"style", style}});
+    out.Text(item.text);
+    out.End(u"span");
   }
 }
 
-void Para(std::u16string& out, const Paragraph& paragraph, bool alwaysP, bool images) {
+template <class Out>
+void Para(Out& out, const Paragraph& paragraph, bool alwaysP, bool images) {
   if (!paragraph.closed && !alwaysP) {
     Inlines(out, paragraph, images ? Images::InText : Images::None);
     return;
   }
-  if (paragraph.inlines.empty()) {
-    out += u"<p></p>";
-    return;
-  }
-  out += u"<p>";
-  Inlines(out, paragraph, images ? Images::InParagraph : Images::None);
-  out += u"</p>";
+  out.Start(u"p");
+  if (!paragraph.inlines.empty()) Inlines(out, paragraph, images ? Images::InParagraph : Images::None);
+  out.End(u"p");
 }
 
-void FTextFlow(std::u16string& out, const Flow& flow) {
+template <class Out>
+void FTextFlow(Out& out, const Flow& flow) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
         Para(out, block.paragraph, false, true);
         break;
       case Block::Page:
-        out += u"<page/>";
+        out.Empty(u"page");
         break;
       case Block::Table:
-        out += u"<table>";
+        out.Start(u"table");
         for (const Row& row : block.rows) {
-          out += u"<tr>";
+          out.Start(u"tr");
           for (const Cell& cell : row.cells) {
-            out += u"<td>";
+            out.Start(u"td");
             for (const Paragraph& p : cell.paragraphs) Para(out, p, true, true);
-            out += u"</td>";
+            out.End(u"td");
           }
-          out += u"</tr>";
+          out.End(u"tr");
         }
-        out += u"</table>";
+        out.End(u"table");
         break;
     }
   }
@@ -578,14 +568,15 @@ void FTextFlow(std::u16string& out, const Flow& flow) {
 
 // Multi-line text has no tables and no page breaks: cells become paragraphs, a page break a
 // line break.
-void MLTextFlow(std::u16string& out, const Flow& flow, bool alwaysP) {
+template <class Out>
+void MLTextFlow(Out& out, const Flow& flow, bool alwaysP) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
         Para(out, block.paragraph, alwaysP, false);
         break;
       case Block::Page:
-        out += u"<br/>";
+        out.Empty(u"br");
         break;
       case Block::Table:
         for (const Row& row : block.rows)
@@ -596,25 +587,25 @@ void MLTextFlow(std::u16string& out, const Flow& flow, bool alwaysP) {
   }
 }
 
-void ComplementMarkup(std::u16string& out, const Piece& piece) {
-  out += u"<TextComplement MarkLbl=\"";
-  AppendXmlAttribute(out, piece.label);
-  out += piece.bidder ? u"\" Kind=\"Bidder\">" : u"\" Kind=\"Owner\">";
+template <class Out>
+void ComplementMarkup(Out& out, const Piece& piece) {
+  out.Start(u"TextComplement",
+            {{u"MarkLbl", piece.label}, {u"Kind", piece.bidder ? u"Bidder" : u"Owner"}});
   // Caption and tail only when they hold something; the body always.
   if (!piece.caption.empty()) {
-    out += u"<ComplCaption>";
+    out.Start(u"ComplCaption");
     MLTextFlow(out, piece.caption, true);
-    out += u"</ComplCaption>";
+    out.End(u"ComplCaption");
   }
-  out += u"<ComplBody>";
+  out.Start(u"ComplBody");
   MLTextFlow(out, piece.body, true);
-  out += u"</ComplBody>";
+  out.End(u"ComplBody");
   if (!piece.tail.empty()) {
-    out += u"<ComplTail>";
+    out.Start(u"ComplTail");
     MLTextFlow(out, piece.tail, true);
-    out += u"</ComplTail>";
+    out.End(u"ComplTail");
   }
-  out += u"</TextComplement>";
+  out.End(u"TextComplement");
 }
 
 // A text without complement structure keeps the complement's words in place.
@@ -627,23 +618,38 @@ Flow Flattened(const RtfDocument& document) {
   return flow;
 }
 
-void StructuredMarkup(std::u16string& out, const RtfDocument& document,
-                      std::u16string_view textName, bool multiLine) {
+// The flattened text without a copy when there is only one piece of running text.
+template <class Out>
+void FlatFlow(Out& out, const RtfDocument& document, bool multiLine) {
+  const auto write = [&out, multiLine](const Flow& flow) {
+    if (multiLine)
+      MLTextFlow(out, flow, false);
+    else
+      FTextFlow(out, flow);
+  };
+  if (document.pieces.size() == 1 && !document.pieces.front().complement &&
+      document.pieces.front().caption.empty() && document.pieces.front().body.empty() &&
+      document.pieces.front().tail.empty()) {
+    write(document.pieces.front().flow);
+    return;
+  }
+  write(Flattened(document));
+}
+
+template <class Out>
+void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view textName,
+                      bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
       ComplementMarkup(out, piece);
       continue;
     }
-    out += u"<";
-    out += textName;
-    out += u">";
+    out.Start(textName);
     if (multiLine)
       MLTextFlow(out, piece.flow, false);
     else
       FTextFlow(out, piece.flow);
-    out += u"</";
-    out += textName;
-    out += u">";
+    out.End(textName);
   }
 }
 
@@ -653,17 +659,123 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements) {
   return Reader(complements).Run(rtf);
 }
 
-void AppendFText(std::u16string& out, const RtfDocument& document) {
-  FTextFlow(out, Flattened(document));
+// ---------------------------------------------------------------- markup text and events
+
+void MarkupText::Start(std::u16string_view name, std::initializer_list<MarkupAttribute> attributes) {
+  m_out += u'<';
+  m_out += name;
+  for (const MarkupAttribute& a : attributes) {
+    m_out += u' ';
+    m_out += a.name;
+    m_out += u"=\"";
+    AppendXmlAttribute(m_out, a.value);
+    m_out += u'"';
+  }
+  m_out += u'>';
 }
-void AppendMLText(std::u16string& out, const RtfDocument& document) {
-  MLTextFlow(out, Flattened(document), false);
+void MarkupText::Empty(std::u16string_view name) {
+  m_out += u'<';
+  m_out += name;
+  m_out += u"/>";
 }
-void AppendDetailTxt(std::u16string& out, const RtfDocument& document) {
+void MarkupText::End(std::u16string_view name) {
+  m_out += u"</";
+  m_out += name;
+  m_out += u'>';
+}
+void MarkupText::Text(std::u16string_view text) { AppendXmlText(m_out, text); }
+void MarkupText::Data(std::u16string_view text) { m_out += text; }
+
+const char16_t* MarkupEvents::Name(std::u16string_view name) {
+  m_name.assign(name);
+  return m_name.c_str();
+}
+
+void MarkupEvents::Start(std::u16string_view name,
+                         std::initializer_list<MarkupAttribute> attributes) {
+  gtcMarkupAttribute list[kMaxAttributes];
+  int count = 0;
+  std::size_t length = 1 + name.size();  // "<name"
+  for (const MarkupAttribute& a : attributes) {
+    if (count == kMaxAttributes) break;
+    m_attributeNames[count].assign(a.name);
+    const std::u16string_view value = XmlCarried(a.value, m_values[count]);
+    list[count] = {m_attributeNames[count].c_str(), value.data(), static_cast<int>(value.size())};
+    length += a.name.size() + 4 + XmlAttributeLength(a.value);  // ' name="value"'
+    ++count;
+  }
+  const int column = m_column;
+  m_column += static_cast<int>(length + 1);
+  m_events.start(m_events.context, Name(name), list, count, column, m_column - 1, 0);
+}
+void MarkupEvents::Empty(std::u16string_view name) {
+  const int column = m_column;
+  m_column += static_cast<int>(name.size() + 3);  // "<name/>"
+  m_events.start(m_events.context, Name(name), nullptr, 0, column, m_column - 1, 1);
+}
+void MarkupEvents::End(std::u16string_view name) {
+  m_column += static_cast<int>(name.size() + 3);  // "</name>"
+  m_events.end(m_events.context);
+}
+void MarkupEvents::Text(std::u16string_view text) {
+  if (text.empty()) return;
+  const int column = m_column;
+  m_column += static_cast<int>(XmlTextLength(text));
+  const bool references = IsXmlTextOfReferences(text);
+  const std::u16string_view carried = references ? text : XmlCarried(text, m_text);
+  if (carried.empty()) return;
+  m_events.text(m_events.context, carried.data(), static_cast<int>(carried.size()), column,
+                references ? 1 : 0);
+}
+void MarkupEvents::Data(std::u16string_view text) {
+  if (text.empty()) return;
+  const int column = m_column;
+  m_column += static_cast<int>(text.size());
+  m_events.text(m_events.context, text.data(), static_cast<int>(text.size()), column, 0);
+}
+
+// ---------------------------------------------------------------- element kinds
+
+template <class Out>
+void WriteFText(Out& out, const RtfDocument& document) {
+  FlatFlow(out, document, false);
+}
+template <class Out>
+void WriteMLText(Out& out, const RtfDocument& document) {
+  FlatFlow(out, document, true);
+}
+template <class Out>
+void WriteDetailTxt(Out& out, const RtfDocument& document) {
   StructuredMarkup(out, document, u"Text", false);
 }
-void AppendOutlTxt(std::u16string& out, const RtfDocument& document) {
+template <class Out>
+void WriteOutlTxt(Out& out, const RtfDocument& document) {
   StructuredMarkup(out, document, u"TextOutlTxt", true);
+}
+template void WriteFText(MarkupText&, const RtfDocument&);
+template void WriteFText(MarkupEvents&, const RtfDocument&);
+template void WriteMLText(MarkupText&, const RtfDocument&);
+template void WriteMLText(MarkupEvents&, const RtfDocument&);
+template void WriteDetailTxt(MarkupText&, const RtfDocument&);
+template void WriteDetailTxt(MarkupEvents&, const RtfDocument&);
+template void WriteOutlTxt(MarkupText&, const RtfDocument&);
+template void WriteOutlTxt(MarkupEvents&, const RtfDocument&);
+
+void AppendFText(std::u16string& out, const RtfDocument& document) {
+  MarkupText text(out);
+  WriteFText(text, document);
+}
+void AppendMLText(std::u16string& out, const RtfDocument& document) {
+  MarkupText text(out);
+  WriteMLText(text, document);
+}
+void AppendDetailTxt(std::u16string& out, const RtfDocument& document) {
+  MarkupText text(out);
+  WriteDetailTxt(text, document);
+}
+void AppendOutlTxt(std::u16string& out, const RtfDocument& document) {
+  MarkupText text(out);
+  WriteOutlTxt(text, document);
 }
 
 namespace {

@@ -4,10 +4,12 @@
 // number), then written as the markup of the element that receives it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "kits/gtc/GTC_Format.h"
 
 namespace gtc {
@@ -58,6 +60,54 @@ struct RtfDocument {
 // Reads one RTF text (narrow, Windows-1252 where bytes are not escaped). With `complements`
 // the bookmark pairs become complement pieces; without, their words stay in the text.
 RtfDocument ReadRtf(std::string_view rtf, bool complements);
+
+// Where converted text goes: markup text, or the events of that markup with the columns the
+// text would have (counted on from `column`). Both take the same calls.
+struct MarkupAttribute {
+  std::u16string_view name;
+  std::u16string_view value;
+};
+
+class MarkupText {
+ public:
+  explicit MarkupText(std::u16string& out) : m_out(out) {}
+  void Start(std::u16string_view name, std::initializer_list<MarkupAttribute> attributes = {});
+  void Empty(std::u16string_view name);
+  void End(std::u16string_view name);
+  void Text(std::u16string_view text);  // escaped
+  void Data(std::u16string_view text);  // as it is (base64)
+
+ private:
+  std::u16string& m_out;
+};
+
+class MarkupEvents {
+ public:
+  MarkupEvents(const gtcMarkupEvents& events, int column) : m_events(events), m_column(column) {}
+  void Start(std::u16string_view name, std::initializer_list<MarkupAttribute> attributes = {});
+  void Empty(std::u16string_view name);
+  void End(std::u16string_view name);
+  void Text(std::u16string_view text);
+  void Data(std::u16string_view text);
+  int Column() const { return m_column; }
+
+ private:
+  static constexpr int kMaxAttributes = 4;
+  const char16_t* Name(std::u16string_view name);
+  const gtcMarkupEvents& m_events;
+  int m_column;
+  std::u16string m_name, m_text;
+  std::u16string m_attributeNames[kMaxAttributes], m_values[kMaxAttributes];
+};
+
+template <class Out>
+void WriteFText(Out& out, const RtfDocument& document);
+template <class Out>
+void WriteMLText(Out& out, const RtfDocument& document);
+template <class Out>
+void WriteDetailTxt(Out& out, const RtfDocument& document);
+template <class Out>
+void WriteOutlTxt(Out& out, const RtfDocument& document);
 
 // The markup of the element kinds that receive converted text, appended to `out`.
 void AppendFText(std::u16string& out, const RtfDocument& document);   // p, span, br, table, page

@@ -23,6 +23,7 @@
 
 #include "kits/gtc/GTC_RtfToXml.h"
 #include "kits/gtc/GTC_XmlToRtf.h"
+#include "kits/tests/GTC_RtfCorpus.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -32,21 +33,8 @@ namespace fs = std::filesystem;
 const fs::path kSource = GTC_SOURCE_DIR;
 const fs::path kGolden = kSource / "kits/tests/data/xml-to-rtf.golden";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<fs::path> FilesUnder(const fs::path& folder) {
-  std::vector<fs::path> files;
-  if (!fs::is_directory(folder)) return files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using gtc_test::FilesUnder;
+using gtc_test::ReadBytes;
 
 // Every "<name ...>...</name>" of an XML file, as the program hands such an element over.
 void TextElements(const std::u16string& xml, std::u16string_view name,
@@ -244,47 +232,7 @@ TEST(GtcXmlToRtfGolden, EveryInputGivesItsRecordedRtf) {
 // read flat and with complements and written in every element form.
 const fs::path kRtfGolden = kSource / "kits/tests/data/rtf-to-xml.golden";
 
-std::vector<std::string> RtfCorpus() {
-  std::vector<std::string> inputs;
-  for (const fs::path& file : FilesUnder(kSource / "fuzz/corpus/rtf_text"))
-    inputs.push_back(ReadBytes(file));
-  inputs.push_back(
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-      "{\\f1\\froman\\fcharset0 Times New Roman;}}\\viewkind4\\uc1\\pard\\plain\\f0\\fs20 "
-      "Position 1: \\b Stahlbeton\\b0  C25/30 liefern und einbauen, {\\i Schalung} nach Wahl.\\par "
-      "Ausf\\'fchrung gem\\'e4\\'df DIN 1045, \\u8364? je m3.\\line "
-      "{\\*\\bkmkstart TB01}Fabrikat: {\\*\\bkmkstart Feld1}....{\\*\\bkmkend Feld1}"
-      "{\\*\\bkmkend TB01} Typ {\\*\\bkmkstart TA02}{\\*\\bkmkstart Feld2}C25/30"
-      "{\\*\\bkmkend Feld2}{\\*\\bkmkend TA02}\\par}");
-  static const char* const kPieces[] = {
-      "{", "}", "\\par ", "\\line ", "\\b ", "\\b0 ", "\\i ", "\\ul ", "\\ulnone ", "\\uldb ",
-      "\\plain ", "\\pard ", "\\intbl ", "\\cell ", "\\row ", "\\trowd\\cellx100 ", "\\page ",
-      "\\f1 ", "\\f2 ", "\\fs20 ", "\\fs ", "\\f ", "\\deff1 ", "\\v ", "\\v0 ", "\\sect ",
-      "{\\fonttbl{\\f1 Arial;}{\\f2\\fnil Courier New ;}}", "{\\*\\bkmkstart TB01}",
-      "{\\*\\bkmkend TB01}", "{\\*\\bkmkstart Feld1}", "{\\*\\bkmkend Feld1}", "{\\bkmkstart TA7}",
-      "{\\bkmkend TA7}", "{\\*\\bkmkstart _GoBack}", "\\'e4", "\\'", "\\u8364?", "\\u-1 ",
-      "\\uc2 ", "\\uc0 ", "\\", "\\bin3 ", "{\\*\\x ", "a", "b c", "<&>\"", " ", "  ",
-      "{\\pict\\pngblip 0a1b}", "{\\*\\shppict{\\pict\\jpegblip ff", "{\\nonshppict ", "\\{",
-      "\\}", "\\\\", "{\\pict 0a1b}", "\\emdash ", "\\bullet ", "\\ldblquote ", "\\tab ",
-      "\x01", "\xE4", "\r\n", "\\\r\n", "\\nestcell ", "\\nestrow ", "\\shppict ", "\\wmetafile8 "};
-  std::mt19937 random(20261215);
-  for (int i = 0; i < 600; ++i) {
-    std::string rtf = "{\\rtf1 ";
-    const unsigned count = 1 + random() % 40;
-    for (unsigned k = 0; k < count; ++k) rtf += kPieces[random() % std::size(kPieces)];
-    inputs.push_back(rtf + (random() % 4 ? "}" : ""));
-  }
-  const std::size_t whole = inputs.size();
-  for (std::size_t i = 0; i < whole; ++i) {
-    const std::string& text = inputs[i];
-    if (text.empty()) continue;
-    std::string damaged = text;
-    for (int k = 0; k < 3; ++k) damaged[random() % damaged.size()] = "{}\\ a'0"[random() % 8];
-    inputs.push_back(text.substr(0, random() % text.size()));
-    inputs.push_back(std::move(damaged));
-  }
-  return inputs;
-}
+using gtc_test::RtfCorpus;
 
 std::uint64_t Hash(std::u16string_view markup, std::u16string_view error) {
   std::uint64_t hash = 14695981039346656037ull;

@@ -157,6 +157,34 @@ TEST_F(TextConverterTest, DescriptionStagesBothTextsAndParsesTheAnswer) {
   EXPECT_EQ(root.CountMessages(), 0);
 }
 
+// The kit takes RTF in the ANSI code page, whether the text is held wide or narrow and whether
+// it is ASCII or not.
+TEST_F(TextConverterTest, LongTextIsStagedInTheAnsiCodePage) {
+  Use("recording");
+  struct Case {
+    GAEB_String text;
+    const char* staged;
+  };
+  const Case cases[] = {
+      {GAEB_String(u"{\\rtf1 Lang}"), "{\\rtf1 Lang}"},
+      {GAEB_String("{\\rtf1 Lang}"), "{\\rtf1 Lang}"},
+      {GAEB_String(u"{\\rtf1 Ma\u00DF \u20AC}"), "{\\rtf1 Ma\xDF \x80}"},
+      {GAEB_String("{\\rtf1 Ma\xDF}"), "{\\rtf1 Ma\xDF}"},
+  };
+  for (const Case& c : cases) {
+    GXML_GAEB root;
+    GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
+    GXML_TextConverter converter(0);
+    ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+    GAEB_Beschreibung text;
+    text.Langtext.SetText(c.text);
+    converter.DescriptionRtfToXml(description, &text);
+    const std::string expected = std::string(",") + c.staged + ")\ngtcRtf2gxmlSetInner";
+    EXPECT_NE(Log().find(expected), std::string::npos) << Log();
+    reinterpret_cast<void (*)()>(dlsym(m_module, "fakeKitReset"))();
+  }
+}
+
 TEST_F(TextConverterTest, EmptyDescriptionCallsNothing) {
   Use("recording");
   GXML_GAEB root;
