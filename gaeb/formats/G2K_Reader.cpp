@@ -95,6 +95,13 @@ bool EqualNoCase(const std::u16string& a, const char* b) { return GAEB_StrEqualN
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
+// Whether the four characters after a "[" inside a value close it: "end]" in any case.
+template <class Char>
+bool IsEndAhead(const Char* ahead) {
+  return LowerAscii(ahead[0]) == u'e' && LowerAscii(ahead[1]) == u'n' && LowerAscii(ahead[2]) == u'd' &&
+         ahead[3] == u']';
+}
+
 struct ObjectDeleter {
   GAEB_GAEB_Root* root;
   void operator()(GAEB_Object* object) const {
@@ -359,9 +366,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
           // given back they would leave everything as it is.
           if (!m_in.utf16 && m_in.pushBackCount == 0 && !m_ended && m_filled - m_next >= 4 &&
               m_block[m_next] && m_block[m_next + 1] && m_block[m_next + 2] && m_block[m_next + 3]) {
-            const unsigned char* ahead = &m_block[m_next];
-            if (LowerAscii(ahead[0]) == u'e' && LowerAscii(ahead[1]) == u'n' &&
-                LowerAscii(ahead[2]) == u'd' && ahead[3] == u']') {
+            if (IsEndAhead(&m_block[m_next])) {
               PushBack(u'[');
               --m_state.column;
               return true;
@@ -372,8 +377,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
           char16_t ahead[4];
           for (char16_t& a : ahead) a = ReadChar();
           for (int i = 3; i >= 0; --i) PushBack(ahead[i]);
-          if (LowerAscii(ahead[0]) == u'e' && LowerAscii(ahead[1]) == u'n' &&
-              LowerAscii(ahead[2]) == u'd' && ahead[3] == u']') {
+          if (IsEndAhead(ahead)) {
             PushBack(u'[');
             --m_state.column;
             return true;

@@ -746,10 +746,9 @@ bool IsBlankRun(std::u16string_view text) {
   return !text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos;
 }
 
-// A child element of the document. A "GAEB" element inside it would become a document root of
-// its own, keeping the messages of its content out of the document's list (a cut-off file then
-// failed without a word): it is read as an unknown element.
-GXML_Object* CreateReadChild(GXML_Object* parent, const char16_t* name) {
+}  // namespace
+
+GXML_Object* GXML_CreateReadChild(GXML_Object* parent, const char16_t* name) {
   const GXML_ClassInfo* info = GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
   if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, u"");
   auto* child = new GXML_Object;
@@ -759,8 +758,6 @@ GXML_Object* CreateReadChild(GXML_Object* parent, const char16_t* name) {
   child->SetNamespace(2, GAEB_String(u""));
   return child;
 }
-
-}  // namespace
 
 void GXML_Reader::StoreText(Frame& frame, std::u16string& text, const Unit& start,
                             const TextFacts& facts) {
@@ -890,7 +887,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
       child->SetPosition(start.line, start.column);
       ParseAttributes(child, attributes, true);
     } else {
-      child = CreateReadChild(parent, m_name.c_str());
+      child = GXML_CreateReadChild(parent, m_name.c_str());
       if (!prefix.empty()) child->SetNamespace(1, Wide(prefix));
       child->SetPosition(start.line, start.column);
       const bool ownNamespace = ParseAttributes(child, attributes, true);

@@ -235,6 +235,11 @@ class Reader_GAEB_CatchError : public GAEB_CatchError {
   GXML_Reader* m_reader;
 };
 
+// A child element read below `parent`, made as the reader makes it. A "GAEB" element inside a
+// document would become a document root of its own, keeping the messages of its content out of the
+// document's list (a cut-off file then failed without a word): it is made an unknown element.
+GXML_Object* GXML_CreateReadChild(GXML_Object* parent, const char16_t* name);
+
 // Appends a copy of every message record of the GAEB 90/2000 root to the target's list, in order.
 void GXML_CopyMessages(GXML_Root& target, GAEB_GAEB_Root& source);
 

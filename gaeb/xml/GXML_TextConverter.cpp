@@ -333,20 +333,6 @@ bool HoldsMixedMarkupText(const GXML_Object* node) {
   return false;
 }
 
-// A child the node's class does not name, made as the reader makes it: a "GAEB" element is read
-// as an unknown element.
-GXML_Object* CreateUnknownChild(GXML_Object* parent, const char16_t* name) {
-  const GXML_ClassInfo* info =
-      GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
-  if (!info || info->typeId != GXML_TYPE_GAEB) return parent->CreateChildByName(name, u"");
-  auto* child = new GXML_Object;
-  parent->AddChild(child);
-  child->SetName(name);
-  child->SetText(u"");
-  child->SetNamespace(2, GAEB_String(u""));
-  return child;
-}
-
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -463,7 +449,7 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
     child->SetPosition(0, column);
     SetAttributes(child, attributes, count, tagEnd);
   } else {
-    child = CreateUnknownChild(parent, name);
+    child = GXML_CreateReadChild(parent, name);
     child->SetPosition(0, column);
     const bool ownNamespace = SetAttributes(child, attributes, count, tagEnd);
     if (GXML_NamespaceKind(parent) == 0 && !ownNamespace && TakeReport(child, tagEnd))
