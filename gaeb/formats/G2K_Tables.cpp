@@ -182,13 +182,16 @@ const G2K_OneLineLayout* G2K_FindOneLineLayout(int typeId) {
 }
 
 bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingName) {
-  // Folded "parent/child" keys; the set views the kept strings.
-  static const auto* pairs = [] {
-    auto* keys = new std::vector<std::u16string>;
-    for (const G2K_InlinePair& pair : kInline) keys->push_back(Lower(pair.parent) + u'/' + Lower(pair.child));
-    auto* set = new std::unordered_set<std::u16string_view>;
-    for (const std::u16string& key : *keys) set->insert(key);
-    return set;
+  // Folded "parent/child" keys; the set views the strings kept beside it.
+  struct Keys {
+    std::vector<std::u16string> texts;
+    std::unordered_set<std::u16string_view> set;
+  };
+  static const Keys* pairs = [] {
+    auto* keys = new Keys;
+    for (const G2K_InlinePair& pair : kInline) keys->texts.push_back(Lower(pair.parent) + u'/' + Lower(pair.child));
+    for (const std::u16string& key : keys->texts) keys->set.insert(key);
+    return keys;
   }();
   if (!elementName || !enclosingName) return false;
   // Every element line of a file asks: the key is folded into a buffer on the stack.
@@ -205,5 +208,5 @@ bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingNa
   if (!add(enclosingName) || n == kMaxInlineKey) return false;
   key[n++] = u'/';
   if (!add(elementName)) return false;
-  return pairs->count(std::u16string_view(key, n)) > 0;
+  return pairs->set.count(std::u16string_view(key, n)) > 0;
 }
