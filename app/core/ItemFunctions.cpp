@@ -1,15 +1,13 @@
 #include "app/core/ItemFunctions.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <iterator>
 #include <string_view>
 
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 
 using namespace core;
@@ -36,34 +34,6 @@ void TrimOZInPlace(std::u16string& text) {
   const std::size_t start = static_cast<std::size_t>(kept.data() - text.data());
   text.erase(start + kept.size());
   text.erase(0, start);
-}
-
-// The number GAEB_StringToInt reads from the text: after white space an optional sign and the
-// digits, held at the limits of int.
-int OZFieldNumber(std::u16string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r'))) ++at;
-  const bool negative = at < text.size() && text[at] == u'-';
-  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) ++at;
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-  long long magnitude = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
-    magnitude = std::min(magnitude * 10 + (text[at] - u'0'), limit);
-  return static_cast<int>(negative ? -magnitude : magnitude);
-}
-
-// The decimal digits of the value as FormatIntText writes them, into `out`.
-void AssignOZFieldText(int value, std::u16string& out) {
-  char16_t digits[12];
-  char16_t* end = digits + std::size(digits);
-  char16_t* at = end;
-  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
-  do {
-    *--at = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) *--at = u'-';
-  out.assign(at, end);
 }
 
 bool IsBlank16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -432,7 +402,7 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
       }
       case OZBreakdown::Kind::Other: break;
     }
-    if (entry.numeric && !field.empty()) AssignOZFieldText(OZFieldNumber(field), field);
+    if (entry.numeric && !field.empty()) field = FormatIntText(GAEB_TextToInt(field));
     if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
       field.insert(0, static_cast<std::size_t>(entry.width) - field.size(), u' ');
     if (i > 0 && dot) result += u'.';

@@ -4,15 +4,19 @@
 #include <climits>
 #include <cmath>
 
-int GAEB_StringToInt(GAEB_String text) {
-  const char16_t* p = text.GetWide();
-  while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
-  const bool negative = *p == u'-';
-  if (*p == u'-' || *p == u'+') ++p;
+int GAEB_StringToInt(GAEB_String text) { return GAEB_TextToInt(text.GetWide()); }
+
+int GAEB_TextToInt(std::u16string_view text) {
+  std::size_t at = 0;
+  const auto is = [&](auto test) { return at < text.size() && test(text[at]); };
+  while (is([](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); })) ++at;
+  const bool negative = is([](char16_t c) { return c == u'-'; });
+  if (is([](char16_t c) { return c == u'-' || c == u'+'; })) ++at;
   // The magnitude stops growing at the limit, so no digit run can overflow.
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long magnitude = 0;
-  for (; *p >= u'0' && *p <= u'9'; ++p) magnitude = std::min(magnitude * 10 + (*p - u'0'), limit);
+  for (; is([](char16_t c) { return c >= u'0' && c <= u'9'; }); ++at)
+    magnitude = std::min(magnitude * 10 + (text[at] - u'0'), limit);
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 

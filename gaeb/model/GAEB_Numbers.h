@@ -10,6 +10,8 @@
 // a locale: ASCII white space, an optional sign, ASCII digits. 0 when there are none; values
 // beyond int saturate to INT_MIN or INT_MAX.
 int GAEB_StringToInt(GAEB_String text);
+// The same for a view, up to its end or a NUL, without a copy.
+int GAEB_TextToInt(std::u16string_view text);
 
 // The value rounded to `decimals` places (clamped to 0..6). The addend 0.500000001 instead of 0.5
 // pushes values whose binary form lies a hair below a half away from zero, so 2.675 gives 2.68.
