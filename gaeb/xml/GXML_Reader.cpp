@@ -727,26 +727,21 @@ GAEB_String GXML_Reader::Decoded(std::u16string_view text, bool ascii, bool deco
 
 namespace {
 
-// The formatting elements of long and short texts, complements and remarks hold mixed content:
-// a run of blanks or tabs between two spans is part of the text ("Stärke" " " "45 mm", tab stops
-// of text tables). Elsewhere such runs are indentation.
-bool HoldsMixedText(const GXML_Object* node) {
-  static constexpr std::u16string_view kTextElements[] = {u"p", u"span", u"div", u"li", u"td", u"th"};
-  // Prefixed elements belong to other vocabularies; unprefixed ones count wherever they stand
-  // (a text parsed on its own hangs below a generic holder).
-  if (GXML_NamespaceKind(node) == 1) return false;
-  const std::u16string_view name = GAEB_NameOf(node);
-  for (std::u16string_view element : kTextElements)
-    if (name == element) return true;
-  return false;
-}
-
 // Blanks and tabs only; a line break makes it indentation.
 bool IsBlankRun(std::u16string_view text) {
   return !text.empty() && text.find_first_not_of(u" \t") == std::u16string_view::npos;
 }
 
 }  // namespace
+
+bool GXML_HoldsMixedText(const GXML_Object* node) {
+  static constexpr std::u16string_view kTextElements[] = {u"p", u"span", u"div", u"li", u"td", u"th"};
+  if (GXML_NamespaceKind(node) == 1) return false;
+  const std::u16string_view name = GAEB_NameOf(node);
+  for (std::u16string_view element : kTextElements)
+    if (name == element) return true;
+  return false;
+}
 
 GXML_Object* GXML_CreateReadChild(GXML_Object* parent, const char16_t* name) {
   const GXML_ClassInfo* info = GXML_NamespaceKind(parent) == 0 ? GXML_FindClassByElementName(name) : nullptr;
@@ -761,7 +756,7 @@ GXML_Object* GXML_CreateReadChild(GXML_Object* parent, const char16_t* name) {
 
 void GXML_Reader::StoreText(Frame& frame, std::u16string& text, const Unit& start,
                             const TextFacts& facts) {
-  const bool blankRun = !facts.visible && IsBlankRun(text) && HoldsMixedText(frame.node);
+  const bool blankRun = !facts.visible && IsBlankRun(text) && GXML_HoldsMixedText(frame.node);
   if (!facts.visible && !blankRun) return;
   std::u16string_view value(text);
   if (blankRun) {

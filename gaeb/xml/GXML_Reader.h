@@ -235,6 +235,13 @@ class Reader_GAEB_CatchError : public GAEB_CatchError {
   GXML_Reader* m_reader;
 };
 
+// Whether runs of blanks or tabs between two children of the node are text: the formatting
+// elements of long and short texts, complements and remarks hold mixed content ("Stärke" " "
+// "45 mm", tab stops of text tables); elsewhere such runs are indentation. Prefixed elements
+// belong to other vocabularies; unprefixed ones count wherever they stand (a text parsed on its
+// own hangs below a generic holder).
+bool GXML_HoldsMixedText(const GXML_Object* node);
+
 // A child element read below `parent`, made as the reader makes it. A "GAEB" element inside a
 // document would become a document root of its own, keeping the messages of its content out of the
 // document's list (a cut-off file then failed without a word): it is made an unknown element.

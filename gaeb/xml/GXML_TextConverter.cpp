@@ -322,27 +322,6 @@ GAEB_String MarkupNamespaceText(GXML_Object* node) {
   return GXML_DocumentNamespaceText(node, both.c_str());
 }
 
-// The elements whose runs of blanks between two children are text, as the reader takes them.
-bool HoldsMixedMarkupText(const GXML_Object* node) {
-  static constexpr std::u16string_view kTextElements[] = {u"p",  u"span", u"div",
-                                                          u"li", u"td",   u"th"};
-  if (GXML_NamespaceKind(node) == 1) return false;
-  const std::u16string_view name = GAEB_NameOf(node);
-  for (std::u16string_view element : kTextElements)
-    if (name == element) return true;
-  return false;
-}
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? char16_t(a[i] + 32) : a[i];
-    const char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? char16_t(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
@@ -406,7 +385,7 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
     const gtcMarkupAttribute& a = attributes[i];
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetAttribute(a.name, m_value.c_str());
-    if (EqualsNoCase(a.name, u"xmlns")) {
+    if (GAEB_StrEqualNoCase(a.name, u"xmlns")) {
       hadXmlns = true;
       if (m_value != GXML_NAMESPACE_30 && m_value != GXML_NAMESPACE_31)
         node->SetNamespace(2, GAEB_String(u""));
@@ -473,7 +452,7 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     if (c != u' ' && c != u'\t') visible = true;
     if (c >= 0x80) ascii = false;
   }
-  if (!visible && !HoldsMixedMarkupText(frame.node)) return;
+  if (!visible && !GXML_HoldsMixedText(frame.node)) return;
   m_value.assign(text);
   if (!references && !m_preserve) {
     for (char16_t& c : m_value)
