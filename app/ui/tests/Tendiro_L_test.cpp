@@ -73,8 +73,9 @@ class TendiroProgram : public testing::Test {
     }
     environment.push_back("TENDIRO_CONFIG_DIR=" + (m_dir / "config").string());
     if (windowMs > 0) environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.insert(environment.end(), m_environment.begin(), m_environment.end());
 
-    std::vector<std::string> argv{TENDIRO_PROGRAM};
+    std::vector<std::string> argv{m_program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
@@ -90,10 +91,10 @@ class TendiroProgram : public testing::Test {
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     Outcome run;
-    const int spawned = posix_spawn(&pid, TENDIRO_PROGRAM, &actions, nullptr, argp.data(), envp.data());
+    const int spawned = posix_spawn(&pid, m_program.c_str(), &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << TENDIRO_PROGRAM;
+      ADD_FAILURE() << "cannot start " << m_program;
       return run;
     }
     int status = 0;
@@ -116,6 +117,8 @@ class TendiroProgram : public testing::Test {
   }
 
   fs::path m_dir;
+  std::string m_program = TENDIRO_PROGRAM;
+  std::vector<std::string> m_environment;  // added to the environment of each start
 };
 
 // ---- the log read with Xerces-C++
@@ -594,6 +597,69 @@ TEST_F(TendiroProgram, BatchRunsWithoutTheirFileNamesAreRefused) {
     EXPECT_NE(run.err.find("Aufruf: Tendiro_L /BC /validate"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(fs::exists(Path("log.xml")));
+}
+
+// ---- what a start loads
+
+// The shared libraries the dynamic loader opened for one start, as its trace names them.
+std::string LoadedLibraries(const fs::path& traceFolder) {
+  std::string names;
+  for (const auto& entry : fs::directory_iterator(traceFolder)) {
+    std::istringstream lines(ReadAll(entry.path()));
+    for (std::string line; std::getline(lines, line);)
+      if (const std::size_t at = line.find("file="); at != std::string::npos) names += line.substr(at) + "\n";
+  }
+  return names;
+}
+
+// Only a start that opens the window loads the windows and Qt; the batch runs load neither.
+TEST_F(TendiroProgram, OnlyWindowStartsLoadQt) {
+  struct LoadCase {
+    std::vector<std::string> arguments;
+    int windowMs;
+    bool windows;
+  };
+  const LoadCase cases[] = {
+      {{"/BC", "/validate", Path("log.xml").string(), Example("x83")}, 0, false},
+      {{"/BC", "/export", Path("bid.d84").string(), Example("d83")}, 0, false},
+      {{"/BC", "/validate", Path("log.xml").string()}, 0, false},  // refused, still without window
+      {{Example("x83")}, 1500, true},
+  };
+  int run = 0;
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const fs::path traces = Path("trace" + std::to_string(run++));
+    fs::create_directories(traces);
+    m_environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (traces / "ld").string()};
+    const Outcome outcome = Start(c.arguments, c.windowMs);
+    if (!c.windows) EXPECT_GE(outcome.exitCode, 0) << outcome.err;
+    const std::string loaded = LoadedLibraries(traces);
+    // The trace is there: the GAEB reader's XML parser is loaded by every start.
+    ASSERT_NE(loaded.find("libxerces-c"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("libtendiro_windows.so") != std::string::npos, c.windows) << loaded;
+    EXPECT_EQ(loaded.find("libQt6Widgets") != std::string::npos, c.windows) << loaded;
+    EXPECT_EQ(loaded.find("libQt6Core") != std::string::npos, c.windows) << loaded;
+  }
+}
+
+// A program whose windows are missing says so in German and ends; its batch runs go on working.
+TEST_F(TendiroProgram, MissingWindowsAreReportedAndBatchRunsStillWork) {
+  fs::create_directories(m_dir / "bin");
+  m_program = (m_dir / "bin" / "Tendiro_L").string();
+  fs::copy_file(TENDIRO_PROGRAM, m_program);
+
+  const Outcome window = Start({Example("x83")}, 5000);
+  EXPECT_EQ(window.exitCode, 5) << window.err;
+  EXPECT_NE(window.err.find("Die Fenster des Programms konnten nicht geladen werden"), std::string::npos)
+      << window.err;
+  EXPECT_NE(window.err.find((fs::canonical(m_dir / "bin") / ".." / "lib" / "libtendiro_windows.so").string()),
+            std::string::npos)
+      << window.err;
+
+  const fs::path log = Path("log.xml");
+  const Outcome batch = Start({"/BC", "/validate", log.string(), Example("x83")});
+  EXPECT_EQ(batch.exitCode, 0) << batch.err;
+  EXPECT_TRUE(ParseLog(log).wellFormed);
 }
 
 }  // namespace
