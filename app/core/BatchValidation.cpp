@@ -1,5 +1,7 @@
 #include "app/core/BatchValidation.h"
 
+#include <cstdio>
+
 #include "app/core/Application.h"
 #include "app/core/ExportChecks.h"
 #include "app/core/ModelAccess.h"
@@ -92,27 +94,99 @@ std::u16string RecordText(GAEB_Error& record) {
   return wide ? std::u16string(wide) : std::u16string();
 }
 
-std::u16string MessageEntries(GXML_GAEB& root) {
+// The log as it is made goes to an output piece by piece: no whole copy of it is kept.
+class ValidationLogOutput {
+ public:
+  virtual ~ValidationLogOutput() = default;
+  // The next piece of the log's text: escaped, lines ending in '\n'.
+  virtual void Write(std::u16string_view text) = 0;
+};
+
+class ValidationLogString final : public ValidationLogOutput {
+ public:
+  explicit ValidationLogString(std::u16string& text) : m_text(text) {}
+  void Write(std::u16string_view text) override { m_text += text; }
+
+ private:
+  std::u16string& m_text;
+};
+
+// The log's bytes go to the file as they come, through a small buffer; without file they are
+// dropped (the run still checks the model as with one).
+class ValidationLogFile final : public ValidationLogOutput {
+ public:
+  explicit ValidationLogFile(std::FILE* file) : m_file(file) { m_buffer.reserve(kFlushSize + 1024); }
+  void Write(std::u16string_view text) override {
+    AppendLogFileBytes(text, m_buffer);
+    if (m_buffer.size() >= kFlushSize) Flush();
+  }
+  // True when every byte so far reached the stream.
+  bool Flush() {
+    if (m_file && !m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+      m_failed = true;
+    m_buffer.clear();
+    return m_file && !m_failed;
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+  std::FILE* m_file;
+  std::string m_buffer;
+  bool m_failed = false;
+};
+
+// Writes markup as it stands and texts as XmlLogText makes them.
+class ValidationLogWriter {
+ public:
+  explicit ValidationLogWriter(ValidationLogOutput& output) : m_output(output) {}
+  void Markup(std::u16string_view markup) { m_output.Write(markup); }
+  void Text(std::u16string_view text) {
+    TextPiece(text);
+    EndText();
+  }
+  // A text that comes in pieces is escaped as one.
+  void TextPiece(std::u16string_view piece) {
+    m_scratch.clear();
+    m_escaper.Put(piece, m_scratch);
+    if (!m_scratch.empty()) m_output.Write(m_scratch);
+  }
+  void EndText() {
+    m_scratch.clear();
+    m_escaper.Finish(m_scratch);
+    if (!m_scratch.empty()) m_output.Write(m_scratch);
+  }
+
+ private:
+  ValidationLogOutput& m_output;
+  XmlLogEscaper m_escaper;
+  std::u16string m_scratch;
+};
+
+void WriteMessageEntries(GXML_GAEB& root, ValidationLogWriter& log) {
   GAEB_Error* first = root.GetMessages();
-  if (!first) return u"<NoErrors/>\n";
+  if (!first) {
+    log.Markup(u"<NoErrors/>\n");
+    return;
+  }
   static constexpr const char16_t* kTags[] = {nullptr, u"Error", u"Warning", nullptr, u"Logic"};
   const std::u16string position = ResourceText(21561);
-  std::u16string out;
   for (GAEB_Error* record = first; record; record = record->next) {
     if (record->severity < 1 || record->severity > 4 || !kTags[record->severity]) continue;
-    const std::u16string tag = kTags[record->severity];
-    out += u"<" + tag + u">";
-    if (record->line > 0)
-      out += XmlLogText(FormatMessage(position, {FormatIntText(record->line), FormatIntText(record->column)}));
-    out += XmlLogText(RecordText(*record));
-    out += u"</" + tag + u">\n";
+    const std::u16string_view tag = kTags[record->severity];
+    log.Markup(u"<");
+    log.Markup(tag);
+    log.Markup(u">");
+    if (record->line > 0) log.Text(FormatMessage(position, {FormatIntText(record->line), FormatIntText(record->column)}));
+    log.Text(RecordText(*record));
+    log.Markup(u"</");
+    log.Markup(tag);
+    log.Markup(u">\n");
   }
-  return out;
 }
 
-std::u16string TotalsBlock(GXML_GAEB& root, bool checkVat) {
-  if (!root.Award || !root.Award->BoQ || !root.Award->BoQ->BoQInfo) return {};
-  std::u16string out = u"<Summen>\n";
+void WriteTotalsBlock(GXML_GAEB& root, bool checkVat, ValidationLogWriter& log) {
+  if (!root.Award || !root.Award->BoQ || !root.Award->BoQ->BoQInfo) return;
+  log.Markup(u"<Summen>\n");
   if (GXML_Totals* totals = root.Award->BoQ->BoQInfo->Totals) {
     struct Line {
       GXML_Object* member;
@@ -135,18 +209,64 @@ std::u16string TotalsBlock(GXML_GAEB& root, bool checkVat) {
       const std::u16string amount = GAEB_ReadDecimal(Text(line.member), value)
                                         ? GAEB_FormatDecimal(GAEB_RoundDecimal(value.mantissa, value.scale, 2), 2)
                                         : FormatFixed(Number(line.member), 2);
-      out += u"<" + tag + u">" + amount + u"</" + tag + u">\n";
+      log.Markup(u"<" + tag + u">" + amount + u"</" + tag + u">\n");
     }
   }
-  return out + u"</Summen>\n";
+  log.Markup(u"</Summen>\n");
+}
+
+// The log for a model that was read: messages, bid findings, totals.
+void WriteValidationLog(GXML_GAEB& root, const std::u16string& file, const std::tm& now, bool checkVat,
+                        ValidationLogOutput& output) {
+  ValidationLogWriter log(output);
+  char date[64];
+  if (std::strftime(date, sizeof date, "am %d.%m.%Y um %H:%M", &now) == 0) date[0] = '\0';
+  log.Markup(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  log.Markup(u"<TendiroLog><Info>Prüfprotokoll der Datei \"");
+  log.Text(file);
+  log.Markup(u"\" " + FromUtf8(date) + u"</Info>\n");
+  WriteMessageEntries(root, log);
+
+  // The findings go into the log as the check makes them; the element's name waits for the first.
+  bool anyFinding = false;
+  CheckBidData(84, &root, [&](std::u16string_view finding) {
+    if (finding.empty()) return;
+    if (!anyFinding) log.Markup(u"<D84Errors>");
+    anyFinding = true;
+    log.TextPiece(finding);
+  });
+  if (anyFinding) {
+    log.EndText();
+    log.Markup(u"</D84Errors>\n");
+  } else {
+    log.Markup(u"<NoD84Errors/>\n");
+  }
+
+  RecalcAllTotals(&root);
+  UpdateBoQTotals(&root);
+  WriteTotalsBlock(root, checkVat, log);
+  log.Markup(u"</TendiroLog>");
 }
 
 }  // namespace
 
-std::u16string XmlLogText(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+void XmlLogEscaper::Put(std::u16string_view text, std::u16string& out) {
+  if (text.empty()) return;
   std::size_t i = 0;
+  if (m_carriageReturn) {
+    out += u'\n';
+    if (text.front() == u'\n') i = 1;
+    m_carriageReturn = false;
+  } else if (m_highSurrogate) {
+    if (text.front() >= 0xDC00 && text.front() <= 0xDFFF) {
+      out += m_highSurrogate;
+      out += text.front();
+      i = 1;
+    } else {
+      out += u'\uFFFD';
+    }
+    m_highSurrogate = 0;
+  }
   while (i < text.size()) {
     // Most characters stand as they are: they go over in runs.
     std::size_t run = i;
@@ -155,6 +275,7 @@ std::u16string XmlLogText(std::u16string_view text) {
     if (run == text.size()) break;
     i = run;
     const char16_t c = text[i];
+    const bool last = i + 1 == text.size();
     switch (c) {
       case u'&': out += u"&amp;"; ++i; continue;
       case u'<': out += u"&lt;"; ++i; continue;
@@ -162,66 +283,96 @@ std::u16string XmlLogText(std::u16string_view text) {
       case u'"': out += u"&quot;"; ++i; continue;
       case u'\'': out += u"&apos;"; ++i; continue;
       case u'\r':
-        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        // The LF of a CR LF may begin the next piece.
+        if (last) {
+          m_carriageReturn = true;
+          return;
+        }
+        if (text[i + 1] == u'\n') ++i;
         out += u'\n';
         ++i;
         continue;
       default: break;
     }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      out += c;
-      out += text[i + 1];
-      i += 2;
-      continue;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (last) {
+        m_highSurrogate = c;
+        return;
+      }
+      if (text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        out += c;
+        out += text[i + 1];
+        i += 2;
+        continue;
+      }
     }
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     out += !surrogate && AllowedInXml(c) ? c : u'\uFFFD';
     ++i;
   }
+}
+
+void XmlLogEscaper::Finish(std::u16string& out) {
+  if (m_carriageReturn) out += u'\n';
+  if (m_highSurrogate) out += u'\uFFFD';
+  m_carriageReturn = false;
+  m_highSurrogate = 0;
+}
+
+std::u16string XmlLogText(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  XmlLogEscaper escaper;
+  escaper.Put(text, out);
+  escaper.Finish(out);
   return out;
+}
+
+void AppendLogFileBytes(std::u16string_view logText, std::string& bytes) {
+  const std::size_t n = logText.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = logText[i];
+    if (c < 0x80) {
+      if (c == u'\n') bytes += '\r';
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      const char pair[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      bytes.append(pair, 2);
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && logText[i + 1] >= 0xDC00 && logText[i + 1] <= 0xDFFF) {
+      const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (logText[i + 1] - 0xDC00);
+      const char four[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                           static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+      bytes.append(four, 4);
+      ++i;
+    } else {
+      // A surrogate without its partner stands as U+FFFD.
+      const char32_t cp = c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
+      const char three[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (cp & 0x3F))};
+      bytes.append(three, 3);
+    }
+  }
 }
 
 std::string LogFileBytes(std::u16string_view logText) {
   std::string bytes;
   bytes.reserve(logText.size() + logText.size() / 16);
-  std::size_t i = 0;
-  while (i < logText.size()) {
-    const char16_t c = logText[i];
-    if (c < 0x80) {
-      if (c == u'\n') bytes += '\r';
-      bytes += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // A run without ASCII holds whole surrogate pairs: converted alone it gives the same bytes.
-    std::size_t end = i + 1;
-    while (end < logText.size() && logText[end] >= 0x80) ++end;
-    bytes += platform::ToUtf8(logText.substr(i, end - i));
-    i = end;
-  }
+  AppendLogFileBytes(logText, bytes);
   return bytes;
 }
 
 std::u16string ValidationLogText(GXML_GAEB& root, const std::u16string& file, const std::tm& now, bool checkVat) {
-  char date[64];
-  if (std::strftime(date, sizeof date, "am %d.%m.%Y um %H:%M", &now) == 0) date[0] = '\0';
-  std::u16string out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += u"<TendiroLog><Info>Prüfprotokoll der Datei \"" + XmlLogText(file) + u"\" " + FromUtf8(date) + u"</Info>\n";
-  out += MessageEntries(root);
+  std::u16string text;
+  ValidationLogString output(text);
+  WriteValidationLog(root, file, now, checkVat, output);
+  return text;
+}
 
-  const std::u16string findings = CheckBidData(84, &root);
-  if (findings.empty()) {
-    out += u"<NoD84Errors/>\n";
-  } else {
-    out += u"<D84Errors>";
-    out += XmlLogText(findings);
-    out += u"</D84Errors>\n";
-  }
-
-  RecalcAllTotals(&root);
-  UpdateBoQTotals(&root);
-  out += TotalsBlock(root, checkVat);
-  return out + u"</TendiroLog>";
+bool WriteValidationLogFile(GXML_GAEB& root, const std::u16string& file, const std::tm& now, bool checkVat,
+                            std::FILE* out) {
+  ValidationLogFile output(out);
+  WriteValidationLog(root, file, now, checkVat, output);
+  return output.Flush();
 }
 
 ValidationResult RunBatchValidation(CAngebotsAbgabeApp& app, const std::u16string& logPath, const std::u16string& file) {
@@ -232,14 +383,12 @@ ValidationResult RunBatchValidation(CAngebotsAbgabeApp& app, const std::u16strin
   const std::time_t clock = std::time(nullptr);
   std::tm now{};
   localtime_r(&clock, &now);
-  const std::string bytes = LogFileBytes(ValidationLogText(*root, file, now, app.checkVat));
-
   {
+    // The log is written as it is made; the file replaces an existing log only when complete.
     platform::ReplacingFile log;
-    if (log.Open(platform::PathFromUtf16(logPath))) {
-      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), log.Stream()) == bytes.size();
-      result.logWritten = written && log.Commit();
-    }
+    const bool opened = log.Open(platform::PathFromUtf16(logPath));
+    const bool written = WriteValidationLogFile(*root, file, now, app.checkVat, opened ? log.Stream() : nullptr);
+    result.logWritten = written && log.Commit();
   }
   // The log is the run's last output.
   KeepUntilProcessEnd(std::move(root));

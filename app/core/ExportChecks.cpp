@@ -223,8 +223,8 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
     case GXML_BoQInfo::kTypeId:
     case GXML_BoQCtgy::kTypeId:
     case GXML_LotGrp::kTypeId: EnsureTotalsTotal(node); break;
-    case GXML_Remark::kTypeId: m_text += CheckRemark(node); break;
-    case GXML_PerfDescr::kTypeId: m_text += CheckPerfDescr(node); break;
+    case GXML_Remark::kTypeId: Add(CheckRemark(node)); break;
+    case GXML_PerfDescr::kTypeId: Add(CheckPerfDescr(node)); break;
     case GXML_Item::kTypeId:
     case GXML_MarkupItem::kTypeId: {
       // The walk changes no breakdown: it is read once, and the OZ made once per item.
@@ -241,9 +241,9 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
       const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
       const std::u16string values = ItemValueFindings(node, oz, entries);
       m_blocking = m_blocking || !values.empty();
-      m_text += values;
-      m_text += node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz)
-                                                        : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz);
+      Add(values);
+      Add(node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz)
+                                                  : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz));
       break;
     }
     default: break;
@@ -251,32 +251,44 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   return 0;
 }
 
+void checkCallBack::Add(const std::u16string& findings) {
+  if (findings.empty()) return;
+  if (m_sink) m_sink(findings);
+  else m_text += findings;
+}
+
 std::u16string CheckBidData(int phase, GXML_Object* node, bool* blocking) {
+  std::u16string out;
+  CheckBidData(phase, node, [&out](std::u16string_view findings) { out += findings; }, blocking);
+  return out;
+}
+
+void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* blocking) {
   if (blocking) *blocking = false;
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
-  if (!root || !root->Award) return Line(21540);
+  if (!root || !root->Award) {
+    sink(Line(21540));
+    return;
+  }
   GXML_Award* award = root->Award;
-  std::u16string out;
   if (award->AwardInfo) {
-    if (!Present(award->AwardInfo->Cur)) out += Line(21541);
+    if (!Present(award->AwardInfo->Cur)) sink(Line(21541));
   } else {
-    out += Line(21542);
+    sink(Line(21542));
   }
   GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
-  if (!Present(address->Name1)) out += Line(21543);
+  if (!Present(address->Name1)) sink(Line(21543));
   GXML_BoQInfo* info = nullptr;
   if (GXML_BoQ* boq = award->BoQ) {
-    checkCallBack callback(phase);
+    checkCallBack callback(phase, sink);
     boq->Walk(&callback);
-    out += callback.Text();
     if (blocking) *blocking = callback.Blocking();
     info = CORE_ENSURE(boq, BoQInfo);
   } else {
-    out += Line(21546);
+    sink(Line(21546));
   }
   // Without a bill there is no VAT either: it is reported as missing.
-  if (TheApp().checkVat && !(info && info->Totals && Present(info->Totals->VAT))) out += Line(21788);
-  return out;
+  if (TheApp().checkVat && !(info && info->Totals && Present(info->Totals->VAT))) sink(Line(21788));
 }
 
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {

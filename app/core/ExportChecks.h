@@ -3,8 +3,10 @@
 // Totals (with Total 0), contractor, address and BoQInfo elements the export needs.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "app/core/ItemFunctions.h"
 #include "gaeb/xml/GXML_Object.h"
@@ -15,6 +17,10 @@
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root);
 // `blocking`, when given, tells whether one of the findings is blocking.
 std::u16string CheckBidData(int phase, GXML_Object* root, bool* blocking = nullptr);
+// The same findings handed to `sink` in pieces as the check makes them, in the same order: a
+// large bill's findings never stand as one text.
+using FindingSink = std::function<void(std::u16string_view)>;
+void CheckBidData(int phase, GXML_Object* root, const FindingSink& sink, bool* blocking = nullptr);
 
 // The blocking findings of an item or markup item: amounts that are no allowed numbers, OZ parts
 // longer than the breakdown allows.
@@ -30,9 +36,10 @@ void EnsureTotalsTotal(GXML_Object* node);
 std::u16string CollectEmptyBidderComplements(const std::u16string& format, const std::u16string& argument,
                                              GXML_Object* element);
 
+// Collects the findings of the walk in Text(), or, with a sink, hands them to it instead.
 class checkCallBack : public GXML_Callback {
  public:
-  explicit checkCallBack(int phase) : m_phase(phase) {}
+  explicit checkCallBack(int phase, FindingSink sink = {}) : m_phase(phase), m_sink(std::move(sink)) {}
   int OnComment(GXML_Object*, const char16_t*) override { return 0; }
   int OnStart(GXML_Object* node, const char16_t* name) override;
   int OnEnd(GXML_Object*, const char16_t*) override { return 0; }
@@ -40,7 +47,10 @@ class checkCallBack : public GXML_Callback {
   bool Blocking() const { return m_blocking; }
 
  private:
+  void Add(const std::u16string& findings);
+
   int m_phase;
+  FindingSink m_sink;
   std::u16string m_text;
   bool m_blocking = false;
   // Read at the first item: the document's breakdown for the OZ and the entries the OZ parts are
