@@ -1,12 +1,13 @@
 #include "app/core/TenderDownload.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <string>
 
 #include "app/core/Application.h"
 #include "app/core/DocumentName.h"
@@ -29,6 +30,47 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix)
 
 bool IsDownloadUrl(std::u16string_view url) {
   return StartsWithNoCase(url, u"http://") || StartsWithNoCase(url, u"https://") || StartsWithNoCase(url, u"ftp://");
+}
+
+// libcurl is opened when the first download starts, not with the program: no other run needs it.
+// Its headers give the types and constants; these are the few functions used.
+struct CurlLibrary {
+  CURLcode (*globalInit)(long flags) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  void (*easyCleanup)(CURL* handle) = nullptr;
+  CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL* handle) = nullptr;
+  CURLcode (*easyGetinfo)(CURL* handle, CURLINFO info, ...) = nullptr;
+  const char* (*easyStrerror)(CURLcode code) = nullptr;
+  bool loaded = false;
+};
+
+// The library's ABI name, unchanged since libcurl 7.16.
+constexpr const char* kCurlLibraryName = "libcurl.so.4";
+
+template <class Function>
+bool FindCurlFunction(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// Opened once and kept to the end of the process; null when libcurl is missing.
+const CurlLibrary* Curl() {
+  static const CurlLibrary library = [] {
+    CurlLibrary curl;
+    void* handle = dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return curl;
+    curl.loaded = FindCurlFunction(handle, "curl_global_init", curl.globalInit) &&
+                  FindCurlFunction(handle, "curl_easy_init", curl.easyInit) &&
+                  FindCurlFunction(handle, "curl_easy_cleanup", curl.easyCleanup) &&
+                  FindCurlFunction(handle, "curl_easy_setopt", curl.easySetopt) &&
+                  FindCurlFunction(handle, "curl_easy_perform", curl.easyPerform) &&
+                  FindCurlFunction(handle, "curl_easy_getinfo", curl.easyGetinfo) &&
+                  FindCurlFunction(handle, "curl_easy_strerror", curl.easyStrerror);
+    if (curl.loaded) curl.globalInit(CURL_GLOBAL_DEFAULT);
+    return curl;
+  }();
+  return library.loaded ? &library : nullptr;
 }
 
 // Why a transfer failed, in the user's words.
@@ -58,7 +100,9 @@ constexpr CurlReason kCurlReasons[] = {
 std::u16string ReasonOf(CURLcode code) {
   for (const CurlReason& reason : kCurlReasons)
     if (reason.code == code) return reason.text;
-  return u"Übertragungsfehler: " + platform::FromUtf8(curl_easy_strerror(code));
+  const CurlLibrary* curl = Curl();
+  const char* text = curl ? curl->easyStrerror(code) : nullptr;
+  return u"Übertragungsfehler: " + (text ? platform::FromUtf8(text) : platform::FromUtf8(std::to_string(code)));
 }
 
 std::u16string StatusReason(long status) {
@@ -128,44 +172,50 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* stream) {
 }
 
 struct CurlHandle {
-  CURL* handle = curl_easy_init();
+  explicit CurlHandle(const CurlLibrary& library) : curl(library), handle(library.easyInit()) {}
   ~CurlHandle() {
-    if (handle) curl_easy_cleanup(handle);
+    if (handle) curl.easyCleanup(handle);
   }
+  const CurlLibrary& curl;
+  CURL* handle;
 };
 
 // Fetches the URL into the stream; an empty answer means success, otherwise the reason.
 std::u16string Fetch(const std::u16string& url, std::FILE* stream) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CurlHandle curl;
+  const CurlLibrary* library = Curl();
+  if (!library)
+    return u"Die Bibliothek " + platform::FromUtf8(kCurlLibraryName) +
+           u" für die Übertragung konnte nicht geladen werden.";
+  const CurlLibrary& lib = *library;
+  CurlHandle curl(lib);
   if (!curl.handle) return ReasonOf(CURLE_FAILED_INIT);
   CURL* h = curl.handle;
   const std::string address = platform::ToUtf8(url);
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(h, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "Tendiro Online");
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);  // an error page is no tender
-  curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr);  // passive FTP
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // The options' values have the types libcurl reads for them: long, pointer or callback.
+  lib.easySetopt(h, CURLOPT_URL, address.c_str());
+  lib.easySetopt(h, CURLOPT_ERRORBUFFER, error);
+  lib.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  lib.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+  lib.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easySetopt(h, CURLOPT_MAXREDIRS, 10L);
+  lib.easySetopt(h, CURLOPT_USERAGENT, "Tendiro Online");
+  lib.easySetopt(h, CURLOPT_FAILONERROR, 1L);  // an error page is no tender
+  lib.easySetopt(h, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));  // passive FTP
+  lib.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
   // The window waits for the download: give up on a server that stops answering.
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, stream);
-  const CURLcode result = curl_easy_perform(h);
+  lib.easySetopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
+  lib.easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easySetopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  lib.easySetopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
+  lib.easySetopt(h, CURLOPT_WRITEDATA, static_cast<void*>(stream));
+  const CURLcode result = lib.easyPerform(h);
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  lib.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
   if (result == CURLE_HTTP_RETURNED_ERROR) return StatusReason(status);
   if (result != CURLE_OK) return ReasonOf(result);
   const char* scheme = nullptr;
-  curl_easy_getinfo(h, CURLINFO_SCHEME, &scheme);
+  lib.easyGetinfo(h, CURLINFO_SCHEME, &scheme);
   const bool http = scheme && (std::string_view(scheme) == "HTTP" || std::string_view(scheme) == "HTTPS" ||
                                std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
   if (http && (status < 200 || status > 299)) return StatusReason(status);

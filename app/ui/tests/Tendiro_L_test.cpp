@@ -612,7 +612,8 @@ std::string LoadedLibraries(const fs::path& traceFolder) {
   return names;
 }
 
-// Only a start that opens the window loads the windows and Qt; the batch runs load neither.
+// Only a start that opens the window loads the windows and Qt; the batch runs load neither, and
+// no start loads libcurl before a download begins.
 TEST_F(TendiroProgram, OnlyWindowStartsLoadQt) {
   struct LoadCase {
     std::vector<std::string> arguments;
@@ -632,13 +633,16 @@ TEST_F(TendiroProgram, OnlyWindowStartsLoadQt) {
     fs::create_directories(traces);
     m_environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (traces / "ld").string()};
     const Outcome outcome = Start(c.arguments, c.windowMs);
-    if (!c.windows) EXPECT_GE(outcome.exitCode, 0) << outcome.err;
+    if (!c.windows) {
+      EXPECT_GE(outcome.exitCode, 0) << outcome.err;
+    }
     const std::string loaded = LoadedLibraries(traces);
     // The trace is there: the GAEB reader's XML parser is loaded by every start.
     ASSERT_NE(loaded.find("libxerces-c"), std::string::npos) << loaded;
     EXPECT_EQ(loaded.find("libtendiro_windows.so") != std::string::npos, c.windows) << loaded;
     EXPECT_EQ(loaded.find("libQt6Widgets") != std::string::npos, c.windows) << loaded;
     EXPECT_EQ(loaded.find("libQt6Core") != std::string::npos, c.windows) << loaded;
+    EXPECT_EQ(loaded.find("libcurl.so.4"), std::string::npos) << loaded;
   }
 }
 
