@@ -108,17 +108,7 @@ class Reader : public GAEB_RtfParser {
 
   RtfDocument Run(std::string_view rtf) {
     // The bytes are Windows-1252 and read up to a NUL.
-    static const std::array<char16_t, 256> kAnsi = [] {
-      std::array<char16_t, 256> table{};
-      for (unsigned b = 0; b < 256; ++b)
-        table[b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
-      return table;
-    }();
-    rtf = rtf.substr(0, rtf.find('\0'));
-    std::u16string input(rtf.size(), u'\0');
-    for (std::size_t i = 0; i < rtf.size(); ++i) input[i] = kAnsi[static_cast<unsigned char>(rtf[i])];
-    GAEB_String ignored;
-    const int result = Parse(std::u16string_view(input), ignored, false);
+    const int result = ParseAnsi(rtf.substr(0, rtf.find('\0')), false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
