@@ -142,28 +142,43 @@ struct WideSource {
   const char16_t* data;
   std::size_t size;
   char16_t operator[](std::size_t i) const { return data[i]; }
+  // The end of the run of plain text that begins at `from`.
+  std::size_t RunEnd(std::size_t from) const {
+    while (from < size && !EndsRun(data[from])) ++from;
+    return from;
+  }
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string&) const {
     return {data + start, length};
   }
 };
 
+struct ByteTable {
+  std::array<char16_t, 256> chars{};
+  std::array<bool, 256> endsRun{};  // EndsRun of the character
+};
+
 struct ByteSource {
   const unsigned char* data;
   std::size_t size;
-  const char16_t* table;  // 256 entries
-  char16_t operator[](std::size_t i) const { return table[data[i]]; }
+  const ByteTable* table;
+  char16_t operator[](std::size_t i) const { return table->chars[data[i]]; }
+  std::size_t RunEnd(std::size_t from) const {
+    while (from < size && !table->endsRun[data[from]]) ++from;
+    return from;
+  }
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
     wide.resize(length);
-    for (std::size_t i = 0; i < length; ++i) wide[i] = table[data[start + i]];
+    for (std::size_t i = 0; i < length; ++i) wide[i] = table->chars[data[start + i]];
     return wide;
   }
 };
 
-using ByteTable = std::array<char16_t, 256>;
 ByteTable MakeByteTable(platform::CodePage page) {
-  ByteTable table{};
-  for (unsigned b = 0; b < 256; ++b)
-    table[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
+  ByteTable table;
+  for (unsigned b = 0; b < 256; ++b) {
+    table.chars[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
+    table.endsRun[b] = EndsRun(table.chars[b]);
+  }
   return table;
 }
 const ByteTable& ByteTableOf(platform::CodePage page) {
@@ -173,7 +188,9 @@ const ByteTable& ByteTableOf(platform::CodePage page) {
 }
 
 // The Unicode character of a byte of the document (ANSI code page).
-char16_t FromByte(unsigned value) { return ByteTableOf(platform::CodePage::Ansi)[value & 0xFF]; }
+char16_t FromByte(unsigned value) {
+  return ByteTableOf(platform::CodePage::Ansi).chars[value & 0xFF];
+}
 
 }  // namespace
 
@@ -186,7 +203,7 @@ int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool cr
   if (input.IsNarrow()) {
     const auto page = input.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetNarrow());
-    result = Run(ByteSource{bytes, input.GetLength(), ByteTableOf(page).data()});
+    result = Run(ByteSource{bytes, input.GetLength(), &ByteTableOf(page)});
   } else if (input.IsWide()) {
     result = Run(WideSource{text.GetWide(), input.GetLength()});
   } else {
@@ -206,7 +223,7 @@ int GAEB_RtfParser::Parse(std::u16string_view input, GAEB_String& output, bool c
 int GAEB_RtfParser::ParseAnsi(std::string_view bytes, bool crBeforeLf) {
   m_crBeforeLf = crBeforeLf;
   return Run(ByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                        ByteTableOf(platform::CodePage::Ansi).data()});
+                        &ByteTableOf(platform::CodePage::Ansi)});
 }
 
 void GAEB_RtfParser::Reset() {
@@ -280,8 +297,7 @@ int GAEB_RtfParser::Run(const Source& input) {
           // Body text runs up to the next character with a meaning of its own; text of a
           // skipped group is passed over the same way.
           const std::size_t start = m_pos;
-          while (++m_pos < size && !EndsRun(input[m_pos])) {
-          }
+          m_pos = input.RunEnd(m_pos + 1);
           if (m_state.destination == Destination::Normal)
             OnTextRun(input.Slice(start, m_pos - start, m_wide));
         } else {

@@ -453,32 +453,30 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     if (c >= 0x80) ascii = false;
   }
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
-  m_value.assign(text);
-  if (!references && !m_preserve) {
-    for (char16_t& c : m_value)
-      if (c == u'\t') c = u' ';
-    if (visible) {
-      const std::size_t first = m_value.find_first_not_of(u' ');
-      m_value.erase(m_value.find_last_not_of(u' ') + 1);
-      m_value.erase(0, first);
-    }
-  }
-  GAEB_String value;
-  if (ascii) {
-    // Narrow holds ASCII exactly, as the reader stores it.
-    m_narrow.assign(m_value.size(), '\0');
-    for (std::size_t i = 0; i < m_value.size(); ++i) m_narrow[i] = static_cast<char>(m_value[i]);
-    value = m_narrow.c_str();
-  } else {
-    value = m_value.c_str();
+  const bool blankTabs = !references && !m_preserve;
+  if (blankTabs && visible) {
+    const std::size_t first = text.find_first_not_of(u" \t");
+    text = text.substr(first, text.find_last_not_of(u" \t") + 1 - first);
   }
   GXML_Object* node = frame.node;
+  GXML_Object* holder = node;
   if (frame.elementSeen || node->HasText()) {
-    GXML_Object* run = node->AddTextNode();
-    run->SetText(value);
-    run->SetPosition(0, column);
+    holder = node->AddTextNode();
+    holder->SetPosition(0, column);
+  }
+  // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
+  // stores it.
+  if (ascii) {
+    m_narrow.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_narrow[i] = static_cast<char>(blankTabs && text[i] == u'\t' ? u' ' : text[i]);
+    holder->GetTextObject().SetNarrow(m_narrow.c_str());
   } else {
-    node->SetText(value);
+    m_value.assign(text);
+    if (blankTabs)
+      for (char16_t& c : m_value)
+        if (c == u'\t') c = u' ';
+    holder->GetTextObject().SetWide(m_value.c_str());
   }
 }
 
@@ -536,12 +534,37 @@ GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
   return GAEB_String(narrow.c_str());
 }
 
+// The same bytes without a copy into a text of their own: the field's own narrow value, or the
+// narrowed ASCII in `buffer`. Valid until the field or `buffer` changes.
+const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
+  GAEB_String* value = field.GetValue();
+  if (!value || !value->IsWide()) return field.GetNarrowValue();
+  const char16_t* wide = value->GetWide();
+  buffer.resize(value->GetLength());
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    if (wide[i] >= 0x80) return field.GetNarrowValue();
+    buffer[i] = static_cast<char>(wide[i]);
+  }
+  return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
+}
+
 // The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
-// the complement layout so that its complements arrive as bookmarks.
-GAEB_String StagedLongText(GAEB_LVText& field) {
-  if (field.IsEmpty()) return GAEB_String("");
-  if (field.IsRtf()) return NarrowValue(field);
-  return GXML_TextComplementsToRtf(field);
+// the complement layout so that its complements arrive as bookmarks. Each text goes through
+// a buffer of its own, kept from text to text.
+const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
+  if (field.IsEmpty()) return "";
+  if (field.IsRtf()) return NarrowValueIn(field, buffer);
+  GAEB_String rtf = GXML_TextComplementsToRtf(field);
+  buffer.assign(rtf.GetNarrow());
+  return buffer.c_str();
+}
+
+struct StagingBuffers {
+  std::string outline, detail;
+};
+StagingBuffers& Staging() {
+  thread_local StagingBuffers buffers;
+  return buffers;
 }
 
 GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
@@ -585,10 +608,9 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
                                                      GAEB_Beschreibung* source) {
   if (!m_kit || !source) return target;
   if (source->Kurztext.IsEmpty() && source->Langtext.IsEmpty()) return target;
-  GAEB_String outline = StagedLongText(source->Kurztext);
-  GAEB_String detail = StagedLongText(source->Langtext);
-  m_kit->RtfAddK(m_handle, outline.GetNarrow());
-  m_kit->RtfAddL(m_handle, detail.GetNarrow());
+  StagingBuffers& staging = Staging();
+  m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext, staging.outline));
+  m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext, staging.detail));
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {

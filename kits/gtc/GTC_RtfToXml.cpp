@@ -210,7 +210,7 @@ class Reader : public GAEB_RtfParser {
       case Word::Pard: m_run.inTable = false; return true;
       case Word::Intbl: m_run.inTable = true; return true;
       case Word::Par: EndParagraph(); return true;
-      case Word::Line: Text().inlines.push_back(Inline{Inline::Break, {}, {}, {}}); return true;
+      case Word::Line: Text().inlines.push_back(Inline{Inline::Break, 0, 0, 0, {}}); return true;
       case Word::Page: PageBreak(); return true;
       case Word::Cell: EndCell(); return true;
       case Word::Row: EndRow(); return true;
@@ -248,7 +248,7 @@ class Reader : public GAEB_RtfParser {
       EndParagraph();
       return;
     }
-    RunText().text += ch;
+    Append(RunText(), std::u16string_view(&ch, 1));
   }
 
   void OnTextRun(std::u16string_view run) override {
@@ -256,7 +256,7 @@ class Reader : public GAEB_RtfParser {
       for (char16_t ch : run) OnText(ch);
       return;
     }
-    RunText().text.append(run);
+    Append(RunText(), run);
   }
 
  private:
@@ -264,19 +264,49 @@ class Reader : public GAEB_RtfParser {
   // current one, else a new one.
   Inline& RunText() {
     Paragraph& paragraph = Text();
-    const Format& format = Current();
+    const unsigned format = Current();
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
-        !(paragraph.inlines.back().format == format))
-      paragraph.inlines.push_back(Inline{Inline::Run, format, {}, {}});
+        !(paragraph.inlines.back().format == format ||
+          m_document.formats[paragraph.inlines.back().format] == m_document.formats[format]))
+      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document.chars.size(), 0, {}});
     return paragraph.inlines.back();
   }
 
-  // The format of the run state, worked out again only when something it depends on changed.
-  const Format& Current() {
+  // Appends to the text of `item`, which moves to the end of the buffer first when other text
+  // was put behind it meanwhile.
+  void Append(Inline& item, std::u16string_view text) {
+    std::u16string& chars = m_document.chars;
+    if (item.start + item.length != chars.size()) {
+      chars.reserve(chars.size() + item.length + text.size());
+      const std::size_t start = chars.size();
+      chars.append(chars.data() + item.start, item.length);
+      item.start = start;
+    }
+    chars.append(text);
+    item.length += text.size();
+  }
+
+  // The format of the run state as an index into the document's formats, worked out again
+  // only when something it depends on changed. A format met lately is not added again.
+  unsigned Current() {
     const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
                         m_run.halfPoints, m_defaultFont, m_fontsVersion};
     if (!m_currentValid || !(key == m_currentKey)) {
-      m_current = Computed();
+      Format format = Computed();
+      std::vector<Format>& formats = m_document.formats;
+      constexpr std::size_t kRecent = 8;
+      std::size_t found = formats.size();
+      for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
+        if (formats[i] == format) {
+          found = i;
+          break;
+        }
+      }
+      if (found == formats.size()) {
+        m_document.styles.push_back(StyleText(format));
+        formats.push_back(std::move(format));
+      }
+      m_current = static_cast<unsigned>(found);
       m_currentKey = key;
       m_currentValid = true;
     }
@@ -307,8 +337,10 @@ class Reader : public GAEB_RtfParser {
     m_pictureHex.clear();
     const RunState saved = m_run;
     m_run.role = Role::Body;  // the image goes where the picture's text would
+    const std::u16string data = Base64Encode(bytes);
     Text().inlines.push_back(
-        Inline{Inline::Image, {}, Base64Encode(bytes), std::u16string(m_pictureType)});
+        Inline{Inline::Image, 0, m_document.chars.size(), data.size(), m_pictureType});
+    m_document.chars += data;
     m_run = saved;
   }
 
@@ -463,7 +495,7 @@ class Reader : public GAEB_RtfParser {
 
   bool m_complements;
   RtfDocument m_document;
-  Format m_current;
+  unsigned m_current = 0;
   FormatKey m_currentKey{};
   bool m_currentValid = false;
   unsigned m_fontsVersion = 0;
@@ -494,7 +526,7 @@ class Reader : public GAEB_RtfParser {
 enum class Images { InParagraph, InText, None };
 
 template <class Out>
-void Inlines(Out& out, const Paragraph& paragraph, Images images) {
+void Inlines(Out& out, const RtfDocument& document, const Paragraph& paragraph, Images images) {
   for (const Inline& item : paragraph.inlines) {
     if (item.kind == Inline::Break) {
       out.Empty(u"br");
@@ -504,37 +536,39 @@ void Inlines(Out& out, const Paragraph& paragraph, Images images) {
       if (images == Images::None) continue;
       const std::u16string_view name = images == Images::InParagraph ? u"image" : u"Image";
       out.Start(name, {{u"Type", item.imageType}, {u"Encoding", u"base64"}});
-      out.Data(item.text);
+      out.Data(document.Text(item));
       out.End(name);
       continue;
     }
-    const std::u16string style = StyleText(item.format);
+    const std::u16string& style = document.styles[item.format];
     if (style.empty())
       out.Start(u"span");
     else
       out.Start(u"span", {{u"style", style}});
-    out.Text(item.text);
+    out.Text(document.Text(item));
     out.End(u"span");
   }
 }
 
 template <class Out>
-void Para(Out& out, const Paragraph& paragraph, bool alwaysP, bool images) {
+void Para(Out& out, const RtfDocument& document, const Paragraph& paragraph, bool alwaysP,
+          bool images) {
   if (!paragraph.closed && !alwaysP) {
-    Inlines(out, paragraph, images ? Images::InText : Images::None);
+    Inlines(out, document, paragraph, images ? Images::InText : Images::None);
     return;
   }
   out.Start(u"p");
-  if (!paragraph.inlines.empty()) Inlines(out, paragraph, images ? Images::InParagraph : Images::None);
+  if (!paragraph.inlines.empty())
+    Inlines(out, document, paragraph, images ? Images::InParagraph : Images::None);
   out.End(u"p");
 }
 
 template <class Out>
-void FTextFlow(Out& out, const Flow& flow) {
+void FTextFlow(Out& out, const RtfDocument& document, const Flow& flow) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, false, true);
+        Para(out, document, block.paragraph, false, true);
         break;
       case Block::Page:
         out.Empty(u"page");
@@ -545,7 +579,7 @@ void FTextFlow(Out& out, const Flow& flow) {
           out.Start(u"tr");
           for (const Cell& cell : row.cells) {
             out.Start(u"td");
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, true);
+            for (const Paragraph& p : cell.paragraphs) Para(out, document, p, true, true);
             out.End(u"td");
           }
           out.End(u"tr");
@@ -559,11 +593,11 @@ void FTextFlow(Out& out, const Flow& flow) {
 // Multi-line text has no tables and no page breaks: cells become paragraphs, a page break a
 // line break.
 template <class Out>
-void MLTextFlow(Out& out, const Flow& flow, bool alwaysP) {
+void MLTextFlow(Out& out, const RtfDocument& document, const Flow& flow, bool alwaysP) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, alwaysP, false);
+        Para(out, document, block.paragraph, alwaysP, false);
         break;
       case Block::Page:
         out.Empty(u"br");
@@ -571,28 +605,28 @@ void MLTextFlow(Out& out, const Flow& flow, bool alwaysP) {
       case Block::Table:
         for (const Row& row : block.rows)
           for (const Cell& cell : row.cells)
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, false);
+            for (const Paragraph& p : cell.paragraphs) Para(out, document, p, true, false);
         break;
     }
   }
 }
 
 template <class Out>
-void ComplementMarkup(Out& out, const Piece& piece) {
+void ComplementMarkup(Out& out, const RtfDocument& document, const Piece& piece) {
   out.Start(u"TextComplement",
             {{u"MarkLbl", piece.label}, {u"Kind", piece.bidder ? u"Bidder" : u"Owner"}});
   // Caption and tail only when they hold something; the body always.
   if (!piece.caption.empty()) {
     out.Start(u"ComplCaption");
-    MLTextFlow(out, piece.caption, true);
+    MLTextFlow(out, document, piece.caption, true);
     out.End(u"ComplCaption");
   }
   out.Start(u"ComplBody");
-  MLTextFlow(out, piece.body, true);
+  MLTextFlow(out, document, piece.body, true);
   out.End(u"ComplBody");
   if (!piece.tail.empty()) {
     out.Start(u"ComplTail");
-    MLTextFlow(out, piece.tail, true);
+    MLTextFlow(out, document, piece.tail, true);
     out.End(u"ComplTail");
   }
   out.End(u"TextComplement");
@@ -611,11 +645,11 @@ Flow Flattened(const RtfDocument& document) {
 // The flattened text without a copy when there is only one piece of running text.
 template <class Out>
 void FlatFlow(Out& out, const RtfDocument& document, bool multiLine) {
-  const auto write = [&out, multiLine](const Flow& flow) {
+  const auto write = [&out, &document, multiLine](const Flow& flow) {
     if (multiLine)
-      MLTextFlow(out, flow, false);
+      MLTextFlow(out, document, flow, false);
     else
-      FTextFlow(out, flow);
+      FTextFlow(out, document, flow);
   };
   if (document.pieces.size() == 1 && !document.pieces.front().complement &&
       document.pieces.front().caption.empty() && document.pieces.front().body.empty() &&
@@ -631,14 +665,14 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
                       bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
-      ComplementMarkup(out, piece);
+      ComplementMarkup(out, document, piece);
       continue;
     }
     out.Start(textName);
     if (multiLine)
-      MLTextFlow(out, piece.flow, false);
+      MLTextFlow(out, document, piece.flow, false);
     else
-      FTextFlow(out, piece.flow);
+      FTextFlow(out, document, piece.flow);
     out.End(textName);
   }
 }
@@ -710,9 +744,11 @@ void MarkupEvents::End(std::u16string_view name) {
 void MarkupEvents::Text(std::u16string_view text) {
   if (text.empty()) return;
   const int column = m_column;
-  m_column += static_cast<int>(XmlTextLength(text));
-  const bool references = IsXmlTextOfReferences(text);
-  const std::u16string_view carried = references ? text : XmlCarried(text, m_text);
+  const XmlTextFacts facts = ScanXmlText(text);
+  m_column += static_cast<int>(facts.length);
+  const bool references = facts.references;
+  const std::u16string_view carried =
+      references || !facts.dropped ? text : XmlCarried(text, m_text);
   if (carried.empty()) return;
   m_events.text(m_events.context, carried.data(), static_cast<int>(carried.size()), column,
                 references ? 1 : 0);
