@@ -166,10 +166,11 @@ struct ByteSource {
     while (from < size && !table->endsRun[data[from]]) ++from;
     return from;
   }
+  // The buffer only grows: a run is written over what the last one left.
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
-    wide.resize(length);
+    if (wide.size() < length) wide.resize(std::max(length, 2 * wide.size()));
     for (std::size_t i = 0; i < length; ++i) wide[i] = table->chars[data[start + i]];
-    return wide;
+    return {wide.data(), length};
   }
 };
 

@@ -102,13 +102,17 @@ const WordEntry* FindWord(std::u16string_view word) {
 
 class Reader : public GAEB_RtfParser {
  public:
-  explicit Reader(bool complements) : m_complements(complements) {
-    m_document.pieces.emplace_back();
-  }
+  Reader() = default;
 
-  RtfDocument Run(std::string_view rtf) {
+  // One reader per thread reads text after text: what it keeps of a text goes with the
+  // document, its own buffers keep their room.
+  RtfDocument Run(std::string_view rtf, bool complements) {
+    Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
-    const int result = ParseAnsi(rtf.substr(0, rtf.find('\0')), false);
+    rtf = rtf.substr(0, rtf.find('\0'));
+    // The text of the runs is never longer than the RTF but for the base64 of pictures.
+    m_document.chars.reserve(rtf.size());
+    const int result = ParseAnsi(rtf, false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
@@ -268,7 +272,10 @@ class Reader : public GAEB_RtfParser {
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
         !(paragraph.inlines.back().format == format ||
           m_document.formats[paragraph.inlines.back().format] == m_document.formats[format]))
+    {
+      if (paragraph.inlines.empty()) paragraph.inlines.reserve(4);
       paragraph.inlines.push_back(Inline{Inline::Run, format, m_document.chars.size(), 0, {}});
+    }
     return paragraph.inlines.back();
   }
 
@@ -470,6 +477,34 @@ class Reader : public GAEB_RtfParser {
     }
   }
 
+  void Restart(bool complements) {
+    m_complements = complements;
+    m_document = RtfDocument{};
+    m_document.pieces.emplace_back();
+    m_current = 0;
+    m_currentKey = {};
+    m_currentValid = false;
+    m_fontsVersion = 0;
+    m_run = RunState{};
+    m_runs.clear();
+    m_fonts.clear();
+    m_defaultFont = 0;
+    m_fontNumber = -1;
+    m_fontName.clear();
+    m_name.clear();
+    m_openMark.clear();
+    m_pictureType = {};
+    m_pictureHex.clear();
+    m_phase = Phase::Outside;
+    m_paragraph = Paragraph{};
+    m_paragraphOpen = false;
+    m_cellParagraph = Paragraph{};
+    m_cellOpen = false;
+    m_cell = Cell{};
+    m_row = Row{};
+    m_tableOpen = false;
+  }
+
   void Switch(Phase phase) {
     FlushParagraph();
     CloseTable();
@@ -493,7 +528,7 @@ class Reader : public GAEB_RtfParser {
     bool operator==(const FormatKey&) const = default;
   };
 
-  bool m_complements;
+  bool m_complements = false;
   RtfDocument m_document;
   unsigned m_current = 0;
   FormatKey m_currentKey{};
@@ -680,7 +715,8 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
 }  // namespace
 
 RtfDocument ReadRtf(std::string_view rtf, bool complements) {
-  return Reader(complements).Run(rtf);
+  thread_local Reader reader;
+  return reader.Run(rtf, complements);
 }
 
 // ---------------------------------------------------------------- markup text and events
