@@ -540,11 +540,15 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
   GAEB_String* value = field.GetValue();
   if (!value || !value->IsWide()) return field.GetNarrowValue();
   const char16_t* wide = value->GetWide();
-  buffer.resize(value->GetLength());
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    if (wide[i] >= 0x80) return field.GetNarrowValue();
-    buffer[i] = static_cast<char>(wide[i]);
+  const std::size_t length = value->GetLength();
+  buffer.resize(length);
+  char* out = buffer.data();
+  char16_t high = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    high |= wide[i];
+    out[i] = static_cast<char>(wide[i]);
   }
+  if (high >= 0x80) return field.GetNarrowValue();
   return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
 }
 

@@ -233,6 +233,25 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
   return {blanks, blanks ? references : escaped, dropped};
 }
 
+XmlTextFacts ScanXmlAttribute(std::u16string_view text) {
+  std::size_t length = 0;
+  bool dropped = false;
+  for (const char16_t c : text) {
+    switch (c) {
+      case u'&': length += 5; break;
+      case u'<':
+      case u'>': length += 4; break;
+      case u'"': length += 6; break;
+      default:
+        if (DroppedFromXml(c))
+          dropped = true;
+        else
+          ++length;
+    }
+  }
+  return {false, length, dropped};
+}
+
 std::u16string_view XmlCarried(std::u16string_view text, std::u16string& scratch) {
   std::size_t i = 0;
   while (i < text.size() && !DroppedFromXml(text[i])) ++i;

@@ -48,6 +48,8 @@ struct XmlTextFacts {
   bool dropped = false;
 };
 XmlTextFacts ScanXmlText(std::u16string_view text);
+// XmlAttributeLength and whether XmlCarried would drop a character, in one pass.
+XmlTextFacts ScanXmlAttribute(std::u16string_view text);
 
 // Pictures: the GAEB DA XML image types the kit carries and their RTF picture words.
 struct PictureType {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 
 #include "gaeb/model/GAEB_RtfParser.h"
@@ -72,35 +73,43 @@ constexpr auto kWords = [] {  // NOLINT: a table built at compile time
   return words;
 }();
 
-// Control words by their first letter and length: a text holds many, most of them known.
-std::size_t WordSlot(std::u16string_view word) {
-  const std::size_t second = word.size() > 1 ? word[1] : 0;
-  return (word[0] + word.size() * 8 + word.back() * 3u + second) & 127;
+// A text holds many control words, most of them known: they are found by a perfect hash (each
+// word of the table has a slot of its own) and one comparison.
+constexpr std::uint32_t kWordMultiplier = 0x33814F57u;
+constexpr std::size_t WordSlot(std::u16string_view word) {
+  std::uint32_t hash = 0;
+  for (char16_t c : word) hash = hash * 33 + c;
+  return static_cast<std::uint32_t>(hash * kWordMultiplier) >> 24;
 }
+
+struct WordSlots {
+  std::array<unsigned char, 256> index{};  // into kWords + 1; 0: none
+  bool perfect = true;
+};
+constexpr WordSlots MakeWordSlots() {
+  WordSlots slots;
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    unsigned char& slot = slots.index[WordSlot(kWords[i].word)];
+    if (slot != 0) slots.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+  }
+  return slots;
+}
+constexpr WordSlots kWordSlots = MakeWordSlots();
+static_assert(kWordSlots.perfect, "two control words of the table share a slot");
 
 const WordEntry* FindWord(std::u16string_view word) {
-  static const std::array<std::array<unsigned char, 4>, 128> kSlots = [] {
-    std::array<std::array<unsigned char, 4>, 128> slots{};  // index + 1 into kWords, 0: none
-    for (std::size_t i = 0; i < kWords.size(); ++i) {
-      auto& slot = slots[WordSlot(kWords[i].word)];
-      // No slot takes more than two words of the table above.
-      for (unsigned char& entry : slot) {
-        if (entry != 0) continue;
-        entry = static_cast<unsigned char>(i + 1);
-        break;
-      }
-    }
-    return slots;
-  }();
-  if (word.empty()) return nullptr;
-  for (unsigned char index : kSlots[WordSlot(word)]) {
-    if (index == 0) return nullptr;
-    if (kWords[index - 1].word == word) return &kWords[index - 1];
-  }
-  return nullptr;
+  if (word.empty() || word.size() > 10) return nullptr;  // "nonshppict" is the longest
+  const unsigned char index = kWordSlots.index[WordSlot(word)];
+  if (index == 0) return nullptr;
+  const WordEntry& entry = kWords[index - 1];
+  if (entry.word.size() != word.size()) return nullptr;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (entry.word[i] != word[i]) return nullptr;
+  return &entry;
 }
 
-class Reader : public GAEB_RtfParser {
+class Reader final : public GAEB_RtfParser {
  public:
   Reader() = default;
 
@@ -759,9 +768,11 @@ void MarkupEvents::Start(std::u16string_view name,
   for (const MarkupAttribute& a : attributes) {
     if (count == kMaxAttributes) break;
     m_attributeNames[count].assign(a.name);
-    const std::u16string_view value = XmlCarried(a.value, m_values[count]);
+    const XmlTextFacts facts = ScanXmlAttribute(a.value);
+    const std::u16string_view value =
+        facts.dropped ? XmlCarried(a.value, m_values[count]) : a.value;
     list[count] = {m_attributeNames[count].c_str(), value.data(), static_cast<int>(value.size())};
-    length += a.name.size() + 4 + XmlAttributeLength(a.value);  // ' name="value"'
+    length += a.name.size() + 4 + facts.length;  // ' name="value"'
     ++count;
   }
   const int column = m_column;
