@@ -147,6 +147,13 @@ struct WideSource {
     while (from < size && !EndsRun(data[from])) ++from;
     return from;
   }
+  // The run of plain text that begins at `pos` (its first character is known to be plain);
+  // `pos` moves behind it.
+  std::u16string_view TakeRun(std::size_t& pos, std::u16string&) const {
+    const std::size_t start = pos;
+    pos = RunEnd(pos + 1);
+    return {data + start, pos - start};
+  }
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string&) const {
     return {data + start, length};
   }
@@ -165,6 +172,18 @@ struct ByteSource {
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !table->endsRun[data[from]]) ++from;
     return from;
+  }
+  // Scans and widens in one pass.
+  std::u16string_view TakeRun(std::size_t& pos, std::u16string& wide) const {
+    if (wide.size() < size - pos) wide.resize(size - pos);
+    char16_t* out = wide.data();
+    const unsigned char* in = data + pos;
+    const unsigned char* const end = data + size;
+    *out++ = table->chars[*in++];
+    while (in != end && !table->endsRun[*in]) *out++ = table->chars[*in++];
+    const std::size_t length = static_cast<std::size_t>(in - (data + pos));
+    pos += length;
+    return {wide.data(), length};
   }
   // The buffer only grows: a run is written over what the last one left.
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
@@ -297,10 +316,10 @@ int GAEB_RtfParser::Run(const Source& input) {
                    m_state.destination == Destination::Skip) {
           // Body text runs up to the next character with a meaning of its own; text of a
           // skipped group is passed over the same way.
-          const std::size_t start = m_pos;
-          m_pos = input.RunEnd(m_pos + 1);
           if (m_state.destination == Destination::Normal)
-            OnTextRun(input.Slice(start, m_pos - start, m_wide));
+            OnTextRun(input.TakeRun(m_pos, m_wide));
+          else
+            m_pos = input.RunEnd(m_pos + 1);
         } else {
           ++m_pos;
           EmitChar(ch);

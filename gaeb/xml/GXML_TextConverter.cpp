@@ -202,8 +202,20 @@ void AppendRtfChar(std::string& out, char16_t ch) {
 // A group's bytes are put together first and appended at once: appending them one by one costs
 // many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
-  std::string group = "{";
-  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(group, *p);
+  thread_local std::string group;
+  group.assign(1, '{');
+  for (const char16_t* p = text; p && *p;) {
+    // Characters that go as they are, in one go.
+    const char16_t* run = p;
+    while (*p && *p <= 0xFF && *p != u'\r' && *p != u'\n' && *p != u'\\' && *p != u'{' &&
+           *p != u'}')
+      ++p;
+    const std::size_t at = group.size();
+    group.resize(at + static_cast<std::size_t>(p - run));
+    for (std::size_t i = 0; run + i != p; ++i) group[at + i] = static_cast<char>(run[i]);
+    if (!*p) break;
+    AppendRtfChar(group, *p++);
+  }
   group += '}';
   out.Append(group.c_str());
 }
@@ -447,11 +459,12 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // themselves; blanks and tabs alone count only where text is mixed with elements; otherwise
   // without preserving, tabs become blanks and blanks at either end go.
   bool visible = references;
-  bool ascii = true;
+  char16_t high = 0;
   for (const char16_t c : text) {
-    if (c != u' ' && c != u'\t') visible = true;
-    if (c >= 0x80) ascii = false;
+    visible |= c != u' ' && c != u'\t';
+    high |= c;
   }
+  const bool ascii = high < 0x80;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
   const bool blankTabs = !references && !m_preserve;
   if (blankTabs && visible) {

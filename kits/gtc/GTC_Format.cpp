@@ -208,6 +208,11 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
   std::size_t escaped = 0, references = 0;
   bool dropped = false;
   for (const char16_t c : text) {
+    if (c > u'>') {  // most characters: none of those below
+      ++escaped;
+      blanks = false;
+      continue;
+    }
     if (c == u' ') {
       references += 5;  // "&#32;"
       ++escaped;
