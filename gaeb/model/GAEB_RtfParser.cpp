@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
@@ -79,40 +80,40 @@ constexpr Keyword kKeywords[] = {
 // A long text holds many control words: they are found by a perfect hash of the word (each
 // word of the table has a slot of its own), one comparison per word. The hash runs along
 // while the letters are read.
-constexpr std::uint32_t WordHashStep(std::uint32_t hash, char16_t ch) { return hash * 33 + ch; }
-constexpr unsigned kSlotBits = 9;
-constexpr std::uint32_t kSlotMultiplier = 0xF5866403u;
-constexpr std::size_t SlotOf(std::uint32_t hash) {
-  return static_cast<std::uint32_t>(hash * kSlotMultiplier) >> (32 - kSlotBits);
+constexpr std::uint32_t RtfWordHashStep(std::uint32_t hash, char16_t ch) { return hash * 33 + ch; }
+constexpr unsigned kRtfSlotBits = 9;
+constexpr std::uint32_t kRtfSlotMultiplier = 0xF5866403u;
+constexpr std::size_t RtfSlotOf(std::uint32_t hash) {
+  return static_cast<std::uint32_t>(hash * kRtfSlotMultiplier) >> (32 - kRtfSlotBits);
 }
-constexpr std::uint32_t WordHash(std::string_view word) {
+constexpr std::uint32_t RtfWordHash(std::string_view word) {
   std::uint32_t hash = 0;
-  for (char c : word) hash = WordHashStep(hash, static_cast<unsigned char>(c));
+  for (char c : word) hash = RtfWordHashStep(hash, static_cast<unsigned char>(c));
   return hash;
 }
 
-struct KeywordSlots {
-  std::array<unsigned char, std::size_t{1} << kSlotBits> index{};  // into kKeywords + 1; 0: none
+struct RtfKeywordSlots {
+  std::array<unsigned char, std::size_t{1} << kRtfSlotBits> index{};  // into kKeywords + 1; 0: none
   bool perfect = true;
   std::size_t longest = 0;
 };
-constexpr KeywordSlots MakeSlots() {
-  KeywordSlots slots;
+constexpr RtfKeywordSlots MakeRtfSlots() {
+  RtfKeywordSlots slots;
   for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
-    unsigned char& slot = slots.index[SlotOf(WordHash(kKeywords[i].word))];
+    unsigned char& slot = slots.index[RtfSlotOf(RtfWordHash(kKeywords[i].word))];
     if (slot != 0) slots.perfect = false;
     slot = static_cast<unsigned char>(i + 1);
     slots.longest = std::max(slots.longest, kKeywords[i].word.size());
   }
   return slots;
 }
-constexpr KeywordSlots kSlots = MakeSlots();
-static_assert(kSlots.perfect, "two words of the RTF table share a slot: choose another multiplier");
+constexpr RtfKeywordSlots kRtfSlots = MakeRtfSlots();
+static_assert(kRtfSlots.perfect, "two words of the RTF table share a slot: choose another multiplier");
 static_assert(std::size(kKeywords) < 255);
 
-const Keyword* FindKeyword(std::u16string_view word, std::uint32_t hash) {
-  if (word.empty() || word.size() > kSlots.longest) return nullptr;
-  const unsigned char slot = kSlots.index[SlotOf(hash)];
+const Keyword* FindRtfKeyword(std::u16string_view word, std::uint32_t hash) {
+  if (word.empty() || word.size() > kRtfSlots.longest) return nullptr;
+  const unsigned char slot = kRtfSlots.index[RtfSlotOf(hash)];
   if (slot == 0) return nullptr;
   const Keyword& keyword = kKeywords[slot - 1];
   if (keyword.word.size() != word.size()) return nullptr;
@@ -133,18 +134,18 @@ int HexDigitValue(char16_t ch) {
 }
 
 // The characters that end a run of plain text.
-constexpr bool EndsRun(char16_t c) {
+constexpr bool EndsRtfRun(char16_t c) {
   return c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0;
 }
 
 // The input as the reader sees it: wide units, or bytes read through their code page's table.
-struct WideSource {
+struct RtfWideSource {
   const char16_t* data;
   std::size_t size;
   char16_t operator[](std::size_t i) const { return data[i]; }
   // The end of the run of plain text that begins at `from`.
   std::size_t RunEnd(std::size_t from) const {
-    while (from < size && !EndsRun(data[from])) ++from;
+    while (from < size && !EndsRtfRun(data[from])) ++from;
     return from;
   }
   // The run of plain text that begins at `pos` (its first character is known to be plain);
@@ -159,15 +160,15 @@ struct WideSource {
   }
 };
 
-struct ByteTable {
+struct RtfByteTable {
   std::array<char16_t, 256> chars{};
-  std::array<bool, 256> endsRun{};  // EndsRun of the character
+  std::array<bool, 256> endsRun{};  // EndsRtfRun of the character
 };
 
-struct ByteSource {
+struct RtfByteSource {
   const unsigned char* data;
   std::size_t size;
-  const ByteTable* table;
+  const RtfByteTable* table;
   char16_t operator[](std::size_t i) const { return table->chars[data[i]]; }
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !table->endsRun[data[from]]) ++from;
@@ -193,23 +194,23 @@ struct ByteSource {
   }
 };
 
-ByteTable MakeByteTable(platform::CodePage page) {
-  ByteTable table;
+RtfByteTable MakeRtfByteTable(platform::CodePage page) {
+  RtfByteTable table;
   for (unsigned b = 0; b < 256; ++b) {
     table.chars[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
-    table.endsRun[b] = EndsRun(table.chars[b]);
+    table.endsRun[b] = EndsRtfRun(table.chars[b]);
   }
   return table;
 }
-const ByteTable& ByteTableOf(platform::CodePage page) {
-  static const ByteTable kAnsi = MakeByteTable(platform::CodePage::Ansi);
-  static const ByteTable kOem = MakeByteTable(platform::CodePage::Oem);
+const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
+  static const RtfByteTable kAnsi = MakeRtfByteTable(platform::CodePage::Ansi);
+  static const RtfByteTable kOem = MakeRtfByteTable(platform::CodePage::Oem);
   return page == platform::CodePage::Oem ? kOem : kAnsi;
 }
 
 // The Unicode character of a byte of the document (ANSI code page).
-char16_t FromByte(unsigned value) {
-  return ByteTableOf(platform::CodePage::Ansi).chars[value & 0xFF];
+char16_t RtfFromByte(unsigned value) {
+  return RtfByteTableOf(platform::CodePage::Ansi).chars[value & 0xFF];
 }
 
 }  // namespace
@@ -223,11 +224,11 @@ int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool cr
   if (input.IsNarrow()) {
     const auto page = input.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetNarrow());
-    result = Run(ByteSource{bytes, input.GetLength(), &ByteTableOf(page)});
+    result = Run(RtfByteSource{bytes, input.GetLength(), &RtfByteTableOf(page)});
   } else if (input.IsWide()) {
-    result = Run(WideSource{text.GetWide(), input.GetLength()});
+    result = Run(RtfWideSource{text.GetWide(), input.GetLength()});
   } else {
-    result = Run(WideSource{u"", 0});
+    result = Run(RtfWideSource{u"", 0});
   }
   if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
   return result;
@@ -235,15 +236,15 @@ int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool cr
 
 int GAEB_RtfParser::Parse(std::u16string_view input, GAEB_String& output, bool crBeforeLf) {
   m_crBeforeLf = crBeforeLf;
-  const int result = Run(WideSource{input.data(), input.size()});
+  const int result = Run(RtfWideSource{input.data(), input.size()});
   if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
   return result;
 }
 
 int GAEB_RtfParser::ParseAnsi(std::string_view bytes, bool crBeforeLf) {
   m_crBeforeLf = crBeforeLf;
-  return Run(ByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                        &ByteTableOf(platform::CodePage::Ansi)});
+  return Run(RtfByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                        &RtfByteTableOf(platform::CodePage::Ansi)});
 }
 
 void GAEB_RtfParser::Reset() {
@@ -288,7 +289,7 @@ int GAEB_RtfParser::Run(const Source& input) {
         if (m_fallbackToSkip > 0) {
           --m_fallbackToSkip;
         } else {
-          EmitChar(FromByte(m_hexValue));
+          EmitChar(RtfFromByte(m_hexValue));
         }
       }
       continue;
@@ -332,6 +333,16 @@ int GAEB_RtfParser::Run(const Source& input) {
   return GAEB_RTF_OK;
 }
 
+void GAEB_RtfParser::OnTextRun(std::u16string_view run) {
+  // This reader itself takes a run whole: it has no line end that OnText would write apart.
+  // A derived reader that takes characters one by one gets them so.
+  if (typeid(*this) == typeid(GAEB_RtfParser)) {
+    m_text.append(run);
+    return;
+  }
+  for (char16_t ch : run) OnText(ch);
+}
+
 int GAEB_RtfParser::OpenGroup() {
   if (m_stack.size() >= static_cast<std::size_t>(kMaxDepth)) return GAEB_RTF_TOO_DEEP;
   m_stack.push_back(m_state);
@@ -368,10 +379,10 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
     // A control symbol: one character, no parameter, no delimiter.
     ++m_pos;
     const std::u16string_view symbol = input.Slice(start, 1, m_wide);
-    return DispatchControlWord(symbol, FindKeyword(symbol, first), false, 0, 0);
+    return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
   std::uint32_t hash = first;
-  while (++m_pos < size && IsAsciiLetter(input[m_pos])) hash = WordHashStep(hash, input[m_pos]);
+  while (++m_pos < size && IsAsciiLetter(input[m_pos])) hash = RtfWordHashStep(hash, input[m_pos]);
   const std::size_t wordEnd = m_pos;
 
   bool negative = false;
@@ -398,7 +409,7 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
   const std::u16string_view word = input.Slice(start, wordEnd - start, m_wide);
-  const Keyword* keyword = FindKeyword(word, hash);
+  const Keyword* keyword = FindRtfKeyword(word, hash);
   // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
   // character behind it is text again, a blank included.
   m_semicolonFallback = semicolon && hasParam && keyword && keyword->kind == Kind::Unicode;

@@ -69,9 +69,7 @@ class GAEB_RtfParser {
   }
   // A run of plain body text as it stands in the input: no line ends, braces, backslashes or
   // NULs in it. Readers that can take it whole save the call per character.
-  virtual void OnTextRun(std::u16string_view run) {
-    for (char16_t ch : run) OnText(ch);
-  }
+  virtual void OnTextRun(std::u16string_view run);
   // Every group, also of skipped destinations: after its "{" and before its "}" restores.
   virtual void OnGroupOpen() {}
   virtual void OnGroupClose() {}

@@ -243,7 +243,7 @@ std::string Reading(const std::string& rtf) {
   return out;
 }
 
-std::uint64_t Hash(const std::string& reading) {
+std::uint64_t ReadingHash(const std::string& reading) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : reading) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return hash;
@@ -253,7 +253,7 @@ TEST(GtcRtfReadingGolden, EveryInputReadsAsRecorded) {
   std::vector<std::string> inputs = HostileRtf();
   for (std::string& rtf : gtc_test::RtfCorpus()) inputs.push_back(std::move(rtf));
   std::vector<std::uint64_t> hashes;
-  for (const std::string& rtf : inputs) hashes.push_back(Hash(Reading(rtf)));
+  for (const std::string& rtf : inputs) hashes.push_back(ReadingHash(Reading(rtf)));
   if (std::getenv("GTC_RECORD_GOLDEN")) {
     std::ofstream out(kReadingGolden);
     for (std::uint64_t h : hashes) out << std::hex << h << "\n";
@@ -284,7 +284,7 @@ TEST(GtcRtfReadingGolden, ReadingsTellInputsApart) {
       {"{\\rtf1 x\\bin1 }", "{\\rtf1 x\\bin2 }"},
   };
   for (const auto& pair : pairs)
-    EXPECT_NE(Hash(Reading(pair[0])), Hash(Reading(pair[1]))) << pair[0];
+    EXPECT_NE(ReadingHash(Reading(pair[0])), ReadingHash(Reading(pair[1]))) << pair[0];
 }
 
 }  // namespace
