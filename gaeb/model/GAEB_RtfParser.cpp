@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string_view>
+#include <typeinfo>
 
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
@@ -20,6 +22,7 @@ enum class Kind : unsigned char {
   Star,           // "\*": an unknown control word behind it skips its group
   Hex,            // "\'xx"
   UnicodeSkip,    // "\ucN"
+  Unicode,        // "\uN"; without a parameter formatting only
 };
 
 struct Keyword {
@@ -30,7 +33,7 @@ struct Keyword {
 
 // The control words the reader knows. Every other one is ignored, or skips its group behind "\*".
 constexpr Keyword kKeywords[] = {
-    {"b", Kind::Property, 0}, {"u", Kind::Property, 0}, {"i", Kind::Property, 0},
+    {"b", Kind::Property, 0}, {"u", Kind::Unicode, 0}, {"i", Kind::Property, 0},
     {"li", Kind::Property, 0}, {"ri", Kind::Property, 0}, {"fi", Kind::Property, 0},
     {"cols", Kind::Property, 0}, {"sbknone", Kind::Property, 0}, {"sbkcol", Kind::Property, 0},
     {"sbkeven", Kind::Property, 0}, {"sbkodd", Kind::Property, 0}, {"sbkpage", Kind::Property, 0},
@@ -59,7 +62,7 @@ constexpr Keyword kKeywords[] = {
     {"headerr", Kind::Destination, 0}, {"info", Kind::Destination, 0},
     {"keywords", Kind::Destination, 0}, {"operator", Kind::Destination, 0},
     {"pict", Kind::Destination, 0}, {"printim", Kind::Destination, 0},
-    {"private1", Kind::Destination, 0}, {"revtim", Kind::Destination, 0},
+    {"revtim", Kind::Destination, 0},
     {"rxe", Kind::Destination, 0}, {"stylesheet", Kind::Destination, 0},
     {"subject", Kind::Destination, 0}, {"tc", Kind::Destination, 0},
     {"title", Kind::Destination, 0}, {"txe", Kind::Destination, 0},
@@ -74,42 +77,54 @@ constexpr Keyword kKeywords[] = {
     {"uc", Kind::UnicodeSkip, 0},
 };
 
-constexpr std::size_t kKeywordCount = std::size(kKeywords);
-
-// The keywords in byte order for a binary search; a long text holds many control words.
-constexpr std::array<Keyword, kKeywordCount> SortedKeywords() {
-  std::array<Keyword, kKeywordCount> sorted{};
-  std::copy(std::begin(kKeywords), std::end(kKeywords), sorted.begin());
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
-  return sorted;
+// A long text holds many control words: they are found by a perfect hash of the word (each
+// word of the table has a slot of its own), one comparison per word. The hash runs along
+// while the letters are read.
+constexpr std::uint32_t RtfWordHashStep(std::uint32_t hash, char16_t ch) { return hash * 33 + ch; }
+constexpr unsigned kRtfSlotBits = 9;
+constexpr std::uint32_t kRtfSlotMultiplier = 0xF5866403u;
+constexpr std::size_t RtfSlotOf(std::uint32_t hash) {
+  return static_cast<std::uint32_t>(hash * kRtfSlotMultiplier) >> (32 - kRtfSlotBits);
 }
-constexpr auto kSorted = SortedKeywords();
+constexpr std::uint32_t RtfWordHash(std::string_view word) {
+  std::uint32_t hash = 0;
+  for (char c : word) hash = RtfWordHashStep(hash, static_cast<unsigned char>(c));
+  return hash;
+}
 
-constexpr bool KeywordsUnique() {
-  for (std::size_t i = 1; i < kSorted.size(); ++i) {
-    if (kSorted[i - 1].word == kSorted[i].word) return false;
+struct RtfKeywordSlots {
+  std::array<unsigned char, std::size_t{1} << kRtfSlotBits> index{};  // into kKeywords + 1; 0: none
+  bool perfect = true;
+  std::size_t longest = 0;
+};
+constexpr RtfKeywordSlots MakeRtfSlots() {
+  RtfKeywordSlots slots;
+  for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+    unsigned char& slot = slots.index[RtfSlotOf(RtfWordHash(kKeywords[i].word))];
+    if (slot != 0) slots.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+    slots.longest = std::max(slots.longest, kKeywords[i].word.size());
   }
-  return true;
+  return slots;
 }
-static_assert(KeywordsUnique(), "a keyword of the RTF table is listed twice");
+constexpr RtfKeywordSlots kRtfSlots = MakeRtfSlots();
+static_assert(kRtfSlots.perfect, "two words of the RTF table share a slot: choose another multiplier");
+static_assert(std::size(kKeywords) < 255);
 
-constexpr std::size_t kLongestKeyword = 32;
-
-const Keyword* FindKeyword(std::u16string_view word) {
-  if (word.empty() || word.size() > kLongestKeyword) return nullptr;
-  std::array<char, kLongestKeyword> narrow{};
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] > 0x7F) return nullptr;
-    narrow[i] = static_cast<char>(word[i]);
-  }
-  const std::string_view key(narrow.data(), word.size());
-  auto it = std::lower_bound(kSorted.begin(), kSorted.end(), key,
-                             [](const Keyword& k, std::string_view w) { return k.word < w; });
-  return (it != kSorted.end() && it->word == key) ? &*it : nullptr;
+const Keyword* FindRtfKeyword(std::u16string_view word, std::uint32_t hash) {
+  if (word.empty() || word.size() > kRtfSlots.longest) return nullptr;
+  const unsigned char slot = kRtfSlots.index[RtfSlotOf(hash)];
+  if (slot == 0) return nullptr;
+  const Keyword& keyword = kKeywords[slot - 1];
+  if (keyword.word.size() != word.size()) return nullptr;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (word[i] != static_cast<unsigned char>(keyword.word[i])) return nullptr;
+  return &keyword;
 }
 
-bool IsAsciiLetter(char16_t ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
+constexpr bool IsAsciiLetter(char16_t ch) {
+  return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+}
 
 int HexDigitValue(char16_t ch) {
   if (ch >= u'0' && ch <= u'9') return ch - u'0';
@@ -118,39 +133,121 @@ int HexDigitValue(char16_t ch) {
   return -1;
 }
 
-}  // namespace
-
-char16_t GAEB_RtfParser::FromByte(unsigned value) {
-  return platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(value));
+// The characters that end a run of plain text.
+constexpr bool EndsRtfRun(char16_t c) {
+  return c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0;
 }
 
-int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf) {
-  // Read the text without converting the caller's string in place.
-  std::u16string units;
-  units.reserve(input.GetLength());
-  const bool narrow = input.IsNarrow();
-  const auto page = input.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
-  for (unsigned i = 0; i < input.GetLength(); ++i) {
-    const char16_t unit = input.GetAt(i);
-    units.push_back(narrow ? platform::ByteToUnicode(page, static_cast<unsigned char>(unit))
-                           : unit);
+// The input as the reader sees it: wide units, or bytes read through their code page's table.
+struct RtfWideSource {
+  const char16_t* data;
+  std::size_t size;
+  char16_t operator[](std::size_t i) const { return data[i]; }
+  // The end of the run of plain text that begins at `from`.
+  std::size_t RunEnd(std::size_t from) const {
+    while (from < size && !EndsRtfRun(data[from])) ++from;
+    return from;
   }
+  // The run of plain text that begins at `pos` (its first character is known to be plain);
+  // `pos` moves behind it.
+  std::u16string_view TakeRun(std::size_t& pos, std::u16string&) const {
+    const std::size_t start = pos;
+    pos = RunEnd(pos + 1);
+    return {data + start, pos - start};
+  }
+  std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string&) const {
+    return {data + start, length};
+  }
+};
+
+struct RtfByteTable {
+  std::array<char16_t, 256> chars{};
+  std::array<bool, 256> endsRun{};  // EndsRtfRun of the character
+};
+
+struct RtfByteSource {
+  const unsigned char* data;
+  std::size_t size;
+  const RtfByteTable* table;
+  char16_t operator[](std::size_t i) const { return table->chars[data[i]]; }
+  std::size_t RunEnd(std::size_t from) const {
+    while (from < size && !table->endsRun[data[from]]) ++from;
+    return from;
+  }
+  // Scans and widens in one pass.
+  std::u16string_view TakeRun(std::size_t& pos, std::u16string& wide) const {
+    if (wide.size() < size - pos) wide.resize(size - pos);
+    char16_t* out = wide.data();
+    const unsigned char* in = data + pos;
+    const unsigned char* const end = data + size;
+    *out++ = table->chars[*in++];
+    while (in != end && !table->endsRun[*in]) *out++ = table->chars[*in++];
+    const std::size_t length = static_cast<std::size_t>(in - (data + pos));
+    pos += length;
+    return {wide.data(), length};
+  }
+  // The buffer only grows: a run is written over what the last one left.
+  std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
+    if (wide.size() < length) wide.resize(std::max(length, 2 * wide.size()));
+    for (std::size_t i = 0; i < length; ++i) wide[i] = table->chars[data[start + i]];
+    return {wide.data(), length};
+  }
+};
+
+RtfByteTable MakeRtfByteTable(platform::CodePage page) {
+  RtfByteTable table;
+  for (unsigned b = 0; b < 256; ++b) {
+    table.chars[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
+    table.endsRun[b] = EndsRtfRun(table.chars[b]);
+  }
+  return table;
+}
+const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
+  static const RtfByteTable kAnsi = MakeRtfByteTable(platform::CodePage::Ansi);
+  static const RtfByteTable kOem = MakeRtfByteTable(platform::CodePage::Oem);
+  return page == platform::CodePage::Oem ? kOem : kAnsi;
+}
+
+// The Unicode character of a byte of the document (ANSI code page).
+char16_t RtfFromByte(unsigned value) {
+  return RtfByteTableOf(platform::CodePage::Ansi).chars[value & 0xFF];
+}
+
+}  // namespace
+
+int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf) {
   m_crBeforeLf = crBeforeLf;
-  const int result = Run(units);
-  m_input = {};  // `units` dies here
+  int result = GAEB_RTF_OK;
+  // The text is read in the form it has, not converted in place: neither call below changes a
+  // string that holds that form already.
+  auto& text = const_cast<GAEB_String&>(input);
+  if (input.IsNarrow()) {
+    const auto page = input.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetNarrow());
+    result = Run(RtfByteSource{bytes, input.GetLength(), &RtfByteTableOf(page)});
+  } else if (input.IsWide()) {
+    result = Run(RtfWideSource{text.GetWide(), input.GetLength()});
+  } else {
+    result = Run(RtfWideSource{u"", 0});
+  }
   if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
   return result;
 }
 
 int GAEB_RtfParser::Parse(std::u16string_view input, GAEB_String& output, bool crBeforeLf) {
   m_crBeforeLf = crBeforeLf;
-  const int result = Run(input);
+  const int result = Run(RtfWideSource{input.data(), input.size()});
   if (result == GAEB_RTF_OK) output.SetWide(m_text.c_str());
   return result;
 }
 
-int GAEB_RtfParser::Run(std::u16string_view input) {
-  m_input = input;
+int GAEB_RtfParser::ParseAnsi(std::string_view bytes, bool crBeforeLf) {
+  m_crBeforeLf = crBeforeLf;
+  return Run(RtfByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                        &RtfByteTableOf(platform::CodePage::Ansi)});
+}
+
+void GAEB_RtfParser::Reset() {
   m_pos = 0;
   m_state = GroupState();
   m_stack.clear();
@@ -163,9 +260,14 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
   m_bookmarkChars = 0;
   m_text.clear();
   m_bidderMark = false;
+}
 
-  while (m_pos < m_input.size()) {
-    const char16_t ch = m_input[m_pos];
+template <class Source>
+int GAEB_RtfParser::Run(const Source& input) {
+  Reset();
+  const std::size_t size = input.size;
+  while (m_pos < size) {
+    const char16_t ch = input[m_pos];
     if (m_state.inputState == InputState::Binary) {
       ++m_pos;
       EmitChar(ch);
@@ -187,7 +289,7 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
         if (m_fallbackToSkip > 0) {
           --m_fallbackToSkip;
         } else {
-          EmitChar(FromByte(m_hexValue));
+          EmitChar(RtfFromByte(m_hexValue));
         }
       }
       continue;
@@ -195,7 +297,7 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
     switch (ch) {
       case u'\\':
         ++m_pos;
-        result = ReadControlWord();
+        result = ReadControlWord(input);
         break;
       case u'{':
         result = OpenGroup();
@@ -209,21 +311,16 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
         if (m_fallbackToSkip > 0) {
           ++m_pos;
           --m_fallbackToSkip;
-        } else if (m_state.destination == Destination::Normal) {
-          // Body text runs up to the next character with a meaning of its own.
-          const std::size_t start = m_pos;
-          while (m_pos < m_input.size()) {
-            const char16_t c = m_input[m_pos];
-            if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n' || c == 0)
-              break;
-            ++m_pos;
-          }
-          if (m_pos == start) {  // a NUL
-            ++m_pos;
-            EmitChar(ch);
-          } else {
-            OnTextRun(m_input.substr(start, m_pos - start));
-          }
+        } else if (ch == 0) {
+          ++m_pos;  // a NUL would end the text early
+        } else if (m_state.destination == Destination::Normal ||
+                   m_state.destination == Destination::Skip) {
+          // Body text runs up to the next character with a meaning of its own; text of a
+          // skipped group is passed over the same way.
+          if (m_state.destination == Destination::Normal)
+            OnTextRun(input.TakeRun(m_pos, m_wide));
+          else
+            m_pos = input.RunEnd(m_pos + 1);
         } else {
           ++m_pos;
           EmitChar(ch);
@@ -234,6 +331,16 @@ int GAEB_RtfParser::Run(std::u16string_view input) {
   }
   if (!m_stack.empty()) return GAEB_RTF_UNCLOSED_GROUP;
   return GAEB_RTF_OK;
+}
+
+void GAEB_RtfParser::OnTextRun(std::u16string_view run) {
+  // This reader itself takes a run whole: it has no line end that OnText would write apart.
+  // A derived reader that takes characters one by one gets them so.
+  if (typeid(*this) == typeid(GAEB_RtfParser)) {
+    m_text.append(run);
+    return;
+  }
+  for (char16_t ch : run) OnText(ch);
 }
 
 int GAEB_RtfParser::OpenGroup() {
@@ -262,19 +369,24 @@ int GAEB_RtfParser::CloseGroup() {
   return GAEB_RTF_OK;
 }
 
-int GAEB_RtfParser::ReadControlWord() {
-  if (m_pos >= m_input.size()) return GAEB_RTF_END_AFTER_BACKSLASH;
+template <class Source>
+int GAEB_RtfParser::ReadControlWord(const Source& input) {
+  const std::size_t size = input.size;
+  if (m_pos >= size) return GAEB_RTF_END_AFTER_BACKSLASH;
   const std::size_t start = m_pos;
-  if (!IsAsciiLetter(m_input[m_pos])) {
+  const char16_t first = input[m_pos];
+  if (!IsAsciiLetter(first)) {
     // A control symbol: one character, no parameter, no delimiter.
     ++m_pos;
-    return DispatchControlWord(m_input.substr(start, 1), false, 0, 0);
+    const std::u16string_view symbol = input.Slice(start, 1, m_wide);
+    return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
-  while (m_pos < m_input.size() && IsAsciiLetter(m_input[m_pos])) ++m_pos;
-  const std::u16string_view word = m_input.substr(start, m_pos - start);
+  std::uint32_t hash = first;
+  while (++m_pos < size && IsAsciiLetter(input[m_pos])) hash = RtfWordHashStep(hash, input[m_pos]);
+  const std::size_t wordEnd = m_pos;
 
   bool negative = false;
-  if (m_pos < m_input.size() && m_input[m_pos] == u'-') {
+  if (m_pos < size && input[m_pos] == u'-') {
     negative = true;
     ++m_pos;
   }
@@ -282,13 +394,13 @@ int GAEB_RtfParser::ReadControlWord() {
   long long value = 0;
   // Any number of digits is consumed; the value saturates instead of overflowing.
   constexpr long long kCap = static_cast<long long>(INT_MAX) + 1;
-  while (m_pos < m_input.size() && GAEB_IsAsciiDigit(m_input[m_pos])) {
+  while (m_pos < size && GAEB_IsAsciiDigit(input[m_pos])) {
     hasParam = true;
-    value = std::min(kCap, value * 10 + (m_input[m_pos] - u'0'));
+    value = std::min(kCap, value * 10 + (input[m_pos] - u'0'));
     ++m_pos;
   }
   bool semicolon = false;
-  if (hasParam && m_pos < m_input.size() && m_input[m_pos] == u';') {
+  if (hasParam && m_pos < size && input[m_pos] == u';') {
     ++m_pos;
     semicolon = true;
   }
@@ -296,23 +408,27 @@ int GAEB_RtfParser::ReadControlWord() {
   const int param = negative ? static_cast<int>(-value)
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
+  const std::u16string_view word = input.Slice(start, wordEnd - start, m_wide);
+  const Keyword* keyword = FindRtfKeyword(word, hash);
   // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
   // character behind it is text again, a blank included.
-  m_semicolonFallback = semicolon && hasParam && word == u"u";
-  if (!m_semicolonFallback && m_pos < m_input.size() && m_input[m_pos] == u' ') ++m_pos;
-  return DispatchControlWord(word, hasParam, param, lastParam);
+  m_semicolonFallback = semicolon && hasParam && keyword && keyword->kind == Kind::Unicode;
+  if (!m_semicolonFallback && m_pos < size && input[m_pos] == u' ') ++m_pos;
+  return DispatchControlWord(word, keyword, hasParam, param, lastParam);
 }
 
-int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam, int param,
-                                        unsigned lastParam) {
+int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, const void* found,
+                                        bool hasParam, int param, unsigned lastParam) {
+  const auto* keyword = static_cast<const Keyword*>(found);
+  const Kind kind = keyword ? keyword->kind : Kind::Property;
   // Fallback characters of "\uN" may be control words; each counts as one. A "\'xx" counts
   // once, when its byte is read.
-  if (m_fallbackToSkip > 0 && word != u"'") {
+  if (m_fallbackToSkip > 0 && !(keyword && kind == Kind::Hex)) {
     --m_fallbackToSkip;
     m_skipNext = false;
     return GAEB_RTF_OK;
   }
-  if (word == u"u" && hasParam) {
+  if (keyword && kind == Kind::Unicode && hasParam) {
     m_skipNext = false;
     const int code = param < 0 ? param + 65536 : param;
     // Only body text and bookmark names show characters; tables and "\*" groups do not.
@@ -330,7 +446,6 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
     m_skipNext = false;
     return GAEB_RTF_OK;
   }
-  const Keyword* keyword = FindKeyword(word);
   if (!keyword) {
     if (m_skipNext) m_state.destination = Destination::Skip;
     m_skipNext = false;
@@ -338,7 +453,7 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
   }
   m_skipNext = false;
   const bool skipping = m_state.destination == Destination::Skip;
-  switch (keyword->kind) {
+  switch (kind) {
     case Kind::Char:
       EmitChar(keyword->ch);
       break;
@@ -346,6 +461,7 @@ int GAEB_RtfParser::DispatchControlWord(std::u16string_view word, bool hasParam,
       m_state.destination = Destination::Skip;
       break;
     case Kind::Property:
+    case Kind::Unicode:
       break;
     case Kind::BookmarkStart:
       // Marks only come from body text; a bookmark keyword inside a name is ignored.

@@ -44,6 +44,9 @@ class GAEB_RtfParser {
   int Parse(const char16_t* input, GAEB_String& output, bool crBeforeLf = true) {
     return Parse(input ? std::u16string_view(input) : std::u16string_view(), output, crBeforeLf);
   }
+  // Reads bytes of the ANSI code page as Parse reads their wide form, without making it; the
+  // plain text is left in GetTextSoFar(), also on success.
+  int ParseAnsi(std::string_view bytes, bool crBeforeLf = true);
 
   // A bookmark name with "B" or "b" behind its "T" was rewritten by the last Parse.
   bool HasBidderMark() const { return m_bidderMark; }
@@ -66,9 +69,7 @@ class GAEB_RtfParser {
   }
   // A run of plain body text as it stands in the input: no line ends, braces, backslashes or
   // NULs in it. Readers that can take it whole save the call per character.
-  virtual void OnTextRun(std::u16string_view run) {
-    for (char16_t ch : run) OnText(ch);
-  }
+  virtual void OnTextRun(std::u16string_view run);
   // Every group, also of skipped destinations: after its "{" and before its "}" restores.
   virtual void OnGroupOpen() {}
   virtual void OnGroupClose() {}
@@ -84,19 +85,21 @@ class GAEB_RtfParser {
     int unicodeSkip = 1;  // \ucN: fallback characters behind each \uN
   };
 
-  int Run(std::u16string_view input);
+  // Reads `source` (the input as wide units, see the .cpp); one loop for both forms.
+  template <class Source>
+  int Run(const Source& source);
+  template <class Source>
+  int ReadControlWord(const Source& source);
   int OpenGroup();
   int CloseGroup();
-  int ReadControlWord();
-  int DispatchControlWord(std::u16string_view word, bool hasParam, int param,
-                          unsigned lastParam);
+  // `keyword`: the entry of the reader's table for `word`, or null.
+  int DispatchControlWord(std::u16string_view word, const void* keyword, bool hasParam,
+                          int param, unsigned lastParam);
   void EmitChar(char16_t ch);
   void AppendChar(char16_t ch) { m_text.push_back(ch); }
   void RewriteBookmarkName();
-  // The Unicode character of a byte of the document (ANSI code page).
-  static char16_t FromByte(unsigned value);
+  void Reset();
 
-  std::u16string_view m_input;
   std::size_t m_pos = 0;
   GroupState m_state;
   std::vector<GroupState> m_stack;  // never more than kMaxDepth entries
@@ -109,6 +112,7 @@ class GAEB_RtfParser {
   std::size_t m_bookmarkOpen = 0;  // output index of the "[" of the bookmark name being read
   std::size_t m_bookmarkChars = 0;
   std::u16string m_text;
+  std::u16string m_wide;  // a word or text run of a narrow input, widened for the hooks
   bool m_crBeforeLf = true;
   bool m_bidderMark = false;
 };

@@ -202,8 +202,20 @@ void AppendRtfChar(std::string& out, char16_t ch) {
 // A group's bytes are put together first and appended at once: appending them one by one costs
 // many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
-  std::string group = "{";
-  for (const char16_t* p = text; p && *p; ++p) AppendRtfChar(group, *p);
+  thread_local std::string group;
+  group.assign(1, '{');
+  for (const char16_t* p = text; p && *p;) {
+    // Characters that go as they are, in one go.
+    const char16_t* run = p;
+    while (*p && *p <= 0xFF && *p != u'\r' && *p != u'\n' && *p != u'\\' && *p != u'{' &&
+           *p != u'}')
+      ++p;
+    const std::size_t at = group.size();
+    group.resize(at + static_cast<std::size_t>(p - run));
+    for (std::size_t i = 0; run + i != p; ++i) group[at + i] = static_cast<char>(run[i]);
+    if (!*p) break;
+    AppendRtfChar(group, *p++);
+  }
   group += '}';
   out.Append(group.c_str());
 }
@@ -447,38 +459,37 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // themselves; blanks and tabs alone count only where text is mixed with elements; otherwise
   // without preserving, tabs become blanks and blanks at either end go.
   bool visible = references;
-  bool ascii = true;
+  char16_t high = 0;
   for (const char16_t c : text) {
-    if (c != u' ' && c != u'\t') visible = true;
-    if (c >= 0x80) ascii = false;
+    visible |= c != u' ' && c != u'\t';
+    high |= c;
   }
+  const bool ascii = high < 0x80;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
-  m_value.assign(text);
-  if (!references && !m_preserve) {
-    for (char16_t& c : m_value)
-      if (c == u'\t') c = u' ';
-    if (visible) {
-      const std::size_t first = m_value.find_first_not_of(u' ');
-      m_value.erase(m_value.find_last_not_of(u' ') + 1);
-      m_value.erase(0, first);
-    }
-  }
-  GAEB_String value;
-  if (ascii) {
-    // Narrow holds ASCII exactly, as the reader stores it.
-    m_narrow.assign(m_value.size(), '\0');
-    for (std::size_t i = 0; i < m_value.size(); ++i) m_narrow[i] = static_cast<char>(m_value[i]);
-    value = m_narrow.c_str();
-  } else {
-    value = m_value.c_str();
+  const bool blankTabs = !references && !m_preserve;
+  if (blankTabs && visible) {
+    const std::size_t first = text.find_first_not_of(u" \t");
+    text = text.substr(first, text.find_last_not_of(u" \t") + 1 - first);
   }
   GXML_Object* node = frame.node;
+  GXML_Object* holder = node;
   if (frame.elementSeen || node->HasText()) {
-    GXML_Object* run = node->AddTextNode();
-    run->SetText(value);
-    run->SetPosition(0, column);
+    holder = node->AddTextNode();
+    holder->SetPosition(0, column);
+  }
+  // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
+  // stores it.
+  if (ascii) {
+    m_narrow.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_narrow[i] = static_cast<char>(blankTabs && text[i] == u'\t' ? u' ' : text[i]);
+    holder->GetTextObject().SetNarrow(m_narrow.c_str());
   } else {
-    node->SetText(value);
+    m_value.assign(text);
+    if (blankTabs)
+      for (char16_t& c : m_value)
+        if (c == u'\t') c = u' ';
+    holder->GetTextObject().SetWide(m_value.c_str());
   }
 }
 
@@ -536,12 +547,41 @@ GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
   return GAEB_String(narrow.c_str());
 }
 
+// The same bytes without a copy into a text of their own: the field's own narrow value, or the
+// narrowed ASCII in `buffer`. Valid until the field or `buffer` changes.
+const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
+  GAEB_String* value = field.GetValue();
+  if (!value || !value->IsWide()) return field.GetNarrowValue();
+  const char16_t* wide = value->GetWide();
+  const std::size_t length = value->GetLength();
+  buffer.resize(length);
+  char* out = buffer.data();
+  char16_t high = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    high |= wide[i];
+    out[i] = static_cast<char>(wide[i]);
+  }
+  if (high >= 0x80) return field.GetNarrowValue();
+  return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
+}
+
 // The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
-// the complement layout so that its complements arrive as bookmarks.
-GAEB_String StagedLongText(GAEB_LVText& field) {
-  if (field.IsEmpty()) return GAEB_String("");
-  if (field.IsRtf()) return NarrowValue(field);
-  return GXML_TextComplementsToRtf(field);
+// the complement layout so that its complements arrive as bookmarks. Each text goes through
+// a buffer of its own, kept from text to text.
+const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
+  if (field.IsEmpty()) return "";
+  if (field.IsRtf()) return NarrowValueIn(field, buffer);
+  GAEB_String rtf = GXML_TextComplementsToRtf(field);
+  buffer.assign(rtf.GetNarrow());
+  return buffer.c_str();
+}
+
+struct StagingBuffers {
+  std::string outline, detail;
+};
+StagingBuffers& Staging() {
+  thread_local StagingBuffers buffers;
+  return buffers;
 }
 
 GAEB_String StagedPlainOrRtf(GAEB_NumAlphanum& field) {
@@ -585,10 +625,9 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
                                                      GAEB_Beschreibung* source) {
   if (!m_kit || !source) return target;
   if (source->Kurztext.IsEmpty() && source->Langtext.IsEmpty()) return target;
-  GAEB_String outline = StagedLongText(source->Kurztext);
-  GAEB_String detail = StagedLongText(source->Langtext);
-  m_kit->RtfAddK(m_handle, outline.GetNarrow());
-  m_kit->RtfAddL(m_handle, detail.GetNarrow());
+  StagingBuffers& staging = Staging();
+  m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext, staging.outline));
+  m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext, staging.detail));
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {

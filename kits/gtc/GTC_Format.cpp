@@ -203,6 +203,60 @@ std::size_t XmlTextLength(std::u16string_view text) {
 
 std::size_t XmlAttributeLength(std::u16string_view text) { return EscapedLength(text, true); }
 
+XmlTextFacts ScanXmlText(std::u16string_view text) {
+  bool blanks = !text.empty();
+  std::size_t escaped = 0, references = 0;
+  bool dropped = false;
+  for (const char16_t c : text) {
+    if (c > u'>') {  // most characters: none of those below
+      ++escaped;
+      blanks = false;
+      continue;
+    }
+    if (c == u' ') {
+      references += 5;  // "&#32;"
+      ++escaped;
+      continue;
+    }
+    if (c == u'\t') {
+      references += 4;  // "&#9;"
+      ++escaped;
+      continue;
+    }
+    blanks = false;
+    switch (c) {
+      case u'&': escaped += 5; break;
+      case u'<':
+      case u'>': escaped += 4; break;
+      default:
+        if (DroppedFromXml(c))
+          dropped = true;
+        else
+          ++escaped;
+    }
+  }
+  return {blanks, blanks ? references : escaped, dropped};
+}
+
+XmlTextFacts ScanXmlAttribute(std::u16string_view text) {
+  std::size_t length = 0;
+  bool dropped = false;
+  for (const char16_t c : text) {
+    switch (c) {
+      case u'&': length += 5; break;
+      case u'<':
+      case u'>': length += 4; break;
+      case u'"': length += 6; break;
+      default:
+        if (DroppedFromXml(c))
+          dropped = true;
+        else
+          ++length;
+    }
+  }
+  return {false, length, dropped};
+}
+
 std::u16string_view XmlCarried(std::u16string_view text, std::u16string& scratch) {
   std::size_t i = 0;
   while (i < text.size() && !DroppedFromXml(text[i])) ++i;

@@ -41,6 +41,15 @@ bool IsXmlTextOfReferences(std::u16string_view text);
 std::size_t XmlTextLength(std::u16string_view text);
 std::size_t XmlAttributeLength(std::u16string_view text);
 std::u16string_view XmlCarried(std::u16string_view text, std::u16string& scratch);
+// The first two and whether XmlCarried would drop a character, in one pass over the text.
+struct XmlTextFacts {
+  bool references = false;
+  std::size_t length = 0;
+  bool dropped = false;
+};
+XmlTextFacts ScanXmlText(std::u16string_view text);
+// XmlAttributeLength and whether XmlCarried would drop a character, in one pass.
+XmlTextFacts ScanXmlAttribute(std::u16string_view text);
 
 // Pictures: the GAEB DA XML image types the kit carries and their RTF picture words.
 struct PictureType {

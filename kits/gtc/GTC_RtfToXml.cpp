@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 
 #include "gaeb/model/GAEB_RtfParser.h"
@@ -72,53 +73,55 @@ constexpr auto kWords = [] {  // NOLINT: a table built at compile time
   return words;
 }();
 
-// Control words by their first letter and length: a text holds many, most of them known.
-std::size_t WordSlot(std::u16string_view word) {
-  const std::size_t second = word.size() > 1 ? word[1] : 0;
-  return (word[0] + word.size() * 8 + word.back() * 3u + second) & 127;
+// A text holds many control words, most of them known: they are found by a perfect hash (each
+// word of the table has a slot of its own) and one comparison.
+constexpr std::uint32_t kWordMultiplier = 0x33814F57u;
+constexpr std::size_t WordSlot(std::u16string_view word) {
+  std::uint32_t hash = 0;
+  for (char16_t c : word) hash = hash * 33 + c;
+  return static_cast<std::uint32_t>(hash * kWordMultiplier) >> 24;
 }
+
+struct WordSlots {
+  std::array<unsigned char, 256> index{};  // into kWords + 1; 0: none
+  bool perfect = true;
+};
+constexpr WordSlots MakeWordSlots() {
+  WordSlots slots;
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    unsigned char& slot = slots.index[WordSlot(kWords[i].word)];
+    if (slot != 0) slots.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+  }
+  return slots;
+}
+constexpr WordSlots kWordSlots = MakeWordSlots();
+static_assert(kWordSlots.perfect, "two control words of the table share a slot");
 
 const WordEntry* FindWord(std::u16string_view word) {
-  static const std::array<std::array<unsigned char, 4>, 128> kSlots = [] {
-    std::array<std::array<unsigned char, 4>, 128> slots{};  // index + 1 into kWords, 0: none
-    for (std::size_t i = 0; i < kWords.size(); ++i) {
-      auto& slot = slots[WordSlot(kWords[i].word)];
-      // No slot takes more than two words of the table above.
-      for (unsigned char& entry : slot) {
-        if (entry != 0) continue;
-        entry = static_cast<unsigned char>(i + 1);
-        break;
-      }
-    }
-    return slots;
-  }();
-  if (word.empty()) return nullptr;
-  for (unsigned char index : kSlots[WordSlot(word)]) {
-    if (index == 0) return nullptr;
-    if (kWords[index - 1].word == word) return &kWords[index - 1];
-  }
-  return nullptr;
+  if (word.empty() || word.size() > 10) return nullptr;  // "nonshppict" is the longest
+  const unsigned char index = kWordSlots.index[WordSlot(word)];
+  if (index == 0) return nullptr;
+  const WordEntry& entry = kWords[index - 1];
+  if (entry.word.size() != word.size()) return nullptr;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (entry.word[i] != word[i]) return nullptr;
+  return &entry;
 }
 
-class Reader : public GAEB_RtfParser {
+class Reader final : public GAEB_RtfParser {
  public:
-  explicit Reader(bool complements) : m_complements(complements) {
-    m_document.pieces.emplace_back();
-  }
+  Reader() = default;
 
-  RtfDocument Run(std::string_view rtf) {
+  // One reader per thread reads text after text: what it keeps of a text goes with the
+  // document, its own buffers keep their room.
+  RtfDocument Run(std::string_view rtf, bool complements) {
+    Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
-    static const std::array<char16_t, 256> kAnsi = [] {
-      std::array<char16_t, 256> table{};
-      for (unsigned b = 0; b < 256; ++b)
-        table[b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
-      return table;
-    }();
     rtf = rtf.substr(0, rtf.find('\0'));
-    std::u16string input(rtf.size(), u'\0');
-    for (std::size_t i = 0; i < rtf.size(); ++i) input[i] = kAnsi[static_cast<unsigned char>(rtf[i])];
-    GAEB_String ignored;
-    const int result = Parse(std::u16string_view(input), ignored, false);
+    // The text of the runs is never longer than the RTF but for the base64 of pictures.
+    m_document.chars.reserve(rtf.size());
+    const int result = ParseAnsi(rtf, false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
@@ -220,7 +223,7 @@ class Reader : public GAEB_RtfParser {
       case Word::Pard: m_run.inTable = false; return true;
       case Word::Intbl: m_run.inTable = true; return true;
       case Word::Par: EndParagraph(); return true;
-      case Word::Line: Text().inlines.push_back(Inline{Inline::Break, {}, {}, {}}); return true;
+      case Word::Line: Text().inlines.push_back(Inline{Inline::Break, 0, 0, 0, {}}); return true;
       case Word::Page: PageBreak(); return true;
       case Word::Cell: EndCell(); return true;
       case Word::Row: EndRow(); return true;
@@ -258,7 +261,7 @@ class Reader : public GAEB_RtfParser {
       EndParagraph();
       return;
     }
-    RunText().text += ch;
+    Append(RunText(), std::u16string_view(&ch, 1));
   }
 
   void OnTextRun(std::u16string_view run) override {
@@ -266,7 +269,7 @@ class Reader : public GAEB_RtfParser {
       for (char16_t ch : run) OnText(ch);
       return;
     }
-    RunText().text.append(run);
+    Append(RunText(), run);
   }
 
  private:
@@ -274,19 +277,52 @@ class Reader : public GAEB_RtfParser {
   // current one, else a new one.
   Inline& RunText() {
     Paragraph& paragraph = Text();
-    const Format& format = Current();
+    const unsigned format = Current();
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
-        !(paragraph.inlines.back().format == format))
-      paragraph.inlines.push_back(Inline{Inline::Run, format, {}, {}});
+        !(paragraph.inlines.back().format == format ||
+          m_document.formats[paragraph.inlines.back().format] == m_document.formats[format]))
+    {
+      if (paragraph.inlines.empty()) paragraph.inlines.reserve(4);
+      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document.chars.size(), 0, {}});
+    }
     return paragraph.inlines.back();
   }
 
-  // The format of the run state, worked out again only when something it depends on changed.
-  const Format& Current() {
+  // Appends to the text of `item`, which moves to the end of the buffer first when other text
+  // was put behind it meanwhile.
+  void Append(Inline& item, std::u16string_view text) {
+    std::u16string& chars = m_document.chars;
+    if (item.start + item.length != chars.size()) {
+      chars.reserve(chars.size() + item.length + text.size());
+      const std::size_t start = chars.size();
+      chars.append(chars.data() + item.start, item.length);
+      item.start = start;
+    }
+    chars.append(text);
+    item.length += text.size();
+  }
+
+  // The format of the run state as an index into the document's formats, worked out again
+  // only when something it depends on changed. A format met lately is not added again.
+  unsigned Current() {
     const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
                         m_run.halfPoints, m_defaultFont, m_fontsVersion};
     if (!m_currentValid || !(key == m_currentKey)) {
-      m_current = Computed();
+      Format format = Computed();
+      std::vector<Format>& formats = m_document.formats;
+      constexpr std::size_t kRecent = 8;
+      std::size_t found = formats.size();
+      for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
+        if (formats[i] == format) {
+          found = i;
+          break;
+        }
+      }
+      if (found == formats.size()) {
+        m_document.styles.push_back(StyleText(format));
+        formats.push_back(std::move(format));
+      }
+      m_current = static_cast<unsigned>(found);
       m_currentKey = key;
       m_currentValid = true;
     }
@@ -317,8 +353,10 @@ class Reader : public GAEB_RtfParser {
     m_pictureHex.clear();
     const RunState saved = m_run;
     m_run.role = Role::Body;  // the image goes where the picture's text would
+    const std::u16string data = Base64Encode(bytes);
     Text().inlines.push_back(
-        Inline{Inline::Image, {}, Base64Encode(bytes), std::u16string(m_pictureType)});
+        Inline{Inline::Image, 0, m_document.chars.size(), data.size(), m_pictureType});
+    m_document.chars += data;
     m_run = saved;
   }
 
@@ -448,6 +486,34 @@ class Reader : public GAEB_RtfParser {
     }
   }
 
+  void Restart(bool complements) {
+    m_complements = complements;
+    m_document = RtfDocument{};
+    m_document.pieces.emplace_back();
+    m_current = 0;
+    m_currentKey = {};
+    m_currentValid = false;
+    m_fontsVersion = 0;
+    m_run = RunState{};
+    m_runs.clear();
+    m_fonts.clear();
+    m_defaultFont = 0;
+    m_fontNumber = -1;
+    m_fontName.clear();
+    m_name.clear();
+    m_openMark.clear();
+    m_pictureType = {};
+    m_pictureHex.clear();
+    m_phase = Phase::Outside;
+    m_paragraph = Paragraph{};
+    m_paragraphOpen = false;
+    m_cellParagraph = Paragraph{};
+    m_cellOpen = false;
+    m_cell = Cell{};
+    m_row = Row{};
+    m_tableOpen = false;
+  }
+
   void Switch(Phase phase) {
     FlushParagraph();
     CloseTable();
@@ -471,9 +537,9 @@ class Reader : public GAEB_RtfParser {
     bool operator==(const FormatKey&) const = default;
   };
 
-  bool m_complements;
+  bool m_complements = false;
   RtfDocument m_document;
-  Format m_current;
+  unsigned m_current = 0;
   FormatKey m_currentKey{};
   bool m_currentValid = false;
   unsigned m_fontsVersion = 0;
@@ -504,7 +570,7 @@ class Reader : public GAEB_RtfParser {
 enum class Images { InParagraph, InText, None };
 
 template <class Out>
-void Inlines(Out& out, const Paragraph& paragraph, Images images) {
+void Inlines(Out& out, const RtfDocument& document, const Paragraph& paragraph, Images images) {
   for (const Inline& item : paragraph.inlines) {
     if (item.kind == Inline::Break) {
       out.Empty(u"br");
@@ -514,37 +580,39 @@ void Inlines(Out& out, const Paragraph& paragraph, Images images) {
       if (images == Images::None) continue;
       const std::u16string_view name = images == Images::InParagraph ? u"image" : u"Image";
       out.Start(name, {{u"Type", item.imageType}, {u"Encoding", u"base64"}});
-      out.Data(item.text);
+      out.Data(document.Text(item));
       out.End(name);
       continue;
     }
-    const std::u16string style = StyleText(item.format);
+    const std::u16string& style = document.styles[item.format];
     if (style.empty())
       out.Start(u"span");
     else
       out.Start(u"span", {{u"style", style}});
-    out.Text(item.text);
+    out.Text(document.Text(item));
     out.End(u"span");
   }
 }
 
 template <class Out>
-void Para(Out& out, const Paragraph& paragraph, bool alwaysP, bool images) {
+void Para(Out& out, const RtfDocument& document, const Paragraph& paragraph, bool alwaysP,
+          bool images) {
   if (!paragraph.closed && !alwaysP) {
-    Inlines(out, paragraph, images ? Images::InText : Images::None);
+    Inlines(out, document, paragraph, images ? Images::InText : Images::None);
     return;
   }
   out.Start(u"p");
-  if (!paragraph.inlines.empty()) Inlines(out, paragraph, images ? Images::InParagraph : Images::None);
+  if (!paragraph.inlines.empty())
+    Inlines(out, document, paragraph, images ? Images::InParagraph : Images::None);
   out.End(u"p");
 }
 
 template <class Out>
-void FTextFlow(Out& out, const Flow& flow) {
+void FTextFlow(Out& out, const RtfDocument& document, const Flow& flow) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, false, true);
+        Para(out, document, block.paragraph, false, true);
         break;
       case Block::Page:
         out.Empty(u"page");
@@ -555,7 +623,7 @@ void FTextFlow(Out& out, const Flow& flow) {
           out.Start(u"tr");
           for (const Cell& cell : row.cells) {
             out.Start(u"td");
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, true);
+            for (const Paragraph& p : cell.paragraphs) Para(out, document, p, true, true);
             out.End(u"td");
           }
           out.End(u"tr");
@@ -569,11 +637,11 @@ void FTextFlow(Out& out, const Flow& flow) {
 // Multi-line text has no tables and no page breaks: cells become paragraphs, a page break a
 // line break.
 template <class Out>
-void MLTextFlow(Out& out, const Flow& flow, bool alwaysP) {
+void MLTextFlow(Out& out, const RtfDocument& document, const Flow& flow, bool alwaysP) {
   for (const Block& block : flow) {
     switch (block.kind) {
       case Block::Para:
-        Para(out, block.paragraph, alwaysP, false);
+        Para(out, document, block.paragraph, alwaysP, false);
         break;
       case Block::Page:
         out.Empty(u"br");
@@ -581,28 +649,28 @@ void MLTextFlow(Out& out, const Flow& flow, bool alwaysP) {
       case Block::Table:
         for (const Row& row : block.rows)
           for (const Cell& cell : row.cells)
-            for (const Paragraph& p : cell.paragraphs) Para(out, p, true, false);
+            for (const Paragraph& p : cell.paragraphs) Para(out, document, p, true, false);
         break;
     }
   }
 }
 
 template <class Out>
-void ComplementMarkup(Out& out, const Piece& piece) {
+void ComplementMarkup(Out& out, const RtfDocument& document, const Piece& piece) {
   out.Start(u"TextComplement",
             {{u"MarkLbl", piece.label}, {u"Kind", piece.bidder ? u"Bidder" : u"Owner"}});
   // Caption and tail only when they hold something; the body always.
   if (!piece.caption.empty()) {
     out.Start(u"ComplCaption");
-    MLTextFlow(out, piece.caption, true);
+    MLTextFlow(out, document, piece.caption, true);
     out.End(u"ComplCaption");
   }
   out.Start(u"ComplBody");
-  MLTextFlow(out, piece.body, true);
+  MLTextFlow(out, document, piece.body, true);
   out.End(u"ComplBody");
   if (!piece.tail.empty()) {
     out.Start(u"ComplTail");
-    MLTextFlow(out, piece.tail, true);
+    MLTextFlow(out, document, piece.tail, true);
     out.End(u"ComplTail");
   }
   out.End(u"TextComplement");
@@ -621,11 +689,11 @@ Flow Flattened(const RtfDocument& document) {
 // The flattened text without a copy when there is only one piece of running text.
 template <class Out>
 void FlatFlow(Out& out, const RtfDocument& document, bool multiLine) {
-  const auto write = [&out, multiLine](const Flow& flow) {
+  const auto write = [&out, &document, multiLine](const Flow& flow) {
     if (multiLine)
-      MLTextFlow(out, flow, false);
+      MLTextFlow(out, document, flow, false);
     else
-      FTextFlow(out, flow);
+      FTextFlow(out, document, flow);
   };
   if (document.pieces.size() == 1 && !document.pieces.front().complement &&
       document.pieces.front().caption.empty() && document.pieces.front().body.empty() &&
@@ -641,14 +709,14 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
                       bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
-      ComplementMarkup(out, piece);
+      ComplementMarkup(out, document, piece);
       continue;
     }
     out.Start(textName);
     if (multiLine)
-      MLTextFlow(out, piece.flow, false);
+      MLTextFlow(out, document, piece.flow, false);
     else
-      FTextFlow(out, piece.flow);
+      FTextFlow(out, document, piece.flow);
     out.End(textName);
   }
 }
@@ -656,7 +724,8 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
 }  // namespace
 
 RtfDocument ReadRtf(std::string_view rtf, bool complements) {
-  return Reader(complements).Run(rtf);
+  thread_local Reader reader;
+  return reader.Run(rtf, complements);
 }
 
 // ---------------------------------------------------------------- markup text and events
@@ -699,9 +768,11 @@ void MarkupEvents::Start(std::u16string_view name,
   for (const MarkupAttribute& a : attributes) {
     if (count == kMaxAttributes) break;
     m_attributeNames[count].assign(a.name);
-    const std::u16string_view value = XmlCarried(a.value, m_values[count]);
+    const XmlTextFacts facts = ScanXmlAttribute(a.value);
+    const std::u16string_view value =
+        facts.dropped ? XmlCarried(a.value, m_values[count]) : a.value;
     list[count] = {m_attributeNames[count].c_str(), value.data(), static_cast<int>(value.size())};
-    length += a.name.size() + 4 + XmlAttributeLength(a.value);  // ' name="value"'
+    length += a.name.size() + 4 + facts.length;  // ' name="value"'
     ++count;
   }
   const int column = m_column;
@@ -720,9 +791,11 @@ void MarkupEvents::End(std::u16string_view name) {
 void MarkupEvents::Text(std::u16string_view text) {
   if (text.empty()) return;
   const int column = m_column;
-  m_column += static_cast<int>(XmlTextLength(text));
-  const bool references = IsXmlTextOfReferences(text);
-  const std::u16string_view carried = references ? text : XmlCarried(text, m_text);
+  const XmlTextFacts facts = ScanXmlText(text);
+  m_column += static_cast<int>(facts.length);
+  const bool references = facts.references;
+  const std::u16string_view carried =
+      references || !facts.dropped ? text : XmlCarried(text, m_text);
   if (carried.empty()) return;
   m_events.text(m_events.context, carried.data(), static_cast<int>(carried.size()), column,
                 references ? 1 : 0);

@@ -16,9 +16,10 @@ namespace gtc {
 
 struct Inline {
   enum Kind { Run, Break, Image } kind = Run;
-  Format format;
-  std::u16string text;  // the run's text, the picture's data in base64
-  std::u16string imageType;
+  unsigned format = 0;  // Run: index into RtfDocument::formats
+  // Run: its text; Image: the picture's data in base64; both in RtfDocument::chars.
+  std::size_t start = 0, length = 0;
+  std::u16string_view imageType;  // one of kPictureTypes
 };
 
 // A paragraph ended by "\par" (closed), or the content behind the last one (open).
@@ -55,6 +56,15 @@ struct RtfDocument {
   std::vector<Piece> pieces;
   // Empty when the RTF was read to its end; else what stopped the reader.
   std::u16string error;
+  // The texts of all runs and images, one after the other: one buffer instead of a string each.
+  std::u16string chars;
+  // The formats of the runs, each with its style text.
+  std::vector<Format> formats;
+  std::vector<std::u16string> styles;
+
+  std::u16string_view Text(const Inline& item) const {
+    return std::u16string_view(chars).substr(item.start, item.length);
+  }
 };
 
 // Reads one RTF text (narrow, Windows-1252 where bytes are not escaped). With `complements`

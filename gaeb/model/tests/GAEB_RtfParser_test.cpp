@@ -128,6 +128,40 @@ TEST(RtfParser, ReadsANarrowTextInItsCodePage) {
   EXPECT_TRUE(ansi.IsNarrow());  // the input is not converted in place
 }
 
+// Bytes of the ANSI code page read as their wide form reads: the same answer, text, stop
+// position and bidder mark, and no output of its own.
+TEST(RtfParser, ReadsAnsiBytesAsTheirWideForm) {
+  std::vector<std::string> inputs;
+  for (const ParseCase& c : kParseCases) {
+    std::string bytes;
+    bool representable = true;
+    for (char16_t ch : c.input) {
+      unsigned char byte = 0;
+      representable = representable && platform::UnicodeToByte(platform::CodePage::Ansi, ch, byte);
+      bytes += static_cast<char>(byte);
+    }
+    if (representable) inputs.push_back(bytes);
+  }
+  inputs.push_back("{\\rtf1 Ma\xDF \x80\x81\xFF\\'9f}");
+  inputs.push_back(std::string("{\\rtf1 a\0b}", 11));  // a NUL is no text and no end
+  for (const std::string& bytes : inputs) {
+    SCOPED_TRACE(bytes);
+    std::u16string wide;
+    for (char b : bytes)
+      wide += platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
+    GAEB_RtfParser fromBytes, fromWide;
+    GAEB_String output;
+    EXPECT_EQ(fromBytes.ParseAnsi(bytes, false), fromWide.Parse(wide, output, false));
+    EXPECT_EQ(Utf8(fromBytes.GetTextSoFar()), Utf8(fromWide.GetTextSoFar()));
+    EXPECT_EQ(fromBytes.GetPosition(), fromWide.GetPosition());
+    EXPECT_EQ(fromBytes.HasBidderMark(), fromWide.HasBidderMark());
+  }
+  EXPECT_GT(inputs.size(), std::size(kParseCases) / 2);
+  GAEB_RtfParser parser;
+  EXPECT_EQ(parser.ParseAnsi("{\\rtf1 Ma\xDF\\par \x80}", true), 0);
+  EXPECT_EQ(Utf8(parser.GetTextSoFar()), Utf8(u"Ma\u00DF\r\n\u20AC"));
+}
+
 TEST(RtfParser, NestingIsLimited) {
   const int limit = GAEB_RtfParser::kMaxDepth;
   const std::u16string atLimit =
