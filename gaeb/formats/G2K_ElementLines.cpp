@@ -158,6 +158,8 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
       args.emplace_back(part.c_str());
       start = i + 1;
     }
+  } else if (value.find(u'&') == std::u16string::npos) {
+    args.emplace_back(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
     args.emplace_back(G2K_UnescapeValue(value, false).c_str());
   }
