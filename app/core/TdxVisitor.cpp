@@ -7,7 +7,9 @@
 
 namespace {
 
-enum class Copy { Text, Integer, Number };
+// LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
+// not widened for the copy (its writer widens it as it would have the source's).
+enum class Copy { Text, LongText, Integer, Number };
 
 // When a row applies: both outputs unless marked, and only under the conditions given.
 enum When : unsigned {
@@ -148,9 +150,9 @@ constexpr Row kAusfBeschr[] = {
 constexpr Row kBeschreibung[] = {
     TDX_ROW(Beschreibung, LangtextTA, Text, kStandard | kNotEmpty),
     TDX_ROW(Beschreibung, LangtextTB, Text, kNotEmpty),
-    TDX_ROW(Beschreibung, Langtext, Text, kAlways),
+    TDX_ROW(Beschreibung, Langtext, LongText, kAlways),
     TDX_ROW(Beschreibung, KurztextTA, Text, kStandard | kNotEmpty),
-    TDX_ROW(Beschreibung, Kurztext, Text, kStandard),
+    TDX_ROW(Beschreibung, Kurztext, LongText, kStandard),
 };
 
 #undef TDX_ROW
@@ -171,6 +173,12 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
     if ((row.when & kNotEmpty) && from->IsEmpty()) continue;
     switch (row.copy) {
       case Copy::Text: to->SetText(from->GetText()); break;
+      case Copy::LongText:
+        if (const GAEB_String* value = from->GetValue())
+          to->SetText(*value);
+        else
+          to->SetText(from->GetText());
+        break;
       // A number the source does not hold is not made up as 0 (ArtNU 0 would be a statement).
       case Copy::Integer:
         if (from->HasValue() && !from->IsEmpty()) to->SetInt(from->GetInt());

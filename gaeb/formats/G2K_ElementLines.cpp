@@ -22,6 +22,14 @@ std::u16string BracketedName(const std::u16string& token) {
   return name;
 }
 
+// Whether a "&" stands in the text. Long texts pass here whole: a loop without an exit of its
+// own is one the compiler vectorises, where a find goes unit by unit.
+bool HoldsAmpersand(std::u16string_view text) {
+  unsigned found = 0;
+  for (const char16_t c : text) found |= c == u'&' ? 1u : 0u;
+  return found != 0;
+}
+
 GAEB_String DecimalText(long long n) {
   GAEB_String text;
   text.Format("%lld", n);
@@ -158,6 +166,8 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
       args.emplace_back(part.c_str());
       start = i + 1;
     }
+  } else if (!HoldsAmpersand(value)) {
+    args.emplace_back(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
     args.emplace_back(G2K_UnescapeValue(value, false).c_str());
   }

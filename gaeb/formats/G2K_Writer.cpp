@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/formats/G2K_Tables.h"
@@ -152,6 +153,27 @@ class Writer {
       i = k;
     }
   }
+  // As PutEscaped of the text the ANSI bytes read as (one unit per byte), for a narrow output:
+  // the plain ASCII runs are the same bytes, and only the bytes between them are read through
+  // the code page and escaped.
+  void PutEscapedAnsi(std::string_view bytes, bool escapeBar) {
+    const std::array<bool, 128>& plainAscii = escapeBar ? kPlainInline : kPlainValue;
+    const auto plain = [&plainAscii](unsigned char b) { return b < 0x80 && plainAscii[b]; };
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      std::size_t j = i;
+      while (j < bytes.size() && plain(data[j])) ++j;
+      m_buffer.append(bytes.data() + i, j - i);
+      if (j == bytes.size()) return;
+      std::size_t k = j;
+      while (k < bytes.size() && !plain(data[k])) ++k;
+      m_units.clear();
+      for (std::size_t n = j; n < k; ++n) m_units += platform::ByteToUnicode(platform::CodePage::Ansi, data[n]);
+      Put(G2K_EscapeValue(m_units, escapeBar, true));
+      i = k;
+    }
+  }
   void EndLine() {
     Put("\r\n");
     if (m_buffer.size() >= kFlushAt) Flush();
@@ -191,6 +213,7 @@ class Writer {
   GAEB_ByteSink& m_sink;
   bool m_utf16;
   std::string m_buffer;
+  std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
 };
 
 thread_local Writer* g_active = nullptr;
@@ -300,29 +323,54 @@ int GAEB_Element::WriteGaeb2000(int depth) {
   return writer->Input().writeError ? -1 : 1;
 }
 
+namespace {
+
+// The lines of a multi-line value, each line's end without its CR; `put` writes one line.
+template <class Char, class PutLine>
+void WriteLines(Writer& writer, int depth, std::basic_string_view<Char> stored, PutLine put) {
+  std::size_t start = 0;
+  for (std::size_t lf = stored.find(Char('\n'));; lf = stored.find(Char('\n'), start)) {
+    std::size_t end = lf == std::basic_string_view<Char>::npos ? stored.size() : lf;
+    if (lf != std::basic_string_view<Char>::npos && end > start && stored[end - 1] == Char('\r')) --end;
+    if (start > 0) {
+      writer.Put("\r\n");
+      writer.Indent(depth);
+    }
+    put(stored.substr(start, end - start));
+    if (lf == std::basic_string_view<Char>::npos) break;
+    start = lf + 1;
+  }
+}
+
+}  // namespace
+
 int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   const int type = GetTypeId();
   if (IsEmpty() && type != GAEB_TYPE_UNKNOWN_ELEMENT) return 0;
   Writer* writer = WriterFor(this);
   if (!writer) return -1;
+  // A long text held as ANSI bytes (the text converter's RTF) is written from its bytes, each
+  // read as the code page reads it: widening the whole text first gave the same lines.
+  if (GAEB_String* value = GetValue();
+      IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
+    const std::string_view bytes(value->GetNarrow());
+    writer->Indent(depth);
+    writer->Put("[");
+    writer->Put(NameOf(*this));
+    writer->Put("]");
+    WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });
+    writer->Put("[end]");
+    writer->EndLine();
+    ++writer->Input().elementsWritten;
+    return writer->Input().writeError ? -1 : 1;
+  }
   const std::u16string_view stored(GetWideValue());
   writer->Indent(depth);
   writer->Put("[");
   writer->Put(NameOf(*this));
   writer->Put("]");
   if (IsMultiLine(type)) {
-    std::size_t start = 0;
-    for (std::size_t lf = stored.find(u'\n');; lf = stored.find(u'\n', start)) {
-      std::size_t end = lf == std::u16string_view::npos ? stored.size() : lf;
-      if (lf != std::u16string_view::npos && end > start && stored[end - 1] == u'\r') --end;
-      if (start > 0) {
-        writer->Put("\r\n");
-        writer->Indent(depth);
-      }
-      writer->PutEscaped(stored.substr(start, end - start), false);
-      if (lf == std::u16string_view::npos) break;
-      start = lf + 1;
-    }
+    WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
   } else if (WrittenAsStored(*this)) {
     writer->PutEscaped(stored, false);
   } else {

@@ -28,6 +28,17 @@ std::u16string TrimRight(std::u16string text) {
   return text;
 }
 
+void TrimRightInPlace(std::u16string& text) {
+  const std::size_t end = text.find_last_not_of(u' ');
+  text.resize(end == std::u16string::npos ? 0 : end + 1);
+}
+
+// TrimBoth of a text without blanks at its end, as a view into it.
+std::u16string_view TrimLeftView(std::u16string_view text) {
+  const std::size_t first = text.find_first_not_of(u' ');
+  return first == std::u16string_view::npos ? std::u16string_view() : text.substr(first);
+}
+
 std::u16string TrimBoth(std::u16string text) {
   text = TrimRight(std::move(text));
   const auto first = text.find_first_not_of(u' ');
@@ -81,12 +92,16 @@ bool Is(const std::u16string& code, char16_t upper) {
 }
 
 // Key under which OZs compare: blanks as the digit 0, letters folded.
-std::u16string OzKey(std::u16string_view oz) {
-  std::u16string key(oz);
+void FoldOzKey(std::u16string& key) {
   for (char16_t& ch : key) {
     if (ch == u' ') ch = u'0';
     else if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + (u'a' - u'A'));
   }
+}
+
+std::u16string OzKey(std::u16string_view oz) {
+  std::u16string key(oz);
+  FoldOzKey(key);
   return key;
 }
 
@@ -205,26 +220,58 @@ std::string GAEB90Import::NarrowColumn(int first, int last) const {
 }
 
 std::u16string GAEB90Import::Column(int first, int last) const {
-  // Up to the first NUL, as the code-page conversion of the column's C string would read it.
-  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return std::u16string();
-  const char* bytes = m_buffer.data() + first - 1;
-  const auto width = static_cast<std::size_t>(last - first + 1);
-  std::size_t n = 0;
-  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
-  while (n < width && bytes[n] != 0) any |= static_cast<unsigned char>(bytes[n++]);
-  std::u16string out(n, u' ');
-  if (any < 0x80) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-    return out;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    out[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
-  }
+  std::u16string out;
+  ColumnInto(first, last, out);
   return out;
 }
 
+void GAEB90Import::ColumnInto(int first, int last, std::u16string& out) const {
+  out.clear();
+  // Up to the first NUL, as the code-page conversion of the column's C string would read it.
+  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data()) + first - 1;
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  // The end found by the library and the loops below without an exit of their own: each field
+  // of each line passes here.
+  const void* nul = std::memchr(bytes, 0, width);
+  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes) : width;
+  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
+  for (std::size_t i = 0; i < n; ++i) any |= bytes[i];
+  out.resize(n);
+  char16_t* const units = out.data();
+  if (any < 0x80) {
+    for (std::size_t i = 0; i < n; ++i) units[i] = bytes[i];
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char byte = bytes[i];
+    units[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
+  }
+}
+
+long GAEB90Import::ColumnLong(int first, int last) const {
+  // ReadLong of Column(first, last) without the string: ReadLong reads ASCII only (blanks,
+  // sign, digits), and no byte from 0x80 up is ASCII in code page 850, so the raw bytes give
+  // the same number; the column ends at its first NUL as Column's does.
+  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return 0;
+  const char* bytes = m_buffer.data() + first - 1;
+  const auto width = static_cast<std::size_t>(last - first + 1);
+  char16_t units[G90_RECORD_LENGTH];
+  std::size_t n = 0;
+  for (; n < width && bytes[n] != 0; ++n) {
+    const auto byte = static_cast<unsigned char>(bytes[n]);
+    units[n] = byte < 0x80 ? char16_t{byte} : u'\x80';
+  }
+  return ReadLong(std::u16string_view(units, n));
+}
+
 std::u16string GAEB90Import::Field(G90_Field field) const {
+  std::u16string out;
+  FieldInto(field, out);
+  return out;
+}
+
+void GAEB90Import::FieldInto(G90_Field field, std::u16string& out) const {
   const G90_FieldLayout* layout = nullptr;
   if (m_record)
     for (const G90_FieldLayout& f : m_record->fields)
@@ -232,9 +279,12 @@ std::u16string GAEB90Import::Field(G90_Field field) const {
         layout = &f;
         break;
       }
-  if (!layout) return std::u16string();
+  if (!layout) {
+    out.clear();
+    return;
+  }
   m_column = layout->first;  // a message that follows is about this field
-  return Column(layout->first, layout->last);
+  ColumnInto(layout->first, layout->last, out);
 }
 
 std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
@@ -273,8 +323,15 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
       const std::size_t next = m_blockNext;
       const std::size_t room = static_cast<std::size_t>(G90_LINE_BUFFER - 1 - stored);
       const std::size_t limit = std::min(m_blockFilled, next + room);
-      std::size_t end = next;
-      while (end < limit && data[end] != '\r' && data[end] != '\n') ++end;
+      // The first CR or LF of the run: two library scans rather than a test per byte.
+      std::size_t end = limit;
+      if (limit > next) {
+        const std::size_t span = limit - next;
+        if (const void* cr = std::memchr(data + next, '\r', span))
+          end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data);
+        if (const void* lf = std::memchr(data + next, '\n', end - next))
+          end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data);
+      }
       if (end > next) std::memcpy(buffer.data() + stored, data + next, end - next);
       stored += static_cast<int>(end - next);
       m_blockNext = end;
@@ -337,14 +394,20 @@ bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const 
 }
 
 bool GAEB90Import::IsNonEmptyLine() {
+  // Counted first without writing: a line rarely holds a line break, and a loop that only
+  // counts is one the compiler can vectorise.
   int empty = 0;
-  char* const line = m_buffer.data();
-  for (int i = 0; i < 82; ++i) {
-    const char ch = line[i];
-    const bool lineBreak = ch == '\r' || ch == '\n';
-    line[i] = lineBreak ? 0 : ch;
-    empty += (lineBreak || ch == 0) ? 1 : 0;
+  int breaks = 0;
+  unsigned char* const line = reinterpret_cast<unsigned char*>(m_buffer.data());
+  for (int i = 0; i < kLineScan; ++i) {
+    const unsigned char ch = line[i];
+    const int lineBreak = (ch == '\r') | (ch == '\n');
+    breaks += lineBreak;
+    empty += lineBreak | (ch == 0);
   }
+  if (breaks > 0)
+    for (int i = 0; i < kLineScan; ++i)
+      if (line[i] == '\r' || line[i] == '\n') line[i] = 0;
   return empty < 80;
 }
 
@@ -393,7 +456,7 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
     // Only a whole record's number is compared: a line cut short (the last one of a cut file)
     // holds a part of it at most, and counting on from that part would misname every line.
     if (m_stored == G90_RECORD_LENGTH) {
-      const long number = ReadLong(Column(G90_NUMBER_FIRST, G90_NUMBER_LAST));
+      const long number = ColumnLong(G90_NUMBER_FIRST, G90_NUMBER_LAST);
       if (number != m_line) {
         m_column = G90_NUMBER_FIRST;
         Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
@@ -449,7 +512,7 @@ void GAEB90Import::DispatchRecord() {
     // Any other type is read as a number, as atoi reads it (" 1" and "1X" are record 01). Only the
     // exact "00" opens, though: a text that merely reads as 0 ("0X", letters, blanks, "T2" without
     // its option) is an undefined type, reported on every record like a negative one.
-    number = static_cast<int>(ReadLong(Column(1, 2)));
+    number = static_cast<int>(ColumnLong(1, 2));
     if (number < 0 || (number == 0 && raw != "00")) {
       UndefinedType(number, true);
       return;
@@ -1105,12 +1168,21 @@ bool GAEB90Import::EnsureDescription() {
 // the model's "[TA01caption[body]tail]" markup from them.
 bool GAEB90Import::ReadTextLine(bool longText) {
   TextState& state = m_text[longText ? 1 : 0];
-  const std::u16string number = Field(G90_Field::ComplementNr);
-  const std::u16string kind = longText ? Field(G90_Field::ComplementKind) : std::u16string(u"A");
-  const std::u16string key = OzKey(number + (longText ? kind : u""));
+  // Every line of a text comes through here: its fields go into blocks kept by the reader.
+  std::u16string& number = m_textNumber;
+  std::u16string& kind = m_textKind;
+  std::u16string& key = m_textKey;
+  std::u16string& line = m_textLine;
+  FieldInto(G90_Field::ComplementNr, number);
+  if (longText) FieldInto(G90_Field::ComplementKind, kind);
+  else kind.assign(u"A");
+  key.assign(number);
+  if (longText) key += kind;
+  FoldOzKey(key);
   if (key != state.lastKey) CloseTextComplements();
-  state.lastKey = key;
-  std::u16string line = TrimRight(Field(G90_Field::Line));
+  state.lastKey.assign(key);
+  FieldInto(G90_Field::Line, line);
+  TrimRightInPlace(line);
   for (char16_t& ch : line) ch = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   if (!m_description) {
     if (auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution)) {
@@ -1145,7 +1217,11 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   if (!TextRoom(text, line.size() + 16)) return true;
   const bool wasEmpty = text.empty();
   if (!wasEmpty) text += u"\r\n";
-  const std::u16string mark = (longText && Is(kind, u'B') ? u"[TB" : u"[TA") + number;
+  const auto appendMark = [&] {
+    text += longText && Is(kind, u'B') ? u"[TB" : u"[TA";
+    text += number;
+  };
+  const std::u16string_view view(line);
   const std::size_t a = line.find(u'\'');
   if (!complement) {
     state.markOpened = false;
@@ -1155,29 +1231,38 @@ bool GAEB90Import::ReadTextLine(bool longText) {
       if (wasEmpty) {
         text += line;
       } else if (!state.markOpened) {
-        text += mark + line;
+        appendMark();
+        text += line;
         state.markOpened = true;
       } else if (text.size() >= 3 && text[text.size() - 3] == u']') {
         text.erase(text.size() - 3, 1);
-        text += TrimBoth(line) + u"]";
+        text += TrimLeftView(view);
+        text += u']';
       } else {
         text += line;
       }
     } else {
-      if (!state.markOpened) text += mark, state.markOpened = true;
-      text += line.substr(0, a) + u"[";
+      if (!state.markOpened) appendMark(), state.markOpened = true;
+      text += view.substr(0, a);
+      text += u'[';
       const std::size_t b = line.find(u'\'', a + 1);
       if (b == std::u16string::npos) {
-        text += line.substr(a + 1);
+        text += view.substr(a + 1);
         state.bodyClosed = false;
       } else {
-        text += line.substr(a + 1, b - a - 1) + u"]" + line.substr(b + 1) + u"]";
+        text += view.substr(a + 1, b - a - 1);
+        text += u']';
+        text += view.substr(b + 1);
+        text += u']';
       }
     }
   } else if (a == std::u16string::npos) {
     text += line;
   } else {
-    text += line.substr(0, a) + u"]" + TrimBoth(line.substr(a + 1)) + u"]";
+    text += view.substr(0, a);
+    text += u']';
+    text += TrimLeftView(view.substr(a + 1));
+    text += u']';
     state.bodyClosed = true;
   }
   state.owner = m_description;
@@ -1387,7 +1472,10 @@ void GAEB90Import::NoteLetters(const std::u16string& oz) {
 }
 
 void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
-  parts = G90_OzParts{};
+  // Emptied rather than made anew, and filled by assign: the strings keep their blocks.
+  parts.levels = 0;
+  for (std::u16string& prefix : parts.prefixes) prefix.clear();
+  for (std::u16string& part : parts.parts) part.clear();
   GAEB_LVInfo* info = m_root.Vergabe && m_root.Vergabe->LV ? m_root.Vergabe->LV->LVInfo : nullptr;
   if (!info) return;
   std::size_t offset = 0;
@@ -1396,8 +1484,8 @@ void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
     const int slot = parts.levels;
     if (slot >= G90_OzParts::kMaxLevels) break;
     const auto length = static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0));
-    parts.prefixes[static_cast<std::size_t>(slot)] = oz.substr(0, offset + length);
-    parts.parts[static_cast<std::size_t>(slot)] = oz.substr(std::min(offset, oz.size()), length);
+    parts.prefixes[static_cast<std::size_t>(slot)].assign(oz, 0, offset + length);
+    parts.parts[static_cast<std::size_t>(slot)].assign(oz, std::min(offset, oz.size()), length);
     if (!FieldIs(glied->Typ, u"Index")) ++parts.levels;
     offset += length;
     if (length == 0) break;  // a zero-length level would never reach the end of the OZ

@@ -81,6 +81,8 @@ class GAEB90Import {
   // With "gaeb90useZA77": the value of a following record 77 whose keyword is `keyword`
   // (columns 20 to `last`), else `own`. The record 77 is still read as a line of its own.
   std::u16string ContinuedValue(const char16_t* keyword, int last, std::u16string own);
+  // The bytes IsNonEmptyLine looks at: the record and the line break behind it.
+  static constexpr int kLineScan = 82;
   bool IsNonEmptyLine();
   // Whether the field holds digits only (blanks around them allowed); else an error names the
   // value with its line and column, and the caller leaves the number out.
@@ -92,6 +94,11 @@ class GAEB90Import {
   // Columns of the current line, 1-based and inclusive, as wide text read from code page 850.
   std::u16string Column(int first, int last) const;
   std::u16string Field(G90_Field field) const;
+  // The same into `out`, whose block is kept for the next field.
+  void ColumnInto(int first, int last, std::u16string& out) const;
+  void FieldInto(G90_Field field, std::u16string& out) const;
+  // ReadLong of Column(first, last), read from the bytes.
+  long ColumnLong(int first, int last) const;
   std::u16string Trimmed(G90_Field field) const;
   std::string NarrowColumn(int first, int last) const;
 
@@ -248,6 +255,8 @@ class GAEB90Import {
   };
   void FlushText(TextState& state);
   std::array<TextState, 2> m_text;
+  // The fields of the text line being read (ReadTextLine), kept for their blocks.
+  std::u16string m_textNumber, m_textKind, m_textKey, m_textLine;
 };
 
 // "d.m.y" as "dd.mm.yyyy"; a two-digit year up to 80 is 20yy, a larger one 19yy. Empty when

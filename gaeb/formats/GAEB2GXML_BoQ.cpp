@@ -169,7 +169,11 @@ bool EqualsJ(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetWide
 void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
     GAEB_String oz(s->OZ.GetTextObject());
-    if (!OzFitsMask(s, oz)) {
+    // A wide OZ is read in place; one held narrow through a copy, so that `oz` keeps its form
+    // for the message below.
+    GAEB_String wideCopy;
+    const std::u16string_view ozText(oz.IsWide() ? oz.GetWide() : (wideCopy = oz).GetWide());
+    if (!OzFitsMaskOf(s, ozText, oz.GetLength())) {
       // Cut to the mask, the OZ would turn into another one: it stays whole, and the bid check
       // refuses it as too long a part.
       GAEB_String text(u"Die OZ \"");
@@ -183,10 +187,10 @@ void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
       t->SetPosition(line, column);  // so the checks of the part name the line too
       return;
     }
-    GAEB_String part = ItemRNoPart(s->GetRoot(), oz);
-    t->SetAttribute(u"RNoPart", part.GetWide());
-    GAEB_String index = ItemRNoIndex(s->GetRoot(), oz);
-    if (index.GetLength() > 0) t->SetAttribute(u"RNoIndex", index.GetWide());
+    const std::u16string part(TypedLevelPartOf(s->GetRoot(), u"Position", ozText));
+    t->SetAttribute(u"RNoPart", part.c_str());
+    const std::u16string index(TypedLevelPartOf(s->GetRoot(), u"Index", ozText));
+    if (!index.empty()) t->SetAttribute(u"RNoIndex", index.c_str());
   });
 }
 

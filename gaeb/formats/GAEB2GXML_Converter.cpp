@@ -236,12 +236,24 @@ const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAE
   return *m_breakdown;
 }
 
-GAEB_String GAEB2GXML_Converter::LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz) {
+std::u16string_view GAEB2GXML_Converter::LevelPartOf(GAEB_GAEB_Root* root, int level, std::u16string_view oz) {
   const Breakdown& b = GetBreakdown(root);
-  if (level < 0 || level >= static_cast<int>(b.levels.size())) return GAEB_String(u"");
+  if (level < 0 || level >= static_cast<int>(b.levels.size())) return {};
+  // As far as the C string goes, as the wide text's copy was read.
+  return Breakdown::Part(b.levels[static_cast<std::size_t>(level)], oz.substr(0, oz.find(u'\0')));
+}
+
+std::u16string_view GAEB2GXML_Converter::TypedLevelPartOf(GAEB_GAEB_Root* root, const char16_t* type,
+                                                          std::u16string_view oz) {
+  const Breakdown& b = GetBreakdown(root);
+  for (std::size_t i = 0; i < b.levels.size(); ++i)
+    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), type)) return LevelPartOf(root, static_cast<int>(i), oz);
+  return {};
+}
+
+GAEB_String GAEB2GXML_Converter::LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz) {
   GAEB_String copy(oz);
-  const std::u16string_view part =
-      Breakdown::Part(b.levels[static_cast<std::size_t>(level)], copy.GetWide());
+  const std::u16string_view part = LevelPartOf(root, level, copy.GetWide());
   if (part.empty()) return GAEB_String(u"");
   return GAEB_String(std::u16string(part).c_str());
 }
@@ -252,22 +264,24 @@ GAEB_String GAEB2GXML_Converter::CategoryRNoPart(GAEB_GAEB_Root* root, int depth
 }
 
 GAEB_String GAEB2GXML_Converter::ItemRNoPart(GAEB_GAEB_Root* root, const GAEB_String& oz) {
-  const Breakdown& b = GetBreakdown(root);
-  for (std::size_t i = 0; i < b.levels.size(); ++i)
-    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Position"))
-      return LevelPart(root, static_cast<int>(i), oz);
-  return GAEB_String(u"");
+  GAEB_String copy(oz);
+  const std::u16string_view part = TypedLevelPartOf(root, u"Position", copy.GetWide());
+  return part.empty() ? GAEB_String(u"") : GAEB_String(std::u16string(part).c_str());
 }
 
 GAEB_String GAEB2GXML_Converter::ItemRNoIndex(GAEB_GAEB_Root* root, const GAEB_String& oz) {
-  const Breakdown& b = GetBreakdown(root);
-  for (std::size_t i = 0; i < b.levels.size(); ++i)
-    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Index"))
-      return LevelPart(root, static_cast<int>(i), oz);
-  return GAEB_String(u"");
+  GAEB_String copy(oz);
+  const std::u16string_view part = TypedLevelPartOf(root, u"Index", copy.GetWide());
+  return part.empty() ? GAEB_String(u"") : GAEB_String(std::u16string(part).c_str());
 }
 
 bool GAEB2GXML_Converter::OzFitsMask(GAEB_Object* item, const GAEB_String& oz) {
+  GAEB_String ozCopy(oz);
+  return OzFitsMaskOf(item, ozCopy.GetWide(), oz.GetLength());
+}
+
+// `length` is the OZ's length as its string counts it.
+bool GAEB2GXML_Converter::OzFitsMaskOf(GAEB_Object* item, std::u16string_view ozText, unsigned ozLength) {
   GAEB_GAEB_Root* root = item->GetRoot();
   const Breakdown& b = GetBreakdown(root);
   int itemLevel = -1;
@@ -278,16 +292,15 @@ bool GAEB2GXML_Converter::OzFitsMask(GAEB_Object* item, const GAEB_String& oz) {
   }
   if (itemLevel < 0) return true;  // no mask to hold it against
   const Breakdown::Level& level = b.levels[static_cast<std::size_t>(itemLevel)];
-  const long long length = oz.GetLength();
+  const long long length = ozLength;
   const long long end = static_cast<long long>(level.offset) + level.length;
   if (length < end || length > end + indexLength) return false;
   GAEB_ObjectBase* parent = item->GetParentPointer();
   if (!parent || parent->GetTypeId() != G2X_LVBEREICH) return true;
   GAEB_String parentOz(static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject());
-  GAEB_String ozCopy(oz);
-  const std::u16string_view ozText(ozCopy.GetWide());
   const unsigned parentLength = parentOz.GetLength();
   const std::u16string_view parentText(parentOz.GetWide());
+  ozText = ozText.substr(0, ozText.find(u'\0'));
   for (int i = 0; i < itemLevel; ++i) {
     const Breakdown::Level& above = b.levels[static_cast<std::size_t>(i)];
     if (above.offset + above.length > static_cast<int>(parentLength)) break;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +155,11 @@ class GAEB2GXML_Converter {
   const Breakdown& GetBreakdown(GAEB_GAEB_Root* root);
   Index& GetIndex(GAEB_GAEB_Root* root);
   GAEB_String LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz);
+  // The same over the OZ's wide text, as views into it: every item asks for its part, its
+  // index and its fit to the mask, each of which copied the OZ.
+  std::u16string_view LevelPartOf(GAEB_GAEB_Root* root, int level, std::u16string_view oz);
+  std::u16string_view TypedLevelPartOf(GAEB_GAEB_Root* root, const char16_t* type, std::u16string_view oz);
+  bool OzFitsMaskOf(GAEB_Object* item, std::u16string_view oz, unsigned length);
   void ConvertUnknownElement(GXML_Object* target, GAEB_ObjectBase* element);
   GXML_Object* CreateUnknownNode(GXML_Object* target, const std::u16string& name);
   void ReportDroppedItems(GXML_Object* target, GAEB_Object* source);

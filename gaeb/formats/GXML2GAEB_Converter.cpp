@@ -25,6 +25,38 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
 
 bool NotEmpty(GXML_Object* member) { return member && member->HasText(); }
 
+// The members of one element by number, read in one pass over its children: a map's rows ask
+// for most members of their class, nearly all of them missing. Answers what FindMember answers
+// (the first child of that number); an element of very many children is left to FindMember.
+class X2GMemberTable {
+ public:
+  explicit X2GMemberTable(GXML_Object* element) : m_element(element) {
+    const GAEB_ChildArray* array = element->GetChildArray();
+    const int count = array ? array->Count() : 0;
+    if (count > kMax) return;
+    m_complete = true;
+    for (int i = 0; i < count; ++i)
+      if (GXML_Object* child = GXML_AsXml(array->GetAt(i))) m_entries[m_count++] = {child->GetMemberNumber(), child};
+  }
+  GXML_Object* Find(int number) const {
+    if (!m_complete) return m_element->FindMember(number);
+    for (int i = 0; i < m_count; ++i)
+      if (m_entries[i].number == number) return m_entries[i].child;
+    return nullptr;
+  }
+
+ private:
+  static constexpr int kMax = 64;
+  struct Entry {
+    int number;
+    GXML_Object* child;
+  };
+  GXML_Object* m_element;
+  bool m_complete = false;
+  int m_count = 0;
+  Entry m_entries[kMax];
+};
+
 }  // namespace
 
 namespace {
@@ -225,6 +257,7 @@ void GXML2GAEB_Converter::ConvertEach(GXML_Object* element, int member, GAEB_Obj
 void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
+  const X2GMemberTable members(element);  // the source is only read while it is converted
   for (const GXP_Resolved& r : GXP_Resolve(map, target->GetTypeId(), element->GetTypeId())) {
     const GXP_Row& row = *r.row;
     if (row.toGaeb == R::None || row.toGaeb == R::ByCode) continue;
@@ -246,7 +279,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
       ConvertEachKeyObject(element, r.xml->number, target, row.gaebOp);
       continue;
     }
-    GXML_Object* member = element->FindMember(r.xml->number);
+    GXML_Object* member = members.Find(r.xml->number);
     if (!member) continue;
     if (row.toGaeb == R::Key) {
       AddKeyOfMember(member, target);

@@ -259,6 +259,61 @@ std::string Dump(GAEB_ObjectBase& node) {
   return out + "}\n";
 }
 
+// How the source holds a long text: read as narrow ANSI or OEM bytes (as a reader or the text
+// converter stores RTF), as wide text, empty, or not at all.
+enum class TextForm { Ansi, Oem, Wide, Empty, None };
+
+struct LongTextCase {
+  const char* name;
+  TextForm form;
+  const char* bytes;     // the value as ANSI bytes (converted to the form)
+  const char* expected;  // the bid's long and short text (UTF-8), "-" without value
+};
+
+const LongTextCase kLongTexts[] = {
+    {"AnsiBytes", TextForm::Ansi, "{\\rtf1 Fl\xE4" "che \x80 [TB01[x]]}", "{\\rtf1 Fläche € [TB01[x]]}"},
+    {"OemBytes", TextForm::Oem, "Gr\xF6\xDF" "e \xC4\xD6\xDC", "Größe ÄÖÜ"},
+    {"WideText", TextForm::Wide, "Stra\xDF" "e\r\nzweite Zeile", "Straße\r\nzweite Zeile"},
+    {"EmptyValue", TextForm::Empty, "", ""},
+    {"NoValue", TextForm::None, "", ""},
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* out) { *out << c.name; }
+
+void StoreLongText(GAEB_NumAlphanum& field, const LongTextCase& c) {
+  if (c.form == TextForm::None) return;
+  GAEB_String value(c.bytes);
+  if (c.form == TextForm::Oem) value.ToOem();
+  if (c.form == TextForm::Wide) value.GetWide();
+  field.SetText(value);
+}
+
+class TdxLongTextTest : public TdxVisitorTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+// The bid carries the item's long and short text as the source reads them, whatever form the
+// source holds them in; a text the source lacks is an empty one in the bid.
+TEST_P(TdxLongTextTest, BidTextsReadAsTheSourceTexts) {
+  const LongTextCase& c = GetParam();
+  GAEB_Beschreibung* description = free->Beschreibung;
+  description->Langtext.ClearValue();
+  description->Kurztext.ClearValue();
+  StoreLongText(description->Langtext, c);
+  StoreLongText(description->Kurztext, c);
+  for (const bool releasing : {false, true}) {
+    TdxVisitor visitor(false, releasing);
+    source.Accept(&visitor);
+    GAEB_Beschreibung* bid = visitor.GetOutputRoot()->Vergabe->LV->LVBereich->Position->Beschreibung;
+    ASSERT_NE(bid, nullptr);
+    EXPECT_EQ(TextOf(bid->Langtext), c.expected) << releasing;
+    EXPECT_EQ(TextOf(bid->Kurztext), c.expected) << releasing;
+    if (releasing) break;
+    EXPECT_EQ(TextOf(description->Langtext), c.form == TextForm::None ? "-" : c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TdxLongTextTest, ::testing::ValuesIn(kLongTexts),
+                         [](const ::testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.name); });
+
 // Where the bill holds more than the fixture's one range.
 enum class Shape { OneRange, NestedRange, ItemBesideRange };
 

@@ -120,6 +120,48 @@ TEST_F(G2kWriter, Utf16OutputIsTheSameTextWithAByteOrderMark) {
   EXPECT_EQ(platform::FromUtf16(platform::CodePage::Ansi, units), eight);
 }
 
+// Long texts as the text converter leaves them: ANSI bytes. They are written from their bytes;
+// the file must be the one the same text held wide gives, line by line and byte by byte, and
+// the expected line shows what that is.
+struct AnsiTextCase {
+  const char* name;
+  const char* bytes;
+  const char* line;  // the element line as written (without indentation)
+};
+
+const AnsiTextCase kAnsiTexts[] = {
+    {"PlainRtf", "{\\rtf1\\ansi Boden}", "[Langtext]{\\rtf1\\ansi Boden}[end]"},
+    {"SpecialsAreReferences", "a&b #1 [x] |y\\z", "[Langtext]a&#38;b &#35;1 &#91;x&#93; |y\\z[end]"},
+    {"CrLfAndLoneLfSplitLines", "eins\r\nzwei\ndrei\r\n\r\nf\xFC" "nf\r",
+     "[Langtext]eins\r\n      zwei\r\n      drei\r\n      \r\n      f\xFC" "nf\r[end]"},
+    {"UmlautsStayBytes", "\xC4\xD6\xDC\xE4\xF6\xFC\xDF \xB0 \xA7", "[Langtext]\xC4\xD6\xDC\xE4\xF6\xFC\xDF \xB0 \xA7[end]"},
+    {"EuroIsAReference", "10 \x80 netto", "[Langtext]10 &#128; netto[end]"},
+    {"UndefinedBytesStay", "x\x81y\x8Dz\x9D", "[Langtext]x\x81y\x8Dz\x9D[end]"},
+    {"SpecialsBetweenUmlauts", "\xE4[\xF6]&\xFC#", "[Langtext]\xE4&#91;\xF6&#93;&#38;\xFC&#35;[end]"},
+    {"EndMarkInsideTheText", "a[end]b", "[Langtext]a&#91;end&#93;b[end]"},
+};
+
+void PrintTo(const AnsiTextCase& c, std::ostream* out) { *out << c.name; }
+
+class G2kAnsiTexts : public G2kWriter, public testing::WithParamInterface<AnsiTextCase> {};
+
+TEST_P(G2kAnsiTexts, WrittenAsTheSameTextHeldWide) {
+  const AnsiTextCase& c = GetParam();
+  GAEB_GAEB narrow, wide;
+  for (GAEB_GAEB* root : {&narrow, &wide}) {
+    GAEB_String value(c.bytes);
+    if (root == &wide) value.GetWide();
+    root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext.SetText(value);
+  }
+  ASSERT_TRUE(narrow.Vergabe->LV->LVBereich->Position->Beschreibung->Langtext.GetValue()->IsNarrow());
+  const std::string fromBytes = Write(narrow, "narrow.p83");
+  EXPECT_EQ(fromBytes, Write(wide, "wide.p83"));
+  EXPECT_NE(fromBytes.find("\n      " + std::string(c.line) + "\r\n"), std::string::npos) << fromBytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, G2kAnsiTexts, testing::ValuesIn(kAnsiTexts),
+                         [](const testing::TestParamInfo<AnsiTextCase>& info) { return std::string(info.param.name); });
+
 struct EscapeCase {
   const char16_t* text;
   bool bar;

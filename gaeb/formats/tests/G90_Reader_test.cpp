@@ -681,6 +681,123 @@ TEST(G90Reader, CodePage850TextsBecomeTheirCharacters) {
   EXPECT_EQ(G2K_Value(&root, "PrjInfo/Bez").substr(0, 8), "\xC3\x84u\xC3\x9F" "ere");
 }
 
+// Text lines of records 25 and 26 as the reader joins them: one item, its short and long text
+// lines in file order (column 3 on), and the texts the model then holds (UTF-8).
+struct TextLinesCase {
+  const char* name;
+  std::vector<std::pair<const char*, std::string>> lines;  // record type, columns 3..
+  const char* shortText;
+  const char* longText;
+};
+
+// Record 26: complement number in columns 3-4, kind in 5, text in 6-60. Record 25: text in 3-72,
+// complement number in 73-74.
+std::string LongLine(const char* number, const char* kind, const std::string& text) {
+  std::string columns(58, ' ');
+  columns.replace(0, 2, number);
+  columns.replace(2, 1, kind);
+  columns.replace(3, text.size(), text);
+  return columns;
+}
+
+std::string ShortLine(const std::string& text, const char* number) {
+  std::string columns(72, ' ');
+  columns.replace(0, text.size(), text);
+  columns.replace(70, 2, number);
+  return columns;
+}
+
+const TextLinesCase kTextLines[] = {
+    {"BlanksAtTheEndGoAndAtTheStartStay",
+     {{"26", LongLine("  ", " ", "  Boden ausheben   ")}, {"26", LongLine("  ", " ", "und lagern")}},
+     "<none>", "  Boden ausheben\r\nund lagern"},
+    {"BlankLinesStayAsEmptyLines",
+     {{"26", LongLine("  ", " ", "erste")}, {"26", LongLine("  ", " ", "")}, {"26", LongLine("  ", " ", "dritte")}},
+     "<none>", "erste\r\n\r\ndritte"},
+    {"BracketsBecomeBraces", {{"26", LongLine("  ", " ", "DIN [18300] ]x[")}}, "<none>", "DIN {18300} }x{"},
+    {"CodePage850Letters",
+     {{"26", LongLine("  ", " ", "Ma\xE1" "e f\x81r Fl\x84" "che \x8E\x99\x9A")}},
+     "<none>", "Ma\xC3\x9F" "e f\xC3\xBCr Fl\xC3\xA4" "che \xC3\x84\xC3\x96\xC3\x9C"},
+    {"TextFillsTheWholeField",
+     {{"26", LongLine("  ", " ", std::string(55, 'x'))}, {"26", LongLine("  ", " ", std::string(54, 'y') + "z")}},
+     "<none>", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n"
+               "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyz"},
+    {"BidderComplementOnOneLine",
+     {{"26", LongLine("  ", " ", "Leuchte liefern,")}, {"26", LongLine("01", "B", "Fabrikat: 'bitte angeben' Typ")}},
+     "<none>", "Leuchte liefern,\r\n[TB01Fabrikat: [bitte angeben] Typ]"},
+    {"OwnerComplementBodyOverTwoLines",
+     {{"26", LongLine("  ", " ", "Anstrich")}, {"26", LongLine("03", "A", "Farbe 'RAL")},
+      {"26", LongLine("03", "A", "9010'   matt  ")}},
+     "<none>", "Anstrich\r\n[TA03Farbe [RAL\r\n9010]matt]"},
+    {"LowerCaseKindAndACaptionOverTwoLines",
+     {{"26", LongLine("  ", " ", "Text")}, {"26", LongLine("02", "b", "Hersteller")},
+      {"26", LongLine("02", "b", "und Typ 'eintragen'")}},
+     "<none>", "Text\r\n[TB02Hersteller\r\nund Typ [eintragen]]"},
+    {"TailAfterAClosedComplementJoinsIt",
+     {{"26", LongLine("  ", " ", "Text")}, {"26", LongLine("04", "A", "Dicke 'mm'")},
+      {"26", LongLine("04", "A", "   weiter  ")}},
+     "<none>", "Text\r\n[TA04Dicke [mm]\r\nweiter]"},
+    {"ComplementAtTheStartOfTheText",
+     {{"26", LongLine("05", "A", "Anfang")}, {"26", LongLine("05", "A", "Wert 'x'")}},
+     "<none>", "Anfang\r\n[TA05Wert [x]]"},
+    {"NewNumberClosesAnOpenBody",
+     {{"26", LongLine("  ", " ", "Text")}, {"26", LongLine("06", "A", "Wert 'offen")},
+      {"26", LongLine("07", "B", "Marke 'Z'")}},
+     "<none>", "Text\r\n[TA06Wert [offen]]\r\n[TB07Marke [Z]]"},
+    {"ShortTextWithComplement",
+     {{"25", ShortLine("Leuchte 'Typ' rund", "01")}, {"26", LongLine("  ", " ", "lang")}},
+     "[TA01Leuchte [Typ] rund]", "lang"},
+    {"ShortTextOverTwoLines",
+     {{"25", ShortLine("Boden \x84" "ndern", "  ")}, {"25", ShortLine("  und mehr   ", "  ")}},
+     "Boden \xC3\xA4ndern\r\n  und mehr", "<none>"},
+};
+
+void PrintTo(const TextLinesCase& c, std::ostream* out) { *out << c.name; }
+
+class G90TextLines : public testing::TestWithParam<TextLinesCase> {};
+
+TEST_P(G90TextLines, JoinedAsTheFormatSays) {
+  const TextLinesCase& c = GetParam();
+  std::string bytes = Records({{"00", {{11, "83"}, {63, "11PPPP"}, {72, "90"}}}, {"21", {{3, "010010"}, {12, "NNN"}}}});
+  int number = 2;
+  for (const auto& [type, columns] : c.lines) {
+    std::string line(80, ' ');
+    line.replace(0, 2, type);
+    line.replace(2, columns.size(), columns);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06d", ++number);
+    line.replace(74, 6, digits);
+    bytes += line + "\r\n";
+  }
+  const std::string path = G2K_TempFolder() + "/text-lines.d83";
+  ASSERT_TRUE(G2K_WriteBytes(path, bytes));
+  GAEB_GAEB root;
+  Read90(root, path);
+  EXPECT_EQ(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/Beschreibung/Kurztext"), c.shortText);
+  EXPECT_EQ(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/Beschreibung/Langtext"), c.longText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records25And26, G90TextLines, testing::ValuesIn(kTextLines),
+                         [](const testing::TestParamInfo<TextLinesCase>& info) { return std::string(info.param.name); });
+
+// Record types and numbers are read like atol over the columns: a letter of code page 850 ends
+// the number as any other letter does.
+TEST(G90Reader, CodePage850LettersEndTypesAndRecordNumbers) {
+  std::string bytes = Records({{"00", {{11, "83"}, {63, "11PPPP"}, {72, "90"}}}});
+  std::string line(80, ' ');
+  line.replace(0, 2, "0\x8E");  // "0Ä": reads as 0 but is no "00"
+  line.replace(74, 6, "000002");
+  bytes += line + "\r\n";
+  line.replace(0, 2, "99");
+  line.replace(74, 6, "00\x9A" "003");  // "00Ü003": reads as 0
+  bytes += line + "\r\n";
+  const std::string path = G2K_TempFolder() + "/oem-numbers.d83";
+  ASSERT_TRUE(G2K_WriteBytes(path, bytes));
+  GAEB_GAEB root;
+  Read90(root, path);
+  EXPECT_EQ(Messages(root), "1 11 56 2:1 | 0\xC3\x84 | 2\n1 11 49 3:75 | 3 | 0\n");
+}
+
 TEST(G90Reader, SyntheticTenderReadsWithoutFrameMessages) {
   const std::string path = G2K_TempFolder() + "/synthetic.d83";
   ASSERT_TRUE(G90_WriteSyntheticTender(path, 250));
