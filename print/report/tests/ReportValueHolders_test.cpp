@@ -256,9 +256,9 @@ TEST_F(ReportValueHoldersTest, ALoadSetsTheFoldersAndReplacesTheTemplate) {
   EXPECT_EQ(Utf8(CPFExceptionHandler::GetInstance().GetExceptionNamePath()),
             ORVOREPORT_DATA_DIR "/");
 
-  const CReportRootElement* first = m_catalogue.GetRootElement();
+  // The old root is freed by the load and its address may come back: the zones tell them apart.
+  ASSERT_EQ(m_catalogue.GetReportZoneCount(), 3);
   Load(u"template/Angebot.xml");
-  EXPECT_NE(m_catalogue.GetRootElement(), first);
   ASSERT_EQ(m_catalogue.GetReportZoneCount(), 2);
   EXPECT_EQ(m_catalogue.GetReportZoneNr(u"Summe"), 1);
   // The report file alone: no layout is read.
