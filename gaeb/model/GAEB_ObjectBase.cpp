@@ -600,14 +600,15 @@ constexpr char16_t kEmptyAttributeValue[1] = {0};
 const char16_t* CopyAttributeValue(const char16_t* value) {
   const std::size_t length = value ? GAEB_WideLen(value) : 0;
   if (length == 0) return kEmptyAttributeValue;
-  auto* copy = static_cast<char16_t*>(std::malloc((length + 1) * sizeof(char16_t)));
-  if (!copy) throw std::bad_alloc();
+  auto* copy = static_cast<char16_t*>(GAEB_NodeMemory::Allocate((length + 1) * sizeof(char16_t)));
   std::memcpy(copy, value, (length + 1) * sizeof(char16_t));
   return copy;
 }
 
+// The block's size is the text's, NUL included.
 void FreeAttributeValue(const char16_t* value) {
-  if (value != kEmptyAttributeValue) std::free(const_cast<char16_t*>(value));
+  if (value != kEmptyAttributeValue)
+    GAEB_NodeMemory::Free(const_cast<char16_t*>(value), (GAEB_WideLen(value) + 1) * sizeof(char16_t));
 }
 }  // namespace
 
@@ -621,20 +622,21 @@ void GAEB_AttributeList::Set(const char16_t* pooledName, const char16_t* value) 
     FreeAttributeValue(old);
     return;
   }
-  const char16_t* copy = CopyAttributeValue(value);
   if (!m_block || m_block->count == m_block->capacity) {
     const uint32_t capacity = m_block ? m_block->capacity * 2 : 1;
-    auto* block = static_cast<Block*>(
-        std::realloc(m_block, sizeof(Block) + capacity * sizeof(GAEB_AttributeEntry)));
-    if (!block) {
-      FreeAttributeValue(copy);
-      throw std::bad_alloc();
-    }
-    if (!m_block) block->count = 0;
+    auto* block = static_cast<Block*>(GAEB_NodeMemory::Allocate(BlockBytes(capacity)));
+    block->count = 0;
     block->capacity = capacity;
+    if (m_block) {
+      block->count = m_block->count;
+      std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), Entries(),
+                  m_block->count * sizeof(GAEB_AttributeEntry));
+      GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
+    }
     m_block = block;
   }
-  Entries()[m_block->count++] = {pooledName, copy};
+  Entries()[m_block->count] = {pooledName, CopyAttributeValue(value)};
+  ++m_block->count;
 }
 
 bool GAEB_AttributeList::Remove(int i) {
@@ -649,7 +651,7 @@ bool GAEB_AttributeList::Remove(int i) {
 void GAEB_AttributeList::Clear() {
   if (!m_block) return;
   for (int i = 0; i < Count(); ++i) FreeAttributeValue(Entries()[i].value);
-  std::free(m_block);
+  GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
   m_block = nullptr;
 }
 

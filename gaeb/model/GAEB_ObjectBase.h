@@ -55,29 +55,29 @@ class GAEB_NodeMemory {
     GAEB_NodeMemory::Free(block, size);                                                       \
   }
 
-// The child pointers of one array: up to two in place, more in a heap block. Most nodes of a
-// bill hold one or two children, and two pointers fit into the heap block the array takes
-// anyway, so those nodes need no second block.
+// The child pointers of one array: up to two in place, more in a heap block whose pointer
+// takes the place of the two. Most nodes of a bill hold one or two children, so those need no
+// second block, and the array record stays at four words.
 class GAEB_ChildSlots {
  public:
-  GAEB_ChildSlots() = default;
+  GAEB_ChildSlots() : m_inline{nullptr, nullptr} {}
   ~GAEB_ChildSlots() {
-    if (m_data != m_inline) GAEB_NodeMemory::Free(m_data, m_capacity * sizeof(GAEB_ObjectBase*));
+    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
   }
   GAEB_ChildSlots(const GAEB_ChildSlots&) = delete;
   GAEB_ChildSlots& operator=(const GAEB_ChildSlots&) = delete;
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
-  GAEB_ObjectBase*& operator[](std::size_t i) { return m_data[i]; }
-  GAEB_ObjectBase* operator[](std::size_t i) const { return m_data[i]; }
-  GAEB_ObjectBase** begin() { return m_data; }
-  GAEB_ObjectBase** end() { return m_data + m_size; }
-  GAEB_ObjectBase* const* begin() const { return m_data; }
-  GAEB_ObjectBase* const* end() const { return m_data + m_size; }
+  GAEB_ObjectBase*& operator[](std::size_t i) { return data()[i]; }
+  GAEB_ObjectBase* operator[](std::size_t i) const { return data()[i]; }
+  GAEB_ObjectBase** begin() { return data(); }
+  GAEB_ObjectBase** end() { return data() + m_size; }
+  GAEB_ObjectBase* const* begin() const { return data(); }
+  GAEB_ObjectBase* const* end() const { return data() + m_size; }
   void push_back(GAEB_ObjectBase* child) {
     if (m_size == m_capacity) Grow();
-    m_data[m_size++] = child;
+    data()[m_size++] = child;
   }
   void erase(GAEB_ObjectBase** at) {
     for (GAEB_ObjectBase** p = at; p + 1 < end(); ++p) *p = p[1];
@@ -89,20 +89,25 @@ class GAEB_ChildSlots {
   }
 
  private:
+  static constexpr uint32_t kInline = 2;
+  GAEB_ObjectBase** data() { return m_capacity > kInline ? m_heap : m_inline; }
+  GAEB_ObjectBase* const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
   void Grow() {
     const uint32_t capacity = m_capacity * 2;
-    auto** data = static_cast<GAEB_ObjectBase**>(
+    auto** grown = static_cast<GAEB_ObjectBase**>(
         GAEB_NodeMemory::Allocate(capacity * sizeof(GAEB_ObjectBase*)));
-    for (uint32_t i = 0; i < m_size; ++i) data[i] = m_data[i];
-    if (m_data != m_inline) GAEB_NodeMemory::Free(m_data, m_capacity * sizeof(GAEB_ObjectBase*));
-    m_data = data;
+    for (uint32_t i = 0; i < m_size; ++i) grown[i] = data()[i];
+    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
+    m_heap = grown;
     m_capacity = capacity;
   }
 
-  GAEB_ObjectBase** m_data = m_inline;
+  union {
+    GAEB_ObjectBase* m_inline[kInline];
+    GAEB_ObjectBase** m_heap;  // while m_capacity > kInline
+  };
   uint32_t m_size = 0;
-  uint32_t m_capacity = 2;
-  GAEB_ObjectBase* m_inline[2] = {nullptr, nullptr};
+  uint32_t m_capacity = kInline;
 };
 
 // The children of one node. Owns every child that is not an embedded member. Each child keeps
@@ -219,6 +224,9 @@ class GAEB_AttributeList {
     uint32_t capacity;
   };
   GAEB_AttributeEntry* Entries() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_block + 1); }
+  static std::size_t BlockBytes(uint32_t capacity) {
+    return sizeof(Block) + capacity * sizeof(GAEB_AttributeEntry);
+  }
   Block* m_block = nullptr;
 };
 

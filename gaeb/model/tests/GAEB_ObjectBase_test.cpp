@@ -504,6 +504,38 @@ TEST(ObjectBase, AttributesBesideTheColdParts) {
   EXPECT_EQ(std::u16string(n.GetAttribute(u"STYLE")), u"font-weight:bold;");
 }
 
+// The slots hold two pointers in place and move to a heap block beyond: every count around
+// that edge, with erasures at the front, middle and back and a truncation, answers as a vector.
+TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
+  std::vector<Node> pool(12);
+  for (std::size_t count = 0; count <= 9; ++count) {
+    for (const int eraseAt : {-1, 0, 1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << count << " erase " << eraseAt);
+      GAEB_ChildSlots slots;
+      std::vector<GAEB_ObjectBase*> model;
+      for (std::size_t i = 0; i < count; ++i) {
+        slots.push_back(&pool[i]);
+        model.push_back(&pool[i]);
+      }
+      if (eraseAt >= 0 && static_cast<std::size_t>(eraseAt) < count) {
+        slots.erase(slots.begin() + eraseAt);
+        model.erase(model.begin() + eraseAt);
+      }
+      slots.push_back(&pool[11]);
+      model.push_back(&pool[11]);
+      ASSERT_EQ(slots.size(), model.size());
+      EXPECT_TRUE(std::equal(slots.begin(), slots.end(), model.begin(), model.end()));
+      const std::size_t kept = model.size() / 2;
+      slots.truncate(kept);
+      slots.truncate(model.size() + 3);  // never grows
+      model.resize(kept);
+      ASSERT_EQ(slots.size(), kept);
+      for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(slots[i], model[i]) << i;
+      EXPECT_EQ(slots.empty(), kept == 0);
+    }
+  }
+}
+
 // Blocks of every size class and beyond: distinct, aligned, whole, and a freed block serves
 // the next request of its size without touching its neighbours.
 TEST(NodeMemory, BlocksAreDistinctWholeAndReused) {
