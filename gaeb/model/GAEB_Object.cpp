@@ -52,7 +52,7 @@ GAEB_ObjectBase* GAEB_Object::StoreChildByName(const char*, GAEB_ObjectBase*) { 
 bool GAEB_Object::IsEmpty() {
   if (HasChildArray()) return false;
   const GAEB_ObjectExt* ext = GetExtension();
-  return !ext || (!ext->firstUnknownObject && !ext->firstUnknownElement);
+  return !ext || !ext->HasUnknown();
 }
 
 int GAEB_Object::AddMessage(int severity, int code, int index, const GAEB_String& a1,

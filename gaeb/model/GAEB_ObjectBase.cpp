@@ -1,6 +1,10 @@
 #include "gaeb/model/GAEB_ObjectBase.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,6 +19,88 @@ std::u16string_view View(const char16_t* text) {
   return text ? std::u16string_view(text, GAEB_WideLen(text)) : std::u16string_view();
 }
 }  // namespace
+
+// ---------------------------------------------------------------- node memory
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAEB_NODE_MEMORY_PLAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAEB_NODE_MEMORY_PLAIN 1
+#endif
+#endif
+
+namespace {
+constexpr std::size_t kNodeBlockLimit = 512;       // larger blocks come from the ordinary heap
+constexpr std::size_t kNodeChunkBytes = 256 * 1024;
+
+struct NodeFreeBlock {
+  NodeFreeBlock* next;
+};
+
+struct NodeHeap {
+  std::mutex lock;
+  NodeFreeBlock* free[kNodeBlockLimit / 8 + 1] = {};
+  char* next = nullptr;  // the unused rest of the newest chunk
+  char* end = nullptr;
+};
+
+// Never destroyed: nodes of static objects may die after it would.
+NodeHeap& TheNodeHeap() {
+  static auto* heap = new NodeHeap;
+  return *heap;
+}
+
+std::size_t NodeBlockSize(std::size_t size) { return size == 0 ? 8 : (size + 7) & ~std::size_t{7}; }
+}  // namespace
+
+void* GAEB_NodeMemory::Allocate(std::size_t size) {
+#ifdef GAEB_NODE_MEMORY_PLAIN
+  return ::operator new(size);
+#else
+  size = NodeBlockSize(size);
+  if (size > kNodeBlockLimit) return ::operator new(size);
+  NodeHeap& heap = TheNodeHeap();
+  std::lock_guard<std::mutex> guard(heap.lock);
+  if (NodeFreeBlock* block = heap.free[size / 8]) {
+    heap.free[size / 8] = block->next;
+    return block;
+  }
+  if (static_cast<std::size_t>(heap.end - heap.next) < size) {
+    auto* chunk = static_cast<char*>(std::malloc(kNodeChunkBytes));
+    if (!chunk) throw std::bad_alloc();
+    // The old chunk's rest serves a later block of its size.
+    if (const std::size_t rest = static_cast<std::size_t>(heap.end - heap.next); rest >= 8) {
+      auto* block = reinterpret_cast<NodeFreeBlock*>(heap.next);
+      block->next = heap.free[rest / 8];
+      heap.free[rest / 8] = block;
+    }
+    heap.next = chunk;
+    heap.end = chunk + kNodeChunkBytes;
+  }
+  void* block = heap.next;
+  heap.next += size;
+  return block;
+#endif
+}
+
+void GAEB_NodeMemory::Free(void* block, std::size_t size) noexcept {
+  if (!block) return;
+#ifdef GAEB_NODE_MEMORY_PLAIN
+  ::operator delete(block, size);
+#else
+  size = NodeBlockSize(size);
+  if (size > kNodeBlockLimit) {
+    ::operator delete(block, size);
+    return;
+  }
+  NodeHeap& heap = TheNodeHeap();
+  std::lock_guard<std::mutex> guard(heap.lock);
+  auto* free = static_cast<NodeFreeBlock*>(block);
+  free->next = heap.free[size / 8];
+  heap.free[size / 8] = free;
+#endif
+}
 
 // ---------------------------------------------------------------- name pool
 
@@ -250,7 +336,7 @@ bool GAEB_ObjectBase::HasMessages() {
       if (child->IsCompound() && child->HasMessages()) return true;
     }
   }
-  return GetExtension() && GetExtension()->firstMessage != nullptr;
+  return GetExtension() && GetExtension()->FirstMessage() != nullptr;
 }
 
 GAEB_String& GAEB_ObjectBase::GetName(GAEB_String& out) {
@@ -272,12 +358,19 @@ const char16_t* GAEB_ObjectBase::SetName(const char16_t* name) {
   return m_name;
 }
 
-bool GAEB_ObjectBase::HasText() { return GetExtension() && GetExtension()->text.GetLength() > 0; }
+bool GAEB_ObjectBase::HasText() {
+  const GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold && ext->cold->text.GetLength() > 0;
+}
 
-const char16_t* GAEB_ObjectBase::GetText() { return GetExtension() ? GetExtension()->text.GetWide() : u""; }
+const char16_t* GAEB_ObjectBase::GetText() {
+  GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold ? ext->cold->text.GetWide() : u"";
+}
 
 GAEB_String& GAEB_ObjectBase::GetTextObject() {
-  if (GetExtension()) return GetExtension()->text;
+  // With an extension the caller may write into the answer and finds it again.
+  if (GetExtension()) return GetExtension()->Cold().text;
   static GAEB_String* shared = new GAEB_String;
   shared->Empty(true);  // a caller may have written into the one answered before
   return *shared;
@@ -285,13 +378,13 @@ GAEB_String& GAEB_ObjectBase::GetTextObject() {
 
 bool GAEB_ObjectBase::SetText(const GAEB_String& text) {
   if (!EnsureExtension()) return false;
-  GetExtension()->text = text;
+  GetExtension()->Cold().text = text;
   return true;
 }
 
 bool GAEB_ObjectBase::SetText(const char16_t* text) {
   if (!EnsureExtension()) return false;
-  GetExtension()->text = text;
+  GetExtension()->Cold().text = text;
   return true;
 }
 
@@ -308,17 +401,18 @@ int GAEB_ObjectBase::WriteGaeb2000(int) { return 1; }
 
 bool GAEB_ObjectBase::AttachMessage(GAEB_Error* record) {
   if (!record || !EnsureExtension()) return false;
-  if (!GetExtension()->firstMessage) {
-    GetExtension()->firstMessage = record;
+  GAEB_ObjectCold& cold = GetExtension()->Cold();
+  if (!cold.firstMessage) {
+    cold.firstMessage = record;
     record->head = record;
     record->tail = record;
   } else {
-    GetExtension()->firstMessage->Append(record);
+    cold.firstMessage->Append(record);
   }
   return true;
 }
 
-GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return GetExtension() ? GetExtension()->firstMessage : nullptr; }
+GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return GetExtension() ? GetExtension()->FirstMessage() : nullptr; }
 
 bool GAEB_ObjectBase::EnsureExtension() {
   if (GetExtension()) return true;
@@ -360,14 +454,15 @@ int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
 
 void GAEB_ObjectBase::ClearChildren() {
   GAEB_ObjectExt* ext = GetExtension();
-  if (ext) {
-    GAEB_Error::DeleteChain(ext->firstMessage);
-    ext->firstMessage = nullptr;
+  GAEB_ObjectCold* cold = ext ? ext->cold.get() : nullptr;
+  if (cold) {
+    GAEB_Error::DeleteChain(cold->firstMessage);
+    cold->firstMessage = nullptr;
   }
   SetChildArray(nullptr);
-  if (ext) {
-    ext->firstUnknownObject = nullptr;
-    ext->firstUnknownElement = nullptr;
+  if (cold) {
+    cold->firstUnknownObject = nullptr;
+    cold->firstUnknownElement = nullptr;
   }
 }
 
@@ -451,41 +546,47 @@ void GAEB_ObjectBase::SetPosition(int line, int column) {
   m_column = column;
 }
 
-bool GAEB_ObjectBase::HasComment() const { return GetExtension() && GetExtension()->comment.HasText(); }
+bool GAEB_ObjectBase::HasComment() const {
+  const GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold && ext->cold->comment.HasText();
+}
 
 GAEB_String& GAEB_ObjectBase::GetComment(GAEB_String& out) const {
-  if (GetExtension() && GetExtension()->comment.HasText())
-    out = GetExtension()->comment;
+  if (HasComment())
+    out = GetExtension()->cold->comment;
   else
     out.Empty(true);
   return out;
 }
 
 void GAEB_ObjectBase::SetComment(const char16_t* comment) {
-  if (EnsureExtension()) GetExtension()->comment = comment;
+  if (EnsureExtension()) GetExtension()->Cold().comment = comment;
 }
 
 void GAEB_ObjectBase::SetTag(int tag) {
-  if (EnsureExtension()) GetExtension()->tag = tag;
+  if (EnsureExtension()) GetExtension()->Cold().tag = tag;
 }
 
 void GAEB_ObjectBase::SetNamespace(int kind, const GAEB_String& prefix) {
   if (!EnsureExtension()) return;
-  GetExtension()->namespaceKind = kind;
-  GetExtension()->namespacePrefix = prefix;
+  GAEB_ObjectCold& cold = GetExtension()->Cold();
+  cold.namespaceKind = kind;
+  cold.namespacePrefix = prefix;
 }
 
 void GAEB_ObjectBase::ClearNamespace() {
-  if (!GetExtension()) return;
-  GetExtension()->namespaceKind = 0;
-  GetExtension()->namespacePrefix.Empty(true);
+  GAEB_ObjectExt* ext = GetExtension();
+  if (!ext || !ext->cold) return;
+  ext->cold->namespaceKind = 0;
+  ext->cold->namespacePrefix.Empty(true);
 }
 
-int GAEB_ObjectBase::GetNamespaceKind() { return EnsureExtension() ? GetExtension()->namespaceKind : 0; }
+int GAEB_ObjectBase::GetNamespaceKind() { return EnsureExtension() ? GetExtension()->NamespaceKind() : 0; }
 
 GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
-  if (EnsureExtension() && GetExtension()->namespacePrefix.HasText())
-    out = GetExtension()->namespacePrefix;
+  const GAEB_String* prefix = EnsureExtension() ? GetExtension()->NamespacePrefix() : nullptr;
+  if (prefix && prefix->HasText())
+    out = *prefix;
   else
     out.Empty(true);
   return out;
@@ -493,16 +594,75 @@ GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
 
 // ---------------------------------------------------------------- attributes
 
-bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) {
-  if (!name || !EnsureExtension()) return false;
-  if (!GetExtension()->attributes) GetExtension()->attributes = std::make_unique<std::vector<GAEB_Attribute>>();
-  for (auto& attribute : *GetExtension()->attributes) {
-    if (GAEB_StrEqual(attribute.name.GetWide(), name)) {
-      attribute.value = value ? value : u"";
-      return true;
-    }
+namespace {
+constexpr char16_t kEmptyAttributeValue[1] = {0};
+
+const char16_t* CopyAttributeValue(const char16_t* value) {
+  const std::size_t length = value ? GAEB_WideLen(value) : 0;
+  if (length == 0) return kEmptyAttributeValue;
+  auto* copy = static_cast<char16_t*>(GAEB_NodeMemory::Allocate((length + 1) * sizeof(char16_t)));
+  std::memcpy(copy, value, (length + 1) * sizeof(char16_t));
+  return copy;
+}
+
+// The block's size is the text's, NUL included.
+void FreeAttributeValue(const char16_t* value) {
+  if (value != kEmptyAttributeValue)
+    GAEB_NodeMemory::Free(const_cast<char16_t*>(value), (GAEB_WideLen(value) + 1) * sizeof(char16_t));
+}
+}  // namespace
+
+void GAEB_AttributeList::Set(const char16_t* pooledName, const char16_t* value) {
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    GAEB_AttributeEntry& entry = Entries()[i];
+    if (entry.name != pooledName) continue;
+    const char16_t* old = entry.value;
+    entry.value = CopyAttributeValue(value);  // before the old goes: `value` may lie in it
+    FreeAttributeValue(old);
+    return;
   }
-  GetExtension()->attributes->push_back({GAEB_String(name), GAEB_String(value ? value : u"")});
+  if (!m_block || m_block->count == m_block->capacity) {
+    const uint32_t capacity = m_block ? m_block->capacity * 2 : 1;
+    auto* block = static_cast<Block*>(GAEB_NodeMemory::Allocate(BlockBytes(capacity)));
+    block->count = 0;
+    block->capacity = capacity;
+    if (m_block) {
+      block->count = m_block->count;
+      std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), Entries(),
+                  m_block->count * sizeof(GAEB_AttributeEntry));
+      GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
+    }
+    m_block = block;
+  }
+  Entries()[m_block->count] = {pooledName, CopyAttributeValue(value)};
+  ++m_block->count;
+}
+
+bool GAEB_AttributeList::Remove(int i) {
+  if (i < 0 || i >= Count()) return false;
+  GAEB_AttributeEntry* entries = Entries();
+  FreeAttributeValue(entries[i].value);
+  for (uint32_t k = static_cast<uint32_t>(i); k + 1 < m_block->count; ++k) entries[k] = entries[k + 1];
+  --m_block->count;
+  return true;
+}
+
+void GAEB_AttributeList::Clear() {
+  if (!m_block) return;
+  for (int i = 0; i < Count(); ++i) FreeAttributeValue(Entries()[i].value);
+  GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
+  m_block = nullptr;
+}
+
+bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) {
+  if (!name) return false;
+  return SetPooledAttribute(GAEB_NamePool::Intern(name), value);
+}
+
+bool GAEB_ObjectBase::SetPooledAttribute(const char16_t* pooledName, const char16_t* value) {
+  if (!pooledName || !EnsureExtension()) return false;
+  GetExtension()->attributes.Set(pooledName, value);
   return true;
 }
 
@@ -512,42 +672,43 @@ bool GAEB_ObjectBase::SetAttribute(const GAEB_String& name, const GAEB_String& v
 }
 
 bool GAEB_ObjectBase::RemoveAttribute(int i) {
-  if (!GetExtension() || !GetExtension()->attributes) return false;
-  if (static_cast<unsigned>(i) >= GetExtension()->attributes->size()) return false;
-  GetExtension()->attributes->erase(GetExtension()->attributes->begin() + i);
-  return true;
+  GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->attributes.Remove(i);
 }
 
 bool GAEB_ObjectBase::HasAttribute(const char16_t* name) const {
-  if (!name || !GetExtension() || !GetExtension()->attributes) return false;
-  for (auto& attribute : *GetExtension()->attributes)
-    if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return true;
+  const GAEB_AttributeList* list = Attributes();
+  if (!name || !list) return false;
+  for (int i = 0; i < list->Count(); ++i)
+    if (GAEB_StrEqualNoCase(list->At(i).name, name)) return true;
   return false;
 }
 
 const char16_t* GAEB_ObjectBase::GetAttribute(const char16_t* name) const {
-  if (!name || !GetExtension() || !GetExtension()->attributes) return u"";
-  for (auto& attribute : *GetExtension()->attributes)
-    if (GAEB_StrEqualNoCase(attribute.name.GetWide(), name)) return attribute.value.GetWide();
+  const GAEB_AttributeList* list = Attributes();
+  if (!name || !list) return u"";
+  for (int i = 0; i < list->Count(); ++i)
+    if (GAEB_StrEqualNoCase(list->At(i).name, name)) return list->At(i).value;
   return u"";
 }
 
 int GAEB_ObjectBase::GetAttributeCount() const {
-  return GetExtension() && GetExtension()->attributes ? static_cast<int>(GetExtension()->attributes->size()) : 0;
+  const GAEB_AttributeList* list = Attributes();
+  return list ? list->Count() : 0;
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeName(int i) const {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return u"";
-  return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].name.GetWide();
+  return Attributes()->At(i).name;
 }
 
 const char16_t* GAEB_ObjectBase::GetAttributeValue(int i) const {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetAttributeCount())) return u"";
-  return (*GetExtension()->attributes)[static_cast<std::size_t>(i)].value.GetWide();
+  return Attributes()->At(i).value;
 }
 
 void GAEB_ObjectBase::ClearAttributes() {
-  if (GetExtension()) GetExtension()->attributes.reset();
+  if (GAEB_ObjectExt* ext = GetExtension()) ext->attributes.Clear();
 }
 
 // ---------------------------------------------------------------- unknown children
@@ -572,13 +733,15 @@ GAEB_UnknownElement* GAEB_ObjectBase::AddUnknownElement(int argc, const GAEB_Str
   element->SetName(static_cast<const char16_t*>(name.GetWide()));
   element->SetText(joined);  // before the parent is set: the caller decides about the array
   element->SetParent(this);
-  if (!GetExtension()->firstUnknownElement) GetExtension()->firstUnknownElement = element;
+  GAEB_ObjectCold& cold = GetExtension()->Cold();
+  if (!cold.firstUnknownElement) cold.firstUnknownElement = element;
   return element;
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::AddUnknownObject(const char16_t*, GAEB_ObjectBase* child) {
   if (!child || !EnsureExtension()) return nullptr;
-  if (!GetExtension()->firstUnknownObject) GetExtension()->firstUnknownObject = child;
+  GAEB_ObjectCold& cold = GetExtension()->Cold();
+  if (!cold.firstUnknownObject) cold.firstUnknownObject = child;
   return child;
 }
 
@@ -618,11 +781,13 @@ GAEB_ObjectBase* GAEB_ObjectBase::WalkUnknown(GAEB_ObjectBase* first, const char
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownElement(const char16_t* name, int i) {
-  return GetExtension() ? WalkUnknown(GetExtension()->firstUnknownElement, name, i, nullptr, nullptr) : nullptr;
+  const GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold ? WalkUnknown(ext->cold->firstUnknownElement, name, i, nullptr, nullptr) : nullptr;
 }
 
 GAEB_ObjectBase* GAEB_ObjectBase::GetUnknownObject(const char16_t* name, int i) {
-  return GetExtension() ? WalkUnknown(GetExtension()->firstUnknownObject, name, i, nullptr, nullptr) : nullptr;
+  const GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold ? WalkUnknown(ext->cold->firstUnknownObject, name, i, nullptr, nullptr) : nullptr;
 }
 
 const char16_t* GAEB_ObjectBase::GetUnknownElementText(const char16_t* name, int i) {
@@ -637,15 +802,17 @@ bool GAEB_ObjectBase::RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* ch
   const bool wasFirst = child == first;
   GAEB_ChildArray* array = GetChildArray();
   if (!array || !array->Remove(child)) return false;
-  // `first` lives in the extension, which outlives the removal.
+  // `first` lives in the extension's cold part, which outlives the removal.
   if (wasFirst) first = next ? next->GetFirstSameType() : nullptr;
   return true;
 }
 
 bool GAEB_ObjectBase::RemoveUnknownElement(GAEB_ObjectBase* child) {
-  return GetExtension() && RemoveUnknown(GetExtension()->firstUnknownElement, child);
+  GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold && RemoveUnknown(ext->cold->firstUnknownElement, child);
 }
 
 bool GAEB_ObjectBase::RemoveUnknownObject(GAEB_ObjectBase* child) {
-  return GetExtension() && RemoveUnknown(GetExtension()->firstUnknownObject, child);
+  GAEB_ObjectExt* ext = GetExtension();
+  return ext && ext->cold && RemoveUnknown(ext->cold->firstUnknownObject, child);
 }

@@ -1,7 +1,7 @@
 // The node base shared by both GAEB models: parent, interned element name, source position,
-// children, and an extension record made on first use that holds own text, comment, namespace
-// data, attributes, kept unknown children and attached message records; once made, the
-// extension holds the children too.
+// children, and an extension record made on first use that holds the attributes and, in a cold
+// part made when needed, own text, comment, namespace data, kept unknown children and attached
+// message records; once made, the extension holds the children too.
 #pragma once
 
 #include <cstddef>
@@ -36,29 +36,48 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
-// The child pointers of one array: up to two in place, more in a heap block. Most nodes of a
-// bill hold one or two children, and two pointers fit into the heap block the array takes
-// anyway, so those nodes need no second block.
+// Memory for nodes and their small records: blocks carved from large chunks and kept, once
+// freed, on a list per size for the next block of that size. A bill's model is some hundred
+// thousand small blocks that live as long as the document; malloc's header and rounding cost a
+// seventh of that. Any block may still be freed on its own at any time (a window deletes or
+// moves single nodes). Blocks are 8-byte aligned: no node holds a member aligned beyond that.
+// Under the address sanitizer every block comes from the ordinary heap, so it sees each one.
+class GAEB_NodeMemory {
+ public:
+  static void* Allocate(std::size_t size);
+  static void Free(void* block, std::size_t size) noexcept;
+};
+
+// Class operators for the records of a node that are made and freed with it.
+#define GAEB_NODE_MEMORY_OPERATORS                                                              \
+  static void* operator new(std::size_t size) { return GAEB_NodeMemory::Allocate(size); }    \
+  static void operator delete(void* block, std::size_t size) noexcept {                       \
+    GAEB_NodeMemory::Free(block, size);                                                       \
+  }
+
+// The child pointers of one array: up to two in place, more in a heap block whose pointer
+// takes the place of the two. Most nodes of a bill hold one or two children, so those need no
+// second block, and the array record stays at four words.
 class GAEB_ChildSlots {
  public:
-  GAEB_ChildSlots() = default;
+  GAEB_ChildSlots() : m_inline{nullptr, nullptr} {}
   ~GAEB_ChildSlots() {
-    if (m_data != m_inline) delete[] m_data;
+    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
   }
   GAEB_ChildSlots(const GAEB_ChildSlots&) = delete;
   GAEB_ChildSlots& operator=(const GAEB_ChildSlots&) = delete;
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
-  GAEB_ObjectBase*& operator[](std::size_t i) { return m_data[i]; }
-  GAEB_ObjectBase* operator[](std::size_t i) const { return m_data[i]; }
-  GAEB_ObjectBase** begin() { return m_data; }
-  GAEB_ObjectBase** end() { return m_data + m_size; }
-  GAEB_ObjectBase* const* begin() const { return m_data; }
-  GAEB_ObjectBase* const* end() const { return m_data + m_size; }
+  GAEB_ObjectBase*& operator[](std::size_t i) { return data()[i]; }
+  GAEB_ObjectBase* operator[](std::size_t i) const { return data()[i]; }
+  GAEB_ObjectBase** begin() { return data(); }
+  GAEB_ObjectBase** end() { return data() + m_size; }
+  GAEB_ObjectBase* const* begin() const { return data(); }
+  GAEB_ObjectBase* const* end() const { return data() + m_size; }
   void push_back(GAEB_ObjectBase* child) {
     if (m_size == m_capacity) Grow();
-    m_data[m_size++] = child;
+    data()[m_size++] = child;
   }
   void erase(GAEB_ObjectBase** at) {
     for (GAEB_ObjectBase** p = at; p + 1 < end(); ++p) *p = p[1];
@@ -70,25 +89,32 @@ class GAEB_ChildSlots {
   }
 
  private:
+  static constexpr uint32_t kInline = 2;
+  GAEB_ObjectBase** data() { return m_capacity > kInline ? m_heap : m_inline; }
+  GAEB_ObjectBase* const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
   void Grow() {
     const uint32_t capacity = m_capacity * 2;
-    auto** data = new GAEB_ObjectBase*[capacity];
-    for (uint32_t i = 0; i < m_size; ++i) data[i] = m_data[i];
-    if (m_data != m_inline) delete[] m_data;
-    m_data = data;
+    auto** grown = static_cast<GAEB_ObjectBase**>(
+        GAEB_NodeMemory::Allocate(capacity * sizeof(GAEB_ObjectBase*)));
+    for (uint32_t i = 0; i < m_size; ++i) grown[i] = data()[i];
+    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
+    m_heap = grown;
     m_capacity = capacity;
   }
 
-  GAEB_ObjectBase** m_data = m_inline;
+  union {
+    GAEB_ObjectBase* m_inline[kInline];
+    GAEB_ObjectBase** m_heap;  // while m_capacity > kInline
+  };
   uint32_t m_size = 0;
-  uint32_t m_capacity = 2;
-  GAEB_ObjectBase* m_inline[2] = {nullptr, nullptr};
+  uint32_t m_capacity = kInline;
 };
 
 // The children of one node. Owns every child that is not an embedded member. Each child keeps
 // its own position in the array, so membership tests and sibling steps cost O(1).
 class GAEB_ChildArray {
  public:
+  GAEB_NODE_MEMORY_OPERATORS
   GAEB_ChildArray() = default;
   ~GAEB_ChildArray();
   GAEB_ChildArray(const GAEB_ChildArray&) = delete;
@@ -167,28 +193,80 @@ class GAEB_ChildIterator {
   int m_pos = 0;
 };
 
-struct GAEB_Attribute {
-  GAEB_String name;
-  GAEB_String value;
+// The attributes of one node, in the order they were first set: one block of (name, value)
+// pairs. Names come from GAEB_NamePool, so equal names are one pointer and outlive the node;
+// each value is a block of its own length, so its pointer stays valid until that attribute
+// changes or leaves. A bill holds an attribute or two on thousands of nodes: a vector of string
+// pairs took five blocks for one attribute where this takes two.
+struct GAEB_AttributeEntry {
+  const char16_t* name;   // pooled
+  const char16_t* value;  // own block, or the shared empty text
 };
 
-struct GAEB_ObjectExt {
-  std::unique_ptr<GAEB_ChildArray> children;  // the node's children once it has an extension
+class GAEB_AttributeList {
+ public:
+  GAEB_AttributeList() = default;
+  ~GAEB_AttributeList() { Clear(); }
+  GAEB_AttributeList(const GAEB_AttributeList&) = delete;
+  GAEB_AttributeList& operator=(const GAEB_AttributeList&) = delete;
+
+  int Count() const { return m_block ? static_cast<int>(m_block->count) : 0; }
+  const GAEB_AttributeEntry& At(int i) const { return Entries()[i]; }
+  // Sets the value of the attribute of exactly that pooled name, else appends it; a null value
+  // is an empty text. The value may point into this list.
+  void Set(const char16_t* pooledName, const char16_t* value);
+  bool Remove(int i);
+  void Clear();
+
+ private:
+  struct Block {
+    uint32_t count;
+    uint32_t capacity;
+  };
+  GAEB_AttributeEntry* Entries() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_block + 1); }
+  static std::size_t BlockBytes(uint32_t capacity) {
+    return sizeof(Block) + capacity * sizeof(GAEB_AttributeEntry);
+  }
+  Block* m_block = nullptr;
+};
+
+// The parts of an extension few nodes need, made on first use.
+struct GAEB_ObjectCold {
+  GAEB_NODE_MEMORY_OPERATORS
   int32_t tag = 0;
+  int32_t namespaceKind = 0;
   GAEB_String text;
   GAEB_String comment;
+  GAEB_String namespacePrefix;
   GAEB_ObjectBase* firstUnknownObject = nullptr;   // also in the child array
   GAEB_ObjectBase* firstUnknownElement = nullptr;  // also in the child array
-  std::unique_ptr<std::vector<GAEB_Attribute>> attributes;
-  GAEB_String namespacePrefix;
-  int32_t namespaceKind = 0;
-  GAEB_Error* firstMessage = nullptr;  // owns the whole chain
+  GAEB_Error* firstMessage = nullptr;              // owns the whole chain
+};
+
+// What a node holds beyond its children once it needs more: attributes (the common case in a
+// bill, an item's ID or a span's style) beside the children, the rest in a cold part.
+struct GAEB_ObjectExt {
+  GAEB_NODE_MEMORY_OPERATORS
+  std::unique_ptr<GAEB_ChildArray> children;  // the node's children once it has an extension
+  GAEB_AttributeList attributes;
+  std::unique_ptr<GAEB_ObjectCold> cold;
+
+  GAEB_ObjectCold& Cold() {
+    if (!cold) cold = std::make_unique<GAEB_ObjectCold>();
+    return *cold;
+  }
+  int NamespaceKind() const { return cold ? cold->namespaceKind : 0; }
+  const GAEB_String* NamespacePrefix() const { return cold ? &cold->namespacePrefix : nullptr; }
+  GAEB_Error* FirstMessage() const { return cold ? cold->firstMessage : nullptr; }
+  bool HasUnknown() const { return cold && (cold->firstUnknownObject || cold->firstUnknownElement); }
 };
 
 class GAEB_ObjectBase {
  public:
   GAEB_ObjectBase() = default;
   virtual ~GAEB_ObjectBase();
+  // The destructor is virtual, so a delete passes the size of the node's own class.
+  GAEB_NODE_MEMORY_OPERATORS
   GAEB_ObjectBase(const GAEB_ObjectBase&) = delete;
   GAEB_ObjectBase& operator=(const GAEB_ObjectBase&) = delete;
 
@@ -261,7 +339,10 @@ class GAEB_ObjectBase {
   GAEB_String& GetComment(GAEB_String& out) const;
   void SetComment(const char16_t* comment);
   void SetTag(int tag);
-  int GetTag() const { return GetExtension() ? GetExtension()->tag : 0; }
+  int GetTag() const {
+    const GAEB_ObjectExt* ext = GetExtension();
+    return ext && ext->cold ? ext->cold->tag : 0;
+  }
   const char16_t* GetNamePointer() const { return m_name; }
 
   // --- namespace (XML model) ---
@@ -273,6 +354,8 @@ class GAEB_ObjectBase {
   // --- attributes: set by exact name, read case-blind ---
   bool SetAttribute(const char16_t* name, const char16_t* value);
   bool SetAttribute(const GAEB_String& name, const GAEB_String& value);
+  // The same for a name GAEB_NamePool::Intern answered.
+  bool SetPooledAttribute(const char16_t* pooledName, const char16_t* value);
   bool RemoveAttribute(int i);
   bool HasAttribute(const char16_t* name) const;
   const char16_t* GetAttribute(const char16_t* name) const;
@@ -310,6 +393,10 @@ class GAEB_ObjectBase {
   GAEB_ObjectBase* WalkUnknown(GAEB_ObjectBase* first, const char16_t* name, int i,
                                GAEB_ObjectBase* stopAt, GAEB_ObjectBase** next);
   bool RemoveUnknown(GAEB_ObjectBase*& first, GAEB_ObjectBase* child);
+  const GAEB_AttributeList* Attributes() const {
+    const GAEB_ObjectExt* ext = GetExtension();
+    return ext ? &ext->attributes : nullptr;
+  }
   bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
   // Replaces the child array (null deletes it), in the extension when there is one.
   void SetChildArray(GAEB_ChildArray* array);

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,26 +13,34 @@
 #include <type_traits>
 
 #include "gaeb/model/GAEB_CatchError.h"
+#include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace {
 
-// Out of memory for a text is not recoverable in this library (no exceptions, no error path
-// in the callers), so it ends the process like an unhandled bad_alloc would.
+// Blocks come from the node memory (texts live as long as the nodes that hold them, and most
+// are short); a block's size is always its capacity, which frees it. Out of memory for a text
+// is not recoverable in this library (no error path in the callers): it ends the process.
 template <class T>
 T* AllocUnits(std::size_t units) {
-  void* p = std::malloc(units * sizeof(T));
-  if (!p) std::abort();
-  return static_cast<T*>(p);
+  return static_cast<T*>(GAEB_NodeMemory::Allocate(units * sizeof(T)));
 }
 
 template <class T>
-T* ReallocUnits(T* block, std::size_t units) {
-  void* p = std::realloc(block, units * sizeof(T));
-  if (!p) std::abort();
-  return static_cast<T*>(p);
+void FreeUnits(T* block, std::size_t units) {
+  GAEB_NodeMemory::Free(block, units * sizeof(T));
+}
+
+template <class T>
+T* ReallocUnits(T* block, std::size_t oldUnits, std::size_t units) {
+  T* grown = AllocUnits<T>(units);
+  if (block) {
+    std::memcpy(grown, block, std::min(oldUnits, units) * sizeof(T));
+    FreeUnits(block, oldUnits);
+  }
+  return grown;
 }
 
 std::size_t Len(const char* s) { return s ? std::strlen(s) : 0; }
@@ -392,13 +401,13 @@ GAEB_String::~GAEB_String() { Empty(true); }
 // Most strings die without a block of one form; the check spares the call, which costs an
 // AddressSanitizer build a stack trace even for a null block.
 void GAEB_String::FreeNarrow() {
-  if (m_narrow) std::free(m_narrow);
+  if (m_narrow) FreeUnits(m_narrow, m_narrowCapacity);
   m_narrow = nullptr;
   m_narrowCapacity = 0;
 }
 
 void GAEB_String::FreeWide() {
-  if (m_wide) std::free(m_wide);
+  if (m_wide) FreeUnits(m_wide, m_wideCapacity);
   m_wide = nullptr;
   m_wideCapacity = 0;
 }
@@ -658,7 +667,7 @@ void GAEB_String::ConvertOemToWide() {
 bool GAEB_String::ReallocateNarrow(uint32_t bytes) {
   if (bytes <= m_narrowCapacity) return true;
   const bool fresh = m_narrow == nullptr;
-  m_narrow = ReallocUnits(m_narrow, bytes);
+  m_narrow = ReallocUnits(m_narrow, m_narrowCapacity, bytes);
   if (fresh) m_narrow[0] = 0;
   m_narrowCapacity = bytes;
   return true;
@@ -667,7 +676,7 @@ bool GAEB_String::ReallocateNarrow(uint32_t bytes) {
 bool GAEB_String::ReallocateWide(uint32_t units) {
   if (units <= m_wideCapacity) return true;
   const bool fresh = m_wide == nullptr;
-  m_wide = ReallocUnits(m_wide, units);
+  m_wide = ReallocUnits(m_wide, m_wideCapacity, units);
   if (fresh) m_wide[0] = 0;
   m_wideCapacity = units;
   return true;

@@ -19,7 +19,7 @@ int ChildCount(const GAEB_ObjectBase* node) {
 
 GAEB_String PrefixOf(const GAEB_ObjectBase* node) {
   const GAEB_ObjectExt* ext = node->GetExtension();
-  return ext ? ext->namespacePrefix : GAEB_String();
+  return ext && ext->NamespacePrefix() ? *ext->NamespacePrefix() : GAEB_String();
 }
 
 // Position of the ":" that splits "prefix:name", -1 when the name carries no prefix.
@@ -32,7 +32,7 @@ int PrefixColon(const char16_t* name) {
 
 int GXML_NamespaceKind(const GAEB_ObjectBase* node) {
   const GAEB_ObjectExt* ext = node ? node->GetExtension() : nullptr;
-  return ext ? ext->namespaceKind : 0;
+  return ext ? ext->NamespaceKind() : 0;
 }
 
 // ---------------------------------------------------------------- base operations
@@ -142,7 +142,7 @@ int GXML_Object::Reset() {
 bool GXML_Object::IsEmpty() {
   if (ChildCount(this) > 0 || GetAttributeCount() > 0) return false;
   const GAEB_ObjectExt* ext = GetExtension();
-  if (ext && (ext->firstUnknownObject || ext->firstUnknownElement)) return false;
+  if (ext && ext->HasUnknown()) return false;
   return m_text.GetLength() == 0;
 }
 

@@ -22,8 +22,8 @@ constexpr char16_t kFailedText[] = u"**** Fehler ****";
 // The prefix of a prefixed element (namespace kind 1), null otherwise.
 GAEB_String* PrefixOf(GXML_Object* node) {
   GAEB_ObjectExt* ext = node->GetExtension();
-  if (!ext || ext->namespaceKind != 1 || ext->namespacePrefix.GetLength() == 0) return nullptr;
-  return &ext->namespacePrefix;
+  if (!ext || ext->NamespaceKind() != 1 || ext->cold->namespacePrefix.GetLength() == 0) return nullptr;
+  return &ext->cold->namespacePrefix;
 }
 
 bool Contains(const char16_t* text, const char16_t* part) {
@@ -72,23 +72,34 @@ std::size_t PrefixColon(std::u16string_view name) {
 // (a narrow text is read in its code page). `put` gets each character; unpaired surrogates
 // come as U+FFFD with `replaced` set.
 template <class Put>
+void ForEachWideChar(std::u16string_view text, Put put) {
+  const char16_t* w = text.data();
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t c = w[i];
+    bool replaced = false;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+      replaced = true;
+    }
+    put(c, replaced);
+  }
+}
+
+template <class Put>
+void ForEachChar(std::u16string_view text, Put put) {
+  ForEachWideChar(text, put);
+}
+
+template <class Put>
 void ForEachChar(GAEB_String& text, Put put) {
   const unsigned n = text.GetLength();
   if (n == 0) return;
   if (text.IsWide()) {
-    const char16_t* w = text.GetWide();
-    for (unsigned i = 0; i < n; ++i) {
-      char32_t c = w[i];
-      bool replaced = false;
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-        ++i;
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = 0xFFFD;
-        replaced = true;
-      }
-      put(c, replaced);
-    }
+    ForEachWideChar(std::u16string_view(text.GetWide(), n), put);
     return;
   }
   const char* b = text.GetNarrow();  // the narrow form exists: no conversion
@@ -101,8 +112,8 @@ void ForEachChar(GAEB_String& text, Put put) {
 
 // Puts one text through the filter of its mode into `emit` (one character at a time, or an
 // ASCII run); answers the first character dropped or replaced, 0 when none.
-template <class Emit, class EmitAscii>
-char16_t FilterText(GAEB_String& text, GXML_TextKind mode, Emit emit, EmitAscii emitAscii) {
+template <class Text, class Emit, class EmitAscii>
+char16_t FilterText(Text& text, GXML_TextKind mode, Emit emit, EmitAscii emitAscii) {
   char16_t dropped = 0;
   char32_t last = 0, beforeLast = 0;
   ForEachChar(text, [&](char32_t c, bool replaced) {
@@ -300,6 +311,22 @@ char16_t GXML_WriteContext::PutWideText(GAEB_String& text, GXML_TextKind kind) {
       });
 }
 
+char16_t GXML_WriteContext::PutText(std::u16string_view text, GXML_TextKind kind) {
+  const char16_t dropped = FilterText(
+      text, kind, [this](char32_t c) { PutUtf8(c); },
+      [this](const char* ascii) { m_buffer += ascii; });
+  if (m_buffer.size() >= kFlushAt) Flush();
+  return dropped;
+}
+
+char16_t GXML_WriteContext::PutWideText(std::u16string_view text, GXML_TextKind kind) {
+  return FilterText(
+      text, kind, [this](char32_t c) { AppendWide(m_wide, c); },
+      [this](const char* ascii) {
+        for (; *ascii; ++ascii) m_wide += static_cast<char16_t>(*ascii);
+      });
+}
+
 void GXML_WriteContext::ReportDropped(GXML_Object* node, char16_t ch) {
   if (!node || !ch) return;
   GXML_ReportWarning(node, kWriterCode, -1, -1, GAEB_MSG_WRONG_CHARACTER, HexOf(ch));
@@ -366,15 +393,13 @@ void GXML_InsertIntoFirstTag(std::u16string& xml, const std::u16string& text, in
 
 GAEB_String GXML_AttributeTextWide(GXML_Object* node) {
   GXML_WriteContext context(false, false, true);
-  GAEB_ObjectExt* ext = node ? node->GetExtension() : nullptr;
-  if (ext && ext->attributes) {
-    for (GAEB_Attribute& attribute : *ext->attributes) {
-      context.Wide() += u' ';
-      context.Wide() += attribute.name.GetWide();
-      context.Wide() += u"=\"";
-      context.PutWideText(attribute.value);
-      context.Wide() += u'"';
-    }
+  const int count = node ? node->GetAttributeCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    context.Wide() += u' ';
+    context.Wide() += node->GetAttributeName(i);
+    context.Wide() += u"=\"";
+    context.PutWideText(std::u16string_view(node->GetAttributeValue(i)));
+    context.Wide() += u'"';
   }
   return GAEB_String(context.Wide().c_str());
 }
@@ -451,21 +476,20 @@ void PutQualifiedNameWide(std::u16string& out, const ElementName& name) {
 // name as it was stored, or the first made valid, stays.
 template <class PutName, class PutValue>
 char16_t PutAttributes(GXML_Object* node, PutName putName, PutValue putValue) {
-  GAEB_ObjectExt* ext = node->GetExtension();
-  if (!ext || !ext->attributes) return 0;
+  const int count = node->GetAttributeCount();
   char16_t dropped = 0;
   std::vector<std::u16string> written;
-  for (GAEB_Attribute& attribute : *ext->attributes) {
-    const AttributeName name(attribute.name.GetWide());
+  for (int i = 0; i < count; ++i) {
+    const AttributeName name(node->GetAttributeName(i));
     if (name.bad) {
       if (!dropped) dropped = name.bad;
       if (written.empty())
-        for (GAEB_Attribute& a : *ext->attributes) written.emplace_back(a.name.GetWide());
+        for (int k = 0; k < count; ++k) written.emplace_back(node->GetAttributeName(k));
       std::u16string key(name.name);
       if (std::find(written.begin(), written.end(), key) != written.end()) continue;
       written.push_back(std::move(key));
     }
-    const char16_t d = putValue(putName(name.name), attribute.value);
+    const char16_t d = putValue(putName(name.name), std::u16string_view(node->GetAttributeValue(i)));
     if (!dropped) dropped = d;
   }
   return dropped;
@@ -480,7 +504,7 @@ char16_t PutFileAttributes(GXML_WriteContext& context, GXML_Object* node) {
         context.PutMarkup("=\"");
         return 0;
       },
-      [&](int, GAEB_String& value) {
+      [&](int, std::u16string_view value) {
         const char16_t d = context.PutText(value);
         context.PutChar('"');
         return d;
@@ -497,7 +521,7 @@ char16_t PutWideAttributes(GXML_WriteContext& context, GXML_Object* node) {
         out += u"=\"";
         return 0;
       },
-      [&](int, GAEB_String& value) {
+      [&](int, std::u16string_view value) {
         const char16_t d = context.PutWideText(value);
         out += u'"';
         return d;

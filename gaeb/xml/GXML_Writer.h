@@ -90,6 +90,9 @@ class GXML_WriteContext {
   char16_t PutText(GAEB_String& text, GXML_TextKind kind = GXML_TextKind::Escaped);
   // The same into the wide text (no CR LF translation).
   char16_t PutWideText(GAEB_String& text, GXML_TextKind kind = GXML_TextKind::Escaped);
+  // The same for a wide text held elsewhere (an attribute's value).
+  char16_t PutText(std::u16string_view text, GXML_TextKind kind = GXML_TextKind::Escaped);
+  char16_t PutWideText(std::u16string_view text, GXML_TextKind kind = GXML_TextKind::Escaped);
 
   // --- state of the walk ---
   int nodesWritten = 0;

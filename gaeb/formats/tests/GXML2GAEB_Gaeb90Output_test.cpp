@@ -100,7 +100,7 @@ TEST_F(Gaeb90Output, AModelWithoutAwardIsNotWrittenAndSaysWhy) {
   // The GAEB 90 writer's records (code 11) are attached to the XML root node.
   std::vector<int> indexes;
   ASSERT_NE(xml->GetExtension(), nullptr);
-  for (GAEB_Error* e = xml->GetExtension()->firstMessage; e; e = e->next)
+  for (GAEB_Error* e = xml->GetExtension()->FirstMessage(); e; e = e->next)
     if (e->code == 11) indexes.push_back(e->index);
   EXPECT_EQ(indexes, (std::vector<int>{119, 120}));
 }

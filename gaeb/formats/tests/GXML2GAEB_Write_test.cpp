@@ -77,7 +77,7 @@ TEST_F(Gxml2GaebWriteFile, AStructuralErrorFailsTheWriteAndItsMessagesReachTheXm
   // The category's message: once in the XML root's list (from the conversion), and copied from
   // the GAEB model onto the XML root itself.
   int onRoot = 0;
-  for (GAEB_Error* e = xml->GetExtension()->firstMessage; e; e = e->next)
+  for (GAEB_Error* e = xml->GetExtension()->FirstMessage(); e; e = e->next)
     onRoot += e->index == 131 ? 1 : 0;
   EXPECT_EQ(onRoot, 1);
   EXPECT_NE(GXML_MessageList(*xml).find("1 103 131"), std::string::npos);
@@ -88,7 +88,7 @@ TEST_F(Gxml2GaebWriteFile, AnUnwritablePathAnswersFalse) {
   ASSERT_TRUE(xml->SetOptions(u"enableGaeb2000"));
   EXPECT_FALSE(xml->WriteFile(Wide(m_folder + "/no/such/folder/x.p83").c_str()));
   ASSERT_NE(xml->GetExtension(), nullptr);
-  EXPECT_NE(xml->GetExtension()->firstMessage, nullptr);
+  EXPECT_NE(xml->GetExtension()->FirstMessage(), nullptr);
 }
 
 TEST_F(Gxml2GaebWriteFile, PricedXmlBidsReadBackIntoTheGaebModelWithPricesAndPhase) {

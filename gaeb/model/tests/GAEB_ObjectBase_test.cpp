@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaeb/model/GAEB_Field.h"
@@ -363,6 +368,235 @@ TEST(ObjectBase, Attributes) {
   EXPECT_EQ(std::u16string(n.GetAttributeName(0)), u"A");
   n.ClearAttributes();
   EXPECT_EQ(n.GetAttributeCount(), 0);
+}
+
+// Each script runs against a plain list of string pairs that states the rules: set by exact
+// name (replace in place, else append), read case-blind (first match), remove by position,
+// clear. After every step the node must answer what the list answers.
+TEST(ObjectBase, AttributeScriptsMatchTheRules) {
+  struct Step {
+    char op;  // 's' set, 'n' set a null value, 'r' remove at `at`, 'c' clear, 'v' set to the value of attribute `at`
+    const char16_t* name;
+    const char16_t* value;
+    int at;
+  };
+  struct Script {
+    const char* label;
+    std::vector<Step> steps;
+  };
+  const Script scripts[] = {
+      {"append keeps order", {{'s', u"ID", u"I3"}, {'s', u"RNoPart", u"0010"}, {'s', u"RNoIndex", u"A"}}},
+      {"exact name replaces in place",
+       {{'s', u"a", u"1"}, {'s', u"b", u"2"}, {'s', u"a", u"neu und länger als vorher"}}},
+      {"other case is another attribute", {{'s', u"a", u"1"}, {'s', u"A", u"2"}, {'s', u"A", u"3"}}},
+      {"null and empty values", {{'s', u"a", nullptr}, {'n', u"b", nullptr}, {'s', u"c", u""}}},
+      {"remove first, middle, last and out of range",
+       {{'s', u"a", u"1"}, {'s', u"b", u"2"}, {'s', u"c", u"3"}, {'s', u"d", u"4"}, {'r', nullptr, nullptr, 1},
+        {'r', nullptr, nullptr, 0}, {'r', nullptr, nullptr, 1}, {'r', nullptr, nullptr, 5},
+        {'r', nullptr, nullptr, -1}, {'s', u"e", u"5"}}},
+      {"clear, then set again", {{'s', u"a", u"1"}, {'c'}, {'s', u"b", u"2"}, {'s', u"a", u"3"}}},
+      {"value taken from the same and from another attribute",
+       {{'s', u"a", u"eins"}, {'s', u"b", u"zwei"}, {'v', u"a", nullptr, 0}, {'v', u"a", nullptr, 1},
+        {'v', u"c", nullptr, 0}}},
+      {"many attributes grow the list",
+       {{'s', u"a1", u"1"}, {'s', u"a2", u"2"}, {'s', u"a3", u"3"}, {'s', u"a4", u"4"}, {'s', u"a5", u"5"},
+        {'s', u"a6", u"6"}, {'r', nullptr, nullptr, 2}, {'s', u"a3", u"wieder"}, {'s', u"a1", u"x"}}},
+      {"empty name", {{'s', u"", u"leer"}, {'s', u"", u"zwei"}}},
+  };
+  for (const Script& script : scripts) {
+    SCOPED_TRACE(script.label);
+    Node n;
+    std::vector<std::pair<std::u16string, std::u16string>> rules;
+    for (std::size_t k = 0; k < script.steps.size(); ++k) {
+      SCOPED_TRACE(k);
+      const Step& step = script.steps[k];
+      switch (step.op) {
+        case 's':
+        case 'n':
+        case 'v': {
+          const char16_t* value = step.op == 'v' ? n.GetAttributeValue(step.at) : step.value;
+          const std::u16string copy = value ? value : u"";
+          EXPECT_TRUE(n.SetAttribute(step.name, value));
+          auto it = std::find_if(rules.begin(), rules.end(), [&](auto& r) { return r.first == step.name; });
+          if (it != rules.end())
+            it->second = copy;
+          else
+            rules.emplace_back(step.name, copy);
+          break;
+        }
+        case 'r': {
+          const bool inRange = step.at >= 0 && step.at < static_cast<int>(rules.size());
+          EXPECT_EQ(n.RemoveAttribute(step.at), inRange);
+          if (inRange) rules.erase(rules.begin() + step.at);
+          break;
+        }
+        case 'c':
+          n.ClearAttributes();
+          rules.clear();
+          break;
+      }
+      ASSERT_EQ(n.GetAttributeCount(), static_cast<int>(rules.size()));
+      for (std::size_t i = 0; i < rules.size(); ++i) {
+        const int at = static_cast<int>(i);
+        EXPECT_EQ(std::u16string(n.GetAttributeName(at)), rules[i].first) << i;
+        EXPECT_EQ(std::u16string(n.GetAttributeValue(at)), rules[i].second) << i;
+        // Read case-blind: the first attribute whose name folds to the same answers.
+        std::u16string folded = rules[i].first;
+        for (char16_t& c : folded) c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        const auto first = std::find_if(rules.begin(), rules.end(), [&](auto& r) {
+          return GAEB_StrEqualNoCase(r.first.c_str(), folded.c_str());
+        });
+        EXPECT_TRUE(n.HasAttribute(folded.c_str()));
+        EXPECT_EQ(std::u16string(n.GetAttribute(folded.c_str())), first->second) << i;
+      }
+      EXPECT_EQ(std::u16string(n.GetAttributeName(static_cast<int>(rules.size()))), u"");
+      EXPECT_EQ(std::u16string(n.GetAttributeValue(static_cast<int>(rules.size()))), u"");
+    }
+  }
+}
+
+// Names are pooled and outlive the node; a value's pointer holds while other attributes come
+// and go, as callers keep one value while they set the next.
+TEST(ObjectBase, AttributePointersStayWhileOthersChange) {
+  auto n = std::make_unique<Node>();
+  n->SetAttribute(u"ID", u"I3");
+  const char16_t* name = n->GetAttributeName(0);
+  const char16_t* value = n->GetAttributeValue(0);
+  EXPECT_EQ(name, GAEB_NamePool::Intern(u"ID"));
+  for (const char16_t* other : {u"a", u"b", u"c", u"d", u"e"}) n->SetAttribute(other, other);
+  n->SetAttribute(u"c", u"ersetzt");
+  n->RemoveAttribute(3);
+  EXPECT_EQ(n->GetAttributeValue(0), value);
+  EXPECT_EQ(std::u16string(value), u"I3");
+  n.reset();
+  EXPECT_EQ(std::u16string(name), u"ID");
+  EXPECT_FALSE(Node().SetAttribute(static_cast<const char16_t*>(nullptr), u"x"));
+}
+
+// Attributes alone make only the small extension; namespace, text, tag and comment reads on
+// such a node answer nothing and keep nothing, while writes land and read back.
+TEST(ObjectBase, AttributesBesideTheColdParts) {
+  Node n;
+  n.SetAttribute(u"style", u"font-weight:bold;");
+  ASSERT_NE(n.GetExtension(), nullptr);
+  EXPECT_EQ(n.GetNamespaceKind(), 0);
+  GAEB_String prefix(u"vorher");
+  EXPECT_FALSE(n.GetNamespacePrefix(prefix).HasText());
+  EXPECT_EQ(n.GetTag(), 0);
+  EXPECT_FALSE(n.HasComment());
+  EXPECT_FALSE(n.HasText());
+  EXPECT_EQ(std::u16string(n.GetText()), u"");
+  EXPECT_EQ(n.GetFirstMessage(), nullptr);
+  EXPECT_EQ(n.GetExtension()->cold, nullptr);
+  // With an extension the text object is the node's own: what is written there stays.
+  n.GetTextObject() = u"geschrieben";
+  EXPECT_TRUE(n.HasText());
+  EXPECT_EQ(std::u16string(n.GetText()), u"geschrieben");
+  n.SetNamespace(1, GAEB_String(u"x"));
+  n.SetTag(9);
+  n.SetComment(u"# k");
+  EXPECT_EQ(n.GetNamespaceKind(), 1);
+  EXPECT_EQ(std::u16string(n.GetNamespacePrefix(prefix).GetWide()), u"x");
+  EXPECT_EQ(n.GetTag(), 9);
+  EXPECT_TRUE(n.HasComment());
+  n.ClearNamespace();
+  EXPECT_EQ(n.GetNamespaceKind(), 0);
+  EXPECT_EQ(std::u16string(n.GetAttribute(u"STYLE")), u"font-weight:bold;");
+}
+
+// The slots hold two pointers in place and move to a heap block beyond: every count around
+// that edge, with erasures at the front, middle and back and a truncation, answers as a vector.
+TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
+  std::vector<Node> pool(12);
+  for (std::size_t count = 0; count <= 9; ++count) {
+    for (const int eraseAt : {-1, 0, 1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << count << " erase " << eraseAt);
+      GAEB_ChildSlots slots;
+      std::vector<GAEB_ObjectBase*> model;
+      for (std::size_t i = 0; i < count; ++i) {
+        slots.push_back(&pool[i]);
+        model.push_back(&pool[i]);
+      }
+      if (eraseAt >= 0 && static_cast<std::size_t>(eraseAt) < count) {
+        slots.erase(slots.begin() + eraseAt);
+        model.erase(model.begin() + eraseAt);
+      }
+      slots.push_back(&pool[11]);
+      model.push_back(&pool[11]);
+      ASSERT_EQ(slots.size(), model.size());
+      EXPECT_TRUE(std::equal(slots.begin(), slots.end(), model.begin(), model.end()));
+      const std::size_t kept = model.size() / 2;
+      slots.truncate(kept);
+      slots.truncate(model.size() + 3);  // never grows
+      model.resize(kept);
+      ASSERT_EQ(slots.size(), kept);
+      for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(slots[i], model[i]) << i;
+      EXPECT_EQ(slots.empty(), kept == 0);
+    }
+  }
+}
+
+// Blocks of every size class and beyond: distinct, aligned, whole, and a freed block serves
+// the next request of its size without touching its neighbours.
+TEST(NodeMemory, BlocksAreDistinctWholeAndReused) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{24}, std::size_t{40},
+                                 std::size_t{80}, std::size_t{152}, std::size_t{464}, std::size_t{512},
+                                 std::size_t{513}, std::size_t{4096}}) {
+    SCOPED_TRACE(size);
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 300; ++i) {
+      auto* block = static_cast<unsigned char*>(GAEB_NodeMemory::Allocate(size));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
+      std::memset(block, i & 0xFF, size);
+      blocks.push_back(block);
+    }
+    for (std::size_t i = 1; i < blocks.size(); i += 2) GAEB_NodeMemory::Free(blocks[i], size);
+    for (std::size_t i = 1; i < blocks.size(); i += 2) {
+      blocks[i] = static_cast<unsigned char*>(GAEB_NodeMemory::Allocate(size));
+      std::memset(blocks[i], 0xEE, size);
+    }
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+      for (std::size_t b = 0; b < size; ++b) ASSERT_EQ(blocks[i][b], i & 0xFF) << i << " " << b;
+    std::vector<unsigned char*> sorted(blocks);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (unsigned char* block : blocks) GAEB_NodeMemory::Free(block, size);
+  }
+}
+
+// Nodes of the pooled memory are deleted, moved and remade one by one as a window does: each
+// dies once, the survivors keep their names and order, and the remade ones join cleanly.
+TEST(NodeMemory, NodesDieMoveAndComeBackOneByOne) {
+  int deaths = 0;
+  {
+    Node parent;
+    std::vector<Node*> kids;
+    for (int i = 0; i < 200; ++i) {
+      auto* kid = new Node(200 + i % 3, i % 2 ? u"odd" : u"even", &deaths);
+      kid->SetAttribute(u"n", std::u16string(1, char16_t(u'A' + i % 26)).c_str());
+      parent.AddChild(kid);
+      kids.push_back(kid);
+    }
+    for (int i = 0; i < 200; i += 3) ASSERT_TRUE(parent.GetChildArray()->Remove(kids[i]));
+    EXPECT_EQ(deaths, 67);
+    ASSERT_TRUE(parent.MoveChildBefore(kids[199], kids[1]));
+    for (int i = 0; i < 67; ++i) parent.AddChild(new Node(300, u"new", &deaths));
+    const GAEB_ChildArray* array = parent.GetChildArray();
+    ASSERT_EQ(array->Count(), 200);
+    EXPECT_EQ(array->GetAt(0), kids[199]);
+    EXPECT_EQ(array->GetAt(1), kids[1]);
+    for (int i = 0; i < array->Count(); ++i) {
+      EXPECT_EQ(array->GetAt(i)->GetIndexInParent(), i);
+      const auto* kid = static_cast<const Node*>(array->GetAt(i));
+      if (kid->type == 300) continue;
+      const int number = static_cast<int>(std::find(kids.begin(), kids.end(), kid) - kids.begin());
+      ASSERT_LT(number, 200);
+      EXPECT_EQ(std::u16string(kid->GetNamePointer()), number % 2 ? u"odd" : u"even");
+      EXPECT_EQ(std::u16string(kid->GetAttribute(u"N")), std::u16string(1, char16_t(u'A' + number % 26)));
+    }
+  }
+  EXPECT_EQ(deaths, 267);
 }
 
 TEST(ObjectBase, TextObjectWithoutExtensionStaysEmpty) {
