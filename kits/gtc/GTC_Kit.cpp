@@ -79,16 +79,21 @@ gtc::RtfDocument Read(const std::string& rtf, bool complements, std::u16string& 
   return document;
 }
 
+// The RTF and the error list are kept until the next call.
+void Answer(Session& session, gtc::RtfResult&& result, const char** rtf, const char16_t** errors) {
+  session.rtf = std::move(result.rtf);
+  session.errors = result.error.empty() ? u"" : ErrorsText(result.error);
+  if (rtf) *rtf = session.rtf.c_str();
+  if (errors && !result.error.empty()) *errors = session.errors.c_str();
+}
+
 int XmlToRtf(int handle, const char16_t* xml, const char** rtf, const char16_t** errors) {
   Session* session = Find(handle);
   if (rtf) *rtf = nullptr;
   if (errors) *errors = nullptr;
   if (!session) return 0;
   gtc::RtfResult result = gtc::WriteRtf(xml ? std::u16string_view(xml) : u"", session->defaults);
-  session->rtf = std::move(result.rtf);
-  session->errors = result.error.empty() ? u"" : ErrorsText(result.error);
-  if (rtf) *rtf = session->rtf.c_str();
-  if (errors && !result.error.empty()) *errors = session->errors.c_str();
+  Answer(*session, std::move(result), rtf, errors);
   return 1;
 }
 
@@ -227,6 +232,18 @@ GTC_EXPORT int gtcRtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
   return 1;
 }
 
+// gtcGxml2RtfL of an element tree that `walk` reports to the kit instead of its markup text.
+GTC_EXPORT int gtcGxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext,
+                               const char** rtf, const char16_t** errors) {
+  Session* session = Find(handle);
+  if (rtf) *rtf = nullptr;
+  if (errors) *errors = nullptr;
+  if (!session || !walk) return 0;
+  gtc::RtfResult result = gtc::WriteRtf(walk, walkContext, session->defaults, 1024);
+  Answer(*session, std::move(result), rtf, errors);
+  return 1;
+}
+
 GTC_EXPORT int gtcGxml2RtfL(int handle, const char16_t* xml, const char** rtf, unsigned char,
                             const char16_t** errors) {
   return XmlToRtf(handle, xml, rtf, errors);
@@ -280,6 +297,7 @@ static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfWalk), gtcGxml2RtfWalk_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
