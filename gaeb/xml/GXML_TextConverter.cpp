@@ -1,6 +1,8 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -765,15 +767,52 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
   return dropped;
 }
 
+// The name made valid as the writer makes it; most names are valid ASCII names already.
+std::u16string_view ValidName(std::u16string_view name, std::u16string& buffer, char16_t& bad) {
+  bool plain = !name.empty() && ((name[0] | 0x20) >= u'a' && (name[0] | 0x20) <= u'z');
+  for (std::size_t i = 1; plain && i < name.size(); ++i) {
+    const char16_t c = name[i];
+    plain = ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+            c == u'-' || c == u'.';
+  }
+  if (plain) {
+    bad = 0;
+    return name;
+  }
+  return GXML_NcName(name, buffer, bad);
+}
+
 // The first ":" of a name with text on both sides; npos for none.
 std::size_t NamePrefixColon(std::u16string_view name) {
   const std::size_t colon = name.find(u':');
   return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
 }
 
+// The walk's buffers, kept with their room from one text to the next on a thread.
+struct GXML_TreeWalkRoom {
+  std::u16string text, prefix, local, attributePrefix, attributeLocal;
+  std::vector<std::u16string> names, values, written;
+  std::vector<gtcMarkupAttribute> pairs;
+  bool inUse = false;
+};
+
 class GXML_TreeWalk {
  public:
-  GXML_TreeWalk(GXML_GAEB* root, bool pretty) : m_root(root), m_pretty(pretty) {}
+  GXML_TreeWalk(GXML_GAEB* root, bool pretty)
+      : m_root(root),
+        m_pretty(pretty),
+        m_own(Shared().inUse ? std::make_unique<GXML_TreeWalkRoom>() : nullptr),
+        m_room(m_own ? *m_own : Shared()),
+        m_text(m_room.text),
+        m_names(m_room.names),
+        m_values(m_room.values),
+        m_written(m_room.written),
+        m_pairs(m_room.pairs) {
+    m_room.inUse = true;
+  }
+  ~GXML_TreeWalk() { m_room.inUse = false; }
+  GXML_TreeWalk(const GXML_TreeWalk&) = delete;
+  GXML_TreeWalk& operator=(const GXML_TreeWalk&) = delete;
 
   // The nodes to walk, one after another; with `inFText` inside an "FText" of their own.
   void Take(GXML_Object* const* nodes, std::size_t count, bool inFText) {
@@ -797,14 +836,24 @@ class GXML_TreeWalk {
   }
 
   // One node as XmlTextOf takes it, with the namespace bookkeeping that goes with it.
+  // Without attributes on the root and prefixes in the tree the bookkeeping finds nothing.
   void Top(GXML_Object* node) {
-    GXML_WriteContext context(m_pretty, false, true);
-    context.CollectNamespaces(m_root);
+    const bool rootDeclares = m_root && m_root->GetAttributeCount() > 0;
+    std::optional<GXML_WriteContext> context;
+    if (rootDeclares) {
+      context.emplace(m_pretty, false, true);
+      context->CollectNamespaces(m_root);
+    }
     GXML_RemoveNamespaceAttributes(node);
     m_prefixSeen = false;
     Node(node);
-    if (m_prefixSeen) context.MarkUsedPrefixes(node);
-    context.SetNamespaceAttributes(m_root);
+    if (!rootDeclares && !m_prefixSeen) return;
+    if (!context) {
+      context.emplace(m_pretty, false, true);
+      context->CollectNamespaces(m_root);
+    }
+    if (m_prefixSeen) context->MarkUsedPrefixes(node);
+    context->SetNamespaceAttributes(m_root);
   }
 
   void Text(std::u16string_view text) {
@@ -888,10 +937,10 @@ class GXML_TreeWalk {
     m_prefix = {};
     GAEB_ObjectExt* ext = node->GetExtension();
     if (ext && ext->namespaceKind == 1 && ext->namespacePrefix.GetLength() != 0) {
-      m_prefix = GXML_NcName(ext->namespacePrefix.GetWide(), m_prefixBuffer, bad);
+      m_prefix = ValidName(ext->namespacePrefix.GetWide(), m_room.prefix, bad);
       m_prefixSeen = true;
     }
-    m_local = GXML_NcName(GAEB_NameOf(node), m_localBuffer, b);
+    m_local = ValidName(GAEB_NameOf(node), m_room.local, b);
     return bad ? bad : b;
   }
 
@@ -919,9 +968,9 @@ class GXML_TreeWalk {
             !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
           m_prefixSeen = true;
         char16_t b = 0;
-        const std::u16string_view p = GXML_NcName(prefix, m_attributePrefix, bad);
+        const std::u16string_view p = ValidName(prefix, m_room.attributePrefix, bad);
         name.assign(p);
-        const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_attributeLocal, b);
+        const std::u16string_view l = ValidName(raw.substr(colon + 1), m_room.attributeLocal, b);
         if (!bad) bad = b;
         if (bad) {
           name += u':';
@@ -930,7 +979,7 @@ class GXML_TreeWalk {
           name.assign(raw);
         }
       } else {
-        name.assign(GXML_NcName(raw, m_attributeLocal, bad));
+        name.assign(ValidName(raw, m_room.attributeLocal, bad));
       }
       if (bad) {
         if (!dropped) dropped = bad;
@@ -956,17 +1005,26 @@ class GXML_TreeWalk {
     GXML_ReportWarning(node, 18, -1, -1, GAEB_MSG_WRONG_CHARACTER, hex);
   }
 
+  static GXML_TreeWalkRoom& Shared() {
+    thread_local GXML_TreeWalkRoom room;
+    return room;
+  }
+
   GXML_GAEB* m_root;
   const bool m_pretty;
+  std::unique_ptr<GXML_TreeWalkRoom> m_own;
+  GXML_TreeWalkRoom& m_room;
   GXML_Object* const* m_nodes = nullptr;
   std::size_t m_count = 0;
   bool m_inFText = false;
   const gtcElementSink* m_sink = nullptr;
   bool m_prefixSeen = false;
-  std::u16string m_text, m_prefixBuffer, m_localBuffer, m_attributePrefix, m_attributeLocal;
+  std::u16string& m_text;
   std::u16string_view m_prefix, m_local;
-  std::vector<std::u16string> m_names, m_values, m_written;
-  std::vector<gtcMarkupAttribute> m_pairs;
+  std::vector<std::u16string>& m_names;
+  std::vector<std::u16string>& m_values;
+  std::vector<std::u16string>& m_written;
+  std::vector<gtcMarkupAttribute>& m_pairs;
 };
 
 }  // namespace

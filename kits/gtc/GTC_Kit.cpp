@@ -79,21 +79,16 @@ gtc::RtfDocument Read(const std::string& rtf, bool complements, std::u16string& 
   return document;
 }
 
-// The RTF and the error list are kept until the next call.
-void Answer(Session& session, gtc::RtfResult&& result, const char** rtf, const char16_t** errors) {
-  session.rtf = std::move(result.rtf);
-  session.errors = result.error.empty() ? u"" : ErrorsText(result.error);
-  if (rtf) *rtf = session.rtf.c_str();
-  if (errors && !result.error.empty()) *errors = session.errors.c_str();
-}
-
 int XmlToRtf(int handle, const char16_t* xml, const char** rtf, const char16_t** errors) {
   Session* session = Find(handle);
   if (rtf) *rtf = nullptr;
   if (errors) *errors = nullptr;
   if (!session) return 0;
   gtc::RtfResult result = gtc::WriteRtf(xml ? std::u16string_view(xml) : u"", session->defaults);
-  Answer(*session, std::move(result), rtf, errors);
+  session->rtf = std::move(result.rtf);
+  session->errors = result.error.empty() ? u"" : ErrorsText(result.error);
+  if (rtf) *rtf = session->rtf.c_str();
+  if (errors && !result.error.empty()) *errors = session->errors.c_str();
   return 1;
 }
 
@@ -239,8 +234,15 @@ GTC_EXPORT int gtcGxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkCont
   if (rtf) *rtf = nullptr;
   if (errors) *errors = nullptr;
   if (!session || !walk) return 0;
-  gtc::RtfResult result = gtc::WriteRtf(walk, walkContext, session->defaults, 1024);
-  Answer(*session, std::move(result), rtf, errors);
+  // The answer is written in place: the text keeps its room from one call to the next.
+  const std::u16string_view error =
+      gtc::WriteRtf(walk, walkContext, session->defaults, session->rtf);
+  if (error.empty())
+    session->errors.clear();
+  else
+    session->errors = ErrorsText(std::u16string(error));
+  if (rtf) *rtf = session->rtf.c_str();
+  if (errors && !error.empty()) *errors = session->errors.c_str();
   return 1;
 }
 

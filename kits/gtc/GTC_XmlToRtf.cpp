@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -27,6 +28,8 @@ namespace {
 // innermost element whatever its name, and the first end tag on the top level ends the text.
 
 constexpr std::u16string_view kHolderEnd = u"</internaldata>";
+constexpr std::u16string_view kIncomplete =
+    u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
 constexpr int kMaxTagLength = 1 << 20;  // characters of one tag
 constexpr int kMaxAttributes = 64;      // per element
 constexpr int kMaxDepth = 256;          // of the tree the text hangs in
@@ -177,7 +180,7 @@ Tag TagOf(std::u16string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
   const std::u16string_view folded(lower, name.size());
   for (const auto& [text, tag] : kTags)
-    if (folded == text) return tag;
+    if (text.size() == folded.size() && text[0] == folded[0] && folded == text) return tag;
   return Tag::Other;
 }
 
@@ -275,13 +278,39 @@ unsigned char AnsiByte(char16_t c) {
 // a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
  public:
-  Writer(const RtfDefaults& defaults, std::size_t inputSize) : m_defaults(defaults) {
+  Writer(const RtfDefaults& defaults, std::size_t inputSize)
+      : m_defaults(defaults),
+        m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
+        m_room(m_own ? *m_own : SharedRoom()),
+        m_fonts(m_room.fonts),
+        m_body(m_room.body),
+        m_store(m_room.store),
+        m_pairText(m_room.pairText),
+        m_pairs(m_room.pairs),
+        m_frames(m_room.frames),
+        m_sections(m_room.sections),
+        m_captured(m_room.captured),
+        m_mark(m_room.mark),
+        m_styles(m_room.styles),
+        m_stylesKept(m_room.stylesKept) {
+    m_room.inUse = true;
+    m_fonts.clear();
+    m_body.clear();
+    m_store.clear();
+    m_pairText.clear();
+    m_pairs.clear();
+    m_frames.clear();
+    m_sections.clear();
+    m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
     m_frames.reserve(16);
     m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
+  ~Writer() { m_room.inUse = false; }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
@@ -300,13 +329,16 @@ class Writer {
       m_pairText.append(a.name ? a.name : u"");
       pair.nameLength = static_cast<std::uint32_t>(m_pairText.size() - pair.nameAt);
       pair.valueAt = static_cast<std::uint32_t>(m_pairText.size());
-      for (int k = 0; k < a.valueLength; ++k) {
-        const char16_t c = a.value[k];
-        if (c == u'\r')
-          m_pairText += u' ';
-        else if (!IsDroppedControl(c))
-          m_pairText += c;
+      const std::u16string_view value(a.value ? a.value : u"", a.value ? std::max(a.valueLength, 0) : 0);
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < value.size(); ++k) {
+        const char16_t c = value[k];
+        if (c >= u' ' || c == u'\t' || c == u'\n') continue;
+        m_pairText.append(value.substr(from, k - from));
+        if (c == u'\r') m_pairText += u' ';
+        from = k + 1;
       }
+      m_pairText.append(value.substr(from));
       pair.valueLength = static_cast<std::uint32_t>(m_pairText.size() - pair.valueAt);
       m_pairs.push_back(pair);
     }
@@ -347,18 +379,32 @@ class Writer {
   }
 
   std::string Document() {
+    std::string out;
+    Document(out);
+    return out;
+  }
+
+  // The document into `out`, whose room is kept.
+  void Document(std::string& out) {
     while (m_frames.size() > 1) End();
     Flush(m_frames.back());
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    out.clear();
+    out.reserve(m_body.size() + 128);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    char number[16];
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-      out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
+      out += "{\\f";
+      out.append(number, static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+      out += "\\fnil\\fcharset0 ";
       AppendText(out, m_fonts[i]);
       out += ";}";
     }
-    out += "}\\pard\\plain\\f0\\fs" + std::to_string(DefaultHalfPoints()) + " ";
+    out += "}\\pard\\plain\\f0\\fs";
+    out.append(number, static_cast<std::size_t>(
+                           std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+    out += ' ';
     out += m_body;
-    out += "}";
-    return out;
+    out += '}';
   }
 
  private:
@@ -389,20 +435,24 @@ class Writer {
     return std::u16string_view(m_store).substr(event.textAt, event.textLength);
   }
 
-  // The element's style applied to `format`. Runs of one text mostly share their style: the
-  // last one applied is kept with its result.
+  // The element's style applied to `format`. Runs mostly share a few styles: the last ones
+  // applied are kept with their results.
   void Style(const Element& element, Format& format) {
     const std::u16string_view style = AttributeOf(element, u"style", m_decoded);
     if (style.empty()) return;
-    if (m_styleKept && style == m_style && format == m_styleBefore) {
-      format = m_styleAfter;
-      return;
+    const std::size_t kept = std::min(m_stylesKept, m_styles.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+      const StyleKept& k = m_styles[i];
+      if (k.style == style && k.before == format) {
+        format = k.after;
+        return;
+      }
     }
-    m_style.assign(style);
-    m_styleBefore = format;
+    StyleKept& k = m_styles[m_stylesKept++ % m_styles.size()];
+    k.style.assign(style);
+    k.before = format;
     ApplyStyle(style, format);
-    m_styleAfter = format;
-    m_styleKept = true;
+    k.after = format;
   }
 
   int DefaultHalfPoints() const {
@@ -666,18 +716,26 @@ class Writer {
     // Nothing is captured while the parts are written: they stand outside the text flow.
     const std::vector<Event>& events = m_captured;
     const Format format = m_complementFormat;
-    std::string mark = m_complementBidder ? "TB" : "TA";
+    std::string& mark = m_mark;
+    mark.assign(m_complementBidder ? "TB" : "TA");
     AppendText(mark, m_complementLabel);
-    const std::string field = "Feld" + std::to_string(++m_complements);
-    m_body += "{\\*\\bkmkstart " + mark + "}";
+    char field[24] = "Feld";
+    const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
+    const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
+    auto bookmark = [this](std::string_view word, std::string_view name) {
+      m_body += word;
+      m_body += name;
+      m_body += '}';
+    };
+    bookmark("{\\*\\bkmkstart ", mark);
     Part(events, Tag::ComplCaption, format);
-    m_body += "{\\*\\bkmkstart " + field + "}";
+    bookmark("{\\*\\bkmkstart ", fieldName);
     bool body = Part(events, Tag::ComplBody, format);
     if (!body) body = Part(events, Tag::ComplBodyDec, format);
     if (!body) Part(events, Tag::ComplBodyInt, format);
-    m_body += "{\\*\\bkmkend " + field + "}";
+    bookmark("{\\*\\bkmkend ", fieldName);
     Part(events, Tag::ComplTail, format);
-    m_body += "{\\*\\bkmkend " + mark + "}";
+    bookmark("{\\*\\bkmkend ", mark);
     m_captured.clear();
   }
 
@@ -838,28 +896,58 @@ class Writer {
     out.append(block, n);
   }
 
+  // The styles applied last, with the format before and after; ApplyStyle answers the same
+  // for the same, so they are kept from one text to the next.
+  struct StyleKept {
+    std::u16string style;
+    Format before, after;
+  };
+
+  // What the writer keeps between the texts it converts on one thread: its buffers with their
+  // room, and the styles applied. A writer made while another one lives gets a room of its own.
+  struct Room {
+    std::vector<std::u16string> fonts;
+    std::string body;
+    std::u16string store, pairText;
+    std::vector<PairAt> pairs;
+    std::vector<Frame> frames;
+    std::vector<std::pair<std::size_t, std::size_t>> sections;
+    std::vector<Event> captured;
+    std::string mark;
+    std::array<StyleKept, 4> styles;
+    std::size_t stylesKept = 0;
+    bool inUse = false;
+  };
+
+  static Room& SharedRoom() {
+    thread_local Room room;
+    return room;
+  }
+
   const RtfDefaults& m_defaults;
-  std::vector<std::u16string> m_fonts;
-  std::string m_body;
-  std::u16string m_store;
-  std::u16string m_pairText;
-  std::vector<PairAt> m_pairs;
-  std::vector<Frame> m_frames;
+  std::unique_ptr<Room> m_own;
+  Room& m_room;
+  std::vector<std::u16string>& m_fonts;
+  std::string& m_body;
+  std::u16string& m_store;
+  std::u16string& m_pairText;
+  std::vector<PairAt>& m_pairs;
+  std::vector<Frame>& m_frames;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
-  std::vector<std::pair<std::size_t, std::size_t>> m_sections;
+  std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
   std::u16string m_decoded;
   std::u16string m_imageType;
   std::u16string m_imageText;
   bool m_capturing = false;
   int m_captureDepth = 0;
-  std::vector<Event> m_captured;
+  std::vector<Event>& m_captured;
   Format m_complementFormat;
   bool m_complementBidder = false;
   std::u16string m_complementLabel;
   int m_complements = 0;
-  bool m_styleKept = false;
-  std::u16string m_style;
-  Format m_styleBefore, m_styleAfter;
+  std::string& m_mark;
+  std::array<StyleKept, 4>& m_styles;
+  std::size_t& m_stylesKept;
 };
 
 // Reads the markup and tells the writer what it finds. The input is the writer's own copy:
@@ -1159,10 +1247,11 @@ class TreeReader {
       m_writer.Take(Event{Event::End, {}});
       return;
     }
-    static constexpr std::u16string_view kMixed[] = {u"p", u"span", u"div", u"li", u"td", u"th"};
-    bool mixed = false;
-    if (!element.foreign)
-      for (std::u16string_view n : kMixed) mixed = mixed || name == n;
+    // Those of the mixed elements' tags that are written exactly so.
+    bool mixed = !element.foreign &&
+                 (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
+                  element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
+    for (std::size_t i = 0; mixed && i < name.size(); ++i) mixed = name[i] == FoldAscii(name[i]);
     m_open.push_back(mixed);
   }
 
@@ -1321,16 +1410,14 @@ bool ReadDefaults(std::u16string_view xml, RtfDefaults& defaults) {
   return true;
 }
 
-RtfResult WriteRtf(gtcElementWalk_t walk, void* walkContext, const RtfDefaults& defaults,
-                   std::size_t sizeHint) {
-  RtfResult result;
-  Writer writer(defaults, sizeHint);
+std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
+                             const RtfDefaults& defaults, std::string& rtf) {
+  Writer writer(defaults, 1024);
   TreeReader reader(writer);
   if (walk) walk(walkContext, &reader.Sink());
-  if (!reader.Finish())
-    result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
-  result.rtf = writer.Document();
-  return result;
+  const bool complete = reader.Finish();
+  writer.Document(rtf);
+  return complete ? std::u16string_view() : kIncomplete;
 }
 
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
@@ -1341,8 +1428,7 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   std::u16string input(xml.substr(0, xml.find(u'\0')));
   input += kHolderEnd;
   Writer writer(defaults, input.size());
-  if (!MarkupReader(input, writer).Run())
-    result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
+  if (!MarkupReader(input, writer).Run()) result.error = kIncomplete;
   result.rtf = writer.Document();
   return result;
 }
