@@ -27,40 +27,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const char16_t* text) { return platform::ToUtf8(text ? text : u""); }
+std::string WalkUtf8(const char16_t* text) { return platform::ToUtf8(text ? text : u""); }
 
-std::string MessagesOf(GAEB_ObjectBase& object) {
+std::string WalkMessagesOf(GAEB_ObjectBase& object) {
   std::string out;
   for (GAEB_Error* e = object.GetFirstMessage(); e; e = e->next) {
     GAEB_String text;
     e->FormatText(text);
     out += std::to_string(e->severity) + " " + std::to_string(e->code) + " " +
-           Utf8(text.GetWide()) + "\n";
+           WalkUtf8(text.GetWide()) + "\n";
   }
   return out;
 }
 
 // What an export leaves behind besides the RTF: the document's messages, the root's
 // attributes and the converted node as it is now.
-std::string Traces(GXML_GAEB& root, GXML_Object* node) {
-  return GXML_MessageList(root) + "\nroot:" + Utf8(GXML_AttributeTextWide(&root).GetWide()) +
+std::string WalkTraces(GXML_GAEB& root, GXML_Object* node) {
+  return GXML_MessageList(root) + "\nroot:" + WalkUtf8(GXML_AttributeTextWide(&root).GetWide()) +
          "\n" + GXML_Dump(node);
 }
 
 // One text element filled by `build`, exported as the program exports it.
-struct TextCase {
+struct WalkCase {
   const char* name;
   bool addText;  // "AddText" (else "Description")
   std::function<void(GXML_Object*)> build;
   bool error;  // whether the kit answers an error
 };
 
-struct Exported {
+struct WalkExported {
   std::string rtf, traces;
   bool error = false;
 };
 
-Exported Export(const TextCase& c, bool walk, bool pretty) {
+WalkExported WalkExport(const WalkCase& c, bool walk, bool pretty) {
   GXML_GAEB root;
   root.GetOptions().xmlPrettyPrint = pretty;
   root.SetAttribute(u"xmlns:g", u"urn:g");
@@ -71,22 +71,22 @@ Exported Export(const TextCase& c, bool walk, bool pretty) {
   EXPECT_TRUE(converter.Open(&root, u"3.1"));
   converter.SetDefaults(GAEB_String(u"Times New Roman"), 11);
   GXML_UseConverterKitEvents(walk);
-  Exported out;
+  WalkExported out;
   std::string messages;
   if (c.addText) {
     GAEB_ZusText text;
     converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(node), &text);
-    out.rtf = Utf8(text.TextRTF.GetWideValue()) + "|" + Utf8(text.Text.GetWideValue());
-    messages = MessagesOf(text);
+    out.rtf = WalkUtf8(text.TextRTF.GetWideValue()) + "|" + WalkUtf8(text.Text.GetWideValue());
+    messages = WalkMessagesOf(text);
   } else {
     GAEB_Beschreibung text;
     converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(node), &text);
-    out.rtf = Utf8(text.Langtext.GetWideValue()) + "|" + Utf8(text.Kurztext.GetWideValue());
-    messages = MessagesOf(text);
+    out.rtf = WalkUtf8(text.Langtext.GetWideValue()) + "|" + WalkUtf8(text.Kurztext.GetWideValue());
+    messages = WalkMessagesOf(text);
   }
   GXML_UseConverterKitEvents(true);
   out.error = !messages.empty();
-  out.traces = messages + Traces(root, node);
+  out.traces = messages + WalkTraces(root, node);
   return out;
 }
 
@@ -108,7 +108,7 @@ TEST_F(GtcExportWalk, OurKitTakesTheTreeWalked) {
 // ---------------------------------------------------------------- trees of every kind
 
 // A description whose long text holds `markup` as read by the program's reader.
-std::function<void(GXML_Object*)> Detail(const char16_t* markup) {
+std::function<void(GXML_Object*)> WalkDetail(const char16_t* markup) {
   return [markup](GXML_Object* node) {
     std::u16string xml = u"<CompleteText><DetailTxt>";
     xml += markup;
@@ -118,7 +118,7 @@ std::function<void(GXML_Object*)> Detail(const char16_t* markup) {
   };
 }
 
-std::function<void(GXML_Object*)> AddDetail(const char16_t* markup) {
+std::function<void(GXML_Object*)> WalkAddDetail(const char16_t* markup) {
   return [markup](GXML_Object* node) {
     std::u16string xml = u"<OutlineAddText><p>Vorbemerkung</p></OutlineAddText><DetailAddText>";
     xml += markup;
@@ -128,36 +128,36 @@ std::function<void(GXML_Object*)> AddDetail(const char16_t* markup) {
 }
 
 // The long text's "Text" element, made by hand: what the reader never makes but a program may.
-GXML_Object* HandText(GXML_Object* node) {
+GXML_Object* WalkHandText(GXML_Object* node) {
   GXML_Object* detail = node->CreateChildByName(u"CompleteText", nullptr)
                             ->CreateChildByName(u"DetailTxt", nullptr);
   return detail->CreateChildByName(u"Text", nullptr);
 }
 
-const std::vector<TextCase>& Cases() {
-  static const std::vector<TextCase> cases = {
+const std::vector<WalkCase>& WalkCases() {
+  static const std::vector<WalkCase> cases = {
       {"formats, references and breaks", false,
-       Detail(u"<Text><p>Beton <span style=\"font-weight:bold;font-size:9pt\">C25/30</span> "
+       WalkDetail(u"<Text><p>Beton <span style=\"font-weight:bold;font-size:9pt\">C25/30</span> "
               u"&amp; Stahl &lt;BSt&gt; &#x20AC;&#9;&#32;<br/>Zeile</p><p/><page/>"
               u"<div><span style=\"font-style:italic;font-family:Courier New\">k</span></div>"
               u"</Text>"),
        false},
       {"blanks between and inside formatting elements", false,
-       Detail(u"<Text>\n  <p>a<span> </span> <span>b</span>\t<span style=\"text-decoration:"
+       WalkDetail(u"<Text>\n  <p>a<span> </span> <span>b</span>\t<span style=\"text-decoration:"
               u"underline\">\t</span>  </p>\n  <div>  </div> <p>&#32;&#32;</p>\n</Text>"),
        false},
       {"foreign elements with and without their own namespace", false,
-       Detail(u"<Text><p>vor<x:note xmlns:x=\"urn:x\"><p>nicht</p></x:note>nach</p>"
+       WalkDetail(u"<Text><p>vor<x:note xmlns:x=\"urn:x\"><p>nicht</p></x:note>nach</p>"
               u"<y:p xmlns:y=\"urn:y\" xmlns=\"urn:other\">eigen</y:p>"
               u"<z:p xmlns:z=\"urn:z\" xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">fremd</z:p>"
               u"<p q:style=\"font-weight:bold\" xmlns:q=\"urn:q\">attr</p></Text>"),
        false},
       {"sections and comments between texts", false,
-       Detail(u"<Text><p>a<!-- c -->b<![CDATA[<c>]]>d<![CDATA[]]>e</p>"
+       WalkDetail(u"<Text><p>a<!-- c -->b<![CDATA[<c>]]>d<![CDATA[]]>e</p>"
               u"<p><![CDATA[erst]]>dann<span>s</span></p></Text>"),
        false},
       {"tables, lists, complements and pictures", false,
-       Detail(u"<Text><table><tr><td><p>1</p><p>2</p></td><th>k</th><x/></tr><tr/></table>"
+       WalkDetail(u"<Text><table><tr><td><p>1</p><p>2</p></td><th>k</th><x/></tr><tr/></table>"
               u"<ul><li>a</li><ol><li style=\"font-weight:bold\">b</li></ol></ul>"
               u"<p>Fabrikat <TextComplement Kind=\"Bidder\" MarkLbl=\"01&amp;\"><ComplTail>"
               u"t</ComplTail><ComplCaption>c</ComplCaption><ComplBody><p>....</p><p>x</p>"
@@ -176,7 +176,7 @@ const std::vector<TextCase>& Cases() {
        false},
       {"own text beside text runs and control characters", false,
        [](GXML_Object* node) {
-         GXML_Object* text = HandText(node);
+         GXML_Object* text = WalkHandText(node);
          GXML_Object* p = text->CreateChildByName(u"p", nullptr);
          p->SetText(u"eigen\u0001 ");
          p->AddTextNode()->SetText(u" lauf\r\n");
@@ -195,7 +195,7 @@ const std::vector<TextCase>& Cases() {
        false},
       {"names and attributes made valid", false,
        [](GXML_Object* node) {
-         GXML_Object* text = HandText(node);
+         GXML_Object* text = WalkHandText(node);
          GXML_Object* p = text->CreateChildByName(u"p", nullptr);
          p->SetAttribute(u"1style", u"font-weight:bold");
          p->SetAttribute(u"_1style", u"font-style:italic");
@@ -215,15 +215,16 @@ const std::vector<TextCase>& Cases() {
        false},
       {"an element with an empty child list", false,
        [](GXML_Object* node) {
-         GXML_Object* p = HandText(node)->CreateChildByName(u"p", nullptr);
+         GXML_Object* text = WalkHandText(node);
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
          p->RemoveChild(p->CreateChildByName(u"span", nullptr));
          p->SetText(u"a");
-         HandText(node)->CreateChildByName(u"br", nullptr);
+         text->CreateChildByName(u"br", nullptr);
        },
        false},
       {"nesting deeper than the kit reads", false,
        [](GXML_Object* node) {
-         GXML_Object* at = HandText(node)->CreateChildByName(u"p", nullptr);
+         GXML_Object* at = WalkHandText(node)->CreateChildByName(u"p", nullptr);
          at->SetText(u"oben");
          for (int i = 0; i < 300; ++i) {
            at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
@@ -234,7 +235,7 @@ const std::vector<TextCase>& Cases() {
        true},
       {"a tag longer than the kit reads", false,
        [](GXML_Object* node) {
-         GXML_Object* p = HandText(node)->CreateChildByName(u"p", nullptr);
+         GXML_Object* p = WalkHandText(node)->CreateChildByName(u"p", nullptr);
          p->SetText(u"davor");
          GXML_Object* span = p->CreateChildByName(u"span", nullptr);
          span->SetAttribute(u"style", std::u16string((1 << 20) - 20, u'&').c_str());
@@ -243,7 +244,7 @@ const std::vector<TextCase>& Cases() {
        },
        true},
       {"additional text with runs, comments and foreign parts", true,
-       AddDetail(u"<p>a</p> zwischen <!-- c --><p><span style=\"font-weight:bold\">b</span></p>"
+       WalkAddDetail(u"<p>a</p> zwischen <!-- c --><p><span style=\"font-weight:bold\">b</span></p>"
                  u"<f:x xmlns:f=\"urn:f\">weg</f:x><![CDATA[roh]]>"),
        false},
       {"additional text with parts made by hand", true,
@@ -263,10 +264,10 @@ const std::vector<TextCase>& Cases() {
 }
 
 TEST_F(GtcExportWalk, EveryKindOfTreeGivesWhatItsMarkupGives) {
-  for (const TextCase& c : Cases()) {
+  for (const WalkCase& c : WalkCases()) {
     for (const bool pretty : {false, true}) {
-      const Exported read = Export(c, false, pretty);
-      const Exported walked = Export(c, true, pretty);
+      const WalkExported read = WalkExport(c, false, pretty);
+      const WalkExported walked = WalkExport(c, true, pretty);
       EXPECT_EQ(read.rtf, walked.rtf) << c.name << (pretty ? ", pretty" : "");
       EXPECT_EQ(read.traces, walked.traces) << c.name << (pretty ? ", pretty" : "");
       EXPECT_EQ(walked.error, c.error) << c.name << ":\n" << walked.traces;
@@ -299,10 +300,10 @@ TEST_F(GtcExportWalk, ImportedCorpusExportsTheSameBothWays) {
       text.TextRTF = GAEB_String(rtf.c_str()).GetWide();
       converter.AddTextRtfToXml(node, &text);
     };
-    for (const TextCase& c : {TextCase{"description", false, description, false},
-                              TextCase{"additional text", true, addText, false}}) {
-      const Exported read = Export(c, false, false);
-      const Exported walked = Export(c, true, false);
+    for (const WalkCase& c : {WalkCase{"description", false, description, false},
+                              WalkCase{"additional text", true, addText, false}}) {
+      const WalkExported read = WalkExport(c, false, false);
+      const WalkExported walked = WalkExport(c, true, false);
       ASSERT_EQ(read.rtf, walked.rtf) << "input " << i << ", " << c.name << ":\n"
                                       << rtf.substr(0, 2000);
       ASSERT_EQ(read.traces, walked.traces) << "input " << i << ", " << c.name;
@@ -317,12 +318,12 @@ TEST_F(GtcExportWalk, ImportedCorpusExportsTheSameBothWays) {
 
 // ---------------------------------------------------------------- the test data, exported
 
-struct FileExport {
+struct WalkFileExport {
   std::unique_ptr<GXML_GAEB> xml = std::make_unique<GXML_GAEB>();
   std::unique_ptr<GAEB_GAEB> out = std::make_unique<GAEB_GAEB>();
 };
 
-bool IsTender(const fs::path& path) {
+bool WalkIsTender(const fs::path& path) {
   std::string ext = path.extension().string();
   for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'd' || ext[1] == 'p') &&
@@ -331,8 +332,8 @@ bool IsTender(const fs::path& path) {
 
 // The file read into a document (a GAEB 90/2000 file through the conversion into XML) and
 // that document converted into the GAEB 90/2000 model, as the program exports.
-FileExport ExportFile(const fs::path& path, bool walk) {
-  FileExport result;
+WalkFileExport WalkExportFile(const fs::path& path, bool walk) {
+  WalkFileExport result;
   const std::u16string file = platform::FromUtf8(path.string());
   GAEB2GXML_ResetCounters();
   if (std::tolower(static_cast<unsigned char>(path.extension().string()[1])) == 'x') {
@@ -354,17 +355,17 @@ TEST_F(GtcExportWalk, TestDataExportsTheSameBothWays) {
   std::vector<fs::path> files;
   for (const char* folder : {"examples", "gaeb/formats/tests/data", "app/core/tests/data"})
     for (const fs::path& file : gtc_test::FilesUnder(source / folder))
-      if (IsTender(file)) files.push_back(file);
+      if (WalkIsTender(file)) files.push_back(file);
   ASSERT_GT(files.size(), 40u);
   int rtfTexts = 0;
   for (const fs::path& file : files) {
-    const FileExport read = ExportFile(file, false);
-    const FileExport walked = ExportFile(file, true);
+    const WalkFileExport read = WalkExportFile(file, false);
+    const WalkFileExport walked = WalkExportFile(file, true);
     EXPECT_EQ(G2K_ModelDifference(*read.out, *walked.out), "") << file;
     EXPECT_EQ(G2K_MessageList(*read.out), G2K_MessageList(*walked.out)) << file;
     EXPECT_EQ(GXML_MessageList(*read.xml), GXML_MessageList(*walked.xml)) << file;
-    EXPECT_EQ(Utf8(GXML_AttributeTextWide(read.xml.get()).GetWide()),
-              Utf8(GXML_AttributeTextWide(walked.xml.get()).GetWide()))
+    EXPECT_EQ(WalkUtf8(GXML_AttributeTextWide(read.xml.get()).GetWide()),
+              WalkUtf8(GXML_AttributeTextWide(walked.xml.get()).GetWide()))
         << file;
     rtfTexts += G2K_Value(walked.out.get(),
                           "Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung/Langtext")
