@@ -176,11 +176,18 @@ constexpr std::pair<std::u16string_view, Tag> kTags[] = {
 
 Tag TagOf(std::u16string_view name) {
   char16_t lower[16];
-  if (name.size() > std::size(lower)) return Tag::Other;
+  if (name.empty() || name.size() > std::size(lower)) return Tag::Other;
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
   const std::u16string_view folded(lower, name.size());
-  for (const auto& [text, tag] : kTags)
-    if (text.size() == folded.size() && text[0] == folded[0] && folded == text) return tag;
+  if (folded[0] < u'a' || folded[0] > u'z') return Tag::Other;
+  // The table's entries by first letter, in table order.
+  static const std::array<std::vector<std::size_t>, 26> byLetter = [] {
+    std::array<std::vector<std::size_t>, 26> index;
+    for (std::size_t i = 0; i < std::size(kTags); ++i) index[kTags[i].first[0] - u'a'].push_back(i);
+    return index;
+  }();
+  for (const std::size_t i : byLetter[folded[0] - u'a'])
+    if (kTags[i].first == folded) return kTags[i].second;
   return Tag::Other;
 }
 
@@ -258,6 +265,11 @@ struct Event {
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
 enum class Mode { Flow, Cell, Part };
+
+// Printable ASCII but the three characters RTF reserves: written as it is.
+bool IsPlainRtf(char16_t c) {
+  return c >= 0x20 && c < 0x80 && c != u'\\' && c != u'{' && c != u'}';
+}
 
 // The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
 // per character.
@@ -865,11 +877,17 @@ class Writer {
     static const char kHex[] = "0123456789abcdef";
     char block[512];
     std::size_t n = 0;
-    for (char16_t c : text) {
-      if (n > sizeof(block) - 16) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+      if (n >= sizeof(block) - 16) {
         out.append(block, n);
         n = 0;
       }
+      // A run of characters that go as they are, as far as the block has room.
+      const std::size_t runEnd = std::min(size, i + (sizeof(block) - 16 - n));
+      while (i < runEnd && IsPlainRtf(text[i])) block[n++] = static_cast<char>(text[i++]);
+      if (i == runEnd) continue;
+      const char16_t c = text[i++];
       if (c >= 0x20 && c < 0x80) {
         if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
         block[n++] = static_cast<char>(c);
