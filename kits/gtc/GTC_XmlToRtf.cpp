@@ -266,11 +266,6 @@ struct Event {
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
 enum class Mode { Flow, Cell, Part };
 
-// Printable ASCII but the three characters RTF reserves: written as it is.
-bool IsPlainRtf(char16_t c) {
-  return c >= 0x20 && c < 0x80 && c != u'\\' && c != u'{' && c != u'}';
-}
-
 // The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
 // per character.
 unsigned char AnsiByte(char16_t c) {
@@ -877,17 +872,11 @@ class Writer {
     static const char kHex[] = "0123456789abcdef";
     char block[512];
     std::size_t n = 0;
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
+    for (const char16_t c : text) {
       if (n >= sizeof(block) - 16) {
         out.append(block, n);
         n = 0;
       }
-      // A run of characters that go as they are, as far as the block has room.
-      const std::size_t runEnd = std::min(size, i + (sizeof(block) - 16 - n));
-      while (i < runEnd && IsPlainRtf(text[i])) block[n++] = static_cast<char>(text[i++]);
-      if (i == runEnd) continue;
-      const char16_t c = text[i++];
       if (c >= 0x20 && c < 0x80) {
         if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
         block[n++] = static_cast<char>(c);
