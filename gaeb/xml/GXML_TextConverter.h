@@ -8,9 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "gaeb/xml/GXML_ConverterKitApi.h"
-
 #include "gaeb/model/GAEB_String.h"
+#include "gaeb/xml/GXML_ConverterKitApi.h"
 
 class GXML_Object;
 class GXML_Description;
@@ -109,7 +108,8 @@ class GXML_TextConverter {
   // has none to give, and nothing is converted then.
   bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
   // Converts the nodes (inside an "FText" with `inFText`) by walking them for the kit; false
-  // when the kit takes no walk or walking is switched off, and nothing is converted then.
+  // when the kit takes no walk or GXML_UseConverterKitEvents(false) switched it off, and nothing
+  // is converted then.
   bool WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText, const char** rtf,
                  const char16_t** errors);
 
