@@ -74,6 +74,9 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
     descriptions.push_back(converter.DescriptionRtfToXml(
         root.CreateChildByName(u"Description", nullptr), &text));
   }
+  // Third argument 0: the tree written as markup text for the kit, as with a kit that takes no
+  // walk of it.
+  GXML_UseConverterKitEvents(state.range(2) != 0);
   for (auto _ : state) {
     for (GXML_Object* description : descriptions) {
       GAEB_Beschreibung text;
@@ -81,6 +84,7 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
       benchmark::DoNotOptimize(text.Langtext.GetNarrowValue());
     }
   }
+  GXML_UseConverterKitEvents(true);
   state.counters["texts/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }
@@ -147,7 +151,8 @@ void BM_KitXmlToRtf(benchmark::State& state) {
   state.counters["xml_chars"] = static_cast<double>(chars) / n;
 }
 
-// Arguments: texts, sentences per text (import: and whether from the kit's markup events).
+// Arguments: texts, sentences per text, and whether the kit's markup events (import) or the
+// walk of the tree (export) are used.
 BENCHMARK(BM_ImportRtfToXml)
     ->Args({2000, 1, 1})
     ->Args({25000, 8, 1})
@@ -157,11 +162,12 @@ BENCHMARK(BM_ImportRtfToXml)
     ->Args({25000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXmlToRtf)
-    ->Args({2000, 1})
-    ->Args({25000, 8})
-    ->Args({50000, 8})
-    ->Args({25000, 1})
-    ->Args({50000, 1})
+    ->Args({2000, 1, 1})
+    ->Args({25000, 8, 1})
+    ->Args({50000, 8, 1})
+    ->Args({25000, 1, 1})
+    ->Args({50000, 1, 1})
+    ->Args({25000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitRtfToXml)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitXmlToRtf)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // The C interface of the text converter kit: the 17 entry points that the binding resolves by
-// name and that our own kit in kits/ exports, and one of our own kit's. Texts handed out through
+// name and that our own kit in kits/ exports, and two of our own kit's. Texts handed out through
 // out-parameters belong to the kit and stay valid until the next call on the same handle.
 #pragma once
 
@@ -44,6 +44,30 @@ struct gtcMarkupEvents {
 };
 using gtcRtf2gxmlEvents_t = int (*)(int handle, const gtcMarkupEvents* events,
                                     const char16_t** errors, int form);
+
+// A second one: gtcGxml2RtfL with the element tree walked instead of written as markup text.
+// The kit hands `walk` its sink and the caller reports the tree to it in document order, each
+// part as the markup text would carry it and its reader would read it back: names as written
+// (prefix apart), attribute values and texts with their references resolved, characters XML
+// does not allow left out, carriage returns kept (the kit treats them as its reader does).
+// `tagLength` is the length of the tag as written between "<" and ">" (start tags: with the
+// attributes, and the "/" of an empty element), which the reader limits.
+struct gtcElementSink {
+  void* context;
+  void (*start)(void* context, const char16_t* prefix, int prefixLength, const char16_t* name,
+                int nameLength, const gtcMarkupAttribute* attributes, int count, int empty,
+                long tagLength);
+  void (*end)(void* context, long tagLength);
+  // Text between the tags; consecutive calls are one text.
+  void (*text)(void* context, const char16_t* text, int length);
+  // A CDATA section's text.
+  void (*section)(void* context, const char16_t* text, int length);
+  // Markup that carries nothing (a comment): it only separates the texts around it.
+  void (*other)(void* context);
+};
+using gtcElementWalk_t = void (*)(void* walkContext, const gtcElementSink* sink);
+using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkContext,
+                                  const char** rtf, const char16_t** errors);
 }
 
 // The library names in the order they are tried, without "lib" and ".so".

@@ -1,5 +1,8 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "gaeb/xml/GXML_Error.h"
 #include "gaeb/xml/GXML_Reader.h"
 #include "gaeb/xml/GXML_Root.h"
+#include "gaeb/xml/GXML_Writer.h"
+#include "platform/codepage.h"
 #include "platform/kits.h"
 
 GAEB_String GXML_ConverterKit::VersionText;
@@ -44,7 +49,8 @@ namespace {
   X(gtcGetVersion, gtcGetVersion_t, true)                         \
   X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)              \
   X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)    \
-  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)
+  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)              \
+  X(gtcGxml2RtfWalk, gtcGxml2RtfWalk_t, false)
 
 std::string& SearchPathSetting() {
   static std::string folders;
@@ -154,6 +160,11 @@ int GXML_ConverterKit::Rtf2gxml(int handle, const char16_t** xml, const char16_t
 int GXML_ConverterKit::Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
                                       const char16_t** errors, int form) {
   return Guarded(m_entries->gtcRtf2gxmlEvents, handle, events, errors, form);
+}
+bool GXML_ConverterKit::HasGxml2RtfWalk() const { return m_entries->gtcGxml2RtfWalk != nullptr; }
+int GXML_ConverterKit::Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext,
+                                    const char** rtf, const char16_t** errors) {
+  return Guarded(m_entries->gtcGxml2RtfWalk, handle, walk, walkContext, rtf, errors);
 }
 int GXML_ConverterKit::Gxml2RtfL(int handle, const char16_t* xml, const char** rtf,
                                  unsigned char images, const char16_t** errors) {
@@ -708,7 +719,365 @@ GAEB_String XmlTextOf(GXML_Object* node) {
   return xml;
 }
 
+// ---------------------------------------------------------------- the tree walked for the kit
+//
+// What the kit would read of XmlTextOf's markup, told without the markup: the walk follows the
+// writer of that text node by node (names made valid, attributes, own text, text runs,
+// sections, comments, the pretty print's line breaks) and hands over each part as the kit's
+// reader takes it back from the text. Its side effects are the writer's too: the namespace
+// bookkeeping on the node and the root, and the message on a node with a character left out.
+
+constexpr std::u16string_view kFTextName = u"FText";
+
+bool IsAllowedInXml(char32_t c) {
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+bool IsEscapedInXml(char32_t c) {
+  return c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>';
+}
+
+// The characters the markup carries of a text, references resolved: those XML does not allow
+// left out, an unpaired surrogate as U+FFFD, a narrow text read in its code page. `view` is
+// the text itself where nothing changes, else `buffer`. Answers the first character left out
+// or replaced, 0 when none; `escapes` counts the characters written as references.
+char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_view& view,
+                     std::size_t* escapes = nullptr) {
+  const unsigned n = text.GetLength();
+  view = {};
+  if (n == 0) return 0;
+  char16_t dropped = 0;
+  std::size_t escaped = 0;
+  if (text.IsWide()) {
+    const char16_t* w = text.GetWide();
+    unsigned i = 0;
+    // Most texts need no change: they are handed over as they are.
+    for (; i < n; ++i) {
+      const char16_t c = w[i];
+      if (c < 0x20 ? !IsAllowedInXml(c) : (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE))) break;
+      if (escapes && IsEscapedInXml(c)) ++escaped;
+    }
+    if (i == n) {
+      view = std::u16string_view(w, n);
+      if (escapes) *escapes = escaped;
+      return 0;
+    }
+    buffer.assign(w, i);
+    for (; i < n; ++i) {
+      char32_t c = w[i];
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+        buffer += w[i];
+        buffer += w[i + 1];
+        ++i;
+        continue;
+      }
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        if (!dropped) dropped = 0xFFFD;
+        c = 0xFFFD;
+      }
+      if (!IsAllowedInXml(c)) {
+        if (!dropped) dropped = static_cast<char16_t>(c);
+        continue;
+      }
+      if (escapes && IsEscapedInXml(c)) ++escaped;
+      buffer += static_cast<char16_t>(c);
+    }
+  } else {
+    const char* b = text.GetNarrow();  // the narrow form exists: no conversion
+    const platform::CodePage page =
+        text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    buffer.resize(n);
+    std::size_t length = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      const auto byte = static_cast<unsigned char>(b[i]);
+      const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
+      if (!IsAllowedInXml(c)) {
+        if (!dropped) dropped = c;
+        continue;
+      }
+      if (escapes && IsEscapedInXml(c)) ++escaped;
+      buffer[length++] = c;
+    }
+    buffer.resize(length);
+  }
+  view = buffer;
+  if (escapes) *escapes = escaped;
+  return dropped;
+}
+
+// The name made valid as the writer makes it; most names are valid ASCII names already.
+std::u16string_view ValidName(std::u16string_view name, std::u16string& buffer, char16_t& bad) {
+  bool plain = !name.empty() && ((name[0] | 0x20) >= u'a' && (name[0] | 0x20) <= u'z');
+  for (std::size_t i = 1; plain && i < name.size(); ++i) {
+    const char16_t c = name[i];
+    plain = ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+            c == u'-' || c == u'.';
+  }
+  if (plain) {
+    bad = 0;
+    return name;
+  }
+  return GXML_NcName(name, buffer, bad);
+}
+
+// The first ":" of a name with text on both sides; npos for none.
+std::size_t NamePrefixColon(std::u16string_view name) {
+  const std::size_t colon = name.find(u':');
+  return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
+}
+
+// The walk's buffers, kept with their room from one text to the next on a thread.
+struct GXML_TreeWalkRoom {
+  std::u16string text, prefix, local, attributePrefix, attributeLocal;
+  std::vector<std::u16string> names, values, written;
+  std::vector<gtcMarkupAttribute> pairs;
+  bool inUse = false;
+};
+
+class GXML_TreeWalk {
+ public:
+  GXML_TreeWalk(GXML_GAEB* root, bool pretty)
+      : m_root(root),
+        m_pretty(pretty),
+        m_own(Shared().inUse ? std::make_unique<GXML_TreeWalkRoom>() : nullptr),
+        m_room(m_own ? *m_own : Shared()),
+        m_text(m_room.text),
+        m_names(m_room.names),
+        m_values(m_room.values),
+        m_written(m_room.written),
+        m_pairs(m_room.pairs) {
+    m_room.inUse = true;
+  }
+  ~GXML_TreeWalk() { m_room.inUse = false; }
+  GXML_TreeWalk(const GXML_TreeWalk&) = delete;
+  GXML_TreeWalk& operator=(const GXML_TreeWalk&) = delete;
+
+  // The nodes to walk, one after another; with `inFText` inside an "FText" of their own.
+  void Take(GXML_Object* const* nodes, std::size_t count, bool inFText) {
+    m_nodes = nodes;
+    m_count = count;
+    m_inFText = inFText;
+  }
+
+  static void Walk(void* self, const gtcElementSink* sink) {
+    static_cast<GXML_TreeWalk*>(self)->Run(*sink);
+  }
+
+ private:
+  void Run(const gtcElementSink& sink) {
+    m_sink = &sink;
+    if (m_inFText)
+      sink.start(sink.context, nullptr, 0, kFTextName.data(), static_cast<int>(kFTextName.size()),
+                 nullptr, 0, 0, static_cast<long>(kFTextName.size()));
+    for (std::size_t i = 0; i < m_count; ++i) Top(m_nodes[i]);
+    if (m_inFText) sink.end(sink.context, static_cast<long>(kFTextName.size()) + 1);
+  }
+
+  // One node as XmlTextOf takes it, with the namespace bookkeeping that goes with it.
+  // Without attributes on the root and prefixes in the tree the bookkeeping finds nothing.
+  void Top(GXML_Object* node) {
+    const bool rootDeclares = m_root && m_root->GetAttributeCount() > 0;
+    std::optional<GXML_WriteContext> context;
+    if (rootDeclares) {
+      context.emplace(m_pretty, false, true);
+      context->CollectNamespaces(m_root);
+    }
+    GXML_RemoveNamespaceAttributes(node);
+    m_prefixSeen = false;
+    Node(node);
+    if (!rootDeclares && !m_prefixSeen) return;
+    if (!context) {
+      context.emplace(m_pretty, false, true);
+      context->CollectNamespaces(m_root);
+    }
+    if (m_prefixSeen) context->MarkUsedPrefixes(node);
+    context->SetNamespaceAttributes(m_root);
+  }
+
+  void Text(std::u16string_view text) {
+    if (!text.empty())
+      m_sink->text(m_sink->context, text.data(), static_cast<int>(text.size()));
+  }
+
+  void Node(GXML_Object* node) {
+    const int type = node->GetTypeId();
+    GAEB_String& text = node->GetTextObject();
+    std::u16string_view carried;
+    if (type == GXML_TextNode::kTypeId) {
+      Report(node, CarriedText(text, m_text, carried));
+      Text(carried);
+      return;
+    }
+    if (type == GXML_CDDATA::kTypeId) {
+      Report(node, CarriedText(text, m_text, carried));
+      Sections(carried);
+      return;
+    }
+    if (type == GXML_Comment::kTypeId) {
+      Report(node, CarriedText(text, m_text, carried));
+      m_sink->other(m_sink->context);
+      if (m_pretty) Text(u"\n");
+      return;
+    }
+    char16_t dropped = Name(node);
+    long tagLength = static_cast<long>(m_prefix.size() + (m_prefix.empty() ? 0 : 1) + m_local.size());
+    const long endLength = tagLength + 1;
+    const char16_t d = Attributes(node, tagLength);
+    if (!dropped) dropped = d;
+    const bool hasText = node->HasText();
+    const bool open = node->HasChildArray();
+    const bool empty = !hasText && !open;
+    if (empty) ++tagLength;
+    m_sink->start(m_sink->context, m_prefix.data(), static_cast<int>(m_prefix.size()),
+                  m_local.data(), static_cast<int>(m_local.size()), m_pairs.data(),
+                  static_cast<int>(m_pairs.size()), empty ? 1 : 0, tagLength);
+    if (empty) {
+      if (m_pretty) Text(u"\r\n");
+    } else {
+      if (hasText) {
+        const char16_t t = CarriedText(text, m_text, carried);
+        if (!dropped) dropped = t;
+        Text(carried);
+      } else if (m_pretty) {
+        Text(u"\r\n");
+      }
+      if (!open) {
+        m_sink->end(m_sink->context, endLength);
+        if (m_pretty) Text(u"\r\n");
+      }
+    }
+    Report(node, dropped);
+    if (const GAEB_ChildArray* children = node->GetChildArray()) {
+      for (int i = 0; i < children->Count(); ++i)
+        if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) Node(child);
+    }
+    if (open) {
+      m_sink->end(m_sink->context, endLength);
+      if (m_pretty) Text(u"\n");
+    }
+  }
+
+  // A section's text: where it holds "]]>", the writer ends the section after "]]" and opens
+  // another one.
+  void Sections(std::u16string_view text) {
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(u"]]>", from)) != std::u16string_view::npos;) {
+      m_sink->section(m_sink->context, text.data() + from, static_cast<int>(at + 2 - from));
+      from = at + 2;
+    }
+    m_sink->section(m_sink->context, text.data() + from, static_cast<int>(text.size() - from));
+  }
+
+  // The element's name as written, prefix and local name apart, each made valid (m_prefix,
+  // m_local); answers the first character that had to be replaced.
+  char16_t Name(GXML_Object* node) {
+    char16_t bad = 0, b = 0;
+    m_prefix = {};
+    GAEB_ObjectExt* ext = node->GetExtension();
+    if (ext && ext->namespaceKind == 1 && ext->namespacePrefix.GetLength() != 0) {
+      m_prefix = ValidName(ext->namespacePrefix.GetWide(), m_room.prefix, bad);
+      m_prefixSeen = true;
+    }
+    m_local = ValidName(GAEB_NameOf(node), m_room.local, b);
+    return bad ? bad : b;
+  }
+
+  // The attributes as the writer writes them (a name made valid that meets another's is left
+  // out), their values as the reader gets them back; their written length is added to
+  // `tagLength`. Answers the first character left out or replaced.
+  char16_t Attributes(GXML_Object* node, long& tagLength) {
+    m_pairs.clear();
+    GAEB_ObjectExt* ext = node->GetExtension();
+    if (!ext || !ext->attributes) return 0;
+    std::vector<GAEB_Attribute>& attributes = *ext->attributes;
+    char16_t dropped = 0;
+    m_written.clear();
+    if (m_names.size() < attributes.size()) m_names.resize(attributes.size());
+    if (m_values.size() < attributes.size()) m_values.resize(attributes.size());
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      GAEB_Attribute& attribute = attributes[k];
+      const std::u16string_view raw(attribute.name.GetWide());
+      std::u16string& name = m_names[k];
+      char16_t bad = 0;
+      const std::size_t colon = NamePrefixColon(raw);
+      if (colon != std::u16string_view::npos) {
+        const std::u16string_view prefix = raw.substr(0, colon);
+        if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
+            !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
+          m_prefixSeen = true;
+        char16_t b = 0;
+        const std::u16string_view p = ValidName(prefix, m_room.attributePrefix, bad);
+        name.assign(p);
+        const std::u16string_view l = ValidName(raw.substr(colon + 1), m_room.attributeLocal, b);
+        if (!bad) bad = b;
+        if (bad) {
+          name += u':';
+          name += l;
+        } else {
+          name.assign(raw);
+        }
+      } else {
+        name.assign(ValidName(raw, m_room.attributeLocal, bad));
+      }
+      if (bad) {
+        if (!dropped) dropped = bad;
+        if (m_written.empty())
+          for (GAEB_Attribute& a : attributes) m_written.emplace_back(a.name.GetWide());
+        if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
+        m_written.push_back(name);
+      }
+      std::size_t escapes = 0;
+      std::u16string_view value;
+      const char16_t d = CarriedText(attribute.value, m_values[k], value, &escapes);
+      if (!dropped) dropped = d;
+      tagLength += static_cast<long>(1 + name.size() + 2 + value.size() + 5 * escapes + 1);
+      m_pairs.push_back(gtcMarkupAttribute{name.c_str(), value.data(), static_cast<int>(value.size())});
+    }
+    return dropped;
+  }
+
+  static void Report(GXML_Object* node, char16_t dropped) {
+    if (!dropped) return;
+    GAEB_String hex;
+    hex.Format(dropped < 0x100 ? "0x%02X" : "0x%04X", static_cast<unsigned>(dropped));
+    GXML_ReportWarning(node, 18, -1, -1, GAEB_MSG_WRONG_CHARACTER, hex);
+  }
+
+  static GXML_TreeWalkRoom& Shared() {
+    thread_local GXML_TreeWalkRoom room;
+    return room;
+  }
+
+  GXML_GAEB* m_root;
+  const bool m_pretty;
+  std::unique_ptr<GXML_TreeWalkRoom> m_own;
+  GXML_TreeWalkRoom& m_room;
+  GXML_Object* const* m_nodes = nullptr;
+  std::size_t m_count = 0;
+  bool m_inFText = false;
+  const gtcElementSink* m_sink = nullptr;
+  bool m_prefixSeen = false;
+  std::u16string& m_text;
+  std::u16string_view m_prefix, m_local;
+  std::vector<std::u16string>& m_names;
+  std::vector<std::u16string>& m_values;
+  std::vector<std::u16string>& m_written;
+  std::vector<gtcMarkupAttribute>& m_pairs;
+};
+
 }  // namespace
+
+bool GXML_TextConverter::WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText,
+                                   const char** rtf, const char16_t** errors) {
+  if (!MarkupEventsSetting() || !m_kit->HasGxml2RtfWalk()) return false;
+  GXML_GAEB* root = count > 0 ? nodes[0]->GetXmlRoot() : nullptr;
+  const bool pretty = root ? root->GetOptions().xmlPrettyPrint : GXML_DefaultOptions().xmlPrettyPrint;
+  GXML_TreeWalk walk(root, pretty);
+  walk.Take(nodes, count, inFText);
+  m_kit->Gxml2RtfWalk(m_handle, &GXML_TreeWalk::Walk, &walk, rtf, errors);
+  return true;
+}
 
 bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target) {
   if (!m_kit) return false;
@@ -717,20 +1086,24 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   GXML_Object* complete = source->FindChild(u"CompleteText", 0);
   GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
   if (detail) {
-    GAEB_String xml = XmlTextOf(detail);
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    if (!WalkToRtf(&detail, 1, false, &rtf, &errors)) {
+      GAEB_String xml = XmlTextOf(detail);
+      m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    }
     target->Langtext.SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
   if (!outline) outline = source->FindChild(u"OutlineText", 0);
   if (outline) {
-    GAEB_String xml = XmlTextOf(outline);
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
+    if (!WalkToRtf(&outline, 1, false, &rtf, &errors)) {
+      GAEB_String xml = XmlTextOf(outline);
+      m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
+    }
     target->Kurztext.SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
@@ -742,17 +1115,21 @@ bool GXML_TextConverter::AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* tar
   ApplyDefaults();
   if (!source || !target) return true;
   if (GXML_Object* detail = source->FindChild(u"DetailAddText", 0)) {
-    GAEB_String xml(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText>");
+    std::vector<GXML_Object*> parts;
     const GAEB_ChildArray* children = detail->GetChildArray();
     for (int i = 0; children && i < children->Count(); ++i) {
       GAEB_ObjectBase* child = children->GetAt(i);
       if (!child || !child->IsXmlNode() || GXML_NamespaceKind(child) != 0) continue;
-      xml += XmlTextOf(static_cast<GXML_Object*>(child));
+      parts.push_back(static_cast<GXML_Object*>(child));
     }
-    xml += u"</FText>";
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    if (!WalkToRtf(parts.data(), parts.size(), true, &rtf, &errors)) {
+      GAEB_String xml(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText>");
+      for (GXML_Object* part : parts) xml += XmlTextOf(part);
+      xml += u"</FText>";
+      m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
+    }
     target->TextRTF.SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }

@@ -4,10 +4,12 @@
 // callers keep their plain-text fallbacks.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "gaeb/model/GAEB_String.h"
+#include "gaeb/xml/GXML_ConverterKitApi.h"
 
 class GXML_Object;
 class GXML_Description;
@@ -50,6 +52,10 @@ class GXML_ConverterKit {
   // Our own kit hands converted text over as markup events (GXML_ConverterKitApi.h).
   int Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events, const char16_t** errors, int form);
   bool HasRtf2gxmlEvents() const;
+  // Our own kit takes the element tree to convert into RTF walked instead of as markup text.
+  int Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext, const char** rtf,
+                   const char16_t** errors);
+  bool HasGxml2RtfWalk() const;
 
   // The kit's version for the writer's banner; one text for the whole process.
   static GAEB_String VersionText;
@@ -101,6 +107,11 @@ class GXML_TextConverter {
   // Converts the staged texts into `target` from the kit's markup events; false when the kit
   // has none to give, and nothing is converted then.
   bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
+  // Converts the nodes (inside an "FText" with `inFText`) by walking them for the kit; false
+  // when the kit takes no walk or GXML_UseConverterKitEvents(false) switched it off, and nothing
+  // is converted then.
+  bool WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText, const char** rtf,
+                 const char16_t** errors);
 
   int m_handle = 0;
   unsigned char m_rtfImages;

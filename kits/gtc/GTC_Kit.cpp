@@ -227,6 +227,25 @@ GTC_EXPORT int gtcRtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
   return 1;
 }
 
+// gtcGxml2RtfL of an element tree that `walk` reports to the kit instead of its markup text.
+GTC_EXPORT int gtcGxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext,
+                               const char** rtf, const char16_t** errors) {
+  Session* session = Find(handle);
+  if (rtf) *rtf = nullptr;
+  if (errors) *errors = nullptr;
+  if (!session || !walk) return 0;
+  // The answer is written in place: the text keeps its room from one call to the next.
+  const std::u16string_view error =
+      gtc::WriteRtf(walk, walkContext, session->defaults, session->rtf);
+  if (error.empty())
+    session->errors.clear();
+  else
+    session->errors = ErrorsText(std::u16string(error));
+  if (rtf) *rtf = session->rtf.c_str();
+  if (errors && !error.empty()) *errors = session->errors.c_str();
+  return 1;
+}
+
 GTC_EXPORT int gtcGxml2RtfL(int handle, const char16_t* xml, const char** rtf, unsigned char,
                             const char16_t** errors) {
   return XmlToRtf(handle, xml, rtf, errors);
@@ -280,6 +299,7 @@ static_assert(std::is_same_v<decltype(&gtcRtfAddF), gtcRtfAddF_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfWalk), gtcGxml2RtfWalk_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -24,6 +28,8 @@ namespace {
 // innermost element whatever its name, and the first end tag on the top level ends the text.
 
 constexpr std::u16string_view kHolderEnd = u"</internaldata>";
+constexpr std::u16string_view kIncomplete =
+    u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
 constexpr int kMaxTagLength = 1 << 20;  // characters of one tag
 constexpr int kMaxAttributes = 64;      // per element
 constexpr int kMaxDepth = 256;          // of the tree the text hangs in
@@ -170,11 +176,18 @@ constexpr std::pair<std::u16string_view, Tag> kTags[] = {
 
 Tag TagOf(std::u16string_view name) {
   char16_t lower[16];
-  if (name.size() > std::size(lower)) return Tag::Other;
+  if (name.empty() || name.size() > std::size(lower)) return Tag::Other;
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
   const std::u16string_view folded(lower, name.size());
-  for (const auto& [text, tag] : kTags)
-    if (folded == text) return tag;
+  if (folded[0] < u'a' || folded[0] > u'z') return Tag::Other;
+  // The table's entries by first letter, in table order.
+  static const std::array<std::vector<std::size_t>, 26> byLetter = [] {
+    std::array<std::vector<std::size_t>, 26> index;
+    for (std::size_t i = 0; i < std::size(kTags); ++i) index[kTags[i].first[0] - u'a'].push_back(i);
+    return index;
+  }();
+  for (const std::size_t i : byLetter[folded[0] - u'a'])
+    if (kTags[i].first == folded) return kTags[i].second;
   return Tag::Other;
 }
 
@@ -182,35 +195,49 @@ Tag TagOf(std::u16string_view name) {
 bool IsTextWrapper(Tag tag) { return tag >= Tag::Tr; }
 
 // An element as the writer sees it: its name without prefix, whether it is foreign, and its
-// attribute text (read on demand).
+// attributes: the attribute text of its tag (read on demand), or, from a walked tree, the
+// range of its pairs in the writer's store of them.
 struct Element {
   std::u16string_view name;
   std::u16string_view attributes;
   Tag tag = Tag::Other;
   bool foreign = false;
+  bool pairs = false;
+  std::uint32_t firstPair = 0;
+  std::uint32_t pairCount = 0;
 };
 
 // The value of an attribute as an element's attribute list answers it: the first name that
 // matches ignoring case, with the last value given under exactly that name.
+template <class Pair>
+void FindAttribute(std::u16string_view name, const Pair& a, bool& found,
+                   std::u16string_view& exact, std::u16string_view& value) {
+  if (!found && SameNoCase(a.name, name)) {
+    found = true;
+    exact = a.name;
+    value = a.value;
+  } else if (found && a.name == exact) {
+    value = a.value;
+  }
+}
+
 std::u16string_view Attribute(const Element& element, std::u16string_view name,
                               std::u16string& decoded) {
   std::u16string_view exact;
   std::u16string_view value;
   bool found = false;
-  SplitAttributes(element.attributes, [&](const RawAttribute& a) {
-    if (!found && SameNoCase(a.name, name)) {
-      found = true;
-      exact = a.name;
-      value = a.value;
-    } else if (found && a.name == exact) {
-      value = a.value;
-    }
-  });
+  SplitAttributes(element.attributes,
+                  [&](const RawAttribute& a) { FindAttribute(name, a, found, exact, value); });
   if (!NeedsDecoding(value)) return value;
   decoded.clear();
   AppendUnescaped(decoded, value);
   return decoded;
 }
+
+// A pair of a walked tree's element, its texts in the writer's store of pairs.
+struct PairAt {
+  std::uint32_t nameAt, nameLength, valueAt, valueLength;
+};
 
 // A declaration of another namespace makes an element foreign no longer.
 bool DeclaresOtherNamespace(std::u16string_view attributes, std::u16string& decoded) {
@@ -258,16 +285,91 @@ unsigned char AnsiByte(char16_t c) {
 // a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
  public:
-  Writer(const RtfDefaults& defaults, std::size_t inputSize) : m_defaults(defaults) {
+  Writer(const RtfDefaults& defaults, std::size_t inputSize)
+      : m_defaults(defaults),
+        m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
+        m_room(m_own ? *m_own : SharedRoom()),
+        m_fonts(m_room.fonts),
+        m_body(m_room.body),
+        m_store(m_room.store),
+        m_pairText(m_room.pairText),
+        m_pairs(m_room.pairs),
+        m_frames(m_room.frames),
+        m_sections(m_room.sections),
+        m_captured(m_room.captured),
+        m_mark(m_room.mark),
+        m_styles(m_room.styles),
+        m_stylesKept(m_room.stylesKept) {
+    m_room.inUse = true;
+    m_fonts.clear();
+    m_body.clear();
+    m_store.clear();
+    m_pairText.clear();
+    m_pairs.clear();
+    m_frames.clear();
+    m_sections.clear();
+    m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
     m_frames.reserve(16);
     m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
+  ~Writer() { m_room.inUse = false; }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
+
+  // Keeps the attributes of a walked tree's element (the first kMaxAttributes, as the markup's
+  // reader reads them) with their values as that reader decodes them: a carriage return in a
+  // tag is a blank, control characters are dropped.
+  void KeepPairs(const gtcMarkupAttribute* attributes, int count, Element& element) {
+    element.pairs = true;
+    element.firstPair = static_cast<std::uint32_t>(m_pairs.size());
+    count = std::min(count, kMaxAttributes);
+    for (int i = 0; i < count; ++i) {
+      const gtcMarkupAttribute& a = attributes[i];
+      PairAt pair;
+      pair.nameAt = static_cast<std::uint32_t>(m_pairText.size());
+      m_pairText.append(a.name ? a.name : u"");
+      pair.nameLength = static_cast<std::uint32_t>(m_pairText.size() - pair.nameAt);
+      pair.valueAt = static_cast<std::uint32_t>(m_pairText.size());
+      const std::u16string_view value(a.value ? a.value : u"", a.value ? std::max(a.valueLength, 0) : 0);
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < value.size(); ++k) {
+        const char16_t c = value[k];
+        if (c >= u' ' || c == u'\t' || c == u'\n') continue;
+        m_pairText.append(value.substr(from, k - from));
+        if (c == u'\r') m_pairText += u' ';
+        from = k + 1;
+      }
+      m_pairText.append(value.substr(from));
+      pair.valueLength = static_cast<std::uint32_t>(m_pairText.size() - pair.valueAt);
+      m_pairs.push_back(pair);
+    }
+    element.pairCount = static_cast<std::uint32_t>(m_pairs.size()) - element.firstPair;
+  }
+
+  // A walked element's pairs as views into the store (valid until the next KeepPairs).
+  template <class Each>
+  void ForEachPair(const Element& element, Each each) const {
+    const std::u16string_view text(m_pairText);
+    for (std::uint32_t i = 0; i < element.pairCount; ++i) {
+      const PairAt& p = m_pairs[element.firstPair + i];
+      each(RawAttribute{text.substr(p.nameAt, p.nameLength), text.substr(p.valueAt, p.valueLength)});
+    }
+  }
+
+  std::u16string_view AttributeOf(const Element& element, std::u16string_view name,
+                                  std::u16string& decoded) const {
+    if (!element.pairs) return Attribute(element, name, decoded);
+    std::u16string_view exact, value;
+    bool found = false;
+    ForEachPair(element, [&](const RawAttribute& a) { FindAttribute(name, a, found, exact, value); });
+    return value;
+  }
 
   void Take(const Event& event) {
     if (m_capturing) {
@@ -284,18 +386,32 @@ class Writer {
   }
 
   std::string Document() {
+    std::string out;
+    Document(out);
+    return out;
+  }
+
+  // The document into `out`, whose room is kept.
+  void Document(std::string& out) {
     while (m_frames.size() > 1) End();
     Flush(m_frames.back());
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    out.clear();
+    out.reserve(m_body.size() + 128);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    char number[16];
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-      out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
+      out += "{\\f";
+      out.append(number, static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+      out += "\\fnil\\fcharset0 ";
       AppendText(out, m_fonts[i]);
       out += ";}";
     }
-    out += "}\\pard\\plain\\f0\\fs" + std::to_string(DefaultHalfPoints()) + " ";
+    out += "}\\pard\\plain\\f0\\fs";
+    out.append(number, static_cast<std::size_t>(
+                           std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+    out += ' ';
     out += m_body;
-    out += "}";
-    return out;
+    out += '}';
   }
 
  private:
@@ -326,20 +442,24 @@ class Writer {
     return std::u16string_view(m_store).substr(event.textAt, event.textLength);
   }
 
-  // The element's style applied to `format`. Runs of one text mostly share their style: the
-  // last one applied is kept with its result.
+  // The element's style applied to `format`. Runs mostly share a few styles: the last ones
+  // applied are kept with their results.
   void Style(const Element& element, Format& format) {
-    const std::u16string_view style = Attribute(element, u"style", m_decoded);
+    const std::u16string_view style = AttributeOf(element, u"style", m_decoded);
     if (style.empty()) return;
-    if (m_styleKept && style == m_style && format == m_styleBefore) {
-      format = m_styleAfter;
-      return;
+    const std::size_t kept = std::min(m_stylesKept, m_styles.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+      const StyleKept& k = m_styles[i];
+      if (k.style == style && k.before == format) {
+        format = k.after;
+        return;
+      }
     }
-    m_style.assign(style);
-    m_styleBefore = format;
+    StyleKept& k = m_styles[m_stylesKept++ % m_styles.size()];
+    k.style.assign(style);
+    k.before = format;
     ApplyStyle(style, format);
-    m_styleAfter = format;
-    m_styleKept = true;
+    k.after = format;
   }
 
   int DefaultHalfPoints() const {
@@ -485,7 +605,7 @@ class Writer {
       m_frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
       Push(Role::Image, mode, format);
-      m_frames.back().imageType = Attribute(element, u"Type", m_imageType);
+      m_frames.back().imageType = AttributeOf(element, u"Type", m_imageType);
       if (m_frames.back().imageType.data() != m_imageType.data()) {
         m_imageType.assign(m_frames.back().imageType);
         m_frames.back().imageType = m_imageType;
@@ -581,8 +701,8 @@ class Writer {
 
   void StartComplement(const Element& element, const Format& format) {
     m_complementFormat = format;
-    m_complementBidder = SameNoCase(Attribute(element, u"Kind", m_decoded), u"Bidder");
-    m_complementLabel.assign(Attribute(element, u"MarkLbl", m_decoded));
+    m_complementBidder = SameNoCase(AttributeOf(element, u"Kind", m_decoded), u"Bidder");
+    m_complementLabel.assign(AttributeOf(element, u"MarkLbl", m_decoded));
     m_capturing = true;
     m_captureDepth = 0;
     m_captured.clear();
@@ -603,18 +723,26 @@ class Writer {
     // Nothing is captured while the parts are written: they stand outside the text flow.
     const std::vector<Event>& events = m_captured;
     const Format format = m_complementFormat;
-    std::string mark = m_complementBidder ? "TB" : "TA";
+    std::string& mark = m_mark;
+    mark.assign(m_complementBidder ? "TB" : "TA");
     AppendText(mark, m_complementLabel);
-    const std::string field = "Feld" + std::to_string(++m_complements);
-    m_body += "{\\*\\bkmkstart " + mark + "}";
+    char field[24] = "Feld";
+    const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
+    const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
+    auto bookmark = [this](std::string_view word, std::string_view name) {
+      m_body += word;
+      m_body += name;
+      m_body += '}';
+    };
+    bookmark("{\\*\\bkmkstart ", mark);
     Part(events, Tag::ComplCaption, format);
-    m_body += "{\\*\\bkmkstart " + field + "}";
+    bookmark("{\\*\\bkmkstart ", fieldName);
     bool body = Part(events, Tag::ComplBody, format);
     if (!body) body = Part(events, Tag::ComplBodyDec, format);
     if (!body) Part(events, Tag::ComplBodyInt, format);
-    m_body += "{\\*\\bkmkend " + field + "}";
+    bookmark("{\\*\\bkmkend ", fieldName);
     Part(events, Tag::ComplTail, format);
-    m_body += "{\\*\\bkmkend " + mark + "}";
+    bookmark("{\\*\\bkmkend ", mark);
     m_captured.clear();
   }
 
@@ -738,49 +866,95 @@ class Writer {
   }
 
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
-  // Windows-1252 goes as "\'xx", everything else as "\uN?".
+  // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
+  // stack and appended a block at a time.
   static void AppendText(std::string& out, std::u16string_view text) {
     static const char kHex[] = "0123456789abcdef";
-    for (char16_t c : text) {
+    char block[512];
+    std::size_t n = 0;
+    for (const char16_t c : text) {
+      if (n >= sizeof(block) - 16) {
+        out.append(block, n);
+        n = 0;
+      }
       if (c >= 0x20 && c < 0x80) {
-        if (c == u'\\' || c == u'{' || c == u'}') out += '\\';
-        out += static_cast<char>(c);
+        if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
+        block[n++] = static_cast<char>(c);
       } else if (c == u'\t') {
-        out += "\\tab ";
+        std::memcpy(block + n, "\\tab ", 5);
+        n += 5;
       } else if (c == u'\n') {
-        out += ' ';
+        block[n++] = ' ';
       } else if (c >= 0x80) {
         if (const unsigned char byte = AnsiByte(c)) {
-          out += "\\'";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 15];
+          block[n++] = '\\';
+          block[n++] = '\'';
+          block[n++] = kHex[byte >> 4];
+          block[n++] = kHex[byte & 15];
         } else {
-          out += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+          block[n++] = '\\';
+          block[n++] = 'u';
+          const auto r = std::to_chars(block + n, block + sizeof(block), static_cast<int16_t>(c));
+          n = static_cast<std::size_t>(r.ptr - block);
+          block[n++] = '?';
         }
       }
     }
+    out.append(block, n);
+  }
+
+  // The styles applied last, with the format before and after; ApplyStyle answers the same
+  // for the same, so they are kept from one text to the next.
+  struct StyleKept {
+    std::u16string style;
+    Format before, after;
+  };
+
+  // What the writer keeps between the texts it converts on one thread: its buffers with their
+  // room, and the styles applied. A writer made while another one lives gets a room of its own.
+  struct Room {
+    std::vector<std::u16string> fonts;
+    std::string body;
+    std::u16string store, pairText;
+    std::vector<PairAt> pairs;
+    std::vector<Frame> frames;
+    std::vector<std::pair<std::size_t, std::size_t>> sections;
+    std::vector<Event> captured;
+    std::string mark;
+    std::array<StyleKept, 4> styles;
+    std::size_t stylesKept = 0;
+    bool inUse = false;
+  };
+
+  static Room& SharedRoom() {
+    thread_local Room room;
+    return room;
   }
 
   const RtfDefaults& m_defaults;
-  std::vector<std::u16string> m_fonts;
-  std::string m_body;
-  std::u16string m_store;
-  std::vector<Frame> m_frames;
+  std::unique_ptr<Room> m_own;
+  Room& m_room;
+  std::vector<std::u16string>& m_fonts;
+  std::string& m_body;
+  std::u16string& m_store;
+  std::u16string& m_pairText;
+  std::vector<PairAt>& m_pairs;
+  std::vector<Frame>& m_frames;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
-  std::vector<std::pair<std::size_t, std::size_t>> m_sections;
+  std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
   std::u16string m_decoded;
   std::u16string m_imageType;
   std::u16string m_imageText;
   bool m_capturing = false;
   int m_captureDepth = 0;
-  std::vector<Event> m_captured;
+  std::vector<Event>& m_captured;
   Format m_complementFormat;
   bool m_complementBidder = false;
   std::u16string m_complementLabel;
   int m_complements = 0;
-  bool m_styleKept = false;
-  std::u16string m_style;
-  Format m_styleBefore, m_styleAfter;
+  std::string& m_mark;
+  std::array<StyleKept, 4>& m_styles;
+  std::size_t& m_stylesKept;
 };
 
 // Reads the markup and tells the writer what it finds. The input is the writer's own copy:
@@ -1016,6 +1190,195 @@ class MarkupReader {
   bool m_tooDeep = false;
 };
 
+// Takes a walked element tree as MarkupReader takes the markup text of the same tree: the same
+// rules on the same parts, without the text. Texts reported one after another are one text
+// until the next tag, section or comment; an over-long tag ends the reading as it ends that of
+// the markup.
+class TreeReader {
+ public:
+  explicit TreeReader(Writer& writer) : m_writer(writer) {
+    m_sink.context = this;
+    m_sink.start = [](void* c, const char16_t* prefix, int prefixLength, const char16_t* name,
+                      int nameLength, const gtcMarkupAttribute* attributes, int count, int empty,
+                      long tagLength) {
+      static_cast<TreeReader*>(c)->Start(
+          std::u16string_view(prefix ? prefix : u"", prefix ? std::max(prefixLength, 0) : 0),
+          std::u16string_view(name ? name : u"", name ? std::max(nameLength, 0) : 0),
+          attributes, attributes ? std::max(count, 0) : 0, empty != 0, tagLength);
+    };
+    m_sink.end = [](void* c, long tagLength) { static_cast<TreeReader*>(c)->End(tagLength); };
+    m_sink.text = [](void* c, const char16_t* text, int length) {
+      if (text && length > 0) static_cast<TreeReader*>(c)->Text(std::u16string_view(text, length));
+    };
+    m_sink.section = [](void* c, const char16_t* text, int length) {
+      static_cast<TreeReader*>(c)->Section(
+          std::u16string_view(text ? text : u"", text ? std::max(length, 0) : 0));
+    };
+    m_sink.other = [](void* c) { static_cast<TreeReader*>(c)->FlushText(); };
+  }
+
+  const gtcElementSink& Sink() const { return m_sink; }
+
+  // False when the tree ended inside an element, nested too deep or held an over-long tag.
+  bool Finish() {
+    FlushText();
+    for (std::size_t i = m_open.size(); i > 0; --i) m_writer.Take(Event{Event::End, {}});
+    m_open.clear();
+    return !m_stopped && !m_tooDeep;
+  }
+
+ private:
+  bool Ignoring() const { return m_stopped || m_ended; }
+
+  void Start(std::u16string_view prefix, std::u16string_view name,
+             const gtcMarkupAttribute* attributes, int count, bool empty, long tagLength) {
+    if (Ignoring()) return;
+    FlushText();
+    if (TagTooLong(tagLength)) return;
+    if (m_skipping > 0) {
+      if (!empty) ++m_skipping;
+      return;
+    }
+    if (kHolderDepth + static_cast<int>(m_open.size()) + 1 > kMaxDepth) {
+      m_tooDeep = true;
+      m_writer.Take(Event{Event::ChildSkipped, {}});
+      if (!empty) m_skipping = 1;
+      return;
+    }
+    Element element;  // the name is the caller's: the writer keeps only its tag
+    element.tag = TagOf(name);
+    element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
+    if (count > 0) m_writer.KeepPairs(attributes, count, element);
+    m_writer.Take(Event{Event::Start, element});
+    if (empty) {
+      m_writer.Take(Event{Event::End, {}});
+      return;
+    }
+    // Those of the mixed elements' tags that are written exactly so.
+    bool mixed = !element.foreign &&
+                 (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
+                  element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
+    for (std::size_t i = 0; mixed && i < name.size(); ++i) mixed = name[i] == FoldAscii(name[i]);
+    m_open.push_back(mixed);
+  }
+
+  void End(long tagLength) {
+    if (Ignoring()) return;
+    FlushText();
+    if (TagTooLong(tagLength)) return;
+    if (m_skipping > 0) {
+      --m_skipping;
+      return;
+    }
+    if (m_open.empty()) {  // the first end on the top level ends the text
+      m_ended = true;
+      return;
+    }
+    m_open.pop_back();
+    m_writer.Take(Event{Event::End, {}});
+  }
+
+  // Kept in the writer's store as it comes (carriage returns and control characters left out,
+  // as the markup's reader leaves them out); what does not count is taken back at its end.
+  void Text(std::u16string_view text) {
+    if (Ignoring() || m_skipping > 0) return;
+    std::u16string& store = m_writer.Store();
+    if (!m_pending) {
+      m_pending = true;
+      m_pendingAt = store.size();
+      m_visible = m_any = false;
+      m_blank = true;
+    }
+    bool visible = m_visible, any = m_any, blank = m_blank;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c > u' ') {
+        visible = any = true;
+        blank = false;
+        continue;
+      }
+      if (c == u'\r') {
+        store.append(text.substr(from, i - from));
+        from = i + 1;
+        continue;
+      }
+      any = true;
+      if (c == u' ' || c == u'\t') continue;
+      blank = false;
+      if (c == u'\n') continue;
+      visible = true;  // a control character: left out, but the text counts
+      store.append(text.substr(from, i - from));
+      from = i + 1;
+    }
+    store.append(text.substr(from));
+    m_visible = visible;
+    m_any = any;
+    m_blank = blank;
+  }
+
+  void FlushText() {
+    if (!m_pending) return;
+    m_pending = false;
+    std::u16string& store = m_writer.Store();
+    const bool mixed = !m_open.empty() && m_open.back();
+    if (!m_visible && !(m_any && m_blank && mixed)) {
+      store.resize(m_pendingAt);
+      return;
+    }
+    Event event{Event::Text, {}};
+    event.textAt = m_pendingAt;
+    event.textLength = store.size() - m_pendingAt;
+    m_writer.Take(event);
+  }
+
+  void Section(std::u16string_view text) {
+    if (Ignoring()) return;
+    FlushText();
+    if (m_skipping > 0) return;
+    Event event{Event::Section, {}};
+    event.textAt = m_writer.Store().size();
+    event.textLength = text.size();
+    m_writer.Store().append(text);
+    m_writer.Take(event);
+  }
+
+  bool TagTooLong(long tagLength) {
+    if (tagLength < kMaxTagLength) return false;
+    m_stopped = true;
+    return true;
+  }
+
+  bool DeclaresOtherNamespace(const gtcMarkupAttribute* attributes, int count) {
+    count = std::min(count, kMaxAttributes);
+    for (int i = 0; i < count; ++i) {
+      if (!attributes[i].name || !SameNoCase(attributes[i].name, u"xmlns")) continue;
+      m_value.clear();
+      for (int k = 0; k < attributes[i].valueLength; ++k) {
+        const char16_t c = attributes[i].value[k];
+        if (c == u'\r')
+          m_value += u' ';
+        else if (!IsDroppedControl(c))
+          m_value += c;
+      }
+      if (m_value != kGaebNamespace30 && m_value != kGaebNamespace31) return true;
+    }
+    return false;
+  }
+
+  Writer& m_writer;
+  gtcElementSink m_sink{};
+  std::vector<bool> m_open;  // per open element: whether it holds mixed text
+  long m_skipping = 0;       // open elements inside one too deep to keep
+  bool m_tooDeep = false;
+  bool m_stopped = false;  // an over-long tag: nothing more is read
+  bool m_ended = false;    // an end on the top level: the text is over
+  bool m_pending = false;
+  std::size_t m_pendingAt = 0;
+  bool m_visible = false, m_any = false, m_blank = true;
+  std::u16string m_value;
+};
+
 std::u16string_view OwnText(GXML_Object* node) {
   if (!node->HasText()) return {};
   const char16_t* text = node->GetText();
@@ -1054,6 +1417,16 @@ bool ReadDefaults(std::u16string_view xml, RtfDefaults& defaults) {
   return true;
 }
 
+std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
+                             const RtfDefaults& defaults, std::string& rtf) {
+  Writer writer(defaults, 1024);
+  TreeReader reader(writer);
+  if (walk) walk(walkContext, &reader.Sink());
+  const bool complete = reader.Finish();
+  writer.Document(rtf);
+  return complete ? std::u16string_view() : kIncomplete;
+}
+
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   RtfResult result;
   // Read as a C string: up to a NUL, the end of the text then. The holder's end tag closes
@@ -1062,8 +1435,7 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
   std::u16string input(xml.substr(0, xml.find(u'\0')));
   input += kHolderEnd;
   Writer writer(defaults, input.size());
-  if (!MarkupReader(input, writer).Run())
-    result.error = u"Der XML-Text ist nicht vollst\u00E4ndig oder zu tief geschachtelt.";
+  if (!MarkupReader(input, writer).Run()) result.error = kIncomplete;
   result.rtf = writer.Document();
   return result;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "gaeb/xml/GXML_ConverterKitApi.h"
+
 namespace gtc {
 
 struct RtfDefaults {
@@ -25,5 +27,9 @@ struct RtfResult {
 };
 
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults);
+// The same of an element tree that `walk` reports (gtcElementSink) instead of its markup text,
+// the RTF into `rtf` (its room kept); answers the error, empty when the tree was read whole.
+std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
+                             const RtfDefaults& defaults, std::string& rtf);
 
 }  // namespace gtc

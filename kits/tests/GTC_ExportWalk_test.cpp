@@ -1,0 +1,378 @@
+// The binding hands the kit the element tree to convert into RTF as a walk instead of as markup
+// text. Whatever the tree, the answer must be what writing the tree as markup and reading that
+// back gives: the same RTF, the same errors, the same messages on the nodes (a character left
+// out) and the same namespace bookkeeping on the document, in every way the program exports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Root.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/GXML_Writer.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "kits/tests/GTC_RtfCorpus.h"
+#include "platform/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WalkUtf8(const char16_t* text) { return platform::ToUtf8(text ? text : u""); }
+
+std::string WalkMessagesOf(GAEB_ObjectBase& object) {
+  std::string out;
+  for (GAEB_Error* e = object.GetFirstMessage(); e; e = e->next) {
+    GAEB_String text;
+    e->FormatText(text);
+    out += std::to_string(e->severity) + " " + std::to_string(e->code) + " " +
+           WalkUtf8(text.GetWide()) + "\n";
+  }
+  return out;
+}
+
+// What an export leaves behind besides the RTF: the document's messages, the root's
+// attributes and the converted node as it is now.
+std::string WalkTraces(GXML_GAEB& root, GXML_Object* node) {
+  return GXML_MessageList(root) + "\nroot:" + WalkUtf8(GXML_AttributeTextWide(&root).GetWide()) +
+         "\n" + GXML_Dump(node);
+}
+
+// One text element filled by `build`, exported as the program exports it.
+struct WalkCase {
+  const char* name;
+  bool addText;  // "AddText" (else "Description")
+  std::function<void(GXML_Object*)> build;
+  bool error;  // whether the kit answers an error
+};
+
+struct WalkExported {
+  std::string rtf, traces;
+  bool error = false;
+};
+
+WalkExported WalkExport(const WalkCase& c, bool walk, bool pretty) {
+  GXML_GAEB root;
+  root.GetOptions().xmlPrettyPrint = pretty;
+  root.SetAttribute(u"xmlns:g", u"urn:g");
+  GXML_Object* body = root.CreateChildByName(u"BoQBody", nullptr);
+  GXML_Object* node = body->CreateChildByName(c.addText ? u"AddText" : u"Description", nullptr);
+  c.build(node);
+  GXML_TextConverter converter(0);
+  EXPECT_TRUE(converter.Open(&root, u"3.1"));
+  converter.SetDefaults(GAEB_String(u"Times New Roman"), 11);
+  GXML_UseConverterKitEvents(walk);
+  WalkExported out;
+  std::string messages;
+  if (c.addText) {
+    GAEB_ZusText text;
+    converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(node), &text);
+    out.rtf = WalkUtf8(text.TextRTF.GetWideValue()) + "|" + WalkUtf8(text.Text.GetWideValue());
+    messages = WalkMessagesOf(text);
+  } else {
+    GAEB_Beschreibung text;
+    converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(node), &text);
+    out.rtf = WalkUtf8(text.Langtext.GetWideValue()) + "|" + WalkUtf8(text.Kurztext.GetWideValue());
+    messages = WalkMessagesOf(text);
+  }
+  GXML_UseConverterKitEvents(true);
+  out.error = !messages.empty();
+  out.traces = messages + WalkTraces(root, node);
+  return out;
+}
+
+class GtcExportWalk : public ::testing::Test {
+ protected:
+  void SetUp() override { GXML_SetConverterKitSearchPath(GTC_KIT_DIR); }
+  void TearDown() override {
+    GXML_UseConverterKitEvents(true);
+    GXML_SetConverterKitSearchPath("");
+  }
+};
+
+TEST_F(GtcExportWalk, OurKitTakesTheTreeWalked) {
+  GXML_ConverterKit kit;
+  ASSERT_TRUE(kit.Load());
+  EXPECT_TRUE(kit.HasGxml2RtfWalk());
+}
+
+// ---------------------------------------------------------------- trees of every kind
+
+// A description whose long text holds `markup` as read by the program's reader.
+std::function<void(GXML_Object*)> WalkDetail(const char16_t* markup) {
+  return [markup](GXML_Object* node) {
+    std::u16string xml = u"<CompleteText><DetailTxt>";
+    xml += markup;
+    xml += u"</DetailTxt><OutlineText><OutlTxt><TextOutlTxt><span>kurz</span></TextOutlTxt>"
+           u"</OutlTxt></OutlineText></CompleteText>";
+    ASSERT_TRUE(node->ParseInnerXml(xml.c_str()));
+  };
+}
+
+std::function<void(GXML_Object*)> WalkAddDetail(const char16_t* markup) {
+  return [markup](GXML_Object* node) {
+    std::u16string xml = u"<OutlineAddText><p>Vorbemerkung</p></OutlineAddText><DetailAddText>";
+    xml += markup;
+    xml += u"</DetailAddText>";
+    ASSERT_TRUE(node->ParseInnerXml(xml.c_str()));
+  };
+}
+
+// The long text's "Text" element, made by hand: what the reader never makes but a program may.
+GXML_Object* WalkHandText(GXML_Object* node) {
+  GXML_Object* detail = node->CreateChildByName(u"CompleteText", nullptr)
+                            ->CreateChildByName(u"DetailTxt", nullptr);
+  return detail->CreateChildByName(u"Text", nullptr);
+}
+
+const std::vector<WalkCase>& WalkCases() {
+  static const std::vector<WalkCase> cases = {
+      {"formats, references and breaks", false,
+       WalkDetail(u"<Text><p>Beton <span style=\"font-weight:bold;font-size:9pt\">C25/30</span> "
+              u"&amp; Stahl &lt;BSt&gt; &#x20AC;&#9;&#32;<br/>Zeile</p><p/><page/>"
+              u"<div><span style=\"font-style:italic;font-family:Courier New\">k</span></div>"
+              u"</Text>"),
+       false},
+      {"blanks between and inside formatting elements", false,
+       WalkDetail(u"<Text>\n  <p>a<span> </span> <span>b</span>\t<span style=\"text-decoration:"
+              u"underline\">\t</span>  </p>\n  <div>  </div> <p>&#32;&#32;</p>\n</Text>"),
+       false},
+      {"foreign elements with and without their own namespace", false,
+       WalkDetail(u"<Text><p>vor<x:note xmlns:x=\"urn:x\"><p>nicht</p></x:note>nach</p>"
+              u"<y:p xmlns:y=\"urn:y\" xmlns=\"urn:other\">eigen</y:p>"
+              u"<z:p xmlns:z=\"urn:z\" xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\">fremd</z:p>"
+              u"<p q:style=\"font-weight:bold\" xmlns:q=\"urn:q\">attr</p></Text>"),
+       false},
+      {"sections and comments between texts", false,
+       WalkDetail(u"<Text><p>a<!-- c -->b<![CDATA[<c>]]>d<![CDATA[]]>e</p>"
+              u"<p><![CDATA[erst]]>dann<span>s</span></p></Text>"),
+       false},
+      {"tables, lists, complements and pictures", false,
+       WalkDetail(u"<Text><table><tr><td><p>1</p><p>2</p></td><th>k</th><x/></tr><tr/></table>"
+              u"<ul><li>a</li><ol><li style=\"font-weight:bold\">b</li></ol></ul>"
+              u"<p>Fabrikat <TextComplement Kind=\"Bidder\" MarkLbl=\"01&amp;\"><ComplTail>"
+              u"t</ComplTail><ComplCaption>c</ComplCaption><ComplBody><p>....</p><p>x</p>"
+              u"</ComplBody></TextComplement> <textcomplement kind=\"owner\"><complbodyint>4"
+              u"</complbodyint></textcomplement></p>"
+              u"<image Type=\"png\">iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42m"
+              u"NkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==</image><image Type=\"gif\">R0lG</image>"
+              u"</Text>"),
+       false},
+      {"text and outline without their usual wrappers", false,
+       [](GXML_Object* node) {
+         ASSERT_TRUE(node->ParseInnerXml(
+             u"<OutlineText><OutlTxt><TextOutlTxt>eigen<span>s</span></TextOutlTxt></OutlTxt>"
+             u"</OutlineText><CompleteText><DetailTxt>nur Text<Text/></DetailTxt></CompleteText>"));
+       },
+       false},
+      {"own text beside text runs and control characters", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+         p->SetText(u"eigen\u0001 ");
+         p->AddTextNode()->SetText(u" lauf\r\n");
+         p->AddTextNode()->SetText(u"");
+         p->AddTextNode()->SetText(u"\uFFFEweiter\xD800");
+         p->AddComment()->SetText(u"a--b\u0002");
+         p->AddTextNode()->SetText(u"  ");
+         GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+         span->SetText(GAEB_String("schmal \xE4"));
+         span->SetAttribute(u"style", u"font-weight:\rbold\u0003");
+         p->AddCDATA()->SetText(u"a]]>b]]]>c");
+         p->AddTextNode()->SetText(u"\t");
+         text->AddTextNode()->SetText(u"  \t ");
+         text->AddTextNode()->SetText(u"\u00A0");
+       },
+       false},
+      {"names and attributes made valid", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+         p->SetAttribute(u"1style", u"font-weight:bold");
+         p->SetAttribute(u"_1style", u"font-style:italic");
+         p->SetAttribute(u"a:b:c", u"x");
+         p->SetAttribute(u"STYLE", u"text-decoration:underline");
+         p->SetAttribute(u"style", u"font-size:20pt");
+         p->SetAttribute(u"xmlns", u"urn:wrong");
+         p->SetText(u"gemischt");
+         GXML_Object* foreign = p->CreateQualifiedChild(u"w:span", nullptr);
+         foreign->SetText(u"fremd");
+         foreign->SetAttribute(u"v:x", u"1");
+         GXML_Object* declared = p->CreateQualifiedChild(u"9w:span", nullptr);
+         declared->SetAttribute(u"xmlns", u"urn:own");
+         declared->SetText(u"eigen");
+         text->SetAttribute(u"xmlns:k", u"urn:k");
+       },
+       false},
+      {"an element with an empty child list", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+         p->RemoveChild(p->CreateChildByName(u"span", nullptr));
+         p->SetText(u"a");
+         text->CreateChildByName(u"br", nullptr);
+       },
+       false},
+      {"nesting deeper than the kit reads", false,
+       [](GXML_Object* node) {
+         GXML_Object* at = WalkHandText(node)->CreateChildByName(u"p", nullptr);
+         at->SetText(u"oben");
+         for (int i = 0; i < 300; ++i) {
+           at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
+           at->SetText(u"x");
+           at->AddTextNode()->SetText(u"y");
+         }
+       },
+       true},
+      {"a tag longer than the kit reads", false,
+       [](GXML_Object* node) {
+         GXML_Object* p = WalkHandText(node)->CreateChildByName(u"p", nullptr);
+         p->SetText(u"davor");
+         GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+         span->SetAttribute(u"style", std::u16string((1 << 20) - 20, u'&').c_str());
+         span->SetText(u"lang");
+         p->AddTextNode()->SetText(u"danach");
+       },
+       true},
+      {"additional text with runs, comments and foreign parts", true,
+       WalkAddDetail(u"<p>a</p> zwischen <!-- c --><p><span style=\"font-weight:bold\">b</span></p>"
+                 u"<f:x xmlns:f=\"urn:f\">weg</f:x><![CDATA[roh]]>"),
+       false},
+      {"additional text with parts made by hand", true,
+       [](GXML_Object* node) {
+         node->CreateChildByName(u"OutlineAddText", nullptr)->SetText(u"kurz");
+         GXML_Object* detail = node->CreateChildByName(u"DetailAddText", nullptr);
+         detail->AddTextNode()->SetText(u"lose\u0001");
+         detail->AddComment()->SetText(u"c");
+         detail->CreateChildByName(u"p", nullptr)->SetText(u"p");
+         detail->CreateQualifiedChild(u"f:p", nullptr)->SetText(u"fremd");
+         detail->AddCDATA()->SetText(u"x");
+         detail->AddTextNode()->SetText(u"  ");
+       },
+       false},
+  };
+  return cases;
+}
+
+TEST_F(GtcExportWalk, EveryKindOfTreeGivesWhatItsMarkupGives) {
+  for (const WalkCase& c : WalkCases()) {
+    for (const bool pretty : {false, true}) {
+      const WalkExported read = WalkExport(c, false, pretty);
+      const WalkExported walked = WalkExport(c, true, pretty);
+      EXPECT_EQ(read.rtf, walked.rtf) << c.name << (pretty ? ", pretty" : "");
+      EXPECT_EQ(read.traces, walked.traces) << c.name << (pretty ? ", pretty" : "");
+      EXPECT_EQ(walked.error, c.error) << c.name << ":\n" << walked.traces;
+      EXPECT_EQ(walked.rtf.rfind("{\\rtf1", 0), 0u) << c.name << ": " << walked.rtf;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the kit's own texts
+
+// The RTF corpus imported into descriptions and additional texts, then exported again.
+TEST_F(GtcExportWalk, ImportedCorpusExportsTheSameBothWays) {
+  const std::vector<std::string> inputs = gtc_test::RtfCorpus();
+  int paragraphs = 0, complements = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& rtf = inputs[i];
+    const auto description = [&rtf](GXML_Object* node) {
+      GXML_TextConverter converter(0);
+      ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+      GAEB_Beschreibung text;
+      text.Langtext = GAEB_String(rtf.c_str()).GetWide();
+      text.Kurztext = GAEB_String(rtf.c_str()).GetWide();
+      converter.DescriptionRtfToXml(node, &text);
+    };
+    const auto addText = [&rtf](GXML_Object* node) {
+      GXML_TextConverter converter(0);
+      ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
+      GAEB_ZusText text;
+      text.Text = GAEB_String(rtf.c_str()).GetWide();
+      text.TextRTF = GAEB_String(rtf.c_str()).GetWide();
+      converter.AddTextRtfToXml(node, &text);
+    };
+    for (const WalkCase& c : {WalkCase{"description", false, description, false},
+                              WalkCase{"additional text", true, addText, false}}) {
+      const WalkExported read = WalkExport(c, false, false);
+      const WalkExported walked = WalkExport(c, true, false);
+      ASSERT_EQ(read.rtf, walked.rtf) << "input " << i << ", " << c.name << ":\n"
+                                      << rtf.substr(0, 2000);
+      ASSERT_EQ(read.traces, walked.traces) << "input " << i << ", " << c.name;
+      paragraphs += walked.rtf.find("\\par ") != std::string::npos;
+      complements += walked.rtf.find("{\\*\\bkmkstart Feld1}") != std::string::npos;
+    }
+  }
+  // The texts came back with their paragraphs and complements.
+  EXPECT_GT(paragraphs, static_cast<int>(inputs.size()) / 4);
+  EXPECT_GT(complements, 10);
+}
+
+// ---------------------------------------------------------------- the test data, exported
+
+struct WalkFileExport {
+  std::unique_ptr<GXML_GAEB> xml = std::make_unique<GXML_GAEB>();
+  std::unique_ptr<GAEB_GAEB> out = std::make_unique<GAEB_GAEB>();
+};
+
+bool WalkIsTender(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'd' || ext[1] == 'p') &&
+         ext[2] == '8' && ext[3] >= '0' && ext[3] <= '9';
+}
+
+// The file read into a document (a GAEB 90/2000 file through the conversion into XML) and
+// that document converted into the GAEB 90/2000 model, as the program exports.
+WalkFileExport WalkExportFile(const fs::path& path, bool walk) {
+  WalkFileExport result;
+  const std::u16string file = platform::FromUtf8(path.string());
+  GAEB2GXML_ResetCounters();
+  if (std::tolower(static_cast<unsigned char>(path.extension().string()[1])) == 'x') {
+    result.xml->ReadFile(file.c_str());
+  } else {
+    GAEB_GAEB source;
+    source.SetOptions(u"enableGaeb90");
+    source.ReadFile(file.c_str());
+    GAEB2GXML_Convert(&source, result.xml.get(), nullptr);
+  }
+  GXML_UseConverterKitEvents(walk);
+  GXML2GAEB_Convert(*result.out, *result.xml);
+  GXML_UseConverterKitEvents(true);
+  return result;
+}
+
+TEST_F(GtcExportWalk, TestDataExportsTheSameBothWays) {
+  const fs::path source = GTC_SOURCE_DIR;
+  std::vector<fs::path> files;
+  for (const char* folder : {"examples", "gaeb/formats/tests/data", "app/core/tests/data"})
+    for (const fs::path& file : gtc_test::FilesUnder(source / folder))
+      if (WalkIsTender(file)) files.push_back(file);
+  ASSERT_GT(files.size(), 40u);
+  int rtfTexts = 0;
+  for (const fs::path& file : files) {
+    const WalkFileExport read = WalkExportFile(file, false);
+    const WalkFileExport walked = WalkExportFile(file, true);
+    EXPECT_EQ(G2K_ModelDifference(*read.out, *walked.out), "") << file;
+    EXPECT_EQ(G2K_MessageList(*read.out), G2K_MessageList(*walked.out)) << file;
+    EXPECT_EQ(GXML_MessageList(*read.xml), GXML_MessageList(*walked.xml)) << file;
+    EXPECT_EQ(WalkUtf8(GXML_AttributeTextWide(read.xml.get()).GetWide()),
+              WalkUtf8(GXML_AttributeTextWide(walked.xml.get()).GetWide()))
+        << file;
+    rtfTexts += G2K_Value(walked.out.get(),
+                          "Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung/Langtext")
+                    .rfind("{\\rtf1", 0) == 0;
+  }
+  // The bills' long texts went through the kit.
+  EXPECT_GT(rtfTexts, 5);
+}
+
+}  // namespace
