@@ -742,65 +742,76 @@ bool IsEscapedInXml(char32_t c) {
 // left out, an unpaired surrogate as U+FFFD, a narrow text read in its code page. `view` is
 // the text itself where nothing changes, else `buffer`. Answers the first character left out
 // or replaced, 0 when none; `escapes` counts the characters written as references.
+// CarriedWide takes a wide text as it is (an attribute value), CarriedText a node's text.
+char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16string_view& view,
+                     std::size_t* escapes = nullptr) {
+  const std::size_t n = text.size();
+  view = {};
+  if (n == 0) return 0;
+  char16_t dropped = 0;
+  std::size_t escaped = 0;
+  const char16_t* w = text.data();
+  std::size_t i = 0;
+  // Most texts need no change: they are handed over as they are.
+  for (; i < n; ++i) {
+    const char16_t c = w[i];
+    if (c < 0x20 ? !IsAllowedInXml(c) : (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE))) break;
+    if (escapes && IsEscapedInXml(c)) ++escaped;
+  }
+  if (i == n) {
+    view = std::u16string_view(w, n);
+    if (escapes) *escapes = escaped;
+    return 0;
+  }
+  buffer.assign(w, i);
+  for (; i < n; ++i) {
+    char32_t c = w[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+      buffer += w[i];
+      buffer += w[i + 1];
+      ++i;
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (!dropped) dropped = 0xFFFD;
+      c = 0xFFFD;
+    }
+    if (!IsAllowedInXml(c)) {
+      if (!dropped) dropped = static_cast<char16_t>(c);
+      continue;
+    }
+    if (escapes && IsEscapedInXml(c)) ++escaped;
+    buffer += static_cast<char16_t>(c);
+  }
+  view = buffer;
+  if (escapes) *escapes = escaped;
+  return dropped;
+}
+
 char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_view& view,
                      std::size_t* escapes = nullptr) {
+  if (text.IsWide())
+    return CarriedWide(std::u16string_view(text.GetWide(), text.GetLength()), buffer, view, escapes);
   const unsigned n = text.GetLength();
   view = {};
   if (n == 0) return 0;
   char16_t dropped = 0;
   std::size_t escaped = 0;
-  if (text.IsWide()) {
-    const char16_t* w = text.GetWide();
-    unsigned i = 0;
-    // Most texts need no change: they are handed over as they are.
-    for (; i < n; ++i) {
-      const char16_t c = w[i];
-      if (c < 0x20 ? !IsAllowedInXml(c) : (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE))) break;
-      if (escapes && IsEscapedInXml(c)) ++escaped;
+  const char* b = text.GetNarrow();  // the narrow form exists: no conversion
+  const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+  buffer.resize(n);
+  std::size_t length = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(b[i]);
+    const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
+    if (!IsAllowedInXml(c)) {
+      if (!dropped) dropped = c;
+      continue;
     }
-    if (i == n) {
-      view = std::u16string_view(w, n);
-      if (escapes) *escapes = escaped;
-      return 0;
-    }
-    buffer.assign(w, i);
-    for (; i < n; ++i) {
-      char32_t c = w[i];
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-        buffer += w[i];
-        buffer += w[i + 1];
-        ++i;
-        continue;
-      }
-      if (c >= 0xD800 && c <= 0xDFFF) {
-        if (!dropped) dropped = 0xFFFD;
-        c = 0xFFFD;
-      }
-      if (!IsAllowedInXml(c)) {
-        if (!dropped) dropped = static_cast<char16_t>(c);
-        continue;
-      }
-      if (escapes && IsEscapedInXml(c)) ++escaped;
-      buffer += static_cast<char16_t>(c);
-    }
-  } else {
-    const char* b = text.GetNarrow();  // the narrow form exists: no conversion
-    const platform::CodePage page =
-        text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
-    buffer.resize(n);
-    std::size_t length = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      const auto byte = static_cast<unsigned char>(b[i]);
-      const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
-      if (!IsAllowedInXml(c)) {
-        if (!dropped) dropped = c;
-        continue;
-      }
-      if (escapes && IsEscapedInXml(c)) ++escaped;
-      buffer[length++] = c;
-    }
-    buffer.resize(length);
+    if (escapes && IsEscapedInXml(c)) ++escaped;
+    buffer[length++] = c;
   }
+  buffer.resize(length);
   view = buffer;
   if (escapes) *escapes = escaped;
   return dropped;
@@ -975,8 +986,9 @@ class GXML_TreeWalk {
     char16_t bad = 0, b = 0;
     m_prefix = {};
     GAEB_ObjectExt* ext = node->GetExtension();
-    if (ext && ext->namespaceKind == 1 && ext->namespacePrefix.GetLength() != 0) {
-      m_prefix = ValidName(ext->namespacePrefix.GetWide(), m_room.prefix, bad);
+    GAEB_ObjectCold* cold = ext ? ext->cold.get() : nullptr;
+    if (cold && cold->namespaceKind == 1 && cold->namespacePrefix.GetLength() != 0) {
+      m_prefix = ValidName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
       m_prefixSeen = true;
     }
     m_local = ValidName(GAEB_NameOf(node), m_room.local, b);
@@ -988,16 +1000,14 @@ class GXML_TreeWalk {
   // `tagLength`. Answers the first character left out or replaced.
   char16_t Attributes(GXML_Object* node, long& tagLength) {
     m_pairs.clear();
-    GAEB_ObjectExt* ext = node->GetExtension();
-    if (!ext || !ext->attributes) return 0;
-    std::vector<GAEB_Attribute>& attributes = *ext->attributes;
+    const std::size_t count = static_cast<std::size_t>(node->GetAttributeCount());
+    if (count == 0) return 0;
     char16_t dropped = 0;
     m_written.clear();
-    if (m_names.size() < attributes.size()) m_names.resize(attributes.size());
-    if (m_values.size() < attributes.size()) m_values.resize(attributes.size());
-    for (std::size_t k = 0; k < attributes.size(); ++k) {
-      GAEB_Attribute& attribute = attributes[k];
-      const std::u16string_view raw(attribute.name.GetWide());
+    if (m_names.size() < count) m_names.resize(count);
+    if (m_values.size() < count) m_values.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::u16string_view raw(node->GetAttributeName(static_cast<int>(k)));
       std::u16string& name = m_names[k];
       char16_t bad = 0;
       const std::size_t colon = NamePrefixColon(raw);
@@ -1023,13 +1033,15 @@ class GXML_TreeWalk {
       if (bad) {
         if (!dropped) dropped = bad;
         if (m_written.empty())
-          for (GAEB_Attribute& a : attributes) m_written.emplace_back(a.name.GetWide());
+          for (std::size_t a = 0; a < count; ++a)
+            m_written.emplace_back(node->GetAttributeName(static_cast<int>(a)));
         if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
         m_written.push_back(name);
       }
       std::size_t escapes = 0;
       std::u16string_view value;
-      const char16_t d = CarriedText(attribute.value, m_values[k], value, &escapes);
+      const char16_t d = CarriedWide(node->GetAttributeValue(static_cast<int>(k)), m_values[k], value,
+                                     &escapes);
       if (!dropped) dropped = d;
       tagLength += static_cast<long>(1 + name.size() + 2 + value.size() + 5 * escapes + 1);
       m_pairs.push_back(gtcMarkupAttribute{name.c_str(), value.data(), static_cast<int>(value.size())});

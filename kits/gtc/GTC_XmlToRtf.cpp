@@ -894,8 +894,11 @@ class Writer {
         } else {
           block[n++] = '\\';
           block[n++] = 'u';
-          const auto r = std::to_chars(block + n, block + sizeof(block), static_cast<int16_t>(c));
-          n = static_cast<std::size_t>(r.ptr - block);
+          char digits[8];  // "-32768" at most
+          const auto r = std::to_chars(digits, digits + sizeof(digits), static_cast<int16_t>(c));
+          const auto length = static_cast<std::size_t>(r.ptr - digits);
+          std::memcpy(block + n, digits, length);
+          n += length;
           block[n++] = '?';
         }
       }
