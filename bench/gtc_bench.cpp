@@ -153,22 +153,17 @@ void BM_KitXmlToRtf(benchmark::State& state) {
 
 // Arguments: texts, sentences per text, and whether the kit's markup events (import) or the
 // walk of the tree (export) are used.
-BENCHMARK(BM_ImportRtfToXml)
-    ->Args({2000, 1, 1})
-    ->Args({25000, 8, 1})
-    ->Args({50000, 8, 1})
-    ->Args({25000, 1, 1})
-    ->Args({50000, 1, 1})
-    ->Args({25000, 1, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportXmlToRtf)
-    ->Args({2000, 1, 1})
-    ->Args({25000, 8, 1})
-    ->Args({50000, 8, 1})
-    ->Args({25000, 1, 1})
-    ->Args({50000, 1, 1})
-    ->Args({25000, 1, 0})
-    ->Unit(benchmark::kMillisecond);
+void ConverterArgs(benchmark::internal::Benchmark* b) {
+  b->Args({2000, 1, 1})
+      ->Args({25000, 8, 1})
+      ->Args({50000, 8, 1})
+      ->Args({25000, 1, 1})
+      ->Args({50000, 1, 1})
+      ->Args({25000, 1, 0})
+      ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ImportRtfToXml)->Apply(ConverterArgs);
+BENCHMARK(BM_ExportXmlToRtf)->Apply(ConverterArgs);
 BENCHMARK(BM_KitRtfToXml)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitXmlToRtf)->Args({2000, 1})->Args({25000, 8})->Args({25000, 1})->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +71,23 @@ inline std::vector<std::string> RtfCorpus() {
     inputs.push_back(std::move(damaged));
   }
   return inputs;
+}
+
+// The hashes a golden file holds. With GTC_RECORD_GOLDEN set, `hashes` are written to it
+// instead and `recorded` is set: the caller then skips.
+inline std::vector<std::uint64_t> GoldenHashes(const std::filesystem::path& path,
+                                               const std::vector<std::uint64_t>& hashes,
+                                               bool& recorded) {
+  recorded = std::getenv("GTC_RECORD_GOLDEN") != nullptr;
+  if (recorded) {
+    std::ofstream out(path);
+    for (std::uint64_t h : hashes) out << std::hex << h << "\n";
+    return hashes;
+  }
+  std::ifstream in(path);
+  std::vector<std::uint64_t> golden;
+  for (std::string line; std::getline(in, line);) golden.push_back(std::stoull(line, nullptr, 16));
+  return golden;
 }
 
 }  // namespace gtc_test

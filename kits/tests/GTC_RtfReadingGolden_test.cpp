@@ -254,14 +254,9 @@ TEST(GtcRtfReadingGolden, EveryInputReadsAsRecorded) {
   for (std::string& rtf : gtc_test::RtfCorpus()) inputs.push_back(std::move(rtf));
   std::vector<std::uint64_t> hashes;
   for (const std::string& rtf : inputs) hashes.push_back(ReadingHash(Reading(rtf)));
-  if (std::getenv("GTC_RECORD_GOLDEN")) {
-    std::ofstream out(kReadingGolden);
-    for (std::uint64_t h : hashes) out << std::hex << h << "\n";
-    GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
-  }
-  std::ifstream in(kReadingGolden);
-  std::vector<std::uint64_t> recorded;
-  for (std::string line; std::getline(in, line);) recorded.push_back(std::stoull(line, nullptr, 16));
+  bool written = false;
+  const std::vector<std::uint64_t> recorded = gtc_test::GoldenHashes(kReadingGolden, hashes, written);
+  if (written) GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
   ASSERT_EQ(recorded.size(), hashes.size()) << "the corpus changed: record anew";
   int failures = 0;
   for (std::size_t i = 0; i < hashes.size() && failures < 5; ++i) {

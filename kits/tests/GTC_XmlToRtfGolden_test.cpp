@@ -212,14 +212,9 @@ TEST(GtcXmlToRtfGolden, EveryInputGivesItsRecordedRtf) {
     hashes.push_back(Hash(gtc::WriteRtf(input, gtc::RtfDefaults{})));
     hashes.push_back(Hash(gtc::WriteRtf(input, defaults)));
   }
-  if (std::getenv("GTC_RECORD_GOLDEN")) {
-    std::ofstream out(kGolden);
-    for (std::uint64_t h : hashes) out << std::hex << h << "\n";
-    GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
-  }
-  std::ifstream in(kGolden);
-  std::vector<std::uint64_t> recorded;
-  for (std::string line; std::getline(in, line);) recorded.push_back(std::stoull(line, nullptr, 16));
+  bool written = false;
+  const std::vector<std::uint64_t> recorded = gtc_test::GoldenHashes(kGolden, hashes, written);
+  if (written) GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
   ASSERT_EQ(recorded.size(), hashes.size()) << "the corpus changed: record anew";
   for (std::size_t i = 0; i < hashes.size(); ++i) {
     ASSERT_EQ(hashes[i], recorded[i])
@@ -253,14 +248,9 @@ TEST(GtcRtfToXmlGolden, EveryInputGivesItsRecordedMarkup) {
     hashes.push_back(Hash(gtc::DetailTxtMarkup(structured), structured.error));
     hashes.push_back(Hash(gtc::OutlTxtMarkup(structured), structured.error));
   }
-  if (std::getenv("GTC_RECORD_GOLDEN")) {
-    std::ofstream out(kRtfGolden);
-    for (std::uint64_t h : hashes) out << std::hex << h << "\n";
-    GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
-  }
-  std::ifstream in(kRtfGolden);
-  std::vector<std::uint64_t> recorded;
-  for (std::string line; std::getline(in, line);) recorded.push_back(std::stoull(line, nullptr, 16));
+  bool written = false;
+  const std::vector<std::uint64_t> recorded = gtc_test::GoldenHashes(kRtfGolden, hashes, written);
+  if (written) GTEST_SKIP() << "recorded " << hashes.size() << " hashes";
   ASSERT_EQ(recorded.size(), hashes.size()) << "the corpus changed: record anew";
   for (std::size_t i = 0; i < hashes.size(); ++i)
     ASSERT_EQ(hashes[i], recorded[i]) << "input " << i / 4 << ", form " << i % 4 << ":\n"
