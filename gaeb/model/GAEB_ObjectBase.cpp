@@ -30,6 +30,7 @@ std::u16string_view View(const char16_t* text) {
 #endif
 #endif
 
+#ifndef GAEB_NODE_MEMORY_PLAIN
 namespace {
 constexpr std::size_t kNodeBlockLimit = 512;       // larger blocks come from the ordinary heap
 constexpr std::size_t kNodeChunkBytes = 256 * 1024;
@@ -53,6 +54,7 @@ NodeHeap& TheNodeHeap() {
 
 std::size_t NodeBlockSize(std::size_t size) { return size == 0 ? 8 : (size + 7) & ~std::size_t{7}; }
 }  // namespace
+#endif
 
 void* GAEB_NodeMemory::Allocate(std::size_t size) {
 #ifdef GAEB_NODE_MEMORY_PLAIN

@@ -376,9 +376,9 @@ TEST(ObjectBase, Attributes) {
 TEST(ObjectBase, AttributeScriptsMatchTheRules) {
   struct Step {
     char op;  // 's' set, 'n' set a null value, 'r' remove at `at`, 'c' clear, 'v' set to the value of attribute `at`
-    const char16_t* name;
-    const char16_t* value;
-    int at;
+    const char16_t* name = nullptr;
+    const char16_t* value = nullptr;
+    int at = 0;
   };
   struct Script {
     const char* label;
