@@ -462,29 +462,49 @@ RunScan ScanTag(const Char* p, std::size_t avail, char16_t& quote, bool& afterEq
 }
 
 // Appends a run taken from the input holding `crs` CRs: dropped from a text, blanks in a tag.
-template <class Char>
-void AppendRun(std::u16string& out, const Char* p, std::size_t n, std::size_t crs, bool text) {
-  const std::size_t at = out.size();
-  out.resize(at + (text ? n - crs : n));
-  char16_t* to = out.data() + at;
+void AppendRun(std::u16string& out, const char16_t* p, std::size_t n, std::size_t crs, bool text) {
   if (crs == 0) {
-    for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<char16_t>(p[k]);
-  } else if (!text) {
-    for (std::size_t k = 0; k < n; ++k) to[k] = p[k] == '\r' ? u' ' : static_cast<char16_t>(p[k]);
-  } else {
-    for (std::size_t k = 0; k < n; ++k)
-      if (p[k] != '\r') *to++ = static_cast<char16_t>(p[k]);
+    out.append(p, n);
+    return;
+  }
+  out.reserve(out.size() + n);
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] != u'\r')
+      out += p[k];
+    else if (!text)
+      out += u' ';
+}
+// Bytes are widened in chunks on the stack: appending them copies without first clearing.
+void AppendRun(std::u16string& out, const unsigned char* p, std::size_t n, std::size_t crs,
+               bool text) {
+  char16_t chunk[256];
+  while (n > 0) {
+    const std::size_t m = std::min(n, sizeof chunk / sizeof chunk[0]);
+    std::size_t w = 0;
+    if (crs == 0) {
+      for (std::size_t k = 0; k < m; ++k) chunk[k] = p[k];
+      w = m;
+    } else {
+      for (std::size_t k = 0; k < m; ++k)
+        if (p[k] != '\r')
+          chunk[w++] = p[k];
+        else if (!text)
+          chunk[w++] = u' ';
+    }
+    out.append(chunk, w);
+    p += m;
+    n -= m;
   }
 }
 }  // namespace
 
-bool GXML_Reader::Direct() const {
+inline bool GXML_Reader::Direct() const {
   if (!m_pushBack.empty() || m_aborted || m_pendingLow >= 0) return false;
   if (m_decoding == Decoding::Text) return true;
   return m_decoding == Decoding::Utf8 && m_bufferPos < m_bufferLength;
 }
 
-void GXML_Reader::Advance(std::size_t n, std::size_t breaks, std::size_t lastBreak,
+inline void GXML_Reader::Advance(std::size_t n, std::size_t breaks, std::size_t lastBreak,
                           std::size_t previousBreak, char16_t last) {
   // Lines and columns as NextUnit counts them, and the last character as it would answer it.
   const int32_t line = m_line;
