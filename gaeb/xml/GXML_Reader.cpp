@@ -22,7 +22,10 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kSyntaxCode = 20;  // code of the reader's syntax messages
 constexpr int kEndTagCode = 21;
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+// Names run on for many characters: one comparison tells most of them apart.
+bool IsSpace(char16_t c) {
+  return c <= u' ' && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r');
+}
 
 std::u16string_view Trimmed(std::u16string_view v) {
   while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
@@ -634,16 +637,24 @@ void GXML_Reader::NoteText(TextFacts& facts, char16_t c) {
 int GXML_Reader::ReadMarkup(std::u16string& out, Unit& start) {
   out.clear();
   Unit u;
-  do {
-    u = NextUnit();
-    if (u.ch < 0) return GXML_TOKEN_END;
-  } while (u.ch != u'<');
+  const auto peek = [this] {
+    return m_decoding == Decoding::Text ? m_text[m_textPos]
+                                        : static_cast<char16_t>(m_buffer[m_bufferPos]);
+  };
+  if (Direct() && peek() == u'<') {
+    u = Unit{u'<', m_line, m_column};
+    Advance(1, 0, 0, 0, u'<');
+  } else {
+    do {
+      u = NextUnit();
+      if (u.ch < 0) return GXML_TOKEN_END;
+    } while (u.ch != u'<');
+  }
   start = m_tagStart = u;
   out += u'<';
   if (Direct()) {
     // The tag's reading takes the character behind the "<" straight from the input.
-    const char16_t next = m_decoding == Decoding::Text ? m_text[m_textPos]
-                                                       : static_cast<char16_t>(m_buffer[m_bufferPos]);
+    const char16_t next = peek();
     if (next != u'!' && next != 0 && (m_decoding == Decoding::Text || next < 0x80))
       return ReadTag(out);
   }
