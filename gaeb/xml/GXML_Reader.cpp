@@ -22,7 +22,10 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kSyntaxCode = 20;  // code of the reader's syntax messages
 constexpr int kEndTagCode = 21;
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+// Names run on for many characters: one comparison tells most of them apart.
+bool IsSpace(char16_t c) {
+  return c <= u' ' && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r');
+}
 
 std::u16string_view Trimmed(std::u16string_view v) {
   while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
@@ -321,22 +324,6 @@ int GXML_Reader::PushBack(int ch) {
 // ---------------------------------------------------------------- tokens
 
 namespace {
-// Stop tables are indexed by a character below 0x80 or by a UTF-8 byte: a NUL always stops a
-// run, and so does every byte from 0x80 up (NextUnit decodes those).
-constexpr std::array<bool, 256> StopsAt(std::u16string_view chars) {
-  std::array<bool, 256> stop{};
-  stop[0] = true;
-  for (int b = 0x80; b < 0x100; ++b) stop[b] = true;
-  for (char16_t c : chars) stop[c] = true;
-  return stop;
-}
-// What ends a run of text: its end, and the CR that the text drops. In a tag: what changes the
-// state of the tag's reading, outside a value and inside each kind of quotes.
-constexpr std::array<bool, 256> kTextStops = StopsAt(u"<\r");
-constexpr std::array<bool, 256> kTagStops = StopsAt(u">\"'=\r");
-constexpr std::array<bool, 256> kDoubleQuotedStops = StopsAt(u"\"\r");
-constexpr std::array<bool, 256> kSingleQuotedStops = StopsAt(u"'\r");
-
 // What a character below 0x80 tells of a text (GXML_Reader::TextFacts): bit 0 visible, bit 1
 // to be decoded. Blanks, tabs and line feeds tell nothing; other controls need both.
 constexpr uint8_t kFactVisible = 1;
@@ -352,103 +339,296 @@ constexpr std::array<uint8_t, 128> kTextFacts = [] {
   }
   return t;
 }();
+
+uint8_t FactsOf(char16_t c) { return c < 128 ? kTextFacts[c] : (kFactVisible | kFactWide); }
+
+// Classes of the characters of a run taken straight from the input. A NUL stops every run (NextUnit
+// drops and reports it), and so does a UTF-8 byte from 0x80 up (NextUnit decodes it); a character
+// of a text from 0x80 up is ordinary.
+constexpr uint8_t kRunSpecial = 8;  // in a text: besides its facts, ends or breaks the run
+constexpr std::array<uint8_t, 256> kTextClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 128; ++c) t[c] = kTextFacts[c];
+  for (int c : {'\0', '<', '\r', '\n'}) t[c] |= kRunSpecial;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = kRunSpecial;
+  return t;
+}();
+constexpr uint8_t kTagBlank = 1;  // blank, tab, CR
+constexpr uint8_t kTagBreak = 2;
+constexpr uint8_t kTagState = 3;  // ">", quotes, "="
+constexpr uint8_t kTagStop = 4;
+constexpr std::array<uint8_t, 256> kTagClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c : {' ', '\t', '\r'}) t[c] = kTagBlank;
+  t['\n'] = kTagBreak;
+  for (int c : {'>', '"', '\'', '='}) t[c] = kTagState;
+  t[0] = kTagStop;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = kTagStop;
+  return t;
+}();
+
+uint8_t TextClass(unsigned char b) { return kTextClass[b]; }
+uint8_t TextClass(char16_t c) { return c < 128 ? kTextClass[c] : (kFactVisible | kFactWide); }
+uint8_t TagClass(unsigned char b) { return kTagClass[b]; }
+uint8_t TagClass(char16_t c) { return c < 128 ? kTagClass[c] : 0; }
+
+// Where a run taken straight from the input ends, and its line feeds with where the last two
+// stand (for the lines and columns NextUnit would count).
+struct RunScan {
+  std::size_t length = 0;
+  std::size_t breaks = 0;
+  std::size_t lastBreak = 0;
+  std::size_t previousBreak = 0;
+  std::size_t crs = 0;
+  bool complete = false;  // the run ended at what it was looking for
+  uint8_t facts = 0;
+};
+
+inline void NoteBreak(RunScan& scan, std::size_t n) {
+  ++scan.breaks;
+  scan.previousBreak = scan.lastBreak;
+  scan.lastBreak = n;
+}
+
+// A text up to the "<" in front of markup (not taken).
+template <class Char>
+RunScan ScanText(const Char* p, std::size_t avail) {
+  RunScan scan;
+  std::size_t n = 0;
+  uint8_t facts = 0;
+  for (; n < avail; ++n) {
+    const uint8_t k = TextClass(p[n]);
+    if (k & kRunSpecial) {
+      const Char c = p[n];
+      if (c == '\n') {
+        NoteBreak(scan, n);
+        continue;
+      }
+      if (c == '\r') {  // dropped from the text
+        ++scan.crs;
+        continue;
+      }
+      scan.complete = c == '<';
+      break;
+    }
+    facts |= k;
+  }
+  scan.length = n;
+  scan.facts = facts;
+  return scan;
+}
+
+// A tag's characters up to and with its ">", in the states ReadTag keeps: the quote of the value
+// being read, and whether a "=" stands right in front (inside a value it is false).
+template <class Char>
+RunScan ScanTag(const Char* p, std::size_t avail, char16_t& quote, bool& afterEquals) {
+  RunScan scan;
+  std::size_t n = 0;
+  char16_t q = quote;
+  bool equals = afterEquals;
+  for (; n < avail; ++n) {
+    const uint8_t k = TagClass(p[n]);
+    if (k == 0) {
+      equals = false;
+      continue;
+    }
+    const Char c = p[n];
+    if (k == kTagBlank) {
+      if (c == '\r') ++scan.crs;
+      continue;
+    }
+    if (k == kTagBreak) {
+      NoteBreak(scan, n);
+      continue;
+    }
+    if (k == kTagStop) break;
+    if (q) {
+      if (c == q) q = 0;
+      continue;
+    }
+    if (c == '>') {
+      ++n;
+      scan.complete = true;
+      break;
+    }
+    if (c == '=') {
+      equals = true;
+      continue;
+    }
+    if (equals) q = static_cast<char16_t>(c);  // only a quote right behind "=" opens a value
+    equals = false;
+  }
+  quote = q;
+  afterEquals = equals;
+  scan.length = n;
+  return scan;
+}
+
+// Appends a run taken from the input holding `crs` CRs: dropped from a text, blanks in a tag.
+void AppendRun(std::u16string& out, const char16_t* p, std::size_t n, std::size_t crs, bool text) {
+  if (crs == 0) {
+    out.append(p, n);
+    return;
+  }
+  out.reserve(out.size() + n);
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] != u'\r')
+      out += p[k];
+    else if (!text)
+      out += u' ';
+}
+// Bytes are widened in chunks on the stack: appending them copies without first clearing.
+void AppendRun(std::u16string& out, const unsigned char* p, std::size_t n, std::size_t crs,
+               bool text) {
+  char16_t chunk[256];
+  while (n > 0) {
+    const std::size_t m = std::min(n, sizeof chunk / sizeof chunk[0]);
+    std::size_t w = 0;
+    if (crs == 0) {
+      for (std::size_t k = 0; k < m; ++k) chunk[k] = p[k];
+      w = m;
+    } else {
+      for (std::size_t k = 0; k < m; ++k)
+        if (p[k] != '\r')
+          chunk[w++] = p[k];
+        else if (!text)
+          chunk[w++] = u' ';
+    }
+    out.append(chunk, w);
+    p += m;
+    n -= m;
+  }
+}
 }  // namespace
+
+inline bool GXML_Reader::Direct() const {
+  if (!m_pushBack.empty() || m_aborted || m_pendingLow >= 0) return false;
+  if (m_decoding == Decoding::Text) return true;
+  return m_decoding == Decoding::Utf8 && m_bufferPos < m_bufferLength;
+}
+
+inline void GXML_Reader::Advance(std::size_t n, std::size_t breaks, std::size_t lastBreak,
+                          std::size_t previousBreak, char16_t last) {
+  // Lines and columns as NextUnit counts them, and the last character as it would answer it.
+  const int32_t line = m_line;
+  const int32_t column = m_column;
+  if (breaks) {
+    m_line = line + static_cast<int32_t>(breaks);
+    m_column = static_cast<int32_t>(n - 1 - lastBreak);
+  } else {
+    m_column = column + static_cast<int32_t>(n);
+  }
+  if (last != u'\n') {
+    m_last = Unit{last, m_line, m_column - 1};
+  } else if (breaks > 1) {
+    m_last = Unit{last, m_line - 1, static_cast<int32_t>(n - 2 - previousBreak)};
+  } else {
+    m_last = Unit{last, line, column + static_cast<int32_t>(n - 1)};
+  }
+  if (m_decoding == Decoding::Text)
+    m_textPos += n;
+  else
+    m_bufferPos += n;
+}
+
+std::size_t GXML_Reader::TakeText(std::u16string& out, TextFacts& facts, bool& markup,
+                                  char16_t& first) {
+  markup = false;
+  if (!Direct()) return 0;
+  const bool text = m_decoding == Decoding::Text;
+  const std::size_t avail = text ? m_text.size() - m_textPos : m_bufferLength - m_bufferPos;
+  if (avail == 0) return 0;
+  RunScan scan;
+  if (text) {
+    const char16_t* p = m_text.data() + m_textPos;
+    first = p[0];
+    scan = ScanText(p, avail);
+    if (scan.length) AppendRun(out, p, scan.length, scan.crs, true);
+  } else {
+    const unsigned char* p = m_buffer.data() + m_bufferPos;
+    first = p[0];
+    scan = ScanText(p, avail);
+    if (scan.length) AppendRun(out, p, scan.length, scan.crs, true);
+  }
+  if (scan.facts & kFactVisible) facts.visible = true;
+  if (scan.facts & kFactDecode) facts.decode = true;
+  if (scan.facts & kFactWide) facts.ascii = false;
+  const std::size_t n = scan.length;
+  if (n > 0) {
+    const char16_t last =
+        text ? m_text[m_textPos + n - 1] : static_cast<char16_t>(m_buffer[m_bufferPos + n - 1]);
+    Advance(n, scan.breaks, scan.lastBreak, scan.previousBreak, last);
+  }
+  if (scan.complete) {
+    // The "<" stays in the input; it is the last character read, as if it had been put back.
+    markup = true;
+    m_last = Unit{u'<', m_line, m_column};
+  }
+  return n;
+}
+
+bool GXML_Reader::TakeTag(std::u16string& out, char16_t& quote, bool& afterEquals) {
+  if (!Direct()) return false;
+  const bool text = m_decoding == Decoding::Text;
+  const std::size_t room = static_cast<std::size_t>(GXML_MAX_TAG_LENGTH) - out.size();
+  const std::size_t avail =
+      std::min(room, text ? m_text.size() - m_textPos : m_bufferLength - m_bufferPos);
+  if (avail == 0) return false;
+  RunScan scan;
+  if (text) {
+    const char16_t* p = m_text.data() + m_textPos;
+    scan = ScanTag(p, avail, quote, afterEquals);
+    AppendRun(out, p, scan.length, scan.crs, false);
+  } else {
+    const unsigned char* p = m_buffer.data() + m_bufferPos;
+    scan = ScanTag(p, avail, quote, afterEquals);
+    AppendRun(out, p, scan.length, scan.crs, false);
+  }
+  const std::size_t n = scan.length;
+  if (n > 0) {
+    const char16_t last =
+        text ? m_text[m_textPos + n - 1] : static_cast<char16_t>(m_buffer[m_bufferPos + n - 1]);
+    Advance(n, scan.breaks, scan.lastBreak, scan.previousBreak, last);
+  }
+  return scan.complete;
+}
 
 bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
   out.clear();
   facts = TextFacts{};
-  Unit u = NextUnit();
-  start = u;
-  for (;; u = NextUnit()) {
+  bool first = true;
+  for (;;) {
+    // Runs straight from the input are taken in one go; anything else goes through NextUnit.
+    bool markup = false;
+    char16_t firstChar = 0;
+    const int32_t line = m_line;
+    const int32_t column = m_column;
+    const std::size_t taken = TakeText(out, facts, markup, firstChar);
+    if (first && (taken > 0 || markup)) {
+      start = Unit{firstChar, line, column};
+      first = false;
+    }
+    if (markup) return true;
+    const Unit u = NextUnit();
+    if (first) {
+      start = u;
+      first = false;
+    }
     const int32_t c = u.ch;
     if (c < 0) return false;
     if (c == u'<') {
       Unread(u);
       return true;
     }
-    const std::size_t at = out.size();
-    if (c != u'\r') out += static_cast<char16_t>(c);  // a CR is dropped
-    // The run behind it comes straight from the input, up to the next CR or markup.
-    TakeRun(out, kTextStops, out.max_size());
-    NoteText(facts, std::u16string_view(out).substr(at));
-  }
-}
-
-namespace {
-// Scans a run up to the first stop, counting its line feeds and noting where the last two
-// stand. `Stops` tells whether a unit ends the run.
-struct RunScan {
-  std::size_t length = 0;
-  std::size_t breaks = 0;
-  std::size_t lastBreak = 0;
-  std::size_t previousBreak = 0;
-};
-template <class Char, class Stops>
-RunScan ScanRun(const Char* p, std::size_t avail, Stops stops) {
-  RunScan scan;
-  std::size_t n = 0;
-  for (; n < avail; ++n) {
-    const Char c = p[n];
-    if (stops(c)) break;
-    if (c == '\n') {
-      ++scan.breaks;
-      scan.previousBreak = scan.lastBreak;
-      scan.lastBreak = n;
+    if (c != u'\r') {  // a CR is dropped
+      out += static_cast<char16_t>(c);
+      NoteText(facts, static_cast<char16_t>(c));
     }
   }
-  scan.length = n;
-  return scan;
-}
-}  // namespace
-
-std::size_t GXML_Reader::TakeRun(std::u16string& out, const std::array<bool, 256>& stop,
-                                 std::size_t limit) {
-  if (!m_pushBack.empty() || m_aborted || m_pendingLow >= 0) return 0;
-  const std::size_t at = out.size();
-  RunScan scan;
-  if (m_decoding == Decoding::Text) {
-    const char16_t* p = m_text.data() + m_textPos;
-    const std::size_t avail = std::min(limit, m_text.size() - m_textPos);
-    scan = ScanRun(p, avail, [&stop](char16_t c) { return c < 128 && stop[c]; });
-    if (scan.length == 0) return 0;
-    out.append(p, scan.length);
-    m_textPos += scan.length;
-  } else if (m_decoding == Decoding::Utf8) {
-    const unsigned char* p = m_buffer.data() + m_bufferPos;
-    const std::size_t avail = std::min(limit, m_bufferLength - m_bufferPos);
-    scan = ScanRun(p, avail, [&stop](unsigned char b) { return stop[b]; });
-    if (scan.length == 0) return 0;
-    out.resize(at + scan.length);
-    char16_t* to = out.data() + at;
-    for (std::size_t k = 0; k < scan.length; ++k) to[k] = p[k];
-    m_bufferPos += scan.length;
-  } else {
-    return 0;
-  }
-  // Lines and columns as NextUnit counts them, and the last character as it would answer it.
-  const std::size_t n = scan.length;
-  const char16_t last = out[at + n - 1];
-  const int32_t line = m_line;
-  const int32_t column = m_column;
-  if (scan.breaks) {
-    m_line = line + static_cast<int32_t>(scan.breaks);
-    m_column = static_cast<int32_t>(n - 1 - scan.lastBreak);
-  } else {
-    m_column = column + static_cast<int32_t>(n);
-  }
-  if (last != u'\n') {
-    m_last = Unit{last, m_line, m_column - 1};
-  } else if (scan.breaks > 1) {
-    m_last = Unit{last, m_line - 1, static_cast<int32_t>(n - 2 - scan.previousBreak)};
-  } else {
-    m_last = Unit{last, line, column + static_cast<int32_t>(n - 1)};
-  }
-  return n;
 }
 
-void GXML_Reader::NoteText(TextFacts& facts, std::u16string_view taken) {
-  uint8_t found = 0;
-  for (const char16_t c : taken) found |= c < 128 ? kTextFacts[c] : (kFactVisible | kFactWide);
+void GXML_Reader::NoteText(TextFacts& facts, char16_t c) {
+  const uint8_t found = FactsOf(c);
   if (found & kFactVisible) facts.visible = true;
   if (found & kFactDecode) facts.decode = true;
   if (found & kFactWide) facts.ascii = false;
@@ -457,12 +637,27 @@ void GXML_Reader::NoteText(TextFacts& facts, std::u16string_view taken) {
 int GXML_Reader::ReadMarkup(std::u16string& out, Unit& start) {
   out.clear();
   Unit u;
-  do {
-    u = NextUnit();
-    if (u.ch < 0) return GXML_TOKEN_END;
-  } while (u.ch != u'<');
+  const auto peek = [this] {
+    return m_decoding == Decoding::Text ? m_text[m_textPos]
+                                        : static_cast<char16_t>(m_buffer[m_bufferPos]);
+  };
+  if (Direct() && peek() == u'<') {
+    u = Unit{u'<', m_line, m_column};
+    Advance(1, 0, 0, 0, u'<');
+  } else {
+    do {
+      u = NextUnit();
+      if (u.ch < 0) return GXML_TOKEN_END;
+    } while (u.ch != u'<');
+  }
   start = m_tagStart = u;
   out += u'<';
+  if (Direct()) {
+    // The tag's reading takes the character behind the "<" straight from the input.
+    const char16_t next = peek();
+    if (next != u'!' && next != 0 && (m_decoding == Decoding::Text || next < 0x80))
+      return ReadTag(out);
+  }
   const Unit next = NextUnit();
   if (next.ch != u'!') {
     Unread(next);
@@ -494,6 +689,9 @@ int GXML_Reader::ReadTag(std::u16string& out) {
   char16_t quote = 0;
   bool afterEquals = false;  // only a quote right behind "=" opens a value
   for (;;) {
+    // Up to the limit, what comes straight from the input is read in one go; the character past
+    // the limit and every one NextUnit has to answer go round the loop.
+    if (TakeTag(out, quote, afterEquals)) return GXML_TOKEN_PLAIN;
     const Unit u = NextUnit();
     if (u.ch < 0) return GXML_TOKEN_END;
     char16_t c = static_cast<char16_t>(u.ch);
@@ -519,16 +717,6 @@ int GXML_Reader::ReadTag(std::u16string& out) {
       m_aborted = m_failed = m_endReported = true;
       m_pushBack.clear();
       return GXML_TOKEN_END;
-    }
-    // Names, blanks and quoted text run on without a change of state and are taken in one go;
-    // the character past the limit and every one that changes the state go round the loop.
-    const std::size_t room = static_cast<std::size_t>(GXML_MAX_TAG_LENGTH) - out.size();
-    const std::size_t at = out.size();
-    if (quote) {
-      TakeRun(out, quote == u'"' ? kDoubleQuotedStops : kSingleQuotedStops, room);
-    } else if (TakeRun(out, kTagStops, room) > 0) {
-      for (std::size_t k = at; k < out.size(); ++k)
-        if (!IsSpace(out[k])) afterEquals = false;
     }
   }
 }

@@ -150,13 +150,21 @@ class GXML_Reader {
 
   // Tokens.
   bool ReadText(std::u16string& out, Unit& start, TextFacts& facts);
-  // Characters that NextUnit would answer straight from the input (nothing pushed back, no
-  // pending half, no NUL; in UTF-8 only ASCII), taken in one go: up to the first one that
-  // `stop` marks (indexed by ASCII code or UTF-8 byte) and at most `limit` of them, appended to
-  // `out`, with lines and columns counted as NextUnit counts them. Answers how many were taken.
-  std::size_t TakeRun(std::u16string& out, const std::array<bool, 256>& stop, std::size_t limit);
-  // What the characters ReadText took tell of the text.
-  static void NoteText(TextFacts& facts, std::u16string_view taken);
+  // Whether NextUnit would answer the next characters straight from the input: nothing pushed
+  // back, no pending half, a text or UTF-8 bytes at hand. Then TakeText and TakeTag read runs of
+  // them in one go (no NUL; in UTF-8 only ASCII), counting lines and columns as NextUnit does.
+  bool Direct() const;
+  // Moves past `n` characters taken directly, the last being `last`.
+  void Advance(std::size_t n, std::size_t breaks, std::size_t lastBreak,
+               std::size_t previousBreak, char16_t last);
+  // Appends text up to a "<" (left in the input, `markup` set); `first` gets the first character
+  // looked at. Answers how many were taken.
+  std::size_t TakeText(std::u16string& out, TextFacts& facts, bool& markup, char16_t& first);
+  // Appends a tag's characters in ReadTag's states, at most up to the tag length limit; true
+  // when its ">" was taken.
+  bool TakeTag(std::u16string& out, char16_t& quote, bool& afterEquals);
+  // What a character ReadText took tells of the text.
+  static void NoteText(TextFacts& facts, char16_t c);
   int ReadMarkup(std::u16string& out, Unit& start);
   int ReadTag(std::u16string& out);
   int ReadSection(std::u16string& out, int kind);

@@ -745,3 +745,62 @@ TEST(GxmlReaderFragmentsForms, EveryFormOfAFragmentReadsAlike) {
       EXPECT_EQ(results[form], results[0]) << "form " << form << ": " << Utf8(fragment);
   }
 }
+
+// ---------------------------------------------------------------- runs read in one go
+
+// Texts and tags are taken straight from the UTF-8 buffer in runs; everything else goes character
+// by character. Where a run ends (a buffer end inside a multi-byte character, a CR LF, a reference,
+// a section, a NUL, a bad byte, the end of a cut file) the tree, the messages and their lines and
+// columns must be what the character-by-character reading of the same document in UTF-16 gives,
+// and the same whether the file's buffer ends there or the bytes are read as one block.
+TEST(GxmlReaderRuns, CutsAtEveryPlaceReadLikeTheCharacterByCharacterReading) {
+  struct Case {
+    const char* name;
+    std::string body;  // in UTF-8; put at the awkward place
+    bool utf16;        // representable in UTF-16 (no bad bytes)
+  };
+  const Case cases[] = {
+      {"multi-byte characters", "<p>St\xC3\xA4rke \xE2\x82\xAC \xF0\x9D\x84\x9E 45</p>", true},
+      {"CR LF in text and tag", "<p a=\"1\r\n2\"\r\n b='x'>eins\r\nzwei\r\n</p>\r\n", true},
+      {"references", "<p x=\"&amp;&#228;\">a &lt; b &#x20AC;&#228;</p>", true},
+      {"CDATA and comment", "<p><![CDATA[a]]b<c>]]><!-- x -- y -->z</p>", true},
+      {"declaration and instruction", "<!ELEMENT q><?pi x?><p>t</p>", true},
+      {"NUL in text and tag", std::string("<p a=\"1\0\">x\0y</p>", 17), true},
+      {"blanks and tabs", "<p>\t</p><span> </span>\n  \t<p/>", true},
+      {"end tag mismatch", "<p><span>a</p></span>", true},
+      {"bad bytes", "<p a=\"\xC3(\">x\xFF\xE2\x82y\xF0</p>", false},
+  };
+  const std::string head = "<?xml version=\"1.0\"?>\n<!--";
+  const std::string middle = "-->\n<GAEB><Award a=\"1\">\n";
+  const std::string tail = "\n</Award></GAEB>\n";
+  constexpr std::size_t kBuffer = 1 << 16;
+  auto describe = [](const Result& r) {
+    return std::string(r.ok ? "ok\n" : "failed\n") + r.dump() + r.messages();
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= c.body.size() + 1; ++before) {
+      // The body starts `before` bytes in front of the end of the file's first buffer.
+      const std::size_t pad = kBuffer - before - head.size() - middle.size();
+      const std::string document = head + std::string(pad, 'x') + middle +
+                                   c.body + tail;
+      ASSERT_EQ(document.compare(kBuffer - before, c.body.size(), c.body), 0);
+      // Whole, and cut off inside the body.
+      for (std::size_t cut : {document.size(), kBuffer - before + c.body.size() / 2,
+                              kBuffer - before + c.body.size() - 1}) {
+        // Cut only between characters: UTF-16 holds no half of one.
+        while (c.utf16 && cut < document.size() && (document[cut] & 0xC0) == 0x80) --cut;
+        const std::string bytes = document.substr(0, cut);
+        const std::string where = std::string(c.name) + ", " + std::to_string(before) +
+                                  " bytes before the buffer end, cut at " + std::to_string(cut);
+        const std::string fromFile = describe(ReadBytes(bytes));
+        Result block;
+        block.ok = block.root->ReadBytes(bytes, u"");
+        EXPECT_EQ(describe(block), fromFile) << where;
+        if (c.utf16) {
+          // UTF-16 (and what was cut into half a character) is read character by character.
+          EXPECT_EQ(describe(ReadBytes(Utf16Bytes(U(bytes), false))), fromFile) << where;
+        }
+      }
+    }
+  }
+}
