@@ -1,5 +1,7 @@
 #include "app/core/ItemFunctions.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -416,7 +418,7 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
   const bool itemOrMarkup = IsItemOrMarkup(element);
   LevelParts levels(element);
   std::u16string result;
-  std::u16string number;
+  std::array<char16_t, 24> number{};
   int i = 0;
   for (const OZBreakdown::Field& entry : breakdown.fields) {
     std::u16string_view field;
@@ -437,8 +439,12 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
       case OZBreakdown::Kind::Other: break;
     }
     if (entry.numeric && !field.empty()) {
-      number = FormatIntText(GAEB_TextToInt(field));
-      field = number;
+      // The number as "%ld" writes it.
+      char digits[24];
+      const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, GAEB_TextToInt(field));
+      const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
+      for (std::size_t k = 0; k < length; ++k) number[k] = static_cast<char16_t>(digits[k]);
+      field = std::u16string_view(number.data(), length);
     }
     if (i > 0 && dot) result += u'.';
     if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
