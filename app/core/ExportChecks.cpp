@@ -1,5 +1,7 @@
 #include "app/core/ExportChecks.h"
 
+#include <algorithm>
+
 #include "app/core/Application.h"
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
@@ -15,6 +17,9 @@ namespace {
 // The format filled with the arguments, appended to `out`: as FormatMessage, without a text of
 // its own.
 void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<std::u16string_view> arguments) {
+  std::size_t size = out.size() + format.size();
+  for (std::u16string_view argument : arguments) size += argument.size();
+  if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
   auto next = arguments.begin();
   std::size_t copied = 0;  // the format before this is in `out`
   for (std::size_t i = 0; i + 1 < format.size(); ++i) {
