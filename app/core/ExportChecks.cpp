@@ -1,5 +1,7 @@
 #include "app/core/ExportChecks.h"
 
+#include <algorithm>
+
 #include "app/core/Application.h"
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
@@ -12,25 +14,55 @@ using namespace core;
 
 namespace {
 
+// The format filled with the arguments, appended to `out`: as FormatMessage, without a text of
+// its own.
+void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<std::u16string_view> arguments) {
+  std::size_t size = out.size() + format.size();
+  for (std::u16string_view argument : arguments) size += argument.size();
+  if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
+  auto next = arguments.begin();
+  std::size_t copied = 0;  // the format before this is in `out`
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != u'%') continue;
+    const char16_t conversion = format[i + 1];
+    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
+    out.append(format.substr(copied, i - copied));
+    if (conversion == u'%')
+      out += u'%';
+    else if (next != arguments.end())
+      out += *next++;
+    copied = ++i + 1;
+  }
+  if (copied < format.size()) out.append(format.substr(copied));
+}
+
 std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments = {}) {
   return FormatMessage(ResourceText(id), arguments);
+}
+
+// A finding's line appended to the findings.
+void AddLine(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments) {
+  AppendMessage(out, ResourceText(id), arguments);
 }
 
 // Appends the line once per empty bidder complement below the element; `line` makes it the first
 // time it is needed, as most elements have none.
 template <class MakeLine>
 void CollectLines(MakeLine& line, GXML_Object* element, std::u16string& out) {
-  if (!element) return;
-  if (IsType(element, GXML_BoQText::kTypeId)) {
-    for (int i = 0; i < ChildCount(element); ++i) {
-      GXML_Object* child = ChildAt(element, i);
-      if (IsType(child, GXML_TextComplement::kTypeId) && GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") &&
-          IsComplementBodyEmpty(child))
-        out += line();
+  const GAEB_ChildArray* children = element ? element->GetChildArray() : nullptr;
+  if (!children) return;
+  const bool text = element->GetTypeId() == GXML_BoQText::kTypeId;
+  for (int i = 0; i < children->Count(); ++i) {
+    GXML_Object* child = AsXml(children->GetAt(i));
+    if (!child) continue;
+    if (!text) {
+      // Below a node without children there is nothing to find.
+      if (child->GetChildArray()) CollectLines(line, child, out);
+    } else if (child->GetTypeId() == GXML_TextComplement::kTypeId &&
+               GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") && IsComplementBodyEmpty(child)) {
+      out += line();
     }
-    return;
   }
-  for (int i = 0; i < ChildCount(element); ++i) CollectLines(line, ChildAt(element, i), out);
 }
 
 // A line made once, on first use.
@@ -123,16 +155,16 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
         const int n = IntegerOf(info->NoUPComps);
         for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(ShareOf(item, k))) out += Line(25040, {oz, Text(ShareLabelOf(info, k))});
+          if (!Present(ShareOf(item, k))) AddLine(out, 25040, {oz, Text(ShareLabelOf(info, k))});
       }
     }
-    if (!Present(item->UP)) out += Line(21538, {oz});
+    if (!Present(item->UP)) AddLine(out, 21538, {oz});
   }
   if (item->Description) out += EmptyComplementLines(21743, oz, item->Description);
   for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
     const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
-    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) out += Line(21550, {oz, number});
+    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) AddLine(out, 21550, {oz, number});
     // The filled text is the line itself: OZ and number come from the file and are never a format.
     if (sub->Description) {
       LazyLine line([&] { return Line(21747, {oz, number}); });
@@ -144,7 +176,7 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
 
 std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz) {
   std::u16string out;
-  if (!Present(markup->Markup)) out += Line(21539, {oz});
+  if (!Present(markup->Markup)) AddLine(out, 21539, {oz});
   if (markup->Description) out += EmptyComplementLines(21744, oz, markup->Description);
   return out;
 }

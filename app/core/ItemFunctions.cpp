@@ -1,5 +1,7 @@
 #include "app/core/ItemFunctions.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -377,14 +379,49 @@ std::u16string FormatOZ(GXML_Object* element) {
   return FormatOZ(element, ReadOZBreakdown(element));
 }
 
+namespace {
+
+// The "RNoPart" of the element's category ancestors by level (categories stand at depth 5, 7, 9,
+// 11, 13), read in one walk up the tree on first use.
+class LevelParts {
+ public:
+  explicit LevelParts(GXML_Object* element) : m_element(element) {}
+  std::u16string_view At(int level) {
+    if (level < 0 || level >= kLevels) return {};
+    if (!m_read) Read();
+    return m_parts[level];
+  }
+
+ private:
+  static constexpr int kLevels = 5;
+  void Read() {
+    m_read = true;
+    GAEB_ObjectBase* p = m_element;
+    for (int depth = m_element->GetDepth(); p && depth >= 5; p = p->GetParentPointer(), --depth) {
+      if (p->GetTypeId() != GXML_BoQCtgy::kTypeId || (depth - 5) % 2 != 0) continue;
+      const int level = (depth - 5) / 2;
+      if (level < kLevels) {
+        const char16_t* value = p->GetAttribute(u"RNoPart");
+        m_parts[level] = value ? std::u16string_view(value) : std::u16string_view();
+      }
+    }
+  }
+  GXML_Object* m_element;
+  bool m_read = false;
+  std::u16string_view m_parts[kLevels];
+};
+
+}  // namespace
+
 std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
   if (!element) return {};
   const bool itemOrMarkup = IsItemOrMarkup(element);
+  LevelParts levels(element);
   std::u16string result;
-  std::u16string field;
+  std::array<char16_t, 24> number{};
   int i = 0;
   for (const OZBreakdown::Field& entry : breakdown.fields) {
-    field.clear();
+    std::u16string_view field;
     bool dot = true;
     switch (entry.kind) {
       case OZBreakdown::Kind::Item:
@@ -395,17 +432,23 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
         TrimOZInPlace(result);
         if (field.empty()) dot = false;
         break;
-      case OZBreakdown::Kind::Level: {
-        bool found = false;
-        field = GXML_GetRNoPartForLevel(element, i, found).GetWide();
+      case OZBreakdown::Kind::Level:
+        // The field's position in the breakdown is the level asked for.
+        field = levels.At(i);
         break;
-      }
       case OZBreakdown::Kind::Other: break;
     }
-    if (entry.numeric && !field.empty()) field = FormatIntText(GAEB_TextToInt(field));
-    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
-      field.insert(0, static_cast<std::size_t>(entry.width) - field.size(), u' ');
+    if (entry.numeric && !field.empty()) {
+      // The number as "%ld" writes it.
+      char digits[24];
+      const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, GAEB_TextToInt(field));
+      const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
+      for (std::size_t k = 0; k < length; ++k) number[k] = static_cast<char16_t>(digits[k]);
+      field = std::u16string_view(number.data(), length);
+    }
     if (i > 0 && dot) result += u'.';
+    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
+      result.append(static_cast<std::size_t>(entry.width) - field.size(), u' ');
     result += field;
     ++i;
   }

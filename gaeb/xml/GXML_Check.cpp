@@ -165,20 +165,45 @@ int CheckDateOrTime(GXML_Object* node, bool date) {
                  text);
 }
 
+// The node's text with spaces cut at both ends, as the value checks read it. A wide text is read
+// in place; a narrow one is converted in a copy, so the check leaves the node's text as it found it.
+class TrimmedText {
+ public:
+  explicit TrimmedText(GXML_Object* node) {
+    GAEB_String& text = node->GetTextObject();
+    if (text.IsWide()) {
+      m_view = text.GetWide();
+    } else {
+      // Trimmed as narrow text first, which reads it as ANSI from then on.
+      m_copy = text;
+      m_copy.Trim(true);
+      m_view = m_copy.GetWide();
+    }
+    while (!m_view.empty() && m_view.back() == u' ') m_view.remove_suffix(1);
+    while (!m_view.empty() && m_view.front() == u' ') m_view.remove_prefix(1);
+  }
+  std::u16string_view View() const { return m_view; }
+  GAEB_String Text() const { return GAEB_String(std::u16string(m_view).c_str()); }
+
+ private:
+  GAEB_String m_copy;
+  std::u16string_view m_view;
+};
+
 int CheckDecimal(GXML_Object* node) {
-  GAEB_String text(node->GetTextObject());
-  text.Trim(true);
-  const long long length = text.GetLength();
+  const TrimmedText trimmed(node);
+  const std::u16string_view text = trimmed.View();
+  const long long length = static_cast<long long>(text.size());
   const int digits = node->Digits();
   if (length == 0) return Finding(node, GAEB_SEVERITY_HINT, 101, GAEB_MSG_XML_ELEMENT_WITHOUT_CONTENT, node->GetPathName());
   // A value that is no finite plain number, or wider than the element allows, would reach the
   // totals and the bid: an error, not a warning about its length.
   GAEB_Decimal value;
-  if (!GAEB_ReadDecimal(text.GetWide(), value))
-    return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_XML_INVALID_NUMBER, node->GetPathName(), text);
+  if (!GAEB_ReadDecimal(text, value))
+    return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_XML_INVALID_NUMBER, node->GetPathName(), trimmed.Text());
   const int allowed = GXML_DecimalIntegerDigits(node->GetTypeId());
   if (allowed != -1 && value.integerDigits > allowed) {
-    const GAEB_String args[] = {node->GetPathName(), text, Number(value.integerDigits), Number(allowed)};
+    const GAEB_String args[] = {node->GetPathName(), trimmed.Text(), Number(value.integerDigits), Number(allowed)};
     return Finding(node, GAEB_SEVERITY_ERROR, 110, GAEB_MESSAGE_LITERAL,
                    GAEB_FormatMessage(GXML_TEXT_NUMBER_TOO_WIDE, args, 4));
   }
@@ -206,11 +231,10 @@ int GXML_DecimalIntegerDigits(int typeId) {
 
 bool GXML_IsAllowedDecimal(GXML_Object* node) {
   if (!node) return true;
-  GAEB_String text(node->GetTextObject());
-  text.Trim(true);
-  if (text.GetLength() == 0) return true;
+  const TrimmedText trimmed(node);
+  if (trimmed.View().empty()) return true;
   GAEB_Decimal value;
-  if (!GAEB_ReadDecimal(text.GetWide(), value)) return false;
+  if (!GAEB_ReadDecimal(trimmed.View(), value)) return false;
   const int allowed = GXML_DecimalIntegerDigits(node->GetTypeId());
   return allowed == -1 || value.integerDigits <= allowed;
 }
@@ -277,11 +301,60 @@ constexpr GXML_RequiredRule kRules[] = {
     {GXML_RefItem::kTypeId, kReference},
 };
 
-const GXML_RequiredRule* RuleOf(int typeId) {
-  for (const GXML_RequiredRule& rule : kRules)
-    if (rule.typeId == typeId) return &rule;
-  return nullptr;
+// The rule of every class by its type id's slot; null for a class without required parts.
+const std::array<const GXML_RequiredRule*, kTypeIdSlots>& RuleByTypeId() {
+  static const auto table = [] {
+    std::array<const GXML_RequiredRule*, kTypeIdSlots> t{};
+    // The first row of a class wins, as a search of the rows would find it.
+    for (auto row = std::rbegin(kRules); row != std::rend(kRules); ++row) t[row->typeId - kFirstTypeId] = &*row;
+    return t;
+  }();
+  return table;
 }
+
+const GXML_RequiredRule* RuleOf(int typeId) {
+  const int slot = typeId - kFirstTypeId;
+  if (slot < 0 || slot >= kTypeIdSlots) return nullptr;
+  return RuleByTypeId()[slot];
+}
+
+// What one walk of the checks reads once: the breakdown entries the ordinal number parts are
+// measured against. The checks change no breakdown.
+struct CheckWalk {
+  bool itemRead = false;
+  GXML_Object* itemEntry = nullptr;  // an entry of type Item: the entry of every item and markup item
+  bool indexRead = false;
+  GXML_Object* indexEntry = nullptr;
+};
+
+// The breakdown entry of the node's ordinal number part; the walk, when given, keeps what serves
+// every item.
+GXML_Object* PartEntryOf(GXML_Object* node, CheckWalk* walk) {
+  const int type = node->GetTypeId();
+  if (!walk || (type != GXML_Item::kTypeId && type != GXML_MarkupItem::kTypeId)) return node->FindBoQBkdn();
+  if (walk->itemEntry) return walk->itemEntry;
+  GXML_Object* entry = node->FindBoQBkdn();
+  if (!walk->itemRead) {
+    // Found at the item's own level only when it is of type Item; other entries depend on the
+    // levels above the item.
+    if (entry && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Type)), u"Item")) walk->itemEntry = entry;
+    walk->itemRead = true;
+  }
+  return entry;
+}
+
+GXML_Object* IndexEntryOf(GXML_Object* node, CheckWalk* walk) {
+  if (!walk) return node->FindBoQBkdnIndex();
+  if (!walk->indexRead) {
+    walk->indexEntry = node->FindBoQBkdnIndex();
+    walk->indexRead = true;
+  }
+  return walk->indexEntry;
+}
+
+int CheckRNoPartAgainst(GXML_Object* node, GXML_Object* entry, const char16_t* value);
+int CheckRNoIndexAgainst(GXML_Object* node, const char16_t* attribute, const char16_t* value,
+                         GXML_Object* (*entry)(GXML_Object*, CheckWalk*), CheckWalk* walk);
 
 // The first child of the member of that name, through the class's first-member pointer.
 GXML_Object* FirstMember(GXML_Object* node, const char16_t* name) {
@@ -299,7 +372,7 @@ bool DocumentIsBid(GXML_Object* node) {
   return GAEB_StrEqualNoCase(root->Award->DP->GetText(), u"84");
 }
 
-int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node) {
+int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node, CheckWalk* walk) {
   switch (step.kind) {
     case K::MemberAtLevel1:
       if (level != 1) return 0;
@@ -340,10 +413,12 @@ int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node) {
       if (!body->BoQCtgy || !body->Itemlist) return 0;
       return Finding(node, GAEB_SEVERITY_ERROR, 30, GAEB_MSG_CATEGORY_AND_ITEMLIST_NOT_ALLOWED, node->GetPathName());
     }
-    case K::RNoPartValue:
-      return GXML_CheckRNoPart(node, step.name, node->GetAttribute(step.name));
+    case K::RNoPartValue: {
+      const char16_t* value = node->GetAttribute(step.name);
+      return value ? CheckRNoPartAgainst(node, PartEntryOf(node, walk), value) : 0;
+    }
     case K::RNoIndexValue:
-      return GXML_CheckRNoIndex(node, step.name, node->GetAttribute(step.name));
+      return CheckRNoIndexAgainst(node, step.name, node->GetAttribute(step.name), IndexEntryOf, walk);
   }
   return 0;
 }
@@ -359,16 +434,75 @@ int CheckOrdinalPart(GXML_Object* node, GXML_Object* entry, const char16_t* valu
   if (fault == 0) return 0;
   const GAEB_String text(value);
   if (fault == 1) return Finding(node, GAEB_SEVERITY_ERROR, 33, charIndex, node->GetPathName(), text);
-  const int length = GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length))));
+  const int length = GAEB_TextToInt(GXML_TextOf(entry->FindMember(GXML_NO_Length)));
   return Finding(node, GAEB_SEVERITY_ERROR, 33, lengthIndex, node->GetPathName(), text, Number(length),
                  Number(static_cast<long long>(GAEB_WideLen(value))));
+}
+
+int CheckRNoPartAgainst(GXML_Object* node, GXML_Object* entry, const char16_t* value) {
+  return CheckOrdinalPart(node, entry, value, GAEB_MSG_OZ_PART_INVALID_CHARACTERS, GAEB_MSG_OZ_PART_TOO_LONG);
+}
+
+int CheckRNoIndexAgainst(GXML_Object* node, const char16_t* attribute, const char16_t* value,
+                         GXML_Object* (*entry)(GXML_Object*, CheckWalk*), CheckWalk* walk) {
+  if (!value) return 0;
+  if (!value[0] && attribute && node->HasAttribute(attribute))
+    return Finding(node, GAEB_SEVERITY_ERROR, 33, GAEB_MSG_OZ_INDEX_EMPTY, node->GetPathName());
+  return CheckOrdinalPart(node, entry(node, walk), value, GAEB_MSG_OZ_INDEX_INVALID_CHARACTERS,
+                          GAEB_MSG_OZ_INDEX_TOO_LONG);
+}
+
+int CheckRequiredIn(int level, GXML_Object* node, CheckWalk* walk) {
+  const GXML_RequiredRule* rule = RuleOf(node->GetTypeId());
+  if (!rule) return 0;
+  // A document root under another element name is no GAEB document.
+  if (rule->typeId == GXML_GAEB::kTypeId && !GAEB_StrEqualNoCase(GAEB_NameOf(node), u"GAEB")) return 0;
+  int findings = 0;
+  for (const GXML_RequiredStep& step : rule->steps) findings += RunStep(step, level, node, walk);
+  return findings;
+}
+
+int CheckTree(GXML_Object* node, int level, CheckWalk& walk) {
+  using F = GXML_CheckFamily;
+  const F family = GXML_CheckFamilyOf(node->GetTypeId());
+  switch (family) {
+    case F::None:
+      return 0;
+    case F::NormalizedOnly:
+      return CheckNormalized(node, level);
+    case F::IntegerOnly:
+      return CheckInteger(node);
+    case F::Decimal:
+      return CheckDecimal(node);
+    default:
+      break;
+  }
+  int findings = CheckRequiredIn(level, node, &walk);
+  // The depth of a tree is bounded where it is built (the reader's depth limit), so one frame
+  // per level is safe.
+  if (const GAEB_ChildArray* children = node->GetChildArray()) {
+    for (int i = 0; i < children->Count(); ++i)
+      if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) findings += CheckTree(child, level, walk);
+  }
+  switch (family) {
+    case F::NormalizedString:
+      return findings + CheckNormalized(node, level);
+    case F::Date:
+      return findings + CheckDateOrTime(node, true);
+    case F::Time:
+      return findings + CheckDateOrTime(node, false);
+    case F::Integer:
+      return findings + CheckInteger(node);
+    default:
+      return findings;
+  }
 }
 
 }  // namespace
 
 int GXML_OrdinalPartFault(GXML_Object* entry, const char16_t* value) {
   if (!entry || !value) return 0;
-  const int length = GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length))));
+  const int length = GAEB_TextToInt(GXML_TextOf(entry->FindMember(GXML_NO_Length)));
   const bool numeric = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"Yes");
   for (const char16_t* p = value; *p; ++p) {
     // Digits are told by the low byte, as everywhere in the library.
@@ -557,39 +691,8 @@ GXML_CheckFamily GXML_CheckFamilyOf(int typeId) {
 }
 
 int GXML_Object::Check(int level) {
-  using F = GXML_CheckFamily;
-  const F family = GXML_CheckFamilyOf(GetTypeId());
-  switch (family) {
-    case F::None:
-      return 0;
-    case F::NormalizedOnly:
-      return CheckNormalized(this, level);
-    case F::IntegerOnly:
-      return CheckInteger(this);
-    case F::Decimal:
-      return CheckDecimal(this);
-    default:
-      break;
-  }
-  int findings = GXML_CheckRequired(level, this);
-  // The depth of a tree is bounded where it is built (the reader's depth limit), so one frame
-  // per level is safe.
-  if (const GAEB_ChildArray* children = GetChildArray()) {
-    for (int i = 0; i < children->Count(); ++i)
-      if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) findings += child->Check(level);
-  }
-  switch (family) {
-    case F::NormalizedString:
-      return findings + CheckNormalized(this, level);
-    case F::Date:
-      return findings + CheckDateOrTime(this, true);
-    case F::Time:
-      return findings + CheckDateOrTime(this, false);
-    case F::Integer:
-      return findings + CheckInteger(this);
-    default:
-      return findings;
-  }
+  CheckWalk walk;
+  return CheckTree(this, level, walk);
 }
 
 int GXML_CheckAllowedValues(GXML_Object* node, int level) {
@@ -607,29 +710,16 @@ int GXML_CheckAllowedValues(GXML_Object* node, int level) {
                  GAEB_String(allowed.c_str()));
 }
 
-int GXML_CheckRequired(int level, GXML_Object* node) {
-  if (!node) return 0;
-  const GXML_RequiredRule* rule = RuleOf(node->GetTypeId());
-  if (!rule) return 0;
-  // A document root under another element name is no GAEB document.
-  if (rule->typeId == GXML_GAEB::kTypeId && !GAEB_StrEqualNoCase(GAEB_NameOf(node), u"GAEB")) return 0;
-  int findings = 0;
-  for (const GXML_RequiredStep& step : rule->steps) findings += RunStep(step, level, node);
-  return findings;
-}
+int GXML_CheckRequired(int level, GXML_Object* node) { return node ? CheckRequiredIn(level, node, nullptr) : 0; }
 
 int GXML_CheckRNoPart(GXML_Object* node, const char16_t*, const char16_t* value) {
   if (!node || !value) return 0;
-  return CheckOrdinalPart(node, node->FindBoQBkdn(), value, GAEB_MSG_OZ_PART_INVALID_CHARACTERS,
-                          GAEB_MSG_OZ_PART_TOO_LONG);
+  return CheckRNoPartAgainst(node, node->FindBoQBkdn(), value);
 }
 
 int GXML_CheckRNoIndex(GXML_Object* node, const char16_t* attribute, const char16_t* value) {
-  if (!node || !value) return 0;
-  if (!value[0] && attribute && node->HasAttribute(attribute))
-    return Finding(node, GAEB_SEVERITY_ERROR, 33, GAEB_MSG_OZ_INDEX_EMPTY, node->GetPathName());
-  return CheckOrdinalPart(node, node->FindBoQBkdnIndex(), value, GAEB_MSG_OZ_INDEX_INVALID_CHARACTERS,
-                          GAEB_MSG_OZ_INDEX_TOO_LONG);
+  if (!node) return 0;
+  return CheckRNoIndexAgainst(node, attribute, value, IndexEntryOf, nullptr);
 }
 
 std::span<const GXML_RequiredRule> GXML_RequiredRules() { return kRules; }

@@ -257,6 +257,14 @@ int StepOf(const std::array<int16_t, GXML_MEMBER_NUMBER_SPAN>& steps, const GXML
 // the whole sort instead of one per node.
 using Gathered = std::vector<std::pair<int, GXML_Object*>>;
 
+// Whether the children begin with `order`, in that order: placing it in front moves nothing.
+bool LeadsChildren(const GAEB_ChildArray& array, const std::vector<GXML_Object*>& order) {
+  if (order.size() > static_cast<std::size_t>(array.Count())) return false;
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (array.GetAt(static_cast<int>(i)) != static_cast<const GAEB_ObjectBase*>(order[i])) return false;
+  return true;
+}
+
 void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& order) {
   const Index& index = TheIndex();
   const GXML_SortRow* row = index.RowOf(node->GetTypeId());
@@ -280,8 +288,9 @@ void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& o
     if (step >= 0) scratch.emplace_back(step, child);
   }
   const auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(base);
-  std::stable_sort(begin, scratch.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto byStep = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Most nodes stand in schema order already: they need neither the sort nor its buffer.
+  if (!std::is_sorted(begin, scratch.end(), byStep)) std::stable_sort(begin, scratch.end(), byStep);
   scratch.erase(std::unique(begin, scratch.end(),
                             [row](const auto& a, const auto& b) {
                               return a.first == b.first &&
@@ -290,7 +299,12 @@ void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& o
                 scratch.end());
   order.clear();
   for (std::size_t i = base; i < scratch.size(); ++i) order.push_back(scratch[i].second);
-  GXML_SchemaSorter::ApplyOrder(node, order);
+  if (LeadsChildren(*array, order)) {
+    // The moves would leave every child where it is; what they tell the field chains stays told.
+    if (!order.empty()) ++GAEB_FieldChainGeneration();
+  } else {
+    GXML_SchemaSorter::ApplyOrder(node, order);
+  }
   const std::size_t end = scratch.size();
   for (std::size_t i = base; i < end; ++i) SortNode(scratch[i].second, scratch, order);
   scratch.resize(base);

@@ -126,6 +126,41 @@ TEST_F(ExportChecks, NumbersThatAreNoAmountsAndOverlongPartsStopTheExport) {
   EXPECT_EQ(Utf8(CheckItemValues(fine->FindById(u"A"))), "");
 }
 
+// One line per empty bidder complement of the item's texts, wherever the text stands below the
+// description, and none for an owner's or a filled one.
+TEST_F(ExportChecks, EmptyBidderComplementsOfAnItem) {
+  const char* empty = "<TextComplement Kind=\"Bidder\" MarkLbl=\"1\"/>";
+  const char* blank = "<TextComplement Kind=\"bidder\" MarkLbl=\"2\"><ComplBody><p> .. '' </p></ComplBody></TextComplement>";
+  const char* filled = "<TextComplement Kind=\"Bidder\" MarkLbl=\"3\"><ComplBody><p>Fabrikat X</p></ComplBody></TextComplement>";
+  const char* owner = "<TextComplement Kind=\"Owner\" MarkLbl=\"4\"/>";
+  struct Case {
+    std::string description;
+    int lines;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {std::string("<CompleteText><DetailTxt>") + empty + "</DetailTxt></CompleteText>", 1},
+      {std::string("<CompleteText><DetailTxt>") + empty + blank + filled + owner + empty + "</DetailTxt></CompleteText>", 3},
+      {std::string("<CompleteText><DetailTxt><Text><p>Vorbemerkung</p></Text>") + filled + owner +
+           "</DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p>kurz</p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>",
+       0},
+      {std::string("<CompleteText><OutlineText><OutlTxt><TextOutlTxt><p>kurz</p></TextOutlTxt></OutlTxt></OutlineText>"
+                   "<DetailTxt>") + blank + "</DetailTxt></CompleteText>",
+       1},
+  };
+  const std::string line = "In der Position OZ=\"10\" fehlt die Textergänzung.\r\n";
+  for (const Case& c : cases) {
+    auto doc = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>2</UP><Description>" +
+                               c.description + "</Description></Item></Itemlist>",
+                           "<Totals><VAT>19</VAT></Totals>");
+    ASSERT_TRUE(doc) << c.description;
+    std::string expected;
+    for (int i = 0; i < c.lines; ++i) expected += line;
+    EXPECT_EQ(Utf8(CheckBidData(84, doc.get())), expected) << c.description;
+    EXPECT_EQ(Utf8(CheckItem(doc->FindById(u"A"), 84)), expected) << c.description;
+  }
+}
+
 TEST(FormatMessage, ArgumentsAreNeverFormats) {
   EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
   EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -280,6 +281,89 @@ TEST_F(GxmlCheckOrdinal, PartsAndIndexesFollowTheBreakdown) {
   for (const Case& c : cases)
     EXPECT_EQ(Check(c.part, c.index), c.indexes)
         << platform::ToUtf8(c.part) << " " << platform::ToUtf8(c.index ? c.index : u"-");
+}
+
+// The walk of the whole tree reads the breakdown once; every item must still be measured as the
+// check of the single node measures it, whatever entries the breakdown has.
+TEST(GxmlCheckOrdinalWalk, TheWalkMeasuresEveryItemAsTheSingleNodeCheck) {
+  struct Entry {
+    const char16_t* type;
+    const char16_t* length;
+    const char16_t* num;
+  };
+  struct Breakdown {
+    const char* name;
+    std::vector<Entry> entries;
+  };
+  const Breakdown breakdowns[] = {
+      {"level, item, index", {{u"BoQLevel", u"2", u"Yes"}, {u"Item", u"4", u"Yes"}, {u"Index", u"1", u"No"}}},
+      {"item with letters, no index", {{u"BoQLevel", u"2", u"Yes"}, {u"Item", u"3", u"No"}}},
+      {"index before item", {{u"Index", u"2", u"Yes"}, {u"Item", u"2", u"No"}}},
+      {"no item entry", {{u"BoQLevel", u"2", u"Yes"}, {u"BoQLevel", u"3", u"No"}, {u"Index", u"1", u"No"}}},
+      {"no entry", {}},
+  };
+  struct Part {
+    const char16_t* part;
+    const char16_t* index;
+  };
+  const Part parts[] = {{u"0010", nullptr}, {u"0A1", u"a"},  {u"00012", u"ab"}, {u"ab", u""},
+                        {u"1", u"#"},       {u"001_", u"1"}, {u"12", u"12"}};
+  // The ordinal findings only: 137 to 141.
+  auto ordinal = [](GXML_GAEB& root) {
+    std::string out;
+    for (const GAEB_Error* e = root.GetMessages(); e; e = e->next)
+      if (e->index >= 137 && e->index <= 141) {
+        GAEB_String text;
+        e->FormatText(text);
+        out += std::to_string(e->index) + " " + platform::ToUtf8(text.GetWide()) + "\n";
+      }
+    return out;
+  };
+  for (const Breakdown& b : breakdowns) {
+    GXML_GAEB root;
+    GXML_BoQ* boq = root.AddAward()->AddBoQ();
+    GXML_BoQInfo* info = boq->AddBoQInfo();
+    for (const Entry& e : b.entries) {
+      GXML_BoQBkdn* entry = info->AddBoQBkdn();
+      WithText(entry->AddType(), e.type);
+      WithText(entry->AddLength(), e.length);
+      WithText(entry->AddNum(), e.num);
+    }
+    // Items on two levels: below a category of the first level, and below one of the second.
+    GXML_BoQBody* body = boq->AddBoQBody();
+    std::vector<GXML_Object*> nodes;
+    auto category = [&](GXML_BoQBody* in, const char16_t* id, const char16_t* part) {
+      GXML_BoQCtgy* c = in->AddBoQCtgy();
+      c->SetAttribute(u"ID", id);
+      c->SetAttribute(u"RNoPart", part);
+      nodes.push_back(c);
+      return c;
+    };
+    int id = 0;
+    auto fill = [&](GXML_Itemlist* list) {
+      for (const Part& part : parts) {
+        for (bool markup : {false, true}) {
+          GXML_Object* item = markup ? static_cast<GXML_Object*>(list->AddMarkupItem()) : list->AddItem();
+          item->SetAttribute(u"ID", platform::FromUtf8("I" + std::to_string(++id)).c_str());
+          item->SetAttribute(u"RNoPart", part.part);
+          if (part.index) item->SetAttribute(u"RNoIndex", part.index);
+          nodes.push_back(item);
+        }
+      }
+    };
+    // Built in document order, which is the order of the walk's findings.
+    fill(category(body, u"C1", u"1x")->AddBoQBody()->AddItemlist());
+    fill(category(category(body, u"C2", u"02")->AddBoQBody(), u"C3", u"3")->AddBoQBody()->AddItemlist());
+    root.Check(1);
+    const std::string walked = ordinal(root);
+    root.ReleaseMessages();
+    for (GXML_Object* node : nodes) GXML_CheckRequired(1, node);
+    const std::string single = ordinal(root);
+    EXPECT_EQ(walked, single) << b.name;
+    if (!b.entries.empty()) {
+      EXPECT_NE(single, "") << b.name << ": the cases hold faults";
+    }
+  }
 }
 
 // ---------------------------------------------------------------- bid output

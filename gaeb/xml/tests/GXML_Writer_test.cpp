@@ -351,6 +351,44 @@ TEST_F(GxmlWriter, SchemaOrderPutsMembersFirstAndKeepsTheRestBehindInTheirOrder)
   EXPECT_EQ(names(item), "Qty QU UP TextNode X Qty ");
 }
 
+// Children already in order are left alone; a foreign child between members still goes behind
+// them, and a second child of a member gathered once stays where it stands.
+TEST_F(GxmlWriter, SchemaOrderOfChildrenThatMostlyStandInOrder) {
+  struct Case {
+    std::vector<std::string> children;
+    const char* sorted;
+  };
+  const Case cases[] = {
+      {{"Qty", "QU", "UP"}, "Qty QU UP "},
+      {{"Qty", "QU", "UP", "TextNode", "X"}, "Qty QU UP TextNode X "},
+      {{"Qty", "TextNode", "QU", "UP"}, "Qty QU UP TextNode "},
+      {{"X", "Qty", "QU"}, "Qty QU X "},
+      {{"Qty", "QU", "Qty", "UP"}, "Qty QU UP Qty "},
+      {{"Qty", "UP", "QU"}, "Qty QU UP "},
+  };
+  for (const Case& c : cases) {
+    GXML_GAEB root;
+    GXML_Item* item = root.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem();
+    std::string given;
+    for (const std::string& name : c.children) {
+      given += name + " ";
+      if (name == "Qty") item->AddQty();
+      else if (name == "QU") item->AddQU();
+      else if (name == "UP") item->AddUP();
+      else if (name == "TextNode") item->AddTextNode()->SetText(u"t");
+      else item->CreateQualifiedChild(u"orvo:X", u"x");
+    }
+    GXML_SchemaSorter::Sort(&root);
+    std::string out;
+    GAEB_ChildList children(item, 1);
+    for (int i = 0; i < children.Count(); ++i) out += platform::ToUtf8(children.GetAt(i)->GetNamePointer()) + " ";
+    EXPECT_EQ(out, c.sorted) << given;
+    // The member pointers follow the moves.
+    ASSERT_NE(item->Qty, nullptr) << given;
+    EXPECT_EQ(static_cast<GAEB_ObjectBase*>(item->Qty), children.GetAt(0)) << given;
+  }
+}
+
 // Each row names members of its class in the class's declaration order (the one exception is
 // the article, whose outline stands ahead of quantity and unit).
 TEST(GxmlWriterSchemaOrder, RowsFollowTheDeclarationOrderOfTheirClass) {
