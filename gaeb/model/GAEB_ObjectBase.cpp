@@ -89,11 +89,11 @@ void* GAEB_NodeMemory::Allocate(std::size_t size) {
 void GAEB_NodeMemory::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
 #ifdef GAEB_NODE_MEMORY_PLAIN
-  ::operator delete(block, size);
+  ::operator delete(block);
 #else
   size = NodeBlockSize(size);
   if (size > kNodeBlockLimit) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   NodeHeap& heap = TheNodeHeap();
