@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,87 +21,12 @@ std::u16string_view View(const char16_t* text) {
 
 // ---------------------------------------------------------------- node memory
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAEB_NODE_MEMORY_PLAIN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAEB_NODE_MEMORY_PLAIN 1
-#endif
-#endif
+// Node records come from the ordinary heap. A pool of fixed sizes saved malloc's header on an
+// XML model, but kept the freed records of a read GAEB 90 or GAEB 2000 model for sizes the
+// converted model never asks for: those runs peaked a third higher.
+void* GAEB_NodeMemory::Allocate(std::size_t size) { return ::operator new(size); }
 
-#ifndef GAEB_NODE_MEMORY_PLAIN
-namespace {
-constexpr std::size_t kNodeBlockLimit = 512;       // larger blocks come from the ordinary heap
-constexpr std::size_t kNodeChunkBytes = 256 * 1024;
-
-struct NodeFreeBlock {
-  NodeFreeBlock* next;
-};
-
-struct NodeHeap {
-  std::mutex lock;
-  NodeFreeBlock* free[kNodeBlockLimit / 8 + 1] = {};
-  char* next = nullptr;  // the unused rest of the newest chunk
-  char* end = nullptr;
-};
-
-// Never destroyed: nodes of static objects may die after it would.
-NodeHeap& TheNodeHeap() {
-  static auto* heap = new NodeHeap;
-  return *heap;
-}
-
-std::size_t NodeBlockSize(std::size_t size) { return size == 0 ? 8 : (size + 7) & ~std::size_t{7}; }
-}  // namespace
-#endif
-
-void* GAEB_NodeMemory::Allocate(std::size_t size) {
-#ifdef GAEB_NODE_MEMORY_PLAIN
-  return ::operator new(size);
-#else
-  size = NodeBlockSize(size);
-  if (size > kNodeBlockLimit) return ::operator new(size);
-  NodeHeap& heap = TheNodeHeap();
-  std::lock_guard<std::mutex> guard(heap.lock);
-  if (NodeFreeBlock* block = heap.free[size / 8]) {
-    heap.free[size / 8] = block->next;
-    return block;
-  }
-  if (static_cast<std::size_t>(heap.end - heap.next) < size) {
-    auto* chunk = static_cast<char*>(std::malloc(kNodeChunkBytes));
-    if (!chunk) throw std::bad_alloc();
-    // The old chunk's rest serves a later block of its size.
-    if (const std::size_t rest = static_cast<std::size_t>(heap.end - heap.next); rest >= 8) {
-      auto* block = reinterpret_cast<NodeFreeBlock*>(heap.next);
-      block->next = heap.free[rest / 8];
-      heap.free[rest / 8] = block;
-    }
-    heap.next = chunk;
-    heap.end = chunk + kNodeChunkBytes;
-  }
-  void* block = heap.next;
-  heap.next += size;
-  return block;
-#endif
-}
-
-void GAEB_NodeMemory::Free(void* block, std::size_t size) noexcept {
-  if (!block) return;
-#ifdef GAEB_NODE_MEMORY_PLAIN
-  ::operator delete(block);
-#else
-  size = NodeBlockSize(size);
-  if (size > kNodeBlockLimit) {
-    ::operator delete(block);
-    return;
-  }
-  NodeHeap& heap = TheNodeHeap();
-  std::lock_guard<std::mutex> guard(heap.lock);
-  auto* free = static_cast<NodeFreeBlock*>(block);
-  free->next = heap.free[size / 8];
-  heap.free[size / 8] = free;
-#endif
-}
+void GAEB_NodeMemory::Free(void* block, std::size_t) noexcept { ::operator delete(block); }
 
 // ---------------------------------------------------------------- name pool
 

@@ -36,12 +36,9 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
-// Memory for nodes and their small records: blocks carved from large chunks and kept, once
-// freed, on a list per size for the next block of that size. A bill's model is some hundred
-// thousand small blocks that live as long as the document; malloc's header and rounding cost a
-// seventh of that. Any block may still be freed on its own at any time (a window deletes or
-// moves single nodes). Blocks are 8-byte aligned: no node holds a member aligned beyond that.
-// Under the address sanitizer every block comes from the ordinary heap, so it sees each one.
+// Where a node and its records (extension, attributes, child blocks) get their memory: one
+// place, so that they are made and freed alike. Any block may be freed on its own at any time
+// (a window deletes or moves single nodes).
 class GAEB_NodeMemory {
  public:
   static void* Allocate(std::size_t size);

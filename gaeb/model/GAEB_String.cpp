@@ -13,34 +13,31 @@
 #include <type_traits>
 
 #include "gaeb/model/GAEB_CatchError.h"
-#include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace {
 
-// Blocks come from the node memory (texts live as long as the nodes that hold them, and most
-// are short); a block's size is always its capacity, which frees it. Out of memory for a text
-// is not recoverable in this library (no error path in the callers): it ends the process.
+// Out of memory for a text is not recoverable in this library (no exceptions, no error path
+// in the callers), so it ends the process like an unhandled bad_alloc would.
 template <class T>
 T* AllocUnits(std::size_t units) {
-  return static_cast<T*>(GAEB_NodeMemory::Allocate(units * sizeof(T)));
+  void* p = std::malloc(units * sizeof(T));
+  if (!p) std::abort();
+  return static_cast<T*>(p);
 }
 
 template <class T>
-void FreeUnits(T* block, std::size_t units) {
-  GAEB_NodeMemory::Free(block, units * sizeof(T));
+void FreeUnits(T* block, std::size_t) {
+  std::free(block);
 }
 
 template <class T>
-T* ReallocUnits(T* block, std::size_t oldUnits, std::size_t units) {
-  T* grown = AllocUnits<T>(units);
-  if (block) {
-    std::memcpy(grown, block, std::min(oldUnits, units) * sizeof(T));
-    FreeUnits(block, oldUnits);
-  }
-  return grown;
+T* ReallocUnits(T* block, std::size_t, std::size_t units) {
+  void* p = std::realloc(block, units * sizeof(T));
+  if (!p) std::abort();
+  return static_cast<T*>(p);
 }
 
 std::size_t Len(const char* s) { return s ? std::strlen(s) : 0; }

@@ -536,8 +536,8 @@ TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
   }
 }
 
-// Blocks of every size class and beyond: distinct, aligned, whole, and a freed block serves
-// the next request of its size without touching its neighbours.
+// Blocks of many sizes: distinct, aligned, whole, and freeing and remaking every other one
+// leaves its neighbours untouched.
 TEST(NodeMemory, BlocksAreDistinctWholeAndReused) {
   for (const std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{24}, std::size_t{40},
                                  std::size_t{80}, std::size_t{152}, std::size_t{464}, std::size_t{512},
@@ -565,7 +565,7 @@ TEST(NodeMemory, BlocksAreDistinctWholeAndReused) {
   }
 }
 
-// Nodes of the pooled memory are deleted, moved and remade one by one as a window does: each
+// Nodes are deleted, moved and remade one by one as a window does: each
 // dies once, the survivors keep their names and order, and the remade ones join cleanly.
 TEST(NodeMemory, NodesDieMoveAndComeBackOneByOne) {
   int deaths = 0;
