@@ -14,11 +14,12 @@ using namespace core;
 
 namespace {
 
-// The format filled with the arguments, appended to `out`: as FormatMessage, without a text of
-// its own.
-void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<std::u16string_view> arguments) {
+// The format with its "%s" and "%d" filled from `arguments` in turn and "%%" as "%", appended
+// to `out`; an argument too few leaves its place empty.
+template <class Argument>
+void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<Argument> arguments) {
   std::size_t size = out.size() + format.size();
-  for (std::u16string_view argument : arguments) size += argument.size();
+  for (const Argument& argument : arguments) size += argument.size();
   if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
   auto next = arguments.begin();
   std::size_t copied = 0;  // the format before this is in `out`
@@ -189,24 +190,8 @@ std::u16string CheckItemValues(GXML_Object* node) {
 }
 
 std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
-  std::size_t size = format.size();
-  for (const std::u16string& argument : arguments) size += argument.size();
   std::u16string out;
-  out.reserve(size);
-  auto next = arguments.begin();
-  std::size_t copied = 0;  // the format before this is in `out`
-  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
-    if (format[i] != u'%') continue;
-    const char16_t conversion = format[i + 1];
-    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
-    out.append(format, copied, i - copied);
-    if (conversion == u'%')
-      out += u'%';
-    else if (next != arguments.end())
-      out += *next++;
-    copied = ++i + 1;
-  }
-  out.append(format, copied, std::u16string::npos);
+  AppendMessage(out, format, arguments);
   return out;
 }
 
