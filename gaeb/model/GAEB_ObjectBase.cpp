@@ -19,15 +19,6 @@ std::u16string_view View(const char16_t* text) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- node memory
-
-// Node records come from the ordinary heap. A pool of fixed sizes saved malloc's header on an
-// XML model, but kept the freed records of a read GAEB 90 or GAEB 2000 model for sizes the
-// converted model never asks for: those runs peaked a third higher.
-void* GAEB_NodeMemory::Allocate(std::size_t size) { return ::operator new(size); }
-
-void GAEB_NodeMemory::Free(void* block, std::size_t) noexcept { ::operator delete(block); }
-
 // ---------------------------------------------------------------- name pool
 
 namespace {
@@ -526,15 +517,13 @@ constexpr char16_t kEmptyAttributeValue[1] = {0};
 const char16_t* CopyAttributeValue(const char16_t* value) {
   const std::size_t length = value ? GAEB_WideLen(value) : 0;
   if (length == 0) return kEmptyAttributeValue;
-  auto* copy = static_cast<char16_t*>(GAEB_NodeMemory::Allocate((length + 1) * sizeof(char16_t)));
+  auto* copy = static_cast<char16_t*>(::operator new((length + 1) * sizeof(char16_t)));
   std::memcpy(copy, value, (length + 1) * sizeof(char16_t));
   return copy;
 }
 
-// The block's size is the text's, NUL included.
 void FreeAttributeValue(const char16_t* value) {
-  if (value != kEmptyAttributeValue)
-    GAEB_NodeMemory::Free(const_cast<char16_t*>(value), (GAEB_WideLen(value) + 1) * sizeof(char16_t));
+  if (value != kEmptyAttributeValue) ::operator delete(const_cast<char16_t*>(value));
 }
 }  // namespace
 
@@ -550,14 +539,14 @@ void GAEB_AttributeList::Set(const char16_t* pooledName, const char16_t* value) 
   }
   if (!m_block || m_block->count == m_block->capacity) {
     const uint32_t capacity = m_block ? m_block->capacity * 2 : 1;
-    auto* block = static_cast<Block*>(GAEB_NodeMemory::Allocate(BlockBytes(capacity)));
+    auto* block = static_cast<Block*>(::operator new(BlockBytes(capacity)));
     block->count = 0;
     block->capacity = capacity;
     if (m_block) {
       block->count = m_block->count;
       std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), Entries(),
                   m_block->count * sizeof(GAEB_AttributeEntry));
-      GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
+      ::operator delete(m_block);
     }
     m_block = block;
   }
@@ -577,7 +566,7 @@ bool GAEB_AttributeList::Remove(int i) {
 void GAEB_AttributeList::Clear() {
   if (!m_block) return;
   for (int i = 0; i < Count(); ++i) FreeAttributeValue(Entries()[i].value);
-  GAEB_NodeMemory::Free(m_block, BlockBytes(m_block->capacity));
+  ::operator delete(m_block);
   m_block = nullptr;
 }
 

@@ -36,22 +36,6 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
-// Where a node and its records (extension, attributes, child blocks) get their memory: one
-// place, so that they are made and freed alike. Any block may be freed on its own at any time
-// (a window deletes or moves single nodes).
-class GAEB_NodeMemory {
- public:
-  static void* Allocate(std::size_t size);
-  static void Free(void* block, std::size_t size) noexcept;
-};
-
-// Class operators for the records of a node that are made and freed with it.
-#define GAEB_NODE_MEMORY_OPERATORS                                                              \
-  static void* operator new(std::size_t size) { return GAEB_NodeMemory::Allocate(size); }    \
-  static void operator delete(void* block, std::size_t size) noexcept {                       \
-    GAEB_NodeMemory::Free(block, size);                                                       \
-  }
-
 // The child pointers of one array: up to two in place, more in a heap block whose pointer
 // takes the place of the two. Most nodes of a bill hold one or two children, so those need no
 // second block, and the array record stays at four words.
@@ -59,7 +43,7 @@ class GAEB_ChildSlots {
  public:
   GAEB_ChildSlots() : m_inline{nullptr, nullptr} {}
   ~GAEB_ChildSlots() {
-    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
+    if (m_capacity > kInline) ::operator delete(m_heap);
   }
   GAEB_ChildSlots(const GAEB_ChildSlots&) = delete;
   GAEB_ChildSlots& operator=(const GAEB_ChildSlots&) = delete;
@@ -91,10 +75,9 @@ class GAEB_ChildSlots {
   GAEB_ObjectBase* const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
   void Grow() {
     const uint32_t capacity = m_capacity * 2;
-    auto** grown = static_cast<GAEB_ObjectBase**>(
-        GAEB_NodeMemory::Allocate(capacity * sizeof(GAEB_ObjectBase*)));
+    auto** grown = static_cast<GAEB_ObjectBase**>(::operator new(capacity * sizeof(GAEB_ObjectBase*)));
     for (uint32_t i = 0; i < m_size; ++i) grown[i] = data()[i];
-    if (m_capacity > kInline) GAEB_NodeMemory::Free(m_heap, m_capacity * sizeof(GAEB_ObjectBase*));
+    if (m_capacity > kInline) ::operator delete(m_heap);
     m_heap = grown;
     m_capacity = capacity;
   }
@@ -111,7 +94,6 @@ class GAEB_ChildSlots {
 // its own position in the array, so membership tests and sibling steps cost O(1).
 class GAEB_ChildArray {
  public:
-  GAEB_NODE_MEMORY_OPERATORS
   GAEB_ChildArray() = default;
   ~GAEB_ChildArray();
   GAEB_ChildArray(const GAEB_ChildArray&) = delete;
@@ -229,7 +211,6 @@ class GAEB_AttributeList {
 
 // The parts of an extension few nodes need, made on first use.
 struct GAEB_ObjectCold {
-  GAEB_NODE_MEMORY_OPERATORS
   int32_t tag = 0;
   int32_t namespaceKind = 0;
   GAEB_String text;
@@ -243,7 +224,6 @@ struct GAEB_ObjectCold {
 // What a node holds beyond its children once it needs more: attributes (the common case in a
 // bill, an item's ID or a span's style) beside the children, the rest in a cold part.
 struct GAEB_ObjectExt {
-  GAEB_NODE_MEMORY_OPERATORS
   std::unique_ptr<GAEB_ChildArray> children;  // the node's children once it has an extension
   GAEB_AttributeList attributes;
   std::unique_ptr<GAEB_ObjectCold> cold;
@@ -263,7 +243,6 @@ class GAEB_ObjectBase {
   GAEB_ObjectBase() = default;
   virtual ~GAEB_ObjectBase();
   // The destructor is virtual, so a delete passes the size of the node's own class.
-  GAEB_NODE_MEMORY_OPERATORS
   GAEB_ObjectBase(const GAEB_ObjectBase&) = delete;
   GAEB_ObjectBase& operator=(const GAEB_ObjectBase&) = delete;
 

@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,12 +28,7 @@ T* AllocUnits(std::size_t units) {
 }
 
 template <class T>
-void FreeUnits(T* block, std::size_t) {
-  std::free(block);
-}
-
-template <class T>
-T* ReallocUnits(T* block, std::size_t, std::size_t units) {
+T* ReallocUnits(T* block, std::size_t units) {
   void* p = std::realloc(block, units * sizeof(T));
   if (!p) std::abort();
   return static_cast<T*>(p);
@@ -398,13 +392,13 @@ GAEB_String::~GAEB_String() { Empty(true); }
 // Most strings die without a block of one form; the check spares the call, which costs an
 // AddressSanitizer build a stack trace even for a null block.
 void GAEB_String::FreeNarrow() {
-  if (m_narrow) FreeUnits(m_narrow, m_narrowCapacity);
+  if (m_narrow) std::free(m_narrow);
   m_narrow = nullptr;
   m_narrowCapacity = 0;
 }
 
 void GAEB_String::FreeWide() {
-  if (m_wide) FreeUnits(m_wide, m_wideCapacity);
+  if (m_wide) std::free(m_wide);
   m_wide = nullptr;
   m_wideCapacity = 0;
 }
@@ -664,7 +658,7 @@ void GAEB_String::ConvertOemToWide() {
 bool GAEB_String::ReallocateNarrow(uint32_t bytes) {
   if (bytes <= m_narrowCapacity) return true;
   const bool fresh = m_narrow == nullptr;
-  m_narrow = ReallocUnits(m_narrow, m_narrowCapacity, bytes);
+  m_narrow = ReallocUnits(m_narrow, bytes);
   if (fresh) m_narrow[0] = 0;
   m_narrowCapacity = bytes;
   return true;
@@ -673,7 +667,7 @@ bool GAEB_String::ReallocateNarrow(uint32_t bytes) {
 bool GAEB_String::ReallocateWide(uint32_t units) {
   if (units <= m_wideCapacity) return true;
   const bool fresh = m_wide == nullptr;
-  m_wide = ReallocUnits(m_wide, m_wideCapacity, units);
+  m_wide = ReallocUnits(m_wide, units);
   if (fresh) m_wide[0] = 0;
   m_wideCapacity = units;
   return true;

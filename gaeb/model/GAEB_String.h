@@ -5,7 +5,7 @@
 // in place and frees the old block, so a string never carries both forms for long. "No text"
 // (both blocks null) differs from "empty text": comparisons answer false for the former.
 //
-// Blocks come from the node memory (GAEB_NodeMemory). Pointers from GetNarrow()/GetWide() point
+// Blocks come from the C heap (malloc/free). Pointers answered by GetNarrow()/GetWide() point
 // into the string and stay valid until the string changes; asking for the other form changes
 // it. Not safe for concurrent use (the code-page routines share static buffers).
 #pragma once

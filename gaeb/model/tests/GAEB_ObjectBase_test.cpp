@@ -536,38 +536,9 @@ TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
   }
 }
 
-// Blocks of many sizes: distinct, aligned, whole, and freeing and remaking every other one
-// leaves its neighbours untouched.
-TEST(NodeMemory, BlocksAreDistinctWholeAndReused) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{24}, std::size_t{40},
-                                 std::size_t{80}, std::size_t{152}, std::size_t{464}, std::size_t{512},
-                                 std::size_t{513}, std::size_t{4096}}) {
-    SCOPED_TRACE(size);
-    std::vector<unsigned char*> blocks;
-    for (int i = 0; i < 300; ++i) {
-      auto* block = static_cast<unsigned char*>(GAEB_NodeMemory::Allocate(size));
-      ASSERT_NE(block, nullptr);
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
-      std::memset(block, i & 0xFF, size);
-      blocks.push_back(block);
-    }
-    for (std::size_t i = 1; i < blocks.size(); i += 2) GAEB_NodeMemory::Free(blocks[i], size);
-    for (std::size_t i = 1; i < blocks.size(); i += 2) {
-      blocks[i] = static_cast<unsigned char*>(GAEB_NodeMemory::Allocate(size));
-      std::memset(blocks[i], 0xEE, size);
-    }
-    for (std::size_t i = 0; i < blocks.size(); i += 2)
-      for (std::size_t b = 0; b < size; ++b) ASSERT_EQ(blocks[i][b], i & 0xFF) << i << " " << b;
-    std::vector<unsigned char*> sorted(blocks);
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    for (unsigned char* block : blocks) GAEB_NodeMemory::Free(block, size);
-  }
-}
-
 // Nodes are deleted, moved and remade one by one as a window does: each
 // dies once, the survivors keep their names and order, and the remade ones join cleanly.
-TEST(NodeMemory, NodesDieMoveAndComeBackOneByOne) {
+TEST(ObjectBase, NodesDieMoveAndComeBackOneByOne) {
   int deaths = 0;
   {
     Node parent;
