@@ -817,27 +817,6 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
   return dropped;
 }
 
-// The name made valid as the writer makes it; most names are valid ASCII names already.
-std::u16string_view ValidName(std::u16string_view name, std::u16string& buffer, char16_t& bad) {
-  bool plain = !name.empty() && ((name[0] | 0x20) >= u'a' && (name[0] | 0x20) <= u'z');
-  for (std::size_t i = 1; plain && i < name.size(); ++i) {
-    const char16_t c = name[i];
-    plain = ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-            c == u'-' || c == u'.';
-  }
-  if (plain) {
-    bad = 0;
-    return name;
-  }
-  return GXML_NcName(name, buffer, bad);
-}
-
-// The first ":" of a name with text on both sides; npos for none.
-std::size_t NamePrefixColon(std::u16string_view name) {
-  const std::size_t colon = name.find(u':');
-  return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
-}
-
 // The walk's buffers, kept with their room from one text to the next on a thread.
 struct GXML_TreeWalkRoom {
   std::u16string text, prefix, local, attributePrefix, attributeLocal;
@@ -988,10 +967,10 @@ class GXML_TreeWalk {
     GAEB_ObjectExt* ext = node->GetExtension();
     GAEB_ObjectCold* cold = ext ? ext->cold.get() : nullptr;
     if (cold && cold->namespaceKind == 1 && cold->namespacePrefix.GetLength() != 0) {
-      m_prefix = ValidName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
+      m_prefix = GXML_NcName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
       m_prefixSeen = true;
     }
-    m_local = ValidName(GAEB_NameOf(node), m_room.local, b);
+    m_local = GXML_NcName(GAEB_NameOf(node), m_room.local, b);
     return bad ? bad : b;
   }
 
@@ -1010,16 +989,16 @@ class GXML_TreeWalk {
       const std::u16string_view raw(node->GetAttributeName(static_cast<int>(k)));
       std::u16string& name = m_names[k];
       char16_t bad = 0;
-      const std::size_t colon = NamePrefixColon(raw);
+      const std::size_t colon = GXML_PrefixColon(raw);
       if (colon != std::u16string_view::npos) {
         const std::u16string_view prefix = raw.substr(0, colon);
         if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
             !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
           m_prefixSeen = true;
         char16_t b = 0;
-        const std::u16string_view p = ValidName(prefix, m_room.attributePrefix, bad);
+        const std::u16string_view p = GXML_NcName(prefix, m_room.attributePrefix, bad);
         name.assign(p);
-        const std::u16string_view l = ValidName(raw.substr(colon + 1), m_room.attributeLocal, b);
+        const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_room.attributeLocal, b);
         if (!bad) bad = b;
         if (bad) {
           name += u':';
@@ -1028,7 +1007,7 @@ class GXML_TreeWalk {
           name.assign(raw);
         }
       } else {
-        name.assign(ValidName(raw, m_room.attributeLocal, bad));
+        name.assign(GXML_NcName(raw, m_room.attributeLocal, bad));
       }
       if (bad) {
         if (!dropped) dropped = bad;

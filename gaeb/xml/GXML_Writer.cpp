@@ -61,12 +61,6 @@ bool IsNameChar(char16_t c) {
   return IsNameStartChar(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == 0xB7;
 }
 
-// Where a qualified name splits into prefix and local name: the first ":" that has text on
-// both sides; npos for none.
-std::size_t PrefixColon(std::u16string_view name) {
-  const std::size_t colon = name.find(u':');
-  return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
-}
 
 // Walks the UTF-16 characters of a text in either of its forms without converting the string
 // (a narrow text is read in its code page). `put` gets each character; unpaired surrogates
@@ -207,7 +201,7 @@ void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
     }
     for (int i = 0; i < n->GetAttributeCount(); ++i) {
       const std::u16string_view name(n->GetAttributeName(i));
-      const std::size_t colon = PrefixColon(name);
+      const std::size_t colon = GXML_PrefixColon(name);
       if (colon == std::u16string_view::npos) continue;
       const std::u16string prefix(GXML_NcName(name.substr(0, colon), buffer, bad));
       // "xmlns" declares and "xml" is bound by definition: neither may be declared.
@@ -346,6 +340,11 @@ void GXML_WriteContext::CountNode() {
 
 // ---------------------------------------------------------------- free helpers
 
+std::size_t GXML_PrefixColon(std::u16string_view name) {
+  const std::size_t colon = name.find(u':');
+  return colon == 0 || colon + 1 >= name.size() ? std::u16string_view::npos : colon;
+}
+
 std::u16string_view GXML_NcName(std::u16string_view name, std::u16string& buffer, char16_t& bad) {
   bad = 0;
   bool valid = !name.empty() && IsNameStartChar(name[0]);
@@ -436,7 +435,7 @@ struct AttributeName {
   char16_t bad = 0;
   explicit AttributeName(std::u16string_view raw) {
     char16_t b = 0;
-    const std::size_t colon = PrefixColon(raw);
+    const std::size_t colon = GXML_PrefixColon(raw);
     if (colon == std::u16string_view::npos) {
       name = GXML_NcName(raw, localBuffer, bad);
       return;

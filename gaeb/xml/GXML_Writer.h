@@ -128,6 +128,9 @@ class GXML_WriteContext {
 // a copy in which every character a name may not hold is "_" (a damaged input's "a=b"); an
 // NCName has no colon. `bad` receives the first character replaced, 0 when none.
 std::u16string_view GXML_NcName(std::u16string_view name, std::u16string& buffer, char16_t& bad);
+// Where a qualified name splits into prefix and local name: the first ":" that has text on
+// both sides; npos for none.
+std::size_t GXML_PrefixColon(std::u16string_view name);
 
 // Removes every namespace declaration ("xmlns:..." and "xmlns") from the node.
 void GXML_RemoveNamespaceAttributes(GXML_Object* node);
