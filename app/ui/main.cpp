@@ -13,18 +13,20 @@
 #include "app/ui/WindowsModule.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/kits.h"
 
 namespace {
 
 // The module lies in the library folder beside the program's folder, like the kits.
 int RunWindows(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine, int& argc, char** argv) {
-  const std::string path = platform::ProgramFolder() + "/../lib/libtendiro_windows.so";
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const auto entry = module ? reinterpret_cast<WindowsEntry>(dlsym(module, kWindowsEntryName)) : nullptr;
+  const std::string folder = platform::ProgramFolder() + "/../lib";
+  void* module = platform::OpenKit("tendiro_windows", {folder});
+  const auto entry = reinterpret_cast<WindowsEntry>(platform::KitSymbol(module, kWindowsEntryName));
   if (!entry) {
     const char* reason = dlerror();
+    if (!reason) reason = module ? "Einstiegspunkt fehlt" : "Datei fehlt";
     std::fprintf(stderr, "Tendiro_L: Die Fenster des Programms konnten nicht geladen werden (%s): %s\n",
-                 path.c_str(), reason ? reason : "Einstiegspunkt fehlt");
+                 (folder + "/libtendiro_windows.so").c_str(), reason);
     return kExitWindowsMissing;
   }
   // The module stays loaded to the end: Qt's objects live until the process ends.
