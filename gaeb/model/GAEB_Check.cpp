@@ -1,8 +1,8 @@
 #include "gaeb/model/GAEB_Check.h"
 
-#include <vector>
-
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Rules_BoQ.h"
+#include "gaeb/model/GAEB_SmallList.h"
 
 int Intern_Check_Progress::SetRange(int low, int high) {
   if (m_wrapped) m_wrapped->SetRange(low, high);
@@ -15,6 +15,13 @@ int Intern_Check_Progress::SetPos(int) {
   ++m_checked;
   return 1;
 }
+
+namespace {
+bool g_checkShortcuts = true;
+}  // namespace
+
+void GAEB_SetCheckShortcuts(bool on) { g_checkShortcuts = on; }
+bool GAEB_CheckShortcuts() { return g_checkShortcuts; }
 
 int GAEB_ReportCheckMessage(GAEB_Object* object, int severity, int code, int message,
                             const char16_t* text1, const char16_t* text2, const char16_t* text3,
@@ -66,9 +73,15 @@ int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, cons
   return GAEB_ReportCheckMessage(object, GAEB_SEVERITY_LOGIC, 501, GAEB_MSG_OBJECT_NOT_ALLOWED, child, path.GetWide(), cause, reason);
 }
 
-int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
+namespace {
+// The check of GAEB_CheckChild. A member's name comes either narrow (`name`) or as written in its
+// class's table (`memberName`), which is made narrow only for the report of a missing child.
+int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name,
+                  const char16_t* memberName) {
   if (!child) {
     if (!(flags & GAEB_MANDATORY)) return 1;
+    GAEB_String narrow(memberName);
+    if (memberName) name = narrow.GetNarrow();
     GAEB_String path = Path(parent), childName = Wide(name);
     GAEB_ReportCheckMessage(parent, GAEB_SEVERITY_ERROR, 103, GAEB_MSG_MISSING_OBJECT, path.GetWide(), childName.GetWide());
     return 0;
@@ -78,17 +91,24 @@ int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* c
   GAEB_WalkScope walk(child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
-  std::vector<GAEB_ObjectBase*> chain{child};
+  GAEB_SmallList<GAEB_ObjectBase, 8> chain;
+  chain.push_back(child);
   if (flags & GAEB_REPEAT)
     for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
       chain.push_back(next);
   int result = 1;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!(*it)->Check(mode)) result = 0;
-    GAEB_GAEB_Root* root = (*it)->GetRoot();
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    GAEB_ObjectBase* sibling = chain[i];
+    if (!sibling->Check(mode)) result = 0;
+    GAEB_GAEB_Root* root = sibling->GetRoot();
     if (root && root->GetProgress()) root->GetProgress()->SetPos(100);
   }
   return result;
+}
+}  // namespace
+
+int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
+  return CheckChildren(mode, flags, parent, child, name, nullptr);
 }
 
 // ---------------------------------------------------------------- element classes
@@ -97,16 +117,19 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
                                 std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to && i < info.members.size(); ++i) {
     const GAEB_MemberInfo& m = info.members[i];
+    const int flags = GAEB_CheckFlags(m.flags);
     if (m.IsField()) {
       GAEB_NumAlphanum* field = m.field(object);
       if (GAEB_IfSetCount(m.flags) > 0 && field->IsEmpty()) {
         i += static_cast<std::size_t>(GAEB_IfSetCount(m.flags)) - 1;  // the whole group is left out
         continue;
       }
-      field->CheckValue(mode, GAEB_CheckFlags(m.flags), object);
+      // Most members of an item hold nothing: a field without value that need not have one has
+      // nothing to report, unless repetitions of it are to be checked too.
+      if (!field->HasValue() && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts) continue;
+      field->CheckValue(mode, flags, object);
     } else {
-      GAEB_String name(m.name);
-      GAEB_CheckChild(mode, GAEB_CheckFlags(m.flags), object, m.getChild(object), name.GetNarrow());
+      CheckChildren(mode, flags, object, m.getChild(object), nullptr, m.name);
     }
   }
   return 1;
@@ -132,6 +155,7 @@ constexpr const char* kExclusiveTops =
 }  // namespace
 
 int GAEB_GAEB::Check(int mode) {
+  GAEB_BoQFactsScope facts(this);
   GAEB_Progress* saved = GetProgress();
   Intern_Check_Progress progress(saved, CountObjects());
   SetProgress(&progress);

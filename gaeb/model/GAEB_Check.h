@@ -15,6 +15,14 @@ inline constexpr int GAEB_CHECK_OUTPUT = 2;   // a model built for output: no ex
 // child is reported. Answers 0 when a required child is missing or a check answered 0.
 int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name);
 
+// The shortcuts of a check over a large model: fields without value that need none are passed
+// over, the bid phase and the OZ structure are read once per whole-model check, and a long text
+// whose plain text cannot hold a complement mark is not read until its parts are asked for. They
+// never change a finding or the model; off, a check takes the long way, for tests that compare
+// both. Process-wide, on by default.
+void GAEB_SetCheckShortcuts(bool on);
+bool GAEB_CheckShortcuts();
+
 // The common reporter: one message on the object at its recorded position. Answers 0.
 int GAEB_ReportCheckMessage(GAEB_Object* object, int severity, int code, int message,
                             const char16_t* text1, const char16_t* text2 = nullptr,

@@ -14,6 +14,7 @@
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_Root.h"
+#include "gaeb/model/GAEB_SmallList.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
 // before it, but in a loop, as an element may repeat any number of times.
 template <class Field, class Before, class After>
 int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
-  std::vector<Field*> chain;
+  GAEB_SmallList<Field, 4> chain;
   int result = 1;
   for (Field* field = first; field;) {
     chain.push_back(field);
@@ -149,7 +150,7 @@ int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
     }
     field = next;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = after(**it, result);
+  for (std::size_t i = chain.size(); i-- > 0;) result = after(*chain[i], result);
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_SmallList.h"
 
 namespace {
 
@@ -58,10 +59,17 @@ void CheckOzLength(GAEB_Object* object, GAEB_OZ& oz, int length, int index) {
 }
 
 // Each compound child by itself, in child order, but for the kinds the caller checks itself.
+// The children are taken before the first check, as a walk over them (GAEB_WalkScope).
 void CheckEachChild(GAEB_Object* object, int mode, std::initializer_list<int> except) {
-  GAEB_ChildList children(object, 2);
-  for (int i = 0; i < children.Count(); ++i) {
-    GAEB_ObjectBase* child = children.GetAt(i);
+  GAEB_WalkScope walk(object);
+  GAEB_SmallList<GAEB_ObjectBase, 16> children;
+  if (const GAEB_ChildArray* array = object->GetChildArray()) {
+    children.reserve(static_cast<std::size_t>(array->Count()));
+    for (int i = 0; i < array->Count(); ++i)
+      if (GAEB_ObjectBase* child = array->GetAt(i); child->IsCompound()) children.push_back(child);
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    GAEB_ObjectBase* child = children[i];
     if (std::find(except.begin(), except.end(), child->GetTypeId()) == except.end())
       GAEB_CheckChild(mode, GAEB_OPTIONAL, object, child, "");
   }
@@ -144,13 +152,54 @@ int GAEB_GetOzLevelLength(GAEB_GAEB_Root* root, int& indexLength, int depth) {
   return sum == 0 ? 32767 : static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
+namespace {
+thread_local GAEB_BoQFactsScope* g_innermostFacts = nullptr;
+
+bool BidPhase(GAEB_GAEB_Root* root) {
+  GAEB_BoQFactsScope* facts = GAEB_BoQFactsScope::Of(root);
+  return facts ? facts->IsBidPhase() : GAEB_IsBidPhase(root);
+}
+
+int OzLevelLength(GAEB_GAEB_Root* root, int& indexLength, int depth) {
+  GAEB_BoQFactsScope* facts = GAEB_BoQFactsScope::Of(root);
+  return facts ? facts->GetOzLevelLength(indexLength, depth) : GAEB_GetOzLevelLength(root, indexLength, depth);
+}
+}  // namespace
+
+GAEB_BoQFactsScope::GAEB_BoQFactsScope(GAEB_GAEB_Root* root) : m_root(root), m_outer(g_innermostFacts) {
+  g_innermostFacts = this;
+}
+
+GAEB_BoQFactsScope::~GAEB_BoQFactsScope() { g_innermostFacts = m_outer; }
+
+GAEB_BoQFactsScope* GAEB_BoQFactsScope::Of(GAEB_GAEB_Root* root) {
+  GAEB_BoQFactsScope* facts = g_innermostFacts;
+  return facts && root && facts->m_root == root && GAEB_CheckShortcuts() ? facts : nullptr;
+}
+
+bool GAEB_BoQFactsScope::IsBidPhase() {
+  if (m_bidPhase < 0) m_bidPhase = GAEB_IsBidPhase(m_root) ? 1 : 0;
+  return m_bidPhase == 1;
+}
+
+int GAEB_BoQFactsScope::GetOzLevelLength(int& indexLength, int depth) {
+  for (const Level& level : m_levels) {
+    if (level.depth != depth) continue;
+    indexLength = level.indexLength;
+    return level.length;
+  }
+  const int length = GAEB_GetOzLevelLength(m_root, indexLength, depth);
+  m_levels.push_back({depth, length, indexLength});
+  return length;
+}
+
 // ---------------------------------------------------------------- structure
 
 int GAEB_AusfBeschr::Check(int mode) {
   static const Members kNumber(kInfo, u"AusfNr");
   Run(this, kInfo, mode, kNumber);
   // A bid may leave the execution description's text out.
-  const int flags = GAEB_IsBidPhase(GetRoot()) ? GAEB_REPEAT : GAEB_REQUIRED_REPEAT;
+  const int flags = BidPhase(GetRoot()) ? GAEB_REPEAT : GAEB_REQUIRED_REPEAT;
   GAEB_CheckChild(mode, flags, this, Beschreibung, "Beschreibung");
   return 1;
 }
@@ -205,8 +254,8 @@ int GAEB_LVBereich::Check(int mode) {
   Run(this, kInfo, mode, kOZ);
   GAEB_GAEB_Root* root = GetRoot();
   int index = 0;
-  CheckOzLength(this, OZ, GAEB_GetOzLevelLength(root, index, GetDepth()), 0);
-  if (GAEB_IsBidPhase(root))
+  CheckOzLength(this, OZ, OzLevelLength(root, index, GetDepth()), 0);
+  if (BidPhase(root))
     Bez.CheckValue(mode, GAEB_OPTIONAL, this);
   else
     Run(this, kInfo, mode, kName);
@@ -303,7 +352,7 @@ int GAEB_Position::Check(int mode) {
   Run(this, kInfo, mode, kOZ);
   GAEB_GAEB_Root* root = GetRoot();
   int index = 0;
-  const int length = GAEB_GetOzLevelLength(root, index, INT_MAX);
+  const int length = OzLevelLength(root, index, INT_MAX);
   CheckOzLength(this, OZ, length, index);
   CheckGroupMark(this);
   Run(this, kInfo, mode, kMarks);  // the group, the item marks and the addendum pair by GAEB_IF_SET
@@ -364,7 +413,7 @@ int GAEB_ZuschlPosition::Check(int mode) {
       fromGaeb90 = GAEB_StrEqualNoCase(value.GetWide(), u"1");
     }
   }
-  if (!(fromGaeb90 && GAEB_IsBidPhase(root))) Run(this, kInfo, mode, kKind);
+  if (!(fromGaeb90 && BidPhase(root))) Run(this, kInfo, mode, kKind);
   Run(this, kInfo, mode, kSurcharged);
   Run(this, kInfo, mode, kRest);
   return 1;

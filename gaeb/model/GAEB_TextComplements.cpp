@@ -1,9 +1,11 @@
 #include "gaeb/model/GAEB_TextComplements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string_view>
 
+#include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_ClassList.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
@@ -11,6 +13,7 @@
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_Stlb.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -59,6 +62,60 @@ std::u16string DecimalText(int value, int minDigits) {
   return out;
 }
 
+int HexValue(char16_t ch) {
+  if (ch >= u'0' && ch <= u'9') return ch - u'0';
+  if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
+  if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
+  return -1;
+}
+
+// Whether the plain text of a long-text value could hold a "[", the start of every mark; false
+// only when certainly not. A value that is not RTF is its own plain text. In RTF a "[" comes
+// from the text itself, a bookmark (whose name the reader writes as a mark), a "\'xx" of a
+// byte that stands for it, or a "\uN" of its code.
+bool MayHoldMarks(const char16_t* value) {
+  const std::u16string_view text = value ? std::u16string_view(value) : std::u16string_view();
+  if (!GAEB_IsRtfText(text)) return text.find(u'[') != std::u16string_view::npos;
+  static const auto* bracketBytes = [] {
+    auto* bytes = new bool[256];
+    for (unsigned b = 0; b < 256; ++b)
+      bytes[b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b)) == u'[';
+    return bytes;
+  }();
+  constexpr std::u16string_view kBookmark = u"bkmkstart";
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'[') return true;
+    if (ch != u'\\' || i + 1 >= size) continue;
+    const char16_t next = text[i + 1];
+    if (next == u'\'') {
+      // The reader passes over line ends anywhere, between the two digits too.
+      int digits[2] = {-1, -1};
+      std::size_t at = i + 2;
+      for (int& digit : digits) {
+        while (at < size && (text[at] == u'\r' || text[at] == u'\n')) ++at;
+        if (at < size) digit = HexValue(text[at++]);
+      }
+      if (digits[0] >= 0 && digits[1] >= 0 && bracketBytes[digits[0] * 16 + digits[1]]) return true;
+    } else if (next == u'u') {
+      std::size_t at = i + 2;
+      const bool negative = at < size && text[at] == u'-';
+      if (negative) ++at;
+      long long number = 0;
+      bool digits = false;
+      for (; at < size && GAEB_IsAsciiDigit(text[at]); ++at) {
+        digits = true;
+        number = std::min<long long>(number * 10 + (text[at] - u'0'), 1LL << 32);
+      }
+      if (digits && (negative ? 65536 - number : number) == u'[') return true;
+    } else if (next == u'b' && text.substr(i + 1, kBookmark.size()) == kBookmark) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
@@ -77,6 +134,7 @@ void GAEB_NoteBidderText(GAEB_LVText& field) {
 
 void GAEB_TextComplements::Clear() {
   m_parts.clear();
+  m_pendingPart = false;
   m_parsed = false;
   m_plainParse = false;
   m_hasBidder = false;
@@ -96,11 +154,38 @@ void GAEB_TextComplements::EnsureParsed() {
     Parse(u"");
     return;
   }
+  const char16_t* value = m_owner->GetText();
+  if (GAEB_CheckShortcuts() && !MayHoldMarks(value)) {
+    ParseUnmarked();
+    return;
+  }
   bool bidderMark = false;
-  GAEB_String plain = GAEB_RtfToPlainText(m_owner->GetText(), &bidderMark);
+  GAEB_String plain = GAEB_RtfToPlainText(value, &bidderMark);
   if (bidderMark) GAEB_NoteBidderText(*m_owner);
   Parse(plain.GetWide());
   m_plainParse = !bidderMark && !m_sideEffects;
+}
+
+void GAEB_TextComplements::ParseUnmarked() {
+  // What Parse does with a text without "[": the text part, no complement, then the decode.
+  m_sideEffects = false;
+  m_pendingPart = true;
+  m_hasBidder = false;
+  m_hasOwner = false;
+  if (DecodeStlbBau()) m_sideEffects = true;
+  m_plainParse = !m_sideEffects;
+}
+
+void GAEB_TextComplements::MakePendingPart() {
+  if (!m_pendingPart) return;
+  m_pendingPart = false;
+  GAEB_String plain = GAEB_RtfToPlainText(m_owner ? m_owner->GetText() : nullptr);
+  const char16_t* text = plain.GetWide();
+  if (!*text) return;
+  auto part = std::make_unique<GAEB_TextPart>();
+  part->kind = GAEB_PART_TEXT;
+  part->text = text;
+  m_parts.push_back(std::move(part));
 }
 
 bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
@@ -119,6 +204,7 @@ void GAEB_TextComplements::Report(int index) {
 }
 
 void GAEB_TextComplements::Parse(const char16_t* text) {
+  MakePendingPart();
   m_parsed = true;
   m_plainParse = false;
   m_sideEffects = false;
@@ -219,6 +305,7 @@ bool GAEB_TextComplements::DecodeStlbBau() {
 
 GAEB_TextPart* GAEB_TextComplements::Part(int i) {
   EnsureParsed();
+  MakePendingPart();
   if (i < 0 || static_cast<std::size_t>(i) >= m_parts.size()) return nullptr;
   return m_parts[static_cast<std::size_t>(i)].get();
 }
@@ -241,6 +328,7 @@ bool GAEB_TextComplements::HasOwnerComplements() {
 
 int GAEB_TextComplements::GetCount() {
   EnsureParsed();
+  MakePendingPart();
   return static_cast<int>(m_parts.size());
 }
 
@@ -283,6 +371,7 @@ const char16_t* GAEB_TextComplements::GetTail(int i) {
 }
 
 int GAEB_TextComplements::AddPart(int kind) {
+  MakePendingPart();
   auto part = std::make_unique<GAEB_TextPart>();
   part->kind = kind;
   m_parts.push_back(std::move(part));
@@ -337,6 +426,7 @@ bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
 
 GAEB_String GAEB_TextComplements::BuildText() {
   EnsureParsed();
+  MakePendingPart();
   if (m_parts.empty()) return GAEB_String(u"");
   std::u16string text;
   bool bidder = false;

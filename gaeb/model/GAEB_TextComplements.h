@@ -116,6 +116,10 @@ class GAEB_TextComplements {
 
  private:
   GAEB_TextPart* Part(int i);
+  // The parse of a text that cannot hold a mark: no complement and no report, and its one text
+  // part is made only when a caller asks for the parts.
+  void ParseUnmarked();
+  void MakePendingPart();
   // Part(i) for a setter: the parts no longer come from the text alone.
   GAEB_TextPart* EditPart(int i);
   void Report(int index);
@@ -127,6 +131,10 @@ class GAEB_TextComplements {
   bool m_hasOwner = false;
   bool m_plainParse = false;
   bool m_sideEffects = false;  // the running parse reported or decoded
+  // The parts end with the owner's plain text as a text part (none when it is empty), still to
+  // be made: reading a long text's RTF is the dear part of a parse, and a check asks only
+  // whether complements exist.
+  bool m_pendingPart = false;
   // Owned parts; held by pointer so that answered texts survive appending.
   std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
 };

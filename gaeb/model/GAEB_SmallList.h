@@ -1,0 +1,33 @@
+// A list of pointers that keeps its first entries in place: the checks gather siblings and
+// repetitions of one node at a time, nearly always a handful, and must not ask the heap for
+// each node of a bill.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+template <class T, std::size_t N>
+class GAEB_SmallList {
+ public:
+  GAEB_SmallList() = default;
+  GAEB_SmallList(const GAEB_SmallList&) = delete;
+  GAEB_SmallList& operator=(const GAEB_SmallList&) = delete;
+
+  void reserve(std::size_t count) {
+    if (count > N) m_more.reserve(count - N);
+  }
+  void push_back(T* item) {
+    if (m_size < N)
+      m_inline[m_size] = item;
+    else
+      m_more.push_back(item);
+    ++m_size;
+  }
+  std::size_t size() const { return m_size; }
+  T* operator[](std::size_t i) const { return i < N ? m_inline[i] : m_more[i - N]; }
+
+ private:
+  T* m_inline[N];
+  std::vector<T*> m_more;
+  std::size_t m_size = 0;
+};

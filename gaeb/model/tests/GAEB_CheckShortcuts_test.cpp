@@ -1,0 +1,256 @@
+// The shortcuts of a whole-model check against the long way: each faulty model is built twice,
+// checked once with the shortcuts and once without, and must give the same messages (with their
+// positions) and leave the same model behind, long texts' parts included.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gaeb/model/GAEB_Check.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Rules_BoQ.h"
+#include "gaeb/model/tests/ModelTestSupport.h"
+
+namespace {
+
+// Restores the shortcuts whatever a test does.
+struct ShortcutsOff {
+  ShortcutsOff() { GAEB_SetCheckShortcuts(false); }
+  ~ShortcutsOff() { GAEB_SetCheckShortcuts(true); }
+};
+
+struct Bill {
+  GAEB_GAEB root;
+  GAEB_Vergabe* award = nullptr;
+  GAEB_LV* bill = nullptr;
+  GAEB_LVInfo* info = nullptr;
+  GAEB_LVBereich* range = nullptr;
+  GAEB_Position* item = nullptr;
+
+  Bill() {
+    FillHeader(root.AddGAEBInfo());
+    award = root.AddVergabe();
+    award->DP.SetText(u"83");
+    bill = award->AddLV();
+    info = bill->AddLVInfo();
+    info->Name.SetText(u"LV1");
+    for (const char16_t* type : {u"LVStufe", u"Position", u"Index"}) {
+      GAEB_LVGlied* level = info->AddLVGlied();
+      level->Typ.SetText(type);
+      level->Laenge.SetText(type[0] == u'I' ? u"1" : u"2");
+    }
+    range = bill->AddLVBereich();
+    range->OZ.SetText(u"01");
+    range->Bez.SetText(u"Rohbau");
+    item = AddItem(u"0101");
+  }
+
+  GAEB_Position* AddItem(const char16_t* oz) {
+    GAEB_Position* p = range->AddPosition();
+    p->OZ.SetText(oz);
+    p->Menge.SetText(u"10,000");
+    p->ME.SetText(u"m2");
+    p->AddBeschreibung()->Kurztext.SetText(u"Mauerwerk");
+    return p;
+  }
+};
+
+void Dump(GAEB_ObjectBase* node, const std::string& indent, std::string& out) {
+  GAEB_ChildList children(node, 1);
+  for (int i = 0; i < children.Count(); ++i) {
+    GAEB_ObjectBase* child = children.GetAt(i);
+    out += indent + Narrow(GAEB_NameOf(child)) + "#" + std::to_string(child->GetTypeId());
+    if (!child->IsCompound()) {
+      GAEB_String value(child->GetTextObject());
+      out += "=" + Utf8(value.GetWide());
+    }
+    if (child->GetTypeId() == GAEB_TYPE_LVTEXT) {
+      GAEB_TextComplements& list = static_cast<GAEB_LVText*>(child)->GetTextComplements();
+      out += " parsed=" + std::to_string(list.IsParsed()) + " plain=" + std::to_string(list.IsPlainParse());
+      out += " bidder=" + std::to_string(list.HasBidderComplements()) +
+             " owner=" + std::to_string(list.HasOwnerComplements());
+      for (int k = 0; k < list.GetCount(); ++k)
+        out += " {" + std::to_string(list.GetPartKind(k)) + ":" + Utf8(list.GetText(k)) + ":" +
+               static_cast<char>(list.GetKindLetter(k)) + ":" + Utf8(list.GetMarkLabel(k)) + ":" +
+               Utf8(list.GetCaption(k)) + ":" + Utf8(list.GetTail(k)) + "}";
+    }
+    out += "\n";
+    if (child->IsCompound()) Dump(child, indent + "  ", out);
+  }
+}
+
+// The messages with positions and paths, then the model.
+std::string CheckAndDump(void (*build)(Bill&), int mode) {
+  Bill model;
+  build(model);
+  model.root.ClearMessages();
+  model.root.Check(mode);
+  std::string out;
+  for (const GAEB_Error* e = model.root.GetMessages(); e; e = e->next) {
+    GAEB_String path(e->path.Get());
+    out += MessageLine(*e) + " @" + std::to_string(e->line) + ":" + std::to_string(e->column) + " " +
+           Narrow(path.GetWide()) + "\n";
+  }
+  out += "--\n";
+  Dump(&model.root, "", out);
+  return out;
+}
+
+struct ShortcutCase {
+  const char* name;
+  void (*build)(Bill&);
+};
+
+const ShortcutCase kCases[] = {
+    {"a clean bill", [](Bill&) {}},
+    {"empty and cleared values",
+     [](Bill& b) {
+       b.item->EP.SetText(u"");          // a value without content
+       b.item->Menge.ClearValue();       // joined the children, now without value
+       b.item->ME.ClearValue();
+       b.item->OZ.ClearValue();          // mandatory
+       b.range->Bez.SetText(u"");
+       b.info->Name.ClearValue();
+     }},
+    {"bad numbers, widths and allowed values",
+     [](Bill& b) {
+       b.item->Menge.SetText(u"1,2345");
+       b.item->EP.SetText(u"12x");
+       b.item->GB.SetText(u"1-2");
+       b.item->ME.SetText(u"m2\nx");
+       b.item->Beauftragt.SetText(u"Q");
+       b.item->ZZGruppeNr.SetText(u"1");
+       b.item->PreisInfo.SetText(u"7");
+       b.award->AddVergabeInfo()->AusfProz.SetText(u"1,5e3");
+     }},
+    {"OZ against the levels, bid phase",
+     [](Bill& b) {
+       b.award->DP.SetText(u"84");
+       b.AddItem(u"01012345");
+       b.AddItem(u"0");
+       b.range->OZ.SetText(u"1x");
+       b.range->Bez.ClearValue();
+       static_cast<GAEB_LVGlied*>(b.info->LVGlied)->Laenge.SetText(u"0");
+     }},
+    {"missing children and members",
+     [](Bill& b) {
+       b.AddItem(u"0102")->Beschreibung->RemoveFromParent();
+       b.range->AddAusfBeschr();
+       b.bill->AddLosGr();
+       b.item->AddUnterBeschr();
+       b.root.AddPrjInfo();
+     }},
+    {"repeated fields and children",
+     [](Bill& b) {
+       GAEB_LosGr* lots = b.bill->AddLosGr();
+       lots->LosNr.AppendValue(u"01");
+       lots->LosNr.AppendValue(u"0$");
+       lots->LosNr.AppendValue(u"");
+       lots->LosNr.AppendValue(u"123456789012345");
+       GAEB_LVBereich* second = b.bill->AddLVBereich();
+       second->OZ.SetText(u"02");
+       GAEB_Mengensplit* split = b.item->AddMengensplit();
+       split->MengeProz.SetText(u"50");
+       b.item->AddMengensplit();
+       b.item->FrMenge.SetText(u"J");
+     }},
+    {"long texts with and without marks",
+     [](Bill& b) {
+       const char16_t* texts[] = {
+           u"Mauerwerk ohne Ergänzung",
+           u"Mauerwerk [TA01 Dicke[24]cm] und [TB02 Farbe[ ]]",
+           u"Kaputt [TA1 Dicke[24]cm] und [TAKN7 x[y]z] und [TB03 offen[",
+           u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Beton verg\\'fctet\\par Schalung}",
+           u"{\\rtf1\\ansi\\pard Dicke \\'5bTA01 x\\'5b24]cm]\\par}",
+           u"{\\rtf1\\ansi\\pard Dicke \\'5\r\nbTB02 x[ ]]\\par}",
+           u"{\\rtf1\\ansi\\uc1\\pard Farbe \\u91?TA03 y\\u-65445?1]]\\par}",
+           u"{\\rtf1\\ansi\\pard Angabe {\\*\\bkmkstart TB04}{\\*\\bkmkstart Feld1}\\'20{\\*\\bkmkend Feld1}"
+           u"{\\*\\bkmkend TB04}\\par}",
+           u"{\\rtf1\\ansi\\pard {\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}Text \\u8364; \\'e4\\par}",
+           u"{\\rtf1 kaputt {\\b offen",
+           u"",
+       };
+       GAEB_Position* item = b.item;
+       for (const char16_t* text : texts) {
+         item->Beschreibung->Langtext.SetText(text);
+         item = b.AddItem(u"0199");
+       }
+       b.item->Beschreibung->LangtextTA.SetText(u"J");
+     }},
+};
+
+TEST(CheckShortcuts, SameFindingsAndModelAsTheLongWay) {
+  for (const ShortcutCase& c : kCases) {
+    for (int mode : {GAEB_CHECK_FULL, GAEB_CHECK_OUTPUT}) {
+      const std::string fast = CheckAndDump(c.build, mode);
+      std::string full;
+      {
+        ShortcutsOff off;
+        full = CheckAndDump(c.build, mode);
+      }
+      EXPECT_EQ(fast, full) << c.name << ", mode " << mode;
+    }
+  }
+}
+
+// The cases give findings of many kinds, so the comparison above compares something.
+TEST(CheckShortcuts, CasesGiveFindings) {
+  for (const ShortcutCase& c : kCases) {
+    if (std::string(c.name) == "a clean bill") continue;
+    const std::string out = CheckAndDump(c.build, GAEB_CHECK_FULL);
+    EXPECT_NE(out.substr(0, 2), "--") << c.name;
+  }
+}
+
+// A field left out for having no value must have had nothing to report: for every class, each
+// member field that is neither mandatory nor repeated, without value, reports nothing and
+// answers 1 to its value check.
+TEST(CheckShortcuts, FieldsPassedOverReportNothing) {
+  GAEB_GAEB root;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    if (!info->create || info->typeId == GAEB_TYPE_ROOT || info->typeId == GAEB_TYPE_UNKNOWN_OBJECT)
+      continue;
+    GAEB_Object* object = info->create(&root);
+    for (const GAEB_MemberInfo& m : info->members) {
+      const int flags = GAEB_CheckFlags(m.flags);
+      if (!m.IsField() || (flags & (GAEB_MANDATORY | GAEB_REPEAT))) continue;
+      GAEB_NumAlphanum* field = m.field(object);
+      for (bool cleared : {false, true}) {
+        if (cleared) field->SetText(u"1");  // joins the object's children
+        field->ClearValue();
+        root.ClearMessages();
+        EXPECT_EQ(field->CheckValue(GAEB_CHECK_FULL, flags, object), 1)
+            << Narrow(info->name) << "." << Narrow(m.name);
+        EXPECT_EQ(root.GetMessages(), nullptr) << Narrow(info->name) << "." << Narrow(m.name);
+        EXPECT_FALSE(field->HasValue());
+      }
+    }
+    delete object;
+  }
+}
+
+// The bid phase and the OZ structure read once per whole-model check agree with reading them
+// anew, for each depth, while the scope lives.
+TEST(CheckShortcuts, FactsOfTheBillAsReadAnew) {
+  for (const char16_t* dp : {u"83", u"84", u" 84x", u""}) {
+    Bill model;
+    model.award->DP.SetText(dp);
+    GAEB_GAEB_Root* root = &model.root;
+    GAEB_BoQFactsScope facts(root);
+    ASSERT_EQ(GAEB_BoQFactsScope::Of(root), &facts);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(facts.IsBidPhase(), GAEB_IsBidPhase(root)) << Narrow(dp);
+      for (int depth : {1, 3, 4, 5, 6, 7, 40, 2147483647}) {
+        int cachedIndex = -1;
+        int index = -1;
+        EXPECT_EQ(facts.GetOzLevelLength(cachedIndex, depth), GAEB_GetOzLevelLength(root, index, depth))
+            << depth;
+        EXPECT_EQ(cachedIndex, index) << depth;
+      }
+    }
+    GAEB_GAEB other;
+    EXPECT_EQ(GAEB_BoQFactsScope::Of(&other), nullptr);
+  }
+}
+
+}  // namespace
