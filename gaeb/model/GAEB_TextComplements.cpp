@@ -5,6 +5,10 @@
 #include <climits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_ClassList.h"
 #include "gaeb/model/GAEB_Error.h"
@@ -69,13 +73,38 @@ int HexValue(char16_t ch) {
   return -1;
 }
 
-// Whether the plain text of a long-text value could hold a "[", the start of every mark; false
-// only when certainly not. A value that is not RTF is its own plain text. In RTF a "[" comes
-// from the text itself, a bookmark (whose name the reader writes as a mark), a "\'xx" of a
-// byte that stands for it, or a "\uN" of its code.
-bool MayHoldMarks(const char16_t* value) {
-  const std::u16string_view text = value ? std::u16string_view(value) : std::u16string_view();
-  if (!GAEB_IsRtfText(text)) return text.find(u'[') != std::u16string_view::npos;
+// The first unit of [p, end) that is `a`, `b` or a NUL; `end` when there is none. Long texts
+// run to thousands of characters, and their check looks at every one: eight at a time.
+const char16_t* FindStop(const char16_t* p, const char16_t* end, char16_t a, char16_t b) {
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)),
+                                      _mm_cmpeq_epi16(units, zero));
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == a || *p == b || *p == 0) return p;
+  return end;
+}
+
+// Whether the plain text of a long-text value (`length` units, ending early at a NUL as the
+// readers see it) could hold a "[", the start of every mark; false only when certainly not. A
+// value that is not RTF is its own plain text. In RTF a "[" comes from the text itself, a
+// bookmark (whose name the reader writes as a mark), a "\'xx" of a byte that stands for it, or
+// a "\uN" of its code. Looking on behind a NUL only ever answers true where false was right.
+bool MayHoldMarks(const char16_t* value, std::size_t length) {
+  const char16_t* const end = value + length;
+  std::size_t head = 0;  // enough of the start to tell RTF
+  while (head < length && head < 11 && value[head] != 0) ++head;
+  if (!GAEB_IsRtfText(std::u16string_view(value, head))) {
+    const char16_t* stop = FindStop(value, end, u'[', u'[');
+    return stop != end && *stop == u'[';
+  }
   static const auto* bracketBytes = [] {
     auto* bytes = new bool[256];
     for (unsigned b = 0; b < 256; ++b)
@@ -83,11 +112,14 @@ bool MayHoldMarks(const char16_t* value) {
     return bytes;
   }();
   constexpr std::u16string_view kBookmark = u"bkmkstart";
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const char16_t ch = text[i];
-    if (ch == u'[') return true;
-    if (ch != u'\\' || i + 1 >= size) continue;
+  const std::u16string_view text(value, length);
+  const std::size_t size = length;
+  for (const char16_t* p = value;; ++p) {
+    p = FindStop(p, end, u'[', u'\\');
+    if (p == end || *p == 0) return false;
+    if (*p == u'[') return true;
+    const std::size_t i = static_cast<std::size_t>(p - value);
+    if (i + 1 >= size) return false;
     const char16_t next = text[i + 1];
     if (next == u'\'') {
       // The reader passes over line ends anywhere, between the two digits too.
@@ -113,7 +145,6 @@ bool MayHoldMarks(const char16_t* value) {
       return true;
     }
   }
-  return false;
 }
 
 }  // namespace
@@ -155,7 +186,11 @@ void GAEB_TextComplements::EnsureParsed() {
     return;
   }
   const char16_t* value = m_owner->GetText();
-  if (GAEB_CheckShortcuts() && !MayHoldMarks(value)) {
+  const GAEB_String* stored = m_owner->GetValue();
+  const std::size_t length = stored && stored->IsWide() && value == const_cast<GAEB_String*>(stored)->GetWide()
+                                 ? stored->GetLength()
+                                 : std::char_traits<char16_t>::length(value);
+  if (GAEB_CheckShortcuts() && !MayHoldMarks(value, length)) {
     ParseUnmarked();
     return;
   }
@@ -179,12 +214,16 @@ void GAEB_TextComplements::ParseUnmarked() {
 void GAEB_TextComplements::MakePendingPart() {
   if (!m_pendingPart) return;
   m_pendingPart = false;
-  GAEB_String plain = GAEB_RtfToPlainText(m_owner ? m_owner->GetText() : nullptr);
-  const char16_t* text = plain.GetWide();
-  if (!*text) return;
+  const char16_t* value = m_owner ? m_owner->GetText() : u"";
   auto part = std::make_unique<GAEB_TextPart>();
   part->kind = GAEB_PART_TEXT;
-  part->text = text;
+  if (GAEB_IsRtfText(value)) {
+    GAEB_String plain = GAEB_RtfToPlainText(value);
+    part->text = plain.GetWide();
+  } else {
+    part->text = value;  // a text that is not RTF is its own plain text
+  }
+  if (part->text.empty()) return;
   m_parts.push_back(std::move(part));
 }
 
