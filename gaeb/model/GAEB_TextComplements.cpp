@@ -66,7 +66,7 @@ std::u16string DecimalText(int value, int minDigits) {
   return out;
 }
 
-int HexValue(char16_t ch) {
+int ComplementHexDigit(char16_t ch) {
   if (ch >= u'0' && ch <= u'9') return ch - u'0';
   if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
   if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
@@ -127,7 +127,7 @@ bool MayHoldMarks(const char16_t* value, std::size_t length) {
       std::size_t at = i + 2;
       for (int& digit : digits) {
         while (at < size && (text[at] == u'\r' || text[at] == u'\n')) ++at;
-        if (at < size) digit = HexValue(text[at++]);
+        if (at < size) digit = ComplementHexDigit(text[at++]);
       }
       if (digits[0] >= 0 && digits[1] >= 0 && bracketBytes[digits[0] * 16 + digits[1]]) return true;
     } else if (next == u'u') {

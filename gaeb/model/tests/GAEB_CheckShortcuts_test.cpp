@@ -19,7 +19,7 @@ struct ShortcutsOff {
   ~ShortcutsOff() { GAEB_SetCheckShortcuts(true); }
 };
 
-struct Bill {
+struct ShortcutBill {
   GAEB_GAEB root;
   GAEB_Vergabe* award = nullptr;
   GAEB_LV* bill = nullptr;
@@ -27,7 +27,7 @@ struct Bill {
   GAEB_LVBereich* range = nullptr;
   GAEB_Position* item = nullptr;
 
-  Bill() {
+  ShortcutBill() {
     FillHeader(root.AddGAEBInfo());
     award = root.AddVergabe();
     award->DP.SetText(u"83");
@@ -55,7 +55,7 @@ struct Bill {
   }
 };
 
-void Dump(GAEB_ObjectBase* node, const std::string& indent, std::string& out) {
+void DumpShortcutModel(GAEB_ObjectBase* node, const std::string& indent, std::string& out) {
   GAEB_ChildList children(node, 1);
   for (int i = 0; i < children.Count(); ++i) {
     GAEB_ObjectBase* child = children.GetAt(i);
@@ -75,13 +75,13 @@ void Dump(GAEB_ObjectBase* node, const std::string& indent, std::string& out) {
                Utf8(list.GetCaption(k)) + ":" + Utf8(list.GetTail(k)) + "}";
     }
     out += "\n";
-    if (child->IsCompound()) Dump(child, indent + "  ", out);
+    if (child->IsCompound()) DumpShortcutModel(child, indent + "  ", out);
   }
 }
 
 // The messages with positions and paths, then the model.
-std::string CheckAndDump(void (*build)(Bill&), int mode) {
-  Bill model;
+std::string CheckAndDump(void (*build)(ShortcutBill&), int mode) {
+  ShortcutBill model;
   build(model);
   model.root.ClearMessages();
   model.root.Check(mode);
@@ -92,19 +92,19 @@ std::string CheckAndDump(void (*build)(Bill&), int mode) {
            Narrow(path.GetWide()) + "\n";
   }
   out += "--\n";
-  Dump(&model.root, "", out);
+  DumpShortcutModel(&model.root, "", out);
   return out;
 }
 
 struct ShortcutCase {
   const char* name;
-  void (*build)(Bill&);
+  void (*build)(ShortcutBill&);
 };
 
-const ShortcutCase kCases[] = {
-    {"a clean bill", [](Bill&) {}},
+const ShortcutCase kShortcutCases[] = {
+    {"a clean bill", [](ShortcutBill&) {}},
     {"empty and cleared values",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        b.item->EP.SetText(u"");          // a value without content
        b.item->Menge.ClearValue();       // joined the children, now without value
        b.item->ME.ClearValue();
@@ -113,7 +113,7 @@ const ShortcutCase kCases[] = {
        b.info->Name.ClearValue();
      }},
     {"bad numbers, widths and allowed values",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        b.item->Menge.SetText(u"1,2345");
        b.item->EP.SetText(u"12x");
        b.item->GB.SetText(u"1-2");
@@ -124,7 +124,7 @@ const ShortcutCase kCases[] = {
        b.award->AddVergabeInfo()->AusfProz.SetText(u"1,5e3");
      }},
     {"OZ against the levels, bid phase",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        b.award->DP.SetText(u"84");
        b.AddItem(u"01012345");
        b.AddItem(u"0");
@@ -133,7 +133,7 @@ const ShortcutCase kCases[] = {
        static_cast<GAEB_LVGlied*>(b.info->LVGlied)->Laenge.SetText(u"0");
      }},
     {"missing children and members",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        b.AddItem(u"0102")->Beschreibung->RemoveFromParent();
        b.range->AddAusfBeschr();
        b.bill->AddLosGr();
@@ -141,7 +141,7 @@ const ShortcutCase kCases[] = {
        b.root.AddPrjInfo();
      }},
     {"repeated fields and children",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        GAEB_LosGr* lots = b.bill->AddLosGr();
        lots->LosNr.AppendValue(u"01");
        lots->LosNr.AppendValue(u"0$");
@@ -155,7 +155,7 @@ const ShortcutCase kCases[] = {
        b.item->FrMenge.SetText(u"J");
      }},
     {"long texts with and without marks",
-     [](Bill& b) {
+     [](ShortcutBill& b) {
        const char16_t* texts[] = {
            u"Mauerwerk ohne Ergänzung",
            u"Mauerwerk [TA01 Dicke[24]cm] und [TB02 Farbe[ ]]",
@@ -177,10 +177,24 @@ const ShortcutCase kCases[] = {
        }
        b.item->Beschreibung->LangtextTA.SetText(u"J");
      }},
+    {"long texts cut short by a NUL",
+     [](ShortcutBill& b) {
+       const char16_t* texts[] = {
+           u"Mauerwerk [TA01 Dicke[24]cm]",
+           u"{\\rtf1\\ansi\\pard Dicke \\'5bTA01 x\\'5b24]cm]\\par}",
+           u"{\\rtf1\\ansi\\pard Dicke \\'5",
+       };
+       GAEB_Position* item = b.item;
+       for (const char16_t* text : texts) {
+         item->Beschreibung->Langtext.SetText(text);
+         item->Beschreibung->Langtext.GetValue()->SetAt(9, u'\0');
+         item = b.AddItem(u"0199");
+       }
+     }},
 };
 
 TEST(CheckShortcuts, SameFindingsAndModelAsTheLongWay) {
-  for (const ShortcutCase& c : kCases) {
+  for (const ShortcutCase& c : kShortcutCases) {
     for (int mode : {GAEB_CHECK_FULL, GAEB_CHECK_OUTPUT}) {
       const std::string fast = CheckAndDump(c.build, mode);
       std::string full;
@@ -195,7 +209,7 @@ TEST(CheckShortcuts, SameFindingsAndModelAsTheLongWay) {
 
 // The cases give findings of many kinds, so the comparison above compares something.
 TEST(CheckShortcuts, CasesGiveFindings) {
-  for (const ShortcutCase& c : kCases) {
+  for (const ShortcutCase& c : kShortcutCases) {
     if (std::string(c.name) == "a clean bill") continue;
     const std::string out = CheckAndDump(c.build, GAEB_CHECK_FULL);
     EXPECT_NE(out.substr(0, 2), "--") << c.name;
@@ -233,7 +247,7 @@ TEST(CheckShortcuts, FieldsPassedOverReportNothing) {
 // anew, for each depth, while the scope lives.
 TEST(CheckShortcuts, FactsOfTheBillAsReadAnew) {
   for (const char16_t* dp : {u"83", u"84", u" 84x", u""}) {
-    Bill model;
+    ShortcutBill model;
     model.award->DP.SetText(dp);
     GAEB_GAEB_Root* root = &model.root;
     GAEB_BoQFactsScope facts(root);
