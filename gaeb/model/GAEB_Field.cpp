@@ -123,6 +123,14 @@ int ReportNamed(GAEB_Object* owner, GAEB_NumAlphanum& field, int severity, int c
                                  extra1, extra2);
 }
 
+// The allowed values of the field, as GetAllowedValueText and GetAllowedValue answer them one by
+// one: the list is looked up once for a whole check of the value.
+std::span<const GAEB_AllowedValue> AllowedValuesOf(const GAEB_NumAlphanum& field) {
+  GAEB_ObjectBase* parent = field.GetParent();
+  if (!parent) return {};
+  return GAEB_FindAllowedValues(parent->GetTypeId(), field.GetElementId());
+}
+
 // The allowed values of the field, quoted for message 36.
 GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
   GAEB_ObjectBase* parent = field.GetParent();
@@ -365,12 +373,12 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
     }
   }
   if (result != 1 || length == 0) return result;
-  const int count = GetAllowedValueCount();
-  if (count <= 0) return result;
+  const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);
+  if (allowed.empty()) return result;
   GAEB_String text(*value);  // a copy: the check leaves the value in its form
   const char16_t* wide = text.GetWide();
-  for (int i = 0; i < count; ++i)
-    if (GAEB_StrEqualNoCase(wide, GetAllowedValueText(i))) return result;
+  for (const GAEB_AllowedValue& entry : allowed)
+    if (GAEB_StrEqualNoCase(wide, entry.text)) return result;
   GAEB_String quoted = QuotedAllowedValues(*this);
   return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, GAEB_MSG_UNKNOWN_VALUE, wide, quoted.GetWide());
 }
@@ -529,11 +537,11 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
     return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_INVALID_NUMBER, text.GetWide());
 
   if (result != 1 || length == 0) return result;
-  const int count = GetAllowedValueCount();
-  if (count <= 0) return result;
+  const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);
+  if (allowed.empty()) return result;
   const int number = GAEB_StringToInt(text);
-  for (int i = 0; i < count; ++i)
-    if (GetAllowedValue(i) == number) return result;
+  for (const GAEB_AllowedValue& entry : allowed)
+    if (entry.number == number) return result;
   GAEB_String quoted = QuotedAllowedValues(*this);
   return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, GAEB_MSG_UNKNOWN_VALUE, text.GetWide(), quoted.GetWide());
 }
