@@ -3,6 +3,7 @@
 #include "gaeb/formats/G2K_ReaderWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -122,8 +123,8 @@ const GAEB_ClassInfo* FindClassByName(const std::u16string& name) {
 // Whether a "&" stands in the text. Long texts pass here whole: a loop without an exit of its
 // own is one the compiler vectorises, where a find goes unit by unit.
 bool HoldsAmpersand(std::u16string_view text) {
-  unsigned found = 0;
-  for (const char16_t c : text) found |= c == u'&' ? 1u : 0u;
+  std::uint16_t found = 0;  // of the width of a unit, so that the compare needs no widening
+  for (const char16_t c : text) found |= static_cast<std::uint16_t>(c == u'&');
   return found != 0;
 }
 

@@ -330,9 +330,18 @@ bool Reader::TakeNameToken(int mode, std::u16string& token) {
     if (block[stop] != ']') return false;
     m_state.column += 1;
     if (mode == kObjectLevel) m_state.valueStartColumn = m_state.column;
-    token.assign(1, u'[');
-    AppendBytes(token, from, n, ascii);
-    token += u']';
+    constexpr std::size_t kShort = 126;
+    if (ascii && n <= kShort) {  // the usual name: made on the stack and copied once
+      char16_t text[kShort + 2];
+      text[0] = u'[';
+      for (std::size_t i = 0; i < n; ++i) text[i + 1] = block[from + i];
+      text[n + 1] = u']';
+      token.assign(text, n + 2);
+    } else {
+      token.assign(1, u'[');
+      AppendBytes(token, from, n, ascii);
+      token += u']';
+    }
     m_state.column += static_cast<int>(n + 1);
     m_in.charsRead += static_cast<long>(n + 2);
     m_next = stop + 1;
