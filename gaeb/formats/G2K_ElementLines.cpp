@@ -56,6 +56,7 @@ const std::unordered_map<const GAEB_ClassInfo*, ClassMembers>& MemberIndex() {
   static const auto* index = [] {
     auto* map = new std::unordered_map<const GAEB_ClassInfo*, ClassMembers>;
     for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+      if (map->count(info)) continue;  // the keys must not move once viewed
       ClassMembers& members = (*map)[info];
       members.keys.reserve(info->members.size());
       for (const GAEB_MemberInfo& m : info->members) {
@@ -247,7 +248,7 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
     if (depth == 1 && rootStillNamedGaeb) return &root;
     return new GAEB_GAEB;
   }
-  if (name.find(u'[') == std::u16string::npos) {
+  if (name.find_first_of(u"[]") == std::u16string::npos) {
     // What CreateGaeb2000Object makes of "[" name "]", without its copies of the name.
     GAEB_ObjectBase* parent = &root;
     GAEB_GAEB_Root* model = parent->GetRoot();

@@ -211,6 +211,9 @@ class Reader {
   void AppendBytes(std::u16string& token, std::size_t from, std::size_t n, bool ascii) const;
   char16_t Decode(char16_t raw) const;
   bool ReadToken(int mode, std::u16string& token, std::u16string& comment);
+  // ReadToken's loop, for what the whole tokens leave: kept apart so that the usual token does
+  // not pay for the loop's frame.
+  [[gnu::noinline]] bool ReadTokenByCharacter(int mode, std::u16string& token, std::u16string& comment);
   void ReadComment(int mode, std::u16string& comment);
   void SkipToLineEnd();
   void SkipBlock();
@@ -498,6 +501,10 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
     SkipSpace();  // what the loop drops before a token
     if (TakeNameToken(mode, token)) return true;
   }
+  return ReadTokenByCharacter(mode, token, comment);
+}
+
+bool Reader::ReadTokenByCharacter(int mode, std::u16string& token, std::u16string& comment) {
   bool bracketed = false;
   std::size_t threshold = 20000;
   for (;;) {
