@@ -30,12 +30,12 @@ void BracketedName(const std::u16string& token, std::u16string& name) {
   if (blanks) name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
 }
 
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t FoldNameUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 // Whether a token is "[end]" ignoring the case of A-Z, as GAEB_StrEqualNoCase answers for it.
 bool IsEndToken(const std::u16string& token) {
-  return token.size() == 5 && token[0] == u'[' && FoldAscii(token[1]) == u'e' && FoldAscii(token[2]) == u'n' &&
-         FoldAscii(token[3]) == u'd' && token[4] == u']';
+  return token.size() == 5 && token[0] == u'[' && FoldNameUnit(token[1]) == u'e' && FoldNameUnit(token[2]) == u'n' &&
+         FoldNameUnit(token[3]) == u'd' && token[4] == u']';
 }
 
 // The first field and the first child member of each name (folded) of every class, so that a
@@ -61,7 +61,7 @@ const std::unordered_map<const GAEB_ClassInfo*, ClassMembers>& MemberIndex() {
       members.keys.reserve(info->members.size());
       for (const GAEB_MemberInfo& m : info->members) {
         std::u16string key;
-        for (const char16_t* p = m.name; p && *p; ++p) key += FoldAscii(*p);
+        for (const char16_t* p = m.name; p && *p; ++p) key += FoldNameUnit(*p);
         members.keys.push_back(std::move(key));
       }
       for (std::size_t i = 0; i < info->members.size(); ++i) {
@@ -87,7 +87,7 @@ bool FindMember(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& f
   std::size_t n = 0;
   for (; name[n]; ++n) {
     if (n == kMaxMemberName) return false;
-    key[n] = FoldAscii(name[n]);
+    key[n] = FoldNameUnit(name[n]);
   }
   const auto it = cls->second.byName.find(std::u16string_view(key, n));
   found = it == cls->second.byName.end() ? MemberEntry{} : it->second;
@@ -107,7 +107,7 @@ const GAEB_ClassInfo* FindClassByName(const std::u16string& name) {
     t->keys.reserve(infos.size());
     for (const GAEB_ClassInfo* info : infos) {
       std::u16string key;
-      for (const char16_t* p = info->name; p && *p; ++p) key += FoldAscii(*p);
+      for (const char16_t* p = info->name; p && *p; ++p) key += FoldNameUnit(*p);
       t->keys.push_back(std::move(key));
     }
     for (std::size_t i = 0; i < infos.size(); ++i) t->byName.emplace(t->keys[i], infos[i]);
@@ -116,7 +116,7 @@ const GAEB_ClassInfo* FindClassByName(const std::u16string& name) {
   constexpr std::size_t kMaxKey = 64;
   if (name.size() > kMaxKey) return GAEB_FindClassInfo(name.c_str());
   char16_t key[kMaxKey];
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = FoldAscii(name[i]);
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = FoldNameUnit(name[i]);
   const auto it = table->byName.find(std::u16string_view(key, name.size()));
   return it == table->byName.end() ? nullptr : it->second;
 }

@@ -156,10 +156,10 @@ constexpr G2K_InlinePair kInline[] = {
     {u"VBibZuord", u"BibKGZuord"},
 };
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+char16_t LowerUnit(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 // One of 32 bits for a folded character; different characters may share a bit.
-std::uint32_t LetterBit(char16_t folded) { return std::uint32_t{1} << (folded & 31u); }
+std::uint32_t InlineLetterBit(char16_t folded) { return std::uint32_t{1} << (folded & 31u); }
 
 std::u16string Lower(const char16_t* text) {
   std::u16string out;
@@ -210,16 +210,16 @@ bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingNa
     for (const G2K_InlinePair& pair : kInline) {
       const std::u16string child = Lower(pair.child);
       if (child.empty() || child.size() > kMaxInlineKey) continue;
-      table->first[child.size()] |= LetterBit(child.front());
-      table->last[child.size()] |= LetterBit(child.back());
+      table->first[child.size()] |= InlineLetterBit(child.front());
+      table->last[child.size()] |= InlineLetterBit(child.back());
     }
     return table;
   }();
   if (!elementName || !enclosingName) return false;
   std::size_t length = 0;
   while (elementName[length] && length <= kMaxInlineKey) ++length;
-  if (length == 0 || length > kMaxInlineKey || !(letters->first[length] & LetterBit(Lower(elementName[0]))) ||
-      !(letters->last[length] & LetterBit(Lower(elementName[length - 1]))))
+  if (length == 0 || length > kMaxInlineKey || !(letters->first[length] & InlineLetterBit(LowerUnit(elementName[0]))) ||
+      !(letters->last[length] & InlineLetterBit(LowerUnit(elementName[length - 1]))))
     return false;
   // Every element line of a file asks: the key is folded into a buffer on the stack.
   char16_t key[kMaxInlineKey];
