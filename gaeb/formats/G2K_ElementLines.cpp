@@ -2,6 +2,10 @@
 // SetElement of the element classes and the inline child objects.
 #include "gaeb/formats/G2K_ReaderWriter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gaeb/formats/G2K_Messages.h"
@@ -13,20 +17,115 @@ namespace {
 bool NameEquals(const char16_t* a, const char16_t* b) { return GAEB_StrEqualNoCase(a, b); }
 
 // "[ Name ]" -> "Name": the characters between the first "[" and the next "]", blanks dropped.
-std::u16string BracketedName(const std::u16string& token) {
-  std::u16string name;
-  const std::size_t open = token.find(u'[');
-  const std::size_t start = open == std::u16string::npos ? 0 : open + 1;
-  for (std::size_t i = start; i < token.size() && token[i] != u']'; ++i)
-    if (token[i] != u' ') name += token[i];
-  return name;
+void BracketedName(const std::u16string& token, std::u16string& name) {
+  const char16_t* const text = token.data();
+  const std::size_t size = token.size();
+  std::size_t start = 0;
+  while (start < size && text[start] != u'[') ++start;
+  start = start < size ? start + 1 : 0;
+  std::size_t end = start;
+  bool blanks = false;
+  for (; end < size && text[end] != u']'; ++end) blanks |= text[end] == u' ';
+  name.assign(text + start, end - start);
+  if (blanks) name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
+}
+
+char16_t FoldNameUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// Whether a token is "[end]" ignoring the case of A-Z, as GAEB_StrEqualNoCase answers for it.
+bool IsEndToken(const std::u16string& token) {
+  return token.size() == 5 && token[0] == u'[' && FoldNameUnit(token[1]) == u'e' && FoldNameUnit(token[2]) == u'n' &&
+         FoldNameUnit(token[3]) == u'd' && token[4] == u']';
+}
+
+// The first field and the first child member of each name (folded) of every class, so that a
+// line finds its member without going through the class's list.
+struct MemberEntry {
+  const GAEB_MemberInfo* field = nullptr;
+  const GAEB_MemberInfo* child = nullptr;
+};
+
+struct ClassMembers {
+  std::vector<std::u16string> keys;
+  std::unordered_map<std::u16string_view, MemberEntry> byName;
+};
+
+constexpr std::size_t kMaxMemberName = 64;
+
+const std::unordered_map<const GAEB_ClassInfo*, ClassMembers>& MemberIndex() {
+  static const auto* index = [] {
+    auto* map = new std::unordered_map<const GAEB_ClassInfo*, ClassMembers>;
+    for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+      if (map->count(info)) continue;  // the keys must not move once viewed
+      ClassMembers& members = (*map)[info];
+      members.keys.reserve(info->members.size());
+      for (const GAEB_MemberInfo& m : info->members) {
+        std::u16string key;
+        for (const char16_t* p = m.name; p && *p; ++p) key += FoldNameUnit(*p);
+        members.keys.push_back(std::move(key));
+      }
+      for (std::size_t i = 0; i < info->members.size(); ++i) {
+        const GAEB_MemberInfo& m = info->members[i];
+        if (!m.name) continue;  // compares equal to nothing
+        MemberEntry& entry = members.byName[members.keys[i]];
+        if (m.IsField() && !entry.field) entry.field = &m;
+        if (!m.IsField() && !entry.child) entry.child = &m;
+      }
+    }
+    return map;
+  }();
+  return *index;
+}
+
+// The first field (or child member) of the class named as `name` ignoring the case of A-Z;
+// false when the index cannot tell and the list has to be searched.
+bool FindMember(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found) {
+  const auto& index = MemberIndex();
+  const auto cls = index.find(&info);
+  if (cls == index.end()) return false;
+  char16_t key[kMaxMemberName];
+  std::size_t n = 0;
+  for (; name[n]; ++n) {
+    if (n == kMaxMemberName) return false;
+    key[n] = FoldNameUnit(name[n]);
+  }
+  const auto it = cls->second.byName.find(std::u16string_view(key, n));
+  found = it == cls->second.byName.end() ? MemberEntry{} : it->second;
+  return true;
+}
+
+// The class of a name ignoring the case of A-Z, as GAEB_FindClassInfo finds it (the first of
+// equal names), folded on the stack: every object block of a file asks.
+const GAEB_ClassInfo* FindClassByName(const std::u16string& name) {
+  struct Table {
+    std::vector<std::u16string> keys;
+    std::unordered_map<std::u16string_view, const GAEB_ClassInfo*> byName;
+  };
+  static const Table* table = [] {
+    auto* t = new Table;
+    const auto infos = GAEB_AllClassInfos();
+    t->keys.reserve(infos.size());
+    for (const GAEB_ClassInfo* info : infos) {
+      std::u16string key;
+      for (const char16_t* p = info->name; p && *p; ++p) key += FoldNameUnit(*p);
+      t->keys.push_back(std::move(key));
+    }
+    for (std::size_t i = 0; i < infos.size(); ++i) t->byName.emplace(t->keys[i], infos[i]);
+    return t;
+  }();
+  constexpr std::size_t kMaxKey = 64;
+  if (name.size() > kMaxKey) return GAEB_FindClassInfo(name.c_str());
+  char16_t key[kMaxKey];
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = FoldNameUnit(name[i]);
+  const auto it = table->byName.find(std::u16string_view(key, name.size()));
+  return it == table->byName.end() ? nullptr : it->second;
 }
 
 // Whether a "&" stands in the text. Long texts pass here whole: a loop without an exit of its
 // own is one the compiler vectorises, where a find goes unit by unit.
 bool HoldsAmpersand(std::u16string_view text) {
-  unsigned found = 0;
-  for (const char16_t c : text) found |= c == u'&' ? 1u : 0u;
+  std::uint16_t found = 0;  // of the width of a unit, so that the compare needs no widening
+  for (const char16_t c : text) found |= static_cast<std::uint16_t>(c == u'&');
   return found != 0;
 }
 
@@ -70,22 +169,28 @@ GAEB_ObjectBase* G2K_SetElement(GAEB_Element* object, int argc, const GAEB_Strin
     nameSource = &nameCopy;
   }
   const char16_t* name = nameSource->GetWide();
-  if (G2K_IsInlineObject(name, info.name)) {
-    for (const GAEB_MemberInfo& m : info.members) {
-      if (m.IsField() || !NameEquals(m.name, name)) continue;
-      GAEB_ObjectBase* created = nullptr;
-      GAEB_ObjectBase* first = G2K_CreateInlineObject(argv, object, m.getChild(object), argc, &created);
-      if (!created) return nullptr;
-      if (!m.getChild(object) && first->GetTypeId() == m.childTypeId) m.setChild(object, first);
-      return created;
-    }
-  }
-  for (const GAEB_MemberInfo& m : info.members) {
-    if (!m.IsField() || !NameEquals(m.name, name)) continue;
+  const auto inlineChild = [&](const GAEB_MemberInfo& m) -> GAEB_ObjectBase* {
+    GAEB_ObjectBase* created = nullptr;
+    GAEB_ObjectBase* first = G2K_CreateInlineObject(argv, object, m.getChild(object), argc, &created);
+    if (!created) return nullptr;
+    if (!m.getChild(object) && first->GetTypeId() == m.childTypeId) m.setChild(object, first);
+    return created;
+  };
+  const auto intoField = [&](const GAEB_MemberInfo& m) -> GAEB_ObjectBase* {
     GAEB_NumAlphanum* field = m.field(object);
     field->AppendElementValue(argv[1]);
     return field;
+  };
+  if (MemberEntry entry; FindMember(info, name, entry)) {
+    if (entry.child && G2K_IsInlineObject(name, info.name)) return inlineChild(*entry.child);
+    return entry.field ? intoField(*entry.field) : nullptr;
   }
+  if (G2K_IsInlineObject(name, info.name)) {
+    for (const GAEB_MemberInfo& m : info.members)
+      if (!m.IsField() && NameEquals(m.name, name)) return inlineChild(m);
+  }
+  for (const GAEB_MemberInfo& m : info.members)
+    if (m.IsField() && NameEquals(m.name, name)) return intoField(m);
   return nullptr;
 }
 
@@ -112,8 +217,14 @@ GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* pa
 
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth) {
   std::u16string name;
+  return G2K_CreateObjectByName(token, root, depth, name);
+}
+
+GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
+                                    std::u16string& name) {
+  name.clear();
   if (token.find(u'[') != std::u16string::npos) {
-    name = BracketedName(token);
+    BracketedName(token, name);
   } else if (token.size() < 256) {
     for (char16_t c : token)
       if (c != u' ') name += c;
@@ -137,42 +248,62 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
     if (depth == 1 && rootStillNamedGaeb) return &root;
     return new GAEB_GAEB;
   }
+  if (name.find_first_of(u"[]") == std::u16string::npos) {
+    // What CreateGaeb2000Object makes of "[" name "]", without its copies of the name.
+    GAEB_ObjectBase* parent = &root;
+    GAEB_GAEB_Root* model = parent->GetRoot();
+    const GAEB_ClassInfo* info = FindClassByName(name);
+    if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT)
+      return info->create(model);
+    if (model && model->GetOptions().anyObject) return new GAEB_UnknownObject(model, name.c_str());
+    return nullptr;
+  }
   return CreateGaeb2000Object(&root, GAEB_String((u"[" + name + u"]").c_str()), depth);
 }
 
 bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
                         const std::u16string& value, const std::u16string& endToken, int line,
-                        int column) {
+                        int column, G2K_LineBuffers& buffers) {
   if (!object) return false;
   GAEB_GAEB_Root* root = object->GetRoot();
-  const std::u16string name = BracketedName(nameToken);
-  if (!GAEB_StrEqualNoCase(endToken.c_str(), "[end]")) {
+  std::u16string& name = buffers.name;
+  BracketedName(nameToken, name);
+  if (!IsEndToken(endToken)) {
     GAEB_String objectName;
     object->GetName(objectName);
     G2K_Report(*root, object, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_ELEMENT_WITHOUT_END, objectName, GAEB_String(nameToken.c_str()));
   }
 
-  std::vector<GAEB_String> args;
-  // Name, value and the empty entry: one block for the common line, as every line of a file
-  // comes through here.
-  args.reserve(3);
-  args.emplace_back(name.c_str());
+  // Name, values and the empty entry, in the strings of earlier lines: their blocks are reused.
+  std::vector<GAEB_String>& args = buffers.args;
+  std::size_t used = 0;
+  const auto add = [&args, &used](const char16_t* text) {
+    if (used == args.size()) args.emplace_back();
+    args[used++] = text;
+  };
+  add(name.c_str());
   if (G2K_IsInlineObject(name.c_str(), object->GetNamePointer())) {
     // Split at every "|" that does not follow a backslash.
     std::size_t start = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && !(value[i] == u'|' && (i == 0 || value[i - 1] != u'\\'))) continue;
       const std::u16string part = G2K_UnescapeValue(std::u16string_view(value).substr(start, i - start), true);
-      args.emplace_back(part.c_str());
+      add(part.c_str());
       start = i + 1;
     }
   } else if (!HoldsAmpersand(value)) {
-    args.emplace_back(value.c_str());  // nothing to unescape: no copy of a long text on the way
+    add(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
-    args.emplace_back(G2K_UnescapeValue(value, false).c_str());
+    add(G2K_UnescapeValue(value, false).c_str());
   }
-  args.emplace_back(u"");  // the empty entry behind the last value
-  const int argc = static_cast<int>(args.size()) - 1;
+  // The empty entry behind the last value; the callees take the list as constant, so an entry
+  // that is the empty text still need not be set again.
+  if (used < args.size() && args[used].IsWide() && args[used].GetLength() == 0 && !args[used].IsOem() &&
+      args[used].GetNarrowCapacity() == 0 && args[used].GetAt(0) == 0)
+    ++used;
+  else
+    add(u"");
+  const int argc = static_cast<int>(used) - 1;
 
   if (GAEB_ObjectBase* taken = root->GetReaderHook().CaptureElement(object, argc, args.data())) {
     taken->SetPosition(line, column);

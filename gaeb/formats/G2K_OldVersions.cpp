@@ -57,10 +57,24 @@ bool KatZuordLineByName(GAEB_KatZuord* zuord, const GAEB_String& name, const GAE
 
 GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const GAEB_String* argv) {
   if (!object || !argv || argc < 1 || !object->IsGaebNode()) return nullptr;
-  G2K_ReaderCaptureKestrak& hook = object->GetRoot()->GetReaderHook();
   const GAEB_String& name = argv[0];
-  const GAEB_String* v1 = Arg(argc, argv, 1);
   const int type = object->GetTypeId();
+  // Every rule below is about one of these classes or a "KatZuord" line; any other line (nearly
+  // all of a file) needs no look at the root's switches.
+  switch (type) {
+    case GAEB_GAEBInfo::kTypeId:
+    case GAEB_KatZuord::kTypeId:
+    case GAEB_LVBereich::kTypeId:
+    case GAEB_EFB_Preis2::kTypeId:
+    case GAEB_ReInfo::kTypeId:
+    case GAEB_KEElement::kTypeId:
+    case GAEB_VorgangInfo::kTypeId:
+      break;
+    default:
+      if (!Is(name, "KatZuord")) return nullptr;
+  }
+  G2K_ReaderCaptureKestrak& hook = object->GetRoot()->GetReaderHook();
+  const GAEB_String* v1 = Arg(argc, argv, 1);
 
   if (type == GAEB_GAEBInfo::kTypeId && v1) {
     if (Is(name, "VersJahr") && v1->Equals("1999") && hook.switches.version1999) hook.fileYear1999 = true;

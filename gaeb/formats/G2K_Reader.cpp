@@ -5,8 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gaeb/formats/G2K_Messages.h"
 #include "gaeb/formats/G2K_FormatDispatch.h"
@@ -91,9 +97,16 @@ constexpr char16_t kEnd = 0xFFFF;
 
 enum Mode { kObjectLevel = 0, kBeginName = 1, kEndName = 2, kValue = 3, kEndToken = 4 };
 
-bool EqualNoCase(const std::u16string& a, const char* b) { return GAEB_StrEqualNoCase(a.c_str(), b); }
-
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// Whether `text` is the lower-case ASCII `word` ignoring the case of A-Z, as GAEB_StrEqualNoCase
+// answers for a token (which never holds a NUL).
+bool EqualNoCase(const std::u16string& text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (LowerAscii(text[i]) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
 
 // Whether the four characters after a "[" inside a value close it: "end]" in any case.
 template <class Char>
@@ -133,7 +146,24 @@ class Reader {
     int scanned = 0;
   };
 
-  char16_t ReadChar();
+  // Characters straight from the block: 8-bit input, nothing pushed back, no end seen.
+  bool Direct() const { return !m_in.utf16 && m_in.pushBackCount == 0 && !m_ended; }
+  char16_t ReadChar() {
+    if (Direct() && m_next < m_filled && m_block[m_next] != 0) {
+      ++m_in.charsRead;
+      return m_block[m_next++];
+    }
+    return ReadCharSlow();
+  }
+  char16_t ReadCharSlow();
+  // Gives back the character just read when it came straight from the block (as PushBack
+  // would, without the push-back store); false when it cannot.
+  bool Unread() {
+    if (!Direct() || m_next == 0) return false;
+    --m_next;
+    --m_in.charsRead;
+    return true;
+  }
   // The next byte of the file, or EOF; the file is read in blocks.
   int NextByte() {
     if (m_next == m_filled && !Refill()) return EOF;
@@ -146,18 +176,44 @@ class Reader {
   // ReadToken's loop would do with them one call at a time.
   void TakeOrdinaryRun(std::u16string& token, std::size_t threshold);
   void PushBack(char16_t c);
-  // Behind a blank that ReadToken drops: drops the blanks that follow in the block as ReadToken
-  // would, counting them.
-  void SkipBlanks() {
-    if (m_in.utf16 || m_in.pushBackCount > 0 || m_ended) return;
+  // Behind a blank or line end that ReadToken drops before a token: drops the blanks and line
+  // ends that follow in the block as ReadToken would, counting them.
+  void SkipSpace() {
+    if (!Direct()) return;
     std::size_t end = m_next;
-    while (end < m_filled && m_block[end] == ' ') ++end;
+    int line = m_state.line;
+    int column = m_state.column;
+    for (; end < m_filled; ++end) {
+      const unsigned char b = m_block[end];
+      if (b == ' ' || b == '\r') {
+        ++column;
+      } else if (b == '\n') {
+        ++line;
+        column = 0;
+      } else {
+        break;
+      }
+    }
     m_in.charsRead += static_cast<long>(end - m_next);
-    m_state.column += static_cast<int>(end - m_next);
+    m_state.line = line;
+    m_state.column = column;
     m_next = end;
   }
+  // Whole tokens straight from the block, taken as ReadToken's loop would take them one
+  // character at a time; false (with nothing taken) where the block ends first or anything
+  // needs the loop. "[end]" in any case:
+  bool TakeEndToken(std::u16string& token);
+  // "[" name "]" and "#" word before "[" at the start of a line's token:
+  bool TakeNameToken(int mode, std::u16string& token);
+  // A value up to its "[end]", on one line:
+  bool TakeValue(std::u16string& token);
+  // Appends the block's bytes [from, from + n) to `token` as characters.
+  void AppendBytes(std::u16string& token, std::size_t from, std::size_t n, bool ascii) const;
   char16_t Decode(char16_t raw) const;
   bool ReadToken(int mode, std::u16string& token, std::u16string& comment);
+  // ReadToken's loop, for what the whole tokens leave: kept apart so that the usual token does
+  // not pay for the loop's frame.
+  [[gnu::noinline]] bool ReadTokenByCharacter(int mode, std::u16string& token, std::u16string& comment);
   void ReadComment(int mode, std::u16string& comment);
   void SkipToLineEnd();
   void SkipBlock();
@@ -165,9 +221,22 @@ class Reader {
   bool HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, ChildTypes& seen);
   void Progress();
 
+  // What an object level keeps while its children are read: the name of the child being read
+  // and the value of its last element line (for messages).
+  struct Level {
+    std::u16string childName;
+    std::u16string lastValue;
+  };
+
   GAEB_GAEB_Root& m_root;
   GAEB_ReaderInput& m_in;
   GAEB_ReaderState& m_state;
+  // Scratch of the tokens read, reused from line to line; a deque keeps the levels in place as
+  // deeper ones are added.
+  std::deque<Level> m_levels;
+  std::u16string m_token, m_value, m_endToken, m_ignored;
+  GAEB_String m_nameText;
+  G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
   static constexpr std::size_t kBlock = 1 << 16;
   std::unique_ptr<unsigned char[]> m_block{new unsigned char[kBlock]};
@@ -190,20 +259,39 @@ constexpr std::array<bool, 256> kRunStops = [] {
   return stops;
 }();
 
-void Reader::TakeOrdinaryRun(std::u16string& token, std::size_t threshold) {
-  if (m_in.utf16 || m_in.pushBackCount > 0 || token.size() > threshold) return;
-  const std::size_t room = threshold + 1 - token.size();
-  const unsigned char* const begin = m_block.get() + m_next;
-  const unsigned char* const limit = begin + std::min(m_filled - m_next, room);
-  const unsigned char* p = begin;
-  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
-  while (p < limit && !kRunStops[*p]) any |= *p++;
-  const auto n = static_cast<std::size_t>(p - begin);
-  if (n == 0) return;
+// The length of the run of ordinary bytes at `begin` (at most `limit`); `ascii` tells whether
+// all of them are below 0x80. Sixteen bytes at a time while they are plain ASCII.
+std::size_t OrdinaryRun(const unsigned char* begin, std::size_t limit, bool& ascii) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x20);  // signed: bytes from 0x80 count as below too
+  const __m128i hash = _mm_set1_epi8('#');
+  const __m128i open = _mm_set1_epi8('[');
+  const __m128i close = _mm_set1_epi8(']');
+  while (n + 16 <= limit) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + n));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, hash)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask != 0) {
+      n += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      break;
+    }
+    n += 16;
+  }
+#endif
+  unsigned char any = 0;  // the bits of the bytes taken one by one: below 0x80 means ASCII
+  while (n < limit && !kRunStops[begin[n]]) any |= begin[n++];
+  ascii = any < 0x80;
+  return n;
+}
+
+void Reader::AppendBytes(std::u16string& token, std::size_t from, std::size_t n, bool ascii) const {
+  const unsigned char* const begin = m_block.get() + from;
   const std::size_t at = token.size();
   token.resize(at + n);
   char16_t* out = token.data() + at;
-  if (any < 0x80) {
+  if (ascii) {
     for (std::size_t i = 0; i < n; ++i) out[i] = begin[i];
   } else {
     const platform::CodePage page = m_state.oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
@@ -212,12 +300,117 @@ void Reader::TakeOrdinaryRun(std::u16string& token, std::size_t threshold) {
       out[i] = b < 0x80 ? char16_t{b} : platform::ByteToUnicode(page, b);
     }
   }
+}
+
+void Reader::TakeOrdinaryRun(std::u16string& token, std::size_t threshold) {
+  if (m_in.utf16 || m_in.pushBackCount > 0 || token.size() > threshold) return;
+  const std::size_t room = threshold + 1 - token.size();
+  bool ascii = true;
+  const std::size_t n = OrdinaryRun(m_block.get() + m_next, std::min(m_filled - m_next, room), ascii);
+  if (n == 0) return;
+  AppendBytes(token, m_next, n, ascii);
   m_next += n;
   m_in.charsRead += static_cast<long>(n);
   m_state.column += static_cast<int>(n);
 }
 
-char16_t Reader::ReadChar() {
+// Tokens up to this length pass ReadToken's loop without a progress report.
+constexpr std::size_t kQuietToken = 20000;
+
+bool Reader::TakeNameToken(int mode, std::u16string& token) {
+  if (!Direct() || m_next >= m_filled) return false;
+  const unsigned char* const block = m_block.get();
+  const unsigned char first = block[m_next];
+  if (first != '[' && !(first == '#' && mode == kObjectLevel)) return false;
+  const std::size_t from = m_next + 1;
+  if (from >= m_filled || (first == '#' && block[from] == '#')) return false;
+  bool ascii = true;
+  const std::size_t n = OrdinaryRun(block + from, std::min(m_filled - from, kQuietToken), ascii);
+  const std::size_t stop = from + n;
+  if (n + 2 > kQuietToken || stop >= m_filled) return false;
+  if (first == '[') {
+    // "[" opens the value's column at the object level; "]" ends the token.
+    if (block[stop] != ']') return false;
+    m_state.column += 1;
+    if (mode == kObjectLevel) m_state.valueStartColumn = m_state.column;
+    constexpr std::size_t kShort = 126;
+    if (ascii && n <= kShort) {  // the usual name: made on the stack and copied once
+      char16_t text[kShort + 2];
+      text[0] = u'[';
+      for (std::size_t i = 0; i < n; ++i) text[i + 1] = block[from + i];
+      text[n + 1] = u']';
+      token.assign(text, n + 2);
+    } else {
+      token.assign(1, u'[');
+      AppendBytes(token, from, n, ascii);
+      token += u']';
+    }
+    m_state.column += static_cast<int>(n + 1);
+    m_in.charsRead += static_cast<long>(n + 2);
+    m_next = stop + 1;
+    return true;
+  }
+  // "#begin", "#end": the "[" behind the word stays for the name.
+  if (block[stop] != '[') return false;
+  token.assign(1, u'#');
+  AppendBytes(token, from, n, ascii);
+  m_state.column += static_cast<int>(n + 1);
+  m_in.charsRead += static_cast<long>(n + 1);
+  m_next = stop;
+  return true;
+}
+
+bool Reader::TakeValue(std::u16string& token) {
+  if (!Direct() || m_next >= m_filled) return false;
+  int& start = m_state.valueStartColumn;
+  if (start != -1 && m_state.column + 1 < start) return false;  // left of the value's column
+  const unsigned char* const block = m_block.get();
+  if (block[m_next] == '[') {
+    // The empty value: its "[end]" is the token, and its "[" toggles the value's column.
+    if (m_filled - m_next < 5 || !IsEndAhead(block + m_next + 1)) return false;
+    start = start == -1 ? m_state.column + 1 : -1;
+    return TakeEndToken(token);
+  }
+  // "[", "]" and a single "#" inside a value are text; the value ends before "[end]".
+  const std::size_t limit = std::min(m_filled, m_next + kQuietToken);
+  bool ascii = true;
+  std::size_t p = m_next;
+  for (;;) {
+    bool runAscii = true;
+    p += OrdinaryRun(block + p, limit - p, runAscii);
+    ascii = ascii && runAscii;
+    if (p >= limit) return false;
+    const unsigned char b = block[p];
+    if (b == '[') {
+      if (m_filled - p < 5) return false;
+      if (IsEndAhead(block + p + 1)) break;
+    } else if (b == '#') {
+      if (p + 1 >= m_filled || block[p + 1] == '#' || block[p + 1] == 0) return false;
+    } else if (b != ']') {
+      return false;
+    }
+    ++p;
+  }
+  const std::size_t n = p - m_next;
+  AppendBytes(token, m_next, n, ascii);
+  m_next = p;
+  m_in.charsRead += static_cast<long>(n);
+  m_state.column += static_cast<int>(n);
+  return true;
+}
+
+bool Reader::TakeEndToken(std::u16string& token) {
+  if (!Direct() || m_filled - m_next < 5) return false;
+  const unsigned char* p = m_block.get() + m_next;
+  if (p[0] != '[' || !IsEndAhead(p + 1)) return false;
+  token.assign({u'[', char16_t{p[1]}, char16_t{p[2]}, char16_t{p[3]}, u']'});
+  m_next += 5;
+  m_in.charsRead += 5;
+  m_state.column += 5;
+  return true;
+}
+
+char16_t Reader::ReadCharSlow() {
   if (m_in.pushBackCount > 0) {
     ++m_in.charsRead;
     return m_in.pushBack[--m_in.pushBackCount];
@@ -296,6 +489,22 @@ void Reader::ReadComment(int mode, std::u16string& comment) {
 bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment) {
   token.clear();
   comment.clear();
+  // The usual tokens whole, as the loop below would take them.
+  if (mode == kEndToken) {
+    if (TakeEndToken(token)) {
+      m_state.valueStartColumn = -1;  // as the loop's "[" of the end token does
+      return true;
+    }
+  } else if (mode == kValue) {
+    if (TakeValue(token)) return true;
+  } else {
+    SkipSpace();  // what the loop drops before a token
+    if (TakeNameToken(mode, token)) return true;
+  }
+  return ReadTokenByCharacter(mode, token, comment);
+}
+
+bool Reader::ReadTokenByCharacter(int mode, std::u16string& token, std::u16string& comment) {
   bool bracketed = false;
   std::size_t threshold = 20000;
   for (;;) {
@@ -329,9 +538,9 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
     switch (c) {
       case u' ':
         if (mode != kValue && token.empty()) {
-          // The indentation before a line's name: the blanks that follow in the block are
-          // counted and dropped here rather than one call each.
-          SkipBlanks();
+          // The indentation before a line's name: the blanks and line ends that follow in the
+          // block are counted and dropped here rather than one call each.
+          SkipSpace();
           continue;
         }
         token += c;
@@ -349,6 +558,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
           continue;
         }
         if (!token.empty()) return true;
+        SkipSpace();
         continue;
       case u'#': {
         const char16_t next = ReadChar();
@@ -367,7 +577,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
           if (!m_in.utf16 && m_in.pushBackCount == 0 && !m_ended && m_filled - m_next >= 4 &&
               m_block[m_next] && m_block[m_next + 1] && m_block[m_next + 2] && m_block[m_next + 3]) {
             if (IsEndAhead(&m_block[m_next])) {
-              PushBack(u'[');
+              if (!Unread()) PushBack(u'[');
               --m_state.column;
               return true;
             }
@@ -386,7 +596,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
           continue;
         }
         if (!token.empty()) {
-          PushBack(u'[');
+          if (!Unread()) PushBack(u'[');
           --m_state.column;
           return true;
         }
@@ -468,7 +678,7 @@ bool Reader::HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, Chi
 Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int depth) {
   Owned object(nullptr, ObjectDeleter{&m_root});
   if (name) {
-    object.reset(G2K_CreateObjectByName(*name, m_root, depth));
+    object.reset(G2K_CreateObjectByName(*name, m_root, depth, m_lineBuffers.name));
     if (!object) {
       const GAEB_String parentName = Name(parent);
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_UNKNOWN_OBJECT_AT, parentName, parentName, Text(*name));
@@ -480,8 +690,18 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
   GAEB_Object* current = object.get();
   Owned fileLevel(nullptr, ObjectDeleter{&m_root});  // a file-level object that is not the root
   ChildTypes childTypes;
-  std::u16string lastValue;
-  std::u16string token, comment, childName, value, endToken, ignored;
+  if (m_levels.size() <= static_cast<std::size_t>(depth)) m_levels.resize(static_cast<std::size_t>(depth) + 1);
+  // Stays in place while deeper levels are added; the token buffers are free again whenever a
+  // child has been read.
+  Level& level = m_levels[static_cast<std::size_t>(depth)];
+  std::u16string& lastValue = level.lastValue;
+  std::u16string& childName = level.childName;
+  lastValue.clear();
+  std::u16string& token = m_token;
+  std::u16string& value = m_value;
+  std::u16string& endToken = m_endToken;
+  std::u16string& ignored = m_ignored;
+  std::u16string comment;
 
   while (ReadToken(kObjectLevel, token, comment)) {
     if (EqualNoCase(token, "#begin")) {
@@ -505,7 +725,8 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (child.get() == &m_root) {
           G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_TOP, Name(current), Text(childName));
         } else if (child) {
-          if (current->AttachChild(Text(childName), child.get(), beginLine, beginColumn)) {
+          m_nameText = childName.c_str();
+          if (current->AttachChild(m_nameText, child.get(), beginLine, beginColumn)) {
             child.release();  // owned by `current` now
           } else if (HasChildOfSameType(child.get(), current, childTypes)) {
             G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_DEFINED, Name(current), Text(childName));
@@ -557,18 +778,19 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (!gotEnd) break;
       }
     }
-    lastValue = value;
+    // The value becomes the level's last value; its old buffer takes the next value.
+    lastValue.swap(value);
     if (!current) continue;
     if (!comment.empty() && !current->HasComment()) current->SetComment(comment.c_str());
     if (current->GetTypeId() == GAEB_GAEBInfo::kTypeId) {
       std::u16string bare;
       for (char16_t c : token)
         if (c != u' ' && c != u'[' && c != u']') bare += c;
-      if (EqualNoCase(bare, "Zeichensatz") && EqualNoCase(value, "OEM")) m_state.oem = true;
+      if (EqualNoCase(bare, "zeichensatz") && EqualNoCase(lastValue, "oem")) m_state.oem = true;
     }
-    if (!G2K_SetElementLine(current, token, value, endToken, elementLine, elementColumn))
+    if (!G2K_SetElementLine(current, token, lastValue, endToken, elementLine, elementColumn, m_lineBuffers))
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
-                 Name(current), Text(value));
+                 Name(current), Text(lastValue));
   }
   Progress();
   return object;

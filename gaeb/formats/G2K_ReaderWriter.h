@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gaeb/model/GAEB_Output.h"
 #include "gaeb/model/GAEB_String.h"
@@ -35,12 +36,22 @@ std::u16string G2K_UnescapeValue(std::u16string_view text, bool backslashRules);
 // The object factory of the reader: the class of the bracketed name (ignoring case), the root
 // itself for "GAEB" at depth 1, a kept unknown object, or null. Depth -1 for inline objects.
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth);
+// The same with the bare name made in `name`, a buffer the caller keeps.
+GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
+                                    std::u16string& name);
+
+// What a reader keeps from one element line to the next, so that a line allocates nothing of
+// its own: the bare name and the argument list.
+struct G2K_LineBuffers {
+  std::u16string name;
+  std::vector<GAEB_String> args;
+};
 
 // Hands one element line to `object`: capture hook, unknown "_" element, the class's
 // SetElement, the anyElement option. True when something took the line.
 bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
                         const std::u16string& value, const std::u16string& endToken, int line,
-                        int column);
+                        int column, G2K_LineBuffers& buffers);
 
 // The generic SetElement of the element classes: one-line classes by position, inline children
 // through G2K_CreateInlineObject, every other line into the member field of its name.

@@ -1,5 +1,7 @@
 #include "gaeb/formats/G2K_Tables.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -154,6 +156,11 @@ constexpr G2K_InlinePair kInline[] = {
     {u"VBibZuord", u"BibKGZuord"},
 };
 
+char16_t LowerUnit(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+// One of 32 bits for a folded character; different characters may share a bit.
+std::uint32_t InlineLetterBit(char16_t folded) { return std::uint32_t{1} << (folded & 31u); }
+
 std::u16string Lower(const char16_t* text) {
   std::u16string out;
   for (; text && *text; ++text) out += (*text >= u'A' && *text <= u'Z') ? char16_t(*text + 32) : *text;
@@ -193,7 +200,27 @@ bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingNa
     for (const std::u16string& key : keys->texts) keys->set.insert(key);
     return keys;
   }();
+  // The lengths and folded first letters of the inline names: most element lines of a file
+  // are told apart by them before any key is made.
+  struct Letters {
+    std::array<std::uint32_t, kMaxInlineKey + 1> first{}, last{};
+  };
+  static const Letters* letters = [] {
+    auto* table = new Letters;
+    for (const G2K_InlinePair& pair : kInline) {
+      const std::u16string child = Lower(pair.child);
+      if (child.empty() || child.size() > kMaxInlineKey) continue;
+      table->first[child.size()] |= InlineLetterBit(child.front());
+      table->last[child.size()] |= InlineLetterBit(child.back());
+    }
+    return table;
+  }();
   if (!elementName || !enclosingName) return false;
+  std::size_t length = 0;
+  while (elementName[length] && length <= kMaxInlineKey) ++length;
+  if (length == 0 || length > kMaxInlineKey || !(letters->first[length] & InlineLetterBit(LowerUnit(elementName[0]))) ||
+      !(letters->last[length] & InlineLetterBit(LowerUnit(elementName[length - 1]))))
+    return false;
   // Every element line of a file asks: the key is folded into a buffer on the stack.
   char16_t key[kMaxInlineKey];
   std::size_t n = 0;
