@@ -301,6 +301,8 @@ GAEB90Import::GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress)
       m_useT2(root.GetOptions().gaeb90T2) {
   GAEB_String prefix = root.GetOptions().shortGaeb90Copy;
   if (prefix.GetLength() > 0) m_shortPrefix = prefix.GetWide();
+  // An award read before may hold parameters of its own.
+  m_stlbParameters = root.Vergabe != nullptr;
 }
 
 void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
@@ -397,6 +399,26 @@ bool GAEB90Import::RefillBlock() {
 bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
   buffer.fill(0);
   stored = 0;
+  // The usual line: 80 columns without CR or LF, ended by CR LF or LF. The loop below would
+  // take it the same way.
+  if (m_blockFilled - m_blockNext >= G90_RECORD_LENGTH + 2) {
+    const unsigned char* const line = m_block.data() + m_blockNext;
+    std::uint64_t breaks = 0;
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+      const std::uint64_t word = Word(line + at);
+      breaks |= ZeroBytes(word ^ (kLowBits * '\r')) | ZeroBytes(word ^ (kLowBits * '\n'));
+    }
+    const std::size_t end = breaks != 0                                               ? 0
+                            : line[G90_RECORD_LENGTH] == '\r' && line[G90_RECORD_LENGTH + 1] == '\n' ? G90_RECORD_LENGTH + 2
+                            : line[G90_RECORD_LENGTH] == '\n'                          ? G90_RECORD_LENGTH + 1
+                                                                                     : 0;
+    if (end != 0) {
+      std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
+      stored = G90_RECORD_LENGTH;
+      m_blockNext += end;
+      return true;
+    }
+  }
   bool reported = false;
   const auto misplacedBreak = [&] {
     if (stored < 76 && !reported) {
@@ -622,18 +644,18 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
 
 void GAEB90Import::DispatchRecord() {
   DecodeRecord();
-  const std::string_view raw(m_buffer.data(), 2);
+  const char first = m_buffer[0], second = m_buffer[1];
   int number = -1;
-  const bool contract = raw == "T0" || raw == "T1" || raw == "T9" || (raw == "T2" && m_useT2);
+  const bool contract = first == 'T' && (second == '0' || second == '1' || second == '9' || (second == '2' && m_useT2));
   char type[2];
   if (contract) {
-    type[0] = raw[0], type[1] = raw[1];
+    type[0] = first, type[1] = second;
   } else {
     // Any other type is read as a number, as atoi reads it (" 1" and "1X" are record 01). Only the
     // exact "00" opens, though: a text that merely reads as 0 ("0X", letters, blanks, "T2" without
     // its option) is an undefined type, reported on every record like a negative one.
     number = static_cast<int>(ColumnLong(1, 2));
-    if (number < 0 || (number == 0 && raw != "00")) {
+    if (number < 0 || (number == 0 && !(first == '0' && second == '0'))) {
       UndefinedType(number, true);
       return;
     }
@@ -1149,6 +1171,7 @@ bool GAEB90Import::ReadRecord75() {
 
 // Parameters are gathered as unknown elements here and converted after the last record.
 bool GAEB90Import::ReadRecord79() {
+  m_stlbParameters = true;
   EnsureDescription();
   if (!m_description) return true;
   GAEB_Beschreibung& description = *m_description;
@@ -1967,7 +1990,8 @@ void GAEB90Import::Finish() {
     info->NewUnknownElement(u"_Gaeb90", u"1");
   }
   if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(false);
-  if (m_root.Vergabe) ConvertStlbParameters(m_root.Vergabe);
+  // Only records 79 leave parameters to convert: without them the walk would find none.
+  if (m_root.Vergabe && m_stlbParameters) ConvertStlbParameters(m_root.Vergabe);
   // Letters in an item OZ make every level alphanumeric.
   if (m_lettersInOz && m_root.Vergabe && m_root.Vergabe->LV && m_root.Vergabe->LV->LVInfo)
     for (GAEB_ObjectBase* o = m_root.Vergabe->LV->LVInfo->LVGlied; o; o = o->GetNextSameType())

@@ -247,6 +247,7 @@ class GAEB90Import {
   bool m_wideHasNul = false;
   GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
+  bool m_stlbParameters = false;  // a record 79 was read
   // False (and reported once) when appending `added` characters to `text` passes G90_MAX_TEXT.
   bool TextRoom(const std::u16string& text, std::size_t added);
   std::array<char, G90_LINE_BUFFER> m_buffer{};
