@@ -43,12 +43,11 @@ std::u16string_view TrimBothView(std::u16string_view text) {
 // Appends a text line with its brackets as braces: brackets mark complements in the model.
 void AppendLine(std::u16string& text, std::u16string_view part) {
   const std::size_t at = text.size();
-  text.resize(at + part.size());
-  char16_t* const out = text.data() + at;
-  const char16_t* const in = part.data();
+  text.append(part.data(), part.size());
+  char16_t* const units = text.data() + at;
   for (std::size_t i = 0; i < part.size(); ++i) {
-    const char16_t ch = in[i];
-    out[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
+    const char16_t ch = units[i];
+    units[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
 }
 
@@ -194,18 +193,20 @@ const std::array<char16_t, 256>& OemTable() {
 // Per record layout and field id the field's entry (the first one with the id), -1 for none:
 // every field of every record is looked up.
 constexpr std::size_t kFieldIds = static_cast<std::size_t>(G90_Field::ValueWords) + 1;
+constexpr auto kFieldSlots = [] {
+  std::array<std::array<signed char, kFieldIds>, std::size(G90_RECORDS)> slots{};
+  for (std::size_t r = 0; r < slots.size(); ++r) {
+    slots[r].fill(-1);
+    const auto fields = G90_RECORDS[r].fields;
+    for (std::size_t k = fields.size(); k-- > 0;)
+      if (const auto id = static_cast<std::size_t>(fields[k].field); id < kFieldIds)
+        slots[r][id] = static_cast<signed char>(k);
+  }
+  return slots;
+}();
+
 const G90_FieldLayout* LayoutOf(const G90_RecordLayout* record, G90_Field field) {
-  static const auto table = [] {
-    std::array<std::array<signed char, kFieldIds>, std::size(G90_RECORDS)> slots{};
-    for (std::size_t r = 0; r < slots.size(); ++r) {
-      slots[r].fill(-1);
-      const auto fields = G90_RECORDS[r].fields;
-      for (std::size_t k = fields.size(); k-- > 0;)
-        if (const auto id = static_cast<std::size_t>(fields[k].field); id < kFieldIds)
-          slots[r][id] = static_cast<signed char>(k);
-    }
-    return slots;
-  }();
+  const auto& table = kFieldSlots;
   if (!record) return nullptr;
   const auto id = static_cast<std::size_t>(field);
   const auto r = static_cast<std::size_t>(record - G90_RECORDS);
@@ -350,7 +351,7 @@ void GAEB90Import::DecodeRecord() {
   }
 }
 
-std::u16string_view GAEB90Import::ColumnView(int first, int last) const {
+inline std::u16string_view GAEB90Import::ColumnView(int first, int last) const {
   if (first < 1 || last > G90_RECORD_LENGTH || last < first) return {};
   std::u16string_view column(m_wide.data() + first - 1, static_cast<std::size_t>(last - first + 1));
   // Up to the first NUL, as the code-page conversion of the column's C string would read it.
@@ -365,7 +366,22 @@ long GAEB90Import::ColumnLong(int first, int last) const {
   return ReadLongBytes(bytes, width);
 }
 
-std::u16string_view GAEB90Import::FieldView(G90_Field field) const {
+long GAEB90Import::RecordNumber() const {
+  // Six digits as a rule: read without the general loop.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data()) + G90_NUMBER_FIRST - 1;
+  constexpr int kWidth = G90_NUMBER_LAST - G90_NUMBER_FIRST + 1;
+  static_assert(kWidth == 6);
+  bool digits = true;
+  long number = 0;
+  for (int i = 0; i < kWidth; ++i) {
+    const unsigned value = static_cast<unsigned>(bytes[i]) - '0';
+    digits &= value <= 9;
+    number = number * 10 + static_cast<long>(value);
+  }
+  return digits ? number : ColumnLong(G90_NUMBER_FIRST, G90_NUMBER_LAST);
+}
+
+inline std::u16string_view GAEB90Import::FieldView(G90_Field field) const {
   const G90_FieldLayout* layout = LayoutOf(m_record, field);
   if (!layout) return {};
   m_column = layout->first;  // a message that follows is about this field
@@ -396,17 +412,19 @@ bool GAEB90Import::RefillBlock() {
 // One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
-bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
+bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain) {
   buffer.fill(0);
   stored = 0;
+  plain = false;
   // The usual line: 80 columns without CR or LF, ended by CR LF or LF. The loop below would
   // take it the same way.
   if (m_blockFilled - m_blockNext >= G90_RECORD_LENGTH + 2) {
     const unsigned char* const line = m_block.data() + m_blockNext;
-    std::uint64_t breaks = 0;
+    std::uint64_t breaks = 0, nul = 0;
     for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
       const std::uint64_t word = Word(line + at);
       breaks |= ZeroBytes(word ^ (kLowBits * '\r')) | ZeroBytes(word ^ (kLowBits * '\n'));
+      nul |= ZeroBytes(word);
     }
     const std::size_t end = breaks != 0                                               ? 0
                             : line[G90_RECORD_LENGTH] == '\r' && line[G90_RECORD_LENGTH + 1] == '\n' ? G90_RECORD_LENGTH + 2
@@ -415,6 +433,7 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
     if (end != 0) {
       std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
       stored = G90_RECORD_LENGTH;
+      plain = nul == 0;
       m_blockNext += end;
       return true;
     }
@@ -481,15 +500,16 @@ bool GAEB90Import::NextLine() {
   if (m_hasPeek) {
     m_buffer = m_peek;
     m_stored = m_peekStored;
+    m_plain = m_peekPlain;
     m_hasPeek = false;
     return true;
   }
-  return ReadLine(m_buffer, m_stored);
+  return ReadLine(m_buffer, m_stored, m_plain);
 }
 
 std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
   if (!m_useZA77 || !m_file) return own;
-  if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored);
+  if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored, m_peekPlain);
   if (!m_hasPeek) return own;
   const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
   const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
@@ -571,10 +591,10 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
   while (NextLine()) {
     ++m_line;
     m_column = 1;
-    if (m_stored == G90_RECORD_LENGTH && IsPlainRecord()) {
+    if (m_stored == G90_RECORD_LENGTH && (m_plain || IsPlainRecord())) {
       // The usual record: 80 columns without NUL or line break, nothing to repair or report but
       // its number.
-      const long number = ColumnLong(G90_NUMBER_FIRST, G90_NUMBER_LAST);
+      const long number = RecordNumber();
       if (number != m_line) {
         m_column = G90_NUMBER_FIRST;
         Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
@@ -654,7 +674,8 @@ void GAEB90Import::DispatchRecord() {
     // Any other type is read as a number, as atoi reads it (" 1" and "1X" are record 01). Only the
     // exact "00" opens, though: a text that merely reads as 0 ("0X", letters, blanks, "T2" without
     // its option) is an undefined type, reported on every record like a negative one.
-    number = static_cast<int>(ColumnLong(1, 2));
+    const auto digit = [](char ch) { return static_cast<unsigned char>(ch - '0') <= 9; };
+    number = digit(first) && digit(second) ? (first - '0') * 10 + (second - '0') : static_cast<int>(ColumnLong(1, 2));
     if (number < 0 || (number == 0 && !(first == '0' && second == '0'))) {
       UndefinedType(number, true);
       return;
@@ -1326,7 +1347,7 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   if (longText)
     for (const char16_t ch : kind) keyUnits[keyLength++] = FoldOzUnit(ch);
   const std::u16string_view key(keyUnits, keyLength);
-  if (key != state.lastKey) {
+  if (keyLength != state.lastKey.size() || !std::equal(keyUnits, keyUnits + keyLength, state.lastKey.begin())) {
     CloseTextComplements();
     state.lastKey.assign(key);
   }
@@ -1358,12 +1379,14 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   if (state.field != &field) {
     FlushText(state);
     state.field = &field;
-    state.pending = FieldText(field);
+    // Into the block of the text before: a text grows line by line.
+    if (field.HasValue()) state.pending.assign(field.GetText());
+    else state.pending.clear();
   }
   std::u16string& text = state.pending;
   if (!TextRoom(text, line.size() + 16)) return true;
   const bool wasEmpty = text.empty();
-  if (!wasEmpty) text.append(u"\r\n", 2);
+  if (!wasEmpty) text.push_back(u'\r'), text.push_back(u'\n');
   const auto appendMark = [&] {
     text += longText && Is(kind, u'B') ? u"[TB" : u"[TA";
     text += number;

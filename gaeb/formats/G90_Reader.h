@@ -78,8 +78,9 @@ class GAEB90Import {
   };
   static const HandlerEntry kHandlers[];
 
-  // `stored` receives the number of characters the line holds (NUL bytes included).
-  bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored);
+  // `stored` receives the number of characters the line holds (NUL bytes included); `plain`
+  // whether they are 80 columns without NUL, CR or LF (false where that was not looked at).
+  bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain);
   // The next byte of m_file, or EOF; the file is read in blocks.
   int NextByte() {
     if (m_blockNext == m_blockFilled && !RefillBlock()) return EOF;
@@ -119,6 +120,8 @@ class GAEB90Import {
   std::u16string Trimmed(G90_Field field) const { return std::u16string(TrimmedView(field)); }
   // ReadLong of Column(first, last), read from the bytes.
   long ColumnLong(int first, int last) const;
+  // ColumnLong of the record number's columns.
+  long RecordNumber() const;
   // The record's bytes as wide text, once per record: every field is a view into it.
   void DecodeRecord();
   // Sets the field to the text (up to a NUL in it, as a C string would end).
@@ -254,6 +257,7 @@ class GAEB90Import {
   std::array<char, G90_LINE_BUFFER> m_peek{};
   int m_stored = 0;  // characters of m_buffer and m_peek as read
   int m_peekStored = 0;
+  bool m_plain = false, m_peekPlain = false;
   bool m_hasPeek = false;
   std::FILE* m_file = nullptr;
   static constexpr std::size_t kBlock = 1 << 16;
