@@ -44,8 +44,9 @@ class G90RecordsFile {
     return *this;
   }
   // A text line of record 26: complement number, kind, text from column 6.
-  G90RecordsFile& Long(const std::string& text, const std::string& number = "  ", const std::string& kind = " ") {
-    return Add("26", {{3, number}, {5, kind}, {6, text}});
+  G90RecordsFile& Long(const std::string& text, const std::string& number = "  ", const std::string& kind = " ",
+                       const char* end = "\r\n") {
+    return Add("26", {{3, number}, {5, kind}, {6, text}}, end);
   }
   const std::string& Bytes() const { return m_bytes; }
 
@@ -264,6 +265,28 @@ const G90RecordsCase kG90RecordsCases[] = {
     {"Options", G90RecordsOptions, u"gaeb90useZA77 gaeb90useZA75 gaeb90useT2"},
     {"NoOptions", G90RecordsOptions, u"gaeb90noUseZA77"},
     {"Lose", G90RecordsLose, nullptr},
+    // Past the reader's block of 64 KiB several times, with every kind of line end and damage
+    // falling on the block edges somewhere.
+    {"LongFileMixedLines", [] {
+       G90RecordsFile file = G90RecordsOpening("11PPPP");
+       file.Add("21", {{3, "010010"}, {12, "NNN"}});
+       const char* ends[] = {"\r\n", "\n", "\r", "\r\n", "\n\r"};
+       for (int i = 0; i < 2400; ++i) {
+         std::string text = "Zeile " + std::to_string(i) + (i % 7 == 0 ? " mit \x84\x94\x81 und [x]" : " ");
+         if (i % 97 == 0) text += std::string("\0NUL", 4);
+         if (i % 101 == 0) {
+           file.Raw("26   " + text + std::string(70 - text.size(), ' ') + "0000001\r\n");  // 81 columns
+         } else if (i % 103 == 0) {
+           file.Raw("26   " + text + std::string(70 - text.size(), ' ') + "00000\r\n");  // 79 columns
+         } else if (i % 211 == 0) {
+           file.Raw("26   " + text + "\r\n");  // a short line
+         } else {
+           file.Long(text, i % 13 == 0 ? "01" : "  ", i % 13 == 0 ? "A" : " ", ends[i % 5]);
+         }
+       }
+       file.Add("99");
+       return file.Bytes();
+     }, nullptr},
     {"TextLimit", [] {
        G90RecordsFile file = G90RecordsOpening("11PPPP");
        file.Add("21", {{3, "010010"}, {12, "NNN"}});
