@@ -40,13 +40,16 @@ std::u16string_view TrimBothView(std::u16string_view text) {
   return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-// Appends a text line with its brackets as braces: brackets mark complements in the model.
-void AppendLine(std::u16string& text, std::u16string_view part) {
-  const std::size_t at = text.size();
-  text.append(part.data(), part.size());
-  char16_t* const units = text.data() + at;
+// Appends a text line with its brackets as braces (brackets mark complements in the model),
+// with `lineBreak` behind a CR LF.
+void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak = false) {
+  const std::size_t at = text.size(), extra = lineBreak ? 2 : 0;
+  text.resize(at + extra + part.size());
+  char16_t* units = text.data() + at;
+  if (lineBreak) units[0] = u'\r', units[1] = u'\n', units += 2;
+  const char16_t* const from = part.data();
   for (std::size_t i = 0; i < part.size(); ++i) {
-    const char16_t ch = units[i];
+    const char16_t ch = from[i];
     units[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
 }
@@ -382,10 +385,16 @@ long GAEB90Import::RecordNumber() const {
 }
 
 inline std::u16string_view GAEB90Import::FieldView(G90_Field field) const {
-  const G90_FieldLayout* layout = LayoutOf(m_record, field);
+  const auto id = static_cast<std::size_t>(field);
+  const G90_FieldLayout* layout = m_fieldSlots && id < kFieldIds
+                                      ? (m_fieldSlots[id] < 0 ? nullptr : &m_record->fields[static_cast<std::size_t>(m_fieldSlots[id])])
+                                      : LayoutOf(m_record, field);
   if (!layout) return {};
   m_column = layout->first;  // a message that follows is about this field
-  return ColumnView(layout->first, layout->last);
+  // Inside the record's columns, as the table's check at compile time makes sure.
+  std::u16string_view column(m_wide.data() + layout->first - 1, static_cast<std::size_t>(layout->last - layout->first + 1));
+  if (m_wideHasNul) column = column.substr(0, std::min(column.find(u'\0'), column.size()));
+  return column;
 }
 
 std::u16string_view GAEB90Import::TrimmedView(G90_Field field) const { return TrimBothView(FieldView(field)); }
@@ -687,6 +696,7 @@ void GAEB90Import::DispatchRecord() {
   const int slot = RecordSlot(m_type);
   const G90_RecordLayout* layout = RecordOfType(m_type);
   m_record = layout;
+  m_fieldSlots = layout ? kFieldSlots[static_cast<std::size_t>(layout - G90_RECORDS)].data() : nullptr;
   if (!layout) {
     UndefinedType(number, false);
     return;
@@ -1386,17 +1396,22 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   std::u16string& text = state.pending;
   if (!TextRoom(text, line.size() + 16)) return true;
   const bool wasEmpty = text.empty();
-  if (!wasEmpty) text.push_back(u'\r'), text.push_back(u'\n');
+  if (!complement) {
+    // The line of most texts: after a line break unless it is the first.
+    state.markOpened = false;
+    AppendLine(text, line, !wasEmpty);
+    state.owner = m_description;
+    state.line = m_line;
+    return true;
+  }
+  if (!wasEmpty) text.append(u"\r\n", 2);
   const auto appendMark = [&] {
     text += longText && Is(kind, u'B') ? u"[TB" : u"[TA";
     text += number;
   };
   const std::u16string_view view(line);
   const std::size_t a = FindUnit(line, u'\'');
-  if (!complement) {
-    state.markOpened = false;
-    AppendLine(text, line);
-  } else if (state.bodyClosed) {
+  if (state.bodyClosed) {
     if (a == std::u16string_view::npos) {
       if (wasEmpty) {
         AppendLine(text, line);
