@@ -43,15 +43,23 @@ std::u16string_view TrimBothView(std::u16string_view text) {
 // Appends a text line with its brackets as braces (brackets mark complements in the model),
 // with `lineBreak` behind a CR LF.
 void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak = false) {
-  const std::size_t at = text.size(), extra = lineBreak ? 2 : 0;
-  text.resize(at + extra + part.size());
-  char16_t* units = text.data() + at;
-  if (lineBreak) units[0] = u'\r', units[1] = u'\n', units += 2;
+  // Composed on the stack and appended in one step: a part is a field of one record.
+  char16_t units[2 + G90_RECORD_LENGTH];
+  std::size_t n = 0;
+  if (lineBreak) units[n++] = u'\r', units[n++] = u'\n';
+  while (part.size() > G90_RECORD_LENGTH) {  // not from a record: in pieces
+    AppendLine(text, std::u16string_view(units, n));
+    n = 0;
+    AppendLine(text, part.substr(0, G90_RECORD_LENGTH));
+    part.remove_prefix(G90_RECORD_LENGTH);
+  }
   const char16_t* const from = part.data();
+  char16_t* const to = units + n;
   for (std::size_t i = 0; i < part.size(); ++i) {
     const char16_t ch = from[i];
-    units[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
+    to[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
+  text.append(units, n + part.size());
 }
 
 // TrimBoth of a text without blanks at its end, as a view into it.
@@ -429,20 +437,21 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
   // take it the same way.
   if (m_blockFilled - m_blockNext >= G90_RECORD_LENGTH + 2) {
     const unsigned char* const line = m_block.data() + m_blockNext;
-    std::uint64_t breaks = 0, nul = 0;
+    // Bytes below 0x0E hold NUL, CR and LF: one test per word, and a line with other control
+    // characters goes the long way, which takes every line.
+    std::uint64_t controls = 0;
     for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
       const std::uint64_t word = Word(line + at);
-      breaks |= ZeroBytes(word ^ (kLowBits * '\r')) | ZeroBytes(word ^ (kLowBits * '\n'));
-      nul |= ZeroBytes(word);
+      controls |= (word - kLowBits * 0x0E) & ~word & kHighBits;
     }
-    const std::size_t end = breaks != 0                                               ? 0
+    const std::size_t end = controls != 0                                             ? 0
                             : line[G90_RECORD_LENGTH] == '\r' && line[G90_RECORD_LENGTH + 1] == '\n' ? G90_RECORD_LENGTH + 2
                             : line[G90_RECORD_LENGTH] == '\n'                          ? G90_RECORD_LENGTH + 1
                                                                                      : 0;
     if (end != 0) {
       std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
       stored = G90_RECORD_LENGTH;
-      plain = nul == 0;
+      plain = true;
       m_blockNext += end;
       return true;
     }
@@ -993,6 +1002,7 @@ bool GAEB90Import::ReadRecord10() {
     Set(m_group->OZ, number);
     Set(m_group->Bez, Field(G90_Field::LosBez));
     m_groupIndex[OzKey(number)].push_back(m_group);
+    ++m_groupCount;
     Register(m_group);
   }
   return true;
@@ -1357,7 +1367,9 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   if (longText)
     for (const char16_t ch : kind) keyUnits[keyLength++] = FoldOzUnit(ch);
   const std::u16string_view key(keyUnits, keyLength);
-  if (keyLength != state.lastKey.size() || !std::equal(keyUnits, keyUnits + keyLength, state.lastKey.begin())) {
+  bool sameKey = keyLength == state.lastKey.size();
+  for (std::size_t i = 0; sameKey && i < keyLength; ++i) sameKey = keyUnits[i] == state.lastKey[i];
+  if (!sameKey) {
     CloseTextComplements();
     state.lastKey.assign(key);
   }
@@ -1726,7 +1738,19 @@ std::u16string GAEB90Import::JoinOzLevels(std::u16string_view oz) {
 
 GAEB_LVBereich* GAEB90Import::FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const {
   if (!container) return nullptr;
-  const auto found = m_groupIndex.find(OzKeyInto(oz, m_key));
+  const std::u16string& key = OzKeyInto(oz, m_key);
+  // The items of a group ask for it one after the other; the answer holds until a group is added.
+  FoundGroup& last = m_lastFoundGroup;
+  if (last.container == container && last.groupCount == m_groupCount && last.key == key) return last.group;
+  last.group = FindGroupIn(container, key);
+  last.container = container;
+  last.groupCount = m_groupCount;
+  last.key = key;
+  return last.group;
+}
+
+GAEB_LVBereich* GAEB90Import::FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const {
+  const auto found = m_groupIndex.find(key);
   if (found == m_groupIndex.end()) return nullptr;
   GAEB_LVBereich* best = nullptr;
   std::vector<std::size_t> bestPosition;  // made only when a second candidate is compared
@@ -1770,8 +1794,9 @@ GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* contain
       if (const auto groups = m_groupIndex.find(std::u16string_view(key).substr(0, length)); groups != m_groupIndex.end())
         for (GAEB_LVBereich* group : groups->second) consider(group);
     if (const auto items = m_itemIndex.find(key); items != m_itemIndex.end())
-      for (GAEB_ObjectBase* item : items->second)
+      items->second.ForEach([&](GAEB_ObjectBase* item) {
         if ((dynamic_cast<GAEB_ZuschlPosition*>(item) != nullptr) == surcharge) consider(item);
+      });
     if (!first || !dynamic_cast<GAEB_LVBereich*>(first)) return first;
     node = first;  // the search does not come back out of this group
   }
@@ -1785,6 +1810,7 @@ GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, std::u16string_v
   if (group) {
     SetText(group->OZ, oz);
     m_groupIndex[OzKey(oz)].push_back(group);
+    ++m_groupCount;
     Register(group);
   }
   return group;

@@ -212,6 +212,7 @@ class GAEB90Import {
   void Register(GAEB_ObjectBase* object) { m_sequence.emplace(object, m_sequence.size()); }
   std::vector<std::size_t> SequencePath(GAEB_ObjectBase* object) const;
   GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const;
+  GAEB_LVBereich* FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const;
   GAEB_LVBereich* EnsureGroupPath(std::u16string_view oz);
   GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, std::u16string_view oz);
   GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, std::u16string_view oz, bool& noLevel);
@@ -284,7 +285,30 @@ class GAEB90Import {
   // Groups by OZ key (blanks as '0', lower case), in creation order: FindGroup looks here instead
   // of walking the tree, then picks the candidate first in child order below the container.
   std::map<std::u16string, std::vector<GAEB_LVBereich*>, std::less<>> m_groupIndex;
-  std::unordered_map<std::u16string, std::vector<GAEB_ObjectBase*>> m_itemIndex;  // looked up whole only
+  // The items of one key in creation order; most keys have one.
+  struct ItemList {
+    GAEB_ObjectBase* first = nullptr;
+    std::vector<GAEB_ObjectBase*> more;
+    void push_back(GAEB_ObjectBase* item) {
+      if (!first) first = item;
+      else more.push_back(item);
+    }
+    template <class F>
+    void ForEach(F f) const {
+      if (first) f(first);
+      for (GAEB_ObjectBase* item : more) f(item);
+    }
+  };
+  std::unordered_map<std::u16string, ItemList> m_itemIndex;  // looked up whole only
+  std::size_t m_groupCount = 0;  // entries of m_groupIndex
+  // FindGroup's last answer.
+  struct FoundGroup {
+    const GAEB_ObjectBase* container = nullptr;
+    std::size_t groupCount = 0;
+    std::u16string key;
+    GAEB_LVBereich* group = nullptr;
+  };
+  mutable FoundGroup m_lastFoundGroup;
   mutable std::u16string m_key;  // the OZ key of a look-up, kept for its block
   // Creation order of groups and items; the reader only appends, so among siblings it is the
   // child order.
