@@ -345,10 +345,14 @@ void GAEB90Import::DecodeRecord() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data());
   static_assert(G90_RECORD_LENGTH % 8 == 0);
   std::uint64_t high = 0, zero = 0;
-  for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
-    const std::uint64_t word = Word(bytes + at);
-    high |= word & kHighBits;
-    zero |= ZeroBytes(word);
+  if (m_recordPlain) {  // known to hold no NUL
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) high |= Word(bytes + at) & kHighBits;
+  } else {
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+      const std::uint64_t word = Word(bytes + at);
+      high |= word & kHighBits;
+      zero |= ZeroBytes(word);
+    }
   }
   m_wideHasNul = zero != 0;
   for (int i = 0; i < G90_RECORD_LENGTH; ++i) m_wide[static_cast<std::size_t>(i)] = bytes[i];
@@ -619,7 +623,9 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
         m_line = static_cast<int>(number);
       }
       m_column = 1;
+      m_recordPlain = true;
       DispatchRecord();
+      m_recordPlain = false;
       progress();
       continue;
     }
@@ -700,12 +706,15 @@ void GAEB90Import::DispatchRecord() {
     }
     type[0] = static_cast<char>('0' + number / 10), type[1] = static_cast<char>('0' + number % 10);
   }
-  // Mostly the type of the record before.
-  if (m_type.size() != 2 || m_type[0] != type[0] || m_type[1] != type[1]) m_type.assign(type, 2);
-  const int slot = RecordSlot(m_type);
-  const G90_RecordLayout* layout = RecordOfType(m_type);
-  m_record = layout;
-  m_fieldSlots = layout ? kFieldSlots[static_cast<std::size_t>(layout - G90_RECORDS)].data() : nullptr;
+  // Mostly the type of the record before, whose layout and slot are still set.
+  if (m_type.size() != 2 || m_type[0] != type[0] || m_type[1] != type[1]) {
+    m_type.assign(type, 2);
+    m_slot = RecordSlot(m_type);
+    m_record = RecordOfType(m_type);
+    m_fieldSlots = m_record ? kFieldSlots[static_cast<std::size_t>(m_record - G90_RECORDS)].data() : nullptr;
+  }
+  const int slot = m_slot;
+  const G90_RecordLayout* layout = m_record;
   if (!layout) {
     UndefinedType(number, false);
     return;
@@ -1358,20 +1367,19 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   // line's brackets become braces only as it is appended.
   const std::u16string_view number = FieldView(G90_Field::ComplementNr);
   const std::u16string_view kind = longText ? FieldView(G90_Field::ComplementKind) : std::u16string_view(u"A");
-  // The complement key (number and kind, folded as OZs are) in place: both fields are short.
-  static_assert(G90_FindField("26", G90_Field::ComplementNr)->Width() + G90_FindField("26", G90_Field::ComplementKind)->Width() <= 8 &&
-                G90_FindField("25", G90_Field::ComplementNr)->Width() <= 8);
-  char16_t keyUnits[8];
-  std::size_t keyLength = 0;
-  for (const char16_t ch : number) keyUnits[keyLength++] = FoldOzUnit(ch);
+  // The complement key (number and kind, folded as OZs are) packed into one word with its
+  // length: both fields are short.
+  static_assert(G90_FindField("26", G90_Field::ComplementNr)->Width() + G90_FindField("26", G90_Field::ComplementKind)->Width() <= 3 &&
+                G90_FindField("25", G90_Field::ComplementNr)->Width() <= 3);
+  std::uint64_t key = 0;
+  unsigned keyLength = 0;
+  for (const char16_t ch : number) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
   if (longText)
-    for (const char16_t ch : kind) keyUnits[keyLength++] = FoldOzUnit(ch);
-  const std::u16string_view key(keyUnits, keyLength);
-  bool sameKey = keyLength == state.lastKey.size();
-  for (std::size_t i = 0; sameKey && i < keyLength; ++i) sameKey = keyUnits[i] == state.lastKey[i];
-  if (!sameKey) {
+    for (const char16_t ch : kind) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
+  key |= std::uint64_t{keyLength} << 48;
+  if (key != state.lastKey) {
     CloseTextComplements();
-    state.lastKey.assign(key);
+    state.lastKey = key;
   }
   const std::u16string_view line = TrimRightView(FieldView(G90_Field::Line));
   if (!m_description) {
@@ -1663,7 +1671,7 @@ bool GAEB90Import::ReadFreeRecord() {
   return true;
 }
 
-void GAEB90Import::NoteLetters(const std::u16string& oz) {
+void GAEB90Import::NoteLetters(std::u16string_view oz) {
   for (char16_t ch : oz)
     if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) m_lettersInOz = true;
 }
@@ -1952,9 +1960,17 @@ bool GAEB90Import::ReadRecord31() {
 
 bool GAEB90Import::ReadRecord21() {
   ResetCurrentObjects();
-  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
-  NoteLetters(oz);
-  oz = NormalizeOz(oz);
+  std::u16string oz;
+  if ((!m_useZA77 || !m_file) && m_shortPrefix.empty() && m_losPrefix.empty()) {
+    // No record 77 to look at and nothing to put in front: the field as it stands.
+    const std::u16string_view field = FieldView(G90_Field::Oz);
+    NoteLetters(field);
+    oz = NormalizeOz(field);
+  } else {
+    oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+    NoteLetters(oz);
+    oz = NormalizeOz(oz);
+  }
   const std::u16string_view itemKind = FieldView(G90_Field::ItemKind);
   const std::u16string_view posArt1 = FieldView(G90_Field::PosArt1), posArt2 = FieldView(G90_Field::PosArt2);
   const bool surcharge = Is(itemKind, u'Z') || Is(itemKind, u'A') || Is(itemKind, u'Y');

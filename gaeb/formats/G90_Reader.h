@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -216,7 +217,7 @@ class GAEB90Import {
   GAEB_LVBereich* EnsureGroupPath(std::u16string_view oz);
   GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, std::u16string_view oz);
   GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, std::u16string_view oz, bool& noLevel);
-  void NoteLetters(const std::u16string& oz);
+  void NoteLetters(std::u16string_view oz);
   // Adds a description to the object, applies the STLB number and the TA/TB flags of the record
   // and drops it again when it stayed empty.
   void OpenDescription(GAEB_Beschreibung* description, bool trimStlb);
@@ -248,8 +249,10 @@ class GAEB90Import {
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
   const G90_RecordLayout* m_record = nullptr;  // the layout of m_type; null for none
   const signed char* m_fieldSlots = nullptr;  // per field id its entry in m_record, -1 for none
+  int m_slot = -1;  // RecordSlot of m_type
   std::array<char16_t, G90_RECORD_LENGTH> m_wide{};  // the current record read as wide text
   bool m_wideHasNul = false;
+  bool m_recordPlain = false;  // the record being dispatched is known to hold no NUL
   GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
   bool m_stlbParameters = false;  // a record 79 was read
@@ -316,7 +319,7 @@ class GAEB90Import {
   std::u16string m_t1Text, m_t2Text;
   // Text complement state per text kind (0 short text, 1 long text).
   struct TextState {
-    std::u16string lastKey;
+    std::uint64_t lastKey = 0;  // units from bit 0, 16 each, and their number from bit 48
     GAEB_Beschreibung* owner = nullptr;
     int line = 0;
     bool markOpened = false;
