@@ -201,32 +201,27 @@ const std::array<char16_t, 256>& OemTable() {
   return table;
 }
 
-// Per record layout and field id the field's entry (the first one with the id), -1 for none:
-// every field of every record is looked up.
+// Per record layout and field id the columns of the field (the first one with the id), first
+// and last column in two bytes, 0 for none: every field of every record is looked up.
 constexpr std::size_t kFieldIds = static_cast<std::size_t>(G90_Field::ValueWords) + 1;
-constexpr auto kFieldSlots = [] {
-  std::array<std::array<signed char, kFieldIds>, std::size(G90_RECORDS)> slots{};
-  for (std::size_t r = 0; r < slots.size(); ++r) {
-    slots[r].fill(-1);
+constexpr auto kFieldColumns = [] {
+  std::array<std::array<unsigned char, 2 * kFieldIds>, std::size(G90_RECORDS)> columns{};
+  for (std::size_t r = 0; r < columns.size(); ++r) {
     const auto fields = G90_RECORDS[r].fields;
     for (std::size_t k = fields.size(); k-- > 0;)
-      if (const auto id = static_cast<std::size_t>(fields[k].field); id < kFieldIds)
-        slots[r][id] = static_cast<signed char>(k);
+      if (const auto id = static_cast<std::size_t>(fields[k].field); id < kFieldIds) {
+        columns[r][2 * id] = static_cast<unsigned char>(fields[k].first);
+        columns[r][2 * id + 1] = static_cast<unsigned char>(fields[k].last);
+      }
   }
-  return slots;
+  return columns;
 }();
+static_assert(G90_RECORD_LENGTH < 256);
 
 const G90_FieldLayout* LayoutOf(const G90_RecordLayout* record, G90_Field field) {
-  const auto& table = kFieldSlots;
-  if (!record) return nullptr;
-  const auto id = static_cast<std::size_t>(field);
-  const auto r = static_cast<std::size_t>(record - G90_RECORDS);
-  if (r < std::size(G90_RECORDS) && id < kFieldIds) {
-    const int k = table[r][id];
-    return k < 0 ? nullptr : &record->fields[static_cast<std::size_t>(k)];
-  }
-  for (const G90_FieldLayout& f : record->fields)
-    if (f.field == field) return &f;
+  if (record)
+    for (const G90_FieldLayout& f : record->fields)
+      if (f.field == field) return &f;
   return nullptr;
 }
 
@@ -398,13 +393,16 @@ long GAEB90Import::RecordNumber() const {
 
 inline std::u16string_view GAEB90Import::FieldView(G90_Field field) const {
   const auto id = static_cast<std::size_t>(field);
-  const G90_FieldLayout* layout = m_fieldSlots && id < kFieldIds
-                                      ? (m_fieldSlots[id] < 0 ? nullptr : &m_record->fields[static_cast<std::size_t>(m_fieldSlots[id])])
-                                      : LayoutOf(m_record, field);
-  if (!layout) return {};
-  m_column = layout->first;  // a message that follows is about this field
+  int first = 0, last = 0;
+  if (m_fieldColumns && id < kFieldIds) {
+    first = m_fieldColumns[2 * id], last = m_fieldColumns[2 * id + 1];
+  } else if (const G90_FieldLayout* layout = LayoutOf(m_record, field)) {
+    first = layout->first, last = layout->last;
+  }
+  if (first == 0) return {};
+  m_column = first;  // a message that follows is about this field
   // Inside the record's columns, as the table's check at compile time makes sure.
-  std::u16string_view column(m_wide.data() + layout->first - 1, static_cast<std::size_t>(layout->last - layout->first + 1));
+  std::u16string_view column(m_wide.data() + first - 1, static_cast<std::size_t>(last - first + 1));
   if (m_wideHasNul) column = column.substr(0, std::min(column.find(u'\0'), column.size()));
   return column;
 }
@@ -711,7 +709,7 @@ void GAEB90Import::DispatchRecord() {
     m_type.assign(type, 2);
     m_slot = RecordSlot(m_type);
     m_record = RecordOfType(m_type);
-    m_fieldSlots = m_record ? kFieldSlots[static_cast<std::size_t>(m_record - G90_RECORDS)].data() : nullptr;
+    m_fieldColumns = m_record ? kFieldColumns[static_cast<std::size_t>(m_record - G90_RECORDS)].data() : nullptr;
   }
   const int slot = m_slot;
   const G90_RecordLayout* layout = m_record;

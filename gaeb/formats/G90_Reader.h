@@ -248,7 +248,8 @@ class GAEB90Import {
   mutable int m_column = 1;
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
   const G90_RecordLayout* m_record = nullptr;  // the layout of m_type; null for none
-  const signed char* m_fieldSlots = nullptr;  // per field id its entry in m_record, -1 for none
+  // Per field id of m_record its first and last column, 0 for none.
+  const unsigned char* m_fieldColumns = nullptr;
   int m_slot = -1;  // RecordSlot of m_type
   std::array<char16_t, G90_RECORD_LENGTH> m_wide{};  // the current record read as wide text
   bool m_wideHasNul = false;
