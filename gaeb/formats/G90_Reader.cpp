@@ -531,8 +531,22 @@ std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, s
   if (!m_useZA77 || !m_file) return own;
   if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored, m_peekPlain);
   if (!m_hasPeek) return own;
-  const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
-  const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
+  static constexpr const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
+  static constexpr const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
+  {
+    // Mostly the next line is no record 77: its keyword columns told from their bytes. The
+    // keywords are ASCII, and no byte from 0x80 up reads as ASCII in code page 850.
+    const char* bytes = m_peek.data() + key->first - 1;
+    std::size_t end = 0;
+    while (end < static_cast<std::size_t>(key->Width()) && bytes[end] != 0) ++end;
+    std::size_t begin = 0;
+    while (begin < end && bytes[begin] == ' ') ++begin;
+    while (end > begin && bytes[end - 1] == ' ') --end;
+    const std::u16string_view wanted(keyword);
+    if (wanted.size() != end - begin) return own;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (static_cast<unsigned char>(bytes[begin + i]) != wanted[i]) return own;
+  }
   const auto column = [&](int first, int end) {
     const std::string bytes(m_peek.data() + first - 1, static_cast<std::size_t>(end - first + 1));
     return std::u16string(GAEB_OemToWide(std::string(bytes.c_str()).c_str()));
