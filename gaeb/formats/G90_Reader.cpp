@@ -218,6 +218,15 @@ constexpr auto kFieldColumns = [] {
 }();
 static_assert(G90_RECORD_LENGTH < 256);
 
+// The width of a field, 0 for none; for checks at compile time (no pointers compared).
+constexpr int FieldWidth(std::string_view type, G90_Field field) {
+  for (const G90_RecordLayout& record : G90_RECORDS)
+    if (record.type == type)
+      for (const G90_FieldLayout& f : record.fields)
+        if (f.field == field) return f.Width();
+  return 0;
+}
+
 const G90_FieldLayout* LayoutOf(const G90_RecordLayout* record, G90_Field field) {
   if (record)
     for (const G90_FieldLayout& f : record->fields)
@@ -531,8 +540,8 @@ std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, s
   if (!m_useZA77 || !m_file) return own;
   if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored, m_peekPlain);
   if (!m_hasPeek) return own;
-  static constexpr const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
-  static constexpr const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
+  const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
+  const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
   {
     // Mostly the next line is no record 77: its keyword columns told from their bytes. The
     // keywords are ASCII, and no byte from 0x80 up reads as ASCII in code page 850.
@@ -1381,8 +1390,8 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   const std::u16string_view kind = longText ? FieldView(G90_Field::ComplementKind) : std::u16string_view(u"A");
   // The complement key (number and kind, folded as OZs are) packed into one word with its
   // length: both fields are short.
-  static_assert(G90_FindField("26", G90_Field::ComplementNr)->Width() + G90_FindField("26", G90_Field::ComplementKind)->Width() <= 3 &&
-                G90_FindField("25", G90_Field::ComplementNr)->Width() <= 3);
+  static_assert(FieldWidth("26", G90_Field::ComplementNr) + FieldWidth("26", G90_Field::ComplementKind) <= 3 &&
+                FieldWidth("25", G90_Field::ComplementNr) <= 3);
   std::uint64_t key = 0;
   unsigned keyLength = 0;
   for (const char16_t ch : number) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
