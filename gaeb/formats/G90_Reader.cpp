@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,9 +29,37 @@ std::u16string TrimRight(std::u16string text) {
   return text;
 }
 
-void TrimRightInPlace(std::u16string& text) {
+std::u16string_view TrimRightView(std::u16string_view text) {
   const std::size_t end = text.find_last_not_of(u' ');
-  text.resize(end == std::u16string::npos ? 0 : end + 1);
+  return end == std::u16string_view::npos ? std::u16string_view() : text.substr(0, end + 1);
+}
+
+std::u16string_view TrimBothView(std::u16string_view text) {
+  const std::size_t first = text.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+// Appends a text line with its brackets as braces (brackets mark complements in the model),
+// with `lineBreak` behind a CR LF.
+void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak = false) {
+  // Composed on the stack and appended in one step: a part is a field of one record.
+  char16_t units[2 + G90_RECORD_LENGTH];
+  std::size_t n = 0;
+  if (lineBreak) units[n++] = u'\r', units[n++] = u'\n';
+  while (part.size() > G90_RECORD_LENGTH) {  // not from a record: in pieces
+    AppendLine(text, std::u16string_view(units, n));
+    n = 0;
+    AppendLine(text, part.substr(0, G90_RECORD_LENGTH));
+    part.remove_prefix(G90_RECORD_LENGTH);
+  }
+  const char16_t* const from = part.data();
+  char16_t* const to = units + n;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    const char16_t ch = from[i];
+    to[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
+  }
+  text.append(units, n + part.size());
 }
 
 // TrimBoth of a text without blanks at its end, as a view into it.
@@ -85,24 +114,124 @@ int LevelLength(GAEB_NumAlphanum& field) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-bool IsBlank(const std::u16string& text) { return text.find_first_not_of(u' ') == std::u16string::npos; }
+bool IsBlank(std::u16string_view text) { return text.find_first_not_of(u' ') == std::u16string_view::npos; }
 
-bool Is(const std::u16string& code, char16_t upper) {
+bool Is(std::u16string_view code, char16_t upper) {
   return code.size() == 1 && (code[0] == upper || code[0] == upper + (u'a' - u'A'));
 }
 
 // Key under which OZs compare: blanks as the digit 0, letters folded.
+char16_t FoldOzUnit(char16_t ch) {
+  if (ch == u' ') return u'0';
+  return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+}
+
 void FoldOzKey(std::u16string& key) {
-  for (char16_t& ch : key) {
-    if (ch == u' ') ch = u'0';
-    else if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + (u'a' - u'A'));
+  for (char16_t& ch : key) ch = FoldOzUnit(ch);
+}
+
+// The first `unit` in the text, four units at a time: every text line is searched for
+// apostrophes, and few hold one.
+std::size_t FindUnit(std::u16string_view text, char16_t unit) {
+  constexpr std::uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+  const std::uint64_t pattern = kLow * unit;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t x = word ^ pattern;
+    if (((x - kLow) & ~x & kHigh) != 0) break;  // a unit of the four matches
   }
+  for (; i < text.size(); ++i)
+    if (text[i] == unit) return i;
+  return std::u16string_view::npos;
 }
 
 std::u16string OzKey(std::u16string_view oz) {
   std::u16string key(oz);
   FoldOzKey(key);
   return key;
+}
+
+// OzKey into `key`, whose block is kept for the next look-up.
+const std::u16string& OzKeyInto(std::u16string_view oz, std::u16string& key) {
+  key.assign(oz);
+  FoldOzKey(key);
+  return key;
+}
+
+// ReadLong of bytes up to their first NUL: ReadLong reads ASCII only (blanks, sign, digits), and
+// no byte from 0x80 up is ASCII in code page 850, so the bytes give the number their wide text
+// gives.
+long ReadLongBytes(const char* bytes, std::size_t width) {
+  // Record types and numbers: digits only, read straight.
+  long digits = 0;
+  std::size_t n = 0;
+  for (; n < width && static_cast<unsigned char>(bytes[n] - '0') <= 9; ++n)
+    digits = std::min(digits * 10 + (bytes[n] - '0'), 1000000000L);
+  if (n == width) return digits;
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  while (i < width && (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))) ++i;
+  bool negative = false;
+  if (i < width && (at(i) == '-' || at(i) == '+')) negative = at(i++) == '-';
+  long value = 0;
+  for (; i < width && at(i) >= '0' && at(i) <= '9'; ++i) value = std::min(value * 10 + (at(i) - '0'), 1000000000L);
+  return negative ? -value : value;
+}
+
+// Eight bytes of the line buffer as one word (the buffer is longer than a record).
+std::uint64_t Word(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+// Not zero exactly when a byte of the word is zero.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
+
+// Code page 850 for every byte.
+const std::array<char16_t, 256>& OemTable() {
+  static const auto table = [] {
+    std::array<char16_t, 256> units{};
+    for (int byte = 0; byte < 256; ++byte)
+      units[static_cast<std::size_t>(byte)] = platform::ByteToUnicode(platform::CodePage::Oem, static_cast<unsigned char>(byte));
+    return units;
+  }();
+  return table;
+}
+
+// Per record layout and field id the columns of the field (the first one with the id), first
+// and last column in two bytes, 0 for none: every field of every record is looked up.
+constexpr std::size_t kFieldIds = static_cast<std::size_t>(G90_Field::ValueWords) + 1;
+constexpr auto kFieldColumns = [] {
+  std::array<std::array<unsigned char, 2 * kFieldIds>, std::size(G90_RECORDS)> columns{};
+  for (std::size_t r = 0; r < columns.size(); ++r) {
+    const auto fields = G90_RECORDS[r].fields;
+    for (std::size_t k = fields.size(); k-- > 0;)
+      if (const auto id = static_cast<std::size_t>(fields[k].field); id < kFieldIds) {
+        columns[r][2 * id] = static_cast<unsigned char>(fields[k].first);
+        columns[r][2 * id + 1] = static_cast<unsigned char>(fields[k].last);
+      }
+  }
+  return columns;
+}();
+static_assert(G90_RECORD_LENGTH < 256);
+
+// The width of a field, 0 for none; for checks at compile time (no pointers compared).
+constexpr int FieldWidth(std::string_view type, G90_Field field) {
+  for (const G90_RecordLayout& record : G90_RECORDS)
+    if (record.type == type)
+      for (const G90_FieldLayout& f : record.fields)
+        if (f.field == field) return f.Width();
+  return 0;
+}
+
+const G90_FieldLayout* LayoutOf(const G90_RecordLayout* record, G90_Field field) {
+  if (record)
+    for (const G90_FieldLayout& f : record->fields)
+      if (f.field == field) return &f;
+  return nullptr;
 }
 
 bool IsBelow(GAEB_ObjectBase* object, GAEB_ObjectBase* container) {
@@ -188,6 +317,8 @@ GAEB90Import::GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress)
       m_useT2(root.GetOptions().gaeb90T2) {
   GAEB_String prefix = root.GetOptions().shortGaeb90Copy;
   if (prefix.GetLength() > 0) m_shortPrefix = prefix.GetWide();
+  // An award read before may hold parameters of its own.
+  m_stlbParameters = root.Vergabe != nullptr;
 }
 
 void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
@@ -214,80 +345,88 @@ bool GAEB90Import::TextRoom(const std::u16string& text, std::size_t added) {
 
 std::u16string GAEB90Import::LineText() const { return Number(m_line); }
 
-std::string GAEB90Import::NarrowColumn(int first, int last) const {
+void GAEB90Import::DecodeRecord() {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data());
+  static_assert(G90_RECORD_LENGTH % 8 == 0);
+  std::uint64_t high = 0, zero = 0;
+  if (m_recordPlain) {  // known to hold no NUL
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) high |= Word(bytes + at) & kHighBits;
+  } else {
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+      const std::uint64_t word = Word(bytes + at);
+      high |= word & kHighBits;
+      zero |= ZeroBytes(word);
+    }
+  }
+  m_wideHasNul = zero != 0;
+  for (int i = 0; i < G90_RECORD_LENGTH; ++i) m_wide[static_cast<std::size_t>(i)] = bytes[i];
+  if (high == 0) return;
+  // Only the bytes from 0x80 up differ from their ASCII reading.
+  const std::array<char16_t, 256>& oem = OemTable();
+  for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+    if ((Word(bytes + at) & kHighBits) == 0) continue;
+    for (int i = at; i < at + 8; ++i)
+      if (bytes[i] >= 0x80) m_wide[static_cast<std::size_t>(i)] = oem[bytes[i]];
+  }
+}
+
+inline std::u16string_view GAEB90Import::ColumnView(int first, int last) const {
   if (first < 1 || last > G90_RECORD_LENGTH || last < first) return {};
-  return std::string(m_buffer.data() + first - 1, static_cast<std::size_t>(last - first + 1));
-}
-
-std::u16string GAEB90Import::Column(int first, int last) const {
-  std::u16string out;
-  ColumnInto(first, last, out);
-  return out;
-}
-
-void GAEB90Import::ColumnInto(int first, int last, std::u16string& out) const {
-  out.clear();
+  std::u16string_view column(m_wide.data() + first - 1, static_cast<std::size_t>(last - first + 1));
   // Up to the first NUL, as the code-page conversion of the column's C string would read it.
-  if (first < 1 || last > G90_RECORD_LENGTH || last < first) return;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data()) + first - 1;
-  const auto width = static_cast<std::size_t>(last - first + 1);
-  // The end found by the library and the loops below without an exit of their own: each field
-  // of each line passes here.
-  const void* nul = std::memchr(bytes, 0, width);
-  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes) : width;
-  unsigned char any = 0;  // the bits of all bytes: below 0x80 means plain ASCII
-  for (std::size_t i = 0; i < n; ++i) any |= bytes[i];
-  out.resize(n);
-  char16_t* const units = out.data();
-  if (any < 0x80) {
-    for (std::size_t i = 0; i < n; ++i) units[i] = bytes[i];
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char byte = bytes[i];
-    units[i] = byte < 0x80 ? char16_t{byte} : platform::ByteToUnicode(platform::CodePage::Oem, byte);
-  }
+  if (m_wideHasNul) column = column.substr(0, std::min(column.find(u'\0'), column.size()));
+  return column;
 }
 
 long GAEB90Import::ColumnLong(int first, int last) const {
-  // ReadLong of Column(first, last) without the string: ReadLong reads ASCII only (blanks,
-  // sign, digits), and no byte from 0x80 up is ASCII in code page 850, so the raw bytes give
-  // the same number; the column ends at its first NUL as Column's does.
   if (first < 1 || last > G90_RECORD_LENGTH || last < first) return 0;
   const char* bytes = m_buffer.data() + first - 1;
   const auto width = static_cast<std::size_t>(last - first + 1);
-  char16_t units[G90_RECORD_LENGTH];
-  std::size_t n = 0;
-  for (; n < width && bytes[n] != 0; ++n) {
-    const auto byte = static_cast<unsigned char>(bytes[n]);
-    units[n] = byte < 0x80 ? char16_t{byte} : u'\x80';
+  return ReadLongBytes(bytes, width);
+}
+
+long GAEB90Import::RecordNumber() const {
+  // Six digits as a rule: read without the general loop.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data()) + G90_NUMBER_FIRST - 1;
+  constexpr int kWidth = G90_NUMBER_LAST - G90_NUMBER_FIRST + 1;
+  static_assert(kWidth == 6);
+  bool digits = true;
+  long number = 0;
+  for (int i = 0; i < kWidth; ++i) {
+    const unsigned value = static_cast<unsigned>(bytes[i]) - '0';
+    digits &= value <= 9;
+    number = number * 10 + static_cast<long>(value);
   }
-  return ReadLong(std::u16string_view(units, n));
+  return digits ? number : ColumnLong(G90_NUMBER_FIRST, G90_NUMBER_LAST);
 }
 
-std::u16string GAEB90Import::Field(G90_Field field) const {
-  std::u16string out;
-  FieldInto(field, out);
-  return out;
-}
-
-void GAEB90Import::FieldInto(G90_Field field, std::u16string& out) const {
-  const G90_FieldLayout* layout = nullptr;
-  if (m_record)
-    for (const G90_FieldLayout& f : m_record->fields)
-      if (f.field == field) {
-        layout = &f;
-        break;
-      }
-  if (!layout) {
-    out.clear();
-    return;
+inline std::u16string_view GAEB90Import::FieldView(G90_Field field) const {
+  const auto id = static_cast<std::size_t>(field);
+  int first = 0, last = 0;
+  if (m_fieldColumns && id < kFieldIds) {
+    first = m_fieldColumns[2 * id], last = m_fieldColumns[2 * id + 1];
+  } else if (const G90_FieldLayout* layout = LayoutOf(m_record, field)) {
+    first = layout->first, last = layout->last;
   }
-  m_column = layout->first;  // a message that follows is about this field
-  ColumnInto(layout->first, layout->last, out);
+  if (first == 0) return {};
+  m_column = first;  // a message that follows is about this field
+  // Inside the record's columns, as the table's check at compile time makes sure.
+  std::u16string_view column(m_wide.data() + first - 1, static_cast<std::size_t>(last - first + 1));
+  if (m_wideHasNul) column = column.substr(0, std::min(column.find(u'\0'), column.size()));
+  return column;
 }
 
-std::u16string GAEB90Import::Trimmed(G90_Field field) const { return TrimBoth(Field(field)); }
+std::u16string_view GAEB90Import::TrimmedView(G90_Field field) const { return TrimBothView(FieldView(field)); }
+
+void GAEB90Import::SetText(GAEB_NumAlphanum& field, std::u16string_view text) {
+  m_cText.assign(text);
+  field = m_cText.c_str();
+}
+
+double GAEB90Import::ToDouble(std::u16string_view text) {
+  m_cText.assign(text);
+  return GAEB_ToDouble(m_cText.c_str());  // what the wide GAEB_String of it reads
+}
 
 bool GAEB90Import::RefillBlock() {
   if (!m_file) return false;
@@ -301,9 +440,33 @@ bool GAEB90Import::RefillBlock() {
 // One line of at most 199 characters. A line feed ends a line only after 75 stored characters:
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
-bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored) {
+bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain) {
   buffer.fill(0);
   stored = 0;
+  plain = false;
+  // The usual line: 80 columns without CR or LF, ended by CR LF or LF. The loop below would
+  // take it the same way.
+  if (m_blockFilled - m_blockNext >= G90_RECORD_LENGTH + 2) {
+    const unsigned char* const line = m_block.data() + m_blockNext;
+    // Bytes below 0x0E hold NUL, CR and LF: one test per word, and a line with other control
+    // characters goes the long way, which takes every line.
+    std::uint64_t controls = 0;
+    for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+      const std::uint64_t word = Word(line + at);
+      controls |= (word - kLowBits * 0x0E) & ~word & kHighBits;
+    }
+    const std::size_t end = controls != 0                                             ? 0
+                            : line[G90_RECORD_LENGTH] == '\r' && line[G90_RECORD_LENGTH + 1] == '\n' ? G90_RECORD_LENGTH + 2
+                            : line[G90_RECORD_LENGTH] == '\n'                          ? G90_RECORD_LENGTH + 1
+                                                                                     : 0;
+    if (end != 0) {
+      std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
+      stored = G90_RECORD_LENGTH;
+      plain = true;
+      m_blockNext += end;
+      return true;
+    }
+  }
   bool reported = false;
   const auto misplacedBreak = [&] {
     if (stored < 76 && !reported) {
@@ -366,18 +529,33 @@ bool GAEB90Import::NextLine() {
   if (m_hasPeek) {
     m_buffer = m_peek;
     m_stored = m_peekStored;
+    m_plain = m_peekPlain;
     m_hasPeek = false;
     return true;
   }
-  return ReadLine(m_buffer, m_stored);
+  return ReadLine(m_buffer, m_stored, m_plain);
 }
 
 std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, std::u16string own) {
   if (!m_useZA77 || !m_file) return own;
-  if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored);
+  if (!m_hasPeek) m_hasPeek = ReadLine(m_peek, m_peekStored, m_peekPlain);
   if (!m_hasPeek) return own;
   const G90_FieldLayout* key = G90_FindField("77", G90_Field::Keyword);
   const G90_FieldLayout* value = G90_FindField("77", G90_Field::LongValue);
+  {
+    // Mostly the next line is no record 77: its keyword columns told from their bytes. The
+    // keywords are ASCII, and no byte from 0x80 up reads as ASCII in code page 850.
+    const char* bytes = m_peek.data() + key->first - 1;
+    std::size_t end = 0;
+    while (end < static_cast<std::size_t>(key->Width()) && bytes[end] != 0) ++end;
+    std::size_t begin = 0;
+    while (begin < end && bytes[begin] == ' ') ++begin;
+    while (end > begin && bytes[end - 1] == ' ') --end;
+    const std::u16string_view wanted(keyword);
+    if (wanted.size() != end - begin) return own;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (static_cast<unsigned char>(bytes[begin + i]) != wanted[i]) return own;
+  }
   const auto column = [&](int first, int end) {
     const std::string bytes(m_peek.data() + first - 1, static_cast<std::size_t>(end - first + 1));
     return std::u16string(GAEB_OemToWide(std::string(bytes.c_str()).c_str()));
@@ -387,10 +565,21 @@ std::u16string GAEB90Import::ContinuedValue(const char16_t* keyword, int last, s
 }
 
 bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const char16_t* element) {
-  const std::u16string value = Trimmed(field);
-  if (value.find_first_not_of(u"0123456789") == std::u16string::npos) return true;
-  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_INVALID_NUMBER, object, element, value);
+  const std::u16string_view value = TrimmedView(field);
+  if (value.find_first_not_of(u"0123456789") == std::u16string_view::npos) return true;
+  Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_INVALID_NUMBER, object, element, std::u16string(value));
   return false;
+}
+
+bool GAEB90Import::IsPlainRecord() const {
+  // Eight bytes at a time and without exits: most lines pass.
+  const auto* line = reinterpret_cast<const unsigned char*>(m_buffer.data());
+  std::uint64_t odd = 0;
+  for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+    const std::uint64_t word = Word(line + at);
+    odd |= ZeroBytes(word) | ZeroBytes(word ^ (kLowBits * '\r')) | ZeroBytes(word ^ (kLowBits * '\n'));
+  }
+  return odd == 0;
 }
 
 bool GAEB90Import::IsNonEmptyLine() {
@@ -445,6 +634,22 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
   while (NextLine()) {
     ++m_line;
     m_column = 1;
+    if (m_stored == G90_RECORD_LENGTH && (m_plain || IsPlainRecord())) {
+      // The usual record: 80 columns without NUL or line break, nothing to repair or report but
+      // its number.
+      const long number = RecordNumber();
+      if (number != m_line) {
+        m_column = G90_NUMBER_FIRST;
+        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
+        m_line = static_cast<int>(number);
+      }
+      m_column = 1;
+      m_recordPlain = true;
+      DispatchRecord();
+      m_recordPlain = false;
+      progress();
+      continue;
+    }
     // NUL bytes of the file itself, before line breaks inside the line become 0 as well.
     const auto span = static_cast<std::size_t>(std::min(m_stored, G90_RECORD_LENGTH));
     const void* nul = std::memchr(m_buffer.data(), 0, span);
@@ -503,33 +708,42 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
 }
 
 void GAEB90Import::DispatchRecord() {
-  const std::string raw(m_buffer.data(), 2);
+  DecodeRecord();
+  const char first = m_buffer[0], second = m_buffer[1];
   int number = -1;
-  const bool contract = raw == "T0" || raw == "T1" || raw == "T9" || (raw == "T2" && m_useT2);
+  const bool contract = first == 'T' && (second == '0' || second == '1' || second == '9' || (second == '2' && m_useT2));
+  char type[2];
   if (contract) {
-    m_type = raw;
+    type[0] = first, type[1] = second;
   } else {
     // Any other type is read as a number, as atoi reads it (" 1" and "1X" are record 01). Only the
     // exact "00" opens, though: a text that merely reads as 0 ("0X", letters, blanks, "T2" without
     // its option) is an undefined type, reported on every record like a negative one.
-    number = static_cast<int>(ColumnLong(1, 2));
-    if (number < 0 || (number == 0 && raw != "00")) {
+    const auto digit = [](char ch) { return static_cast<unsigned char>(ch - '0') <= 9; };
+    number = digit(first) && digit(second) ? (first - '0') * 10 + (second - '0') : static_cast<int>(ColumnLong(1, 2));
+    if (number < 0 || (number == 0 && !(first == '0' && second == '0'))) {
       UndefinedType(number, true);
       return;
     }
-    m_type = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+    type[0] = static_cast<char>('0' + number / 10), type[1] = static_cast<char>('0' + number % 10);
   }
-  const G90_RecordLayout* layout = RecordOfType(m_type);
-  m_record = layout;
+  // Mostly the type of the record before, whose layout and slot are still set.
+  if (m_type.size() != 2 || m_type[0] != type[0] || m_type[1] != type[1]) {
+    m_type.assign(type, 2);
+    m_slot = RecordSlot(m_type);
+    m_record = RecordOfType(m_type);
+    m_fieldColumns = m_record ? kFieldColumns[static_cast<std::size_t>(m_record - G90_RECORDS)].data() : nullptr;
+  }
+  const int slot = m_slot;
+  const G90_RecordLayout* layout = m_record;
   if (!layout) {
     UndefinedType(number, false);
     return;
   }
   bool takenOver = false;
-  if (layout->reading == G90_Reading::KeptWhole ||
-      (m_type == "75" && !m_useZA75) || (m_type == "77" && !m_useZA77)) {
+  if (layout->reading == G90_Reading::KeptWhole || (slot == 75 && !m_useZA75) || (slot == 77 && !m_useZA77)) {
     takenOver = ReadFreeRecord();
-  } else if (m_type == "77") {
+  } else if (slot == 77) {
     takenOver = true;  // read ahead by the record before it
   } else {
     // The handler of each type, looked up by its slot rather than by comparing every entry.
@@ -540,7 +754,6 @@ void GAEB90Import::DispatchRecord() {
           table[static_cast<std::size_t>(slot)] = entry.handler;
       return table;
     }();
-    const int slot = RecordSlot(m_type);
     if (slot >= 0) {
       if (const Handler handler = handlers[static_cast<std::size_t>(slot)]) takenOver = (this->*handler)();
     } else {
@@ -632,11 +845,12 @@ bool GAEB90Import::ReadRecord20() {
   else if (GAEB_LV* lv = EnsureLv(true)) note = lv->AddHinweis();
   m_note = note;
   if (!note) return false;
-  OpenDescription(note->AddBeschreibung(), true);
+  OpenNewDescription(*note, true);
   return true;
 }
 
 bool GAEB90Import::ReadRecord00() {
+  m_levelsKnown = false;  // the record adds levels
   const int phase = static_cast<int>(ReadLong(Field(G90_Field::Phase)));
   std::u16string mask = ContinuedValue(u"MASKE", 33, Field(G90_Field::OzMask));
   const auto setDp = [&](auto* object) {
@@ -818,6 +1032,7 @@ bool GAEB90Import::ReadRecord10() {
     Set(m_group->OZ, number);
     Set(m_group->Bez, Field(G90_Field::LosBez));
     m_groupIndex[OzKey(number)].push_back(m_group);
+    ++m_groupCount;
     Register(m_group);
   }
   return true;
@@ -877,8 +1092,8 @@ bool GAEB90Import::ReadRecord24() {
     sub->Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
     Set(sub->ME, unit);
   }
-  OpenDescription(sub->AddBeschreibung(), false);
-  if (Is(Field(G90_Field::FrMengeFlag), u'X')) sub->FrMenge = u"J";
+  OpenNewDescription(*sub, false);
+  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) sub->FrMenge = u"J";
   return true;
 }
 
@@ -1027,6 +1242,7 @@ bool GAEB90Import::ReadRecord75() {
 
 // Parameters are gathered as unknown elements here and converted after the last record.
 bool GAEB90Import::ReadRecord79() {
+  m_stlbParameters = true;
   EnsureDescription();
   if (!m_description) return true;
   GAEB_Beschreibung& description = *m_description;
@@ -1168,22 +1384,25 @@ bool GAEB90Import::EnsureDescription() {
 // the model's "[TA01caption[body]tail]" markup from them.
 bool GAEB90Import::ReadTextLine(bool longText) {
   TextState& state = m_text[longText ? 1 : 0];
-  // Every line of a text comes through here: its fields go into blocks kept by the reader.
-  std::u16string& number = m_textNumber;
-  std::u16string& kind = m_textKind;
-  std::u16string& key = m_textKey;
-  std::u16string& line = m_textLine;
-  FieldInto(G90_Field::ComplementNr, number);
-  if (longText) FieldInto(G90_Field::ComplementKind, kind);
-  else kind.assign(u"A");
-  key.assign(number);
-  if (longText) key += kind;
-  FoldOzKey(key);
-  if (key != state.lastKey) CloseTextComplements();
-  state.lastKey.assign(key);
-  FieldInto(G90_Field::Line, line);
-  TrimRightInPlace(line);
-  for (char16_t& ch : line) ch = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
+  // Every line of a text comes through here: its fields are views into the record, and the
+  // line's brackets become braces only as it is appended.
+  const std::u16string_view number = FieldView(G90_Field::ComplementNr);
+  const std::u16string_view kind = longText ? FieldView(G90_Field::ComplementKind) : std::u16string_view(u"A");
+  // The complement key (number and kind, folded as OZs are) packed into one word with its
+  // length: both fields are short.
+  static_assert(FieldWidth("26", G90_Field::ComplementNr) + FieldWidth("26", G90_Field::ComplementKind) <= 3 &&
+                FieldWidth("25", G90_Field::ComplementNr) <= 3);
+  std::uint64_t key = 0;
+  unsigned keyLength = 0;
+  for (const char16_t ch : number) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
+  if (longText)
+    for (const char16_t ch : kind) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
+  key |= std::uint64_t{keyLength} << 48;
+  if (key != state.lastKey) {
+    CloseTextComplements();
+    state.lastKey = key;
+  }
+  const std::u16string_view line = TrimRightView(FieldView(G90_Field::Line));
   if (!m_description) {
     if (auto* execution = dynamic_cast<GAEB_AusfBeschr*>(m_execution)) {
       m_description = execution->AddBeschreibung();
@@ -1211,57 +1430,64 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   if (state.field != &field) {
     FlushText(state);
     state.field = &field;
-    state.pending = FieldText(field);
+    // Into the block of the text before: a text grows line by line.
+    if (field.HasValue()) state.pending.assign(field.GetText());
+    else state.pending.clear();
   }
   std::u16string& text = state.pending;
   if (!TextRoom(text, line.size() + 16)) return true;
   const bool wasEmpty = text.empty();
-  if (!wasEmpty) text += u"\r\n";
+  if (!complement) {
+    // The line of most texts: after a line break unless it is the first.
+    state.markOpened = false;
+    AppendLine(text, line, !wasEmpty);
+    state.owner = m_description;
+    state.line = m_line;
+    return true;
+  }
+  if (!wasEmpty) text.append(u"\r\n", 2);
   const auto appendMark = [&] {
     text += longText && Is(kind, u'B') ? u"[TB" : u"[TA";
     text += number;
   };
   const std::u16string_view view(line);
-  const std::size_t a = line.find(u'\'');
-  if (!complement) {
-    state.markOpened = false;
-    text += line;
-  } else if (state.bodyClosed) {
-    if (a == std::u16string::npos) {
+  const std::size_t a = FindUnit(line, u'\'');
+  if (state.bodyClosed) {
+    if (a == std::u16string_view::npos) {
       if (wasEmpty) {
-        text += line;
+        AppendLine(text, line);
       } else if (!state.markOpened) {
         appendMark();
-        text += line;
+        AppendLine(text, line);
         state.markOpened = true;
       } else if (text.size() >= 3 && text[text.size() - 3] == u']') {
         text.erase(text.size() - 3, 1);
-        text += TrimLeftView(view);
+        AppendLine(text, TrimLeftView(view));
         text += u']';
       } else {
-        text += line;
+        AppendLine(text, line);
       }
     } else {
       if (!state.markOpened) appendMark(), state.markOpened = true;
-      text += view.substr(0, a);
+      AppendLine(text, view.substr(0, a));
       text += u'[';
       const std::size_t b = line.find(u'\'', a + 1);
-      if (b == std::u16string::npos) {
-        text += view.substr(a + 1);
+      if (b == std::u16string_view::npos) {
+        AppendLine(text, view.substr(a + 1));
         state.bodyClosed = false;
       } else {
-        text += view.substr(a + 1, b - a - 1);
+        AppendLine(text, view.substr(a + 1, b - a - 1));
         text += u']';
-        text += view.substr(b + 1);
+        AppendLine(text, view.substr(b + 1));
         text += u']';
       }
     }
-  } else if (a == std::u16string::npos) {
-    text += line;
+  } else if (a == std::u16string_view::npos) {
+    AppendLine(text, line);
   } else {
-    text += view.substr(0, a);
+    AppendLine(text, view.substr(0, a));
     text += u']';
-    text += TrimLeftView(view.substr(a + 1));
+    AppendLine(text, TrimLeftView(view.substr(a + 1)));
     text += u']';
     state.bodyClosed = true;
   }
@@ -1466,65 +1692,107 @@ bool GAEB90Import::ReadFreeRecord() {
   return true;
 }
 
-void GAEB90Import::NoteLetters(const std::u16string& oz) {
+void GAEB90Import::NoteLetters(std::u16string_view oz) {
   for (char16_t ch : oz)
     if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) m_lettersInOz = true;
 }
 
-void GAEB90Import::SplitOz(const std::u16string& oz, G90_OzParts& parts) const {
-  // Emptied rather than made anew, and filled by assign: the strings keep their blocks.
-  parts.levels = 0;
-  for (std::u16string& prefix : parts.prefixes) prefix.clear();
-  for (std::u16string& part : parts.parts) part.clear();
+std::u16string GAEB90Import::PrefixOz(std::u16string oz) const {
+  if (m_shortPrefix.empty() && m_losPrefix.empty()) return oz;
+  std::u16string out;
+  out.reserve(m_shortPrefix.size() + m_losPrefix.size() + oz.size());
+  out += m_shortPrefix;
+  out += m_losPrefix;
+  out += oz;
+  return out;
+}
+
+const std::vector<GAEB90Import::OzLevel>& GAEB90Import::OzLevels() const {
   GAEB_LVInfo* info = m_root.Vergabe && m_root.Vergabe->LV ? m_root.Vergabe->LV->LVInfo : nullptr;
-  if (!info) return;
+  if (m_levelsKnown && info == m_levelsInfo) return m_levels;
+  m_levels.clear();
+  if (info)
+    for (GAEB_ObjectBase* o = info->LVGlied; o; o = o->GetNextSameType()) {
+      auto* glied = static_cast<GAEB_LVGlied*>(o);
+      m_levels.push_back({static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0)), FieldIs(glied->Typ, u"Index")});
+    }
+  m_levelsInfo = info;
+  m_levelsKnown = true;
+  return m_levels;
+}
+
+void GAEB90Import::SplitOz(std::u16string_view oz, G90_OzParts& parts) const {
+  parts = G90_OzParts();
   std::size_t offset = 0;
-  for (GAEB_ObjectBase* o = info->LVGlied; o && offset < oz.size(); o = o->GetNextSameType()) {
-    auto* glied = static_cast<GAEB_LVGlied*>(o);
+  for (const OzLevel& level : OzLevels()) {
+    if (offset >= oz.size()) break;
     const int slot = parts.levels;
     if (slot >= G90_OzParts::kMaxLevels) break;
-    const auto length = static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0));
-    parts.prefixes[static_cast<std::size_t>(slot)].assign(oz, 0, offset + length);
-    parts.parts[static_cast<std::size_t>(slot)].assign(oz, std::min(offset, oz.size()), length);
-    if (!FieldIs(glied->Typ, u"Index")) ++parts.levels;
+    const std::size_t length = level.length;
+    const auto at = static_cast<std::size_t>(slot);
+    // Both clipped to the OZ; the level starts inside it (offset < size).
+    parts.prefixEnd[at] = std::min(offset + length, oz.size());
+    parts.partStart[at] = offset;
+    parts.partLength[at] = std::min(length, oz.size() - offset);
+    if (!level.index) ++parts.levels;
     offset += length;
     if (length == 0) break;  // a zero-length level would never reach the end of the OZ
   }
 }
 
-std::u16string GAEB90Import::NormalizeOz(const std::u16string& oz) const {
+std::u16string GAEB90Import::NormalizeOz(std::u16string_view oz) const {
   G90_OzParts parts;
   SplitOz(oz, parts);
   std::u16string result;
-  for (int i = 0; i < parts.levels; ++i) result += parts.parts[static_cast<std::size_t>(i)];
-  if (parts.levels < G90_OzParts::kMaxLevels) result += TrimBoth(parts.parts[static_cast<std::size_t>(parts.levels)]);
+  result.reserve(oz.size());
+  for (int i = 0; i < parts.levels; ++i) result += parts.Part(oz, i);
+  if (parts.levels < G90_OzParts::kMaxLevels) result += TrimBothView(parts.Part(oz, parts.levels));
   return result;
 }
 
-std::u16string GAEB90Import::JoinOzLevels(const std::u16string& oz) {
+std::u16string GAEB90Import::JoinOzLevels(std::u16string_view oz) {
   G90_OzParts parts;
   SplitOz(oz, parts);
   std::u16string result;
   for (int i = 0; i < parts.levels; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (IsBlank(parts.parts[at]) && at + 1 < parts.parts.size() && !IsBlank(parts.parts[at + 1]))
-      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_SKIPPED_GROUP_LEVEL, LineText(), parts.parts[at] + parts.parts[at + 1]);
-    result += parts.parts[at];
+    const std::u16string_view part = parts.Part(oz, i);
+    const std::u16string_view next = i + 1 < G90_OzParts::kMaxLevels ? parts.Part(oz, i + 1) : std::u16string_view();
+    if (IsBlank(part) && i + 1 < G90_OzParts::kMaxLevels && !IsBlank(next))
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_SKIPPED_GROUP_LEVEL, LineText(),
+             std::u16string(part) + std::u16string(next));
+    result += part;
   }
   return TrimRight(result);
 }
 
-GAEB_LVBereich* GAEB90Import::FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const {
+GAEB_LVBereich* GAEB90Import::FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const {
   if (!container) return nullptr;
-  const auto found = m_groupIndex.find(OzKey(oz));
+  const std::u16string& key = OzKeyInto(oz, m_key);
+  // The items of a group ask for it one after the other; the answer holds until a group is added.
+  FoundGroup& last = m_lastFoundGroup;
+  if (last.container == container && last.groupCount == m_groupCount && last.key == key) return last.group;
+  last.group = FindGroupIn(container, key);
+  last.container = container;
+  last.groupCount = m_groupCount;
+  last.key = key;
+  return last.group;
+}
+
+GAEB_LVBereich* GAEB90Import::FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const {
+  const auto found = m_groupIndex.find(key);
   if (found == m_groupIndex.end()) return nullptr;
   GAEB_LVBereich* best = nullptr;
-  std::vector<std::size_t> bestPosition;
+  std::vector<std::size_t> bestPosition;  // made only when a second candidate is compared
   for (GAEB_LVBereich* group : found->second) {
     if (!IsBelow(group, container)) continue;
     if (group == container) return group;
+    if (!best) {
+      best = group;
+      continue;
+    }
+    if (bestPosition.empty()) bestPosition = SequencePath(best);
     std::vector<std::size_t> position = SequencePath(group);
-    if (!best || position < bestPosition) best = group, bestPosition = std::move(position);
+    if (position < bestPosition) best = group, bestPosition = std::move(position);
   }
   return best;
 }
@@ -1552,30 +1820,32 @@ GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* contain
       if (!first || sequence < firstSequence) first = child, firstSequence = sequence;
     };
     for (std::size_t length = 1; length <= key.size(); ++length)
-      if (const auto groups = m_groupIndex.find(key.substr(0, length)); groups != m_groupIndex.end())
+      if (const auto groups = m_groupIndex.find(std::u16string_view(key).substr(0, length)); groups != m_groupIndex.end())
         for (GAEB_LVBereich* group : groups->second) consider(group);
     if (const auto items = m_itemIndex.find(key); items != m_itemIndex.end())
-      for (GAEB_ObjectBase* item : items->second)
+      items->second.ForEach([&](GAEB_ObjectBase* item) {
         if ((dynamic_cast<GAEB_ZuschlPosition*>(item) != nullptr) == surcharge) consider(item);
+      });
     if (!first || !dynamic_cast<GAEB_LVBereich*>(first)) return first;
     node = first;  // the search does not come back out of this group
   }
   return nullptr;
 }
 
-GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz) {
+GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, std::u16string_view oz) {
   GAEB_LVBereich* group = nullptr;
   if (auto* lv = dynamic_cast<GAEB_LV*>(parent)) group = lv->AddLVBereich();
   else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) group = range->AddLVBereich();
   if (group) {
-    Set(group->OZ, oz);
+    SetText(group->OZ, oz);
     m_groupIndex[OzKey(oz)].push_back(group);
+    ++m_groupCount;
     Register(group);
   }
   return group;
 }
 
-GAEB_LVBereich* GAEB90Import::EnsureGroupPath(const std::u16string& oz) {
+GAEB_LVBereich* GAEB90Import::EnsureGroupPath(std::u16string_view oz) {
   GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
   if (!lv) return nullptr;
   G90_OzParts parts;
@@ -1583,11 +1853,10 @@ GAEB_LVBereich* GAEB90Import::EnsureGroupPath(const std::u16string& oz) {
   GAEB_ObjectBase* parent = lv;
   GAEB_LVBereich* last = nullptr;
   for (int i = 0; i < std::min(parts.levels, 6); ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (IsBlank(parts.parts[at])) continue;
+    if (IsBlank(parts.Part(oz, i))) continue;
     if (i >= 4 && !last) return nullptr;  // a fifth or sixth level below four blank ones
-    GAEB_LVBereich* group = FindGroup(parent, parts.prefixes[at]);
-    if (!group) group = AddGroup(parent, parts.prefixes[at]);
+    GAEB_LVBereich* group = FindGroup(parent, parts.Prefix(oz, i));
+    if (!group) group = AddGroup(parent, parts.Prefix(oz, i));
     if (!group) return last;
     parent = last = group;
   }
@@ -1595,13 +1864,13 @@ GAEB_LVBereich* GAEB90Import::EnsureGroupPath(const std::u16string& oz) {
 }
 
 // Where a new item of the OZ goes: the group of the level above the item, else the LV.
-GAEB_ObjectBase* GAEB90Import::ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel) {
+GAEB_ObjectBase* GAEB90Import::ItemParent(GAEB_ObjectBase* container, std::u16string_view oz, bool& noLevel) {
   G90_OzParts parts;
   SplitOz(oz, parts);
   noLevel = parts.levels == 0;
   if (noLevel) return nullptr;
   if (parts.levels >= 2) {
-    const std::u16string& above = parts.prefixes[static_cast<std::size_t>(parts.levels - 2)];
+    const std::u16string_view above = parts.Prefix(oz, parts.levels - 2);
     GAEB_LVBereich* group = FindGroup(container, above);
     if (!group) group = EnsureGroupPath(above);
     if (group) return group;
@@ -1613,22 +1882,42 @@ void GAEB90Import::OpenDescription(GAEB_Beschreibung* description, bool trimStlb
   m_description = description;
   CloseTextComplements();
   if (!description) return;
-  const std::u16string kind = Field(G90_Field::StlbKind);
-  const std::u16string number = trimStlb ? Trimmed(G90_Field::StlbNr) : Field(G90_Field::StlbNr);
-  if ((kind == u"1" || kind == u"2") && !IsBlank(number)) Set(description->StLNr, number);
-  if (Is(Field(G90_Field::TaFlag), u'X')) description->LangtextTA = u"J";
-  if (Is(Field(G90_Field::TbFlag), u'X')) description->LangtextTB = u"J";
+  const std::u16string_view kind = FieldView(G90_Field::StlbKind);
+  const std::u16string_view number = trimStlb ? TrimmedView(G90_Field::StlbNr) : FieldView(G90_Field::StlbNr);
+  if ((kind == u"1" || kind == u"2") && !IsBlank(number)) SetText(description->StLNr, number);
+  if (Is(FieldView(G90_Field::TaFlag), u'X')) description->LangtextTA = u"J";
+  if (Is(FieldView(G90_Field::TbFlag), u'X')) description->LangtextTB = u"J";
   if (description->IsEmpty()) {
     description->RemoveFromParent();
     m_description = nullptr;
   }
 }
 
-bool GAEB90Import::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr,
+bool GAEB90Import::RecordFillsDescription(bool trimStlb) const {
+  // The fields in OpenDescription's order, every one of them: the last one read is the column
+  // of what follows.
+  const std::u16string_view kind = FieldView(G90_Field::StlbKind);
+  const std::u16string_view number = trimStlb ? TrimmedView(G90_Field::StlbNr) : FieldView(G90_Field::StlbNr);
+  const bool stlb = (kind == u"1" || kind == u"2") && !IsBlank(number);
+  const bool ta = Is(FieldView(G90_Field::TaFlag), u'X');
+  const bool tb = Is(FieldView(G90_Field::TbFlag), u'X');
+  return stlb || ta || tb;
+}
+
+template <class Holder>
+void GAEB90Import::OpenNewDescription(Holder& holder, bool trimStlb) {
+  // Most items start without STLB number and flags: their description would be made, found
+  // empty and dropped again.
+  m_description = nullptr;
+  CloseTextComplements();
+  if (RecordFillsDescription(trimStlb)) OpenDescription(holder.AddBeschreibung(), trimStlb);
+}
+
+bool GAEB90Import::ReadAlternative(std::u16string_view kind, GAEB_NumAlphanum& groupNr,
                                  GAEB_NumAlphanum& lfdNr, int& counter, GAEB_ObjectBase* object,
                                  const std::u16string& oz, int missingBasic, int missingAlternative,
                                  const char16_t* basicKey, const char16_t* alternativeKey) {
-  std::u16string zz = Trimmed(G90_Field::ZzNr);
+  std::u16string_view zz = TrimmedView(G90_Field::ZzNr);
   const bool missing = zz.empty();
   if (missing) zz = u"-1";
   if (Is(kind, u'G')) {
@@ -1642,7 +1931,7 @@ bool GAEB90Import::ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum&
     return true;
   }
   if (Is(kind, u'A')) {
-    std::u16string alternative = Trimmed(G90_Field::ZzLfdNr);
+    std::u16string alternative = Trimmed(G90_Field::ZzLfdNr);  // zz stays: the record is the same
     ++counter;
     if (!alternative.empty()) counter = static_cast<int>(ReadLong(alternative));
     else alternative = Number(counter);
@@ -1692,17 +1981,26 @@ bool GAEB90Import::ReadRecord31() {
 
 bool GAEB90Import::ReadRecord21() {
   ResetCurrentObjects();
-  std::u16string oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
-  NoteLetters(oz);
-  oz = NormalizeOz(oz);
-  const std::u16string itemKind = Field(G90_Field::ItemKind);
-  const std::u16string posArt1 = Field(G90_Field::PosArt1), posArt2 = Field(G90_Field::PosArt2);
+  std::u16string oz;
+  if ((!m_useZA77 || !m_file) && m_shortPrefix.empty() && m_losPrefix.empty()) {
+    // No record 77 to look at and nothing to put in front: the field as it stands.
+    const std::u16string_view field = FieldView(G90_Field::Oz);
+    NoteLetters(field);
+    oz = NormalizeOz(field);
+  } else {
+    oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+    NoteLetters(oz);
+    oz = NormalizeOz(oz);
+  }
+  const std::u16string_view itemKind = FieldView(G90_Field::ItemKind);
+  const std::u16string_view posArt1 = FieldView(G90_Field::PosArt1), posArt2 = FieldView(G90_Field::PosArt2);
   const bool surcharge = Is(itemKind, u'Z') || Is(itemKind, u'A') || Is(itemKind, u'Y');
   bool noLevel = false;
   GAEB_ObjectBase* parent = ItemParent(m_group, oz, noLevel);
   if (!parent) return false;
-  auto* lv = dynamic_cast<GAEB_LV*>(parent);
-  auto* range = dynamic_cast<GAEB_LVBereich*>(parent);
+  // ItemParent answers the LV or a group.
+  auto* lv = parent->GetTypeId() == GAEB_LV::kTypeId ? static_cast<GAEB_LV*>(parent) : nullptr;
+  auto* range = parent->GetTypeId() == GAEB_LVBereich::kTypeId ? static_cast<GAEB_LVBereich*>(parent) : nullptr;
   if (surcharge) {
     m_surcharge = lv ? lv->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
     if (!m_surcharge) return false;
@@ -1710,8 +2008,9 @@ bool GAEB90Import::ReadRecord21() {
     Set(item.OZ, oz);
     m_itemIndex[OzKey(oz)].push_back(&item);
     Register(&item);
-    item.ZuschlArt = Is(itemKind, u'Y') ? u"P" : itemKind.c_str();
-    if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), false);
+    if (Is(itemKind, u'Y')) item.ZuschlArt = u"P";
+    else SetText(item.ZuschlArt, itemKind);
+    if (!item.Beschreibung) OpenNewDescription(item, false);
     if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_surchargeAlternatives, &item, oz,
                          GAEB_MSG_G90_BASE_MARKUP_WITHOUT_ASSIGNMENT,
                          GAEB_MSG_G90_ALTERNATIVE_MARKUP_WITHOUT_ASSIGNMENT,
@@ -1720,11 +2019,11 @@ bool GAEB90Import::ReadRecord21() {
       Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND1_WRONG, LineText(), oz);
     if (Is(posArt2, u'E')) item.Bedarf = u"E";
     else if (Is(posArt2, u'M')) item.Bedarf = u"M";
-    else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND2_INVALID, LineText(), posArt2, oz);
-    if (Is(Field(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_MARKUP_CANNOT_LEAD, LineText(), oz);
-    const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
-    if (!supplement.empty()) Set(item.NachtrNr, supplement);
-    if (Is(Field(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+    else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND2_INVALID, LineText(), std::u16string(posArt2), oz);
+    if (Is(FieldView(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_MARKUP_CANNOT_LEAD, LineText(), oz);
+    const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
+    if (!supplement.empty()) SetText(item.NachtrNr, supplement);
+    if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
     return true;
   }
   m_position = lv ? lv->AddPosition() : range ? range->AddPosition() : nullptr;
@@ -1736,16 +2035,16 @@ bool GAEB90Import::ReadRecord21() {
   Register(&item);
   if (Is(posArt1, u'S')) item.StPos = u"J";
   if (Is(itemKind, u'E')) item.Bezuschl = u"J";
-  if (!item.Beschreibung) OpenDescription(item.AddBeschreibung(), true);
-  const double sign = Field(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
-  const std::u16string quantity = Trimmed(G90_Field::Menge), unit = Trimmed(G90_Field::Unit);
+  if (!item.Beschreibung) OpenNewDescription(item, true);
+  const double sign = FieldView(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
+  const std::u16string_view quantity = TrimmedView(G90_Field::Menge), unit = TrimmedView(G90_Field::Unit);
   if (!quantity.empty()) {
     if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
-      item.Menge = GAEB_ToDouble(GAEB_String(quantity.c_str())) * 0.001 * sign;
+      item.Menge = ToDouble(quantity) * 0.001 * sign;
   } else if (unit == u"psch") {
     item.Menge = 1.0;
   }
-  if (!unit.empty()) Set(item.ME, unit);
+  if (!unit.empty()) SetText(item.ME, unit);
   if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz,
                        GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
                        GAEB_MSG_G90_ALTERNATIVE_ITEM_WITHOUT_ASSIGNMENT,
@@ -1754,18 +2053,18 @@ bool GAEB90Import::ReadRecord21() {
     Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND1_WRONG, LineText(), oz);
   if (Is(posArt2, u'E')) item.Bedarf = u"E";
   else if (Is(posArt2, u'M')) item.Bedarf = u"M";
-  else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND2_INVALID, LineText(), posArt2, oz);
-  if (Is(Field(G90_Field::LeadFlag), u'L')) item.LeitBeschr = u"J";
-  if (m_shareCount > 0 && Is(Field(G90_Field::EpAufglFlag), u'X')) item.EPAufgl = u"J";
-  const std::u16string wieVor = Field(G90_Field::WieVor);
+  else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND2_INVALID, LineText(), std::u16string(posArt2), oz);
+  if (Is(FieldView(G90_Field::LeadFlag), u'L')) item.LeitBeschr = u"J";
+  if (m_shareCount > 0 && Is(FieldView(G90_Field::EpAufglFlag), u'X')) item.EPAufgl = u"J";
+  const std::u16string_view wieVor = FieldView(G90_Field::WieVor);
   if (Is(wieVor, u'B')) item.BezugBeschr = u"B";
   else if (Is(wieVor, u'W')) item.BezugBeschr = u"W";
   else if (Is(wieVor, u'A')) item.NewUnknownElement(u"_GAEB90_WIEVOR", u"A"), item.BezugAusfNr = -1;
-  else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_AS_BEFORE_INVALID, LineText(), wieVor, oz);
-  if (Is(Field(G90_Field::FrMengeFlag), u'X')) item.FrMenge = u"J";
-  const std::u16string supplement = Trimmed(G90_Field::NachtrNr);
-  if (!supplement.empty()) Set(item.NachtrNr, supplement);
-  if (Is(Field(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+  else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_AS_BEFORE_INVALID, LineText(), std::u16string(wieVor), oz);
+  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) item.FrMenge = u"J";
+  const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
+  if (!supplement.empty()) SetText(item.NachtrNr, supplement);
+  if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
   return true;
 }
 
@@ -1792,7 +2091,8 @@ void GAEB90Import::Finish() {
     info->NewUnknownElement(u"_Gaeb90", u"1");
   }
   if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(false);
-  if (m_root.Vergabe) ConvertStlbParameters(m_root.Vergabe);
+  // Only records 79 leave parameters to convert: without them the walk would find none.
+  if (m_root.Vergabe && m_stlbParameters) ConvertStlbParameters(m_root.Vergabe);
   // Letters in an item OZ make every level alphanumeric.
   if (m_lettersInOz && m_root.Vergabe && m_root.Vergabe->LV && m_root.Vergabe->LV->LVInfo)
     for (GAEB_ObjectBase* o = m_root.Vergabe->LV->LVInfo->LVGlied; o; o = o->GetNextSameType())

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -28,14 +31,23 @@ class GAEB_Position;
 class GAEB_ZuschlPosition;
 class GAEB_Beschreibung;
 
-// One OZ split by the LVGlied entries: the counted (non-index) levels, and per slot the OZ up to
-// and including the level and the level's own characters. The index lands in the slot after the
-// last counted level.
+// One OZ split by the LVGlied entries: the counted (non-index) levels, and per slot where in the
+// OZ the part up to and including the level ends and where the level's own characters lie. The
+// index lands in the slot after the last counted level. Slots not reached stay empty.
 struct G90_OzParts {
   static constexpr int kMaxLevels = 10;
   int levels = 0;
-  std::array<std::u16string, kMaxLevels> prefixes;
-  std::array<std::u16string, kMaxLevels> parts;
+  std::array<std::size_t, kMaxLevels> prefixEnd{};
+  std::array<std::size_t, kMaxLevels> partStart{};
+  std::array<std::size_t, kMaxLevels> partLength{};
+
+  std::u16string_view Prefix(std::u16string_view oz, int slot) const {
+    return oz.substr(0, prefixEnd[static_cast<std::size_t>(slot)]);
+  }
+  std::u16string_view Part(std::u16string_view oz, int slot) const {
+    const auto at = static_cast<std::size_t>(slot);
+    return partLength[at] == 0 ? std::u16string_view() : oz.substr(partStart[at], partLength[at]);
+  }
 };
 
 // Physical-line limit of the reader: a longer line is cut there and its rest read as the next.
@@ -67,8 +79,9 @@ class GAEB90Import {
   };
   static const HandlerEntry kHandlers[];
 
-  // `stored` receives the number of characters the line holds (NUL bytes included).
-  bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored);
+  // `stored` receives the number of characters the line holds (NUL bytes included); `plain`
+  // whether they are 80 columns without NUL, CR or LF (false where that was not looked at).
+  bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain);
   // The next byte of m_file, or EOF; the file is read in blocks.
   int NextByte() {
     if (m_blockNext == m_blockFilled && !RefillBlock()) return EOF;
@@ -84,6 +97,9 @@ class GAEB90Import {
   // The bytes IsNonEmptyLine looks at: the record and the line break behind it.
   static constexpr int kLineScan = 82;
   bool IsNonEmptyLine();
+  // Whether the line's 80 columns hold no NUL and no line break: then the frame checks find
+  // nothing to repair in a line of exactly 80 characters.
+  bool IsPlainRecord() const;
   // Whether the field holds digits only (blanks around them allowed); else an error names the
   // value with its line and column, and the caller leaves the number out.
   bool IsNumberField(G90_Field field, const char16_t* object, const char16_t* element);
@@ -91,16 +107,28 @@ class GAEB90Import {
   void UndefinedType(int number, bool everyTime);
   void NotTakenOver(const std::string& type, int number);
 
-  // Columns of the current line, 1-based and inclusive, as wide text read from code page 850.
-  std::u16string Column(int first, int last) const;
-  std::u16string Field(G90_Field field) const;
-  // The same into `out`, whose block is kept for the next field.
-  void ColumnInto(int first, int last, std::u16string& out) const;
-  void FieldInto(G90_Field field, std::u16string& out) const;
+  // Columns of the current record, 1-based and inclusive, as wide text read from code page 850
+  // (up to a NUL in the column). Only while a record is dispatched: the views point into the
+  // record's wide form and last until the next record.
+  std::u16string_view ColumnView(int first, int last) const;
+  std::u16string Column(int first, int last) const { return std::u16string(ColumnView(first, last)); }
+  // A field of the current record; empty when the record has none. A message that follows is
+  // about the field (its column becomes the current one).
+  std::u16string_view FieldView(G90_Field field) const;
+  std::u16string Field(G90_Field field) const { return std::u16string(FieldView(field)); }
+  // Without blanks at either end.
+  std::u16string_view TrimmedView(G90_Field field) const;
+  std::u16string Trimmed(G90_Field field) const { return std::u16string(TrimmedView(field)); }
   // ReadLong of Column(first, last), read from the bytes.
   long ColumnLong(int first, int last) const;
-  std::u16string Trimmed(G90_Field field) const;
-  std::string NarrowColumn(int first, int last) const;
+  // ColumnLong of the record number's columns.
+  long RecordNumber() const;
+  // The record's bytes as wide text, once per record: every field is a view into it.
+  void DecodeRecord();
+  // Sets the field to the text (up to a NUL in it, as a C string would end).
+  void SetText(GAEB_NumAlphanum& field, std::u16string_view text);
+  // GAEB_ToDouble of the text.
+  double ToDouble(std::u16string_view text);
 
   void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
               const std::u16string& a2 = {}, const std::u16string& a3 = {});
@@ -164,26 +192,43 @@ class GAEB90Import {
   static NameLines SplitName(const std::u16string& name);
 
   // OZ machinery.
-  std::u16string PrefixOz(const std::u16string& oz) const { return m_shortPrefix + m_losPrefix + oz; }
-  void SplitOz(const std::u16string& oz, G90_OzParts& parts) const;
-  std::u16string NormalizeOz(const std::u16string& oz) const;
-  std::u16string JoinOzLevels(const std::u16string& oz);
+  std::u16string PrefixOz(std::u16string oz) const;
+  void SplitOz(std::u16string_view oz, G90_OzParts& parts) const;
+  // The LVGlied entries as SplitOz walks them: read once and again after a record 00 or for
+  // another LVInfo (only the record 00 adds entries).
+  struct OzLevel {
+    std::size_t length;
+    bool index;
+  };
+  const std::vector<OzLevel>& OzLevels() const;
+  mutable std::vector<OzLevel> m_levels;
+  mutable const GAEB_LVInfo* m_levelsInfo = nullptr;
+  mutable bool m_levelsKnown = false;
+  std::u16string NormalizeOz(std::u16string_view oz) const;
+  std::u16string JoinOzLevels(std::u16string_view oz);
   // The item of the wanted kind (positions or surcharge items) below the container, as a walk in
   // child order finds it: the first child that is a group whose OZ starts the OZ is descended into
   // for good, the first item with the OZ is the answer.
   GAEB_ObjectBase* FindItem(bool surcharge, GAEB_ObjectBase* container, const std::u16string& oz) const;
   void Register(GAEB_ObjectBase* object) { m_sequence.emplace(object, m_sequence.size()); }
   std::vector<std::size_t> SequencePath(GAEB_ObjectBase* object) const;
-  GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, const std::u16string& oz) const;
-  GAEB_LVBereich* EnsureGroupPath(const std::u16string& oz);
-  GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, const std::u16string& oz);
-  GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, const std::u16string& oz, bool& noLevel);
-  void NoteLetters(const std::u16string& oz);
+  GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const;
+  GAEB_LVBereich* FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const;
+  GAEB_LVBereich* EnsureGroupPath(std::u16string_view oz);
+  GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, std::u16string_view oz);
+  GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, std::u16string_view oz, bool& noLevel);
+  void NoteLetters(std::u16string_view oz);
   // Adds a description to the object, applies the STLB number and the TA/TB flags of the record
   // and drops it again when it stayed empty.
   void OpenDescription(GAEB_Beschreibung* description, bool trimStlb);
+  // The same for a new holder: a description the record leaves empty is not made at all (a
+  // text line makes it later, behind what the holder has by then, as a dropped one would be).
+  template <class Holder>
+  void OpenNewDescription(Holder& holder, bool trimStlb);
+  // Whether the record gives a description any value (reads the fields OpenDescription reads).
+  bool RecordFillsDescription(bool trimStlb) const;
   // Basic ("G") and alternative ("A") numbering of groups and items; false for any other kind.
-  bool ReadAlternative(const std::u16string& kind, GAEB_NumAlphanum& groupNr, GAEB_NumAlphanum& lfdNr,
+  bool ReadAlternative(std::u16string_view kind, GAEB_NumAlphanum& groupNr, GAEB_NumAlphanum& lfdNr,
                        int& counter, GAEB_ObjectBase* object, const std::u16string& oz,
                        int missingBasic, int missingAlternative, const char16_t* basicKey,
                        const char16_t* alternativeKey);
@@ -203,14 +248,22 @@ class GAEB90Import {
   mutable int m_column = 1;
   std::string m_type;  // the current record's type as "00".."99" or "T0".."T9"
   const G90_RecordLayout* m_record = nullptr;  // the layout of m_type; null for none
+  // Per field id of m_record its first and last column, 0 for none.
+  const unsigned char* m_fieldColumns = nullptr;
+  int m_slot = -1;  // RecordSlot of m_type
+  std::array<char16_t, G90_RECORD_LENGTH> m_wide{};  // the current record read as wide text
+  bool m_wideHasNul = false;
+  bool m_recordPlain = false;  // the record being dispatched is known to hold no NUL
   GAEB_MessageCap m_cap;  // a damaged file of many lines must not flood the model's list
   bool m_textLimitReported = false;
+  bool m_stlbParameters = false;  // a record 79 was read
   // False (and reported once) when appending `added` characters to `text` passes G90_MAX_TEXT.
   bool TextRoom(const std::u16string& text, std::size_t added);
   std::array<char, G90_LINE_BUFFER> m_buffer{};
   std::array<char, G90_LINE_BUFFER> m_peek{};
   int m_stored = 0;  // characters of m_buffer and m_peek as read
   int m_peekStored = 0;
+  bool m_plain = false, m_peekPlain = false;
   bool m_hasPeek = false;
   std::FILE* m_file = nullptr;
   static constexpr std::size_t kBlock = 1 << 16;
@@ -235,15 +288,39 @@ class GAEB90Import {
   int m_groupAlternatives = 0, m_positionAlternatives = 0, m_surchargeAlternatives = 0;
   // Groups by OZ key (blanks as '0', lower case), in creation order: FindGroup looks here instead
   // of walking the tree, then picks the candidate first in child order below the container.
-  std::map<std::u16string, std::vector<GAEB_LVBereich*>> m_groupIndex;
-  std::map<std::u16string, std::vector<GAEB_ObjectBase*>> m_itemIndex;
+  std::map<std::u16string, std::vector<GAEB_LVBereich*>, std::less<>> m_groupIndex;
+  // The items of one key in creation order; most keys have one.
+  struct ItemList {
+    GAEB_ObjectBase* first = nullptr;
+    std::vector<GAEB_ObjectBase*> more;
+    void push_back(GAEB_ObjectBase* item) {
+      if (!first) first = item;
+      else more.push_back(item);
+    }
+    template <class F>
+    void ForEach(F f) const {
+      if (first) f(first);
+      for (GAEB_ObjectBase* item : more) f(item);
+    }
+  };
+  std::unordered_map<std::u16string, ItemList> m_itemIndex;  // looked up whole only
+  std::size_t m_groupCount = 0;  // entries of m_groupIndex
+  // FindGroup's last answer.
+  struct FoundGroup {
+    const GAEB_ObjectBase* container = nullptr;
+    std::size_t groupCount = 0;
+    std::u16string key;
+    GAEB_LVBereich* group = nullptr;
+  };
+  mutable FoundGroup m_lastFoundGroup;
+  mutable std::u16string m_key;  // the OZ key of a look-up, kept for its block
   // Creation order of groups and items; the reader only appends, so among siblings it is the
   // child order.
   std::unordered_map<GAEB_ObjectBase*, std::size_t> m_sequence;
   std::u16string m_t1Text, m_t2Text;
   // Text complement state per text kind (0 short text, 1 long text).
   struct TextState {
-    std::u16string lastKey;
+    std::uint64_t lastKey = 0;  // units from bit 0, 16 each, and their number from bit 48
     GAEB_Beschreibung* owner = nullptr;
     int line = 0;
     bool markOpened = false;
@@ -255,8 +332,8 @@ class GAEB90Import {
   };
   void FlushText(TextState& state);
   std::array<TextState, 2> m_text;
-  // The fields of the text line being read (ReadTextLine), kept for their blocks.
-  std::u16string m_textNumber, m_textKind, m_textKey, m_textLine;
+  // A field value or number being handed on as a C string, kept for its block.
+  std::u16string m_cText;
 };
 
 // "d.m.y" as "dd.mm.yyyy"; a two-digit year up to 80 is 20yy, a larger one 19yy. Empty when
