@@ -267,7 +267,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     }
     GAEB_NumAlphanum* field = r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
     if (row.toGaeb == R::Oz) {
-      if (field) StoreText(field, element->GetOZ().GetWide());
+      if (field) StoreText(field, OzOf(element).GetWide());
       continue;
     }
     if (!r.xml) continue;  // the table checks name such rows
@@ -410,7 +410,12 @@ GXML_Object* GXML2GAEB_Converter::FindById(const char16_t* id) {
 
 GAEB_String GXML2GAEB_Converter::OzOfReference(const char16_t* reference) {
   GXML_Object* node = FindById(reference);
-  return node ? node->GetOZ() : GAEB_String(u"");
+  return node ? OzOf(node) : GAEB_String(u"");
+}
+
+GAEB_String GXML2GAEB_Converter::OzOf(GXML_Object* node) {
+  if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
+  return m_ozLayout->Compose(node);
 }
 
 void GXML2GAEB_Converter::SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field) {

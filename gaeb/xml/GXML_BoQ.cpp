@@ -101,34 +101,51 @@ GAEB_String GXML_GetRNoPartForLevel(GXML_Object* node, int level, bool& found) {
   return GAEB_String(u"");
 }
 
-GAEB_String GXML_Object::GetOZ() {
-  const int type = GetTypeId();
+GAEB_String GXML_Object::GetOZ() { return GXML_OZLayout(this).Compose(this); }
+
+GXML_OZLayout::GXML_OZLayout(GXML_Object* anyNode) {
+  for (GXML_Object* entry : BreakdownEntries(anyNode)) {
+    Entry e{};
+    e.width = std::clamp(GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length)))), 0,
+                         kMaxFieldWidth);
+    const bool spaced = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"no");
+    e.zeros = !spaced;
+    e.rightAligned = spaced && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Alignment)), u"right");
+    if (TypeIs(entry, u"Item"))
+      e.kind = Kind::Item;
+    else if (TypeIs(entry, u"Index"))
+      e.kind = Kind::Index;
+    else if (TypeIs(entry, u"Lot") || TypeIs(entry, u"BoQLevel"))
+      e.kind = Kind::Level;
+    else
+      e.kind = Kind::Other;
+    m_entries.push_back(e);
+  }
+}
+
+GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
+  const int type = node->GetTypeId();
   const bool category = type == GXML_BoQCtgy::kTypeId;
   std::u16string out;
   int level = 0;
-  for (GXML_Object* entry : BreakdownEntries(this)) {
-    const int width = std::clamp(GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length)))), 0,
-                                 kMaxFieldWidth);
-    const bool spaced = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"no");
-    const bool rightAligned =
-        spaced && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Alignment)), u"right");
+  for (const Entry& entry : m_entries) {
     std::u16string part;
-    if (TypeIs(entry, u"Item")) {
+    if (entry.kind == Kind::Item) {
       if (category) break;
-      if (IsItem(type)) part = GetAttribute(u"RNoPart");
-    } else if (TypeIs(entry, u"Index")) {
+      if (IsItem(type)) part = node->GetAttribute(u"RNoPart");
+    } else if (entry.kind == Kind::Index) {
       if (category) break;
       if (IsItem(type)) {
-        part = GetAttribute(u"RNoIndex");
+        part = node->GetAttribute(u"RNoIndex");
         if (part.empty()) continue;  // no index: no field, and the level stays
       }
-    } else if (TypeIs(entry, u"Lot") || TypeIs(entry, u"BoQLevel")) {
+    } else if (entry.kind == Kind::Level) {
       bool found = false;
-      GAEB_String rnoPart = GXML_GetRNoPartForLevel(this, level, found);
+      GAEB_String rnoPart = GXML_GetRNoPartForLevel(node, level, found);
       if (category && !found) break;
       part = rnoPart.GetWide();
     }
-    out += Field(part, width, !spaced, rightAligned);
+    out += Field(part, entry.width, entry.zeros, entry.rightAligned);
     ++level;
   }
   GAEB_String oz(out.c_str());
