@@ -172,7 +172,14 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
     GAEB_NumAlphanum* to = row.field(target);
     if ((row.when & kNotEmpty) && from->IsEmpty()) continue;
     switch (row.copy) {
-      case Copy::Text: to->SetText(from->GetText()); break;
+      // The stored value as it is, without widening it and copying the wide text: every text
+      // type takes it so but the date, whose wide setter normalises the value.
+      case Copy::Text:
+        if (const GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
+          to->SetText(*value);
+        else
+          to->SetText(from->GetText());
+        break;
       case Copy::LongText:
         if (const GAEB_String* value = from->GetValue())
           to->SetText(*value);

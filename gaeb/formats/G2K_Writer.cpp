@@ -167,6 +167,15 @@ class Writer {
       }
     }
   }
+  // A literal of ASCII characters: in the narrow output its bytes as they are.
+  template <std::size_t N>
+  void PutAscii(const char (&ascii)[N]) {
+    if (m_utf16) {
+      for (std::size_t i = 0; i + 1 < N; ++i) PutUnit(static_cast<unsigned char>(ascii[i]));
+      return;
+    }
+    m_buffer.append(ascii, N - 1);
+  }
   void Put(const char* ascii) {
     if (m_utf16) {
       for (; *ascii; ++ascii) PutUnit(static_cast<unsigned char>(*ascii));
@@ -232,7 +241,7 @@ class Writer {
     }
   }
   void EndLine() {
-    Put("\r\n");
+    PutAscii("\r\n");
     if (m_buffer.size() >= kFlushAt) Flush();
   }
   void PutBytes(const char* bytes, std::size_t n) { m_buffer.append(bytes, n); }
@@ -302,7 +311,7 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
     std::size_t end = lf;
     if (end > start && text[end - 1] == u'\r') --end;
     Indent(depth);
-    Put("##");
+    PutAscii("##");
     Put(text.substr(start, end - start));
     EndLine();
     start = lf + 1;
@@ -322,9 +331,9 @@ int WriteBlock(GAEB_Object& object, int depth) {
   if (!modelRoot) {
     writer->Comment(object, depth);
     writer->Indent(depth);
-    writer->Put("#begin[");
+    writer->PutAscii("#begin[");
     writer->Put(NameOf(object));
-    writer->Put("]");
+    writer->PutAscii("]");
     writer->EndLine();
   }
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
@@ -333,9 +342,9 @@ int WriteBlock(GAEB_Object& object, int depth) {
   }
   if (!modelRoot) {
     writer->Indent(depth);
-    writer->Put("#end[");
+    writer->PutAscii("#end[");
     writer->Put(NameOf(object));
-    writer->Put("]");
+    writer->PutAscii("]");
     writer->EndLine();
     ++writer->Input().objectsWritten;
     writer->Progress();
@@ -365,17 +374,17 @@ int GAEB_Element::WriteGaeb2000(int depth) {
   Writer* writer = WriterFor(this);
   if (!writer) return -1;
   writer->Indent(depth);
-  writer->Put("[");
+  writer->PutAscii("[");
   writer->Put(NameOf(*this));
-  writer->Put("]");
+  writer->PutAscii("]");
   bool first = true;
   for (const GAEB_MemberInfo& m : Info().members) {
     if (!m.IsField()) continue;
-    if (!first) writer->Put("|");
+    if (!first) writer->PutAscii("|");
     first = false;
     writer->PutEscaped(m.field(this)->GetWideValue(), true);
   }
-  writer->Put("[end]");
+  writer->PutAscii("[end]");
   writer->EndLine();
   return writer->Input().writeError ? -1 : 1;
 }
@@ -390,7 +399,7 @@ void WriteLines(Writer& writer, int depth, std::basic_string_view<Char> stored, 
     std::size_t end = lf == std::basic_string_view<Char>::npos ? stored.size() : lf;
     if (lf != std::basic_string_view<Char>::npos && end > start && stored[end - 1] == Char('\r')) --end;
     if (start > 0) {
-      writer.Put("\r\n");
+      writer.PutAscii("\r\n");
       writer.Indent(depth);
     }
     put(stored.substr(start, end - start));
@@ -412,20 +421,20 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
       IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
     const std::string_view bytes(value->GetNarrow());
     writer->Indent(depth);
-    writer->Put("[");
+    writer->PutAscii("[");
     writer->Put(NameOf(*this));
-    writer->Put("]");
+    writer->PutAscii("]");
     WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });
-    writer->Put("[end]");
+    writer->PutAscii("[end]");
     writer->EndLine();
     ++writer->Input().elementsWritten;
     return writer->Input().writeError ? -1 : 1;
   }
   const std::u16string_view stored(GetWideValue());
   writer->Indent(depth);
-  writer->Put("[");
+  writer->PutAscii("[");
   writer->Put(NameOf(*this));
-  writer->Put("]");
+  writer->PutAscii("]");
   if (IsMultiLine(type)) {
     WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
   } else if (WrittenAsStored(*this)) {
@@ -433,7 +442,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   } else {
     writer->PutEscaped(GAEB_PlainTextLine(GetWideValue()), false);
   }
-  writer->Put("[end]");
+  writer->PutAscii("[end]");
   writer->EndLine();
   ++writer->Input().elementsWritten;
   return writer->Input().writeError ? -1 : 1;
@@ -476,9 +485,9 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   G2K_StampGaebInfo(root);
   input.objectTotal = std::max(root.CountObjects(), 1);
   const std::u16string_view name = NameOf(root);
-  writer.Put("#begin[");
+  writer.PutAscii("#begin[");
   writer.Put(name);
-  writer.Put("]");
+  writer.PutAscii("]");
   writer.EndLine();
   writer.Comment(root, 0);
   if (root.WriteGaeb2000(0) < 0) {
@@ -488,9 +497,9 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   ++input.objectsWritten;
   GAEB_String counts;
   counts.Format("%ld|%ld", input.objectsWritten, input.elementsWritten);
-  writer.Put("#end[");
+  writer.PutAscii("#end[");
   writer.Put(name);
-  writer.Put("]");
+  writer.PutAscii("]");
   writer.Put(counts.GetNarrow());
   writer.EndLine();
   writer.Flush();
