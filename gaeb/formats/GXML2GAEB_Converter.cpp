@@ -247,7 +247,11 @@ void GXML2GAEB_Converter::ConvertElement(GXML_Object* node, GAEB_Object* target)
 }
 
 void GXML2GAEB_Converter::ConvertEach(GXML_Object* element, int member, GAEB_Object* target) {
-  for (GXML_Object* child = element->FindMember(member); child; child = child->NextSibling()) {
+  ConvertEachFrom(element->FindMember(member), target);
+}
+
+void GXML2GAEB_Converter::ConvertEachFrom(GXML_Object* first, GAEB_Object* target) {
+  for (GXML_Object* child = first; child; child = child->NextSibling()) {
     const Dispatch* dispatch = FindDispatch(child->GetTypeId());
     if (!dispatch) continue;
     if (GAEB_Object* object = dispatch->create(target)) (this->*dispatch->convert)(child, object);
@@ -272,7 +276,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     }
     if (!r.xml) continue;  // the table checks name such rows
     if (row.toGaeb == R::Each) {
-      ConvertEach(element, r.xml->number, target);
+      ConvertEachFrom(members.Find(r.xml->number), target);
       continue;
     }
     if (row.toGaeb == R::KeyObjects) {

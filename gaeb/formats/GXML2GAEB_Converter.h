@@ -69,6 +69,8 @@ class GXML2GAEB_Converter {
   // Each child of that member, from the first in document order, into a new GAEB child made by
   // the dispatch table; a child the GAEB parent refuses is skipped with its subtree.
   void ConvertEach(GXML_Object* element, int member, GAEB_Object* target);
+  // The same from the member's first child, found already.
+  void ConvertEachFrom(GXML_Object* first, GAEB_Object* target);
   // Runs the rows of a map that carry members into the GAEB model.
   void ApplyRows(GXML_Object* element, GAEB_Object* target, const GXP_Map& map);
 
