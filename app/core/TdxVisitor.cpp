@@ -172,7 +172,14 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
     GAEB_NumAlphanum* to = row.field(target);
     if ((row.when & kNotEmpty) && from->IsEmpty()) continue;
     switch (row.copy) {
-      case Copy::Text: to->SetText(from->GetText()); break;
+      // The stored value as it is, without widening it and copying the wide text: every text
+      // type takes it so but the date, whose wide setter normalises the value.
+      case Copy::Text:
+        if (const GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
+          to->SetText(*value);
+        else
+          to->SetText(from->GetText());
+        break;
       case Copy::LongText:
         if (const GAEB_String* value = from->GetValue())
           to->SetText(*value);
@@ -211,9 +218,13 @@ int TdxVisitor::Push(GAEB_Object* source, GAEB_Object* output) {
 int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
   if (!m_releaseSource) return 1;
-  // Values only: the fields stay in their owner's children, so the walk's lists hold.
-  for (const GAEB_MemberInfo& member : info.members)
-    if (member.IsField()) member.field(source)->ClearValue();
+  // Values only: the fields stay in their owner's children, so the walk's lists hold. Most
+  // members of a class never got a value; those have nothing to give back.
+  for (const GAEB_MemberInfo& member : info.members) {
+    if (!member.IsField()) continue;
+    GAEB_NumAlphanum* field = member.field(source);
+    if (field->HasValue()) field->ClearValue();
+  }
   // A range's own list of children is no longer walked once the range is left (the walk holds
   // only the lists of its owners): its items and sub-ranges, copied by now, go at once rather
   // than when the whole walk ends.

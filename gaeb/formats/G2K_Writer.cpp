@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -67,15 +71,60 @@ std::u16string G2K_EscapeValue(std::u16string_view text, bool escapeBar, bool na
 namespace {
 
 // The ASCII characters PutEscaped writes as they are: all but "&", "#", "[", "]", and in inline
-// values also "|" and the backslash.
-constexpr std::array<bool, 128> PlainAscii(bool escapeBar) {
-  std::array<bool, 128> plain{};
+// values also "|" and the backslash. Indexed by byte (units below 0x100): nothing from 0x80 up
+// is plain, so the scans need no separate range test.
+constexpr std::array<bool, 256> PlainAscii(bool escapeBar) {
+  std::array<bool, 256> plain{};
   for (int c = 0; c < 128; ++c) plain[static_cast<std::size_t>(c)] = c != '&' && c != '#' && c != '[' && c != ']';
   if (escapeBar) plain['|'] = plain['\\'] = false;
   return plain;
 }
-constexpr std::array<bool, 128> kPlainValue = PlainAscii(false);
-constexpr std::array<bool, 128> kPlainInline = PlainAscii(true);
+constexpr std::array<bool, 256> kPlainValue = PlainAscii(false);
+constexpr std::array<bool, 256> kPlainInline = PlainAscii(true);
+
+// The end of the run of plain bytes from `at`: a block at a time while none of its bytes is
+// above ASCII or one of the escaped characters, then byte by byte by the table. Long texts are
+// nearly all plain, so the block test carries almost all of their bytes.
+const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* end, bool escapeBar) {
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i hash = _mm_set1_epi8('#');
+  const __m128i opening = _mm_set1_epi8('[');
+  const __m128i closing = _mm_set1_epi8(']');
+  const __m128i bar = _mm_set1_epi8('|');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (end - at >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, hash)),
+                                _mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)));
+    if (escapeBar)
+      stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(block, bar), _mm_cmpeq_epi8(block, backslash)));
+    // The sign bits: the matches, and every byte from 0x80 up.
+    if (_mm_movemask_epi8(_mm_or_si128(stop, block)) != 0) break;
+    at += 16;
+  }
+#else
+  // A byte equal to c leaves a zero byte in word ^ c..c, which (x - 0x01..) & ~x & 0x80..
+  // detects.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const auto has = [](uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  while (end - at >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    uint64_t stop = (word & kHighs) | has(word, '&') | has(word, '#') | has(word, '[') | has(word, ']');
+    if (escapeBar) stop |= has(word, '|') | has(word, '\\');
+    if (stop) break;
+    at += 8;
+  }
+#endif
+  const bool* plain = (escapeBar ? kPlainInline : kPlainValue).data();
+  while (at != end && plain[*at]) ++at;
+  return at;
+}
 
 constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
 constexpr std::size_t kFlushAt = 1 << 16;
@@ -118,21 +167,37 @@ class Writer {
       }
     }
   }
+  // A literal of ASCII characters: in the narrow output its bytes as they are.
+  template <std::size_t N>
+  void PutAscii(const char (&ascii)[N]) {
+    if (m_utf16) {
+      for (std::size_t i = 0; i + 1 < N; ++i) PutUnit(static_cast<unsigned char>(ascii[i]));
+      return;
+    }
+    m_buffer.append(ascii, N - 1);
+  }
   void Put(const char* ascii) {
-    for (; *ascii; ++ascii) {
-      const auto c = static_cast<unsigned char>(*ascii);
-      if (c < 0x80 && !m_utf16)
-        m_buffer += static_cast<char>(c);
-      else
-        PutUnit(c);
+    if (m_utf16) {
+      for (; *ascii; ++ascii) PutUnit(static_cast<unsigned char>(*ascii));
+      return;
+    }
+    // Runs below 0x80 are their own bytes and go in one append; a byte above goes through the
+    // code page as a unit.
+    while (*ascii) {
+      const char* end = ascii;
+      while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
+      m_buffer.append(ascii, static_cast<std::size_t>(end - ascii));
+      if (!*end) return;
+      PutUnit(static_cast<unsigned char>(*end));
+      ascii = end + 1;
     }
   }
   // As Put(G2K_EscapeValue(text, escapeBar, Narrow())): runs of plain ASCII, which escaping
   // keeps as they are, go straight to the buffer; only the runs between them are escaped.
   // A surrogate pair never straddles a run, since both its halves lie above ASCII.
   void PutEscaped(std::u16string_view text, bool escapeBar) {
-    const std::array<bool, 128>& plainAscii = escapeBar ? kPlainInline : kPlainValue;
-    const auto plain = [&plainAscii](char16_t c) { return c < 0x80 && plainAscii[c]; };
+    const bool* plainAscii = (escapeBar ? kPlainInline : kPlainValue).data();
+    const auto plain = [plainAscii](char16_t c) { return c < 0x100 && plainAscii[c]; };
     std::size_t i = 0;
     while (i < text.size()) {
       std::size_t j = i;
@@ -157,25 +222,26 @@ class Writer {
   // the plain ASCII runs are the same bytes, and only the bytes between them are read through
   // the code page and escaped.
   void PutEscapedAnsi(std::string_view bytes, bool escapeBar) {
-    const std::array<bool, 128>& plainAscii = escapeBar ? kPlainInline : kPlainValue;
-    const auto plain = [&plainAscii](unsigned char b) { return b < 0x80 && plainAscii[b]; };
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      std::size_t j = i;
-      while (j < bytes.size() && plain(data[j])) ++j;
-      m_buffer.append(bytes.data() + i, j - i);
-      if (j == bytes.size()) return;
-      std::size_t k = j;
-      while (k < bytes.size() && !plain(data[k])) ++k;
+    const bool* plain = (escapeBar ? kPlainInline : kPlainValue).data();
+    // Local pointers: the scans over a long text's bytes stay in registers, the buffer's
+    // appends notwithstanding.
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at != end) {
+      const unsigned char* run = at;
+      run = PlainRunEnd(run, end, escapeBar);
+      m_buffer.append(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
+      if (run == end) return;
+      const unsigned char* other = run;
+      while (other != end && !plain[*other]) ++other;
       m_units.clear();
-      for (std::size_t n = j; n < k; ++n) m_units += platform::ByteToUnicode(platform::CodePage::Ansi, data[n]);
+      for (const unsigned char* b = run; b != other; ++b) m_units += platform::ByteToUnicode(platform::CodePage::Ansi, *b);
       Put(G2K_EscapeValue(m_units, escapeBar, true));
-      i = k;
+      at = other;
     }
   }
   void EndLine() {
-    Put("\r\n");
+    PutAscii("\r\n");
     if (m_buffer.size() >= kFlushAt) Flush();
   }
   void PutBytes(const char* bytes, std::size_t n) { m_buffer.append(bytes, n); }
@@ -245,7 +311,7 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
     std::size_t end = lf;
     if (end > start && text[end - 1] == u'\r') --end;
     Indent(depth);
-    Put("##");
+    PutAscii("##");
     Put(text.substr(start, end - start));
     EndLine();
     start = lf + 1;
@@ -265,9 +331,9 @@ int WriteBlock(GAEB_Object& object, int depth) {
   if (!modelRoot) {
     writer->Comment(object, depth);
     writer->Indent(depth);
-    writer->Put("#begin[");
+    writer->PutAscii("#begin[");
     writer->Put(NameOf(object));
-    writer->Put("]");
+    writer->PutAscii("]");
     writer->EndLine();
   }
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
@@ -276,9 +342,9 @@ int WriteBlock(GAEB_Object& object, int depth) {
   }
   if (!modelRoot) {
     writer->Indent(depth);
-    writer->Put("#end[");
+    writer->PutAscii("#end[");
     writer->Put(NameOf(object));
-    writer->Put("]");
+    writer->PutAscii("]");
     writer->EndLine();
     ++writer->Input().objectsWritten;
     writer->Progress();
@@ -308,17 +374,17 @@ int GAEB_Element::WriteGaeb2000(int depth) {
   Writer* writer = WriterFor(this);
   if (!writer) return -1;
   writer->Indent(depth);
-  writer->Put("[");
+  writer->PutAscii("[");
   writer->Put(NameOf(*this));
-  writer->Put("]");
+  writer->PutAscii("]");
   bool first = true;
   for (const GAEB_MemberInfo& m : Info().members) {
     if (!m.IsField()) continue;
-    if (!first) writer->Put("|");
+    if (!first) writer->PutAscii("|");
     first = false;
     writer->PutEscaped(m.field(this)->GetWideValue(), true);
   }
-  writer->Put("[end]");
+  writer->PutAscii("[end]");
   writer->EndLine();
   return writer->Input().writeError ? -1 : 1;
 }
@@ -333,7 +399,7 @@ void WriteLines(Writer& writer, int depth, std::basic_string_view<Char> stored, 
     std::size_t end = lf == std::basic_string_view<Char>::npos ? stored.size() : lf;
     if (lf != std::basic_string_view<Char>::npos && end > start && stored[end - 1] == Char('\r')) --end;
     if (start > 0) {
-      writer.Put("\r\n");
+      writer.PutAscii("\r\n");
       writer.Indent(depth);
     }
     put(stored.substr(start, end - start));
@@ -355,20 +421,20 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
       IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
     const std::string_view bytes(value->GetNarrow());
     writer->Indent(depth);
-    writer->Put("[");
+    writer->PutAscii("[");
     writer->Put(NameOf(*this));
-    writer->Put("]");
+    writer->PutAscii("]");
     WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });
-    writer->Put("[end]");
+    writer->PutAscii("[end]");
     writer->EndLine();
     ++writer->Input().elementsWritten;
     return writer->Input().writeError ? -1 : 1;
   }
   const std::u16string_view stored(GetWideValue());
   writer->Indent(depth);
-  writer->Put("[");
+  writer->PutAscii("[");
   writer->Put(NameOf(*this));
-  writer->Put("]");
+  writer->PutAscii("]");
   if (IsMultiLine(type)) {
     WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
   } else if (WrittenAsStored(*this)) {
@@ -376,7 +442,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   } else {
     writer->PutEscaped(GAEB_PlainTextLine(GetWideValue()), false);
   }
-  writer->Put("[end]");
+  writer->PutAscii("[end]");
   writer->EndLine();
   ++writer->Input().elementsWritten;
   return writer->Input().writeError ? -1 : 1;
@@ -419,9 +485,9 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   G2K_StampGaebInfo(root);
   input.objectTotal = std::max(root.CountObjects(), 1);
   const std::u16string_view name = NameOf(root);
-  writer.Put("#begin[");
+  writer.PutAscii("#begin[");
   writer.Put(name);
-  writer.Put("]");
+  writer.PutAscii("]");
   writer.EndLine();
   writer.Comment(root, 0);
   if (root.WriteGaeb2000(0) < 0) {
@@ -431,9 +497,9 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   ++input.objectsWritten;
   GAEB_String counts;
   counts.Format("%ld|%ld", input.objectsWritten, input.elementsWritten);
-  writer.Put("#end[");
+  writer.PutAscii("#end[");
   writer.Put(name);
-  writer.Put("]");
+  writer.PutAscii("]");
   writer.Put(counts.GetNarrow());
   writer.EndLine();
   writer.Flush();

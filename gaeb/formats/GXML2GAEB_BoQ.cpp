@@ -80,7 +80,7 @@ void GXML2GAEB_Converter::ConvertRefLotNos(GXML_Object* element, GAEB_Object* ta
   auto* group = static_cast<GAEB_LosGr*>(target);
   for (GXML_Object* ref = element->FindMember(GXML_NO_RefLotNo); ref; ref = ref->NextSibling())
     if (GXML_Object* lot = FindById(ref->GetAttribute(u"IDRef")))
-      group->LosNr.AppendValue(lot->GetOZ());
+      group->LosNr.AppendValue(OzOf(lot));
 }
 
 void GXML2GAEB_Converter::ConvertLotGrp(GXML_Object* element, GAEB_Object* target) {

@@ -247,7 +247,11 @@ void GXML2GAEB_Converter::ConvertElement(GXML_Object* node, GAEB_Object* target)
 }
 
 void GXML2GAEB_Converter::ConvertEach(GXML_Object* element, int member, GAEB_Object* target) {
-  for (GXML_Object* child = element->FindMember(member); child; child = child->NextSibling()) {
+  ConvertEachFrom(element->FindMember(member), target);
+}
+
+void GXML2GAEB_Converter::ConvertEachFrom(GXML_Object* first, GAEB_Object* target) {
+  for (GXML_Object* child = first; child; child = child->NextSibling()) {
     const Dispatch* dispatch = FindDispatch(child->GetTypeId());
     if (!dispatch) continue;
     if (GAEB_Object* object = dispatch->create(target)) (this->*dispatch->convert)(child, object);
@@ -267,12 +271,12 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     }
     GAEB_NumAlphanum* field = r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
     if (row.toGaeb == R::Oz) {
-      if (field) StoreText(field, element->GetOZ().GetWide());
+      if (field) StoreText(field, OzOf(element).GetWide());
       continue;
     }
     if (!r.xml) continue;  // the table checks name such rows
     if (row.toGaeb == R::Each) {
-      ConvertEach(element, r.xml->number, target);
+      ConvertEachFrom(members.Find(r.xml->number), target);
       continue;
     }
     if (row.toGaeb == R::KeyObjects) {
@@ -410,7 +414,12 @@ GXML_Object* GXML2GAEB_Converter::FindById(const char16_t* id) {
 
 GAEB_String GXML2GAEB_Converter::OzOfReference(const char16_t* reference) {
   GXML_Object* node = FindById(reference);
-  return node ? node->GetOZ() : GAEB_String(u"");
+  return node ? OzOf(node) : GAEB_String(u"");
+}
+
+GAEB_String GXML2GAEB_Converter::OzOf(GXML_Object* node) {
+  if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
+  return m_ozLayout->Compose(node);
 }
 
 void GXML2GAEB_Converter::SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field) {

@@ -25,6 +25,7 @@ class GAEB_UnknownElement;
 class GAEB_UnknownObject;
 class GXML_GAEB;
 class GXML_Object;
+class GXML_OZLayout;
 class GXML2GAEB_TextKit;
 
 // Converts the whole source into the target, which is filled in place (nothing is removed
@@ -68,6 +69,8 @@ class GXML2GAEB_Converter {
   // Each child of that member, from the first in document order, into a new GAEB child made by
   // the dispatch table; a child the GAEB parent refuses is skipped with its subtree.
   void ConvertEach(GXML_Object* element, int member, GAEB_Object* target);
+  // The same from the member's first child, found already.
+  void ConvertEachFrom(GXML_Object* first, GAEB_Object* target);
   // Runs the rows of a map that carry members into the GAEB model.
   void ApplyRows(GXML_Object* element, GAEB_Object* target, const GXP_Map& map);
 
@@ -87,6 +90,8 @@ class GXML2GAEB_Converter {
   // through an index made once per conversion; null when none.
   GXML_Object* FindById(const char16_t* id);
   GAEB_String OzOfReference(const char16_t* reference);
+  // node->GetOZ() through the breakdown read once per conversion (the source does not change).
+  GAEB_String OzOf(GXML_Object* node);
   static void SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field);
   GAEB_String CatalogueKindOfId(const char16_t* id);
   GAEB_String CatalogueNameOfId(const char16_t* id);
@@ -196,6 +201,7 @@ class GXML2GAEB_Converter {
   std::unordered_map<std::u16string, GXML_Object*> m_idIndex;
   bool m_cataloguesCollected = false;
   std::vector<GXML_Object*> m_catalogues;
+  std::unique_ptr<GXML_OZLayout> m_ozLayout;
 };
 
 // The text converter as the converter object uses it: open for the document's version, the

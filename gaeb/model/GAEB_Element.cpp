@@ -1,5 +1,6 @@
 #include "gaeb/model/GAEB_Element.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <unordered_map>
@@ -219,8 +220,16 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   if (StartsWithUnderscore(name.c_str()) || StartsWithUnderscore(parent->GetNamePointer()))
     return keepUnknown();
   if (parent->IsGaebNode()) {
-    GAEB_String narrow(name.c_str());
-    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow.GetNarrow(), child) == child) {
+    // Element names are ASCII, whose ANSI bytes are the units themselves: no trip through the
+    // code page (and no heap block for a name this short).
+    std::string narrow;
+    if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+      for (const char16_t c : name) narrow += static_cast<char>(c);
+    } else {
+      GAEB_String converted(name.c_str());
+      narrow = converted.GetNarrow();
+    }
+    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow.c_str(), child) == child) {
       parent->AddChild(child);
       return 1;
     }

@@ -3,6 +3,7 @@
 // ordinal numbers built from it.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaeb/model/GAEB_Numbers.h"
@@ -54,22 +55,6 @@ GXML_Object* EntryForLevel(GXML_Object* candidate, int depth) {
   return nullptr;
 }
 
-// The part laid into a field of `width` characters.
-std::u16string Field(const std::u16string& part, int width, bool zeros, bool rightAligned) {
-  std::u16string field;
-  if (part.empty()) return std::u16string(static_cast<std::size_t>(width), u' ');
-  if (zeros || rightAligned) {
-    if (static_cast<int>(part.size()) < width)
-      field.assign(static_cast<std::size_t>(width) - part.size(), zeros ? u'0' : u' ');
-    field += part;
-  } else {
-    field = part;
-    if (static_cast<int>(field.size()) < width) field.resize(static_cast<std::size_t>(width), u' ');
-  }
-  field.resize(static_cast<std::size_t>(width));
-  return field;
-}
-
 }  // namespace
 
 GXML_Object* GXML_Object::FindBoQBkdn() {
@@ -101,34 +86,86 @@ GAEB_String GXML_GetRNoPartForLevel(GXML_Object* node, int level, bool& found) {
   return GAEB_String(u"");
 }
 
-GAEB_String GXML_Object::GetOZ() {
-  const int type = GetTypeId();
+GAEB_String GXML_Object::GetOZ() { return GXML_OZLayout(this).Compose(this); }
+
+GXML_OZLayout::GXML_OZLayout(GXML_Object* anyNode) {
+  for (GXML_Object* entry : BreakdownEntries(anyNode)) {
+    Entry e{};
+    e.width = std::clamp(GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length)))), 0,
+                         kMaxFieldWidth);
+    const bool spaced = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"no");
+    e.zeros = !spaced;
+    e.rightAligned = spaced && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Alignment)), u"right");
+    if (TypeIs(entry, u"Item"))
+      e.kind = Kind::Item;
+    else if (TypeIs(entry, u"Index"))
+      e.kind = Kind::Index;
+    else if (TypeIs(entry, u"Lot") || TypeIs(entry, u"BoQLevel"))
+      e.kind = Kind::Level;
+    else
+      e.kind = Kind::Other;
+    m_entries.push_back(e);
+  }
+}
+
+namespace {
+
+// The part laid into a field of `width` characters, appended to `out`: an empty part is all
+// blanks; a shorter one is padded with zeros or blanks in front (zeros, right-aligned) or with
+// blanks behind; a longer one is cut.
+void AppendField(std::u16string& out, std::u16string_view part, int width, bool zeros, bool rightAligned) {
+  const auto size = static_cast<std::size_t>(width);
+  if (part.empty()) {
+    out.append(size, u' ');
+  } else if (part.size() >= size) {
+    out.append(part.substr(0, size));
+  } else if (zeros || rightAligned) {
+    out.append(size - part.size(), zeros ? u'0' : u' ');
+    out.append(part);
+  } else {
+    out.append(part);
+    out.append(size - part.size(), u' ');
+  }
+}
+
+}  // namespace
+
+GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
+  const int type = node->GetTypeId();
   const bool category = type == GXML_BoQCtgy::kTypeId;
+  // The categories of the node's levels, as GXML_GetRNoPartForLevel finds them: on the way up
+  // from the node each depth comes once, level k at depth 5 + 2k.
+  constexpr int kLevels = 5;
+  GAEB_ObjectBase* levelNode[kLevels] = {};
+  {
+    GAEB_ObjectBase* p = node;
+    for (int depth = node->GetDepth(); p; p = p->GetParentPointer(), --depth)
+      if (depth >= 5 && depth < 5 + 2 * kLevels && (depth - 5) % 2 == 0 && p->GetTypeId() == GXML_BoQCtgy::kTypeId)
+        levelNode[(depth - 5) / 2] = p;
+  }
+  const auto attribute = [](GAEB_ObjectBase* from, const char16_t* name) {
+    const char16_t* value = from->GetAttribute(name);
+    return std::u16string_view(value ? value : u"");
+  };
   std::u16string out;
   int level = 0;
-  for (GXML_Object* entry : BreakdownEntries(this)) {
-    const int width = std::clamp(GAEB_StringToInt(GAEB_String(GXML_TextOf(entry->FindMember(GXML_NO_Length)))), 0,
-                                 kMaxFieldWidth);
-    const bool spaced = GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Num)), u"no");
-    const bool rightAligned =
-        spaced && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Alignment)), u"right");
-    std::u16string part;
-    if (TypeIs(entry, u"Item")) {
+  for (const Entry& entry : m_entries) {
+    std::u16string_view part;
+    if (entry.kind == Kind::Item) {
       if (category) break;
-      if (IsItem(type)) part = GetAttribute(u"RNoPart");
-    } else if (TypeIs(entry, u"Index")) {
+      if (IsItem(type)) part = attribute(node, u"RNoPart");
+    } else if (entry.kind == Kind::Index) {
       if (category) break;
       if (IsItem(type)) {
-        part = GetAttribute(u"RNoIndex");
+        part = attribute(node, u"RNoIndex");
         if (part.empty()) continue;  // no index: no field, and the level stays
       }
-    } else if (TypeIs(entry, u"Lot") || TypeIs(entry, u"BoQLevel")) {
-      bool found = false;
-      GAEB_String rnoPart = GXML_GetRNoPartForLevel(this, level, found);
+    } else if (entry.kind == Kind::Level) {
+      GAEB_ObjectBase* found = level >= 0 && level < kLevels ? levelNode[level] : nullptr;
       if (category && !found) break;
-      part = rnoPart.GetWide();
+      if (found) part = attribute(found, u"RNoPart");
     }
-    out += Field(part, width, !spaced, rightAligned);
+    AppendField(out, part, entry.width, entry.zeros, entry.rightAligned);
     ++level;
   }
   GAEB_String oz(out.c_str());

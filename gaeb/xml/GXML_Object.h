@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_String.h"
@@ -187,6 +188,25 @@ class GXML_Object : public GAEB_ObjectBase {
 
   int32_t m_memberNumber = 0;
   GAEB_String m_text;
+};
+
+// The breakdown of a document's first bill read once, for the ordinal numbers of many nodes of
+// that document: Compose(node) answers what node->GetOZ() answers while the breakdown stays as
+// it was when the layout was made.
+class GXML_OZLayout {
+ public:
+  explicit GXML_OZLayout(GXML_Object* anyNode);
+  GAEB_String Compose(GXML_Object* node) const;
+
+ private:
+  enum class Kind { Item, Index, Level, Other };
+  struct Entry {
+    Kind kind;
+    int width;
+    bool zeros;
+    bool rightAligned;
+  };
+  std::vector<Entry> m_entries;
 };
 
 // The node as a GAEB DA XML node; null for null or a GAEB 90/2000 node.

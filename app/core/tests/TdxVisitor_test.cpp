@@ -314,6 +314,69 @@ TEST_P(TdxLongTextTest, BidTextsReadAsTheSourceTexts) {
 INSTANTIATE_TEST_SUITE_P(Forms, TdxLongTextTest, ::testing::ValuesIn(kLongTexts),
                          [](const ::testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.name); });
 
+// The short text fields are carried as the source holds them (an ANSI or OEM value stays
+// narrow); read back they must give what the source's text stored through the wide setter
+// gives, the date's normalisation included, whatever form the source holds them in.
+struct TextFieldCase {
+  const char* name;
+  TextForm form;
+  const char* bytes;
+};
+
+const TextFieldCase kTextFields[] = {
+    {"AnsiBytes", TextForm::Ansi, "Stra\xDF" "e & Pl\xE4tze \x80"},
+    {"OemBytes", TextForm::Oem, "Gr\xF6\xDF" "e \xC4\xD6\xDC"},
+    {"WideText", TextForm::Wide, "Fl\xE4" "che [1]"},
+    {"ShortDate", TextForm::Ansi, "1.2.20"},
+    {"WideDate", TextForm::Wide, "3.4.2021"},
+    {"EmptyValue", TextForm::Empty, ""},
+    {"NoValue", TextForm::None, ""},
+};
+
+void PrintTo(const TextFieldCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxTextFieldTest : public TdxVisitorTest, public ::testing::WithParamInterface<TextFieldCase> {};
+
+TEST_P(TdxTextFieldTest, BidFieldsReadAsTheSourceTextsStoredWide) {
+  const TextFieldCase& c = GetParam();
+  GAEB_LVInfo* info = source.Vergabe->LV->LVInfo;
+  GAEB_LVBereich* range = source.Vergabe->LV->LVBereich;
+  const std::vector<GAEB_NumAlphanum*> fields = {&range->OZ, &range->Bez, &free->OZ, &info->Datum};
+  for (GAEB_NumAlphanum* field : fields) {
+    field->ClearValue();
+    StoreLongText(*field, LongTextCase{c.name, c.form, c.bytes, ""});
+  }
+  // The bid as a copy through the wide texts makes it, on fields of the same classes.
+  GAEB_GAEB reference;
+  GAEB_LV* referenceLv = reference.AddVergabe()->AddLV();
+  GAEB_LVBereich* referenceRange = referenceLv->AddLVBereich();
+  GAEB_Position* referenceItem = referenceRange->AddPosition();
+  GAEB_LVInfo* referenceInfo = referenceLv->AddLVInfo();
+  const std::vector<GAEB_NumAlphanum*> expected = {&referenceRange->OZ, &referenceRange->Bez, &referenceItem->OZ,
+                                                   &referenceInfo->Datum};
+  for (std::size_t i = 0; i < fields.size(); ++i) expected[i]->SetText(fields[i]->GetText());
+
+  for (const bool releasing : {false, true}) {
+    TdxVisitor visitor(false, releasing);
+    source.Accept(&visitor);
+    GAEB_LV* lv = visitor.GetOutputRoot()->Vergabe->LV;
+    ASSERT_NE(lv->LVBereich, nullptr);
+    ASSERT_NE(lv->LVBereich->Position, nullptr);
+    const std::vector<GAEB_NumAlphanum*> bid = {&lv->LVBereich->OZ, &lv->LVBereich->Bez, &lv->LVBereich->Position->OZ,
+                                                &lv->LVInfo->Datum};
+    for (std::size_t i = 0; i < bid.size(); ++i) {
+      // Bez is carried only when it holds a text; the others always.
+      const bool carried = i != 1 || !expected[i]->IsEmpty();
+      EXPECT_EQ(TextOf(*bid[i]), carried ? TextOf(*expected[i]) : "-")
+          << platform::ToUtf8(bid[i]->GetNamePointer()) << " " << releasing;
+    }
+    if (releasing) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TdxTextFieldTest, ::testing::ValuesIn(kTextFields),
+                         [](const ::testing::TestParamInfo<TextFieldCase>& info) { return std::string(info.param.name); });
+
 // Where the bill holds more than the fixture's one range.
 enum class Shape { OneRange, NestedRange, ItemBesideRange };
 

@@ -162,6 +162,34 @@ TEST_P(G2kAnsiTexts, WrittenAsTheSameTextHeldWide) {
 INSTANTIATE_TEST_SUITE_P(Bytes, G2kAnsiTexts, testing::ValuesIn(kAnsiTexts),
                          [](const testing::TestParamInfo<AnsiTextCase>& info) { return std::string(info.param.name); });
 
+// A long text's bytes are scanned for characters to escape a block at a time: each of them, and
+// each byte above ASCII, at every place of a text longer than several blocks, before, inside and
+// after the blocks and at their edges, must give the line the same text held wide gives.
+TEST_F(G2kWriter, EveryEscapedByteAtEveryPlaceOfALongTextIsWrittenAsHeldWide) {
+  const std::string plainText = "{\\rtf1\\ansi Mauerwerk aus Kalksandstein, 24 cm dick}|x";
+  const struct {
+    char byte;
+    const char* written;
+  } specials[] = {{'&', "&#38;"}, {'#', "&#35;"}, {'[', "&#91;"}, {']', "&#93;"},
+                  {'\x80', "&#128;"}, {'\xE4', "\xE4"}, {'\x81', "\x81"}, {'|', "|"}, {'\\', "\\"}};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at <= plainText.size(); ++at) {
+      std::string bytes = plainText;
+      bytes.insert(at, 1, special.byte);
+      GAEB_GAEB narrow, wide;
+      for (GAEB_GAEB* root : {&narrow, &wide}) {
+        GAEB_String value(bytes.c_str());
+        if (root == &wide) value.GetWide();
+        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext.SetText(value);
+      }
+      const std::string fromBytes = Write(narrow, "narrow.p83");
+      ASSERT_EQ(fromBytes, Write(wide, "wide.p83")) << int(static_cast<unsigned char>(special.byte)) << " at " << at;
+      const std::string line = "[Langtext]" + plainText.substr(0, at) + special.written + plainText.substr(at) + "[end]";
+      ASSERT_NE(fromBytes.find("\n      " + line + "\r\n"), std::string::npos) << fromBytes;
+    }
+  }
+}
+
 struct EscapeCase {
   const char16_t* text;
   bool bar;

@@ -116,6 +116,38 @@ TEST(GxmlBoQ, FieldFormats) {
   EXPECT_EQ(Oz(wide.Item(wide.body, u"1")).size(), 128u) << "a field holds at most 128 characters";
 }
 
+// One layout read from the bill composes the numbers of all its nodes, as each node's own
+// GetOZ does: deeper than the five levels a number has, items with and without index, a
+// category whose level the breakdown lacks, nodes that are neither.
+TEST(GxmlBoQ, OneLayoutComposesEveryNodeOfTheBill) {
+  const Level level = {u"BoQLevel", u"1", u"Yes", nullptr};
+  Bill bill({level, level, level, level, level, level, {u"Item", u"2", u"No", u"right"},
+             {u"Index", u"1", u"No", nullptr}});
+  struct Expected {
+    GXML_Object* node;
+    const char* oz;
+  };
+  std::vector<Expected> expected;
+  GXML_Object* body = bill.body;
+  const char16_t* parts[] = {u"1", u"2", u"3", u"4", u"5", u"6"};
+  const char* numbers[] = {"1", "12", "123", "1234", "12345", "12345"};
+  for (int depth = 0; depth < 6; ++depth) {
+    GXML_Object* category = bill.Category(body, parts[depth]);
+    body = Member(category, u"BoQBody");
+    // The sixth level has no place in a number: that category's ends before it.
+    expected.push_back({category, numbers[depth]});
+  }
+  expected.push_back({bill.Item(body, u"7", u"x"), "12345  7x"});
+  expected.push_back({bill.Item(body, u"8"), "12345  8"});
+  expected.push_back({bill.Item(bill.body, u"123"), "      12"});
+  expected.push_back({Member(body, u"Remark"), "12345    "});
+  const GXML_OZLayout layout(bill.body);
+  for (const Expected& e : expected) {
+    EXPECT_EQ(std::string(layout.Compose(e.node).GetNarrow()), e.oz) << e.oz;
+    EXPECT_EQ(Oz(e.node), e.oz);
+  }
+}
+
 TEST(GxmlBoQ, WithoutBreakdown) {
   GXML_GAEB root;
   GXML_Object* item = Member(Member(&root, u"Award"), u"BoQ");
