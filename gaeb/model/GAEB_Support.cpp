@@ -1,9 +1,14 @@
 #include "gaeb/model/GAEB_Support.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gaeb/model/GAEB_CatchError.h"
 #include "platform/codepage.h"
@@ -69,11 +74,34 @@ const char16_t* ToWide(platform::CodePage page, const char* text) {
 
 }  // namespace
 
+// Long texts pass through here many times per item: past the first aligned block the search
+// looks at eight units at once. An aligned load never crosses a page, so reading beyond the NUL
+// within the block is safe; address-checked builds take the plain loop, which reads no further.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAEB_WIDELEN_PLAIN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__SSE2__)
+#define GAEB_WIDELEN_PLAIN 1
+#endif
+
 std::size_t GAEB_WideLen(const char16_t* text) {
   if (!text) return 0;
-  std::size_t n = 0;
-  while (text[n]) ++n;
-  return n;
+  const char16_t* p = text;
+#if !defined(GAEB_WIDELEN_PLAIN)
+  for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
+    if (!*p) return static_cast<std::size_t>(p - text);
+  const __m128i zero = _mm_setzero_si128();
+  for (;; p += 8) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)))
+      return static_cast<std::size_t>(p - text) + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#else
+  while (*p) ++p;
+  return static_cast<std::size_t>(p - text);
+#endif
 }
 
 const char* GAEB_WideToAnsi(const char16_t* text) { return ToNarrow(platform::CodePage::Ansi, text); }

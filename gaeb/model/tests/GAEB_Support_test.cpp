@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,3 +170,29 @@ TEST(Support, ReaderInputResetKeepsDivisorsPositive) {
 }
 
 }  // namespace
+
+// Every length at every start offset, the NUL on the last unit of a page followed by an
+// inaccessible one: the length is right and the search never reads into the next page.
+TEST(Support, WideLenAtEveryOffsetUpToAPageEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* block = mmap(nullptr, static_cast<std::size_t>(2 * page), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(block) + page, static_cast<std::size_t>(page), PROT_NONE), 0);
+  auto* units = static_cast<char16_t*>(block);
+  const std::size_t pageUnits = static_cast<std::size_t>(page) / sizeof(char16_t);
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+      // At the page end, and mid-page with non-zero units behind the NUL.
+      for (const std::size_t end : {pageUnits - 1 - shift, 64 + length + shift}) {
+        char16_t* text = units + end - length;
+        std::fill(units, units + pageUnits, u'x');
+        text[length] = 0;
+        if (length) text[0] = u'\xFFFF';  // no unit is taken for a NUL by its bytes
+        EXPECT_EQ(GAEB_WideLen(text), length) << "length " << length << " shift " << shift;
+      }
+    }
+  }
+  EXPECT_EQ(GAEB_WideLen(nullptr), 0u);
+  munmap(block, static_cast<std::size_t>(2 * page));
+}
