@@ -649,6 +649,23 @@ void GAEB2GXML_Converter::ConvertUnknownElement(GXML_Object* target, GAEB_Object
 void GAEB2GXML_Converter::ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source,
                                           bool allChildren) {
   if (!m_keepUnknown || !target || !source) return;
+  const GAEB_ChildArray* array = source->GetChildArray();
+  if (!array) return;
+  if (!allChildren) {
+    // Unknown elements only change the target: without an unknown object among the children,
+    // which may convert known objects and so renumber the source, the children are read in
+    // place instead of from a snapshot.
+    bool objects = false;
+    for (int i = 0; i < array->Count() && !objects; ++i)
+      objects = array->GetAt(i)->GetTypeId() == GAEB_TYPE_UNKNOWN_OBJECT;
+    if (!objects) {
+      for (int i = 0; i < array->Count(); ++i) {
+        GAEB_ObjectBase* child = array->GetAt(i);
+        if (child->GetTypeId() == GAEB_TYPE_UNKNOWN_ELEMENT) ConvertUnknownElement(target, child);
+      }
+      return;
+    }
+  }
   const GAEB_ChildList children(source, 1);
   for (int i = 0; i < children.Count(); ++i) {
     GAEB_ObjectBase* child = children.GetAt(i);

@@ -189,6 +189,15 @@ int GXML_ConverterKit::ConvSetGaebDaXmlVersion(int handle, const char* version) 
 
 bool GXML_IsRtfText(const char16_t* text) { return GAEB_IsRtfText(text); }
 
+bool GXML_IsRtfStart(const char16_t* text) {
+  if (!text) return false;
+  // The mark is looked for in the first ten characters, the length compared with at most ten.
+  constexpr std::size_t kLook = 12;
+  std::size_t length = 0;
+  while (length < kLook && text[length]) ++length;
+  return GAEB_IsRtfText(std::u16string_view(text, length));
+}
+
 namespace {
 
 // One character of plain text as RTF: the three characters RTF reserves are escaped, so text
@@ -298,6 +307,7 @@ class GXML_MarkupBuilder {
  public:
   // The events fill `target` as further content of it.
   explicit GXML_MarkupBuilder(GXML_Object* target);
+  ~GXML_MarkupBuilder();
   GXML_MarkupBuilder(const GXML_MarkupBuilder&) = delete;
   GXML_MarkupBuilder& operator=(const GXML_MarkupBuilder&) = delete;
 
@@ -309,6 +319,15 @@ class GXML_MarkupBuilder {
     int depth;
     bool elementSeen;  // a text behind an element child is a text node of its own
   };
+  // The builder's buffers, kept with their room from one text to the next on a thread: a
+  // builder lives for one text, and allocating them anew cost more than the nodes' texts.
+  struct Room {
+    std::vector<Frame> frames;
+    std::u16string value;
+    std::string narrow;
+    bool inUse = false;
+  };
+  static Room& SharedRoom();
 
   static void OnStart(void* self, const char16_t* name, const gtcMarkupAttribute* attributes,
                       int count, int column, int tagEnd, int empty);
@@ -326,11 +345,13 @@ class GXML_MarkupBuilder {
 
   gtcMarkupEvents m_events;
   bool m_preserve;
-  std::vector<Frame> m_frames;
+  std::unique_ptr<Room> m_own;  // only while another builder holds the shared room
+  Room& m_room;
+  std::vector<Frame>& m_frames;
   long m_skipping = 0;  // open elements of one skipped for its depth
   GAEB_MessageCap m_cap;
-  std::u16string m_value;
-  std::string m_narrow;
+  std::u16string& m_value;
+  std::string& m_narrow;
 };
 
 namespace {
@@ -347,7 +368,19 @@ GAEB_String MarkupNamespaceText(GXML_Object* node) {
 
 }  // namespace
 
-GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
+GXML_MarkupBuilder::Room& GXML_MarkupBuilder::SharedRoom() {
+  thread_local Room room;
+  return room;
+}
+
+GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
+    : m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
+      m_room(m_own ? *m_own : SharedRoom()),
+      m_frames(m_room.frames),
+      m_value(m_room.value),
+      m_narrow(m_room.narrow) {
+  m_room.inUse = true;
+  m_frames.clear();
   m_events.context = this;
   m_events.start = &GXML_MarkupBuilder::OnStart;
   m_events.end = &GXML_MarkupBuilder::OnEnd;
@@ -355,6 +388,15 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
   GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
   m_preserve = root ? root->GetOptions().xmlPreserve : true;
   if (target) m_frames.push_back(Frame{target, target->GetDepth(), false});
+}
+
+GXML_MarkupBuilder::~GXML_MarkupBuilder() {
+  m_frames.clear();
+  // A rare long text's room is not kept for the short ones after it.
+  constexpr std::size_t kKept = 1 << 16;
+  if (m_value.capacity() > kKept) std::u16string().swap(m_value);
+  if (m_narrow.capacity() > kKept) std::string().swap(m_narrow);
+  m_room.inUse = false;
 }
 
 void GXML_MarkupBuilder::OnStart(void* self, const char16_t* name,
@@ -469,19 +511,23 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // What the reader keeps of the markup of this text. Character references stand for
   // themselves; blanks and tabs alone count only where text is mixed with elements; otherwise
   // without preserving, tabs become blanks and blanks at either end go.
-  bool visible = references;
-  char16_t high = 0;
-  for (const char16_t c : text) {
-    visible |= c != u' ' && c != u'\t';
-    high |= c;
-  }
-  const bool ascii = high < 0x80;
+  const char16_t* const chars = text.data();
+  const std::size_t size = text.size();
+  std::size_t first = 0;
+  while (first < size && (chars[first] == u' ' || chars[first] == u'\t')) ++first;
+  const bool visible = references || first < size;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
+  char16_t high = 0;  // what lies before `first` is blanks and tabs
+  for (std::size_t i = first; i < size; ++i) high |= chars[i];
+  const bool ascii = high < 0x80;
   const bool blankTabs = !references && !m_preserve;
+  std::size_t begin = 0, end = size;
   if (blankTabs && visible) {
-    const std::size_t first = text.find_first_not_of(u" \t");
-    text = text.substr(first, text.find_last_not_of(u" \t") + 1 - first);
+    begin = first;
+    while (end > begin && (chars[end - 1] == u' ' || chars[end - 1] == u'\t')) --end;
   }
+  const std::size_t length = end - begin;
+  const char16_t* const from = chars + begin;
   GXML_Object* node = frame.node;
   GXML_Object* holder = node;
   if (frame.elementSeen || node->HasText()) {
@@ -491,12 +537,17 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
   // stores it.
   if (ascii) {
-    m_narrow.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-      m_narrow[i] = static_cast<char>(blankTabs && text[i] == u'\t' ? u' ' : text[i]);
+    m_narrow.resize(length);
+    char* out = m_narrow.data();
+    if (blankTabs) {
+      for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>(from[i] == u'\t' ? u' ' : from[i]);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(from[i]);
+    }
     holder->GetTextObject().SetNarrow(m_narrow.c_str());
   } else {
-    m_value.assign(text);
+    m_value.assign(from, length);
     if (blankTabs)
       for (char16_t& c : m_value)
         if (c == u'\t') c = u' ';
@@ -581,7 +632,11 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
 // a buffer of its own, kept from text to text.
 const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
   if (field.IsEmpty()) return "";
-  if (field.IsRtf()) return NarrowValueIn(field, buffer);
+  // A wide value is asked in place: the question needs its first characters only, not its
+  // length. A narrow one goes the field's way, which makes its wide form.
+  GAEB_String* value = field.GetValue();
+  if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf())
+    return NarrowValueIn(field, buffer);
   GAEB_String rtf = GXML_TextComplementsToRtf(field);
   buffer.assign(rtf.GetNarrow());
   return buffer.c_str();

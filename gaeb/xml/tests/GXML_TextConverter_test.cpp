@@ -449,6 +449,25 @@ TEST(TextConverterRtf, IsRtfText) {
   EXPECT_FALSE(GXML_IsRtfText(nullptr));
 }
 
+// The answer from the first characters is the answer from the whole text: short texts, marks
+// at each place the search reaches and one past it, case, line breaks and long texts behind.
+TEST(TextConverterRtf, RtfStartAnswersAsTheWholeText) {
+  const std::u16string tail(3000, u'x');
+  const std::u16string starts[] = {u"",          u"{",          u"{\\rtf",        u"{\\rtf1",
+                                   u"{\\RtF1",    u"x{\\rtf1",    u"\r\n{\\rtf1",    u"1234{\\rtf1",
+                                   u"12345{\\rtf1", u"    {\\rtf1", u"     {\\rtf1",   u"{\\rtf2",
+                                   u"{{\\rtf1",    u"\t{\\rtf1 x", u"{\\rtf1\\ansi}", u"\u00e4{\\rtf1"};
+  int rtf = 0;
+  for (const std::u16string& start : starts) {
+    for (const std::u16string& text : {start, start + u" ", start + tail}) {
+      EXPECT_EQ(GXML_IsRtfStart(text.c_str()), GXML_IsRtfText(text.c_str())) << Ascii(GAEB_String(text.c_str()));
+      rtf += GXML_IsRtfText(text.c_str());
+    }
+  }
+  EXPECT_GT(rtf, 10);
+  EXPECT_FALSE(GXML_IsRtfStart(nullptr));
+}
+
 // The complement layout: "TB" + label around the complement, "Feld" + number around its body,
 // which the long-text reader turns back into the bracket form.
 TEST(TextConverterRtf, ComplementsBecomeBookmarks) {
