@@ -219,25 +219,87 @@ void AppendRtfChar(std::string& out, char16_t ch) {
   }
 }
 
+// The characters of plain text that go into RTF as they are: up to 0xFF but the three RTF
+// reserves and the line breaks.
+struct PlainRtfBytes {
+  bool plain[256];
+  constexpr PlainRtfBytes() : plain() {
+    for (int c = 1; c < 256; ++c)
+      plain[c] = c != '\r' && c != '\n' && c != '\\' && c != '{' && c != '}';
+  }
+};
+constexpr PlainRtfBytes kPlainRtfBytes;
+
+// A group of plain text, written straight behind what `out` holds.
+void AppendPlainGroup(std::string& out, const char16_t* text) {
+  out += '{';
+  if (text) {
+    std::size_t length = 0;
+    while (text[length]) ++length;
+    std::size_t at = out.size();
+    out.resize(at + length);  // room for every character as one byte; escapes grow it
+    for (const char16_t* p = text; *p; ++p) {
+      const char16_t ch = *p;
+      if (ch <= 0xFF && kPlainRtfBytes.plain[ch]) {
+        out[at++] = static_cast<char>(ch);
+        continue;
+      }
+      // The rest of the room goes, the character is written, the room comes back.
+      const std::size_t left = out.size() - at - 1;
+      out.resize(at);
+      AppendRtfChar(out, ch);
+      at = out.size();
+      out.resize(at + left);
+    }
+  }
+  out += '}';
+}
+
 // A group's bytes are put together first and appended at once: appending them one by one costs
 // many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
   thread_local std::string group;
-  group.assign(1, '{');
-  for (const char16_t* p = text; p && *p;) {
-    // Characters that go as they are, in one go.
-    const char16_t* run = p;
-    while (*p && *p <= 0xFF && *p != u'\r' && *p != u'\n' && *p != u'\\' && *p != u'{' &&
-           *p != u'}')
-      ++p;
-    const std::size_t at = group.size();
-    group.resize(at + static_cast<std::size_t>(p - run));
-    for (std::size_t i = 0; run + i != p; ++i) group[at + i] = static_cast<char>(run[i]);
-    if (!*p) break;
-    AppendRtfChar(group, *p++);
-  }
-  group += '}';
+  group.clear();
+  AppendPlainGroup(group, text);
   out.Append(group.c_str());
+}
+
+// The complement layout of a text (GXML_TextComplementsToRtf) into `out`.
+void AppendComplementsRtf(std::string& out, GAEB_LVText& field) {
+  GAEB_TextComplements& parts = field.GetTextComplements();
+  out += "{\\rtf1\\ansi ";
+  int number = 0;
+  const int count = parts.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (!parts.IsComplement(i)) {
+      AppendPlainGroup(out, parts.GetText(i));
+      continue;
+    }
+    ++number;
+    const std::string n = std::to_string(number);
+    const char* kind = parts.IsBidder(i) ? "TB" : "TA";
+    // The label goes through the same escaping: it is text of the tender.
+    std::string label;
+    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(label, *p);
+    out += "{\\bkmkstart ";
+    out += kind;
+    out += label;
+    out += "}";
+    AppendPlainGroup(out, parts.GetCaption(i));
+    out += "{\\bkmkstart Feld";
+    out += n;
+    out += "}";
+    AppendPlainGroup(out, parts.GetText(i));
+    out += "{\\bkmkend Feld";
+    out += n;
+    out += "}";
+    AppendPlainGroup(out, parts.GetTail(i));
+    out += "{\\bkmkend ";
+    out += kind;
+    out += label;
+    out += "}";
+  }
+  out += "}";
 }
 
 }  // namespace
@@ -258,43 +320,9 @@ GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text) {
 }
 
 GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
-  GAEB_TextComplements& parts = field.GetTextComplements();
-  GAEB_String out("{\\rtf1\\ansi ");
-  int number = 0;
-  const int count = parts.GetCount();
-  for (int i = 0; i < count; ++i) {
-    if (!parts.IsComplement(i)) {
-      AppendPlainGroup(out, parts.GetText(i));
-      continue;
-    }
-    ++number;
-    GAEB_String n;
-    n.Format("%d", number);
-    const char* kind = parts.IsBidder(i) ? "TB" : "TA";
-    // The label goes through the same escaping: it is text of the tender.
-    std::string labelBytes;
-    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(labelBytes, *p);
-    GAEB_String label(labelBytes.c_str());
-    out.Append("{\\bkmkstart ");
-    out.Append(kind);
-    out += label;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetCaption(i));
-    out.Append("{\\bkmkstart Feld");
-    out += n;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetText(i));
-    out.Append("{\\bkmkend Feld");
-    out += n;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetTail(i));
-    out.Append("{\\bkmkend ");
-    out.Append(kind);
-    out += label;
-    out.Append("}");
-  }
-  out.Append("}");
-  return out;
+  std::string out;
+  AppendComplementsRtf(out, field);
+  return GAEB_String(out.c_str());
 }
 
 // ---------------------------------------------------------------- the markup builder
@@ -637,8 +665,8 @@ const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
   GAEB_String* value = field.GetValue();
   if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf())
     return NarrowValueIn(field, buffer);
-  GAEB_String rtf = GXML_TextComplementsToRtf(field);
-  buffer.assign(rtf.GetNarrow());
+  buffer.clear();
+  AppendComplementsRtf(buffer, field);
   return buffer.c_str();
 }
 
