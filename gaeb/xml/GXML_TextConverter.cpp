@@ -233,24 +233,18 @@ constexpr PlainRtfBytes kPlainRtfBytes;
 // A group of plain text, written straight behind what `out` holds.
 void AppendPlainGroup(std::string& out, const char16_t* text) {
   out += '{';
-  if (text) {
-    std::size_t length = 0;
-    while (text[length]) ++length;
-    std::size_t at = out.size();
-    out.resize(at + length);  // room for every character as one byte; escapes grow it
-    for (const char16_t* p = text; *p; ++p) {
-      const char16_t ch = *p;
-      if (ch <= 0xFF && kPlainRtfBytes.plain[ch]) {
-        out[at++] = static_cast<char>(ch);
-        continue;
-      }
-      // The rest of the room goes, the character is written, the room comes back.
-      const std::size_t left = out.size() - at - 1;
-      out.resize(at);
-      AppendRtfChar(out, ch);
-      at = out.size();
-      out.resize(at + left);
+  for (const char16_t* p = text; p && *p;) {
+    // A run of characters that go as they are (the end is none), narrowed in one go.
+    const char16_t* run = p;
+    while (*p <= 0xFF && kPlainRtfBytes.plain[*p]) ++p;
+    if (const auto n = static_cast<std::size_t>(p - run)) {
+      const std::size_t at = out.size();
+      out.resize(at + n);
+      char* to = out.data() + at;
+      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(run[i]);
     }
+    if (!*p) break;
+    AppendRtfChar(out, *p++);
   }
   out += '}';
 }

@@ -441,6 +441,41 @@ TEST(TextConverterRtf, PlainTextToRtf) {
   EXPECT_STREQ(umlaut.GetNarrow(), "{\xFC}");
 }
 
+// Runs of plain characters between reserved ones, wherever those stand: first, last, side by
+// side, alone; the last byte of Latin-1 and the first character past it.
+TEST(TextConverterRtf, PlainGroupsEscapeReservedCharactersWhereverTheyStand) {
+  const struct {
+    const char16_t* text;
+    const char* group;
+  } cases[] = {
+      {u"{", "{\\{}"},
+      {u"}x", "{\\}x}"},
+      {u"x\\", "{x\\\\}"},
+      {u"\\{}", "{\\\\\\{\\}}"},
+      {u"\r", "{}"},
+      {u"\r\r\n", "{}\\line{}"},
+      {u"\n\n", "{}\\line{}\\line{}"},
+      {u"ab\ncd\n", "{ab}\\line{cd}\\line{}"},
+      {u"\tTab\t", "{\tTab\t}"},
+      {u"\u00FF\u0100", "{\xFF\\u256;}"},
+      {u"\u0100\u0100x", "{\\u256;\\u256;x}"},
+      {u"a{b}c\\d\ne\u20ACf", "{a\\{b\\}c\\\\d}\\line{e\\u8364;f}"},
+  };
+  for (const auto& c : cases) {
+    GAEB_String group = GXML_PlainTextToRtfGroup(GAEB_String(c.text));
+    EXPECT_STREQ(group.GetNarrow(), c.group) << Ascii(GAEB_String(c.text));
+  }
+  // A long text of many runs: each byte once, in order.
+  std::u16string text;
+  std::string expected = "{";
+  for (int i = 0; i < 500; ++i) {
+    text += u"Beton C25/30 {Pos}\n";
+    expected += "Beton C25/30 \\{Pos\\}}\\line{";
+  }
+  expected += "}";
+  EXPECT_EQ(std::string(GXML_PlainTextToRtfGroup(GAEB_String(text.c_str())).GetNarrow()), expected);
+}
+
 TEST(TextConverterRtf, IsRtfText) {
   EXPECT_TRUE(GXML_IsRtfText(u"{\\rtf1\\ansi x}"));
   EXPECT_TRUE(GXML_IsRtfText(u"\r\n  {\\RTF1 x}"));
