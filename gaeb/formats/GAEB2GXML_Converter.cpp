@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -127,6 +128,23 @@ struct GAEB2GXML_Converter::Breakdown {
     int length;
   };
   std::vector<Level> levels;
+  // The levels of the types the items ask for, found once: the first of each type (the item's
+  // parts) and the last (the mask check), -1 when there is none.
+  int firstPosition = -1, lastPosition = -1, firstIndex = -1, lastIndex = -1;
+
+  void FindTypes() {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const int at = static_cast<int>(i);
+      if (GAEB_StrEqualNoCase(levels[i].type.c_str(), u"Position")) {
+        if (firstPosition < 0) firstPosition = at;
+        lastPosition = at;
+      }
+      if (GAEB_StrEqualNoCase(levels[i].type.c_str(), u"Index")) {
+        if (firstIndex < 0) firstIndex = at;
+        lastIndex = at;
+      }
+    }
+  }
 
   // The level's characters of `text`, blanks around them dropped; empty past the end.
   static std::u16string_view Part(const Level& l, std::u16string_view text) {
@@ -155,7 +173,8 @@ std::u16string IdOf(GAEB_ObjectBase* object) {
 
 template <class Key>
 void IndexId(std::unordered_map<Key, std::u16string>& map, Key key, GAEB_ObjectBase* object) {
-  if (map.find(key) == map.end()) map.emplace(std::move(key), IdOf(object));
+  auto [at, added] = map.try_emplace(std::move(key));
+  if (added) at->second = IdOf(object);
 }
 
 void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, std::u16string>& items,
@@ -233,6 +252,7 @@ const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAE
         {std::u16string(level->Typ.GetWideValue()), static_cast<int>(offset), length});
     offset += length;
   }
+  m_breakdown->FindTypes();
   return *m_breakdown;
 }
 
@@ -246,6 +266,9 @@ std::u16string_view GAEB2GXML_Converter::LevelPartOf(GAEB_GAEB_Root* root, int l
 std::u16string_view GAEB2GXML_Converter::TypedLevelPartOf(GAEB_GAEB_Root* root, const char16_t* type,
                                                           std::u16string_view oz) {
   const Breakdown& b = GetBreakdown(root);
+  // The two types the items ask for are found already.
+  if (GAEB_StrEqual(type, u"Position")) return LevelPartOf(root, b.firstPosition, oz);
+  if (GAEB_StrEqual(type, u"Index")) return LevelPartOf(root, b.firstIndex, oz);
   for (std::size_t i = 0; i < b.levels.size(); ++i)
     if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), type)) return LevelPartOf(root, static_cast<int>(i), oz);
   return {};
@@ -284,12 +307,8 @@ bool GAEB2GXML_Converter::OzFitsMask(GAEB_Object* item, const GAEB_String& oz) {
 bool GAEB2GXML_Converter::OzFitsMaskOf(GAEB_Object* item, std::u16string_view ozText, unsigned ozLength) {
   GAEB_GAEB_Root* root = item->GetRoot();
   const Breakdown& b = GetBreakdown(root);
-  int itemLevel = -1;
-  int indexLength = 0;
-  for (std::size_t i = 0; i < b.levels.size(); ++i) {
-    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Position")) itemLevel = static_cast<int>(i);
-    if (GAEB_StrEqualNoCase(b.levels[i].type.c_str(), u"Index")) indexLength = b.levels[i].length;
-  }
+  const int itemLevel = b.lastPosition;
+  const int indexLength = b.lastIndex < 0 ? 0 : b.levels[static_cast<std::size_t>(b.lastIndex)].length;
   if (itemLevel < 0) return true;  // no mask to hold it against
   const Breakdown::Level& level = b.levels[static_cast<std::size_t>(itemLevel)];
   const long long length = ozLength;
@@ -297,9 +316,20 @@ bool GAEB2GXML_Converter::OzFitsMaskOf(GAEB_Object* item, std::u16string_view oz
   if (length < end || length > end + indexLength) return false;
   GAEB_ObjectBase* parent = item->GetParentPointer();
   if (!parent || parent->GetTypeId() != G2X_LVBEREICH) return true;
-  GAEB_String parentOz(static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject());
-  const unsigned parentLength = parentOz.GetLength();
-  const std::u16string_view parentText(parentOz.GetWide());
+  // A wide OZ is read in place; a narrow one through a copy, so that the source keeps its form.
+  // The length is the copy's, which counts up to the first NUL.
+  GAEB_String& held = static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject();
+  std::optional<GAEB_String> copy;
+  std::u16string_view parentText;
+  unsigned parentLength = 0;
+  if (held.IsWide()) {
+    parentText = held.GetWide();
+    parentLength = static_cast<unsigned>(parentText.size());
+  } else {
+    copy.emplace(held);
+    parentLength = copy->GetLength();
+    parentText = copy->GetWide();
+  }
   ozText = ozText.substr(0, ozText.find(u'\0'));
   for (int i = 0; i < itemLevel; ++i) {
     const Breakdown::Level& above = b.levels[static_cast<std::size_t>(i)];
@@ -649,6 +679,23 @@ void GAEB2GXML_Converter::ConvertUnknownElement(GXML_Object* target, GAEB_Object
 void GAEB2GXML_Converter::ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source,
                                           bool allChildren) {
   if (!m_keepUnknown || !target || !source) return;
+  const GAEB_ChildArray* array = source->GetChildArray();
+  if (!array) return;
+  if (!allChildren) {
+    // Unknown elements only change the target: without an unknown object among the children,
+    // which may convert known objects and so renumber the source, the children are read in
+    // place instead of from a snapshot.
+    bool objects = false;
+    for (int i = 0; i < array->Count() && !objects; ++i)
+      objects = array->GetAt(i)->GetTypeId() == GAEB_TYPE_UNKNOWN_OBJECT;
+    if (!objects) {
+      for (int i = 0; i < array->Count(); ++i) {
+        GAEB_ObjectBase* child = array->GetAt(i);
+        if (child->GetTypeId() == GAEB_TYPE_UNKNOWN_ELEMENT) ConvertUnknownElement(target, child);
+      }
+      return;
+    }
+  }
   const GAEB_ChildList children(source, 1);
   for (int i = 0; i < children.Count(); ++i) {
     GAEB_ObjectBase* child = children.GetAt(i);

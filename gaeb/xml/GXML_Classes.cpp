@@ -174,19 +174,36 @@ const GXML_ClassInfo* GXML_FindClassByElementName(const char16_t* name) {
 // ---------------------------------------------------------------- members by name
 
 namespace {
-// FNV-1a over the name with A-Z folded.
-uint32_t FoldedNameHash(const char16_t* name) {
+// FNV-1a over the name with A-Z folded; `length` counts its characters.
+uint32_t FoldedNameHash(const char16_t* name, uint32_t& length) {
   uint32_t hash = 2166136261u;
-  for (; *name; ++name) hash = (hash ^ FoldAscii(*name)) * 16777619u;
+  const char16_t* p = name;
+  for (; *p; ++p) hash = (hash ^ FoldAscii(*p)) * 16777619u;
+  length = static_cast<uint32_t>(p - name);
   return hash;
 }
 
-// Per class an open-addressed table of its members by folded name: the reader asks once per
-// element it meets, and an item's class has dozens of members to search through.
+// Whether the two names of `length` characters are equal with A-Z folded.
+bool EqualFolded(const char16_t* a, const char16_t* b, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i)
+    if (a[i] != b[i] && FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+// Per class an open-addressed table of its members by folded name: the reader and the
+// converter's text builder ask once per element they meet, and an item's class has dozens of
+// members to search through. A slot keeps the name's hash and length, so that only the name
+// asked for is compared character by character.
+struct MemberSlot {
+  uint32_t hash = 0;
+  uint16_t length = 0;
+  uint16_t member = 0;  // member index + 1; 0 is free
+};
+
 struct MemberTable {
   const GXML_ClassInfo* owner = nullptr;
   uint32_t mask = 0;
-  std::vector<uint16_t> slots;  // member index + 1; 0 is free
+  std::vector<MemberSlot> slots;
 };
 
 const std::array<MemberTable, GXML_TYPE_SPAN>& MemberTables() {
@@ -200,14 +217,16 @@ const std::array<MemberTable, GXML_TYPE_SPAN>& MemberTables() {
       while (size < info->members.size() * 2) size *= 2;
       table.owner = info;
       table.mask = static_cast<uint32_t>(size - 1);
-      table.slots.assign(size, 0);
+      table.slots.assign(size, MemberSlot{});
       for (std::size_t i = 0; i < info->members.size(); ++i) {
         const char16_t* name = info->members[i].name;
-        uint32_t at = FoldedNameHash(name) & table.mask;
+        uint32_t length = 0;
+        const uint32_t hash = FoldedNameHash(name, length);
+        uint32_t at = hash & table.mask;
         bool taken = false;  // an earlier member of the same folded name answers for both
-        for (; table.slots[at]; at = (at + 1) & table.mask)
-          if (GAEB_StrEqualNoCase(info->members[table.slots[at] - 1].name, name)) taken = true;
-        if (!taken) table.slots[at] = static_cast<uint16_t>(i + 1);
+        for (; table.slots[at].member; at = (at + 1) & table.mask)
+          if (GAEB_StrEqualNoCase(info->members[table.slots[at].member - 1].name, name)) taken = true;
+        if (!taken) table.slots[at] = MemberSlot{hash, static_cast<uint16_t>(length), static_cast<uint16_t>(i + 1)};
       }
     }
     return t;
@@ -216,8 +235,45 @@ const std::array<MemberTable, GXML_TYPE_SPAN>& MemberTables() {
 }
 }  // namespace
 
+namespace {
+// The members last found, on each thread: a document asks for the same few names of the same
+// classes over and over. An entry stands for the member of its class whose name a later name
+// spells exactly, which the table answers for that name whatever else it holds; so a name
+// equal to the entry's member's name takes the entry without a search.
+struct FoundMember {
+  const GXML_ClassInfo* info = nullptr;
+  const GXML_MemberInfo* member = nullptr;
+};
+constexpr std::size_t kFoundSlots = 256;
+
+std::size_t FoundSlot(const GXML_ClassInfo& info, const char16_t* name) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&info) >> 4;
+  const char16_t second = name[0] ? name[1] : u'\0';
+  return (at ^ (at >> 8) ^ (static_cast<std::size_t>(name[0]) * 31u) ^
+          (static_cast<std::size_t>(second) << 3)) & (kFoundSlots - 1);
+}
+
+bool SameName(const char16_t* a, const char16_t* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
+
+const GXML_MemberInfo* SearchMember(const GXML_ClassInfo& info, const char16_t* name);
+}  // namespace
+
 const GXML_MemberInfo* GXML_FindMemberByName(const GXML_ClassInfo& info, const char16_t* name) {
   if (!name) return nullptr;
+  thread_local std::array<FoundMember, kFoundSlots> found;
+  FoundMember& entry = found[FoundSlot(info, name)];
+  if (entry.info == &info && SameName(entry.member->name, name)) return entry.member;
+  const GXML_MemberInfo* member = SearchMember(info, name);
+  if (member && SameName(member->name, name)) entry = FoundMember{&info, member};
+  return member;
+}
+
+namespace {
+const GXML_MemberInfo* SearchMember(const GXML_ClassInfo& info, const char16_t* name) {
   const int slot = info.typeId - GXML_TYPE_OBJECT;
   const MemberTable* table =
       slot >= 0 && slot < GXML_TYPE_SPAN ? &MemberTables()[slot] : nullptr;
@@ -226,10 +282,14 @@ const GXML_MemberInfo* GXML_FindMemberByName(const GXML_ClassInfo& info, const c
       if (GAEB_StrEqualNoCase(m.name, name)) return &m;
     return nullptr;
   }
-  for (uint32_t at = FoldedNameHash(name) & table->mask; table->slots[at];
-       at = (at + 1) & table->mask) {
-    const GXML_MemberInfo& m = info.members[table->slots[at] - 1];
-    if (GAEB_StrEqualNoCase(m.name, name)) return &m;
+  uint32_t length = 0;
+  const uint32_t hash = FoldedNameHash(name, length);
+  for (uint32_t at = hash & table->mask; table->slots[at].member; at = (at + 1) & table->mask) {
+    const MemberSlot& s = table->slots[at];
+    if (s.hash != hash || s.length != length) continue;
+    const GXML_MemberInfo& m = info.members[s.member - 1];
+    if (EqualFolded(m.name, name, length)) return &m;
   }
   return nullptr;
 }
+}  // namespace

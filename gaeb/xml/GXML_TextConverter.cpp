@@ -189,6 +189,15 @@ int GXML_ConverterKit::ConvSetGaebDaXmlVersion(int handle, const char* version) 
 
 bool GXML_IsRtfText(const char16_t* text) { return GAEB_IsRtfText(text); }
 
+bool GXML_IsRtfStart(const char16_t* text) {
+  if (!text) return false;
+  // The mark is looked for in the first ten characters, the length compared with at most ten.
+  constexpr std::size_t kLook = 12;
+  std::size_t length = 0;
+  while (length < kLook && text[length]) ++length;
+  return GAEB_IsRtfText(std::u16string_view(text, length));
+}
+
 namespace {
 
 // One character of plain text as RTF: the three characters RTF reserves are escaped, so text
@@ -210,25 +219,81 @@ void AppendRtfChar(std::string& out, char16_t ch) {
   }
 }
 
+// The characters of plain text that go into RTF as they are: up to 0xFF but the three RTF
+// reserves and the line breaks.
+struct PlainRtfBytes {
+  bool plain[256];
+  constexpr PlainRtfBytes() : plain() {
+    for (int c = 1; c < 256; ++c)
+      plain[c] = c != '\r' && c != '\n' && c != '\\' && c != '{' && c != '}';
+  }
+};
+constexpr PlainRtfBytes kPlainRtfBytes;
+
+// A group of plain text, written straight behind what `out` holds.
+void AppendPlainGroup(std::string& out, const char16_t* text) {
+  out += '{';
+  for (const char16_t* p = text; p && *p;) {
+    // A run of characters that go as they are (the end is none), narrowed in one go.
+    const char16_t* run = p;
+    while (*p <= 0xFF && kPlainRtfBytes.plain[*p]) ++p;
+    if (const auto n = static_cast<std::size_t>(p - run)) {
+      const std::size_t at = out.size();
+      out.resize(at + n);
+      char* to = out.data() + at;
+      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(run[i]);
+    }
+    if (!*p) break;
+    AppendRtfChar(out, *p++);
+  }
+  out += '}';
+}
+
 // A group's bytes are put together first and appended at once: appending them one by one costs
 // many times the conversion itself.
 void AppendPlainGroup(GAEB_String& out, const char16_t* text) {
   thread_local std::string group;
-  group.assign(1, '{');
-  for (const char16_t* p = text; p && *p;) {
-    // Characters that go as they are, in one go.
-    const char16_t* run = p;
-    while (*p && *p <= 0xFF && *p != u'\r' && *p != u'\n' && *p != u'\\' && *p != u'{' &&
-           *p != u'}')
-      ++p;
-    const std::size_t at = group.size();
-    group.resize(at + static_cast<std::size_t>(p - run));
-    for (std::size_t i = 0; run + i != p; ++i) group[at + i] = static_cast<char>(run[i]);
-    if (!*p) break;
-    AppendRtfChar(group, *p++);
-  }
-  group += '}';
+  group.clear();
+  AppendPlainGroup(group, text);
   out.Append(group.c_str());
+}
+
+// The complement layout of a text (GXML_TextComplementsToRtf) into `out`.
+void AppendComplementsRtf(std::string& out, GAEB_LVText& field) {
+  GAEB_TextComplements& parts = field.GetTextComplements();
+  out += "{\\rtf1\\ansi ";
+  int number = 0;
+  const int count = parts.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (!parts.IsComplement(i)) {
+      AppendPlainGroup(out, parts.GetText(i));
+      continue;
+    }
+    ++number;
+    const std::string n = std::to_string(number);
+    const char* kind = parts.IsBidder(i) ? "TB" : "TA";
+    // The label goes through the same escaping: it is text of the tender.
+    std::string label;
+    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(label, *p);
+    out += "{\\bkmkstart ";
+    out += kind;
+    out += label;
+    out += "}";
+    AppendPlainGroup(out, parts.GetCaption(i));
+    out += "{\\bkmkstart Feld";
+    out += n;
+    out += "}";
+    AppendPlainGroup(out, parts.GetText(i));
+    out += "{\\bkmkend Feld";
+    out += n;
+    out += "}";
+    AppendPlainGroup(out, parts.GetTail(i));
+    out += "{\\bkmkend ";
+    out += kind;
+    out += label;
+    out += "}";
+  }
+  out += "}";
 }
 
 }  // namespace
@@ -249,43 +314,9 @@ GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text) {
 }
 
 GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
-  GAEB_TextComplements& parts = field.GetTextComplements();
-  GAEB_String out("{\\rtf1\\ansi ");
-  int number = 0;
-  const int count = parts.GetCount();
-  for (int i = 0; i < count; ++i) {
-    if (!parts.IsComplement(i)) {
-      AppendPlainGroup(out, parts.GetText(i));
-      continue;
-    }
-    ++number;
-    GAEB_String n;
-    n.Format("%d", number);
-    const char* kind = parts.IsBidder(i) ? "TB" : "TA";
-    // The label goes through the same escaping: it is text of the tender.
-    std::string labelBytes;
-    for (const char16_t* p = parts.GetMarkLabel(i); p && *p; ++p) AppendRtfChar(labelBytes, *p);
-    GAEB_String label(labelBytes.c_str());
-    out.Append("{\\bkmkstart ");
-    out.Append(kind);
-    out += label;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetCaption(i));
-    out.Append("{\\bkmkstart Feld");
-    out += n;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetText(i));
-    out.Append("{\\bkmkend Feld");
-    out += n;
-    out.Append("}");
-    AppendPlainGroup(out, parts.GetTail(i));
-    out.Append("{\\bkmkend ");
-    out.Append(kind);
-    out += label;
-    out.Append("}");
-  }
-  out.Append("}");
-  return out;
+  std::string out;
+  AppendComplementsRtf(out, field);
+  return GAEB_String(out.c_str());
 }
 
 // ---------------------------------------------------------------- the markup builder
@@ -298,6 +329,7 @@ class GXML_MarkupBuilder {
  public:
   // The events fill `target` as further content of it.
   explicit GXML_MarkupBuilder(GXML_Object* target);
+  ~GXML_MarkupBuilder();
   GXML_MarkupBuilder(const GXML_MarkupBuilder&) = delete;
   GXML_MarkupBuilder& operator=(const GXML_MarkupBuilder&) = delete;
 
@@ -309,6 +341,15 @@ class GXML_MarkupBuilder {
     int depth;
     bool elementSeen;  // a text behind an element child is a text node of its own
   };
+  // The builder's buffers, kept with their room from one text to the next on a thread: a
+  // builder lives for one text, and allocating them anew cost more than the nodes' texts.
+  struct Room {
+    std::vector<Frame> frames;
+    std::u16string value;
+    std::string narrow;
+    bool inUse = false;
+  };
+  static Room& SharedRoom();
 
   static void OnStart(void* self, const char16_t* name, const gtcMarkupAttribute* attributes,
                       int count, int column, int tagEnd, int empty);
@@ -326,11 +367,13 @@ class GXML_MarkupBuilder {
 
   gtcMarkupEvents m_events;
   bool m_preserve;
-  std::vector<Frame> m_frames;
+  std::unique_ptr<Room> m_own;  // only while another builder holds the shared room
+  Room& m_room;
+  std::vector<Frame>& m_frames;
   long m_skipping = 0;  // open elements of one skipped for its depth
   GAEB_MessageCap m_cap;
-  std::u16string m_value;
-  std::string m_narrow;
+  std::u16string& m_value;
+  std::string& m_narrow;
 };
 
 namespace {
@@ -347,7 +390,19 @@ GAEB_String MarkupNamespaceText(GXML_Object* node) {
 
 }  // namespace
 
-GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
+GXML_MarkupBuilder::Room& GXML_MarkupBuilder::SharedRoom() {
+  thread_local Room room;
+  return room;
+}
+
+GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
+    : m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
+      m_room(m_own ? *m_own : SharedRoom()),
+      m_frames(m_room.frames),
+      m_value(m_room.value),
+      m_narrow(m_room.narrow) {
+  m_room.inUse = true;
+  m_frames.clear();
   m_events.context = this;
   m_events.start = &GXML_MarkupBuilder::OnStart;
   m_events.end = &GXML_MarkupBuilder::OnEnd;
@@ -355,6 +410,15 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target) {
   GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
   m_preserve = root ? root->GetOptions().xmlPreserve : true;
   if (target) m_frames.push_back(Frame{target, target->GetDepth(), false});
+}
+
+GXML_MarkupBuilder::~GXML_MarkupBuilder() {
+  m_frames.clear();
+  // A rare long text's room is not kept for the short ones after it.
+  constexpr std::size_t kKept = 1 << 16;
+  if (m_value.capacity() > kKept) std::u16string().swap(m_value);
+  if (m_narrow.capacity() > kKept) std::string().swap(m_narrow);
+  m_room.inUse = false;
 }
 
 void GXML_MarkupBuilder::OnStart(void* self, const char16_t* name,
@@ -469,19 +533,23 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // What the reader keeps of the markup of this text. Character references stand for
   // themselves; blanks and tabs alone count only where text is mixed with elements; otherwise
   // without preserving, tabs become blanks and blanks at either end go.
-  bool visible = references;
-  char16_t high = 0;
-  for (const char16_t c : text) {
-    visible |= c != u' ' && c != u'\t';
-    high |= c;
-  }
-  const bool ascii = high < 0x80;
+  const char16_t* const chars = text.data();
+  const std::size_t size = text.size();
+  std::size_t first = 0;
+  while (first < size && (chars[first] == u' ' || chars[first] == u'\t')) ++first;
+  const bool visible = references || first < size;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
+  char16_t high = 0;  // what lies before `first` is blanks and tabs
+  for (std::size_t i = first; i < size; ++i) high |= chars[i];
+  const bool ascii = high < 0x80;
   const bool blankTabs = !references && !m_preserve;
+  std::size_t begin = 0, end = size;
   if (blankTabs && visible) {
-    const std::size_t first = text.find_first_not_of(u" \t");
-    text = text.substr(first, text.find_last_not_of(u" \t") + 1 - first);
+    begin = first;
+    while (end > begin && (chars[end - 1] == u' ' || chars[end - 1] == u'\t')) --end;
   }
+  const std::size_t length = end - begin;
+  const char16_t* const from = chars + begin;
   GXML_Object* node = frame.node;
   GXML_Object* holder = node;
   if (frame.elementSeen || node->HasText()) {
@@ -491,12 +559,17 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
   // stores it.
   if (ascii) {
-    m_narrow.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-      m_narrow[i] = static_cast<char>(blankTabs && text[i] == u'\t' ? u' ' : text[i]);
+    m_narrow.resize(length);
+    char* out = m_narrow.data();
+    if (blankTabs) {
+      for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>(from[i] == u'\t' ? u' ' : from[i]);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(from[i]);
+    }
     holder->GetTextObject().SetNarrow(m_narrow.c_str());
   } else {
-    m_value.assign(text);
+    m_value.assign(from, length);
     if (blankTabs)
       for (char16_t& c : m_value)
         if (c == u'\t') c = u' ';
@@ -581,9 +654,13 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
 // a buffer of its own, kept from text to text.
 const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
   if (field.IsEmpty()) return "";
-  if (field.IsRtf()) return NarrowValueIn(field, buffer);
-  GAEB_String rtf = GXML_TextComplementsToRtf(field);
-  buffer.assign(rtf.GetNarrow());
+  // A wide value is asked in place: the question needs its first characters only, not its
+  // length. A narrow one goes the field's way, which makes its wide form.
+  GAEB_String* value = field.GetValue();
+  if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf())
+    return NarrowValueIn(field, buffer);
+  buffer.clear();
+  AppendComplementsRtf(buffer, field);
   return buffer.c_str();
 }
 

@@ -1,6 +1,8 @@
 #include "gaeb/xml/GXML_Value.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Element.h"
@@ -23,6 +25,26 @@ GXML_FixedFormat GXML_ParseFixedFormat(const char* format) {
   }
   result.valid = format[0] == 'f' && format[1] == '\0';
   return result;
+}
+
+std::size_t GXML_FixedText(double value, const char* format, char* out, std::size_t room) {
+  if (!format || !out || *format++ != '%' || *format == '0') return 0;
+  // The width only pads with blanks, which the caller trims: it does not change the digits.
+  while (*format >= '0' && *format <= '9') ++format;
+  int precision = 6;
+  if (*format == '.') {
+    ++format;
+    precision = 0;
+    for (int n = 0; *format >= '0' && *format <= '9'; ++format, ++n) {
+      if (n == 2) return 0;  // beyond any table's precision: left to printf
+      precision = precision * 10 + (*format - '0');
+    }
+  }
+  if (format[0] != 'f' || format[1] != '\0' || !std::isfinite(value) || room < 2) return 0;
+  // Same digits as printf's "%.*f": both round the exact binary value to nearest, ties to even.
+  const std::to_chars_result r =
+      std::to_chars(out, out + room - 1, value, std::chars_format::fixed, precision);
+  return r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - out) : 0;
 }
 
 // ---------------------------------------------------------------- every value
@@ -62,6 +84,12 @@ bool GXML_BT_Decimal::SetDouble(double value) {
   const char* format = GetFormat();
   // Only a fixed conversion may take a double; anything else would be undefined.
   if (!GXML_ParseFixedFormat(format).valid) format = "%f";
+  char digits[GXML_FIXED_TEXT_ROOM];
+  if (const std::size_t length = GXML_FixedText(value, format, digits, sizeof digits)) {
+    digits[length] = '\0';
+    SetText(GAEB_String(digits));
+    return true;
+  }
   GAEB_String text;
   text.Format(format, value);  // the table's format, never outside text; C numeric locale
   text.Trim(true);

@@ -22,6 +22,12 @@ struct GXML_FixedFormat {
   bool valid = false;
 };
 GXML_FixedFormat GXML_ParseFixedFormat(const char* format);
+// The text printf gives of a finite value for a format "%[width][.precision]f" without flags,
+// its padding blanks left out, written into `out` (no NUL); answers its length, 0 where the
+// format or value is another or the room (GXML_FIXED_TEXT_ROOM holds every double with the
+// table's precisions) is too small.
+inline constexpr std::size_t GXML_FIXED_TEXT_ROOM = 420;
+std::size_t GXML_FixedText(double value, const char* format, char* out, std::size_t room);
 
 // A value: empty exactly when its text is; a text whatever its kind.
 class GXML_BT_StringValue : public GXML_Object {

@@ -355,6 +355,65 @@ TEST(GxmlProtocol, MemberLookupByNameAnswersAsTheMemberListSearch) {
   EXPECT_EQ(GXML_FindMemberByName(GXML_Item::kInfo, nullptr), nullptr);
 }
 
+// The lookup remembers what it found: names asked through one buffer whose text changes from
+// call to call, in every spelling and in an order that revisits them, must still get the first
+// member of that name ignoring case, also where two members differ only in case.
+TEST(GxmlProtocol, MemberLookupThroughAReusedBufferAnswersAsTheMemberListSearch) {
+  auto firstOfName = [](const GXML_ClassInfo& info, const std::u16string& name) {
+    for (const GXML_MemberInfo& m : info.members)
+      if (GAEB_StrEqualNoCase(m.name, name.c_str())) return &m;
+    return static_cast<const GXML_MemberInfo*>(nullptr);
+  };
+  std::u16string buffer;
+  buffer.reserve(256);  // one place in memory for every name asked
+  const char16_t* const place = buffer.c_str();
+  for (int round = 0; round < 3; ++round) {
+    for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+      for (std::size_t i = 0; i < info->members.size(); ++i) {
+        const std::u16string name = info->members[i].name;
+        const std::u16string other =
+            info->members[(i * 7 + static_cast<std::size_t>(round)) % info->members.size()].name;
+        for (const std::u16string& asked :
+             {name, Lower(name), Upper(name), other, name, name + u"x", Lower(other), name}) {
+          buffer.assign(asked);
+          ASSERT_EQ(buffer.c_str(), place);
+          const GXML_MemberInfo* expected = firstOfName(*info, asked);
+          ASSERT_EQ(GXML_FindMemberByName(*info, buffer.c_str()), expected)
+              << Narrow(info->name) << " asked " << Narrow(asked.c_str()) << " in round " << round;
+        }
+      }
+    }
+  }
+}
+
+// Members whose names differ only in case: the first listed answers for every spelling, however
+// often and in whatever order they are asked.
+TEST(GxmlProtocol, MemberLookupOfNamesDifferingOnlyInCase) {
+  static const GXML_MemberInfo kTwins[] = {
+      {u"Image", 1, 0, nullptr, nullptr, nullptr},
+      {u"image", 2, 0, nullptr, nullptr, nullptr},
+      {u"Text", 3, 0, nullptr, nullptr, nullptr},
+  };
+  static const GXML_ClassInfo kInfo = {u"Twins", 0, false, true, kTwins, {}, nullptr, nullptr, nullptr, {}};
+  const struct {
+    const char16_t* asked;
+    int member;  // index in kTwins, -1 none
+  } cases[] = {
+      {u"image", 0}, {u"Image", 0}, {u"IMAGE", 0}, {u"image", 0}, {u"Image", 0},
+      {u"text", 2},  {u"Text", 2},  {u"TEXT", 2},  {u"Tex", -1},  {u"Texts", -1},
+      {u"", -1},     {u"imag", -1}, {u"image", 0}, {u"Text", 2},
+  };
+  std::u16string buffer;
+  buffer.reserve(64);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      buffer.assign(c.asked);
+      EXPECT_EQ(GXML_FindMemberByName(kInfo, buffer.c_str()), c.member < 0 ? nullptr : &kTwins[c.member])
+          << Narrow(c.asked) << " in round " << round;
+    }
+  }
+}
+
 TEST(GxmlProtocol, RemovalMovesTheMemberPointerOn) {
   struct Case {
     int count;     // categories in the body, with an item list and a remark between them

@@ -441,12 +441,66 @@ TEST(TextConverterRtf, PlainTextToRtf) {
   EXPECT_STREQ(umlaut.GetNarrow(), "{\xFC}");
 }
 
+// Runs of plain characters between reserved ones, wherever those stand: first, last, side by
+// side, alone; the last byte of Latin-1 and the first character past it.
+TEST(TextConverterRtf, PlainGroupsEscapeReservedCharactersWhereverTheyStand) {
+  const struct {
+    const char16_t* text;
+    const char* group;
+  } cases[] = {
+      {u"{", "{\\{}"},
+      {u"}x", "{\\}x}"},
+      {u"x\\", "{x\\\\}"},
+      {u"\\{}", "{\\\\\\{\\}}"},
+      {u"\r", "{}"},
+      {u"\r\r\n", "{}\\line{}"},
+      {u"\n\n", "{}\\line{}\\line{}"},
+      {u"ab\ncd\n", "{ab}\\line{cd}\\line{}"},
+      {u"\tTab\t", "{\tTab\t}"},
+      {u"\u00FF\u0100", "{\xFF\\u256;}"},
+      {u"\u0100\u0100x", "{\\u256;\\u256;x}"},
+      {u"a{b}c\\d\ne\u20ACf", "{a\\{b\\}c\\\\d}\\line{e\\u8364;f}"},
+  };
+  for (const auto& c : cases) {
+    GAEB_String group = GXML_PlainTextToRtfGroup(GAEB_String(c.text));
+    EXPECT_STREQ(group.GetNarrow(), c.group) << Ascii(GAEB_String(c.text));
+  }
+  // A long text of many runs: each byte once, in order.
+  std::u16string text;
+  std::string expected = "{";
+  for (int i = 0; i < 500; ++i) {
+    text += u"Beton C25/30 {Pos}\n";
+    expected += "Beton C25/30 \\{Pos\\}}\\line{";
+  }
+  expected += "}";
+  EXPECT_EQ(std::string(GXML_PlainTextToRtfGroup(GAEB_String(text.c_str())).GetNarrow()), expected);
+}
+
 TEST(TextConverterRtf, IsRtfText) {
   EXPECT_TRUE(GXML_IsRtfText(u"{\\rtf1\\ansi x}"));
   EXPECT_TRUE(GXML_IsRtfText(u"\r\n  {\\RTF1 x}"));
   EXPECT_FALSE(GXML_IsRtfText(u"     {\\rtf1 x}"));
   EXPECT_FALSE(GXML_IsRtfText(u"{\\rtf"));
   EXPECT_FALSE(GXML_IsRtfText(nullptr));
+}
+
+// The answer from the first characters is the answer from the whole text: short texts, marks
+// at each place the search reaches and one past it, case, line breaks and long texts behind.
+TEST(TextConverterRtf, RtfStartAnswersAsTheWholeText) {
+  const std::u16string tail(3000, u'x');
+  const std::u16string starts[] = {u"",          u"{",          u"{\\rtf",        u"{\\rtf1",
+                                   u"{\\RtF1",    u"x{\\rtf1",    u"\r\n{\\rtf1",    u"1234{\\rtf1",
+                                   u"12345{\\rtf1", u"    {\\rtf1", u"     {\\rtf1",   u"{\\rtf2",
+                                   u"{{\\rtf1",    u"\t{\\rtf1 x", u"{\\rtf1\\ansi}", u"\u00e4{\\rtf1"};
+  int rtf = 0;
+  for (const std::u16string& start : starts) {
+    for (const std::u16string& text : {start, start + u" ", start + tail}) {
+      EXPECT_EQ(GXML_IsRtfStart(text.c_str()), GXML_IsRtfText(text.c_str())) << Ascii(GAEB_String(text.c_str()));
+      rtf += GXML_IsRtfText(text.c_str());
+    }
+  }
+  EXPECT_GT(rtf, 10);
+  EXPECT_FALSE(GXML_IsRtfStart(nullptr));
 }
 
 // The complement layout: "TB" + label around the complement, "Feld" + number around its body,

@@ -3,6 +3,7 @@
 #include "gaeb/model/tests/LocaleTest.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -122,6 +123,39 @@ TEST_P(GxmlValueLocale, IntegersReadLikeA32BitLong) {
 INSTANTIATE_TEST_SUITE_P(Locales, GxmlValueLocale, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
 // ---------------------------------------------------------------- facts of the classes
+
+// The digits of a fixed format without printf: for every table format and the widths and
+// precisions a format may have, the same text as printf's, its padding blanks left out; formats
+// it does not take (flags, other conversions) and values it cannot write answer 0.
+TEST(GxmlValue, FixedTextIsWhatPrintfWrites) {
+  const double values[] = {0.0,       -0.0,         1.0,         -1.0,       0.5,       1.5,
+                           2.5,       0.125,        0.0625,      1e-7,       -1e-7,     0.0005,
+                           0.0015,    123456.789,   -98765.4321, 1e15,       1e22,      9.995,
+                           1.005,     2.675,        1e300,       -1.7976931348623157e308,
+                           4.9e-324,  0.1 + 0.2,    33.333333333333336};
+  std::set<std::string> formats = {"%f", "%.0f", "%.f", "%.1f", "%.2f", "%.3f", "%.6f", "%.17f",
+                                   "%14.3f", "%1.2f", "%20f", "%.99f"};
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos())
+    if (info->value.format) formats.insert(info->value.format);
+  char out[GXML_FIXED_TEXT_ROOM];
+  for (const std::string& format : formats) {
+    for (const double value : values) {
+      char expected[2048];
+      std::snprintf(expected, sizeof expected, format.c_str(), value);
+      std::string trimmed(expected);
+      trimmed.erase(0, trimmed.find_first_not_of(' '));
+      const std::size_t length = GXML_FixedText(value, format.c_str(), out, sizeof out);
+      ASSERT_NE(length, 0u) << format << " " << expected;
+      EXPECT_EQ(std::string(out, length), trimmed) << format;
+    }
+  }
+  for (const char* other : {"%08.2f", "%-8.2f", "%+.2f", "%.2e", "%.2g", "%d", "%.100f", "f", ""})
+    EXPECT_EQ(GXML_FixedText(1.5, other, out, sizeof out), 0u) << other;
+  EXPECT_EQ(GXML_FixedText(std::numeric_limits<double>::infinity(), "%f", out, sizeof out), 0u);
+  EXPECT_EQ(GXML_FixedText(std::nan(""), "%f", out, sizeof out), 0u);
+  EXPECT_EQ(GXML_FixedText(1e300, "%.2f", out, 64), 0u);  // no room: left to printf
+  EXPECT_EQ(GXML_FixedText(1.5, nullptr, out, sizeof out), 0u);
+}
 
 TEST(GxmlValue, DecimalClasses) {
   struct Case {
