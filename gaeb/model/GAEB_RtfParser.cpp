@@ -10,6 +10,10 @@
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum class Kind : unsigned char {
@@ -163,7 +167,37 @@ struct RtfWideSource {
 struct RtfByteTable {
   std::array<char16_t, 256> chars{};
   std::array<bool, 256> endsRun{};  // EndsRtfRun of the character
+  bool asciiSame = false;  // the bytes 0x20 to 0x7F stand for the same characters
 };
+
+// Text of a long text is mostly ASCII: sixteen bytes at a time are widened as they are, up to
+// the first byte that ends the run or lies outside 0x20 to 0x7F (where the code page may
+// differ). Answers the number of bytes taken from `in`; `out` has room for `size` characters.
+std::size_t WidenAsciiBlocks(const unsigned char* in, std::size_t size, char16_t* out) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (done + 16 <= size) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+    // Signed: bytes from 0x80 count as below 0x20.
+    __m128i stop = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('{')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
+    // All sixteen are written; those from the stop on are written again or left unused.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + 8), _mm_unpackhi_epi8(v, zero));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask != 0) return done + static_cast<std::size_t>(__builtin_ctz(mask));
+    done += 16;
+  }
+#else
+  (void)in;
+  (void)size;
+  (void)out;
+#endif
+  return done;
+}
 
 struct RtfByteSource {
   const unsigned char* data;
@@ -181,7 +215,16 @@ struct RtfByteSource {
     const unsigned char* in = data + pos;
     const unsigned char* const end = data + size;
     *out++ = table->chars[*in++];
-    while (in != end && !table->endsRun[*in]) *out++ = table->chars[*in++];
+    while (in != end) {
+      if (table->asciiSame && end - in >= 16) {
+        const std::size_t plain = WidenAsciiBlocks(in, static_cast<std::size_t>(end - in), out);
+        in += plain;
+        out += plain;
+        if (in == end) break;
+      }
+      if (table->endsRun[*in]) break;
+      *out++ = table->chars[*in++];  // outside ASCII, or in the last sixteen bytes
+    }
     const std::size_t length = static_cast<std::size_t>(in - (data + pos));
     pos += length;
     return {wide.data(), length};
@@ -200,6 +243,8 @@ RtfByteTable MakeRtfByteTable(platform::CodePage page) {
     table.chars[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
     table.endsRun[b] = EndsRtfRun(table.chars[b]);
   }
+  table.asciiSame = true;
+  for (unsigned b = 0x20; b < 0x80; ++b) table.asciiSame = table.asciiSame && table.chars[b] == b;
   return table;
 }
 const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
@@ -379,6 +424,7 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
     // A control symbol: one character, no parameter, no delimiter.
     ++m_pos;
     const std::u16string_view symbol = input.Slice(start, 1, m_wide);
+    m_wordHash = first;
     return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
   std::uint32_t hash = first;
@@ -410,6 +456,7 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
   const std::u16string_view word = input.Slice(start, wordEnd - start, m_wide);
   const Keyword* keyword = FindRtfKeyword(word, hash);
+  m_wordHash = hash;
   // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
   // character behind it is text again, a blank included.
   m_semicolonFallback = semicolon && hasParam && keyword && keyword->kind == Kind::Unicode;

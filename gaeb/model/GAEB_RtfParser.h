@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ class GAEB_RtfParser {
   // Every group, also of skipped destinations: after its "{" and before its "}" restores.
   virtual void OnGroupOpen() {}
   virtual void OnGroupClose() {}
+  // Within OnControlWord: a hash of its word, h = h * 33 + c over the characters from h = 0,
+  // so that a reader that looks words up in a table of its own need not go over them again.
+  std::uint32_t WordHash() const { return m_wordHash; }
 
  private:
   enum class Destination : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
@@ -101,6 +105,7 @@ class GAEB_RtfParser {
   void Reset();
 
   std::size_t m_pos = 0;
+  std::uint32_t m_wordHash = 0;
   GroupState m_state;
   std::vector<GroupState> m_stack;  // never more than kMaxDepth entries
   long long m_binaryCount = 0;

@@ -75,10 +75,14 @@ constexpr auto kWords = [] {  // NOLINT: a table built at compile time
 
 // A text holds many control words, most of them known: they are found by a perfect hash (each
 // word of the table has a slot of its own) and one comparison.
+// The hash is the one the RTF reader hands along with each word (GAEB_RtfParser::WordHash).
 constexpr std::uint32_t kWordMultiplier = 0x33814F57u;
-constexpr std::size_t WordSlot(std::u16string_view word) {
+constexpr std::uint32_t WordHash(std::u16string_view word) {
   std::uint32_t hash = 0;
   for (char16_t c : word) hash = hash * 33 + c;
+  return hash;
+}
+constexpr std::size_t WordSlot(std::uint32_t hash) {
   return static_cast<std::uint32_t>(hash * kWordMultiplier) >> 24;
 }
 
@@ -89,7 +93,7 @@ struct WordSlots {
 constexpr WordSlots MakeWordSlots() {
   WordSlots slots;
   for (std::size_t i = 0; i < kWords.size(); ++i) {
-    unsigned char& slot = slots.index[WordSlot(kWords[i].word)];
+    unsigned char& slot = slots.index[WordSlot(WordHash(kWords[i].word))];
     if (slot != 0) slots.perfect = false;
     slot = static_cast<unsigned char>(i + 1);
   }
@@ -98,9 +102,9 @@ constexpr WordSlots MakeWordSlots() {
 constexpr WordSlots kWordSlots = MakeWordSlots();
 static_assert(kWordSlots.perfect, "two control words of the table share a slot");
 
-const WordEntry* FindWord(std::u16string_view word) {
+const WordEntry* FindWord(std::u16string_view word, std::uint32_t hash) {
   if (word.empty() || word.size() > 10) return nullptr;  // "nonshppict" is the longest
-  const unsigned char index = kWordSlots.index[WordSlot(word)];
+  const unsigned char index = kWordSlots.index[WordSlot(hash)];
   if (index == 0) return nullptr;
   const WordEntry& entry = kWords[index - 1];
   if (entry.word.size() != word.size()) return nullptr;
@@ -113,14 +117,15 @@ class Reader final : public GAEB_RtfParser {
  public:
   Reader() = default;
 
-  // One reader per thread reads text after text: what it keeps of a text goes with the
-  // document, its own buffers keep their room.
-  RtfDocument Run(std::string_view rtf, bool complements) {
+  // One reader per thread reads text after text into the document it is given: what it keeps
+  // of a text goes with the document, its own buffers keep their room.
+  void Run(std::string_view rtf, bool complements, RtfDocument& document) {
+    m_document = &document;
     Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
     rtf = rtf.substr(0, rtf.find('\0'));
     // The text of the runs is never longer than the RTF but for the base64 of pictures.
-    m_document.chars.reserve(rtf.size());
+    m_document->chars.reserve(rtf.size());
     const int result = ParseAnsi(rtf, false);
     Finish();
     if (result != GAEB_RTF_OK) {
@@ -128,19 +133,21 @@ class Reader final : public GAEB_RtfParser {
           u"", u"Eine Gruppe wird geschlossen, die nicht offen ist.",
           u"Die Gruppen sind zu tief geschachtelt.", u"Eine Gruppe wird nicht geschlossen.",
           u"Nach \\' folgt keine Hexadezimalziffer."};
-      m_document.error = result >= 1 && result <= 4 ? kTexts[result]
-                                                    : u"Der RTF-Text endet nach einem \\.";
+      m_document->error = result >= 1 && result <= 4 ? kTexts[result]
+                                                     : u"Der RTF-Text endet nach einem \\.";
     }
-    return std::move(m_document);
+    m_document = nullptr;
   }
 
  protected:
   void OnGroupOpen() override {
+    m_lastRun = nullptr;
     m_runs.push_back(m_run);
     // A bookmark name or the font table ends with its group; what it holds is theirs.
   }
 
   void OnGroupClose() override {
+    m_lastRun = nullptr;
     if (m_run.role == Role::Picture && !m_runs.empty() && m_runs.back().role != Role::Picture)
       EndPicture();
     if (m_run.role == Role::BookmarkStart || m_run.role == Role::BookmarkEnd) {
@@ -156,8 +163,15 @@ class Reader final : public GAEB_RtfParser {
   }
 
   bool OnControlWord(std::u16string_view word, bool hasParam, int param) override {
+    // A word that is taken over may change what takes text; one left to the reader does not.
+    if (!ControlWord(word, hasParam, param)) return false;
+    m_lastRun = nullptr;
+    return true;
+  }
+
+  bool ControlWord(std::u16string_view word, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
-    const WordEntry* entry = FindWord(word);
+    const WordEntry* entry = FindWord(word, WordHash());
     const Word kind = entry ? entry->kind : Word::Other;
     if (m_run.role == Role::FontTable) {
       if (kind == Word::F && hasParam) {
@@ -258,6 +272,7 @@ class Reader final : public GAEB_RtfParser {
         break;
     }
     if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text
+      m_lastRun = nullptr;
       EndParagraph();
       return;
     }
@@ -276,22 +291,24 @@ class Reader final : public GAEB_RtfParser {
   // The run that takes body text now: the last one of the paragraph when its format is the
   // current one, else a new one.
   Inline& RunText() {
+    if (m_lastRun) return *m_lastRun;
     Paragraph& paragraph = Text();
     const unsigned format = Current();
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
         !(paragraph.inlines.back().format == format ||
-          m_document.formats[paragraph.inlines.back().format] == m_document.formats[format]))
+          m_document->formats[paragraph.inlines.back().format] == m_document->formats[format]))
     {
       if (paragraph.inlines.empty()) paragraph.inlines.reserve(4);
-      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document.chars.size(), 0, {}});
+      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document->chars.size(), 0, {}});
     }
-    return paragraph.inlines.back();
+    m_lastRun = &paragraph.inlines.back();
+    return *m_lastRun;
   }
 
   // Appends to the text of `item`, which moves to the end of the buffer first when other text
   // was put behind it meanwhile.
   void Append(Inline& item, std::u16string_view text) {
-    std::u16string& chars = m_document.chars;
+    std::u16string& chars = m_document->chars;
     if (item.start + item.length != chars.size()) {
       chars.reserve(chars.size() + item.length + text.size());
       const std::size_t start = chars.size();
@@ -309,7 +326,7 @@ class Reader final : public GAEB_RtfParser {
                         m_run.halfPoints, m_defaultFont, m_fontsVersion};
     if (!m_currentValid || !(key == m_currentKey)) {
       Format format = Computed();
-      std::vector<Format>& formats = m_document.formats;
+      std::vector<Format>& formats = m_document->formats;
       constexpr std::size_t kRecent = 8;
       std::size_t found = formats.size();
       for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
@@ -319,7 +336,9 @@ class Reader final : public GAEB_RtfParser {
         }
       }
       if (found == formats.size()) {
-        m_document.styles.push_back(StyleText(format));
+        std::u16string style = TakeSpare(m_document->spare.styles);
+        StyleText(format, style);
+        m_document->styles.push_back(std::move(style));
         formats.push_back(std::move(format));
       }
       m_current = static_cast<unsigned>(found);
@@ -355,8 +374,8 @@ class Reader final : public GAEB_RtfParser {
     m_run.role = Role::Body;  // the image goes where the picture's text would
     const std::u16string data = Base64Encode(bytes);
     Text().inlines.push_back(
-        Inline{Inline::Image, 0, m_document.chars.size(), data.size(), m_pictureType});
-    m_document.chars += data;
+        Inline{Inline::Image, 0, m_document->chars.size(), data.size(), m_pictureType});
+    m_document->chars += data;
     m_run = saved;
   }
 
@@ -375,14 +394,16 @@ class Reader final : public GAEB_RtfParser {
   }
 
   Flow& CurrentFlow() {
-    Piece& piece = m_document.pieces.back();
+    Piece& piece = m_document->pieces.back();
+    Flow* flow = &piece.flow;
     switch (m_phase) {
-      case Phase::Caption: return piece.caption;
-      case Phase::Body: return piece.body;
-      case Phase::Tail: return piece.tail;
+      case Phase::Caption: flow = &piece.caption; break;
+      case Phase::Body: flow = &piece.body; break;
+      case Phase::Tail: flow = &piece.tail; break;
       case Phase::Outside: break;
     }
-    return piece.flow;
+    if (flow->capacity() == 0) *flow = TakeSpare(m_document->spare.flows);
+    return *flow;
   }
 
   // The paragraph that takes text now: one of the open table cell or of the flow.
@@ -393,7 +414,7 @@ class Reader final : public GAEB_RtfParser {
     }
     CloseTable();
     if (!m_paragraphOpen) {
-      m_paragraph = Paragraph{};
+      m_paragraph = Paragraph{TakeSpare(m_document->spare.inlines)};
       m_paragraphOpen = true;
     }
     return m_paragraph;
@@ -475,21 +496,61 @@ class Reader final : public GAEB_RtfParser {
       piece.bidder = name[1] == u'B' || name[1] == u'b';
       piece.label = name.substr(2);
       m_openMark = name;
-      m_document.pieces.push_back(std::move(piece));
+      m_document->pieces.push_back(std::move(piece));
     } else if (start && fieldMark && m_phase == Phase::Caption) {
       Switch(Phase::Body);
     } else if (!start && fieldMark && m_phase == Phase::Body) {
       Switch(Phase::Tail);
     } else if (!start && complementMark && m_phase != Phase::Outside && name == m_openMark) {
       Switch(Phase::Outside);
-      m_document.pieces.emplace_back();
+      m_document->pieces.emplace_back();
     }
+  }
+
+  // Empties `document`, keeping the room of its paragraphs, flows and styles for the text read
+  // into it next. Only as much is kept as a long text uses.
+  static void Recycle(RtfDocument& document) {
+    constexpr std::size_t kMaxSpare = 256;
+    RtfDocument::Spare& spare = document.spare;
+    for (Piece& piece : document.pieces) {
+      for (Flow* flow : {&piece.flow, &piece.caption, &piece.body, &piece.tail}) {
+        for (Block& block : *flow) {
+          std::vector<Inline>& inlines = block.paragraph.inlines;
+          if (block.kind != Block::Para || inlines.capacity() == 0 ||
+              spare.inlines.size() >= kMaxSpare)
+            continue;
+          inlines.clear();
+          spare.inlines.push_back(std::move(inlines));
+        }
+        if (flow->capacity() == 0 || spare.flows.size() >= kMaxSpare) continue;
+        flow->clear();
+        spare.flows.push_back(std::move(*flow));
+      }
+    }
+    document.pieces.clear();
+    for (std::u16string& style : document.styles) {
+      if (spare.styles.size() >= kMaxSpare) break;
+      spare.styles.push_back(std::move(style));
+    }
+    document.styles.clear();
+    document.formats.clear();
+    document.chars.clear();
+    document.error.clear();
+  }
+
+  template <class T>
+  static T TakeSpare(std::vector<T>& spare) {
+    if (spare.empty()) return T();
+    T taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
   }
 
   void Restart(bool complements) {
     m_complements = complements;
-    m_document = RtfDocument{};
-    m_document.pieces.emplace_back();
+    Recycle(*m_document);
+    m_document->pieces.emplace_back();
+    m_lastRun = nullptr;
     m_current = 0;
     m_currentKey = {};
     m_currentValid = false;
@@ -524,7 +585,7 @@ class Reader final : public GAEB_RtfParser {
     FlushParagraph();
     CloseTable();
     // Text pieces that stayed empty carry nothing.
-    auto& pieces = m_document.pieces;
+    auto& pieces = m_document->pieces;
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                 [](const Piece& p) { return !p.complement && p.flow.empty(); }),
                  pieces.end());
@@ -538,7 +599,9 @@ class Reader final : public GAEB_RtfParser {
   };
 
   bool m_complements = false;
-  RtfDocument m_document;
+  RtfDocument* m_document = nullptr;
+  // The run RunText answered last, while nothing has happened since that could change it.
+  Inline* m_lastRun = nullptr;
   unsigned m_current = 0;
   FormatKey m_currentKey{};
   bool m_currentValid = false;
@@ -723,9 +786,15 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
 
 }  // namespace
 
-RtfDocument ReadRtf(std::string_view rtf, bool complements) {
+void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document) {
   thread_local Reader reader;
-  return reader.Run(rtf, complements);
+  reader.Run(rtf, complements, document);
+}
+
+RtfDocument ReadRtf(std::string_view rtf, bool complements) {
+  RtfDocument document;
+  ReadRtf(rtf, complements, document);
+  return document;
 }
 
 // ---------------------------------------------------------------- markup text and events
