@@ -127,7 +127,7 @@ const Keyword* FindRtfKeyword(std::u16string_view word, std::uint32_t hash) {
 }
 
 constexpr bool IsAsciiLetter(char16_t ch) {
-  return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+  return static_cast<unsigned>((ch | 0x20) - u'a') < 26u;
 }
 
 int HexDigitValue(char16_t ch) {
@@ -168,6 +168,7 @@ struct RtfByteTable {
   std::array<char16_t, 256> chars{};
   std::array<bool, 256> endsRun{};  // EndsRtfRun of the character
   bool asciiSame = false;  // the bytes 0x20 to 0x7F stand for the same characters
+  bool lettersAscii = false;  // asciiSame, and only those bytes stand for ASCII letters
 };
 
 // Text of a long text is mostly ASCII: sixteen bytes at a time are widened as they are, up to
@@ -231,9 +232,23 @@ struct RtfByteSource {
   }
   // The buffer only grows: a run is written over what the last one left.
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
-    if (wide.size() < length) wide.resize(std::max(length, 2 * wide.size()));
-    for (std::size_t i = 0; i < length; ++i) wide[i] = table->chars[data[start + i]];
-    return {wide.data(), length};
+    if (wide.size() < std::max<std::size_t>(length, 16))
+      wide.resize(std::max({length, 2 * wide.size(), std::size_t{16}}));
+    char16_t* const out = wide.data();
+#if defined(__SSE2__)
+    // A control word (letters only) of up to sixteen: its bytes widened at once.
+    if (length > 1 && length <= 16 && table->lettersAscii && size - start >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                       _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+      return {out, length};
+    }
+#endif
+    const unsigned char* const in = data + start;
+    const char16_t* const chars = table->chars.data();
+    for (std::size_t i = 0; i < length; ++i) out[i] = chars[in[i]];
+    return {out, length};
   }
 };
 
@@ -245,6 +260,9 @@ RtfByteTable MakeRtfByteTable(platform::CodePage page) {
   }
   table.asciiSame = true;
   for (unsigned b = 0x20; b < 0x80; ++b) table.asciiSame = table.asciiSame && table.chars[b] == b;
+  table.lettersAscii = table.asciiSame;
+  for (unsigned b = 0; b < 256; ++b)
+    if (IsAsciiLetter(table.chars[b]) && (b < 0x20 || b >= 0x80)) table.lettersAscii = false;
   return table;
 }
 const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
@@ -417,40 +435,48 @@ int GAEB_RtfParser::CloseGroup() {
 template <class Source>
 int GAEB_RtfParser::ReadControlWord(const Source& input) {
   const std::size_t size = input.size;
-  if (m_pos >= size) return GAEB_RTF_END_AFTER_BACKSLASH;
-  const std::size_t start = m_pos;
-  const char16_t first = input[m_pos];
+  // The position is kept here while the word is read: the input's bytes may alias the member.
+  std::size_t pos = m_pos;
+  if (pos >= size) return GAEB_RTF_END_AFTER_BACKSLASH;
+  const std::size_t start = pos;
+  const char16_t first = input[pos];
   if (!IsAsciiLetter(first)) {
     // A control symbol: one character, no parameter, no delimiter.
-    ++m_pos;
+    m_pos = pos + 1;
     const std::u16string_view symbol = input.Slice(start, 1, m_wide);
     m_wordHash = first;
     return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
   std::uint32_t hash = first;
-  while (++m_pos < size && IsAsciiLetter(input[m_pos])) hash = RtfWordHashStep(hash, input[m_pos]);
-  const std::size_t wordEnd = m_pos;
+  while (++pos < size) {
+    const char16_t ch = input[pos];
+    if (!IsAsciiLetter(ch)) break;
+    hash = RtfWordHashStep(hash, ch);
+  }
+  const std::size_t wordEnd = pos;
 
   bool negative = false;
-  if (m_pos < size && input[m_pos] == u'-') {
+  if (pos < size && input[pos] == u'-') {
     negative = true;
-    ++m_pos;
+    ++pos;
   }
   bool hasParam = false;
   long long value = 0;
   // Any number of digits is consumed; the value saturates instead of overflowing.
   constexpr long long kCap = static_cast<long long>(INT_MAX) + 1;
-  while (m_pos < size && GAEB_IsAsciiDigit(input[m_pos])) {
+  while (pos < size) {
+    const char16_t ch = input[pos];
+    if (!GAEB_IsAsciiDigit(ch)) break;
     hasParam = true;
-    value = std::min(kCap, value * 10 + (input[m_pos] - u'0'));
-    ++m_pos;
+    value = std::min(kCap, value * 10 + (ch - u'0'));
+    ++pos;
   }
   bool semicolon = false;
-  if (hasParam && m_pos < size && input[m_pos] == u';') {
-    ++m_pos;
+  if (hasParam && pos < size && input[pos] == u';') {
+    ++pos;
     semicolon = true;
   }
-  if (negative && !hasParam) --m_pos;  // a lone "-" is text, not a sign
+  if (negative && !hasParam) --pos;  // a lone "-" is text, not a sign
   const int param = negative ? static_cast<int>(-value)
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
@@ -460,7 +486,8 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
   // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
   // character behind it is text again, a blank included.
   m_semicolonFallback = semicolon && hasParam && keyword && keyword->kind == Kind::Unicode;
-  if (!m_semicolonFallback && m_pos < size && input[m_pos] == u' ') ++m_pos;
+  if (!m_semicolonFallback && pos < size && input[pos] == u' ') ++pos;
+  m_pos = pos;
   return DispatchControlWord(word, keyword, hasParam, param, lastParam);
 }
 

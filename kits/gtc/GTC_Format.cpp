@@ -134,36 +134,36 @@ namespace {
 
 // Texts are mostly letters, digits, blanks and punctuation: eight characters are looked at
 // together, and only a group holding one that may need a look of its own goes one by one.
-struct XmlGroup {
-  bool plain;   // none of & < > " nor a character below 0x20 (the tab included) or from 0x8000
-  bool blanks;  // plain and blanks only
-};
 #if defined(__SSE2__)
 constexpr std::size_t kXmlGroup = 8;
-inline XmlGroup LookAtXmlGroup(const char16_t* at) {
+// Not zero when the group holds one of & < > " or a character below 0x20 (the tab included) or
+// from 0x8000 (signed, these count as below 0x20).
+inline unsigned XmlGroupSpecial(const char16_t* at) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // Signed: a character from 0x8000 counts as below 0x20 and takes the slow way.
-  __m128i special = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
-  special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&')));
-  special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'<')));
-  special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'>')));
-  special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')));
-  if (_mm_movemask_epi8(special) != 0) return {false, false};
-  return {true, _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))) == 0xFFFF};
+  // " and & differ from & in the bit of 4 only, < from > in the bit of 2.
+  __m128i special = _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(4)), _mm_set1_epi16(u'&'));
+  special = _mm_or_si128(
+      special, _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(2)), _mm_set1_epi16(u'>')));
+  special = _mm_or_si128(special, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+inline bool XmlGroupBlanks(const char16_t* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))) == 0xFFFF;
 }
 #else
 constexpr std::size_t kXmlGroup = 1;
-inline XmlGroup LookAtXmlGroup(const char16_t* at) {
+inline unsigned XmlGroupSpecial(const char16_t* at) {
   const char16_t c = *at;
-  const bool plain = c >= 0x20 && c < 0x8000 && c != u'&' && c != u'<' && c != u'>' && c != u'"';
-  return {plain, plain && c == u' '};
+  return c < 0x20 || c >= 0x8000 || c == u'&' || c == u'<' || c == u'>' || c == u'"';
 }
+inline bool XmlGroupBlanks(const char16_t* at) { return *at == u' '; }
 #endif
 
-// The length of the beginning of `text` that LookAtXmlGroup finds plain.
+// The length of the beginning of `text` made of groups without such a character.
 std::size_t PlainXmlPrefix(std::u16string_view text) {
   std::size_t i = 0;
-  while (i + kXmlGroup <= text.size() && LookAtXmlGroup(text.data() + i).plain) i += kXmlGroup;
+  while (i + kXmlGroup <= text.size() && XmlGroupSpecial(text.data() + i) == 0) i += kXmlGroup;
   return i;
 }
 
@@ -286,13 +286,14 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
   // A plain group: one character each, and "&#32;" each while the text may be all blanks.
   std::size_t i = 0;
   for (; i + kXmlGroup <= text.size(); i += kXmlGroup) {
-    const XmlGroup group = LookAtXmlGroup(text.data() + i);
-    if (!group.plain) {
-      for (std::size_t k = i; k < i + kXmlGroup; ++k) one(text[k]);
+    const char16_t* const group = text.data() + i;
+    if (XmlGroupSpecial(group) != 0) {
+      for (std::size_t k = 0; k < kXmlGroup; ++k) one(group[k]);
       continue;
     }
     escaped += kXmlGroup;
-    if (group.blanks)
+    if (!blanks) continue;
+    if (XmlGroupBlanks(group))
       references += 5 * kXmlGroup;
     else
       blanks = false;
@@ -302,9 +303,10 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
 }
 
 XmlTextFacts ScanXmlAttribute(std::u16string_view text) {
-  std::size_t length = 0;
+  const std::size_t plain = PlainXmlPrefix(text);
+  std::size_t length = plain;
   bool dropped = false;
-  for (const char16_t c : text) {
+  for (const char16_t c : text.substr(plain)) {
     switch (c) {
       case u'&': length += 5; break;
       case u'<':
