@@ -280,11 +280,34 @@ class Reader final : public GAEB_RtfParser {
   }
 
   void OnTextRun(std::u16string_view run) override {
-    if (m_run.role != Role::Body || m_run.hidden) {
-      for (char16_t ch : run) OnText(ch);
-      return;
+    switch (m_run.role) {
+      case Role::Body:
+        if (m_run.hidden) return;
+        Append(RunText(), run);
+        return;
+      case Role::FontTable:
+        // As OnText takes it: names end at ";", each up to its limit.
+        while (!run.empty()) {
+          const std::size_t end = std::min(run.find(u';'), run.size());
+          const std::size_t room = kMaxFontName - std::min(m_fontName.size(), kMaxFontName);
+          m_fontName.append(run.substr(0, std::min(end, room)));
+          if (end == run.size()) return;
+          EndFontEntry();
+          run.remove_prefix(end + 1);
+        }
+        return;
+      case Role::BookmarkStart:
+      case Role::BookmarkEnd: {
+        const std::size_t room = 64 - std::min<std::size_t>(m_name.size(), 64);
+        m_name.append(run.substr(0, room));
+        return;
+      }
+      case Role::Skipped:
+        return;
+      case Role::Picture:
+        break;
     }
-    Append(RunText(), run);
+    for (char16_t ch : run) OnText(ch);
   }
 
  private:
@@ -324,10 +347,22 @@ class Reader final : public GAEB_RtfParser {
   unsigned Current() {
     const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
                         m_run.halfPoints, m_defaultFont, m_fontsVersion};
-    if (!m_currentValid || !(key == m_currentKey)) {
+    constexpr std::size_t kRecent = 8;
+    if (m_currentValid && key == m_currentKey) return m_current;
+    // A state met before in this text has the format found for it then, while that is still
+    // among the recent ones: no format equal to it can have been added behind it since.
+    const std::size_t count = m_document->formats.size();
+    for (std::size_t i = m_keys.size(); i-- > 0;) {
+      if (!(m_keys[i].first == key)) continue;
+      if (count - m_keys[i].second > kRecent) break;
+      m_current = m_keys[i].second;
+      m_currentKey = key;
+      m_currentValid = true;
+      return m_current;
+    }
+    {
       Format format = Computed();
       std::vector<Format>& formats = m_document->formats;
-      constexpr std::size_t kRecent = 8;
       std::size_t found = formats.size();
       for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
         if (formats[i] == format) {
@@ -344,8 +379,16 @@ class Reader final : public GAEB_RtfParser {
       m_current = static_cast<unsigned>(found);
       m_currentKey = key;
       m_currentValid = true;
+      if (m_keys.size() == kRecent) m_keys.erase(m_keys.begin());
+      m_keys.emplace_back(key, m_current);
     }
     return m_current;
+  }
+
+  template <class Fonts>
+  static auto FindFont(Fonts& fonts, int number) {
+    return std::lower_bound(fonts.begin(), fonts.end(), number,
+                            [](const auto& font, int n) { return font.first < n; });
   }
 
   Format Computed() const {
@@ -354,8 +397,8 @@ class Reader final : public GAEB_RtfParser {
     format.italic = m_run.italic;
     format.underline = m_run.underline;
     if (m_run.font >= 0 && m_run.font != m_defaultFont) {
-      auto it = m_fonts.find(m_run.font);
-      if (it != m_fonts.end()) format.font = it->second;
+      const auto it = FindFont(m_fonts, m_run.font);
+      if (it != m_fonts.end() && it->first == m_run.font) format.font = it->second;
     }
     if (m_run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_run.halfPoints;
     return format;
@@ -381,11 +424,15 @@ class Reader final : public GAEB_RtfParser {
 
   void EndFontEntry() {
     if (m_fontNumber >= 0 && m_fonts.size() < kMaxFonts) {
-      std::u16string name = m_fontName;
-      while (!name.empty() && name.back() == u' ') name.pop_back();
-      while (!name.empty() && name.front() == u' ') name.erase(0, 1);
+      std::u16string_view name = m_fontName;
+      while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+      while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
       if (!name.empty()) {
-        m_fonts[m_fontNumber] = name;
+        const auto it = FindFont(m_fonts, m_fontNumber);
+        if (it != m_fonts.end() && it->first == m_fontNumber)
+          it->second.assign(name);
+        else
+          m_fonts.emplace(it, m_fontNumber, std::u16string(name));
         ++m_fontsVersion;
       }
     }
@@ -554,6 +601,7 @@ class Reader final : public GAEB_RtfParser {
     m_current = 0;
     m_currentKey = {};
     m_currentValid = false;
+    m_keys.clear();
     m_fontsVersion = 0;
     m_run = RunState{};
     m_runs.clear();
@@ -604,11 +652,14 @@ class Reader final : public GAEB_RtfParser {
   Inline* m_lastRun = nullptr;
   unsigned m_current = 0;
   FormatKey m_currentKey{};
+  // The states whose format was worked out last, with the format found.
+  std::vector<std::pair<FormatKey, unsigned>> m_keys;
   bool m_currentValid = false;
   unsigned m_fontsVersion = 0;
   RunState m_run;
   std::vector<RunState> m_runs;
-  std::map<int, std::u16string> m_fonts;
+  // The font table by number, in order: a vector keeps its room from text to text.
+  std::vector<std::pair<int, std::u16string>> m_fonts;
   int m_defaultFont = 0;
   int m_fontNumber = -1;
   std::u16string m_fontName;
