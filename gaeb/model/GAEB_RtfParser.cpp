@@ -147,6 +147,11 @@ struct RtfWideSource {
   const char16_t* data;
   std::size_t size;
   char16_t operator[](std::size_t i) const { return data[i]; }
+  // The end of the letters of a control word from `from` on; `hash` goes on over them.
+  std::size_t LettersEnd(std::size_t from, std::uint32_t& hash) const {
+    while (from < size && IsAsciiLetter(data[from])) hash = RtfWordHashStep(hash, data[from++]);
+    return from;
+  }
   // The end of the run of plain text that begins at `from`.
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !EndsRtfRun(data[from])) ++from;
@@ -205,6 +210,31 @@ struct RtfByteSource {
   std::size_t size;
   const RtfByteTable* table;
   char16_t operator[](std::size_t i) const { return table->chars[data[i]]; }
+  std::size_t LettersEnd(std::size_t from, std::uint32_t& hash) const {
+    std::size_t end = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while their code page has ASCII letters only where ASCII has.
+    if (table->lettersAscii) {
+      while (size - end >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        // A letter, folded to lower case, is 'a' to 'z': 0 to 25 behind 'a'.
+        const __m128i folded = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+        if (others != 0) {
+          end += static_cast<std::size_t>(__builtin_ctz(others));
+          for (std::size_t i = from; i < end; ++i) hash = RtfWordHashStep(hash, data[i]);
+          return end;
+        }
+        end += 16;
+      }
+      for (std::size_t i = from; i < end; ++i) hash = RtfWordHashStep(hash, data[i]);
+    }
+#endif
+    while (end < size && IsAsciiLetter(table->chars[data[end]]))
+      hash = RtfWordHashStep(hash, table->chars[data[end++]]);
+    return end;
+  }
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !table->endsRun[data[from]]) ++from;
     return from;
@@ -326,8 +356,10 @@ void GAEB_RtfParser::Reset() {
 }
 
 template <class Source>
-int GAEB_RtfParser::Run(const Source& input) {
+int GAEB_RtfParser::Run(const Source& source) {
   Reset();
+  // A copy the compiler knows no write of the reader changes.
+  const Source input = source;
   const std::size_t size = input.size;
   while (m_pos < size) {
     const char16_t ch = input[m_pos];
@@ -448,11 +480,7 @@ int GAEB_RtfParser::ReadControlWord(const Source& input) {
     return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
   std::uint32_t hash = first;
-  while (++pos < size) {
-    const char16_t ch = input[pos];
-    if (!IsAsciiLetter(ch)) break;
-    hash = RtfWordHashStep(hash, ch);
-  }
+  pos = input.LettersEnd(pos + 1, hash);
   const std::size_t wordEnd = pos;
 
   bool negative = false;
