@@ -355,9 +355,50 @@ void GAEB_RtfParser::Reset() {
   m_bidderMark = false;
 }
 
+void GAEB_RtfParser::SaveCheckpoint(std::u16string_view run, Checkpoint& checkpoint) const {
+  checkpoint.pos = m_pos - run.size();  // the run has been taken already
+  checkpoint.state = m_state;
+  checkpoint.stack = m_stack;
+  checkpoint.binaryCount = m_binaryCount;
+  checkpoint.hexDigits = m_hexDigits;
+  checkpoint.hexValue = m_hexValue;
+  checkpoint.fallbackToSkip = m_fallbackToSkip;
+  checkpoint.skipNext = m_skipNext;
+  checkpoint.semicolonFallback = m_semicolonFallback;
+  checkpoint.bookmarkOpen = m_bookmarkOpen;
+  checkpoint.bookmarkChars = m_bookmarkChars;
+  checkpoint.text = m_text;
+  checkpoint.crBeforeLf = m_crBeforeLf;
+  checkpoint.bidderMark = m_bidderMark;
+  checkpoint.wordHash = m_wordHash;
+}
+
+int GAEB_RtfParser::ParseAnsiFrom(std::string_view bytes, const Checkpoint& checkpoint) {
+  return Run(RtfByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           &RtfByteTableOf(platform::CodePage::Ansi)},
+             &checkpoint);
+}
+
 template <class Source>
-int GAEB_RtfParser::Run(const Source& source) {
+int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
   Reset();
+  if (from) {
+    m_pos = from->pos;
+    m_state = from->state;
+    m_stack = from->stack;
+    m_binaryCount = from->binaryCount;
+    m_hexDigits = from->hexDigits;
+    m_hexValue = from->hexValue;
+    m_fallbackToSkip = from->fallbackToSkip;
+    m_skipNext = from->skipNext;
+    m_semicolonFallback = from->semicolonFallback;
+    m_bookmarkOpen = from->bookmarkOpen;
+    m_bookmarkChars = from->bookmarkChars;
+    m_text = from->text;
+    m_crBeforeLf = from->crBeforeLf;
+    m_bidderMark = from->bidderMark;
+    m_wordHash = from->wordHash;
+  }
   // A copy the compiler knows no write of the reader changes.
   const Source input = source;
   const std::size_t size = input.size;

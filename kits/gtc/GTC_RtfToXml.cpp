@@ -126,7 +126,10 @@ class Reader final : public GAEB_RtfParser {
     rtf = rtf.substr(0, rtf.find('\0'));
     // The text of the runs is never longer than the RTF but for the base64 of pictures.
     m_document->chars.reserve(rtf.size());
-    const int result = ParseAnsi(rtf, false);
+    m_rtf = rtf;
+    const Beginning* beginning = SameBeginning(rtf, complements);
+    m_saveBeginning = beginning == nullptr;
+    const int result = beginning ? ResumeBeginning(rtf, *beginning) : ParseAnsi(rtf, false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
@@ -137,6 +140,7 @@ class Reader final : public GAEB_RtfParser {
                                                      : u"Der RTF-Text endet nach einem \\.";
     }
     m_document = nullptr;
+    m_rtf = {};
   }
 
  protected:
@@ -283,6 +287,7 @@ class Reader final : public GAEB_RtfParser {
     switch (m_run.role) {
       case Role::Body:
         if (m_run.hidden) return;
+        if (m_saveBeginning) SaveBeginning(run);
         Append(RunText(), run);
         return;
       case Role::FontTable:
@@ -645,6 +650,89 @@ class Reader final : public GAEB_RtfParser {
     unsigned fontsVersion;
     bool operator==(const FormatKey&) const = default;
   };
+
+  // The texts of one bill mostly begin alike (header, font table, default format) up to their
+  // first words. What the reading of such a beginning made, before anything went into the
+  // document, is kept, and a text that begins with the same bytes is read on from there.
+  struct Beginning {
+    bool used = false;
+    bool complements = false;
+    std::string bytes;  // up to the checkpoint and the two bytes the reader may have looked at
+    Checkpoint checkpoint;
+    unsigned fontsVersion = 0;
+    RunState run;
+    std::vector<RunState> runs;
+    std::vector<std::pair<int, std::u16string>> fonts;
+    int defaultFont = 0;
+    int fontNumber = -1;
+    std::u16string fontName, name;
+    std::u16string_view pictureType;
+    std::string pictureHex;
+  };
+
+  const Beginning* SameBeginning(std::string_view rtf, bool complements) const {
+    for (const Beginning& beginning : m_beginnings) {
+      if (beginning.used && beginning.complements == complements &&
+          rtf.size() >= beginning.bytes.size() &&
+          rtf.compare(0, beginning.bytes.size(), beginning.bytes) == 0)
+        return &beginning;
+    }
+    return nullptr;
+  }
+
+  int ResumeBeginning(std::string_view rtf, const Beginning& beginning) {
+    m_fontsVersion = beginning.fontsVersion;
+    m_run = beginning.run;
+    m_runs = beginning.runs;
+    m_fonts = beginning.fonts;
+    m_defaultFont = beginning.defaultFont;
+    m_fontNumber = beginning.fontNumber;
+    m_fontName = beginning.fontName;
+    m_name = beginning.name;
+    m_pictureType = beginning.pictureType;
+    m_pictureHex = beginning.pictureHex;
+    return ParseAnsiFrom(rtf, beginning.checkpoint);
+  }
+
+  // At the first body text: kept when nothing has gone into the document yet.
+  void SaveBeginning(std::u16string_view run) {
+    m_saveBeginning = false;
+    const RtfDocument& document = *m_document;
+    const Piece& piece = document.pieces.front();
+    const bool untouched =
+        document.pieces.size() == 1 && !piece.complement && piece.flow.empty() &&
+        piece.caption.empty() && piece.body.empty() && piece.tail.empty() &&
+        document.chars.empty() && document.formats.empty() && !m_paragraphOpen &&
+        m_paragraph.inlines.empty() && !m_cellOpen && m_cellParagraph.inlines.empty() &&
+        m_cell.paragraphs.empty() && m_row.cells.empty() && !m_tableOpen &&
+        m_phase == Phase::Outside && m_openMark.empty() && !m_lastRun && !m_currentValid &&
+        m_keys.empty();
+    if (!untouched) return;
+    Beginning& beginning = m_beginnings[m_nextBeginning];
+    m_nextBeginning = (m_nextBeginning + 1) % m_beginnings.size();
+    beginning.used = false;
+    SaveCheckpoint(run, beginning.checkpoint);
+    const std::size_t kept = beginning.checkpoint.pos + 2;
+    if (kept > m_rtf.size()) return;
+    beginning.bytes.assign(m_rtf.substr(0, kept));
+    beginning.complements = m_complements;
+    beginning.fontsVersion = m_fontsVersion;
+    beginning.run = m_run;
+    beginning.runs = m_runs;
+    beginning.fonts = m_fonts;
+    beginning.defaultFont = m_defaultFont;
+    beginning.fontNumber = m_fontNumber;
+    beginning.fontName = m_fontName;
+    beginning.name = m_name;
+    beginning.pictureType = m_pictureType;
+    beginning.pictureHex = m_pictureHex;
+    beginning.used = true;
+  }
+
+  std::array<Beginning, 4> m_beginnings;
+  std::size_t m_nextBeginning = 0;
+  bool m_saveBeginning = false;
+  std::string_view m_rtf;  // the text being read
 
   bool m_complements = false;
   RtfDocument* m_document = nullptr;
