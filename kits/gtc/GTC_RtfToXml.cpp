@@ -712,8 +712,10 @@ class Reader final : public GAEB_RtfParser {
     m_nextBeginning = (m_nextBeginning + 1) % m_beginnings.size();
     beginning.used = false;
     SaveCheckpoint(run, beginning.checkpoint);
+    // A beginning longer than any header (a picture before the first words) is not kept.
+    constexpr std::size_t kMaxKept = 64 * 1024;
     const std::size_t kept = beginning.checkpoint.pos + 2;
-    if (kept > m_rtf.size()) return;
+    if (kept > m_rtf.size() || kept > kMaxKept) return;
     beginning.bytes.assign(m_rtf.substr(0, kept));
     beginning.complements = m_complements;
     beginning.fontsVersion = m_fontsVersion;
