@@ -434,6 +434,23 @@ int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
       case u'\\':
         ++m_pos;
         result = ReadControlWord(input);
+        // "\'xx": both digits at once when they stand right behind it, as the loop takes them.
+        if (result == GAEB_RTF_OK && m_state.inputState == InputState::Hex && m_pos + 2 <= size) {
+          const int high = HexDigitValue(input[m_pos]);
+          const int low = HexDigitValue(input[m_pos + 1]);
+          if (high >= 0 && low >= 0) {
+            m_pos += 2;
+            m_hexValue = (m_hexValue * 16 + static_cast<unsigned>(high)) * 16 +
+                         static_cast<unsigned>(low);
+            m_hexDigits = 2;
+            m_state.inputState = InputState::Normal;
+            if (m_fallbackToSkip > 0) {
+              --m_fallbackToSkip;
+            } else {
+              EmitChar(RtfFromByte(m_hexValue));
+            }
+          }
+        }
         break;
       case u'{':
         result = OpenGroup();

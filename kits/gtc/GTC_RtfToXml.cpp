@@ -176,7 +176,8 @@ class Reader final : public GAEB_RtfParser {
   bool ControlWord(std::u16string_view word, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
     const WordEntry* entry = FindWord(word, WordHash());
-    const Word kind = entry ? entry->kind : Word::Other;
+    if (!entry) return false;  // no word of the table: nothing below takes it
+    const Word kind = entry->kind;
     if (m_run.role == Role::FontTable) {
       if (kind == Word::F && hasParam) {
         EndFontEntry();
