@@ -10,6 +10,10 @@
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum class Kind : unsigned char {
@@ -123,7 +127,7 @@ const Keyword* FindRtfKeyword(std::u16string_view word, std::uint32_t hash) {
 }
 
 constexpr bool IsAsciiLetter(char16_t ch) {
-  return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+  return static_cast<unsigned>((ch | 0x20) - u'a') < 26u;
 }
 
 int HexDigitValue(char16_t ch) {
@@ -143,6 +147,11 @@ struct RtfWideSource {
   const char16_t* data;
   std::size_t size;
   char16_t operator[](std::size_t i) const { return data[i]; }
+  // The end of the letters of a control word from `from` on; `hash` goes on over them.
+  std::size_t LettersEnd(std::size_t from, std::uint32_t& hash) const {
+    while (from < size && IsAsciiLetter(data[from])) hash = RtfWordHashStep(hash, data[from++]);
+    return from;
+  }
   // The end of the run of plain text that begins at `from`.
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !EndsRtfRun(data[from])) ++from;
@@ -163,13 +172,69 @@ struct RtfWideSource {
 struct RtfByteTable {
   std::array<char16_t, 256> chars{};
   std::array<bool, 256> endsRun{};  // EndsRtfRun of the character
+  bool asciiSame = false;  // the bytes 0x20 to 0x7F stand for the same characters
+  bool lettersAscii = false;  // asciiSame, and only those bytes stand for ASCII letters
 };
+
+// Text of a long text is mostly ASCII: sixteen bytes at a time are widened as they are, up to
+// the first byte that ends the run or lies outside 0x20 to 0x7F (where the code page may
+// differ). Answers the number of bytes taken from `in`; `out` has room for `size` characters.
+std::size_t WidenAsciiBlocks(const unsigned char* in, std::size_t size, char16_t* out) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (done + 16 <= size) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+    // Signed: bytes from 0x80 count as below 0x20.
+    __m128i stop = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('{')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
+    // All sixteen are written; those from the stop on are written again or left unused.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + 8), _mm_unpackhi_epi8(v, zero));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask != 0) return done + static_cast<std::size_t>(__builtin_ctz(mask));
+    done += 16;
+  }
+#else
+  (void)in;
+  (void)size;
+  (void)out;
+#endif
+  return done;
+}
 
 struct RtfByteSource {
   const unsigned char* data;
   std::size_t size;
   const RtfByteTable* table;
   char16_t operator[](std::size_t i) const { return table->chars[data[i]]; }
+  std::size_t LettersEnd(std::size_t from, std::uint32_t& hash) const {
+    std::size_t end = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while their code page has ASCII letters only where ASCII has.
+    if (table->lettersAscii) {
+      while (size - end >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        // A letter, folded to lower case, is 'a' to 'z': 0 to 25 behind 'a'.
+        const __m128i folded = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+        if (others != 0) {
+          end += static_cast<std::size_t>(__builtin_ctz(others));
+          for (std::size_t i = from; i < end; ++i) hash = RtfWordHashStep(hash, data[i]);
+          return end;
+        }
+        end += 16;
+      }
+      for (std::size_t i = from; i < end; ++i) hash = RtfWordHashStep(hash, data[i]);
+    }
+#endif
+    while (end < size && IsAsciiLetter(table->chars[data[end]]))
+      hash = RtfWordHashStep(hash, table->chars[data[end++]]);
+    return end;
+  }
   std::size_t RunEnd(std::size_t from) const {
     while (from < size && !table->endsRun[data[from]]) ++from;
     return from;
@@ -181,16 +246,39 @@ struct RtfByteSource {
     const unsigned char* in = data + pos;
     const unsigned char* const end = data + size;
     *out++ = table->chars[*in++];
-    while (in != end && !table->endsRun[*in]) *out++ = table->chars[*in++];
+    while (in != end) {
+      if (table->asciiSame && end - in >= 16) {
+        const std::size_t plain = WidenAsciiBlocks(in, static_cast<std::size_t>(end - in), out);
+        in += plain;
+        out += plain;
+        if (in == end) break;
+      }
+      if (table->endsRun[*in]) break;
+      *out++ = table->chars[*in++];  // outside ASCII, or in the last sixteen bytes
+    }
     const std::size_t length = static_cast<std::size_t>(in - (data + pos));
     pos += length;
     return {wide.data(), length};
   }
   // The buffer only grows: a run is written over what the last one left.
   std::u16string_view Slice(std::size_t start, std::size_t length, std::u16string& wide) const {
-    if (wide.size() < length) wide.resize(std::max(length, 2 * wide.size()));
-    for (std::size_t i = 0; i < length; ++i) wide[i] = table->chars[data[start + i]];
-    return {wide.data(), length};
+    if (wide.size() < std::max<std::size_t>(length, 16))
+      wide.resize(std::max({length, 2 * wide.size(), std::size_t{16}}));
+    char16_t* const out = wide.data();
+#if defined(__SSE2__)
+    // A control word (letters only) of up to sixteen: its bytes widened at once.
+    if (length > 1 && length <= 16 && table->lettersAscii && size - start >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                       _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+      return {out, length};
+    }
+#endif
+    const unsigned char* const in = data + start;
+    const char16_t* const chars = table->chars.data();
+    for (std::size_t i = 0; i < length; ++i) out[i] = chars[in[i]];
+    return {out, length};
   }
 };
 
@@ -200,6 +288,11 @@ RtfByteTable MakeRtfByteTable(platform::CodePage page) {
     table.chars[b] = platform::ByteToUnicode(page, static_cast<unsigned char>(b));
     table.endsRun[b] = EndsRtfRun(table.chars[b]);
   }
+  table.asciiSame = true;
+  for (unsigned b = 0x20; b < 0x80; ++b) table.asciiSame = table.asciiSame && table.chars[b] == b;
+  table.lettersAscii = table.asciiSame;
+  for (unsigned b = 0; b < 256; ++b)
+    if (IsAsciiLetter(table.chars[b]) && (b < 0x20 || b >= 0x80)) table.lettersAscii = false;
   return table;
 }
 const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
@@ -262,9 +355,52 @@ void GAEB_RtfParser::Reset() {
   m_bidderMark = false;
 }
 
+void GAEB_RtfParser::SaveCheckpoint(std::u16string_view run, Checkpoint& checkpoint) const {
+  checkpoint.pos = m_pos - run.size();  // the run has been taken already
+  checkpoint.state = m_state;
+  checkpoint.stack = m_stack;
+  checkpoint.binaryCount = m_binaryCount;
+  checkpoint.hexDigits = m_hexDigits;
+  checkpoint.hexValue = m_hexValue;
+  checkpoint.fallbackToSkip = m_fallbackToSkip;
+  checkpoint.skipNext = m_skipNext;
+  checkpoint.semicolonFallback = m_semicolonFallback;
+  checkpoint.bookmarkOpen = m_bookmarkOpen;
+  checkpoint.bookmarkChars = m_bookmarkChars;
+  checkpoint.text = m_text;
+  checkpoint.crBeforeLf = m_crBeforeLf;
+  checkpoint.bidderMark = m_bidderMark;
+  checkpoint.wordHash = m_wordHash;
+}
+
+int GAEB_RtfParser::ParseAnsiFrom(std::string_view bytes, const Checkpoint& checkpoint) {
+  return Run(RtfByteSource{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           &RtfByteTableOf(platform::CodePage::Ansi)},
+             &checkpoint);
+}
+
 template <class Source>
-int GAEB_RtfParser::Run(const Source& input) {
+int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
   Reset();
+  if (from) {
+    m_pos = from->pos;
+    m_state = from->state;
+    m_stack = from->stack;
+    m_binaryCount = from->binaryCount;
+    m_hexDigits = from->hexDigits;
+    m_hexValue = from->hexValue;
+    m_fallbackToSkip = from->fallbackToSkip;
+    m_skipNext = from->skipNext;
+    m_semicolonFallback = from->semicolonFallback;
+    m_bookmarkOpen = from->bookmarkOpen;
+    m_bookmarkChars = from->bookmarkChars;
+    m_text = from->text;
+    m_crBeforeLf = from->crBeforeLf;
+    m_bidderMark = from->bidderMark;
+    m_wordHash = from->wordHash;
+  }
+  // A copy the compiler knows no write of the reader changes.
+  const Source input = source;
   const std::size_t size = input.size;
   while (m_pos < size) {
     const char16_t ch = input[m_pos];
@@ -298,6 +434,23 @@ int GAEB_RtfParser::Run(const Source& input) {
       case u'\\':
         ++m_pos;
         result = ReadControlWord(input);
+        // "\'xx": both digits at once when they stand right behind it, as the loop takes them.
+        if (result == GAEB_RTF_OK && m_state.inputState == InputState::Hex && m_pos + 2 <= size) {
+          const int high = HexDigitValue(input[m_pos]);
+          const int low = HexDigitValue(input[m_pos + 1]);
+          if (high >= 0 && low >= 0) {
+            m_pos += 2;
+            m_hexValue = (m_hexValue * 16 + static_cast<unsigned>(high)) * 16 +
+                         static_cast<unsigned>(low);
+            m_hexDigits = 2;
+            m_state.inputState = InputState::Normal;
+            if (m_fallbackToSkip > 0) {
+              --m_fallbackToSkip;
+            } else {
+              EmitChar(RtfFromByte(m_hexValue));
+            }
+          }
+        }
         break;
       case u'{':
         result = OpenGroup();
@@ -372,48 +525,55 @@ int GAEB_RtfParser::CloseGroup() {
 template <class Source>
 int GAEB_RtfParser::ReadControlWord(const Source& input) {
   const std::size_t size = input.size;
-  if (m_pos >= size) return GAEB_RTF_END_AFTER_BACKSLASH;
-  const std::size_t start = m_pos;
-  const char16_t first = input[m_pos];
+  // The position is kept here while the word is read: the input's bytes may alias the member.
+  std::size_t pos = m_pos;
+  if (pos >= size) return GAEB_RTF_END_AFTER_BACKSLASH;
+  const std::size_t start = pos;
+  const char16_t first = input[pos];
   if (!IsAsciiLetter(first)) {
     // A control symbol: one character, no parameter, no delimiter.
-    ++m_pos;
+    m_pos = pos + 1;
     const std::u16string_view symbol = input.Slice(start, 1, m_wide);
+    m_wordHash = first;
     return DispatchControlWord(symbol, FindRtfKeyword(symbol, first), false, 0, 0);
   }
   std::uint32_t hash = first;
-  while (++m_pos < size && IsAsciiLetter(input[m_pos])) hash = RtfWordHashStep(hash, input[m_pos]);
-  const std::size_t wordEnd = m_pos;
+  pos = input.LettersEnd(pos + 1, hash);
+  const std::size_t wordEnd = pos;
 
   bool negative = false;
-  if (m_pos < size && input[m_pos] == u'-') {
+  if (pos < size && input[pos] == u'-') {
     negative = true;
-    ++m_pos;
+    ++pos;
   }
   bool hasParam = false;
   long long value = 0;
   // Any number of digits is consumed; the value saturates instead of overflowing.
   constexpr long long kCap = static_cast<long long>(INT_MAX) + 1;
-  while (m_pos < size && GAEB_IsAsciiDigit(input[m_pos])) {
+  while (pos < size) {
+    const char16_t ch = input[pos];
+    if (!GAEB_IsAsciiDigit(ch)) break;
     hasParam = true;
-    value = std::min(kCap, value * 10 + (input[m_pos] - u'0'));
-    ++m_pos;
+    value = std::min(kCap, value * 10 + (ch - u'0'));
+    ++pos;
   }
   bool semicolon = false;
-  if (hasParam && m_pos < size && input[m_pos] == u';') {
-    ++m_pos;
+  if (hasParam && pos < size && input[pos] == u';') {
+    ++pos;
     semicolon = true;
   }
-  if (negative && !hasParam) --m_pos;  // a lone "-" is text, not a sign
+  if (negative && !hasParam) --pos;  // a lone "-" is text, not a sign
   const int param = negative ? static_cast<int>(-value)
                              : static_cast<int>(std::min<long long>(value, INT_MAX));
   const unsigned lastParam = static_cast<unsigned>(std::min<long long>(value, UINT_MAX));
   const std::u16string_view word = input.Slice(start, wordEnd - start, m_wide);
   const Keyword* keyword = FindRtfKeyword(word, hash);
+  m_wordHash = hash;
   // "\u8364;" (as the plain-text conversion writes it) has ";" as its fallback character: the
   // character behind it is text again, a blank included.
   m_semicolonFallback = semicolon && hasParam && keyword && keyword->kind == Kind::Unicode;
-  if (!m_semicolonFallback && m_pos < size && input[m_pos] == u' ') ++m_pos;
+  if (!m_semicolonFallback && pos < size && input[pos] == u' ') ++pos;
+  m_pos = pos;
   return DispatchControlWord(word, keyword, hasParam, param, lastParam);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,17 @@ class GAEB_RtfParser {
   // Every group, also of skipped destinations: after its "{" and before its "}" restores.
   virtual void OnGroupOpen() {}
   virtual void OnGroupClose() {}
+  // Within OnControlWord: a hash of its word, h = h * 33 + c over the characters from h = 0,
+  // so that a reader that looks words up in a table of its own need not go over them again.
+  std::uint32_t WordHash() const { return m_wordHash; }
+
+  struct Checkpoint;
+  // Within OnTextRun of ParseAnsi: what the reader had made of its input where `run` begins.
+  // Another input that begins with the same bytes (and the two behind them, which the reader
+  // may have looked at) can be read on from there with ParseAnsiFrom, as ParseAnsi would;
+  // the hooks are not called again for what came before.
+  void SaveCheckpoint(std::u16string_view run, Checkpoint& checkpoint) const;
+  int ParseAnsiFrom(std::string_view bytes, const Checkpoint& checkpoint);
 
  private:
   enum class Destination : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
@@ -85,9 +97,10 @@ class GAEB_RtfParser {
     int unicodeSkip = 1;  // \ucN: fallback characters behind each \uN
   };
 
-  // Reads `source` (the input as wide units, see the .cpp); one loop for both forms.
+  // Reads `source` (the input as wide units, see the .cpp); one loop for both forms. From the
+  // start, or on from a checkpoint.
   template <class Source>
-  int Run(const Source& source);
+  int Run(const Source& source, const Checkpoint* from = nullptr);
   template <class Source>
   int ReadControlWord(const Source& source);
   int OpenGroup();
@@ -101,6 +114,7 @@ class GAEB_RtfParser {
   void Reset();
 
   std::size_t m_pos = 0;
+  std::uint32_t m_wordHash = 0;
   GroupState m_state;
   std::vector<GroupState> m_stack;  // never more than kMaxDepth entries
   long long m_binaryCount = 0;
@@ -115,6 +129,25 @@ class GAEB_RtfParser {
   std::u16string m_wide;  // a word or text run of a narrow input, widened for the hooks
   bool m_crBeforeLf = true;
   bool m_bidderMark = false;
+
+ protected:
+  struct Checkpoint {
+    std::size_t pos = 0;  // the input before it is the same as the one it was saved from
+    GroupState state;
+    std::vector<GroupState> stack;
+    long long binaryCount = 0;
+    int hexDigits = 0;
+    unsigned hexValue = 0;
+    int fallbackToSkip = 0;
+    bool skipNext = false;
+    bool semicolonFallback = false;
+    std::size_t bookmarkOpen = 0;
+    std::size_t bookmarkChars = 0;
+    std::u16string text;
+    bool crBeforeLf = true;
+    bool bidderMark = false;
+    std::uint32_t wordHash = 0;
+  };
 };
 
 // True when the text is longer than 4 characters and "{\rtf1" (any case of the letters)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gtc {
 
 namespace {
@@ -103,10 +107,20 @@ void ApplyStyle(std::u16string_view style, Format& format) {
 
 std::u16string StyleText(const Format& format) {
   std::u16string out;
+  StyleText(format, out);
+  return out;
+}
+
+void StyleText(const Format& format, std::u16string& out) {
+  out.clear();
   if (format.bold) out += u"font-weight:bold;";
   if (format.italic) out += u"font-style:italic;";
   if (format.underline) out += u"text-decoration:underline;";
-  if (!format.font.empty()) out += u"font-family:" + format.font + u";";
+  if (!format.font.empty()) {
+    out += u"font-family:";
+    out += format.font;
+    out += u';';
+  }
   if (format.halfPoints > 0) {
     std::string size = std::to_string(format.halfPoints / 2);
     if (format.halfPoints % 2) size += ".5";
@@ -114,15 +128,49 @@ std::u16string StyleText(const Format& format) {
     for (char c : size) out += static_cast<char16_t>(c);
     out += u"pt;";
   }
-  return out;
 }
 
 namespace {
 
+// Texts are mostly letters, digits, blanks and punctuation: eight characters are looked at
+// together, and only a group holding one that may need a look of its own goes one by one.
+#if defined(__SSE2__)
+constexpr std::size_t kXmlGroup = 8;
+// Not zero when the group holds one of & < > " or a character below 0x20 (the tab included) or
+// from 0x8000 (signed, these count as below 0x20).
+inline unsigned XmlGroupSpecial(const char16_t* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // " and & differ from & in the bit of 4 only, < from > in the bit of 2.
+  __m128i special = _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(4)), _mm_set1_epi16(u'&'));
+  special = _mm_or_si128(
+      special, _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(2)), _mm_set1_epi16(u'>')));
+  special = _mm_or_si128(special, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+inline bool XmlGroupBlanks(const char16_t* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))) == 0xFFFF;
+}
+#else
+constexpr std::size_t kXmlGroup = 1;
+inline unsigned XmlGroupSpecial(const char16_t* at) {
+  const char16_t c = *at;
+  return c < 0x20 || c >= 0x8000 || c == u'&' || c == u'<' || c == u'>' || c == u'"';
+}
+inline bool XmlGroupBlanks(const char16_t* at) { return *at == u' '; }
+#endif
+
+// The length of the beginning of `text` made of groups without such a character.
+std::size_t PlainXmlPrefix(std::u16string_view text) {
+  std::size_t i = 0;
+  while (i + kXmlGroup <= text.size() && XmlGroupSpecial(text.data() + i) == 0) i += kXmlGroup;
+  return i;
+}
+
 void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute) {
   // Runs of characters that need no escape go in whole.
   while (!text.empty()) {
-    std::size_t plain = 0;
+    std::size_t plain = PlainXmlPrefix(text);
     while (plain < text.size()) {
       const char16_t c = text[plain];
       if (c == u'&' || c == u'<' || c == u'>' || (c == u'"' && attribute) ||
@@ -207,21 +255,21 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
   bool blanks = !text.empty();
   std::size_t escaped = 0, references = 0;
   bool dropped = false;
-  for (const char16_t c : text) {
+  const auto one = [&](char16_t c) {
     if (c > u'>') {  // most characters: none of those below
       ++escaped;
       blanks = false;
-      continue;
+      return;
     }
     if (c == u' ') {
       references += 5;  // "&#32;"
       ++escaped;
-      continue;
+      return;
     }
     if (c == u'\t') {
       references += 4;  // "&#9;"
       ++escaped;
-      continue;
+      return;
     }
     blanks = false;
     switch (c) {
@@ -234,14 +282,31 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
         else
           ++escaped;
     }
+  };
+  // A plain group: one character each, and "&#32;" each while the text may be all blanks.
+  std::size_t i = 0;
+  for (; i + kXmlGroup <= text.size(); i += kXmlGroup) {
+    const char16_t* const group = text.data() + i;
+    if (XmlGroupSpecial(group) != 0) {
+      for (std::size_t k = 0; k < kXmlGroup; ++k) one(group[k]);
+      continue;
+    }
+    escaped += kXmlGroup;
+    if (!blanks) continue;
+    if (XmlGroupBlanks(group))
+      references += 5 * kXmlGroup;
+    else
+      blanks = false;
   }
+  for (; i < text.size(); ++i) one(text[i]);
   return {blanks, blanks ? references : escaped, dropped};
 }
 
 XmlTextFacts ScanXmlAttribute(std::u16string_view text) {
-  std::size_t length = 0;
+  const std::size_t plain = PlainXmlPrefix(text);
+  std::size_t length = plain;
   bool dropped = false;
-  for (const char16_t c : text) {
+  for (const char16_t c : text.substr(plain)) {
     switch (c) {
       case u'&': length += 5; break;
       case u'<':

@@ -29,6 +29,8 @@ struct Format {
 void ApplyStyle(std::u16string_view style, Format& format);
 // The style text of `format`, empty for the default format.
 std::u16string StyleText(const Format& format);
+// The same into `out`, which is replaced.
+void StyleText(const Format& format, std::u16string& out);
 
 // Appends `text` with the XML special characters escaped; a text of blanks only is written
 // as character references, which the XML reader keeps.

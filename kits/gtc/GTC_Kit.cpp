@@ -40,6 +40,8 @@ struct Session {
   // Answers, kept until the next call.
   std::u16string xml, errors;
   std::string rtf;
+  // The staged texts are read into this one after the other; it keeps its room between them.
+  gtc::RtfDocument document;
 };
 
 // Never destroyed: a program frees its session from its own static objects at exit, which may
@@ -68,9 +70,12 @@ int Stage(int handle, std::optional<std::string> Session::*part, const char* rtf
   return 1;
 }
 
-// Reads one staged RTF text; a failure goes into the error list, the text read so far stays.
-gtc::RtfDocument Read(const std::string& rtf, bool complements, std::u16string& failures) {
-  gtc::RtfDocument document = gtc::ReadRtf(rtf, complements);
+// Reads one staged RTF text into the session's document, valid until the next; a failure goes
+// into the error list, the text read so far stays.
+const gtc::RtfDocument& Read(Session& session, const std::string& rtf, bool complements,
+                             std::u16string& failures) {
+  gtc::RtfDocument& document = session.document;
+  gtc::ReadRtf(rtf, complements, document);
   if (!document.error.empty()) {
     failures += u"<error>";
     gtc::AppendXmlText(failures, document.error);
@@ -141,20 +146,20 @@ namespace {
 template <class Out>
 void WriteContent(Session& session, int form, Out& out, std::u16string& failures) {
   if (session.free) {
-    gtc::WriteFText(out, Read(*session.free, false, failures));
+    gtc::WriteFText(out, Read(session, *session.free, false, failures));
   } else if (form == 0) {
     const bool detail = session.detail && !session.detail->empty();
     const bool outline = session.outline && !session.outline->empty();
     if (detail || outline) out.Start(u"CompleteText");
     if (detail) {
       out.Start(u"DetailTxt");
-      gtc::WriteDetailTxt(out, Read(*session.detail, true, failures));
+      gtc::WriteDetailTxt(out, Read(session, *session.detail, true, failures));
       out.End(u"DetailTxt");
     }
     if (outline) {
       out.Start(u"OutlineText");
       out.Start(u"OutlTxt");
-      gtc::WriteOutlTxt(out, Read(*session.outline, true, failures));
+      gtc::WriteOutlTxt(out, Read(session, *session.outline, true, failures));
       out.End(u"OutlTxt");
       out.End(u"OutlineText");
     }
@@ -162,12 +167,12 @@ void WriteContent(Session& session, int form, Out& out, std::u16string& failures
   } else {
     if (session.addOutline && !session.addOutline->empty()) {
       out.Start(u"OutlineAddText");
-      gtc::WriteMLText(out, Read(*session.addOutline, false, failures));
+      gtc::WriteMLText(out, Read(session, *session.addOutline, false, failures));
       out.End(u"OutlineAddText");
     }
     if (session.addDetail && !session.addDetail->empty()) {
       out.Start(u"DetailAddText");
-      gtc::WriteFText(out, Read(*session.addDetail, false, failures));
+      gtc::WriteFText(out, Read(session, *session.addDetail, false, failures));
       out.End(u"DetailAddText");
     }
   }

@@ -75,10 +75,14 @@ constexpr auto kWords = [] {  // NOLINT: a table built at compile time
 
 // A text holds many control words, most of them known: they are found by a perfect hash (each
 // word of the table has a slot of its own) and one comparison.
+// The hash is the one the RTF reader hands along with each word (GAEB_RtfParser::WordHash).
 constexpr std::uint32_t kWordMultiplier = 0x33814F57u;
-constexpr std::size_t WordSlot(std::u16string_view word) {
+constexpr std::uint32_t WordHash(std::u16string_view word) {
   std::uint32_t hash = 0;
   for (char16_t c : word) hash = hash * 33 + c;
+  return hash;
+}
+constexpr std::size_t WordSlot(std::uint32_t hash) {
   return static_cast<std::uint32_t>(hash * kWordMultiplier) >> 24;
 }
 
@@ -89,7 +93,7 @@ struct WordSlots {
 constexpr WordSlots MakeWordSlots() {
   WordSlots slots;
   for (std::size_t i = 0; i < kWords.size(); ++i) {
-    unsigned char& slot = slots.index[WordSlot(kWords[i].word)];
+    unsigned char& slot = slots.index[WordSlot(WordHash(kWords[i].word))];
     if (slot != 0) slots.perfect = false;
     slot = static_cast<unsigned char>(i + 1);
   }
@@ -98,9 +102,9 @@ constexpr WordSlots MakeWordSlots() {
 constexpr WordSlots kWordSlots = MakeWordSlots();
 static_assert(kWordSlots.perfect, "two control words of the table share a slot");
 
-const WordEntry* FindWord(std::u16string_view word) {
+const WordEntry* FindWord(std::u16string_view word, std::uint32_t hash) {
   if (word.empty() || word.size() > 10) return nullptr;  // "nonshppict" is the longest
-  const unsigned char index = kWordSlots.index[WordSlot(word)];
+  const unsigned char index = kWordSlots.index[WordSlot(hash)];
   if (index == 0) return nullptr;
   const WordEntry& entry = kWords[index - 1];
   if (entry.word.size() != word.size()) return nullptr;
@@ -113,34 +117,41 @@ class Reader final : public GAEB_RtfParser {
  public:
   Reader() = default;
 
-  // One reader per thread reads text after text: what it keeps of a text goes with the
-  // document, its own buffers keep their room.
-  RtfDocument Run(std::string_view rtf, bool complements) {
+  // One reader per thread reads text after text into the document it is given: what it keeps
+  // of a text goes with the document, its own buffers keep their room.
+  void Run(std::string_view rtf, bool complements, RtfDocument& document) {
+    m_document = &document;
     Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
     rtf = rtf.substr(0, rtf.find('\0'));
     // The text of the runs is never longer than the RTF but for the base64 of pictures.
-    m_document.chars.reserve(rtf.size());
-    const int result = ParseAnsi(rtf, false);
+    m_document->chars.reserve(rtf.size());
+    m_rtf = rtf;
+    const Beginning* beginning = SameBeginning(rtf, complements);
+    m_saveBeginning = beginning == nullptr;
+    const int result = beginning ? ResumeBeginning(rtf, *beginning) : ParseAnsi(rtf, false);
     Finish();
     if (result != GAEB_RTF_OK) {
       static constexpr const char16_t* kTexts[] = {
           u"", u"Eine Gruppe wird geschlossen, die nicht offen ist.",
           u"Die Gruppen sind zu tief geschachtelt.", u"Eine Gruppe wird nicht geschlossen.",
           u"Nach \\' folgt keine Hexadezimalziffer."};
-      m_document.error = result >= 1 && result <= 4 ? kTexts[result]
-                                                    : u"Der RTF-Text endet nach einem \\.";
+      m_document->error = result >= 1 && result <= 4 ? kTexts[result]
+                                                     : u"Der RTF-Text endet nach einem \\.";
     }
-    return std::move(m_document);
+    m_document = nullptr;
+    m_rtf = {};
   }
 
  protected:
   void OnGroupOpen() override {
+    m_lastRun = nullptr;
     m_runs.push_back(m_run);
     // A bookmark name or the font table ends with its group; what it holds is theirs.
   }
 
   void OnGroupClose() override {
+    m_lastRun = nullptr;
     if (m_run.role == Role::Picture && !m_runs.empty() && m_runs.back().role != Role::Picture)
       EndPicture();
     if (m_run.role == Role::BookmarkStart || m_run.role == Role::BookmarkEnd) {
@@ -156,9 +167,17 @@ class Reader final : public GAEB_RtfParser {
   }
 
   bool OnControlWord(std::u16string_view word, bool hasParam, int param) override {
+    // A word that is taken over may change what takes text; one left to the reader does not.
+    if (!ControlWord(word, hasParam, param)) return false;
+    m_lastRun = nullptr;
+    return true;
+  }
+
+  bool ControlWord(std::u16string_view word, bool hasParam, int param) {
     const bool on = !hasParam || param != 0;
-    const WordEntry* entry = FindWord(word);
-    const Word kind = entry ? entry->kind : Word::Other;
+    const WordEntry* entry = FindWord(word, WordHash());
+    if (!entry) return false;  // no word of the table: nothing below takes it
+    const Word kind = entry->kind;
     if (m_run.role == Role::FontTable) {
       if (kind == Word::F && hasParam) {
         EndFontEntry();
@@ -258,6 +277,7 @@ class Reader final : public GAEB_RtfParser {
         break;
     }
     if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text
+      m_lastRun = nullptr;
       EndParagraph();
       return;
     }
@@ -265,33 +285,59 @@ class Reader final : public GAEB_RtfParser {
   }
 
   void OnTextRun(std::u16string_view run) override {
-    if (m_run.role != Role::Body || m_run.hidden) {
-      for (char16_t ch : run) OnText(ch);
-      return;
+    switch (m_run.role) {
+      case Role::Body:
+        if (m_run.hidden) return;
+        if (m_saveBeginning) SaveBeginning(run);
+        Append(RunText(), run);
+        return;
+      case Role::FontTable:
+        // As OnText takes it: names end at ";", each up to its limit.
+        while (!run.empty()) {
+          const std::size_t end = std::min(run.find(u';'), run.size());
+          const std::size_t room = kMaxFontName - std::min(m_fontName.size(), kMaxFontName);
+          m_fontName.append(run.substr(0, std::min(end, room)));
+          if (end == run.size()) return;
+          EndFontEntry();
+          run.remove_prefix(end + 1);
+        }
+        return;
+      case Role::BookmarkStart:
+      case Role::BookmarkEnd: {
+        const std::size_t room = 64 - std::min<std::size_t>(m_name.size(), 64);
+        m_name.append(run.substr(0, room));
+        return;
+      }
+      case Role::Skipped:
+        return;
+      case Role::Picture:
+        break;
     }
-    Append(RunText(), run);
+    for (char16_t ch : run) OnText(ch);
   }
 
  private:
   // The run that takes body text now: the last one of the paragraph when its format is the
   // current one, else a new one.
   Inline& RunText() {
+    if (m_lastRun) return *m_lastRun;
     Paragraph& paragraph = Text();
     const unsigned format = Current();
     if (paragraph.inlines.empty() || paragraph.inlines.back().kind != Inline::Run ||
         !(paragraph.inlines.back().format == format ||
-          m_document.formats[paragraph.inlines.back().format] == m_document.formats[format]))
+          m_document->formats[paragraph.inlines.back().format] == m_document->formats[format]))
     {
       if (paragraph.inlines.empty()) paragraph.inlines.reserve(4);
-      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document.chars.size(), 0, {}});
+      paragraph.inlines.push_back(Inline{Inline::Run, format, m_document->chars.size(), 0, {}});
     }
-    return paragraph.inlines.back();
+    m_lastRun = &paragraph.inlines.back();
+    return *m_lastRun;
   }
 
   // Appends to the text of `item`, which moves to the end of the buffer first when other text
   // was put behind it meanwhile.
   void Append(Inline& item, std::u16string_view text) {
-    std::u16string& chars = m_document.chars;
+    std::u16string& chars = m_document->chars;
     if (item.start + item.length != chars.size()) {
       chars.reserve(chars.size() + item.length + text.size());
       const std::size_t start = chars.size();
@@ -307,10 +353,22 @@ class Reader final : public GAEB_RtfParser {
   unsigned Current() {
     const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
                         m_run.halfPoints, m_defaultFont, m_fontsVersion};
-    if (!m_currentValid || !(key == m_currentKey)) {
+    constexpr std::size_t kRecent = 8;
+    if (m_currentValid && key == m_currentKey) return m_current;
+    // A state met before in this text has the format found for it then, while that is still
+    // among the recent ones: no format equal to it can have been added behind it since.
+    const std::size_t count = m_document->formats.size();
+    for (std::size_t i = m_keys.size(); i-- > 0;) {
+      if (!(m_keys[i].first == key)) continue;
+      if (count - m_keys[i].second > kRecent) break;
+      m_current = m_keys[i].second;
+      m_currentKey = key;
+      m_currentValid = true;
+      return m_current;
+    }
+    {
       Format format = Computed();
-      std::vector<Format>& formats = m_document.formats;
-      constexpr std::size_t kRecent = 8;
+      std::vector<Format>& formats = m_document->formats;
       std::size_t found = formats.size();
       for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
         if (formats[i] == format) {
@@ -319,14 +377,24 @@ class Reader final : public GAEB_RtfParser {
         }
       }
       if (found == formats.size()) {
-        m_document.styles.push_back(StyleText(format));
+        std::u16string style = TakeSpare(m_document->spare.styles);
+        StyleText(format, style);
+        m_document->styles.push_back(std::move(style));
         formats.push_back(std::move(format));
       }
       m_current = static_cast<unsigned>(found);
       m_currentKey = key;
       m_currentValid = true;
+      if (m_keys.size() == kRecent) m_keys.erase(m_keys.begin());
+      m_keys.emplace_back(key, m_current);
     }
     return m_current;
+  }
+
+  template <class Fonts>
+  static auto FindFont(Fonts& fonts, int number) {
+    return std::lower_bound(fonts.begin(), fonts.end(), number,
+                            [](const auto& font, int n) { return font.first < n; });
   }
 
   Format Computed() const {
@@ -335,8 +403,8 @@ class Reader final : public GAEB_RtfParser {
     format.italic = m_run.italic;
     format.underline = m_run.underline;
     if (m_run.font >= 0 && m_run.font != m_defaultFont) {
-      auto it = m_fonts.find(m_run.font);
-      if (it != m_fonts.end()) format.font = it->second;
+      const auto it = FindFont(m_fonts, m_run.font);
+      if (it != m_fonts.end() && it->first == m_run.font) format.font = it->second;
     }
     if (m_run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_run.halfPoints;
     return format;
@@ -355,18 +423,22 @@ class Reader final : public GAEB_RtfParser {
     m_run.role = Role::Body;  // the image goes where the picture's text would
     const std::u16string data = Base64Encode(bytes);
     Text().inlines.push_back(
-        Inline{Inline::Image, 0, m_document.chars.size(), data.size(), m_pictureType});
-    m_document.chars += data;
+        Inline{Inline::Image, 0, m_document->chars.size(), data.size(), m_pictureType});
+    m_document->chars += data;
     m_run = saved;
   }
 
   void EndFontEntry() {
     if (m_fontNumber >= 0 && m_fonts.size() < kMaxFonts) {
-      std::u16string name = m_fontName;
-      while (!name.empty() && name.back() == u' ') name.pop_back();
-      while (!name.empty() && name.front() == u' ') name.erase(0, 1);
+      std::u16string_view name = m_fontName;
+      while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+      while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
       if (!name.empty()) {
-        m_fonts[m_fontNumber] = name;
+        const auto it = FindFont(m_fonts, m_fontNumber);
+        if (it != m_fonts.end() && it->first == m_fontNumber)
+          it->second.assign(name);
+        else
+          m_fonts.emplace(it, m_fontNumber, std::u16string(name));
         ++m_fontsVersion;
       }
     }
@@ -375,14 +447,16 @@ class Reader final : public GAEB_RtfParser {
   }
 
   Flow& CurrentFlow() {
-    Piece& piece = m_document.pieces.back();
+    Piece& piece = m_document->pieces.back();
+    Flow* flow = &piece.flow;
     switch (m_phase) {
-      case Phase::Caption: return piece.caption;
-      case Phase::Body: return piece.body;
-      case Phase::Tail: return piece.tail;
+      case Phase::Caption: flow = &piece.caption; break;
+      case Phase::Body: flow = &piece.body; break;
+      case Phase::Tail: flow = &piece.tail; break;
       case Phase::Outside: break;
     }
-    return piece.flow;
+    if (flow->capacity() == 0) *flow = TakeSpare(m_document->spare.flows);
+    return *flow;
   }
 
   // The paragraph that takes text now: one of the open table cell or of the flow.
@@ -393,7 +467,7 @@ class Reader final : public GAEB_RtfParser {
     }
     CloseTable();
     if (!m_paragraphOpen) {
-      m_paragraph = Paragraph{};
+      m_paragraph = Paragraph{TakeSpare(m_document->spare.inlines)};
       m_paragraphOpen = true;
     }
     return m_paragraph;
@@ -475,24 +549,65 @@ class Reader final : public GAEB_RtfParser {
       piece.bidder = name[1] == u'B' || name[1] == u'b';
       piece.label = name.substr(2);
       m_openMark = name;
-      m_document.pieces.push_back(std::move(piece));
+      m_document->pieces.push_back(std::move(piece));
     } else if (start && fieldMark && m_phase == Phase::Caption) {
       Switch(Phase::Body);
     } else if (!start && fieldMark && m_phase == Phase::Body) {
       Switch(Phase::Tail);
     } else if (!start && complementMark && m_phase != Phase::Outside && name == m_openMark) {
       Switch(Phase::Outside);
-      m_document.pieces.emplace_back();
+      m_document->pieces.emplace_back();
     }
+  }
+
+  // Empties `document`, keeping the room of its paragraphs, flows and styles for the text read
+  // into it next. Only as much is kept as a long text uses.
+  static void Recycle(RtfDocument& document) {
+    constexpr std::size_t kMaxSpare = 256;
+    RtfDocument::Spare& spare = document.spare;
+    for (Piece& piece : document.pieces) {
+      for (Flow* flow : {&piece.flow, &piece.caption, &piece.body, &piece.tail}) {
+        for (Block& block : *flow) {
+          std::vector<Inline>& inlines = block.paragraph.inlines;
+          if (block.kind != Block::Para || inlines.capacity() == 0 ||
+              spare.inlines.size() >= kMaxSpare)
+            continue;
+          inlines.clear();
+          spare.inlines.push_back(std::move(inlines));
+        }
+        if (flow->capacity() == 0 || spare.flows.size() >= kMaxSpare) continue;
+        flow->clear();
+        spare.flows.push_back(std::move(*flow));
+      }
+    }
+    document.pieces.clear();
+    for (std::u16string& style : document.styles) {
+      if (spare.styles.size() >= kMaxSpare) break;
+      spare.styles.push_back(std::move(style));
+    }
+    document.styles.clear();
+    document.formats.clear();
+    document.chars.clear();
+    document.error.clear();
+  }
+
+  template <class T>
+  static T TakeSpare(std::vector<T>& spare) {
+    if (spare.empty()) return T();
+    T taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
   }
 
   void Restart(bool complements) {
     m_complements = complements;
-    m_document = RtfDocument{};
-    m_document.pieces.emplace_back();
+    Recycle(*m_document);
+    m_document->pieces.emplace_back();
+    m_lastRun = nullptr;
     m_current = 0;
     m_currentKey = {};
     m_currentValid = false;
+    m_keys.clear();
     m_fontsVersion = 0;
     m_run = RunState{};
     m_runs.clear();
@@ -524,7 +639,7 @@ class Reader final : public GAEB_RtfParser {
     FlushParagraph();
     CloseTable();
     // Text pieces that stayed empty carry nothing.
-    auto& pieces = m_document.pieces;
+    auto& pieces = m_document->pieces;
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                 [](const Piece& p) { return !p.complement && p.flow.empty(); }),
                  pieces.end());
@@ -537,15 +652,105 @@ class Reader final : public GAEB_RtfParser {
     bool operator==(const FormatKey&) const = default;
   };
 
+  // The texts of one bill mostly begin alike (header, font table, default format) up to their
+  // first words. What the reading of such a beginning made, before anything went into the
+  // document, is kept, and a text that begins with the same bytes is read on from there.
+  struct Beginning {
+    bool used = false;
+    bool complements = false;
+    std::string bytes;  // up to the checkpoint and the two bytes the reader may have looked at
+    Checkpoint checkpoint;
+    unsigned fontsVersion = 0;
+    RunState run;
+    std::vector<RunState> runs;
+    std::vector<std::pair<int, std::u16string>> fonts;
+    int defaultFont = 0;
+    int fontNumber = -1;
+    std::u16string fontName, name;
+    std::u16string_view pictureType;
+    std::string pictureHex;
+  };
+
+  const Beginning* SameBeginning(std::string_view rtf, bool complements) const {
+    for (const Beginning& beginning : m_beginnings) {
+      if (beginning.used && beginning.complements == complements &&
+          rtf.size() >= beginning.bytes.size() &&
+          rtf.compare(0, beginning.bytes.size(), beginning.bytes) == 0)
+        return &beginning;
+    }
+    return nullptr;
+  }
+
+  int ResumeBeginning(std::string_view rtf, const Beginning& beginning) {
+    m_fontsVersion = beginning.fontsVersion;
+    m_run = beginning.run;
+    m_runs = beginning.runs;
+    m_fonts = beginning.fonts;
+    m_defaultFont = beginning.defaultFont;
+    m_fontNumber = beginning.fontNumber;
+    m_fontName = beginning.fontName;
+    m_name = beginning.name;
+    m_pictureType = beginning.pictureType;
+    m_pictureHex = beginning.pictureHex;
+    return ParseAnsiFrom(rtf, beginning.checkpoint);
+  }
+
+  // At the first body text: kept when nothing has gone into the document yet.
+  void SaveBeginning(std::u16string_view run) {
+    m_saveBeginning = false;
+    const RtfDocument& document = *m_document;
+    const Piece& piece = document.pieces.front();
+    const bool untouched =
+        document.pieces.size() == 1 && !piece.complement && piece.flow.empty() &&
+        piece.caption.empty() && piece.body.empty() && piece.tail.empty() &&
+        document.chars.empty() && document.formats.empty() && !m_paragraphOpen &&
+        m_paragraph.inlines.empty() && !m_cellOpen && m_cellParagraph.inlines.empty() &&
+        m_cell.paragraphs.empty() && m_row.cells.empty() && !m_tableOpen &&
+        m_phase == Phase::Outside && m_openMark.empty() && !m_lastRun && !m_currentValid &&
+        m_keys.empty();
+    if (!untouched) return;
+    Beginning& beginning = m_beginnings[m_nextBeginning];
+    m_nextBeginning = (m_nextBeginning + 1) % m_beginnings.size();
+    beginning.used = false;
+    SaveCheckpoint(run, beginning.checkpoint);
+    // A beginning longer than any header (a picture before the first words) is not kept.
+    constexpr std::size_t kMaxKept = 64 * 1024;
+    const std::size_t kept = beginning.checkpoint.pos + 2;
+    if (kept > m_rtf.size() || kept > kMaxKept) return;
+    beginning.bytes.assign(m_rtf.substr(0, kept));
+    beginning.complements = m_complements;
+    beginning.fontsVersion = m_fontsVersion;
+    beginning.run = m_run;
+    beginning.runs = m_runs;
+    beginning.fonts = m_fonts;
+    beginning.defaultFont = m_defaultFont;
+    beginning.fontNumber = m_fontNumber;
+    beginning.fontName = m_fontName;
+    beginning.name = m_name;
+    beginning.pictureType = m_pictureType;
+    beginning.pictureHex = m_pictureHex;
+    beginning.used = true;
+  }
+
+  std::array<Beginning, 4> m_beginnings;
+  std::size_t m_nextBeginning = 0;
+  bool m_saveBeginning = false;
+  std::string_view m_rtf;  // the text being read
+
   bool m_complements = false;
-  RtfDocument m_document;
+  RtfDocument* m_document = nullptr;
+  // The run RunText answered last, while nothing has happened since that could change it.
+  Inline* m_lastRun = nullptr;
   unsigned m_current = 0;
   FormatKey m_currentKey{};
+  // The states whose format was worked out last, with the format found.
+  std::vector<std::pair<FormatKey, unsigned>> m_keys;
   bool m_currentValid = false;
   unsigned m_fontsVersion = 0;
   RunState m_run;
   std::vector<RunState> m_runs;
-  std::map<int, std::u16string> m_fonts;
+  // The font table by number, in order: a vector keeps its room from text to text.
+  std::vector<std::pair<int, std::u16string>> m_fonts;
   int m_defaultFont = 0;
   int m_fontNumber = -1;
   std::u16string m_fontName;
@@ -723,9 +928,15 @@ void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view
 
 }  // namespace
 
-RtfDocument ReadRtf(std::string_view rtf, bool complements) {
+void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document) {
   thread_local Reader reader;
-  return reader.Run(rtf, complements);
+  reader.Run(rtf, complements, document);
+}
+
+RtfDocument ReadRtf(std::string_view rtf, bool complements) {
+  RtfDocument document;
+  ReadRtf(rtf, complements, document);
+  return document;
 }
 
 // ---------------------------------------------------------------- markup text and events

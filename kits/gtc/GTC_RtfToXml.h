@@ -65,11 +65,21 @@ struct RtfDocument {
   std::u16string_view Text(const Inline& item) const {
     return std::u16string_view(chars).substr(item.start, item.length);
   }
+
+  // Room of the last text read into this document, taken again by the next one.
+  struct Spare {
+    std::vector<std::vector<Inline>> inlines;
+    std::vector<Flow> flows;
+    std::vector<std::u16string> styles;
+  } spare;
 };
 
 // Reads one RTF text (narrow, Windows-1252 where bytes are not escaped). With `complements`
 // the bookmark pairs become complement pieces; without, their words stay in the text.
 RtfDocument ReadRtf(std::string_view rtf, bool complements);
+// The same into `document`, which is replaced; a document read into text after text keeps
+// its room and asks the heap only for what an earlier text did not need.
+void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document);
 
 // Where converted text goes: markup text, or the events of that markup with the columns the
 // text would have (counted on from `column`). Both take the same calls.
