@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,7 @@ class TendiroProgram : public testing::Test {
     } else {
       for (int waited = 0; !ended && waited < windowMs; waited += 20) {
         ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended && m_seenEnough && m_seenEnough()) break;
         if (!ended) ::usleep(20000);
       }
       if (!ended) {
@@ -119,6 +121,9 @@ class TendiroProgram : public testing::Test {
   fs::path m_dir;
   std::string m_program = TENDIRO_PROGRAM;
   std::vector<std::string> m_environment;  // added to the environment of each start
+  // Ends a window start before its time once true: a slow start (a sanitizer build on a busy
+  // machine) gets the whole time, a quick one does not wait it out.
+  std::function<bool()> m_seenEnough;
 };
 
 // ---- the log read with Xerces-C++
@@ -624,7 +629,7 @@ TEST_F(TendiroProgram, OnlyWindowStartsLoadQt) {
       {{"/BC", "/validate", Path("log.xml").string(), Example("x83")}, 0, false},
       {{"/BC", "/export", Path("bid.d84").string(), Example("d83")}, 0, false},
       {{"/BC", "/validate", Path("log.xml").string()}, 0, false},  // refused, still without window
-      {{Example("x83")}, 1500, true},
+      {{Example("x83")}, 30000, true},
   };
   int run = 0;
   for (const LoadCase& c : cases) {
@@ -632,7 +637,12 @@ TEST_F(TendiroProgram, OnlyWindowStartsLoadQt) {
     const fs::path traces = Path("trace" + std::to_string(run++));
     fs::create_directories(traces);
     m_environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (traces / "ld").string()};
+    m_seenEnough = [&traces] {
+      const std::string loaded = LoadedLibraries(traces);
+      return loaded.find("libQt6Widgets") != std::string::npos && loaded.find("libQt6Core") != std::string::npos;
+    };
     const Outcome outcome = Start(c.arguments, c.windowMs);
+    m_seenEnough = nullptr;
     if (!c.windows) {
       EXPECT_GE(outcome.exitCode, 0) << outcome.err;
     }
