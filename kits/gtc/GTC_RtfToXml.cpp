@@ -113,6 +113,22 @@ const WordEntry* FindWord(std::u16string_view word, std::uint32_t hash) {
   return &entry;
 }
 
+// What a text's reading holds besides the document: the run state, the font table and the names
+// and picture being read. A kept beginning of a text (see Reader) saves and restores it whole.
+struct HeaderState {
+  unsigned fontsVersion = 0;
+  RunState run;
+  std::vector<RunState> runs;
+  // The font table by number, in order: a vector keeps its room from text to text.
+  std::vector<std::pair<int, std::u16string>> fonts;
+  int defaultFont = 0;
+  int fontNumber = -1;
+  std::u16string fontName;
+  std::u16string name;
+  std::u16string_view pictureType;
+  std::string pictureHex;
+};
+
 class Reader final : public GAEB_RtfParser {
  public:
   Reader() = default;
@@ -146,24 +162,26 @@ class Reader final : public GAEB_RtfParser {
  protected:
   void OnGroupOpen() override {
     m_lastRun = nullptr;
-    m_runs.push_back(m_run);
+    m_state.runs.push_back(m_state.run);
     // A bookmark name or the font table ends with its group; what it holds is theirs.
   }
 
   void OnGroupClose() override {
     m_lastRun = nullptr;
-    if (m_run.role == Role::Picture && !m_runs.empty() && m_runs.back().role != Role::Picture)
+    if (m_state.run.role == Role::Picture && !m_state.runs.empty() &&
+        m_state.runs.back().role != Role::Picture)
       EndPicture();
-    if (m_run.role == Role::BookmarkStart || m_run.role == Role::BookmarkEnd) {
-      const bool start = m_run.role == Role::BookmarkStart;
-      if (m_runs.empty() || m_runs.back().role != m_run.role) Bookmark(start, m_name);
+    if (m_state.run.role == Role::BookmarkStart || m_state.run.role == Role::BookmarkEnd) {
+      const bool start = m_state.run.role == Role::BookmarkStart;
+      if (m_state.runs.empty() || m_state.runs.back().role != m_state.run.role)
+        Bookmark(start, m_state.name);
     }
-    if (m_run.role == Role::FontTable && !m_runs.empty() &&
-        m_runs.back().role != Role::FontTable)
+    if (m_state.run.role == Role::FontTable && !m_state.runs.empty() &&
+        m_state.runs.back().role != Role::FontTable)
       EndFontEntry();
-    if (m_runs.empty()) return;
-    m_run = m_runs.back();
-    m_runs.pop_back();
+    if (m_state.runs.empty()) return;
+    m_state.run = m_state.runs.back();
+    m_state.runs.pop_back();
   }
 
   bool OnControlWord(std::u16string_view word, bool hasParam, int param) override {
@@ -178,69 +196,69 @@ class Reader final : public GAEB_RtfParser {
     const WordEntry* entry = FindWord(word, WordHash());
     if (!entry) return false;  // no word of the table: nothing below takes it
     const Word kind = entry->kind;
-    if (m_run.role == Role::FontTable) {
+    if (m_state.run.role == Role::FontTable) {
       if (kind == Word::F && hasParam) {
         EndFontEntry();
-        m_fontNumber = param;
+        m_state.fontNumber = param;
         return true;
       }
       return false;
     }
     if (kind == Word::FontTable) {
-      m_run.role = Role::FontTable;
-      m_fontNumber = -1;
-      m_fontName.clear();
+      m_state.run.role = Role::FontTable;
+      m_state.fontNumber = -1;
+      m_state.fontName.clear();
       return true;
     }
-    if (m_run.role == Role::Skipped) return false;
+    if (m_state.run.role == Role::Skipped) return false;
     // Word writes each picture twice: the one for readers that know "\shppict" counts.
     if (kind == Word::ShpPict) return true;
     if (kind == Word::NonShpPict) {
-      m_run.role = Role::Skipped;
+      m_state.run.role = Role::Skipped;
       return true;
     }
-    if (m_run.role == Role::Picture) {
+    if (m_state.run.role == Role::Picture) {
       if (kind != Word::PictureType) return false;
-      m_pictureType = kPictureTypes[entry->picture].type;
+      m_state.pictureType = kPictureTypes[entry->picture].type;
       return true;
     }
-    if (kind == Word::Pict && m_run.role == Role::Body && !m_run.hidden) {
-      m_run.role = Role::Picture;
-      m_pictureType = {};
-      m_pictureHex.clear();
+    if (kind == Word::Pict && m_state.run.role == Role::Body && !m_state.run.hidden) {
+      m_state.run.role = Role::Picture;
+      m_state.pictureType = {};
+      m_state.pictureHex.clear();
       return true;
     }
     if (kind == Word::BkmkStart || kind == Word::BkmkEnd) {
-      m_run.role = kind == Word::BkmkStart ? Role::BookmarkStart : Role::BookmarkEnd;
-      m_name.clear();
+      m_state.run.role = kind == Word::BkmkStart ? Role::BookmarkStart : Role::BookmarkEnd;
+      m_state.name.clear();
       return true;
     }
-    if (m_run.role != Role::Body) return false;
+    if (m_state.run.role != Role::Body) return false;
     switch (kind) {
       case Word::Deff:
         if (!hasParam) return false;
-        m_defaultFont = param;
+        m_state.defaultFont = param;
         return true;
-      case Word::B: m_run.bold = on; return true;
-      case Word::I: m_run.italic = on; return true;
-      case Word::UlNone: m_run.underline = false; return true;
-      case Word::Underline: m_run.underline = on; return true;
-      case Word::V: m_run.hidden = on; return true;
+      case Word::B: m_state.run.bold = on; return true;
+      case Word::I: m_state.run.italic = on; return true;
+      case Word::UlNone: m_state.run.underline = false; return true;
+      case Word::Underline: m_state.run.underline = on; return true;
+      case Word::V: m_state.run.hidden = on; return true;
       case Word::Plain:
-        m_run.bold = m_run.italic = m_run.underline = m_run.hidden = false;
-        m_run.font = -1;
-        m_run.halfPoints = kRtfDefaultHalfPoints;
+        m_state.run.bold = m_state.run.italic = m_state.run.underline = m_state.run.hidden = false;
+        m_state.run.font = -1;
+        m_state.run.halfPoints = kRtfDefaultHalfPoints;
         return true;
       case Word::F:
         if (!hasParam) return false;
-        m_run.font = param;
+        m_state.run.font = param;
         return true;
       case Word::Fs:
         if (!hasParam) return false;
-        m_run.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
+        m_state.run.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
         return true;
-      case Word::Pard: m_run.inTable = false; return true;
-      case Word::Intbl: m_run.inTable = true; return true;
+      case Word::Pard: m_state.run.inTable = false; return true;
+      case Word::Intbl: m_state.run.inTable = true; return true;
       case Word::Par: EndParagraph(); return true;
       case Word::Line: Text().inlines.push_back(Inline{Inline::Break, 0, 0, 0, {}}); return true;
       case Word::Page: PageBreak(); return true;
@@ -252,28 +270,28 @@ class Reader final : public GAEB_RtfParser {
   }
 
   void OnText(char16_t ch) override {
-    switch (m_run.role) {
+    switch (m_state.run.role) {
       case Role::FontTable:
         if (ch == u';') {
           EndFontEntry();
-        } else if (m_fontName.size() < kMaxFontName) {
-          m_fontName += ch;
+        } else if (m_state.fontName.size() < kMaxFontName) {
+          m_state.fontName += ch;
         }
         return;
       case Role::BookmarkStart:
       case Role::BookmarkEnd:
-        if (m_name.size() < 64) m_name += ch;
+        if (m_state.name.size() < 64) m_state.name += ch;
         return;
       case Role::Skipped:
         return;
       case Role::Picture:
         if (((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') ||
              (ch >= u'A' && ch <= u'F')) &&
-            m_pictureHex.size() < 2 * kMaxPictureBytes)
-          m_pictureHex += static_cast<char>(ch);
+            m_state.pictureHex.size() < 2 * kMaxPictureBytes)
+          m_state.pictureHex += static_cast<char>(ch);
         return;
       case Role::Body:
-        if (m_run.hidden) return;
+        if (m_state.run.hidden) return;
         break;
     }
     if (ch == u'\n') {  // a line end the reader made of a control word it keeps as text
@@ -285,9 +303,9 @@ class Reader final : public GAEB_RtfParser {
   }
 
   void OnTextRun(std::u16string_view run) override {
-    switch (m_run.role) {
+    switch (m_state.run.role) {
       case Role::Body:
-        if (m_run.hidden) return;
+        if (m_state.run.hidden) return;
         if (m_saveBeginning) SaveBeginning(run);
         Append(RunText(), run);
         return;
@@ -295,8 +313,8 @@ class Reader final : public GAEB_RtfParser {
         // As OnText takes it: names end at ";", each up to its limit.
         while (!run.empty()) {
           const std::size_t end = std::min(run.find(u';'), run.size());
-          const std::size_t room = kMaxFontName - std::min(m_fontName.size(), kMaxFontName);
-          m_fontName.append(run.substr(0, std::min(end, room)));
+          const std::size_t room = kMaxFontName - std::min(m_state.fontName.size(), kMaxFontName);
+          m_state.fontName.append(run.substr(0, std::min(end, room)));
           if (end == run.size()) return;
           EndFontEntry();
           run.remove_prefix(end + 1);
@@ -304,8 +322,8 @@ class Reader final : public GAEB_RtfParser {
         return;
       case Role::BookmarkStart:
       case Role::BookmarkEnd: {
-        const std::size_t room = 64 - std::min<std::size_t>(m_name.size(), 64);
-        m_name.append(run.substr(0, room));
+        const std::size_t room = 64 - std::min<std::size_t>(m_state.name.size(), 64);
+        m_state.name.append(run.substr(0, room));
         return;
       }
       case Role::Skipped:
@@ -351,8 +369,9 @@ class Reader final : public GAEB_RtfParser {
   // The format of the run state as an index into the document's formats, worked out again
   // only when something it depends on changed. A format met lately is not added again.
   unsigned Current() {
-    const FormatKey key{m_run.bold, m_run.italic, m_run.underline, m_run.font,
-                        m_run.halfPoints, m_defaultFont, m_fontsVersion};
+    const RunState& run = m_state.run;
+    const FormatKey key{run.bold, run.italic, run.underline, run.font,
+                        run.halfPoints, m_state.defaultFont, m_state.fontsVersion};
     constexpr std::size_t kRecent = 8;
     if (m_currentValid && key == m_currentKey) return m_current;
     // A state met before in this text has the format found for it then, while that is still
@@ -399,51 +418,52 @@ class Reader final : public GAEB_RtfParser {
 
   Format Computed() const {
     Format format;
-    format.bold = m_run.bold;
-    format.italic = m_run.italic;
-    format.underline = m_run.underline;
-    if (m_run.font >= 0 && m_run.font != m_defaultFont) {
-      const auto it = FindFont(m_fonts, m_run.font);
-      if (it != m_fonts.end() && it->first == m_run.font) format.font = it->second;
+    format.bold = m_state.run.bold;
+    format.italic = m_state.run.italic;
+    format.underline = m_state.run.underline;
+    if (m_state.run.font >= 0 && m_state.run.font != m_state.defaultFont) {
+      const auto it = FindFont(m_state.fonts, m_state.run.font);
+      if (it != m_state.fonts.end() && it->first == m_state.run.font) format.font = it->second;
     }
-    if (m_run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_run.halfPoints;
+    if (m_state.run.halfPoints != kRtfDefaultHalfPoints) format.halfPoints = m_state.run.halfPoints;
     return format;
   }
 
   // A picture of a kind GAEB DA XML names becomes an image of the paragraph; others are lost.
   void EndPicture() {
-    if (m_pictureType.empty() || m_pictureHex.size() < 2) return;
+    if (m_state.pictureType.empty() || m_state.pictureHex.size() < 2) return;
     std::string bytes;
-    bytes.reserve(m_pictureHex.size() / 2);
+    bytes.reserve(m_state.pictureHex.size() / 2);
     auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t i = 0; i + 1 < m_pictureHex.size(); i += 2)
-      bytes += static_cast<char>(digit(m_pictureHex[i]) << 4 | digit(m_pictureHex[i + 1]));
-    m_pictureHex.clear();
-    const RunState saved = m_run;
-    m_run.role = Role::Body;  // the image goes where the picture's text would
+    const std::string& hex = m_state.pictureHex;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes += static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1]));
+    m_state.pictureHex.clear();
+    const RunState saved = m_state.run;
+    m_state.run.role = Role::Body;  // the image goes where the picture's text would
     const std::u16string data = Base64Encode(bytes);
     Text().inlines.push_back(
-        Inline{Inline::Image, 0, m_document->chars.size(), data.size(), m_pictureType});
+        Inline{Inline::Image, 0, m_document->chars.size(), data.size(), m_state.pictureType});
     m_document->chars += data;
-    m_run = saved;
+    m_state.run = saved;
   }
 
   void EndFontEntry() {
-    if (m_fontNumber >= 0 && m_fonts.size() < kMaxFonts) {
-      std::u16string_view name = m_fontName;
+    if (m_state.fontNumber >= 0 && m_state.fonts.size() < kMaxFonts) {
+      std::u16string_view name = m_state.fontName;
       while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
       while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
       if (!name.empty()) {
-        const auto it = FindFont(m_fonts, m_fontNumber);
-        if (it != m_fonts.end() && it->first == m_fontNumber)
+        const auto it = FindFont(m_state.fonts, m_state.fontNumber);
+        if (it != m_state.fonts.end() && it->first == m_state.fontNumber)
           it->second.assign(name);
         else
-          m_fonts.emplace(it, m_fontNumber, std::u16string(name));
-        ++m_fontsVersion;
+          m_state.fonts.emplace(it, m_state.fontNumber, std::u16string(name));
+        ++m_state.fontsVersion;
       }
     }
-    m_fontNumber = -1;
-    m_fontName.clear();
+    m_state.fontNumber = -1;
+    m_state.fontName.clear();
   }
 
   Flow& CurrentFlow() {
@@ -461,7 +481,7 @@ class Reader final : public GAEB_RtfParser {
 
   // The paragraph that takes text now: one of the open table cell or of the flow.
   Paragraph& Text() {
-    if (m_run.inTable) {
+    if (m_state.run.inTable) {
       m_cellOpen = true;
       return m_cellParagraph;
     }
@@ -474,7 +494,7 @@ class Reader final : public GAEB_RtfParser {
   }
 
   void EndParagraph() {
-    if (m_run.inTable) {
+    if (m_state.run.inTable) {
       m_cell.paragraphs.push_back(std::move(m_cellParagraph));
       m_cellParagraph = Paragraph{};
       m_cellOpen = false;
@@ -608,17 +628,17 @@ class Reader final : public GAEB_RtfParser {
     m_currentKey = {};
     m_currentValid = false;
     m_keys.clear();
-    m_fontsVersion = 0;
-    m_run = RunState{};
-    m_runs.clear();
-    m_fonts.clear();
-    m_defaultFont = 0;
-    m_fontNumber = -1;
-    m_fontName.clear();
-    m_name.clear();
+    m_state.fontsVersion = 0;
+    m_state.run = RunState{};
+    m_state.runs.clear();
+    m_state.fonts.clear();
+    m_state.defaultFont = 0;
+    m_state.fontNumber = -1;
+    m_state.fontName.clear();
+    m_state.name.clear();
     m_openMark.clear();
-    m_pictureType = {};
-    m_pictureHex.clear();
+    m_state.pictureType = {};
+    m_state.pictureHex.clear();
     m_phase = Phase::Outside;
     m_paragraph = Paragraph{};
     m_paragraphOpen = false;
@@ -660,15 +680,7 @@ class Reader final : public GAEB_RtfParser {
     bool complements = false;
     std::string bytes;  // up to the checkpoint and the two bytes the reader may have looked at
     Checkpoint checkpoint;
-    unsigned fontsVersion = 0;
-    RunState run;
-    std::vector<RunState> runs;
-    std::vector<std::pair<int, std::u16string>> fonts;
-    int defaultFont = 0;
-    int fontNumber = -1;
-    std::u16string fontName, name;
-    std::u16string_view pictureType;
-    std::string pictureHex;
+    HeaderState state;
   };
 
   const Beginning* SameBeginning(std::string_view rtf, bool complements) const {
@@ -682,16 +694,7 @@ class Reader final : public GAEB_RtfParser {
   }
 
   int ResumeBeginning(std::string_view rtf, const Beginning& beginning) {
-    m_fontsVersion = beginning.fontsVersion;
-    m_run = beginning.run;
-    m_runs = beginning.runs;
-    m_fonts = beginning.fonts;
-    m_defaultFont = beginning.defaultFont;
-    m_fontNumber = beginning.fontNumber;
-    m_fontName = beginning.fontName;
-    m_name = beginning.name;
-    m_pictureType = beginning.pictureType;
-    m_pictureHex = beginning.pictureHex;
+    m_state = beginning.state;
     return ParseAnsiFrom(rtf, beginning.checkpoint);
   }
 
@@ -719,16 +722,7 @@ class Reader final : public GAEB_RtfParser {
     if (kept > m_rtf.size() || kept > kMaxKept) return;
     beginning.bytes.assign(m_rtf.substr(0, kept));
     beginning.complements = m_complements;
-    beginning.fontsVersion = m_fontsVersion;
-    beginning.run = m_run;
-    beginning.runs = m_runs;
-    beginning.fonts = m_fonts;
-    beginning.defaultFont = m_defaultFont;
-    beginning.fontNumber = m_fontNumber;
-    beginning.fontName = m_fontName;
-    beginning.name = m_name;
-    beginning.pictureType = m_pictureType;
-    beginning.pictureHex = m_pictureHex;
+    beginning.state = m_state;
     beginning.used = true;
   }
 
@@ -746,18 +740,8 @@ class Reader final : public GAEB_RtfParser {
   // The states whose format was worked out last, with the format found.
   std::vector<std::pair<FormatKey, unsigned>> m_keys;
   bool m_currentValid = false;
-  unsigned m_fontsVersion = 0;
-  RunState m_run;
-  std::vector<RunState> m_runs;
-  // The font table by number, in order: a vector keeps its room from text to text.
-  std::vector<std::pair<int, std::u16string>> m_fonts;
-  int m_defaultFont = 0;
-  int m_fontNumber = -1;
-  std::u16string m_fontName;
-  std::u16string m_name;
+  HeaderState m_state;
   std::u16string m_openMark;
-  std::u16string_view m_pictureType;
-  std::string m_pictureHex;
   Phase m_phase = Phase::Outside;
   Paragraph m_paragraph;
   bool m_paragraphOpen = false;
