@@ -86,17 +86,8 @@ std::string ScanTrace(const std::string& bytes) {
   std::remove(path.c_str());
   std::ostringstream out;
   out << "result " << result << "\nprogress" << progress.positions << '\n';
-  // As G2K_MessageList, with the arguments escaped: they hold line ends.
-  for (GAEB_Error* e = root.GetMessages(); e; e = e->next) {
-    out << e->severity << ' ' << e->code << ' ' << e->index << ' ' << e->line << ':' << e->column;
-    int last = 3;
-    while (last >= 0 && e->args[last].GetLength() == 0) --last;
-    for (int i = 0; i <= last; ++i) {
-      GAEB_String arg(e->args[i]);
-      out << " | " << ScanShown(arg.GetWide());
-    }
-    out << '\n';
-  }
+  // The arguments escaped: they hold line ends.
+  out << G2K_MessageList(root, ScanShown);
   ScanWalk(root, 0, out);
   return out.str();
 }

@@ -137,7 +137,8 @@ std::string G2K_ModelDifference(GAEB_ObjectBase& expected, GAEB_ObjectBase& actu
   return Compare(expected, actual, "", options);
 }
 
-std::string G2K_MessageList(GAEB_GAEB_Root& root) {
+std::string G2K_MessageList(GAEB_GAEB_Root& root, std::string (*shown)(const char16_t*)) {
+  if (!shown) shown = Utf8;
   std::ostringstream out;
   for (GAEB_Error* e = root.GetMessages(); e; e = e->next) {
     out << e->severity << ' ' << e->code << ' ' << e->index << ' ' << e->line << ':' << e->column;
@@ -145,7 +146,7 @@ std::string G2K_MessageList(GAEB_GAEB_Root& root) {
     while (last >= 0 && e->args[last].GetLength() == 0) --last;
     for (int i = 0; i <= last; ++i) {
       GAEB_String arg(e->args[i]);
-      out << " | " << Utf8(arg.GetWide());
+      out << " | " << shown(arg.GetWide());
     }
     out << '\n';
   }

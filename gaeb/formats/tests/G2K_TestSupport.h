@@ -28,8 +28,8 @@ std::string G2K_ModelDifference(GAEB_ObjectBase& expected, GAEB_ObjectBase& actu
                                 const G2K_CompareOptions& options = {});
 
 // The root's messages, one line each: "severity code index line:column | arg1 | arg2 | ...",
-// with trailing empty arguments left out, in UTF-8.
-std::string G2K_MessageList(GAEB_GAEB_Root& root);
+// with trailing empty arguments left out, each argument as `shown` gives it (UTF-8 when null).
+std::string G2K_MessageList(GAEB_GAEB_Root& root, std::string (*shown)(const char16_t*) = nullptr);
 
 // The node at a path of child names separated by "/"; "Name#2" is the third child of that
 // name. Null when there is none.
