@@ -79,7 +79,9 @@ template <class T>
 T* AddChildOfClass(GAEB_Object* parent) {
   auto* child = new T(parent->GetRoot());
   child->SetParent(parent);
-  if (parent->AttachChild(GAEB_String(T::kInfo.name), child, -1, -1)) return child;
+  // Made once per class: every item of a bill adds its children through here.
+  static GAEB_String name(T::kInfo.name);
+  if (parent->AttachChild(name, child, -1, -1)) return child;
   delete child;
   return nullptr;
 }

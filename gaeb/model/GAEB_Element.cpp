@@ -14,34 +14,40 @@ namespace GAEB_Protocol {
 
 namespace {
 
-// Per member table: each field's name as written there and as the name pool keeps it. A class
-// makes thousands of objects, each with dozens of fields, from names that never change: the
-// pool is asked once per name, and the written pointer is compared before the kept one is used.
-using PooledNames = std::vector<std::pair<const char16_t*, const char16_t*>>;
+// What InitMembers sets on each field of a class, worked out on the first object of the class:
+// where the field sits in the object, its pooled name and its element id. A class makes
+// thousands of objects with dozens of fields each, all alike; asking the member table's
+// accessors and the name pool per field costs more than setting the field.
+struct FieldSetup {
+  std::ptrdiff_t offset;
+  const char16_t* pooled;
+  int elementId;
+};
 
-PooledNames& PooledNamesOf(const GAEB_ClassInfo& info) {
-  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, PooledNames>;
-  PooledNames& names = (*cache)[info.members.data()];
-  if (names.size() != info.members.size()) names.assign(info.members.size(), {nullptr, nullptr});
-  return names;
+std::vector<FieldSetup>* FieldSetupsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
+  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, std::vector<FieldSetup>>;
+  auto [it, made] = cache->try_emplace(info.members.data());
+  std::vector<FieldSetup>& setups = it->second;
+  if (made) {
+    const char* base = reinterpret_cast<const char*>(object);
+    for (const GAEB_MemberInfo& m : info.members) {
+      if (!m.IsField()) continue;
+      const char* at = reinterpret_cast<const char*>(static_cast<GAEB_ObjectBase*>(m.field(object)));
+      setups.push_back({at - base, GAEB_NamePool::Intern(m.name), m.elementId});
+    }
+  }
+  return &setups;
 }
 
 }  // namespace
 
 void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info) {
-  PooledNames& names = PooledNamesOf(info);
-  for (std::size_t i = 0; i < info.members.size(); ++i) {
-    const GAEB_MemberInfo& m = info.members[i];
-    if (!m.IsField()) continue;
-    GAEB_NumAlphanum* field = m.field(object);
+  char* base = reinterpret_cast<char*>(object);
+  for (const FieldSetup& setup : *FieldSetupsOf(info, object)) {
+    auto* field = static_cast<GAEB_NumAlphanum*>(reinterpret_cast<GAEB_ObjectBase*>(base + setup.offset));
     field->SetParent(object);
-    auto& [written, pooled] = names[i];
-    if (written != m.name || !pooled) {
-      written = m.name;
-      pooled = GAEB_NamePool::Intern(m.name);
-    }
-    field->SetPooledName(pooled);
-    field->SetElementId(m.elementId);
+    field->SetPooledName(setup.pooled);
+    field->SetElementId(setup.elementId);
     field->SetEmbeddedMember(true);
   }
 }
@@ -181,10 +187,18 @@ namespace {
 
 // "[Position]" -> "Position": blanks, brackets and text between "]" and the next "[" dropped.
 std::u16string ElementNameOf(const GAEB_String& given) {
-  GAEB_String copy(given);
-  const char16_t* p = copy.GetWide();
+  // A wide text is read where it is (GetWide answers the block unchanged); only a narrow one
+  // is converted, in a copy.
+  GAEB_String copy;
+  const char16_t* p;
+  if (given.IsWide()) {
+    p = const_cast<GAEB_String&>(given).GetWide();
+  } else {
+    copy = given;
+    p = copy.GetWide();
+  }
   std::u16string out;
-  out.reserve(copy.GetLength());  // one block: every object a reader attaches comes through here
+  out.reserve(given.GetLength());  // one block: every object a reader attaches comes through here
   bool outside = false;  // behind a "]" until the next "["
   for (; *p; ++p) {
     if (*p == u']') {
@@ -210,7 +224,12 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   const std::u16string name = ElementNameOf(given);
   child->SetPosition(line, column);
   GAEB_GAEB_Root* root = parent->GetRoot();
-  if (root && root->GetReaderHook().CaptureObject(parent, GAEB_String(name.c_str()), child)) return 1;
+  if (root) {
+    // A wide name that lost nothing is handed on as given, not copied.
+    const bool asGiven = given.IsWide() && !given.IsOem() && given.GetLength() == name.size();
+    if (root->GetReaderHook().CaptureObject(parent, asGiven ? given : GAEB_String(name.c_str()), child))
+      return 1;
+  }
   auto keepUnknown = [&] {
     child->SetName(name.c_str());
     parent->AddUnknownObject(name.c_str(), child);
@@ -224,7 +243,9 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
     // code page (and no heap block for a name this short).
     std::string narrow;
     if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
-      for (const char16_t c : name) narrow += static_cast<char>(c);
+      narrow.resize(name.size());
+      std::transform(name.begin(), name.end(), narrow.begin(),
+                     [](char16_t c) { return static_cast<char>(c); });
     } else {
       GAEB_String converted(name.c_str());
       narrow = converted.GetNarrow();
