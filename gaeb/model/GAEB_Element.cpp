@@ -214,6 +214,18 @@ std::u16string ElementNameOf(const GAEB_String& given) {
 
 bool StartsWithUnderscore(const char16_t* name) { return name && name[0] == u'_'; }
 
+// The given text itself when ElementNameOf would answer it unchanged: wide, not flagged OEM,
+// without blanks or brackets, and ending where its length says. Null otherwise.
+const char16_t* IsCleanWideName(const GAEB_String& given) {
+  if (!given.IsWide() || given.IsOem()) return nullptr;
+  // GetWide answers a wide text's block unchanged.
+  const char16_t* text = const_cast<GAEB_String&>(given).GetWide();
+  unsigned i = 0;
+  for (; text[i]; ++i)
+    if (text[i] == u' ' || text[i] == u'[' || text[i] == u']') return nullptr;
+  return i == given.GetLength() ? text : nullptr;
+}
+
 }  // namespace
 
 int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_ObjectBase* child,
@@ -221,36 +233,53 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   if (!parent || !child) return 0;
   // Refused like an unknown name: nesting beyond the limit comes only from damaged input.
   if (parent->GetDepth() >= GAEB_MAX_TREE_DEPTH) return 0;
-  const std::u16string name = ElementNameOf(given);
+  // A wide name with nothing to drop (the usual case) is used where it is; any other is cleaned
+  // into a copy.
+  std::u16string cleaned;
+  const char16_t* name = IsCleanWideName(given);
+  const bool asGiven = name != nullptr;
+  if (!asGiven) {
+    cleaned = ElementNameOf(given);
+    name = cleaned.c_str();
+  }
   child->SetPosition(line, column);
   GAEB_GAEB_Root* root = parent->GetRoot();
   if (root) {
-    // A wide name that lost nothing is handed on as given, not copied.
-    const bool asGiven = given.IsWide() && !given.IsOem() && given.GetLength() == name.size();
-    if (root->GetReaderHook().CaptureObject(parent, asGiven ? given : GAEB_String(name.c_str()), child))
-      return 1;
+    const bool captured = asGiven ? root->GetReaderHook().CaptureObject(parent, given, child)
+                                  : root->GetReaderHook().CaptureObject(parent, GAEB_String(name), child);
+    if (captured) return 1;
   }
   auto keepUnknown = [&] {
-    child->SetName(name.c_str());
-    parent->AddUnknownObject(name.c_str(), child);
+    child->SetName(name);
+    parent->AddUnknownObject(name, child);
     parent->AddChild(child);
     return 1;
   };
-  if (StartsWithUnderscore(name.c_str()) || StartsWithUnderscore(parent->GetNamePointer()))
+  if (StartsWithUnderscore(name) || StartsWithUnderscore(parent->GetNamePointer()))
     return keepUnknown();
   if (parent->IsGaebNode()) {
     // Element names are ASCII, whose ANSI bytes are the units themselves: no trip through the
-    // code page (and no heap block for a name this short).
-    std::string narrow;
-    if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
-      narrow.resize(name.size());
-      std::transform(name.begin(), name.end(), narrow.begin(),
-                     [](char16_t c) { return static_cast<char>(c); });
-    } else {
-      GAEB_String converted(name.c_str());
-      narrow = converted.GetNarrow();
+    // code page, and no heap block for a name of usual length.
+    char shortName[64];
+    std::string longName;
+    const char* narrow = shortName;
+    std::size_t length = 0;
+    bool ascii = true;
+    for (; name[length]; ++length) {
+      if (name[length] >= 0x80) ascii = false;
+      if (length < sizeof shortName - 1) shortName[length] = static_cast<char>(name[length]);
     }
-    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow.c_str(), child) == child) {
+    if (!ascii) {
+      GAEB_String converted(name);
+      longName = converted.GetNarrow();
+      narrow = longName.c_str();
+    } else if (length < sizeof shortName) {
+      shortName[length] = 0;
+    } else {
+      longName.assign(name, name + length);  // each unit below 0x80: its byte
+      narrow = longName.c_str();
+    }
+    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow, child) == child) {
       parent->AddChild(child);
       return 1;
     }
