@@ -31,7 +31,9 @@
                   [](GAEB_ObjectBase* parent) -> GAEB_Object* { return new GAEB_##Name(parent); }) \
   GAEB_##Name::GAEB_##Name(GAEB_ObjectBase* parent) {                                  \
     SetParent(parent);                                                                 \
-    SetName(kInfo.name);                                                               \
+    /* The pool is asked once per class, not once per object. */                       \
+    static const char16_t* const pooledName = GAEB_NamePool::Intern(kInfo.name);       \
+    SetPooledName(pooledName);                                                         \
     GAEB_Protocol::InitMembers(this, kInfo);                                           \
   }                                                                                    \
   /* Children go first: the embedded members must still be alive while the array dies. */ \
