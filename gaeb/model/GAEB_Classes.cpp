@@ -31,7 +31,9 @@
                   [](GAEB_ObjectBase* parent) -> GAEB_Object* { return new GAEB_##Name(parent); }) \
   GAEB_##Name::GAEB_##Name(GAEB_ObjectBase* parent) {                                  \
     SetParent(parent);                                                                 \
-    SetName(kInfo.name);                                                               \
+    /* The pool is asked once per class, not once per object. */                       \
+    static const char16_t* const pooledName = GAEB_NamePool::Intern(kInfo.name);       \
+    SetPooledName(pooledName);                                                         \
     GAEB_Protocol::InitMembers(this, kInfo);                                           \
   }                                                                                    \
   /* Children go first: the embedded members must still be alive while the array dies. */ \
@@ -79,7 +81,9 @@ template <class T>
 T* AddChildOfClass(GAEB_Object* parent) {
   auto* child = new T(parent->GetRoot());
   child->SetParent(parent);
-  if (parent->AttachChild(GAEB_String(T::kInfo.name), child, -1, -1)) return child;
+  // Made once per class: every item of a bill adds its children through here.
+  static GAEB_String name(T::kInfo.name);
+  if (parent->AttachChild(name, child, -1, -1)) return child;
   delete child;
   return nullptr;
 }

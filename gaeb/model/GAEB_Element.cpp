@@ -14,34 +14,40 @@ namespace GAEB_Protocol {
 
 namespace {
 
-// Per member table: each field's name as written there and as the name pool keeps it. A class
-// makes thousands of objects, each with dozens of fields, from names that never change: the
-// pool is asked once per name, and the written pointer is compared before the kept one is used.
-using PooledNames = std::vector<std::pair<const char16_t*, const char16_t*>>;
+// What InitMembers sets on each field of a class, worked out on the first object of the class:
+// where the field sits in the object, its pooled name and its element id. A class makes
+// thousands of objects with dozens of fields each, all alike; asking the member table's
+// accessors and the name pool per field costs more than setting the field.
+struct FieldSetup {
+  std::ptrdiff_t offset;
+  const char16_t* pooled;
+  int elementId;
+};
 
-PooledNames& PooledNamesOf(const GAEB_ClassInfo& info) {
-  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, PooledNames>;
-  PooledNames& names = (*cache)[info.members.data()];
-  if (names.size() != info.members.size()) names.assign(info.members.size(), {nullptr, nullptr});
-  return names;
+std::vector<FieldSetup>* FieldSetupsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
+  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, std::vector<FieldSetup>>;
+  auto [it, made] = cache->try_emplace(info.members.data());
+  std::vector<FieldSetup>& setups = it->second;
+  if (made) {
+    const char* base = reinterpret_cast<const char*>(object);
+    for (const GAEB_MemberInfo& m : info.members) {
+      if (!m.IsField()) continue;
+      const char* at = reinterpret_cast<const char*>(static_cast<GAEB_ObjectBase*>(m.field(object)));
+      setups.push_back({at - base, GAEB_NamePool::Intern(m.name), m.elementId});
+    }
+  }
+  return &setups;
 }
 
 }  // namespace
 
 void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info) {
-  PooledNames& names = PooledNamesOf(info);
-  for (std::size_t i = 0; i < info.members.size(); ++i) {
-    const GAEB_MemberInfo& m = info.members[i];
-    if (!m.IsField()) continue;
-    GAEB_NumAlphanum* field = m.field(object);
+  char* base = reinterpret_cast<char*>(object);
+  for (const FieldSetup& setup : *FieldSetupsOf(info, object)) {
+    auto* field = static_cast<GAEB_NumAlphanum*>(reinterpret_cast<GAEB_ObjectBase*>(base + setup.offset));
     field->SetParent(object);
-    auto& [written, pooled] = names[i];
-    if (written != m.name || !pooled) {
-      written = m.name;
-      pooled = GAEB_NamePool::Intern(m.name);
-    }
-    field->SetPooledName(pooled);
-    field->SetElementId(m.elementId);
+    field->SetPooledName(setup.pooled);
+    field->SetElementId(setup.elementId);
     field->SetEmbeddedMember(true);
   }
 }
@@ -181,10 +187,18 @@ namespace {
 
 // "[Position]" -> "Position": blanks, brackets and text between "]" and the next "[" dropped.
 std::u16string ElementNameOf(const GAEB_String& given) {
-  GAEB_String copy(given);
-  const char16_t* p = copy.GetWide();
+  // A wide text is read where it is (GetWide answers the block unchanged); only a narrow one
+  // is converted, in a copy.
+  GAEB_String copy;
+  const char16_t* p;
+  if (given.IsWide()) {
+    p = const_cast<GAEB_String&>(given).GetWide();
+  } else {
+    copy = given;
+    p = copy.GetWide();
+  }
   std::u16string out;
-  out.reserve(copy.GetLength());  // one block: every object a reader attaches comes through here
+  out.reserve(given.GetLength());  // one block: every object a reader attaches comes through here
   bool outside = false;  // behind a "]" until the next "["
   for (; *p; ++p) {
     if (*p == u']') {
@@ -200,6 +214,18 @@ std::u16string ElementNameOf(const GAEB_String& given) {
 
 bool StartsWithUnderscore(const char16_t* name) { return name && name[0] == u'_'; }
 
+// The given text itself when ElementNameOf would answer it unchanged: wide, not flagged OEM,
+// without blanks or brackets, and ending where its length says. Null otherwise.
+const char16_t* IsCleanWideName(const GAEB_String& given) {
+  if (!given.IsWide() || given.IsOem()) return nullptr;
+  // GetWide answers a wide text's block unchanged.
+  const char16_t* text = const_cast<GAEB_String&>(given).GetWide();
+  unsigned i = 0;
+  for (; text[i]; ++i)
+    if (text[i] == u' ' || text[i] == u'[' || text[i] == u']') return nullptr;
+  return i == given.GetLength() ? text : nullptr;
+}
+
 }  // namespace
 
 int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_ObjectBase* child,
@@ -207,29 +233,53 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   if (!parent || !child) return 0;
   // Refused like an unknown name: nesting beyond the limit comes only from damaged input.
   if (parent->GetDepth() >= GAEB_MAX_TREE_DEPTH) return 0;
-  const std::u16string name = ElementNameOf(given);
+  // A wide name with nothing to drop (the usual case) is used where it is; any other is cleaned
+  // into a copy.
+  std::u16string cleaned;
+  const char16_t* name = IsCleanWideName(given);
+  const bool asGiven = name != nullptr;
+  if (!asGiven) {
+    cleaned = ElementNameOf(given);
+    name = cleaned.c_str();
+  }
   child->SetPosition(line, column);
   GAEB_GAEB_Root* root = parent->GetRoot();
-  if (root && root->GetReaderHook().CaptureObject(parent, GAEB_String(name.c_str()), child)) return 1;
+  if (root) {
+    const bool captured = asGiven ? root->GetReaderHook().CaptureObject(parent, given, child)
+                                  : root->GetReaderHook().CaptureObject(parent, GAEB_String(name), child);
+    if (captured) return 1;
+  }
   auto keepUnknown = [&] {
-    child->SetName(name.c_str());
-    parent->AddUnknownObject(name.c_str(), child);
+    child->SetName(name);
+    parent->AddUnknownObject(name, child);
     parent->AddChild(child);
     return 1;
   };
-  if (StartsWithUnderscore(name.c_str()) || StartsWithUnderscore(parent->GetNamePointer()))
+  if (StartsWithUnderscore(name) || StartsWithUnderscore(parent->GetNamePointer()))
     return keepUnknown();
   if (parent->IsGaebNode()) {
     // Element names are ASCII, whose ANSI bytes are the units themselves: no trip through the
-    // code page (and no heap block for a name this short).
-    std::string narrow;
-    if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
-      for (const char16_t c : name) narrow += static_cast<char>(c);
-    } else {
-      GAEB_String converted(name.c_str());
-      narrow = converted.GetNarrow();
+    // code page, and no heap block for a name of usual length.
+    char shortName[64];
+    std::string longName;
+    const char* narrow = shortName;
+    std::size_t length = 0;
+    bool ascii = true;
+    for (; name[length]; ++length) {
+      if (name[length] >= 0x80) ascii = false;
+      if (length < sizeof shortName - 1) shortName[length] = static_cast<char>(name[length]);
     }
-    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow.c_str(), child) == child) {
+    if (!ascii) {
+      GAEB_String converted(name);
+      longName = converted.GetNarrow();
+      narrow = longName.c_str();
+    } else if (length < sizeof shortName) {
+      shortName[length] = 0;
+    } else {
+      longName.assign(name, name + length);  // each unit below 0x80: its byte
+      narrow = longName.c_str();
+    }
+    if (static_cast<GAEB_Object*>(parent)->StoreChildByName(narrow, child) == child) {
       parent->AddChild(child);
       return 1;
     }

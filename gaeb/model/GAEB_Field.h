@@ -122,7 +122,10 @@ class GAEB_NumAlphanum : public GAEB_Object {
 class alphanum : public GAEB_NumAlphanum {
  public:
   using GAEB_NumAlphanum::operator=;
-  explicit alphanum(const char* text = nullptr) { SetNarrowValue(text); }
+  // A new field has no value: clearing it would only mark a gap that no chain holds yet.
+  explicit alphanum(const char* text = nullptr) {
+    if (text) SetNarrowValue(text);
+  }
 
   int GetTypeId() const override { return GAEB_TYPE_ALPHANUM; }
   bool IsText() const override { return true; }
@@ -170,7 +173,9 @@ class alphanum : public GAEB_NumAlphanum {
   class alphanum_##N GAEB_FIELD_FINALITY_##FINALITY : public alphanum {               \
    public:                                                                           \
     using GAEB_NumAlphanum::operator=;                                               \
-    explicit alphanum_##N(const char16_t* text = nullptr) { SetWideValue(text); }    \
+    explicit alphanum_##N(const char16_t* text = nullptr) {                          \
+      if (text) SetWideValue(text);                                                  \
+    }                                                                                \
     int GetWidth() const override { return N; }                                     \
   };
 GAEB_ALPHANUM_WIDTHS(GAEB_DECLARE_ALPHANUM_N)

@@ -222,6 +222,8 @@ bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
 // ---------------------------------------------------------------- object base
 
 GAEB_ObjectBase::~GAEB_ObjectBase() {
+  // Most nodes (the member fields above all) hold neither children nor an extension.
+  if ((m_store & ~kEmbeddedMark) == 0) return;
   ClearChildren();
   GAEB_ObjectExt* ext = GetExtension();
   m_store &= kEmbeddedMark;

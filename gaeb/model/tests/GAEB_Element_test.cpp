@@ -284,6 +284,52 @@ TEST(Element, ReaderHookTakesChildrenFirst) {
   EXPECT_EQ(root.PrjInfo, nullptr);  // the hook took it; no member was filled
 }
 
+// A name used as given and a name cleaned into a copy must reach the hook and the members alike,
+// in whatever form the caller passed it.
+TEST(Element, AttachChildNamesAgreeWhateverTheForm) {
+  struct Hook : G2K_ReaderCapture {
+    std::u16string seen;
+    GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase*, int, const GAEB_String*) override { return nullptr; }
+    int CaptureObject(GAEB_ObjectBase*, const GAEB_String& name, GAEB_ObjectBase*) override {
+      GAEB_String copy(name);
+      seen = copy.GetWide();
+      return 0;
+    }
+  };
+  const std::u16string longName(70, u'K');
+  struct Case {
+    GAEB_String given;
+    std::u16string expectedName;
+    bool attached;
+  };
+  const Case cases[] = {
+      {GAEB_String(u"Kommunikation"), u"Kommunikation", true},
+      {GAEB_String("Kommunikation"), u"Kommunikation", true},
+      {GAEB_String(u"kommunikation"), u"kommunikation", true},
+      {GAEB_String(u" Kommunikation "), u"Kommunikation", true},
+      {GAEB_String(u"[Kommunikation]"), u"Kommunikation", true},
+      {GAEB_String(u"Kommun]ikation"), u"Kommun", false},
+      {GAEB_String(u"Kommunik\u00e4tion"), u"Kommunik\u00e4tion", false},
+      {GAEB_String("Kommunik\xe4tion"), u"Kommunik\u00e4tion", false},
+      {GAEB_String(longName.c_str()), longName, false},
+      {GAEB_String(u""), u"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expectedName.begin(), c.expectedName.end()));
+    Hook hook;
+    GAEB_GAEB root;
+    root.GetReaderHook().application = &hook;
+    GAEB_PrjInfo* p = root.AddPrjInfo();
+    ASSERT_NE(p, nullptr);
+    auto* k = new GAEB_Kommunikation(&root);
+    const int result = p->AttachChild(c.given, k, 3, 1);
+    EXPECT_EQ(hook.seen, c.expectedName);
+    EXPECT_EQ(result, c.attached ? 1 : 0);
+    EXPECT_EQ(p->Kommunikation, c.attached ? k : nullptr);
+    if (!result) delete k;
+  }
+}
+
 struct LogBuilder : GAEB_WalkBuilder {
   std::string log;
   int Comment(GAEB_ObjectBase*, const char16_t* c) override { log += "#" + Narrow(c) + " "; return 0; }
