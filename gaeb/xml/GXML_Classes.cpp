@@ -235,45 +235,8 @@ const std::array<MemberTable, GXML_TYPE_SPAN>& MemberTables() {
 }
 }  // namespace
 
-namespace {
-// The members last found, on each thread: a document asks for the same few names of the same
-// classes over and over. An entry stands for the member of its class whose name a later name
-// spells exactly, which the table answers for that name whatever else it holds; so a name
-// equal to the entry's member's name takes the entry without a search.
-struct FoundMember {
-  const GXML_ClassInfo* info = nullptr;
-  const GXML_MemberInfo* member = nullptr;
-};
-constexpr std::size_t kFoundSlots = 256;
-
-std::size_t FoundSlot(const GXML_ClassInfo& info, const char16_t* name) {
-  const auto at = reinterpret_cast<std::uintptr_t>(&info) >> 4;
-  const char16_t second = name[0] ? name[1] : u'\0';
-  return (at ^ (at >> 8) ^ (static_cast<std::size_t>(name[0]) * 31u) ^
-          (static_cast<std::size_t>(second) << 3)) & (kFoundSlots - 1);
-}
-
-bool SameName(const char16_t* a, const char16_t* b) {
-  for (; *a == *b; ++a, ++b)
-    if (!*a) return true;
-  return false;
-}
-
-const GXML_MemberInfo* SearchMember(const GXML_ClassInfo& info, const char16_t* name);
-}  // namespace
-
 const GXML_MemberInfo* GXML_FindMemberByName(const GXML_ClassInfo& info, const char16_t* name) {
   if (!name) return nullptr;
-  thread_local std::array<FoundMember, kFoundSlots> found;
-  FoundMember& entry = found[FoundSlot(info, name)];
-  if (entry.info == &info && SameName(entry.member->name, name)) return entry.member;
-  const GXML_MemberInfo* member = SearchMember(info, name);
-  if (member && SameName(member->name, name)) entry = FoundMember{&info, member};
-  return member;
-}
-
-namespace {
-const GXML_MemberInfo* SearchMember(const GXML_ClassInfo& info, const char16_t* name) {
   const int slot = info.typeId - GXML_TYPE_OBJECT;
   const MemberTable* table =
       slot >= 0 && slot < GXML_TYPE_SPAN ? &MemberTables()[slot] : nullptr;
@@ -292,4 +255,3 @@ const GXML_MemberInfo* SearchMember(const GXML_ClassInfo& info, const char16_t* 
   }
   return nullptr;
 }
-}  // namespace
