@@ -94,33 +94,6 @@ bool FindMember(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& f
   return true;
 }
 
-// The class of a name ignoring the case of A-Z, as GAEB_FindClassInfo finds it (the first of
-// equal names), folded on the stack: every object block of a file asks.
-const GAEB_ClassInfo* FindClassByName(const std::u16string& name) {
-  struct Table {
-    std::vector<std::u16string> keys;
-    std::unordered_map<std::u16string_view, const GAEB_ClassInfo*> byName;
-  };
-  static const Table* table = [] {
-    auto* t = new Table;
-    const auto infos = GAEB_AllClassInfos();
-    t->keys.reserve(infos.size());
-    for (const GAEB_ClassInfo* info : infos) {
-      std::u16string key;
-      for (const char16_t* p = info->name; p && *p; ++p) key += FoldNameUnit(*p);
-      t->keys.push_back(std::move(key));
-    }
-    for (std::size_t i = 0; i < infos.size(); ++i) t->byName.emplace(t->keys[i], infos[i]);
-    return t;
-  }();
-  constexpr std::size_t kMaxKey = 64;
-  if (name.size() > kMaxKey) return GAEB_FindClassInfo(name.c_str());
-  char16_t key[kMaxKey];
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = FoldNameUnit(name[i]);
-  const auto it = table->byName.find(std::u16string_view(key, name.size()));
-  return it == table->byName.end() ? nullptr : it->second;
-}
-
 // Whether a "&" stands in the text. Long texts pass here whole: a loop without an exit of its
 // own is one the compiler vectorises, where a find goes unit by unit.
 bool HoldsAmpersand(std::u16string_view text) {
@@ -252,7 +225,7 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
     // What CreateGaeb2000Object makes of "[" name "]", without its copies of the name.
     GAEB_ObjectBase* parent = &root;
     GAEB_GAEB_Root* model = parent->GetRoot();
-    const GAEB_ClassInfo* info = FindClassByName(name);
+    const GAEB_ClassInfo* info = GAEB_FindClassInfo(name.c_str());
     if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT)
       return info->create(model);
     if (model && model->GetOptions().anyObject) return new GAEB_UnknownObject(model, name.c_str());

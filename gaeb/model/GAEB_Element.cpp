@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -294,27 +296,51 @@ int GAEB_ObjectBase::AttachChild(const GAEB_String& name, GAEB_ObjectBase* child
 
 namespace {
 
-std::u16string LowerAscii(const char16_t* text) {
-  std::u16string out;
-  for (; text && *text; ++text) out += (*text >= u'A' && *text <= u'Z') ? char16_t(*text + 32) : *text;
-  return out;
-}
+char16_t FoldAsciiUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
-const std::unordered_map<std::u16string, const GAEB_ClassInfo*>& InfosByName() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<std::u16string, const GAEB_ClassInfo*>;
-    for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) m->emplace(LowerAscii(info->name), info);
-    return m;
+// Class names with A-Z folded; the first of equal names is kept.
+struct InfosByName {
+  std::vector<std::u16string> keys;
+  std::unordered_map<std::u16string_view, const GAEB_ClassInfo*> byName;
+};
+
+const InfosByName& ClassInfosByName() {
+  static const auto* table = [] {
+    auto* t = new InfosByName;
+    const auto infos = GAEB_AllClassInfos();
+    t->keys.reserve(infos.size());  // the views below must not move
+    for (const GAEB_ClassInfo* info : infos) {
+      std::u16string key;
+      for (const char16_t* p = info->name; p && *p; ++p) key += FoldAsciiUnit(*p);
+      t->keys.push_back(std::move(key));
+    }
+    for (std::size_t i = 0; i < infos.size(); ++i) t->byName.emplace(t->keys[i], infos[i]);
+    return t;
   }();
-  return *map;
+  return *table;
 }
 
 }  // namespace
 
+// Every object block a reader meets asks: the name is folded on the stack when it is of the
+// length of a class name.
 const GAEB_ClassInfo* GAEB_FindClassInfo(const char16_t* name) {
-  const auto& map = InfosByName();
-  const auto it = map.find(LowerAscii(name));
-  return it == map.end() ? nullptr : it->second;
+  const auto& table = ClassInfosByName();
+  char16_t shortKey[64];
+  std::u16string longKey;
+  std::size_t n = 0;
+  for (; name && name[n]; ++n) {
+    const char16_t c = FoldAsciiUnit(name[n]);
+    if (n < std::size(shortKey)) {
+      shortKey[n] = c;
+    } else {
+      if (longKey.empty()) longKey.assign(shortKey, n);
+      longKey += c;
+    }
+  }
+  const std::u16string_view key = n <= std::size(shortKey) ? std::u16string_view(shortKey, n) : longKey;
+  const auto it = table.byName.find(key);
+  return it == table.byName.end() ? nullptr : it->second;
 }
 
 const GAEB_ClassInfo* GAEB_FindClassInfo(int typeId) {
