@@ -1,6 +1,8 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -319,6 +321,61 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
   return GAEB_String(out.c_str());
 }
 
+// ---------------------------------------------------------------- names of the markup
+
+std::size_t GXML_MarkupNames::Slot(const void* info, const char16_t* name, std::size_t slots) {
+  const auto mixed = (reinterpret_cast<std::uintptr_t>(info) >> 3) * 0x9E3779B97F4A7C15ull ^
+                     (reinterpret_cast<std::uintptr_t>(name) >> 1) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(mixed >> 40) % slots;
+}
+
+bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
+  if (key.address != name || key.info != info) return false;
+  for (std::size_t i = 0; i < key.length; ++i)
+    if (name[i] != key.text[i]) return false;
+  return name[key.length] == 0;
+}
+
+bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name) {
+  std::size_t length = 0;
+  while (name[length] != 0) {
+    if (length == kMaxName) return false;
+    key.text[length] = name[length];
+    ++length;
+  }
+  key.text[length] = 0;
+  key.length = length;
+  key.info = info;
+  key.address = name;
+  return true;
+}
+
+const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name) {
+  const GXML_ClassInfo* info = parent->Info();
+  if (!info || !name) return nullptr;
+  MemberSlot& slot = m_members[Slot(info, name, std::size(m_members))];
+  if (Holds(slot.key, info, name)) return slot.member;
+  const GXML_MemberInfo* member = GXML_FindMemberByName(*info, name);
+  if (Remember(slot.key, info, name)) slot.member = member;
+  return member;
+}
+
+GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
+                                                              const char16_t* name) {
+  if (!name) return {};
+  // LookupAttribute answers from the node's class alone.
+  const GXML_ClassInfo* info = node->Info();
+  AttributeSlot& slot = m_attributes[Slot(info, name, std::size(m_attributes))];
+  if (Holds(slot.key, info, name)) return slot.facts;
+  AttributeFacts facts;
+  facts.pooled = GAEB_NamePool::Intern(name);
+  facts.declared = node->LookupAttribute(name) != nullptr;
+  facts.xmlns = GAEB_StrEqualNoCase(name, u"xmlns");
+  facts.mentionsXmlns = std::u16string_view(name).find(u"xmlns") != std::u16string_view::npos;
+  if (Remember(slot.key, info, name)) slot.facts = facts;
+  return facts;
+}
+
 // ---------------------------------------------------------------- the markup builder
 
 // Builds the nodes of a converted text straight from the converter kit's markup events: the
@@ -347,6 +404,7 @@ class GXML_MarkupBuilder {
     std::vector<Frame> frames;
     std::u16string value;
     std::string narrow;
+    GXML_MarkupNames names;
     bool inUse = false;
   };
   static Room& SharedRoom();
@@ -374,6 +432,7 @@ class GXML_MarkupBuilder {
   GAEB_MessageCap m_cap;
   std::u16string& m_value;
   std::string& m_narrow;
+  GXML_MarkupNames& m_names;
 };
 
 namespace {
@@ -400,7 +459,8 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
       m_room(m_own ? *m_own : SharedRoom()),
       m_frames(m_room.frames),
       m_value(m_room.value),
-      m_narrow(m_room.narrow) {
+      m_narrow(m_room.narrow),
+      m_names(m_room.names) {
   m_room.inUse = true;
   m_frames.clear();
   m_events.context = this;
@@ -470,9 +530,11 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   bool hadXmlns = false;
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
+    if (!a.name) continue;
+    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
-    node->SetAttribute(a.name, m_value.c_str());
-    if (GAEB_StrEqualNoCase(a.name, u"xmlns")) {
+    node->SetPooledAttribute(facts.pooled, m_value.c_str());
+    if (facts.xmlns) {
       hadXmlns = true;
       if (m_value != GXML_NAMESPACE_30 && m_value != GXML_NAMESPACE_31)
         node->SetNamespace(2, GAEB_String(u""));
@@ -481,8 +543,10 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   if (GXML_NamespaceKind(node) != 0) return hadXmlns;
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const char16_t* name = attributes[i].name;
-    if (std::u16string_view(name).find(u"xmlns") != std::u16string_view::npos) continue;
-    if (!node->LookupAttribute(name) && TakeReport(node, tagEnd))
+    if (!name) continue;
+    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, name);
+    if (facts.mentionsXmlns) continue;
+    if (!facts.declared && TakeReport(node, tagEnd))
       GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(name),
                          MarkupNamespaceText(node), node->GetPathName());
   }
@@ -509,7 +573,8 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
     if (!empty) m_skipping = 1;
     return;
   }
-  GXML_Object* child = parent->CreateMemberByName(name);
+  const GXML_MemberInfo* member = m_names.Member(parent, name);
+  GXML_Object* child = member ? member->add(parent) : nullptr;
   if (child) {
     if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
     child->SetPosition(0, column);

@@ -77,6 +77,50 @@ std::string GXML_ConverterKitSearchPath();
 // default), or always read from its markup text. Tests compare both.
 void GXML_UseConverterKitEvents(bool use);
 
+struct GXML_MemberInfo;
+
+// What the names in the kit's markup events stand for in the model, remembered by the name's
+// address: the kit names its elements and attributes with a few constant texts, so a tag costs
+// a comparison with the characters an answer was found for instead of a search by name. A kit
+// that hands every name in one reused buffer gets the same answers, only without the saving.
+class GXML_MarkupNames {
+ public:
+  struct AttributeFacts {
+    const char16_t* pooled = nullptr;  // GAEB_NamePool::Intern of the name
+    bool declared = false;             // the node's class declares it (LookupAttribute)
+    bool xmlns = false;                // "xmlns", ignoring case
+    bool mentionsXmlns = false;        // "xmlns" occurs in it
+  };
+  // The member that CreateMemberByName makes on `parent` for `name`; null when none.
+  const GXML_MemberInfo* Member(GXML_Object* parent, const char16_t* name);
+  // What setting attribute `name` (not null) on `node` involves.
+  AttributeFacts Attribute(GXML_Object* node, const char16_t* name);
+
+ private:
+  static constexpr std::size_t kMaxName = 23;  // longer names are looked up each time
+  struct Key {
+    const void* info = nullptr;  // the class (GXML_ClassInfo) asked about
+    const char16_t* address = nullptr;
+    std::size_t length = 0;
+    char16_t text[kMaxName + 1] = {};
+  };
+  static std::size_t Slot(const void* info, const char16_t* name, std::size_t slots);
+  static bool Holds(const Key& key, const void* info, const char16_t* name);
+  // False when the name is too long to remember.
+  static bool Remember(Key& key, const void* info, const char16_t* name);
+
+  struct MemberSlot {
+    Key key;
+    const GXML_MemberInfo* member = nullptr;
+  };
+  struct AttributeSlot {
+    Key key;
+    AttributeFacts facts;
+  };
+  MemberSlot m_members[128];
+  AttributeSlot m_attributes[32];
+};
+
 class GXML_TextConverter {
  public:
   explicit GXML_TextConverter(unsigned char rtfImages);

@@ -767,7 +767,8 @@ void Inlines(Out& out, const RtfDocument& document, const Paragraph& paragraph, 
     }
     if (item.kind == Inline::Image) {
       if (images == Images::None) continue;
-      const std::u16string_view name = images == Images::InParagraph ? u"image" : u"Image";
+      const MarkupName name =
+          images == Images::InParagraph ? MarkupName(u"image") : MarkupName(u"Image");
       out.Start(name, {{u"Type", item.imageType}, {u"Encoding", u"base64"}});
       out.Data(document.Text(item));
       out.End(name);
@@ -894,7 +895,7 @@ void FlatFlow(Out& out, const RtfDocument& document, bool multiLine) {
 }
 
 template <class Out>
-void StructuredMarkup(Out& out, const RtfDocument& document, std::u16string_view textName,
+void StructuredMarkup(Out& out, const RtfDocument& document, MarkupName textName,
                       bool multiLine) {
   for (const Piece& piece : document.pieces) {
     if (piece.complement) {
@@ -930,7 +931,7 @@ void MarkupText::Start(std::u16string_view name, std::initializer_list<MarkupAtt
   m_out += name;
   for (const MarkupAttribute& a : attributes) {
     m_out += u' ';
-    m_out += a.name;
+    m_out += std::u16string_view(a.name);
     m_out += u"=\"";
     AppendXmlAttribute(m_out, a.value);
     m_out += u'"';
@@ -950,36 +951,29 @@ void MarkupText::End(std::u16string_view name) {
 void MarkupText::Text(std::u16string_view text) { AppendXmlText(m_out, text); }
 void MarkupText::Data(std::u16string_view text) { m_out += text; }
 
-const char16_t* MarkupEvents::Name(std::u16string_view name) {
-  m_name.assign(name);
-  return m_name.c_str();
-}
-
-void MarkupEvents::Start(std::u16string_view name,
-                         std::initializer_list<MarkupAttribute> attributes) {
-  gtcMarkupAttribute list[kMaxAttributes];
+void MarkupEvents::Start(MarkupName name, std::initializer_list<MarkupAttribute> attributes) {
+  gtcMarkupAttribute list[kMaxAttributes] = {};
   int count = 0;
   std::size_t length = 1 + name.size();  // "<name"
   for (const MarkupAttribute& a : attributes) {
     if (count == kMaxAttributes) break;
-    m_attributeNames[count].assign(a.name);
     const XmlTextFacts facts = ScanXmlAttribute(a.value);
     const std::u16string_view value =
         facts.dropped ? XmlCarried(a.value, m_values[count]) : a.value;
-    list[count] = {m_attributeNames[count].c_str(), value.data(), static_cast<int>(value.size())};
+    list[count] = {a.name.c_str(), value.data(), static_cast<int>(value.size())};
     length += a.name.size() + 4 + facts.length;  // ' name="value"'
     ++count;
   }
   const int column = m_column;
   m_column += static_cast<int>(length + 1);
-  m_events.start(m_events.context, Name(name), list, count, column, m_column - 1, 0);
+  m_events.start(m_events.context, name.c_str(), list, count, column, m_column - 1, 0);
 }
-void MarkupEvents::Empty(std::u16string_view name) {
+void MarkupEvents::Empty(MarkupName name) {
   const int column = m_column;
   m_column += static_cast<int>(name.size() + 3);  // "<name/>"
-  m_events.start(m_events.context, Name(name), nullptr, 0, column, m_column - 1, 1);
+  m_events.start(m_events.context, name.c_str(), nullptr, 0, column, m_column - 1, 1);
 }
-void MarkupEvents::End(std::u16string_view name) {
+void MarkupEvents::End(MarkupName name) {
   m_column += static_cast<int>(name.size() + 3);  // "</name>"
   m_events.end(m_events.context);
 }

@@ -81,10 +81,25 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements);
 // its room and asks the heap only for what an earlier text did not need.
 void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document);
 
+// An element or attribute name of the markup: a constant text, so that the events hand it over
+// as it is, with its NUL, instead of a copy per tag.
+class MarkupName {
+ public:
+  template <std::size_t N>
+  consteval MarkupName(const char16_t (&text)[N]) : m_text(text), m_size(N - 1) {}
+  const char16_t* c_str() const { return m_text; }
+  std::size_t size() const { return m_size; }
+  operator std::u16string_view() const { return {m_text, m_size}; }
+
+ private:
+  const char16_t* m_text;
+  std::size_t m_size;
+};
+
 // Where converted text goes: markup text, or the events of that markup with the columns the
 // text would have (counted on from `column`). Both take the same calls.
 struct MarkupAttribute {
-  std::u16string_view name;
+  MarkupName name;
   std::u16string_view value;
 };
 
@@ -104,20 +119,19 @@ class MarkupText {
 class MarkupEvents {
  public:
   MarkupEvents(const gtcMarkupEvents& events, int column) : m_events(events), m_column(column) {}
-  void Start(std::u16string_view name, std::initializer_list<MarkupAttribute> attributes = {});
-  void Empty(std::u16string_view name);
-  void End(std::u16string_view name);
+  void Start(MarkupName name, std::initializer_list<MarkupAttribute> attributes = {});
+  void Empty(MarkupName name);
+  void End(MarkupName name);
   void Text(std::u16string_view text);
   void Data(std::u16string_view text);
   int Column() const { return m_column; }
 
  private:
   static constexpr int kMaxAttributes = 4;
-  const char16_t* Name(std::u16string_view name);
   const gtcMarkupEvents& m_events;
   int m_column;
-  std::u16string m_name, m_text;
-  std::u16string m_attributeNames[kMaxAttributes], m_values[kMaxAttributes];
+  std::u16string m_text;
+  std::u16string m_values[kMaxAttributes];
 };
 
 template <class Out>

@@ -3,12 +3,15 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_Element.h"
 #include "gaeb/xml/GXML_Root.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -527,6 +530,69 @@ TEST(TextConverterRtf, ComplementsBecomeBookmarks) {
   EXPECT_FALSE(parts.IsBidder(3));
   EXPECT_EQ(std::u16string(parts.GetMarkLabel(3)), u"02");
   EXPECT_EQ(std::u16string(parts.GetText(3)), u"C25/30");
+}
+
+// The answers remembered for the kit's names are those of the lookups they stand for, for
+// every element class and its members (long names included), names in other case and unknown
+// ones: asked from names of their own, asked again, and asked from one buffer rewritten for
+// every name, as a kit that copies each name to the same place hands them over.
+TEST(TextConverterNames, AnswersAreThoseOfTheLookupsByName) {
+  GXML_MarkupNames names;
+  std::u16string buffer;
+  buffer.reserve(256);
+  const char16_t* const shared = buffer.c_str();
+  const auto upper = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return text;
+  };
+  int members = 0, attributes = 0;
+  for (const GXML_ClassInfo* info : GXML_AllClassInfos()) {
+    if (!info->isElement || !info->create) continue;
+    std::unique_ptr<GXML_Object> node(info->create());
+    std::vector<std::u16string> asked{u"Unknown", u"p", u"span", u"Text"};
+    for (const GXML_MemberInfo& member : info->members) {
+      asked.emplace_back(member.name);
+      asked.push_back(upper(member.name));
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (const std::u16string& name : asked) {
+        const GXML_MemberInfo* expected = GXML_FindMemberByName(*info, name.c_str());
+        EXPECT_EQ(names.Member(node.get(), name.c_str()), expected) << Ascii(name.c_str());
+        buffer = name;
+        ASSERT_EQ(buffer.c_str(), shared);
+        EXPECT_EQ(names.Member(node.get(), shared), expected) << Ascii(name.c_str());
+        members += expected != nullptr;
+      }
+    }
+    std::vector<std::u16string> attributeNames{u"xmlns", u"XmlNS", u"xmlns:x", u"style",
+                                               u"Unknown"};
+    for (const char16_t* declared : info->attributes) {
+      attributeNames.emplace_back(declared);
+      attributeNames.push_back(upper(declared));
+    }
+    for (const std::u16string& name : attributeNames) {
+      for (const bool inBuffer : {false, true, false}) {
+        buffer = name;
+        const char16_t* asked = inBuffer ? shared : name.c_str();
+        const GXML_MarkupNames::AttributeFacts facts = names.Attribute(node.get(), asked);
+        EXPECT_EQ(facts.pooled, GAEB_NamePool::Intern(name.c_str())) << Ascii(name.c_str());
+        EXPECT_EQ(facts.declared, node->LookupAttribute(name.c_str()) != nullptr)
+            << Ascii(name.c_str());
+        EXPECT_EQ(facts.xmlns, upper(name) == u"XMLNS") << Ascii(name.c_str());
+        EXPECT_EQ(facts.mentionsXmlns, name.find(u"xmlns") != std::u16string::npos)
+            << Ascii(name.c_str());
+        attributes += facts.declared;
+      }
+    }
+  }
+  // The table was walked: members and declared attributes were found.
+  EXPECT_GT(members, 0);
+  EXPECT_GT(attributes, 0);
+  // A node without class (a foreign element) has no members and declares no attribute.
+  GXML_Object foreign;
+  EXPECT_EQ(names.Member(&foreign, u"p"), nullptr);
+  EXPECT_FALSE(names.Attribute(&foreign, u"style").declared);
 }
 
 }  // namespace
