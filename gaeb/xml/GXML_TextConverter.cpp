@@ -323,13 +323,7 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
 
 // ---------------------------------------------------------------- names of the markup
 
-std::size_t GXML_MarkupNames::Slot(const void* info, const char16_t* name, std::size_t slots) {
-  const auto mixed = (reinterpret_cast<std::uintptr_t>(info) >> 3) * 0x9E3779B97F4A7C15ull ^
-                     (reinterpret_cast<std::uintptr_t>(name) >> 1) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>(mixed >> 40) % slots;
-}
-
-bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
+inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
   if (key.address != name || key.info != info) return false;
   for (std::size_t i = 0; i < key.length; ++i)
     if (name[i] != key.text[i]) return false;
@@ -337,6 +331,7 @@ bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* n
 }
 
 bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name) {
+  key.address = nullptr;  // what the slot held goes, also when the name is not kept
   std::size_t length = 0;
   while (name[length] != 0) {
     if (length == kMaxName) return false;
@@ -350,11 +345,32 @@ bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name
   return true;
 }
 
+template <class Slot, std::size_t N>
+inline Slot& GXML_MarkupNames::Find(Slot (&slots)[N], const void* info, const char16_t* name,
+                                    bool& found) {
+  constexpr std::size_t kWays = 4;
+  static_assert(N % kWays == 0 && ((N / kWays) & (N / kWays - 1)) == 0);
+  const auto mixed = (reinterpret_cast<std::uintptr_t>(info) >> 3) * 0x9E3779B97F4A7C15ull ^
+                     (reinterpret_cast<std::uintptr_t>(name) >> 1) * 0xC2B2AE3D27D4EB4Full;
+  Slot* place = slots + (static_cast<std::size_t>(mixed >> 40) & (N / kWays - 1)) * kWays;
+  for (std::size_t i = 0; i < kWays; ++i) {
+    if (Holds(place[i].key, info, name)) {
+      found = true;
+      return place[i];
+    }
+  }
+  found = false;
+  for (std::size_t i = 0; i < kWays; ++i)
+    if (!place[i].key.address) return place[i];
+  return place[m_turn++ % kWays];
+}
+
 const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name) {
   const GXML_ClassInfo* info = parent->Info();
   if (!info || !name) return nullptr;
-  MemberSlot& slot = m_members[Slot(info, name, std::size(m_members))];
-  if (Holds(slot.key, info, name)) return slot.member;
+  bool found = false;
+  MemberSlot& slot = Find(m_members, info, name, found);
+  if (found) return slot.member;
   const GXML_MemberInfo* member = GXML_FindMemberByName(*info, name);
   if (Remember(slot.key, info, name)) slot.member = member;
   return member;
@@ -365,8 +381,9 @@ GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
   if (!name) return {};
   // LookupAttribute answers from the node's class alone.
   const GXML_ClassInfo* info = node->Info();
-  AttributeSlot& slot = m_attributes[Slot(info, name, std::size(m_attributes))];
-  if (Holds(slot.key, info, name)) return slot.facts;
+  bool found = false;
+  AttributeSlot& slot = Find(m_attributes, info, name, found);
+  if (found) return slot.facts;
   AttributeFacts facts;
   facts.pooled = GAEB_NamePool::Intern(name);
   facts.declared = node->LookupAttribute(name) != nullptr;
@@ -527,11 +544,16 @@ bool GXML_MarkupBuilder::TakeReport(GXML_Object* node, int column) {
 
 bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes,
                                        int count, int tagEnd) {
+  if (count <= 0) return false;
   bool hadXmlns = false;
+  // The facts of the first few for the second round; the kit gives no more than that.
+  constexpr int kKept = 8;
+  GXML_MarkupNames::AttributeFacts kept[kKept];
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
     if (!a.name) continue;
     const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
+    if (i < kKept) kept[i] = facts;
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetPooledAttribute(facts.pooled, m_value.c_str());
     if (facts.xmlns) {
@@ -544,7 +566,8 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const char16_t* name = attributes[i].name;
     if (!name) continue;
-    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, name);
+    const GXML_MarkupNames::AttributeFacts facts =
+        i < kKept ? kept[i] : m_names.Attribute(node, name);
     if (facts.mentionsXmlns) continue;
     if (!facts.declared && TakeReport(node, tagEnd))
       GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(name),

@@ -104,10 +104,13 @@ class GXML_MarkupNames {
     std::size_t length = 0;
     char16_t text[kMaxName + 1] = {};
   };
-  static std::size_t Slot(const void* info, const char16_t* name, std::size_t slots);
   static bool Holds(const Key& key, const void* info, const char16_t* name);
   // False when the name is too long to remember.
   static bool Remember(Key& key, const void* info, const char16_t* name);
+  // The slot that holds the answer (`found`), else the one to take it: a few slots per place,
+  // so that names whose places meet do not push each other out text after text.
+  template <class Slot, std::size_t N>
+  Slot& Find(Slot (&slots)[N], const void* info, const char16_t* name, bool& found);
 
   struct MemberSlot {
     Key key;
@@ -119,6 +122,7 @@ class GXML_MarkupNames {
   };
   MemberSlot m_members[128];
   AttributeSlot m_attributes[32];
+  unsigned m_turn = 0;  // which of a place's slots gives way next
 };
 
 class GXML_TextConverter {

@@ -13,7 +13,6 @@
 // text in "ComplBody", and an empty caption or tail is left out.
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -29,9 +28,36 @@ constexpr int kVersion = 311;
 constexpr char kBuildVersion[] = "3.1.1 Tendiro";
 constexpr std::size_t kMaxSessions = 4096;
 
+// A staged RTF text, or none. Its room stays from one text to the next: a session stages two
+// texts for every conversion.
+class Staged {
+ public:
+  Staged& operator=(const char* rtf) {
+    m_text.assign(rtf);
+    m_set = true;
+    return *this;
+  }
+  void reset() {
+    m_set = false;
+    // A rare long text's room is not kept for the short ones after it.
+    constexpr std::size_t kKept = 1 << 16;
+    if (m_text.capacity() > kKept)
+      std::string().swap(m_text);
+    else
+      m_text.clear();
+  }
+  explicit operator bool() const { return m_set; }
+  const std::string& operator*() const { return m_text; }
+  const std::string* operator->() const { return &m_text; }
+
+ private:
+  std::string m_text;
+  bool m_set = false;
+};
+
 struct Session {
   // Staged RTF texts of the next gtcRtf2gxml; unset parts are left out.
-  std::optional<std::string> outline, detail, addOutline, addDetail, free;
+  Staged outline, detail, addOutline, addDetail, free;
   std::u16string freeElement;
   bool inner = false;
   gtc::RtfDefaults defaults;
@@ -63,7 +89,7 @@ std::u16string ErrorsText(const std::u16string& message) {
   return out;
 }
 
-int Stage(int handle, std::optional<std::string> Session::*part, const char* rtf) {
+int Stage(int handle, Staged Session::*part, const char* rtf) {
   Session* session = Find(handle);
   if (!session) return 0;
   session->*part = rtf ? rtf : "";
