@@ -1,6 +1,7 @@
 // Our converter kit loaded by the binding, as the import, the export and the application use it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "gaeb/model/GAEB_Classes.h"
@@ -213,6 +214,58 @@ TEST_F(KitTest, DefaultsChooseFontAndSize) {
   EXPECT_TRUE(rtf.Equals("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 "
                          "Arial;}}\\pard\\plain\\f0\\fs24 x\\par }"))
       << GAEB_String(rtf).GetNarrow();
+}
+
+// A session's staged texts are used up by each conversion, however long the texts before them
+// were: every answer is that of a new session given the same texts.
+TEST(KitSessionTest, StagedTextsAreUsedUpByEachConversion) {
+  GXML_SetConverterKitSearchPath(GTC_KIT_DIR);
+  GXML_ConverterKit kit;
+  ASSERT_TRUE(kit.Load());
+  struct Step {
+    const char* outline;
+    const char* detail;
+    const char* addOutline;
+    const char* addDetail;
+    const char* free;
+    int form;
+  };
+  const std::string longer = "{\\rtf1 Aushub " + std::string(3000, 'x') + "\\par}";
+  const std::string longest = "{\\rtf1 Beton " + std::string(80000, 'y') + "\\par}";
+  const Step steps[] = {
+      {"{\\rtf1 Kurz}", longer.c_str(), nullptr, nullptr, nullptr, 0},
+      {nullptr, "{\\rtf1 lang}", nullptr, nullptr, nullptr, 0},  // no outline left over
+      {"", "{\\rtf1 lang}", nullptr, nullptr, nullptr, 0},       // an empty text stays out
+      {nullptr, nullptr, "{\\rtf1 A}", longer.c_str(), nullptr, 1},
+      {nullptr, nullptr, nullptr, "{\\rtf1 B}", nullptr, 1},
+      {nullptr, nullptr, nullptr, nullptr, "{\\rtf1 frei}", 0},
+      {nullptr, "{\\rtf1 lang}", nullptr, nullptr, nullptr, 0},  // no free text left over
+      {longest.c_str(), longest.c_str(), nullptr, nullptr, nullptr, 0},
+      {"{\\rtf1 K}", "{\\rtf1 L}", nullptr, nullptr, nullptr, 0},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+  };
+  const auto convert = [&kit](int handle, const Step& step) {
+    if (step.outline) kit.RtfAddK(handle, step.outline);
+    if (step.detail) kit.RtfAddL(handle, step.detail);
+    if (step.addOutline) kit.RtfAddAK(handle, step.addOutline);
+    if (step.addDetail) kit.RtfAddA(handle, step.addDetail);
+    if (step.free) kit.RtfAddF(handle, step.free, u"FText");
+    const char16_t* xml = nullptr;
+    const char16_t* errors = nullptr;
+    EXPECT_EQ(kit.Rtf2gxml(handle, &xml, &errors, step.form), 1);
+    return std::u16string(xml ? xml : u"") + u"|" + (errors ? errors : u"");
+  };
+  const int session = kit.ConvCreate(0);
+  ASSERT_NE(session, 0);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const int fresh = kit.ConvCreate(0);
+    ASSERT_NE(fresh, 0);
+    const std::u16string expected = convert(fresh, steps[i]);
+    kit.ConvFree(fresh);
+    EXPECT_TRUE(convert(session, steps[i]) == expected) << "step " << i;
+  }
+  kit.ConvFree(session);
+  GXML_SetConverterKitSearchPath("");
 }
 
 }  // namespace
