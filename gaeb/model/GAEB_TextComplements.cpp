@@ -110,6 +110,34 @@ const char* FindStop(const char* p, const char* end, char a, char b) {
   return end;
 }
 
+// Where the scan below must stop next in a long text held as bytes: a "[", a NUL, or a backslash
+// it looks behind (one before "'", "u" or "b", or the last byte); `end` when there is none. The
+// converter's RTF has a control word every few characters, and most are none of those, so they
+// are passed over sixteen at a time.
+const char* FindMarkStart(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('['), slash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8('\''),
+                u = _mm_set1_epi8('u'), b = _mm_set1_epi8('b'), zero = _mm_setzero_si128();
+  for (; end - p >= 17; p += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i looked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, quote), _mm_cmpeq_epi8(next, u)),
+                                        _mm_cmpeq_epi8(next, b));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(here, zero)),
+                                      _mm_and_si128(_mm_cmpeq_epi8(here, slash), looked));
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '[' || *p == 0) return p;
+    if (*p == '\\' && (end - p == 1 || p[1] == '\'' || p[1] == 'u' || p[1] == 'b')) return p;
+  }
+  return end;
+}
+
+// Wide texts stop at every backslash: none of them is of that size.
+const char16_t* FindMarkStart(const char16_t* p, const char16_t* end) { return FindStop(p, end, u'[', u'\\'); }
+
 // A unit as a character for the tests below, which look for ASCII alone: a byte of either code
 // page is ASCII exactly where its character is.
 char16_t UnitChar(char16_t unit) { return unit; }
@@ -149,7 +177,7 @@ bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page
   const std::size_t size = length;
   auto at16 = [value](std::size_t at) { return UnitChar(value[at]); };
   for (const Unit* p = value;; ++p) {
-    p = FindStop(p, end, Unit('['), Unit('\\'));
+    p = FindMarkStart(p, end);
     if (p == end || *p == 0) return false;
     if (*p == Unit('[')) return true;
     const std::size_t i = static_cast<std::size_t>(p - value);

@@ -229,6 +229,18 @@ const ShortcutCase kShortcutCases[] = {
          item = b.AddItem(u"0199");
        }
        b.item->Beschreibung->LangtextTB.SetText(u"J");
+       // Control words before a mark, or before the end, so that each lands at every place of
+       // a block of sixteen bytes.
+       const char* const ends[] = {"\\'5b]", "\\u91?]", "{\\*\\bkmkstart TB09}", "[", "\\b fett", "\\", "\\'"};
+       for (const char* last : ends) {
+         std::string text = "{\\rtf1\\ansi\\pard";
+         for (int k = 0; k < 18; ++k) {
+           text += k % 3 == 0 ? "\\par " : k % 3 == 1 ? "\\ul x" : "\\\\";
+           GAEB_String value((text + last).c_str());
+           item->Beschreibung->Langtext.SetText(value);
+           item = b.AddItem(u"0199");
+         }
+       }
      }},
 };
 
