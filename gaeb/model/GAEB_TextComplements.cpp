@@ -143,13 +143,7 @@ const char16_t* FindMarkStart(const char16_t* p, const char16_t* end) { return F
 char16_t UnitChar(char16_t unit) { return unit; }
 char16_t UnitChar(char unit) { return static_cast<unsigned char>(unit); }
 
-// Whether the plain text of a long-text value (`length` units, ending early at a NUL as the
-// readers see it) could hold a "[", the start of every mark; false only when certainly not. A
-// value that is not RTF is its own plain text. In RTF a "[" comes from the text itself, a
-// bookmark (whose name the reader writes as a mark), a "\'xx" of a byte that stands for it, or
-// a "\uN" of its code. Looking on behind a NUL only ever answers true where false was right.
-// A value held as bytes (`page` tells their code page) is looked at as bytes: widening a long
-// text for this look alone cost more than the look.
+// Whether a value starts as RTF; bytes are read as characters of `page`.
 template <class Unit>
 bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page) {
   char16_t start[11];  // enough of the start to tell RTF
@@ -160,6 +154,13 @@ bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page)
   return GAEB_IsRtfText(std::u16string_view(start, head));
 }
 
+// Whether the plain text of a long-text value (`length` units, ending early at a NUL as the
+// readers see it) could hold a "[", the start of every mark; false only when certainly not. A
+// value that is not RTF is its own plain text. In RTF a "[" comes from the text itself, a
+// bookmark (whose name the reader writes as a mark), a "\'xx" of a byte that stands for it, or
+// a "\uN" of its code. Looking on behind a NUL only ever answers true where false was right.
+// A value held as bytes (`page` tells their code page) is looked at as bytes: widening a long
+// text for this look alone cost more than the look.
 template <class Unit>
 bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page) {
   const Unit* const end = value + length;
