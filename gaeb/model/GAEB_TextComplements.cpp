@@ -92,18 +92,81 @@ const char16_t* FindStop(const char16_t* p, const char16_t* end, char16_t a, cha
   return end;
 }
 
+// The same over bytes, sixteen at a time: a long text held as bytes is looked at as it is held.
+const char* FindStop(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi8(a);
+  const __m128i wantB = _mm_set1_epi8(b);
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(units, wantA), _mm_cmpeq_epi8(units, wantB)),
+                                      _mm_cmpeq_epi8(units, zero));
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == a || *p == b || *p == 0) return p;
+  return end;
+}
+
+// Where the scan below must stop next in a long text held as bytes: a "[", a NUL, or a backslash
+// it looks behind (one before "'", "u" or "b", or the last byte); `end` when there is none. The
+// converter's RTF has a control word every few characters, and most are none of those, so they
+// are passed over sixteen at a time.
+const char* FindMarkStart(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('['), slash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8('\''),
+                u = _mm_set1_epi8('u'), b = _mm_set1_epi8('b'), zero = _mm_setzero_si128();
+  for (; end - p >= 17; p += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i looked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, quote), _mm_cmpeq_epi8(next, u)),
+                                        _mm_cmpeq_epi8(next, b));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(here, zero)),
+                                      _mm_and_si128(_mm_cmpeq_epi8(here, slash), looked));
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '[' || *p == 0) return p;
+    if (*p == '\\' && (end - p == 1 || p[1] == '\'' || p[1] == 'u' || p[1] == 'b')) return p;
+  }
+  return end;
+}
+
+// Wide texts stop at every backslash: none of them is of that size.
+const char16_t* FindMarkStart(const char16_t* p, const char16_t* end) { return FindStop(p, end, u'[', u'\\'); }
+
+// A unit as a character for the tests below, which look for ASCII alone: a byte of either code
+// page is ASCII exactly where its character is.
+char16_t UnitChar(char16_t unit) { return unit; }
+char16_t UnitChar(char unit) { return static_cast<unsigned char>(unit); }
+
+// Whether a value starts as RTF; bytes are read as characters of `page`.
+template <class Unit>
+bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page) {
+  char16_t start[11];  // enough of the start to tell RTF
+  std::size_t head = 0;
+  for (; head < length && head < 11 && value[head] != 0; ++head)
+    start[head] = sizeof(Unit) == 1 ? platform::ByteToUnicode(page, static_cast<unsigned char>(value[head]))
+                                    : static_cast<char16_t>(value[head]);
+  return GAEB_IsRtfText(std::u16string_view(start, head));
+}
+
 // Whether the plain text of a long-text value (`length` units, ending early at a NUL as the
 // readers see it) could hold a "[", the start of every mark; false only when certainly not. A
 // value that is not RTF is its own plain text. In RTF a "[" comes from the text itself, a
 // bookmark (whose name the reader writes as a mark), a "\'xx" of a byte that stands for it, or
 // a "\uN" of its code. Looking on behind a NUL only ever answers true where false was right.
-bool MayHoldMarks(const char16_t* value, std::size_t length) {
-  const char16_t* const end = value + length;
-  std::size_t head = 0;  // enough of the start to tell RTF
-  while (head < length && head < 11 && value[head] != 0) ++head;
-  if (!GAEB_IsRtfText(std::u16string_view(value, head))) {
-    const char16_t* stop = FindStop(value, end, u'[', u'[');
-    return stop != end && *stop == u'[';
+// A value held as bytes (`page` tells their code page) is looked at as bytes: widening a long
+// text for this look alone cost more than the look.
+template <class Unit>
+bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page) {
+  const Unit* const end = value + length;
+  if (!StartsAsRtf(value, length, page)) {
+    const Unit* stop = FindStop(value, end, Unit('['), Unit('['));
+    return stop != end && *stop == Unit('[');
   }
   static const auto* bracketBytes = [] {
     auto* bytes = new bool[256];
@@ -112,39 +175,51 @@ bool MayHoldMarks(const char16_t* value, std::size_t length) {
     return bytes;
   }();
   constexpr std::u16string_view kBookmark = u"bkmkstart";
-  const std::u16string_view text(value, length);
   const std::size_t size = length;
-  for (const char16_t* p = value;; ++p) {
-    p = FindStop(p, end, u'[', u'\\');
+  auto at16 = [value](std::size_t at) { return UnitChar(value[at]); };
+  for (const Unit* p = value;; ++p) {
+    p = FindMarkStart(p, end);
     if (p == end || *p == 0) return false;
-    if (*p == u'[') return true;
+    if (*p == Unit('[')) return true;
     const std::size_t i = static_cast<std::size_t>(p - value);
     if (i + 1 >= size) return false;
-    const char16_t next = text[i + 1];
+    const char16_t next = at16(i + 1);
     if (next == u'\'') {
       // The reader passes over line ends anywhere, between the two digits too.
       int digits[2] = {-1, -1};
       std::size_t at = i + 2;
       for (int& digit : digits) {
-        while (at < size && (text[at] == u'\r' || text[at] == u'\n')) ++at;
-        if (at < size) digit = ComplementHexDigit(text[at++]);
+        while (at < size && (at16(at) == u'\r' || at16(at) == u'\n')) ++at;
+        if (at < size) digit = ComplementHexDigit(at16(at++));
       }
       if (digits[0] >= 0 && digits[1] >= 0 && bracketBytes[digits[0] * 16 + digits[1]]) return true;
     } else if (next == u'u') {
       std::size_t at = i + 2;
-      const bool negative = at < size && text[at] == u'-';
+      const bool negative = at < size && at16(at) == u'-';
       if (negative) ++at;
       long long number = 0;
       bool digits = false;
-      for (; at < size && GAEB_IsAsciiDigit(text[at]); ++at) {
+      for (; at < size && GAEB_IsAsciiDigit(at16(at)); ++at) {
         digits = true;
-        number = std::min<long long>(number * 10 + (text[at] - u'0'), 1LL << 32);
+        number = std::min<long long>(number * 10 + (at16(at) - u'0'), 1LL << 32);
       }
       if (digits && (negative ? 65536 - number : number) == u'[') return true;
-    } else if (next == u'b' && text.substr(i + 1, kBookmark.size()) == kBookmark) {
-      return true;
+    } else if (next == u'b') {
+      std::size_t k = 0;
+      while (k < kBookmark.size() && i + 1 + k < size && at16(i + 1 + k) == kBookmark[k]) ++k;
+      if (k == kBookmark.size()) return true;
     }
   }
+}
+
+// GAEB_RtfToPlainText of an RTF value held as ANSI bytes, read from the bytes: the reader reads
+// them as it reads their wide form.
+GAEB_String AnsiRtfToPlainText(std::string_view bytes, bool& bidderMark) {
+  const std::size_t start = bytes.find_first_not_of("\r\n");
+  GAEB_RtfParser parser;
+  parser.ParseAnsi(bytes.substr(start), true);
+  bidderMark = parser.HasBidderMark();
+  return GAEB_String(parser.GetTextSoFar().c_str());
 }
 
 }  // namespace
@@ -185,12 +260,29 @@ void GAEB_TextComplements::EnsureParsed() {
     Parse(u"");
     return;
   }
+  GAEB_String* stored = m_owner->GetValue();
+  if (stored && stored->IsNarrow() && GAEB_CheckShortcuts()) {
+    // Up to a NUL, as its wide form would be.
+    const std::string_view bytes(stored->GetNarrow());
+    const auto page = stored->IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    if (!MayHoldMarks(bytes.data(), bytes.size(), page)) {
+      ParseUnmarked();
+      return;
+    }
+    if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
+      bool bidderMark = false;
+      GAEB_String plain = AnsiRtfToPlainText(bytes, bidderMark);
+      if (bidderMark) GAEB_NoteBidderText(*m_owner);
+      Parse(plain.GetWide());
+      m_plainParse = !bidderMark && !m_sideEffects;
+      return;
+    }
+  }
   const char16_t* value = m_owner->GetText();
-  const GAEB_String* stored = m_owner->GetValue();
-  const std::size_t length = stored && stored->IsWide() && value == const_cast<GAEB_String*>(stored)->GetWide()
+  const std::size_t length = stored && stored->IsWide() && value == stored->GetWide()
                                  ? stored->GetLength()
                                  : std::char_traits<char16_t>::length(value);
-  if (GAEB_CheckShortcuts() && !MayHoldMarks(value, length)) {
+  if (GAEB_CheckShortcuts() && !MayHoldMarks(value, length, platform::CodePage::Ansi)) {
     ParseUnmarked();
     return;
   }

@@ -9,6 +9,7 @@
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_FileFormat.h"
@@ -88,6 +89,54 @@ TEST_F(Gaeb90Output, LongTextLinesAreCutInsideWordsUnlessSoftBreaksAreOn) {
               soft ? "Baugrube ausheben, Boden der Bodenklasse 3 bis 4,\r\nAushubtiefe bis 2,50 m"
                    : "Baugrube ausheben, Boden der Bodenklasse 3 bis 4, Aushu\r\nbtiefe bis 2,50 m");
   }
+}
+
+// The check of the converted model takes its shortcuts (a long text held as the text converter
+// kit's RTF bytes is read from them) or the long way: the same files and messages, for tenders and bids in
+// both formats, also where the text itself holds marks, brackets and backslashes.
+TEST_F(Gaeb90Output, CheckShortcutsWriteTheSameFilesAndMessages) {
+  GXML_SetConverterKitSearchPath(GTC_KIT_DIR);  // long texts as the kit's RTF bytes
+  const std::string example = std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83";
+  std::string bytes = G2K_ReadBytes(example);
+  const std::string plain = "Boden seitlich lagern.";
+  const std::size_t at = bytes.find(plain);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, plain.size(), "Boden [TB07 seitlich[ ]] lagern, \\'5b [ ] \\u91 \xc3\xa4 {\\b}.");
+  const std::string awkward = m_folder + "/awkward.x83";
+  ASSERT_TRUE(GXML_WriteBytes(awkward, bytes));
+
+  struct Written {
+    std::string bytes;
+    std::string messages;
+  };
+  auto write = [&](const std::string& source, const char* phase, bool gaeb90, bool shortcuts) {
+    GAEB_SetCheckShortcuts(shortcuts);
+    auto xml = Read(source);
+    if (std::string(phase) != "83") GXML_PriceItems(*xml, phase);
+    EXPECT_TRUE(xml->SetOptions(gaeb90 ? u"disableGaeb2000 enableGaeb90" : u"enableGaeb2000 disableGaeb90"));
+    const std::string path = m_folder + "/out" + (shortcuts ? "1." : "0.") + (gaeb90 ? "d" : "p") + phase;
+    EXPECT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
+    GAEB_SetCheckShortcuts(true);
+    return Written{G2K_ReadBytes(path), GXML_MessageList(*xml)};
+  };
+  for (const std::string& source : {example, awkward}) {
+    for (const char* phase : {"83", "84"}) {
+      for (const bool gaeb90 : {true, false}) {
+        SCOPED_TRACE(source + " " + phase + (gaeb90 ? " GAEB 90" : " GAEB 2000"));
+        const Written fast = write(source, phase, gaeb90, true);
+        const Written full = write(source, phase, gaeb90, false);
+        EXPECT_FALSE(fast.bytes.empty());
+        EXPECT_EQ(fast.bytes, full.bytes);
+        EXPECT_EQ(fast.messages, full.messages);
+      }
+    }
+  }
+  // The long texts went through the kit, so the check read RTF held as bytes; the text's own marks
+  // reach the files.
+  const Written tender = write(awkward, "83", false, true);
+  EXPECT_NE(tender.bytes.find("[Langtext]{\\rtf1"), std::string::npos);
+  EXPECT_NE(tender.bytes.find("&#91;TB07"), std::string::npos);
+  EXPECT_NE(tender.bytes, write(example, "83", false, true).bytes);
 }
 
 TEST_F(Gaeb90Output, AModelWithoutAwardIsNotWrittenAndSaysWhy) {

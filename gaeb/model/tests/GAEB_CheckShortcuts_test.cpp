@@ -191,6 +191,57 @@ const ShortcutCase kShortcutCases[] = {
          item = b.AddItem(u"0199");
        }
      }},
+    // As the text converter leaves its RTF: bytes of the ANSI code page, or of the OEM page
+    // where the flag says so; the check reads them without widening them first.
+    {"long texts held as bytes",
+     [](ShortcutBill& b) {
+       struct Bytes {
+         const char* text;
+         bool oem;
+       };
+       const Bytes texts[] = {
+           {"Mauerwerk ohne Erg\xe4nzung", false},
+           {"Mauerwerk [TA01 Dicke[24]cm] und [TB02 Farbe[ ]]", false},
+           {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Beton verg\\'fctet \xe4\xdf\\par Schalung}", false},
+           {"{\\rtf1\\ansi\\pard Dicke \\'5bTA01 x\\'5b24]cm]\\par}", false},
+           {"{\\rtf1\\ansi\\pard Dicke \\'5\r\nbTB02 x[ ]]\\par}", false},
+           {"{\\rtf1\\ansi\\uc1\\pard Farbe \\u91?TA03 y\\u-65445?1]]\\par}", false},
+           {"{\\rtf1\\ansi\\pard Angabe {\\*\\bkmkstart TB04}{\\*\\bkmkstart Feld1}\\'20{\\*\\bkmkend Feld1}"
+            "{\\*\\bkmkend TB04}\\par}", false},
+           {"{\\rtf1\\ansi\\pard Ende \\bkmkst", false},
+           {"{\\rtf1\\ansi\\pard \\'e4 \\u8364? \\u-\\'5", false},
+           {"{\\rtf1\\ansi\\pard Beton \\'84\\'5d\\u93?\\par}", false},
+           {"{\\rtf1 kaputt {\\b offen", false},
+           {"{\\rtf1\\ansi\\pard [TB01 Farbe[ ]] und [TA02 x {\\b offen", false},
+           {"\r\n{\\rtf1\\ansi\\pard \xe4 [TB03 Ma\xdf[ ]]\\par}", false},
+           {"x{\\rtf1\\ansi\\pard [TB06 Farbe[ ]]\\par}", false},
+           {"{\\rtf1\\ansi\\pard [TB07 Farbe[ ]\\'", false},
+           {"", false},
+           {"Stahl mit Ma\xdf [TB05 Farbe[ ]] \xe4", true},
+           {"{\\rtf1\\ansi\\pard Stahl \\'5b \xe4\\par}", true},
+           {"{\\rtf1\\ansi\\pard Stahl ohne Marke \xe4\\par}", true},
+       };
+       GAEB_Position* item = b.item;
+       for (const Bytes& t : texts) {
+         GAEB_String value(t.text);
+         if (t.oem) value.ToOem();
+         item->Beschreibung->Langtext.SetText(value);
+         item = b.AddItem(u"0199");
+       }
+       b.item->Beschreibung->LangtextTB.SetText(u"J");
+       // Control words before a mark, or before the end, so that each lands at every place of
+       // a block of sixteen bytes.
+       const char* const ends[] = {"\\'5b]", "\\u91?]", "{\\*\\bkmkstart TB09}", "[", "\\b fett", "\\", "\\'"};
+       for (const char* last : ends) {
+         std::string text = "{\\rtf1\\ansi\\pard";
+         for (int k = 0; k < 18; ++k) {
+           text += k % 3 == 0 ? "\\par " : k % 3 == 1 ? "\\ul x" : "\\\\";
+           GAEB_String value((text + last).c_str());
+           item->Beschreibung->Langtext.SetText(value);
+           item = b.AddItem(u"0199");
+         }
+       }
+     }},
 };
 
 TEST(CheckShortcuts, SameFindingsAndModelAsTheLongWay) {
@@ -203,6 +254,37 @@ TEST(CheckShortcuts, SameFindingsAndModelAsTheLongWay) {
         full = CheckAndDump(c.build, mode);
       }
       EXPECT_EQ(fast, full) << c.name << ", mode " << mode;
+    }
+  }
+}
+
+// A long text held as bytes is read from its bytes: unless it is plain text with marks or OEM
+// RTF with marks, the check leaves it as it is held, in both modes.
+TEST(CheckShortcuts, LongTextHeldAsBytesIsNotWidened) {
+  const struct {
+    const char* text;
+    bool oem;
+  } cases[] = {
+      {"{\\rtf1\\ansi\\pard Beton verg\\'fctet \xe4\\par}", false},
+      {"Mauerwerk ohne Erg\xe4nzung", false},
+      {"Stahl \xe4 ohne Marke", true},
+      {"{\\rtf1\\ansi\\pard Stahl ohne Marke \xe4\\par}", true},
+      {"{\\rtf1\\ansi\\pard Dicke \\'5bTA01 x]\\par}", false},
+      {"{\\rtf1\\ansi\\pard Angabe {\\*\\bkmkstart TB04}{\\*\\bkmkstart Feld1}\\'20{\\*\\bkmkend Feld1}"
+       "{\\*\\bkmkend TB04}\\par}", false},
+      {"\r\n{\\rtf1\\ansi\\pard [TB01 Farbe[ ]] \xe4 {\\b offen", false},
+  };
+  for (const auto& c : cases) {
+    for (int mode : {GAEB_CHECK_FULL, GAEB_CHECK_OUTPUT}) {
+      ShortcutBill model;
+      GAEB_String value(c.text);
+      if (c.oem) value.ToOem();
+      GAEB_LVText& text = model.item->Beschreibung->Langtext;
+      text.SetText(value);
+      ASSERT_TRUE(text.GetValue()->IsNarrow()) << c.text;
+      model.root.Check(mode);
+      EXPECT_TRUE(text.GetValue()->IsNarrow()) << c.text << ", mode " << mode;
+      EXPECT_EQ(text.GetValue()->IsOem(), c.oem) << c.text << ", mode " << mode;
     }
   }
 }
