@@ -36,12 +36,14 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
-// The child pointers of one array: up to two in place, more in a heap block whose pointer
-// takes the place of the two. Most nodes of a bill hold one or two children, so those need no
-// second block, and the array record stays at four words.
+// The child pointers of one array: up to three in place, more in a heap block whose pointer
+// takes the place of the three, so a node of up to three children needs no second block. The
+// array record (five words) takes the same heap chunk as one of four words would, as the heap
+// rounds a block and its header up to 16 bytes; a heap block's capacity is odd for the same
+// reason, so its chunk holds no unused word.
 class GAEB_ChildSlots {
  public:
-  GAEB_ChildSlots() : m_inline{nullptr, nullptr} {}
+  GAEB_ChildSlots() : m_inline{nullptr, nullptr, nullptr} {}
   ~GAEB_ChildSlots() {
     if (m_capacity > kInline) ::operator delete(m_heap);
   }
@@ -70,11 +72,11 @@ class GAEB_ChildSlots {
   }
 
  private:
-  static constexpr uint32_t kInline = 2;
+  static constexpr uint32_t kInline = 3;
   GAEB_ObjectBase** data() { return m_capacity > kInline ? m_heap : m_inline; }
   GAEB_ObjectBase* const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
   void Grow() {
-    const uint32_t capacity = m_capacity * 2;
+    const uint32_t capacity = m_capacity * 2 - 1;  // 5, 9, 17, ...: 8 bytes short of a multiple of 16
     auto** grown = static_cast<GAEB_ObjectBase**>(::operator new(capacity * sizeof(GAEB_ObjectBase*)));
     for (uint32_t i = 0; i < m_size; ++i) grown[i] = data()[i];
     if (m_capacity > kInline) ::operator delete(m_heap);

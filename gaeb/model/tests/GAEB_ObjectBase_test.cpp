@@ -504,11 +504,12 @@ TEST(ObjectBase, AttributesBesideTheColdParts) {
   EXPECT_EQ(std::u16string(n.GetAttribute(u"STYLE")), u"font-weight:bold;");
 }
 
-// The slots hold two pointers in place and move to a heap block beyond: every count around
-// that edge, with erasures at the front, middle and back and a truncation, answers as a vector.
+// The slots hold three pointers in place and move to a heap block beyond, which grows: every
+// count around those edges, with erasures at the front, middle and back and a truncation,
+// answers as a vector.
 TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
-  std::vector<Node> pool(12);
-  for (std::size_t count = 0; count <= 9; ++count) {
+  std::vector<Node> pool(20);
+  for (std::size_t count = 0; count <= 18; ++count) {
     for (const int eraseAt : {-1, 0, 1, 2, 8}) {
       SCOPED_TRACE(testing::Message() << count << " erase " << eraseAt);
       GAEB_ChildSlots slots;
@@ -521,8 +522,8 @@ TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
         slots.erase(slots.begin() + eraseAt);
         model.erase(model.begin() + eraseAt);
       }
-      slots.push_back(&pool[11]);
-      model.push_back(&pool[11]);
+      slots.push_back(&pool[19]);
+      model.push_back(&pool[19]);
       ASSERT_EQ(slots.size(), model.size());
       EXPECT_TRUE(std::equal(slots.begin(), slots.end(), model.begin(), model.end()));
       const std::size_t kept = model.size() / 2;
