@@ -174,11 +174,11 @@ class GAEB_ChildIterator {
   int m_pos = 0;
 };
 
-// The attributes of one node, in the order they were first set: one block of (name, value)
-// pairs. Names come from GAEB_NamePool, so equal names are one pointer and outlive the node;
-// each value is a block of its own length, so its pointer stays valid until that attribute
-// changes or leaves. A bill holds an attribute or two on thousands of nodes: a vector of string
-// pairs took five blocks for one attribute where this takes two.
+// The attributes of one node, in the order they were first set: the first in place, the others
+// in one block of (name, value) pairs. Names come from GAEB_NamePool, so equal names are one
+// pointer and outlive the node; each value is a block of its own length, so its pointer stays
+// valid until that attribute changes or leaves. A bill holds an attribute or two on thousands of
+// nodes, most of them one: held in place, it costs its value's block and no other.
 struct GAEB_AttributeEntry {
   const char16_t* name;   // pooled
   const char16_t* value;  // own block, or the shared empty text
@@ -191,8 +191,8 @@ class GAEB_AttributeList {
   GAEB_AttributeList(const GAEB_AttributeList&) = delete;
   GAEB_AttributeList& operator=(const GAEB_AttributeList&) = delete;
 
-  int Count() const { return m_block ? static_cast<int>(m_block->count) : 0; }
-  const GAEB_AttributeEntry& At(int i) const { return Entries()[i]; }
+  int Count() const { return m_first.name ? 1 + (m_more ? static_cast<int>(m_more->count) : 0) : 0; }
+  const GAEB_AttributeEntry& At(int i) const { return i == 0 ? m_first : More()[i - 1]; }
   // Sets the value of the attribute of exactly that pooled name, else appends it; a null value
   // is an empty text. The value may point into this list.
   void Set(const char16_t* pooledName, const char16_t* value);
@@ -204,11 +204,13 @@ class GAEB_AttributeList {
     uint32_t count;
     uint32_t capacity;
   };
-  GAEB_AttributeEntry* Entries() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_block + 1); }
+  GAEB_AttributeEntry* More() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_more + 1); }
+  GAEB_AttributeEntry& Entry(int i) { return i == 0 ? m_first : More()[i - 1]; }
   static std::size_t BlockBytes(uint32_t capacity) {
     return sizeof(Block) + capacity * sizeof(GAEB_AttributeEntry);
   }
-  Block* m_block = nullptr;
+  GAEB_AttributeEntry m_first{nullptr, nullptr};  // no name while the list is empty
+  Block* m_more = nullptr;                         // the second attribute on
 };
 
 // The parts of an extension few nodes need, made on first use.

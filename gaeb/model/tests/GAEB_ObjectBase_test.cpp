@@ -402,6 +402,11 @@ TEST(ObjectBase, AttributeScriptsMatchTheRules) {
        {{'s', u"a1", u"1"}, {'s', u"a2", u"2"}, {'s', u"a3", u"3"}, {'s', u"a4", u"4"}, {'s', u"a5", u"5"},
         {'s', u"a6", u"6"}, {'r', nullptr, nullptr, 2}, {'s', u"a3", u"wieder"}, {'s', u"a1", u"x"}}},
       {"empty name", {{'s', u"", u"leer"}, {'s', u"", u"zwei"}}},
+      {"the first held apart from the rest: emptied and filled again across it",
+       {{'s', u"a", u"1"}, {'s', u"b", u"2"}, {'r', nullptr, nullptr, 0}, {'s', u"c", u"3"},
+        {'r', nullptr, nullptr, 0}, {'r', nullptr, nullptr, 0}, {'s', u"d", u"4"}, {'s', u"e", u"5"},
+        {'s', u"f", u"6"}, {'r', nullptr, nullptr, 1}, {'v', u"d", nullptr, 1}, {'r', nullptr, nullptr, 0},
+        {'s', u"g", u"7"}}},
   };
   for (const Script& script : scripts) {
     SCOPED_TRACE(script.label);
