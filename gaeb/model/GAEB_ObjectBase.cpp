@@ -532,44 +532,53 @@ void FreeAttributeValue(const char16_t* value) {
 void GAEB_AttributeList::Set(const char16_t* pooledName, const char16_t* value) {
   const int count = Count();
   for (int i = 0; i < count; ++i) {
-    GAEB_AttributeEntry& entry = Entries()[i];
+    GAEB_AttributeEntry& entry = Entry(i);
     if (entry.name != pooledName) continue;
     const char16_t* old = entry.value;
     entry.value = CopyAttributeValue(value);  // before the old goes: `value` may lie in it
     FreeAttributeValue(old);
     return;
   }
-  if (!m_block || m_block->count == m_block->capacity) {
-    const uint32_t capacity = m_block ? m_block->capacity * 2 : 1;
+  if (count == 0) {
+    m_first = {pooledName, CopyAttributeValue(value)};
+    return;
+  }
+  if (!m_more || m_more->count == m_more->capacity) {
+    const uint32_t capacity = m_more ? m_more->capacity * 2 : 1;
     auto* block = static_cast<Block*>(::operator new(BlockBytes(capacity)));
     block->count = 0;
     block->capacity = capacity;
-    if (m_block) {
-      block->count = m_block->count;
-      std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), Entries(),
-                  m_block->count * sizeof(GAEB_AttributeEntry));
-      ::operator delete(m_block);
+    if (m_more) {
+      block->count = m_more->count;
+      std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), More(),
+                  m_more->count * sizeof(GAEB_AttributeEntry));
+      ::operator delete(m_more);
     }
-    m_block = block;
+    m_more = block;
   }
-  Entries()[m_block->count] = {pooledName, CopyAttributeValue(value)};
-  ++m_block->count;
+  More()[m_more->count] = {pooledName, CopyAttributeValue(value)};
+  ++m_more->count;
 }
 
 bool GAEB_AttributeList::Remove(int i) {
-  if (i < 0 || i >= Count()) return false;
-  GAEB_AttributeEntry* entries = Entries();
-  FreeAttributeValue(entries[i].value);
-  for (uint32_t k = static_cast<uint32_t>(i); k + 1 < m_block->count; ++k) entries[k] = entries[k + 1];
-  --m_block->count;
+  const int count = Count();
+  if (i < 0 || i >= count) return false;
+  FreeAttributeValue(Entry(i).value);
+  // Every later entry moves up one place, the second into the first.
+  for (int k = i; k + 1 < count; ++k) Entry(k) = Entry(k + 1);
+  if (count == 1)
+    m_first = {nullptr, nullptr};
+  else
+    --m_more->count;
   return true;
 }
 
 void GAEB_AttributeList::Clear() {
-  if (!m_block) return;
-  for (int i = 0; i < Count(); ++i) FreeAttributeValue(Entries()[i].value);
-  ::operator delete(m_block);
-  m_block = nullptr;
+  const int count = Count();
+  for (int i = 0; i < count; ++i) FreeAttributeValue(Entry(i).value);
+  ::operator delete(m_more);
+  m_more = nullptr;
+  m_first = {nullptr, nullptr};
 }
 
 bool GAEB_ObjectBase::SetAttribute(const char16_t* name, const char16_t* value) {

@@ -36,12 +36,14 @@ class GAEB_WalkBuilder {
   virtual int EndObject(GAEB_ObjectBase* object, const char16_t* name) = 0;
 };
 
-// The child pointers of one array: up to two in place, more in a heap block whose pointer
-// takes the place of the two. Most nodes of a bill hold one or two children, so those need no
-// second block, and the array record stays at four words.
+// The child pointers of one array: up to three in place, more in a heap block whose pointer
+// takes the place of the three, so a node of up to three children needs no second block. The
+// array record (five words) takes the same heap chunk as one of four words would, as the heap
+// rounds a block and its header up to 16 bytes; a heap block's capacity is odd for the same
+// reason, so its chunk holds no unused word.
 class GAEB_ChildSlots {
  public:
-  GAEB_ChildSlots() : m_inline{nullptr, nullptr} {}
+  GAEB_ChildSlots() : m_inline{nullptr, nullptr, nullptr} {}
   ~GAEB_ChildSlots() {
     if (m_capacity > kInline) ::operator delete(m_heap);
   }
@@ -70,11 +72,11 @@ class GAEB_ChildSlots {
   }
 
  private:
-  static constexpr uint32_t kInline = 2;
+  static constexpr uint32_t kInline = 3;
   GAEB_ObjectBase** data() { return m_capacity > kInline ? m_heap : m_inline; }
   GAEB_ObjectBase* const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
   void Grow() {
-    const uint32_t capacity = m_capacity * 2;
+    const uint32_t capacity = m_capacity * 2 - 1;  // 5, 9, 17, ...: 8 bytes short of a multiple of 16
     auto** grown = static_cast<GAEB_ObjectBase**>(::operator new(capacity * sizeof(GAEB_ObjectBase*)));
     for (uint32_t i = 0; i < m_size; ++i) grown[i] = data()[i];
     if (m_capacity > kInline) ::operator delete(m_heap);
@@ -172,11 +174,11 @@ class GAEB_ChildIterator {
   int m_pos = 0;
 };
 
-// The attributes of one node, in the order they were first set: one block of (name, value)
-// pairs. Names come from GAEB_NamePool, so equal names are one pointer and outlive the node;
-// each value is a block of its own length, so its pointer stays valid until that attribute
-// changes or leaves. A bill holds an attribute or two on thousands of nodes: a vector of string
-// pairs took five blocks for one attribute where this takes two.
+// The attributes of one node, in the order they were first set: the first in place, the others
+// in one block of (name, value) pairs. Names come from GAEB_NamePool, so equal names are one
+// pointer and outlive the node; each value is a block of its own length, so its pointer stays
+// valid until that attribute changes or leaves. A bill holds an attribute or two on thousands of
+// nodes, most of them one: held in place, it costs its value's block and no other.
 struct GAEB_AttributeEntry {
   const char16_t* name;   // pooled
   const char16_t* value;  // own block, or the shared empty text
@@ -189,8 +191,8 @@ class GAEB_AttributeList {
   GAEB_AttributeList(const GAEB_AttributeList&) = delete;
   GAEB_AttributeList& operator=(const GAEB_AttributeList&) = delete;
 
-  int Count() const { return m_block ? static_cast<int>(m_block->count) : 0; }
-  const GAEB_AttributeEntry& At(int i) const { return Entries()[i]; }
+  int Count() const { return m_first.name ? 1 + (m_more ? static_cast<int>(m_more->count) : 0) : 0; }
+  const GAEB_AttributeEntry& At(int i) const { return i == 0 ? m_first : More()[i - 1]; }
   // Sets the value of the attribute of exactly that pooled name, else appends it; a null value
   // is an empty text. The value may point into this list.
   void Set(const char16_t* pooledName, const char16_t* value);
@@ -202,11 +204,13 @@ class GAEB_AttributeList {
     uint32_t count;
     uint32_t capacity;
   };
-  GAEB_AttributeEntry* Entries() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_block + 1); }
+  GAEB_AttributeEntry* More() const { return reinterpret_cast<GAEB_AttributeEntry*>(m_more + 1); }
+  GAEB_AttributeEntry& Entry(int i) { return i == 0 ? m_first : More()[i - 1]; }
   static std::size_t BlockBytes(uint32_t capacity) {
     return sizeof(Block) + capacity * sizeof(GAEB_AttributeEntry);
   }
-  Block* m_block = nullptr;
+  GAEB_AttributeEntry m_first{nullptr, nullptr};  // no name while the list is empty
+  Block* m_more = nullptr;                         // the second attribute on
 };
 
 // The parts of an extension few nodes need, made on first use.

@@ -402,6 +402,11 @@ TEST(ObjectBase, AttributeScriptsMatchTheRules) {
        {{'s', u"a1", u"1"}, {'s', u"a2", u"2"}, {'s', u"a3", u"3"}, {'s', u"a4", u"4"}, {'s', u"a5", u"5"},
         {'s', u"a6", u"6"}, {'r', nullptr, nullptr, 2}, {'s', u"a3", u"wieder"}, {'s', u"a1", u"x"}}},
       {"empty name", {{'s', u"", u"leer"}, {'s', u"", u"zwei"}}},
+      {"the first held apart from the rest: emptied and filled again across it",
+       {{'s', u"a", u"1"}, {'s', u"b", u"2"}, {'r', nullptr, nullptr, 0}, {'s', u"c", u"3"},
+        {'r', nullptr, nullptr, 0}, {'r', nullptr, nullptr, 0}, {'s', u"d", u"4"}, {'s', u"e", u"5"},
+        {'s', u"f", u"6"}, {'r', nullptr, nullptr, 1}, {'v', u"d", nullptr, 1}, {'r', nullptr, nullptr, 0},
+        {'s', u"g", u"7"}}},
   };
   for (const Script& script : scripts) {
     SCOPED_TRACE(script.label);
@@ -504,11 +509,12 @@ TEST(ObjectBase, AttributesBesideTheColdParts) {
   EXPECT_EQ(std::u16string(n.GetAttribute(u"STYLE")), u"font-weight:bold;");
 }
 
-// The slots hold two pointers in place and move to a heap block beyond: every count around
-// that edge, with erasures at the front, middle and back and a truncation, answers as a vector.
+// The slots hold three pointers in place and move to a heap block beyond, which grows: every
+// count around those edges, with erasures at the front, middle and back and a truncation,
+// answers as a vector.
 TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
-  std::vector<Node> pool(12);
-  for (std::size_t count = 0; count <= 9; ++count) {
+  std::vector<Node> pool(20);
+  for (std::size_t count = 0; count <= 18; ++count) {
     for (const int eraseAt : {-1, 0, 1, 2, 8}) {
       SCOPED_TRACE(testing::Message() << count << " erase " << eraseAt);
       GAEB_ChildSlots slots;
@@ -521,8 +527,8 @@ TEST(ChildSlots, MatchAVectorAcrossTheInlineEdge) {
         slots.erase(slots.begin() + eraseAt);
         model.erase(model.begin() + eraseAt);
       }
-      slots.push_back(&pool[11]);
-      model.push_back(&pool[11]);
+      slots.push_back(&pool[19]);
+      model.push_back(&pool[19]);
       ASSERT_EQ(slots.size(), model.size());
       EXPECT_TRUE(std::equal(slots.begin(), slots.end(), model.begin(), model.end()));
       const std::size_t kept = model.size() / 2;
