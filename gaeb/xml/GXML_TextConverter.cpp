@@ -1,11 +1,17 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
@@ -830,6 +836,27 @@ char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16s
   const char16_t* w = text.data();
   std::size_t i = 0;
   // Most texts need no change: they are handed over as they are.
+#if defined(__SSE2__)
+  // Eight characters at a time while all stand between the blank and the surrogates, where
+  // every character is carried; the escaped ones among them counted.
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+    // c - 0x20 below 0xD7E0 unsigned, as a signed compare with the sign bit flipped.
+    const __m128i shifted =
+        _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(-0x8000));
+    const __m128i carried = _mm_cmplt_epi16(shifted, _mm_set1_epi16(0xD7E0 - 0x8000));
+    if (_mm_movemask_epi8(carried) != 0xFFFF) break;
+    if (escapes) {
+      const __m128i escaped8 = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('&'))),
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
+                       _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
+                                    _mm_cmpeq_epi16(v, _mm_set1_epi16('>')))));
+      escaped += static_cast<std::size_t>(__builtin_popcount(
+                     static_cast<unsigned>(_mm_movemask_epi8(escaped8)))) / 2;
+    }
+  }
+#endif
   for (; i < n; ++i) {
     const char16_t c = w[i];
     if (c < 0x20 ? !IsAllowedInXml(c) : (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE))) break;
@@ -878,7 +905,23 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
   const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
   buffer.resize(n);
   std::size_t length = 0;
-  for (unsigned i = 0; i < n; ++i) {
+  unsigned i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while all are ASCII from the blank on: each is its character.
+  if (!escapes) {
+    char16_t* const out = buffer.data();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      // Signed bytes: those from 0x80 on are negative.
+      if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8), _mm_unpackhi_epi8(v, zero));
+      length += 16;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     const auto byte = static_cast<unsigned char>(b[i]);
     const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
     if (!IsAllowedInXml(c)) {
@@ -896,6 +939,13 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
 
 // The walk's buffers, kept with their room from one text to the next on a thread.
 struct GXML_TreeWalkRoom {
+  // Element names found valid as they are, by address: names live in the process-wide pool,
+  // unchanged for good, and the few kinds of a text's elements recur in every text.
+  struct ValidName {
+    const char16_t* name = nullptr;
+    std::size_t length = 0;
+  };
+  std::array<ValidName, 64> validNames;
   std::u16string text, prefix, local, attributePrefix, attributeLocal;
   std::vector<std::u16string> names, values, written;
   std::vector<gtcMarkupAttribute> pairs;
@@ -1047,7 +1097,15 @@ class GXML_TreeWalk {
       m_prefix = GXML_NcName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
       m_prefixSeen = true;
     }
-    m_local = GXML_NcName(GAEB_NameOf(node), m_room.local, b);
+    const char16_t* name = GAEB_NameOf(node);
+    GXML_TreeWalkRoom::ValidName& valid =
+        m_room.validNames[(reinterpret_cast<std::uintptr_t>(name) >> 4) % m_room.validNames.size()];
+    if (valid.name == name) {
+      m_local = std::u16string_view(name, valid.length);
+      return bad;
+    }
+    m_local = GXML_NcName(name, m_room.local, b);
+    if (m_local.data() == name) valid = {name, m_local.size()};
     return bad ? bad : b;
   }
 
