@@ -201,7 +201,9 @@ TEST(GtcXmlToRtf, LongRunsAreWrittenAsTheirCharacters) {
   const char16_t awkward[] = {u'\\', u'{', u'}', u'\t', u'\n', u' ', u'\u007F', u'\u0080',
                               u'\u009F', u'\u00A0', u'\u00E4', u'\u00FF', u'\u0152', u'\u20AC',
                               u'\u2122', u'\u4E2D', u'\u7FFF', u'\u8000', u'\uD7FF', u'\uE000',
-                              u'\uFFFD', u'<', u'&', u'~'};
+                              u'\uFFFD', u'<', u'&', u'~',
+                              // Low bytes that are plain or reserved on their own.
+                              u'\u0141', u'\u0120', u'\u015C', u'\u017B', u'\u8041', u'\uFF5D'};
   // The body a paragraph of `text` is written as, for markup of character references.
   auto body = [](const std::u16string& text, const char16_t* open, const char16_t* close) {
     std::u16string markup = open;
