@@ -944,8 +944,9 @@ struct GXML_TreeWalkRoom {
   struct ValidName {
     const char16_t* name = nullptr;
     std::size_t length = 0;
+    bool prefixed = false;  // an attribute's prefix other than "xml" and "xmlns"
   };
-  std::array<ValidName, 64> validNames;
+  std::array<ValidName, 64> validNames, validAttributeNames;
   std::u16string text, prefix, local, attributePrefix, attributeLocal;
   std::vector<std::u16string> names, values, written;
   std::vector<gtcMarkupAttribute> pairs;
@@ -1121,44 +1122,61 @@ class GXML_TreeWalk {
     if (m_names.size() < count) m_names.resize(count);
     if (m_values.size() < count) m_values.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
-      const std::u16string_view raw(node->GetAttributeName(static_cast<int>(k)));
-      std::u16string& name = m_names[k];
-      char16_t bad = 0;
-      const std::size_t colon = GXML_PrefixColon(raw);
-      if (colon != std::u16string_view::npos) {
-        const std::u16string_view prefix = raw.substr(0, colon);
-        if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
-            !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
-          m_prefixSeen = true;
-        char16_t b = 0;
-        const std::u16string_view p = GXML_NcName(prefix, m_room.attributePrefix, bad);
-        name.assign(p);
-        const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_room.attributeLocal, b);
-        if (!bad) bad = b;
-        if (bad) {
-          name += u':';
-          name += l;
-        } else {
-          name.assign(raw);
-        }
+      // Attribute names live in the name pool as element names do.
+      const char16_t* const pooled = node->GetAttributeName(static_cast<int>(k));
+      GXML_TreeWalkRoom::ValidName& known = m_room.validAttributeNames[
+          (reinterpret_cast<std::uintptr_t>(pooled) >> 4) % m_room.validAttributeNames.size()];
+      const char16_t* written = pooled;
+      std::size_t writtenLength = 0;
+      if (known.name == pooled) {
+        writtenLength = known.length;
+        if (known.prefixed) m_prefixSeen = true;
       } else {
-        name.assign(GXML_NcName(raw, m_room.attributeLocal, bad));
-      }
-      if (bad) {
-        if (!dropped) dropped = bad;
-        if (m_written.empty())
-          for (std::size_t a = 0; a < count; ++a)
-            m_written.emplace_back(node->GetAttributeName(static_cast<int>(a)));
-        if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
-        m_written.push_back(name);
+        const std::u16string_view raw(pooled);
+        std::u16string& name = m_names[k];
+        char16_t bad = 0;
+        bool prefixed = false;
+        const std::size_t colon = GXML_PrefixColon(raw);
+        if (colon != std::u16string_view::npos) {
+          const std::u16string_view prefix = raw.substr(0, colon);
+          if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
+              !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
+            m_prefixSeen = prefixed = true;
+          char16_t b = 0;
+          const std::u16string_view p = GXML_NcName(prefix, m_room.attributePrefix, bad);
+          name.assign(p);
+          const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_room.attributeLocal, b);
+          if (!bad) bad = b;
+          if (bad) {
+            name += u':';
+            name += l;
+          } else {
+            name.assign(raw);
+          }
+        } else {
+          name.assign(GXML_NcName(raw, m_room.attributeLocal, bad));
+        }
+        if (bad) {
+          if (!dropped) dropped = bad;
+          if (m_written.empty())
+            for (std::size_t a = 0; a < count; ++a)
+              m_written.emplace_back(node->GetAttributeName(static_cast<int>(a)));
+          if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
+          m_written.push_back(name);
+          written = name.c_str();
+          writtenLength = name.size();
+        } else {
+          known = {pooled, raw.size(), prefixed};
+          writtenLength = raw.size();
+        }
       }
       std::size_t escapes = 0;
       std::u16string_view value;
       const char16_t d = CarriedWide(node->GetAttributeValue(static_cast<int>(k)), m_values[k], value,
                                      &escapes);
       if (!dropped) dropped = d;
-      tagLength += static_cast<long>(1 + name.size() + 2 + value.size() + 5 * escapes + 1);
-      m_pairs.push_back(gtcMarkupAttribute{name.c_str(), value.data(), static_cast<int>(value.size())});
+      tagLength += static_cast<long>(1 + writtenLength + 2 + value.size() + 5 * escapes + 1);
+      m_pairs.push_back(gtcMarkupAttribute{written, value.data(), static_cast<int>(value.size())});
     }
     return dropped;
   }

@@ -334,6 +334,10 @@ const std::vector<WalkCase>& WalkCases() {
          }
        },
        false},
+      {"prefixes on attributes alone", false,
+       WalkDetail(u"<Text><p g:style=\"font-weight:bold\">g</p><p xml:lang=\"de\">x</p>"
+                  u"<p xmlns:q=\"urn:q\" q:style=\"font-style:italic\">q</p></Text>"),
+       false},
       {"a tag of escaped characters just short of the longest the kit reads", false,
        WalkTagAtLimit(0), false},
       {"a tag of escaped characters just beyond the longest the kit reads", false,
