@@ -360,7 +360,16 @@ class Writer {
       pair.valueAt = static_cast<std::uint32_t>(m_pairText.size());
       const std::u16string_view value(a.value ? a.value : u"", a.value ? std::max(a.valueLength, 0) : 0);
       std::size_t from = 0;
-      for (std::size_t k = 0; k < value.size(); ++k) {
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      // Eight characters at a time while none is below the blank.
+      for (; k + 8 <= value.size(); k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + k));
+        const __m128i below = _mm_subs_epu16(_mm_set1_epi16(0x20), v);  // nonzero: c < ' '
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(below, _mm_setzero_si128())) != 0xFFFF) break;
+      }
+#endif
+      for (; k < value.size(); ++k) {
         const char16_t c = value[k];
         if (c >= u' ' || c == u'\t' || c == u'\n') continue;
         m_pairText.append(value.substr(from, k - from));
@@ -470,12 +479,15 @@ class Writer {
   // The element's style applied to `format`. Runs mostly share a few styles: the last ones
   // applied are kept with their results.
   void Style(const Element& element, Format& format) {
-    const std::u16string_view style = AttributeOf(element, u"style", m_decoded);
+    static constexpr std::u16string_view kStyle = u"style";
+    const std::u16string_view style = AttributeOf(element, kStyle, m_decoded);
     if (style.empty()) return;
     const std::size_t kept = std::min(m_stylesKept, m_styles.size());
     for (std::size_t i = 0; i < kept; ++i) {
       const StyleKept& k = m_styles[i];
-      if (k.style == style && k.before == format) {
+      if (k.style.size() == style.size() &&
+          std::memcmp(k.style.data(), style.data(), style.size() * sizeof(char16_t)) == 0 &&
+          k.before == format) {
         format = k.after;
         return;
       }

@@ -309,6 +309,11 @@ const std::vector<WalkCase>& WalkCases() {
            GXML_Object* styled = p->CreateChildByName(u"span", nullptr);
            styled->SetAttribute(u"style", (u"font-weight:bold;x:" + run).c_str());
            styled->SetText(u"s");
+           // A complement's label goes into its bookmark as it is read.
+           GXML_Object* complement = p->CreateChildByName(u"TextComplement", nullptr);
+           complement->SetAttribute(u"Kind", u"Bidder");
+           complement->SetAttribute(u"MarkLbl", run.c_str());
+           complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"....");
          }
          for (const std::string& bytes : WalkAwkwardBytes()) {
            GXML_Object* p = text->CreateChildByName(u"p", nullptr);
