@@ -1212,10 +1212,9 @@ class GXML_TreeWalk {
 
 }  // namespace
 
-bool GXML_TextConverter::WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText,
-                                   const char** rtf, const char16_t** errors) {
+bool GXML_TextConverter::WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, std::size_t count,
+                                   bool inFText, const char** rtf, const char16_t** errors) {
   if (!MarkupEventsSetting() || !m_kit->HasGxml2RtfWalk()) return false;
-  GXML_GAEB* root = count > 0 ? nodes[0]->GetXmlRoot() : nullptr;
   const bool pretty = root ? root->GetOptions().xmlPrettyPrint : GXML_DefaultOptions().xmlPrettyPrint;
   GXML_TreeWalk walk(root, pretty);
   walk.Take(nodes, count, inFText);
@@ -1229,10 +1228,18 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (!source || !target) return true;
   GXML_Object* complete = source->FindChild(u"CompleteText", 0);
   GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  // Both texts hang in the same document: its root is looked up once.
+  GXML_GAEB* root = nullptr;
+  bool rootFound = false;
+  auto rootOf = [&](GXML_Object* node) {
+    if (!rootFound) root = node->GetXmlRoot();
+    rootFound = true;
+    return root;
+  };
   if (detail) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(&detail, 1, false, &rtf, &errors)) {
+    if (!WalkToRtf(rootOf(detail), &detail, 1, false, &rtf, &errors)) {
       GAEB_String xml = XmlTextOf(detail);
       m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
     }
@@ -1244,7 +1251,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (outline) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(&outline, 1, false, &rtf, &errors)) {
+    if (!WalkToRtf(rootOf(outline), &outline, 1, false, &rtf, &errors)) {
       GAEB_String xml = XmlTextOf(outline);
       m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
     }
@@ -1268,7 +1275,8 @@ bool GXML_TextConverter::AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* tar
     }
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(parts.data(), parts.size(), true, &rtf, &errors)) {
+    GXML_GAEB* root = parts.empty() ? nullptr : parts[0]->GetXmlRoot();
+    if (!WalkToRtf(root, parts.data(), parts.size(), true, &rtf, &errors)) {
       GAEB_String xml(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText>");
       for (GXML_Object* part : parts) xml += XmlTextOf(part);
       xml += u"</FText>";
