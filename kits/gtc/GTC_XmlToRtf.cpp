@@ -429,21 +429,30 @@ class Writer {
   void Document(std::string& out) {
     while (m_frames.size() > 1) End();
     Flush(m_frames.back());
-    out.clear();
-    out.reserve(m_body.size() + 128);
-    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
-    char number[16];
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-      out += "{\\f";
-      out.append(number, static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
-      out += "\\fnil\\fcharset0 ";
-      AppendText(out, m_fonts[i]);
-      out += ";}";
+    // The head is the same for every text of the same fonts and size: kept from the last one.
+    std::string& head = m_room.head;
+    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) {
+      head.clear();
+      head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+      char number[16];
+      for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        head += "{\\f";
+        head.append(number,
+                    static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+        head += "\\fnil\\fcharset0 ";
+        AppendText(head, m_fonts[i]);
+        head += ";}";
+      }
+      head += "}\\pard\\plain\\f0\\fs";
+      head.append(number, static_cast<std::size_t>(
+                              std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+      head += ' ';
+      m_room.headFonts = m_fonts;
+      m_room.headHalfPoints = DefaultHalfPoints();
     }
-    out += "}\\pard\\plain\\f0\\fs";
-    out.append(number, static_cast<std::size_t>(
-                           std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
-    out += ' ';
+    out.clear();
+    out.reserve(head.size() + m_body.size() + 1);
+    out += head;
     out += m_body;
     out += '}';
   }
@@ -454,6 +463,9 @@ class Writer {
   enum class After : unsigned char { Nothing, Par, PartPar, Cell };
 
   struct Frame {
+    Frame() = default;
+    Frame(Role r, Mode m, const Format& f, After a) : role(r), mode(m), after(a), format(f) {}
+
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
@@ -504,11 +516,7 @@ class Writer {
   }
 
   void Push(Role role, Mode mode, const Format& format, After after = After::Nothing) {
-    Frame& frame = m_frames.emplace_back();
-    frame.role = role;
-    frame.mode = mode;
-    frame.format = format;
-    frame.after = after;
+    m_frames.emplace_back(role, mode, format, after);
   }
 
   void PushSkip() {
@@ -993,6 +1001,9 @@ class Writer {
     std::vector<Event> captured;
     std::vector<bool> open;
     std::string mark;
+    std::string head;  // of the last document, for these fonts and this size
+    std::vector<std::u16string> headFonts;
+    int headHalfPoints = 0;
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
     bool inUse = false;
