@@ -178,6 +178,17 @@ constexpr std::pair<std::u16string_view, Tag> kTags[] = {
     {u"outlineaddtext", Tag::Wrapper}, {u"lbltx", Tag::Wrapper}, {u"bidcomm", Tag::Wrapper},
     {u"artoutline", Tag::Wrapper}, {u"descrip", Tag::Wrapper}, {u"coreas", Tag::Wrapper}};
 
+// The most names of the table that share their first letter and length.
+constexpr std::size_t MostTagsOfOneLetterAndLength() {
+  std::size_t most = 0;
+  for (const auto& a : kTags) {
+    std::size_t same = 0;
+    for (const auto& b : kTags) same += a.first[0] == b.first[0] && a.first.size() == b.first.size();
+    most = same > most ? same : most;
+  }
+  return most;
+}
+
 Tag TagOf(std::u16string_view name) {
   constexpr std::size_t kLongest = 16;
   char16_t lower[kLongest];
@@ -190,6 +201,13 @@ Tag TagOf(std::u16string_view name) {
     unsigned char count = 0;
     unsigned char index[4] = {};
   };
+  static_assert(MostTagsOfOneLetterAndLength() <= std::size(Candidates{}.index));
+  static_assert(std::size(kTags) < 256);
+  static_assert([] {
+    for (const auto& t : kTags)
+      if (t.first.empty() || t.first.size() > kLongest) return false;
+    return true;
+  }());
   using Index = std::array<std::array<Candidates, kLongest + 1>, 26>;
   static const Index byLetterAndLength = [] {
     Index index{};
