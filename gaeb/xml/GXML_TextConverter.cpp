@@ -1,6 +1,7 @@
 #include "gaeb/xml/GXML_TextConverter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -8,6 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
@@ -918,6 +923,27 @@ char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16s
   const char16_t* w = text.data();
   std::size_t i = 0;
   // Most texts need no change: they are handed over as they are.
+#if defined(__SSE2__)
+  // Eight characters at a time while all stand between the blank and the surrogates, where
+  // every character is carried; the escaped ones among them counted.
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+    // c - 0x20 below 0xD7E0 unsigned, as a signed compare with the sign bit flipped.
+    const __m128i shifted =
+        _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(-0x8000));
+    const __m128i carried = _mm_cmplt_epi16(shifted, _mm_set1_epi16(0xD7E0 - 0x8000));
+    if (_mm_movemask_epi8(carried) != 0xFFFF) break;
+    if (escapes) {
+      const __m128i escaped8 = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('&'))),
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
+                       _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
+                                    _mm_cmpeq_epi16(v, _mm_set1_epi16('>')))));
+      escaped += static_cast<std::size_t>(__builtin_popcount(
+                     static_cast<unsigned>(_mm_movemask_epi8(escaped8)))) / 2;
+    }
+  }
+#endif
   for (; i < n; ++i) {
     const char16_t c = w[i];
     if (c < 0x20 ? !IsAllowedInXml(c) : (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE))) break;
@@ -966,7 +992,23 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
   const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
   buffer.resize(n);
   std::size_t length = 0;
-  for (unsigned i = 0; i < n; ++i) {
+  unsigned i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while all are ASCII from the blank on: each is its character.
+  if (!escapes) {
+    char16_t* const out = buffer.data();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      // Signed bytes: those from 0x80 on are negative.
+      if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8), _mm_unpackhi_epi8(v, zero));
+      length += 16;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     const auto byte = static_cast<unsigned char>(b[i]);
     const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
     if (!IsAllowedInXml(c)) {
@@ -984,6 +1026,14 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
 
 // The walk's buffers, kept with their room from one text to the next on a thread.
 struct GXML_TreeWalkRoom {
+  // Element names found valid as they are, by address: names live in the process-wide pool,
+  // unchanged for good, and the few kinds of a text's elements recur in every text.
+  struct ValidName {
+    const char16_t* name = nullptr;
+    std::size_t length = 0;
+    bool prefixed = false;  // an attribute's prefix other than "xml" and "xmlns"
+  };
+  std::array<ValidName, 64> validNames, validAttributeNames;
   std::u16string text, prefix, local, attributePrefix, attributeLocal;
   std::vector<std::u16string> names, values, written;
   std::vector<gtcMarkupAttribute> pairs;
@@ -1135,7 +1185,15 @@ class GXML_TreeWalk {
       m_prefix = GXML_NcName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
       m_prefixSeen = true;
     }
-    m_local = GXML_NcName(GAEB_NameOf(node), m_room.local, b);
+    const char16_t* name = GAEB_NameOf(node);
+    GXML_TreeWalkRoom::ValidName& valid =
+        m_room.validNames[(reinterpret_cast<std::uintptr_t>(name) >> 4) % m_room.validNames.size()];
+    if (valid.name == name) {
+      m_local = std::u16string_view(name, valid.length);
+      return bad;
+    }
+    m_local = GXML_NcName(name, m_room.local, b);
+    if (m_local.data() == name) valid = {name, m_local.size()};
     return bad ? bad : b;
   }
 
@@ -1151,44 +1209,61 @@ class GXML_TreeWalk {
     if (m_names.size() < count) m_names.resize(count);
     if (m_values.size() < count) m_values.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
-      const std::u16string_view raw(node->GetAttributeName(static_cast<int>(k)));
-      std::u16string& name = m_names[k];
-      char16_t bad = 0;
-      const std::size_t colon = GXML_PrefixColon(raw);
-      if (colon != std::u16string_view::npos) {
-        const std::u16string_view prefix = raw.substr(0, colon);
-        if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
-            !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
-          m_prefixSeen = true;
-        char16_t b = 0;
-        const std::u16string_view p = GXML_NcName(prefix, m_room.attributePrefix, bad);
-        name.assign(p);
-        const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_room.attributeLocal, b);
-        if (!bad) bad = b;
-        if (bad) {
-          name += u':';
-          name += l;
-        } else {
-          name.assign(raw);
-        }
+      // Attribute names live in the name pool as element names do.
+      const char16_t* const pooled = node->GetAttributeName(static_cast<int>(k));
+      GXML_TreeWalkRoom::ValidName& known = m_room.validAttributeNames[
+          (reinterpret_cast<std::uintptr_t>(pooled) >> 4) % m_room.validAttributeNames.size()];
+      const char16_t* written = pooled;
+      std::size_t writtenLength = 0;
+      if (known.name == pooled) {
+        writtenLength = known.length;
+        if (known.prefixed) m_prefixSeen = true;
       } else {
-        name.assign(GXML_NcName(raw, m_room.attributeLocal, bad));
-      }
-      if (bad) {
-        if (!dropped) dropped = bad;
-        if (m_written.empty())
-          for (std::size_t a = 0; a < count; ++a)
-            m_written.emplace_back(node->GetAttributeName(static_cast<int>(a)));
-        if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
-        m_written.push_back(name);
+        const std::u16string_view raw(pooled);
+        std::u16string& name = m_names[k];
+        char16_t bad = 0;
+        bool prefixed = false;
+        const std::size_t colon = GXML_PrefixColon(raw);
+        if (colon != std::u16string_view::npos) {
+          const std::u16string_view prefix = raw.substr(0, colon);
+          if (!GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xmlns") &&
+              !GAEB_StrEqualNoCase(std::u16string(prefix).c_str(), u"xml"))
+            m_prefixSeen = prefixed = true;
+          char16_t b = 0;
+          const std::u16string_view p = GXML_NcName(prefix, m_room.attributePrefix, bad);
+          name.assign(p);
+          const std::u16string_view l = GXML_NcName(raw.substr(colon + 1), m_room.attributeLocal, b);
+          if (!bad) bad = b;
+          if (bad) {
+            name += u':';
+            name += l;
+          } else {
+            name.assign(raw);
+          }
+        } else {
+          name.assign(GXML_NcName(raw, m_room.attributeLocal, bad));
+        }
+        if (bad) {
+          if (!dropped) dropped = bad;
+          if (m_written.empty())
+            for (std::size_t a = 0; a < count; ++a)
+              m_written.emplace_back(node->GetAttributeName(static_cast<int>(a)));
+          if (std::find(m_written.begin(), m_written.end(), name) != m_written.end()) continue;
+          m_written.push_back(name);
+          written = name.c_str();
+          writtenLength = name.size();
+        } else {
+          known = {pooled, raw.size(), prefixed};
+          writtenLength = raw.size();
+        }
       }
       std::size_t escapes = 0;
       std::u16string_view value;
       const char16_t d = CarriedWide(node->GetAttributeValue(static_cast<int>(k)), m_values[k], value,
                                      &escapes);
       if (!dropped) dropped = d;
-      tagLength += static_cast<long>(1 + name.size() + 2 + value.size() + 5 * escapes + 1);
-      m_pairs.push_back(gtcMarkupAttribute{name.c_str(), value.data(), static_cast<int>(value.size())});
+      tagLength += static_cast<long>(1 + writtenLength + 2 + value.size() + 5 * escapes + 1);
+      m_pairs.push_back(gtcMarkupAttribute{written, value.data(), static_cast<int>(value.size())});
     }
     return dropped;
   }
@@ -1224,10 +1299,9 @@ class GXML_TreeWalk {
 
 }  // namespace
 
-bool GXML_TextConverter::WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText,
-                                   const char** rtf, const char16_t** errors) {
+bool GXML_TextConverter::WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, std::size_t count,
+                                   bool inFText, const char** rtf, const char16_t** errors) {
   if (!MarkupEventsSetting() || !m_kit->HasGxml2RtfWalk()) return false;
-  GXML_GAEB* root = count > 0 ? nodes[0]->GetXmlRoot() : nullptr;
   const bool pretty = root ? root->GetOptions().xmlPrettyPrint : GXML_DefaultOptions().xmlPrettyPrint;
   GXML_TreeWalk walk(root, pretty);
   walk.Take(nodes, count, inFText);
@@ -1241,10 +1315,18 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (!source || !target) return true;
   GXML_Object* complete = source->FindChild(u"CompleteText", 0);
   GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  // Both texts hang in the same document: its root is looked up once.
+  GXML_GAEB* root = nullptr;
+  bool rootFound = false;
+  auto rootOf = [&](GXML_Object* node) {
+    if (!rootFound) root = node->GetXmlRoot();
+    rootFound = true;
+    return root;
+  };
   if (detail) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(&detail, 1, false, &rtf, &errors)) {
+    if (!WalkToRtf(rootOf(detail), &detail, 1, false, &rtf, &errors)) {
       GAEB_String xml = XmlTextOf(detail);
       m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
     }
@@ -1256,7 +1338,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (outline) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(&outline, 1, false, &rtf, &errors)) {
+    if (!WalkToRtf(rootOf(outline), &outline, 1, false, &rtf, &errors)) {
       GAEB_String xml = XmlTextOf(outline);
       m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
     }
@@ -1280,7 +1362,8 @@ bool GXML_TextConverter::AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* tar
     }
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
-    if (!WalkToRtf(parts.data(), parts.size(), true, &rtf, &errors)) {
+    GXML_GAEB* root = parts.empty() ? nullptr : parts[0]->GetXmlRoot();
+    if (!WalkToRtf(root, parts.data(), parts.size(), true, &rtf, &errors)) {
       GAEB_String xml(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n\n<FText>");
       for (GXML_Object* part : parts) xml += XmlTextOf(part);
       xml += u"</FText>";

@@ -12,6 +12,7 @@
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 
 class GXML_Object;
+class GXML_GAEB;
 class GXML_Description;
 class GXML_AddText;
 class GAEB_Object;
@@ -155,11 +156,11 @@ class GXML_TextConverter {
   // Converts the staged texts into `target` from the kit's markup events; false when the kit
   // has none to give, and nothing is converted then.
   bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
-  // Converts the nodes (inside an "FText" with `inFText`) by walking them for the kit; false
-  // when the kit takes no walk or GXML_UseConverterKitEvents(false) switched it off, and nothing
-  // is converted then.
-  bool WalkToRtf(GXML_Object* const* nodes, std::size_t count, bool inFText, const char** rtf,
-                 const char16_t** errors);
+  // Converts the nodes (inside an "FText" with `inFText`) of the document `root` by walking
+  // them for the kit; false when the kit takes no walk or GXML_UseConverterKitEvents(false)
+  // switched it off, and nothing is converted then.
+  bool WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, std::size_t count, bool inFText,
+                 const char** rtf, const char16_t** errors);
 
   int m_handle = 0;
   unsigned char m_rtfImages;

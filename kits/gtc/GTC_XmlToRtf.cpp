@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/xml/GXML_Attributes.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -174,20 +178,51 @@ constexpr std::pair<std::u16string_view, Tag> kTags[] = {
     {u"outlineaddtext", Tag::Wrapper}, {u"lbltx", Tag::Wrapper}, {u"bidcomm", Tag::Wrapper},
     {u"artoutline", Tag::Wrapper}, {u"descrip", Tag::Wrapper}, {u"coreas", Tag::Wrapper}};
 
+// The most names of the table that share their first letter and length.
+constexpr std::size_t MostTagsOfOneLetterAndLength() {
+  std::size_t most = 0;
+  for (const auto& a : kTags) {
+    std::size_t same = 0;
+    for (const auto& b : kTags) same += a.first[0] == b.first[0] && a.first.size() == b.first.size();
+    most = same > most ? same : most;
+  }
+  return most;
+}
+
 Tag TagOf(std::u16string_view name) {
-  char16_t lower[16];
-  if (name.empty() || name.size() > std::size(lower)) return Tag::Other;
+  constexpr std::size_t kLongest = 16;
+  char16_t lower[kLongest];
+  if (name.empty() || name.size() > kLongest) return Tag::Other;
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
-  const std::u16string_view folded(lower, name.size());
-  if (folded[0] < u'a' || folded[0] > u'z') return Tag::Other;
-  // The table's entries by first letter, in table order.
-  static const std::array<std::vector<std::size_t>, 26> byLetter = [] {
-    std::array<std::vector<std::size_t>, 26> index;
-    for (std::size_t i = 0; i < std::size(kTags); ++i) index[kTags[i].first[0] - u'a'].push_back(i);
+  if (lower[0] < u'a' || lower[0] > u'z') return Tag::Other;
+  // The table's entries by first letter and length, in table order: at most a few candidates,
+  // compared as bytes.
+  struct Candidates {
+    unsigned char count = 0;
+    unsigned char index[4] = {};
+  };
+  static_assert(MostTagsOfOneLetterAndLength() <= std::size(Candidates{}.index));
+  static_assert(std::size(kTags) < 256);
+  static_assert([] {
+    for (const auto& t : kTags)
+      if (t.first.empty() || t.first.size() > kLongest) return false;
+    return true;
+  }());
+  using Index = std::array<std::array<Candidates, kLongest + 1>, 26>;
+  static const Index byLetterAndLength = [] {
+    Index index{};
+    for (std::size_t i = 0; i < std::size(kTags); ++i) {
+      Candidates& c = index[kTags[i].first[0] - u'a'][kTags[i].first.size()];
+      c.index[c.count++] = static_cast<unsigned char>(i);
+    }
     return index;
   }();
-  for (const std::size_t i : byLetter[folded[0] - u'a'])
-    if (kTags[i].first == folded) return kTags[i].second;
+  const Candidates& c = byLetterAndLength[lower[0] - u'a'][name.size()];
+  for (unsigned k = 0; k < c.count; ++k) {
+    const auto& entry = kTags[c.index[k]];
+    if (std::memcmp(entry.first.data(), lower, name.size() * sizeof(char16_t)) == 0)
+      return entry.second;
+  }
   return Tag::Other;
 }
 
@@ -321,6 +356,11 @@ class Writer {
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
+  // A stack for the reader of the tree, empty, with the room of earlier texts.
+  std::vector<bool>& OpenStack() {
+    m_room.open.clear();
+    return m_room.open;
+  }
 
   // Keeps the attributes of a walked tree's element (the first kMaxAttributes, as the markup's
   // reader reads them) with their values as that reader decodes them: a carriage return in a
@@ -338,7 +378,16 @@ class Writer {
       pair.valueAt = static_cast<std::uint32_t>(m_pairText.size());
       const std::u16string_view value(a.value ? a.value : u"", a.value ? std::max(a.valueLength, 0) : 0);
       std::size_t from = 0;
-      for (std::size_t k = 0; k < value.size(); ++k) {
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      // Eight characters at a time while none is below the blank.
+      for (; k + 8 <= value.size(); k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + k));
+        const __m128i below = _mm_subs_epu16(_mm_set1_epi16(0x20), v);  // nonzero: c < ' '
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(below, _mm_setzero_si128())) != 0xFFFF) break;
+      }
+#endif
+      for (; k < value.size(); ++k) {
         const char16_t c = value[k];
         if (c >= u' ' || c == u'\t' || c == u'\n') continue;
         m_pairText.append(value.substr(from, k - from));
@@ -364,7 +413,10 @@ class Writer {
 
   std::u16string_view AttributeOf(const Element& element, std::u16string_view name,
                                   std::u16string& decoded) const {
-    if (!element.pairs) return Attribute(element, name, decoded);
+    if (!element.pairs) {
+      if (element.attributes.empty()) return {};
+      return Attribute(element, name, decoded);
+    }
     std::u16string_view exact, value;
     bool found = false;
     ForEachPair(element, [&](const RawAttribute& a) { FindAttribute(name, a, found, exact, value); });
@@ -395,21 +447,30 @@ class Writer {
   void Document(std::string& out) {
     while (m_frames.size() > 1) End();
     Flush(m_frames.back());
-    out.clear();
-    out.reserve(m_body.size() + 128);
-    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
-    char number[16];
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-      out += "{\\f";
-      out.append(number, static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
-      out += "\\fnil\\fcharset0 ";
-      AppendText(out, m_fonts[i]);
-      out += ";}";
+    // The head is the same for every text of the same fonts and size: kept from the last one.
+    std::string& head = m_room.head;
+    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) {
+      head.clear();
+      head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+      char number[16];
+      for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        head += "{\\f";
+        head.append(number,
+                    static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+        head += "\\fnil\\fcharset0 ";
+        AppendText(head, m_fonts[i]);
+        head += ";}";
+      }
+      head += "}\\pard\\plain\\f0\\fs";
+      head.append(number, static_cast<std::size_t>(
+                              std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+      head += ' ';
+      m_room.headFonts = m_fonts;
+      m_room.headHalfPoints = DefaultHalfPoints();
     }
-    out += "}\\pard\\plain\\f0\\fs";
-    out.append(number, static_cast<std::size_t>(
-                           std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
-    out += ' ';
+    out.clear();
+    out.reserve(head.size() + m_body.size() + 1);
+    out += head;
     out += m_body;
     out += '}';
   }
@@ -420,6 +481,9 @@ class Writer {
   enum class After : unsigned char { Nothing, Par, PartPar, Cell };
 
   struct Frame {
+    Frame() = default;
+    Frame(Role r, Mode m, const Format& f, After a) : role(r), mode(m), after(a), format(f) {}
+
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
@@ -445,12 +509,15 @@ class Writer {
   // The element's style applied to `format`. Runs mostly share a few styles: the last ones
   // applied are kept with their results.
   void Style(const Element& element, Format& format) {
-    const std::u16string_view style = AttributeOf(element, u"style", m_decoded);
+    static constexpr std::u16string_view kStyle = u"style";
+    const std::u16string_view style = AttributeOf(element, kStyle, m_decoded);
     if (style.empty()) return;
     const std::size_t kept = std::min(m_stylesKept, m_styles.size());
     for (std::size_t i = 0; i < kept; ++i) {
       const StyleKept& k = m_styles[i];
-      if (k.style == style && k.before == format) {
+      if (k.style.size() == style.size() &&
+          std::memcmp(k.style.data(), style.data(), style.size() * sizeof(char16_t)) == 0 &&
+          k.before == format) {
         format = k.after;
         return;
       }
@@ -467,12 +534,7 @@ class Writer {
   }
 
   void Push(Role role, Mode mode, const Format& format, After after = After::Nothing) {
-    Frame frame;
-    frame.role = role;
-    frame.mode = mode;
-    frame.format = format;
-    frame.after = after;
-    m_frames.push_back(std::move(frame));
+    m_frames.emplace_back(role, mode, format, after);
   }
 
   void PushSkip() {
@@ -872,11 +934,43 @@ class Writer {
     static const char kHex[] = "0123456789abcdef";
     char block[512];
     std::size_t n = 0;
-    for (const char16_t c : text) {
+    const char16_t* const chars = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
       if (n >= sizeof(block) - 16) {
         out.append(block, n);
         n = 0;
       }
+#if defined(__SSE2__)
+      // Runs of characters written as they are, eight at a time: the block keeps 16 bytes
+      // behind them for whatever character ends the run.
+      while (i + 8 <= size && n + 8 <= sizeof(block) - 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        // Signed compares: the upper half of UTF-16 counts as below the blank.
+        const __m128i other = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                         _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
+            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
+                                      _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(other));
+        if (mask != 0) {
+          const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+          n += plain;
+          i += plain;
+          break;
+        }
+        n += 8;
+        i += 8;
+      }
+      if (i >= size) break;
+      if (n >= sizeof(block) - 16) {
+        out.append(block, n);
+        n = 0;
+      }
+#endif
+      const char16_t c = chars[i];
       if (c >= 0x20 && c < 0x80) {
         if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
         block[n++] = static_cast<char>(c);
@@ -923,7 +1017,11 @@ class Writer {
     std::vector<Frame> frames;
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
+    std::vector<bool> open;
     std::string mark;
+    std::string head;  // of the last document, for these fonts and this size
+    std::vector<std::u16string> headFonts;
+    int headHalfPoints = 0;
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
     bool inUse = false;
@@ -1199,7 +1297,7 @@ class MarkupReader {
 // the markup.
 class TreeReader {
  public:
-  explicit TreeReader(Writer& writer) : m_writer(writer) {
+  explicit TreeReader(Writer& writer) : m_writer(writer), m_open(writer.OpenStack()) {
     m_sink.context = this;
     m_sink.start = [](void* c, const char16_t* prefix, int prefixLength, const char16_t* name,
                       int nameLength, const gtcMarkupAttribute* attributes, int count, int empty,
@@ -1294,7 +1392,25 @@ class TreeReader {
     }
     bool visible = m_visible, any = m_any, blank = m_blank;
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time while none is below the blank; blanks among them count as
+    // the loop below counts them.
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= text.size(); i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero);  // c >= ' '
+      if (_mm_movemask_epi8(below) != 0xFFFF) break;
+      any = true;
+      const __m128i blanks = _mm_cmpeq_epi16(v, space);
+      if (_mm_movemask_epi8(blanks) != 0xFFFF) {
+        visible = true;
+        blank = false;
+      }
+    }
+#endif
+    for (; i < text.size(); ++i) {
       const char16_t c = text[i];
       if (c > u' ') {
         visible = any = true;
@@ -1370,8 +1486,8 @@ class TreeReader {
   }
 
   Writer& m_writer;
+  std::vector<bool>& m_open;  // per open element: whether it holds mixed text
   gtcElementSink m_sink{};
-  std::vector<bool> m_open;  // per open element: whether it holds mixed text
   long m_skipping = 0;       // open elements inside one too deep to keep
   bool m_tooDeep = false;
   bool m_stopped = false;  // an over-long tag: nothing more is read

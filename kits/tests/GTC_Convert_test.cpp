@@ -2,6 +2,7 @@
 // GAEB DA XML markup, and markup to RTF.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "gaeb/model/GAEB_RtfParser.h"
@@ -190,6 +191,54 @@ TEST(GtcXmlToRtf, MarkupTable) {
        "{\\*\\bkmkend TB01}"},
   };
   for (const Case& c : cases) EXPECT_EQ(Rtf(c.xml), kHead + c.body + "}") << c.name;
+}
+
+// A text is written as its characters are one by one, wherever in a long run a character
+// stands: every kind of character behind 0 to 17 plain ones, in a paragraph and in a span.
+// The writer scans plain runs a block of characters at a time.
+TEST(GtcXmlToRtf, LongRunsAreWrittenAsTheirCharacters) {
+  const std::u16string plain = u"Abcdefghijklmnopq";
+  const char16_t awkward[] = {u'\\', u'{', u'}', u'\t', u'\n', u' ', u'\u007F', u'\u0080',
+                              u'\u009F', u'\u00A0', u'\u00E4', u'\u00FF', u'\u0152', u'\u20AC',
+                              u'\u2122', u'\u4E2D', u'\u7FFF', u'\u8000', u'\uD7FF', u'\uE000',
+                              u'\uFFFD', u'<', u'&', u'~',
+                              // Low bytes that are plain or reserved on their own.
+                              u'\u0141', u'\u0120', u'\u015C', u'\u017B', u'\u8041', u'\uFF5D'};
+  // The body a paragraph of `text` is written as, for markup of character references.
+  auto body = [](const std::u16string& text, const char16_t* open, const char16_t* close) {
+    std::u16string markup = open;
+    for (const char16_t c : text) {
+      char reference[16];
+      std::snprintf(reference, sizeof(reference), "&#x%X;", static_cast<unsigned>(c));
+      for (const char* r = reference; *r; ++r) markup += static_cast<char16_t>(*r);
+    }
+    markup += close;
+    const std::string rtf = Rtf(markup.c_str());
+    EXPECT_EQ(rtf.rfind(kHead, 0), 0u) << rtf;
+    return rtf.substr(kHead.size());
+  };
+  for (const char16_t c : awkward) {
+    std::u16string text;
+    std::string expected;
+    // One character behind a letter: the letter keeps a blank or a break a part of the text.
+    const std::string alone = body(std::u16string(u"A") + c, u"<p>", u"</p>");
+    ASSERT_EQ(alone.rfind("A", 0), 0u) << alone;
+    const std::string written = alone.substr(1, alone.size() - 1 - std::string("\\par }").size());
+    EXPECT_NE(written, "") << static_cast<unsigned>(c);
+    // Four rounds: longer than the writer's block of output, which fills at every place.
+    for (std::size_t n = 0; n < 4 * 18; ++n) {
+      text += plain.substr(0, n % 18);
+      text += c;
+      for (const char16_t p : plain.substr(0, n % 18)) expected += static_cast<char>(p);
+      expected += written;
+    }
+    text += plain;
+    expected += "Abcdefghijklmnopq";
+    EXPECT_EQ(body(text, u"<p>", u"</p>"), expected + "\\par }") << static_cast<unsigned>(c);
+    EXPECT_EQ(body(text, u"<p><span style=\"font-weight:bold\">", u"</span></p>"),
+              "{\\b " + expected + "}\\par }")
+        << static_cast<unsigned>(c);
+  }
 }
 
 TEST(GtcXmlToRtf, FontsAndDefaults) {

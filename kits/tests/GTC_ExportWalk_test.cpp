@@ -134,6 +134,60 @@ GXML_Object* WalkHandText(GXML_Object* node) {
   return detail->CreateChildByName(u"Text", nullptr);
 }
 
+// Texts that put each awkward character behind 0 to 17 plain ones, so that it meets every
+// place of a block of characters read at a time; one text per character.
+std::vector<std::u16string> WalkAwkwardRuns() {
+  static const std::u16string kAwkward[] = {
+      u"\\", u"{", u"}", u"\t", u"\n", u"\r", u"\u0001", u"\u001F", u" ", u"\u007F",
+      u"\u0080", u"\u00A0", u"\u00E4", u"\u20AC", u"\u4E2D", u"\uD7FF", u"\uE000",
+      u"\uFFFD", u"\uFFFE", u"\uFFFF", u"\xD800", u"\xDC00", u"\U0001F600", u"<", u">", u"&",
+      u"\"", u"'"};
+  std::vector<std::u16string> texts;
+  for (const std::u16string& awkward : kAwkward) {
+    std::u16string text;
+    for (std::size_t plain = 0; plain < 18; ++plain) {
+      text.append(std::u16string(u"Abcdefghijklmnopq").substr(0, plain));
+      text += awkward;
+    }
+    text += u"Schluss.";
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// The same as bytes of the code page, for texts the program keeps narrow.
+std::vector<std::string> WalkAwkwardBytes() {
+  std::vector<std::string> texts;
+  for (const char awkward : {'\x01', '\t', '\n', '\r', ' ', '<', '&', '\x7F', '\x80', '\xE4', '\xFF'}) {
+    std::string text;
+    for (std::size_t plain = 0; plain < 18; ++plain) {
+      text.append(std::string("Abcdefghijklmnopq").substr(0, plain));
+      text += awkward;
+    }
+    text += "Schluss.";
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// A "span" whose style value, written with its references, ends `beyond` characters behind the
+// longest tag the kit reads (at it or before it when not positive).
+std::function<void(GXML_Object*)> WalkTagAtLimit(int beyond) {
+  return [beyond](GXML_Object* node) {
+    GXML_Object* p = WalkHandText(node)->CreateChildByName(u"p", nullptr);
+    p->SetText(u"davor");
+    GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+    // Each unit is 7 characters, 5 of them written as 6-character references: 32 in the tag.
+    std::u16string value;
+    for (int i = 0; i < 32767; ++i) value += u"ab&<\"'>";
+    // "span style=\"" and the closing quote around it: 13 + 32 * 32767 = 2^20 - 19.
+    value.append(static_cast<std::size_t>(18 + beyond), u'z');
+    span->SetAttribute(u"style", value.c_str());
+    span->SetText(u"lang");
+    p->AddTextNode()->SetText(u"danach");
+  };
+}
+
 const std::vector<WalkCase>& WalkCases() {
   static const std::vector<WalkCase> cases = {
       {"formats, references and breaks", false,
@@ -243,6 +297,56 @@ const std::vector<WalkCase>& WalkCases() {
          p->AddTextNode()->SetText(u"danach");
        },
        true},
+      {"awkward characters at every place of a long run", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (const std::u16string& run : WalkAwkwardRuns()) {
+           GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+           p->SetText(run.c_str());
+           p->AddTextNode()->SetText(run.c_str());
+           p->CreateChildByName(u"span", nullptr)->SetText(run.c_str());
+           p->AddCDATA()->SetText(run.c_str());
+           GXML_Object* styled = p->CreateChildByName(u"span", nullptr);
+           styled->SetAttribute(u"style", (u"font-weight:bold;x:" + run).c_str());
+           styled->SetText(u"s");
+           // A complement's label goes into its bookmark as it is read.
+           GXML_Object* complement = p->CreateChildByName(u"TextComplement", nullptr);
+           complement->SetAttribute(u"Kind", u"Bidder");
+           complement->SetAttribute(u"MarkLbl", run.c_str());
+           complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"....");
+         }
+         for (const std::string& bytes : WalkAwkwardBytes()) {
+           GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+           p->SetText(GAEB_String(bytes.c_str()));
+           p->AddTextNode()->SetText(GAEB_String(bytes.c_str()));
+         }
+       },
+       false},
+      {"long runs of blanks and controls inside and outside formatting elements", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (const char16_t* run :
+              {u"        ", u"                 ", u"\t\t\t\t\t\t\t\t\t", u"        \t       ",
+               u"        \n", u"         \u0001", u"                \r\n", u"\u0002        ",
+               u"        x       "}) {
+           text->AddTextNode()->SetText(run);
+           GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+           p->AddTextNode()->SetText(run);
+           GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+           span->SetText(run);
+           p->AddTextNode()->SetText(run);
+           text->CreateChildByName(u"OutlTxt", nullptr)->SetText(run);
+         }
+       },
+       false},
+      {"prefixes on attributes alone", false,
+       WalkDetail(u"<Text><p g:style=\"font-weight:bold\">g</p><p xml:lang=\"de\">x</p>"
+                  u"<p xmlns:q=\"urn:q\" q:style=\"font-style:italic\">q</p></Text>"),
+       false},
+      {"a tag of escaped characters just short of the longest the kit reads", false,
+       WalkTagAtLimit(0), false},
+      {"a tag of escaped characters just beyond the longest the kit reads", false,
+       WalkTagAtLimit(1), true},
       {"additional text with runs, comments and foreign parts", true,
        WalkAddDetail(u"<p>a</p> zwischen <!-- c --><p><span style=\"font-weight:bold\">b</span></p>"
                  u"<f:x xmlns:f=\"urn:f\">weg</f:x><![CDATA[roh]]>"),
