@@ -237,18 +237,68 @@ struct PlainRtfBytes {
 };
 constexpr PlainRtfBytes kPlainRtfBytes;
 
+// Long texts of a plain bill pass here once per text on import: past the first aligned block
+// the end of a run is searched eight units at once. An aligned load never crosses a page, so
+// reading beyond the NUL within the block is safe; address-checked builds take the plain loop,
+// which reads no further.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GXML_PLAIN_RUN_SCALAR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__SSE2__)
+#define GXML_PLAIN_RUN_SCALAR 1
+#endif
+
+// The end of the run of characters that go into RTF as they are, from `p` on.
+const char16_t* PlainRtfRunEnd(const char16_t* p) {
+#if !defined(GXML_PLAIN_RUN_SCALAR)
+  for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
+    if (!(*p <= 0xFF && kPlainRtfBytes.plain[*p])) return p;
+  const __m128i zero = _mm_setzero_si128();
+  for (;; p += 8) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    // Beyond Latin-1, the NUL, the line breaks and the three RTF reserves end a run.
+    __m128i stop = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
+    stop = _mm_xor_si128(stop, _mm_cmpeq_epi16(zero, zero));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, zero));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\n')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('{')));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('}')));
+    if (const int mask = _mm_movemask_epi8(stop))
+      return p + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#else
+  while (*p <= 0xFF && kPlainRtfBytes.plain[*p]) ++p;
+  return p;
+#endif
+}
+
+// Narrows `n` units of Latin-1 into `to`.
+void NarrowLatin1Units(const char16_t* from, std::size_t n, char* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
+  }
+#endif
+  for (; i < n; ++i) to[i] = static_cast<char>(from[i]);
+}
+
 // A group of plain text, written straight behind what `out` holds.
 void AppendPlainGroup(std::string& out, const char16_t* text) {
   out += '{';
   for (const char16_t* p = text; p && *p;) {
     // A run of characters that go as they are (the end is none), narrowed in one go.
     const char16_t* run = p;
-    while (*p <= 0xFF && kPlainRtfBytes.plain[*p]) ++p;
+    p = PlainRtfRunEnd(p);
     if (const auto n = static_cast<std::size_t>(p - run)) {
       const std::size_t at = out.size();
       out.resize(at + n);
-      char* to = out.data() + at;
-      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(run[i]);
+      NarrowLatin1Units(run, n, out.data() + at);
     }
     if (!*p) break;
     AppendRtfChar(out, *p++);

@@ -479,6 +479,51 @@ TEST(TextConverterRtf, PlainGroupsEscapeReservedCharactersWhereverTheyStand) {
   EXPECT_EQ(std::string(GXML_PlainTextToRtfGroup(GAEB_String(text.c_str())).GetNarrow()), expected);
 }
 
+// The group read in blocks of units gives what one character at a time gives, wherever a run
+// ends within a block or at its edge: a run begins behind each special unit, so the specials
+// at each of 24 places start runs at every place of a block too.
+TEST(TextConverterRtf, PlainGroupsReadInBlocksAsCharacterByCharacter) {
+  const auto byCharacter = [](std::u16string_view text) {
+    std::string out = "{";
+    for (const char16_t c : text) {
+      if (c == u'\r') continue;
+      if (c == u'\n') {
+        out += "}\\line{";
+      } else if (c == u'\\' || c == u'{' || c == u'}') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c <= 0xFF) {
+        out += static_cast<char>(c);
+      } else {
+        out += "\\u" + std::to_string(static_cast<unsigned>(c)) + ";";
+      }
+    }
+    return out + "}";
+  };
+  // Each special unit lands on every place of a block of eight, alone and in pairs.
+  const char16_t specials[] = {u'\r', u'\n', u'\\', u'{', u'}', 0x0100, 0x20AC, 0xFF00, 0x5C7B};
+  const char16_t plains[] = {u'x', 0x00FF, 0x0080, 0x007F, u'\t', 0x0001, u'|', u'z'};
+  std::vector<std::u16string> texts;
+  for (const char16_t special : specials) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::u16string text(40, u'a');
+      text[at] = special;
+      texts.push_back(text);
+      text[at + 9] = special;
+      texts.push_back(text);
+      texts.push_back(text.substr(0, at + 1));
+    }
+  }
+  for (const char16_t plain : plains) texts.push_back(std::u16string(37, plain) + u"}" + std::u16string(9, plain));
+  texts.push_back(u"");
+  texts.push_back(std::u16string(64, u'{'));
+  for (const std::u16string& text : texts) {
+    EXPECT_EQ(std::string(GXML_PlainTextToRtfGroup(GAEB_String(text.c_str())).GetNarrow()),
+              byCharacter(text))
+        << Ascii(GAEB_String(text.c_str()));
+  }
+}
+
 TEST(TextConverterRtf, IsRtfText) {
   EXPECT_TRUE(GXML_IsRtfText(u"{\\rtf1\\ansi x}"));
   EXPECT_TRUE(GXML_IsRtfText(u"\r\n  {\\RTF1 x}"));
