@@ -295,10 +295,20 @@ void AppendPlainGroup(std::string& out, const char16_t* text) {
     // A run of characters that go as they are (the end is none), narrowed in one go.
     const char16_t* run = p;
     p = PlainRtfRunEnd(p);
-    if (const auto n = static_cast<std::size_t>(p - run)) {
-      const std::size_t at = out.size();
-      out.resize(at + n);
-      NarrowLatin1Units(run, n, out.data() + at);
+    for (auto n = static_cast<std::size_t>(p - run); n != 0;) {
+      char chunk[256];
+      const std::size_t part = n < sizeof chunk ? n : sizeof chunk;
+      NarrowLatin1Units(run, part, chunk);
+      out.append(chunk, part);
+      run += part;
+      n -= part;
+    }
+    // A line break of the text's own, CR LF as a rule, is the usual end of a run.
+    while (*p == u'\r') ++p;
+    if (*p == u'\n') {
+      out.append("}\\line{", 7);
+      ++p;
+      continue;
     }
     if (!*p) break;
     AppendRtfChar(out, *p++);

@@ -517,6 +517,9 @@ TEST(TextConverterRtf, PlainGroupsReadInBlocksAsCharacterByCharacter) {
   for (const char16_t plain : plains) texts.push_back(std::u16string(37, plain) + u"}" + std::u16string(9, plain));
   texts.push_back(u"");
   texts.push_back(std::u16string(64, u'{'));
+  // Runs longer than the converter's pieces, and line ends of CR alone, CR LF and CR CR LF.
+  texts.push_back(std::u16string(300, u'\u00E4') + u"\r\n" + std::u16string(520, u'b') + u"\r");
+  texts.push_back(u"a\r\r\nb\rc\n\r\n\r" + std::u16string(257, u'd'));
   for (const std::u16string& text : texts) {
     EXPECT_EQ(std::string(GXML_PlainTextToRtfGroup(GAEB_String(text.c_str())).GetNarrow()),
               byCharacter(text))
