@@ -420,7 +420,9 @@ TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
   const std::vector<GAEB_NumAlphanum*> handed = bidFields(*releasing.GetOutputRoot());
   for (std::size_t i = 0; i < handed.size(); ++i)
     EXPECT_EQ(StoredForm(*handed[i]), copied[i]) << platform::ToUtf8(handed[i]->GetNamePointer());
-  for (GAEB_NumAlphanum* field : fields)
+  // The item went with its range; the range and the bill's info stay, emptied.
+  EXPECT_EQ(lv->LVBereich->Position, nullptr);
+  for (GAEB_NumAlphanum* field : std::initializer_list<GAEB_NumAlphanum*>{&lv->LVBereich->OZ, &lv->LVBereich->Bez, &lv->LVInfo->Datum, &lv->LVInfo->Name})
     EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
   EXPECT_EQ(Dump(*releasing.GetOutputRoot()), Dump(*keeping.GetOutputRoot()));
 }
