@@ -392,6 +392,26 @@ TEST(Gxml2GaebEdges, TextRulesStoreTheWideFormOfTheirText) {
   }
 }
 
+// The rules read an element's members from one pass over its children: a repeated member gives
+// its first occurrence, and an element of very many children (here foreign ones) reads its
+// members as well as a small one does.
+TEST(Gxml2GaebEdges, MembersOfSmallAndVeryLargeElementsAnswerTheFirstOccurrence) {
+  std::string foreign;
+  for (int i = 0; i < 70; ++i) foreign += "<orvo:x" + std::to_string(i) + ">v</orvo:x" + std::to_string(i) + ">";
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1"><QU>a</QU><Qty>2</Qty><QU>b</QU></Item>)"
+                                     R"(<Item RNoPart="2">)" + foreign + R"(<QU>c</QU><Qty>3</Qty><QU>d</QU></Item>)"));
+  ASSERT_TRUE(c.read);
+  const struct {
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {kCtgy + "Position/ME", "a"},   {kCtgy + "Position/Menge", "2,000"},
+      {kCtgy + "Position#1/ME", "c"}, {kCtgy + "Position#1/Menge", "3,000"},
+      {kCtgy + "Position#1/OZ", "010002"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.Value(k.path), k.expected) << k.path;
+}
+
 TEST(Gxml2GaebEdges, DuplicatedIdsAnswerTheFirstNodeInDocumentOrder) {
   Converted c = ConvertText(Document(
       R"(<Item ID="X" RNoPart="1"/><Item ID=" x " RNoPart="2"/>)"
