@@ -159,10 +159,23 @@ constexpr Row kBeschreibung[] = {
 
 bool IsYes(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetText(), u"J"); }
 
+// Gives `to` the stored value `value` as it is. With `take` the value's blocks move over and the
+// source keeps a value without text: a releasing walk empties it on leaving anyway. The empty
+// store first makes the field join its owner's children as a copied value would.
+void PutValue(GAEB_NumAlphanum* to, GAEB_String& value, bool take) {
+  if (take && to->SetText(GAEB_String())) {
+    if (GAEB_String* stored = to->GetValue()) {
+      *stored = std::move(value);
+      return;
+    }
+  }
+  to->SetText(value);
+}
+
 // Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
-// object.
+// object. With `take` text values move from the source instead of being copied.
 void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> rows, bool ostrel81,
-              unsigned conditions = 0) {
+              bool take, unsigned conditions = 0) {
   const unsigned variant = ostrel81 ? kOstrel : kStandard;
   for (const Row& row : rows) {
     if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) continue;
@@ -175,14 +188,14 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
       // The stored value as it is, without widening it and copying the wide text: every text
       // type takes it so but the date, whose wide setter normalises the value.
       case Copy::Text:
-        if (const GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
-          to->SetText(*value);
+        if (GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
+          PutValue(to, *value, take);
         else
           to->SetText(from->GetText());
         break;
       case Copy::LongText:
-        if (const GAEB_String* value = from->GetValue())
-          to->SetText(*value);
+        if (GAEB_String* value = from->GetValue())
+          PutValue(to, *value, take);
         else
           to->SetText(from->GetText());
         break;
@@ -271,7 +284,7 @@ int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
   int TdxVisitor::Enter##Name(GAEB_##Name* object) {               \
     GAEB_##Name* output = Parent()->Add##Name();                   \
     if (!output) return 0;                                         \
-    CopyRows(object, output, Rows, m_ostrel81);                    \
+    CopyRows(object, output, Rows, m_ostrel81, m_releaseSource);                    \
     return Push(object, output);                                   \
   }
 TDX_SIMPLE(PrjInfo, kPrjInfo)
@@ -296,7 +309,7 @@ int TdxVisitor::EnterAdresse(GAEB_Adresse* object) {
   if (parent != GAEB_AN::kTypeId && parent != GAEB_AG::kTypeId) return 1;
   GAEB_Adresse* output = Parent()->AddAdresse();
   if (!output) return 0;
-  CopyRows(object, output, kAdresse, m_ostrel81);
+  CopyRows(object, output, kAdresse, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }
 
@@ -306,7 +319,7 @@ int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
   if (m_ostrel81) return 1;
   GAEB_LVGlied* output = Parent()->AddLVGlied();
   if (!output) return 0;
-  CopyRows(object, output, kLVGlied, m_ostrel81);
+  CopyRows(object, output, kLVGlied, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }
 
@@ -314,7 +327,7 @@ int TdxVisitor::EnterPosition(GAEB_Position* object) {
   GAEB_Position* output = Parent()->AddPosition();
   if (!output) return 0;
   const unsigned conditions = (IsYes(object->FrMenge) ? kFreeQty : 0u) | (object->EPAufgl.IsEmpty() ? 0u : kSplitPrice);
-  CopyRows(object, output, kPosition, m_ostrel81, conditions);
+  CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
   return Push(object, output);
 }
 
@@ -322,7 +335,7 @@ int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
   if (m_ostrel81 && object->FrMenge.IsEmpty()) return 1;
   GAEB_UnterBeschr* output = Parent()->AddUnterBeschr();
   if (!output) return 0;
-  CopyRows(object, output, kUnterBeschr, m_ostrel81, IsYes(object->FrMenge) ? kFreeQty : 0u);
+  CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->FrMenge) ? kFreeQty : 0u);
   if (!object->EP.IsEmpty())
     output->EP.SetDouble(object->EP.GetDouble());
   else if (m_ostrel81)
@@ -339,7 +352,7 @@ int TdxVisitor::EnterAusfBeschr(GAEB_AusfBeschr* object) {
   if (m_ostrel81) return 1;
   GAEB_AusfBeschr* output = Parent()->AddAusfBeschr();
   if (!output) return 0;
-  CopyRows(object, output, kAusfBeschr, m_ostrel81);
+  CopyRows(object, output, kAusfBeschr, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }
 
@@ -351,6 +364,6 @@ int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
   }
   GAEB_Beschreibung* output = Parent()->AddBeschreibung();
   if (!output) return 0;
-  CopyRows(object, output, kBeschreibung, m_ostrel81);
+  CopyRows(object, output, kBeschreibung, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }

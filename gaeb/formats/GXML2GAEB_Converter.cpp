@@ -3,6 +3,7 @@
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
@@ -35,11 +36,19 @@ class X2GMemberTable {
     const int count = array ? array->Count() : 0;
     if (count > kMax) return;
     m_complete = true;
-    for (int i = 0; i < count; ++i)
-      if (GXML_Object* child = GXML_AsXml(array->GetAt(i))) m_entries[m_count++] = {child->GetMemberNumber(), child};
+    for (int i = 0; i < count; ++i) {
+      GXML_Object* child = GXML_AsXml(array->GetAt(i));
+      if (!child) continue;
+      const int number = child->GetMemberNumber();
+      m_entries[m_count++] = {number, child};
+      if (number >= 0 && number < kBits) m_present[number / 64] |= uint64_t{1} << (number % 64);
+    }
   }
   GXML_Object* Find(int number) const {
     if (!m_complete) return m_element->FindMember(number);
+    // Most rows ask for a member the element lacks: one bit answers them.
+    if (number >= 0 && number < kBits && !(m_present[number / 64] & (uint64_t{1} << (number % 64))))
+      return nullptr;
     for (int i = 0; i < m_count; ++i)
       if (m_entries[i].number == number) return m_entries[i].child;
     return nullptr;
@@ -47,6 +56,8 @@ class X2GMemberTable {
 
  private:
   static constexpr int kMax = 64;
+  static constexpr int kBits = 512;  // above every member number; larger ones take the search
+  uint64_t m_present[kBits / 64] = {};
   struct Entry {
     int number;
     GXML_Object* child;
@@ -56,6 +67,24 @@ class X2GMemberTable {
   int m_count = 0;
   Entry m_entries[kMax];
 };
+
+// GXP_Resolve for one pair of classes, through the few pairs asked last: the converter asks for
+// the same handful of pairs for every item, and the resolved rows never move.
+const std::vector<GXP_Resolved>& X2GResolve(const GXP_Map& map, int gaebType, int xmlType) {
+  struct Entry {
+    const GXP_Map* map = nullptr;
+    int gaebType = 0;
+    int xmlType = 0;
+    const std::vector<GXP_Resolved>* rows = nullptr;
+  };
+  static Entry recent[8];
+  static unsigned next = 0;
+  for (const Entry& e : recent)
+    if (e.map == &map && e.gaebType == gaebType && e.xmlType == xmlType) return *e.rows;
+  const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, gaebType, xmlType);
+  recent[next++ % 8] = {&map, gaebType, xmlType, &rows};
+  return rows;
+}
 
 }  // namespace
 
@@ -160,6 +189,17 @@ const Dispatch* FindDispatch(int typeId) {
 // Stores a text in a field whatever its type.
 void StoreText(GAEB_NumAlphanum* field, const char16_t* text) { field->SetText(text); }
 
+// As StoreText of its wide text, without making a string of that text first: every field type
+// stores a copy of the wide form either way, but the date, whose wide setter normalises.
+void StoreText(GAEB_NumAlphanum* field, GAEB_String& text) {
+  const char16_t* wide = text.GetWide();
+  if (field->GetTypeId() == GAEB_TYPE_DATUM)
+    field->SetText(wide);
+  else
+    field->SetText(text);
+}
+void StoreText(GAEB_NumAlphanum* field, GAEB_String&& text) { StoreText(field, text); }
+
 void StoreInt(GAEB_NumAlphanum* field, int value) {
   if (field->SetInt(value)) return;
   GAEB_String text;
@@ -262,16 +302,19 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
   const X2GMemberTable members(element);  // the source is only read while it is converted
-  for (const GXP_Resolved& r : GXP_Resolve(map, target->GetTypeId(), element->GetTypeId())) {
+  for (const GXP_Resolved& r : X2GResolve(map, target->GetTypeId(), element->GetTypeId())) {
     const GXP_Row& row = *r.row;
     if (row.toGaeb == R::None || row.toGaeb == R::ByCode) continue;
     if (row.toGaeb == R::Special) {
       (this->*row.gaebOp)(element, target);
       continue;
     }
-    GAEB_NumAlphanum* field = r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
+    // The field is looked up only for a row that has something to store.
+    const auto fieldOf = [&r, target]() -> GAEB_NumAlphanum* {
+      return r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
+    };
     if (row.toGaeb == R::Oz) {
-      if (field) StoreText(field, OzOf(element).GetWide());
+      if (GAEB_NumAlphanum* field = fieldOf()) StoreText(field, OzOf(element));
       continue;
     }
     if (!r.xml) continue;  // the table checks name such rows
@@ -289,14 +332,15 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
       AddKeyOfMember(member, target);
       continue;
     }
+    GAEB_NumAlphanum* field = fieldOf();
     if (!field) continue;
     switch (row.toGaeb) {
       case R::Text:
-        if (NotEmpty(member)) StoreText(field, member->GetText());
+        if (NotEmpty(member)) StoreText(field, member->GetTextObject());
         break;
       case R::PlainText: {
         GAEB_String text = member->GetPlainText(3);
-        if (text.GetLength() > 0) StoreText(field, text.GetWide());
+        if (text.GetLength() > 0) StoreText(field, text);
         break;
       }
       case R::Integer:
@@ -306,21 +350,21 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
         if (NotEmpty(member)) field->SetDouble(GAEB_ToDouble(member->GetText()));
         break;
       case R::Date:
-        if (NotEmpty(member)) StoreText(field, XmlDateToGaeb(member->GetText()).GetWide());
+        if (NotEmpty(member)) StoreText(field, XmlDateToGaeb(member->GetText()));
         break;
       case R::Time:
-        if (NotEmpty(member)) StoreText(field, XmlTimeToGaeb(member->GetText()).GetWide());
+        if (NotEmpty(member)) StoreText(field, XmlTimeToGaeb(member->GetText()));
         break;
       case R::Table:
         if (NotEmpty(member) && IsKeyword(member->GetText(), *row.values))
-          StoreText(field, MapKeyword(member->GetText(), *row.values).GetWide());
+          StoreText(field, MapKeyword(member->GetText(), *row.values));
         break;
       case R::IntTable:
         if (NotEmpty(member) && IsKeyword(member->GetText(), *row.values))
           StoreInt(field, MapKeywordToInt(member->GetText(), *row.values));
         break;
       case R::RefOz:
-        StoreText(field, OzOfReference(member->GetAttribute(u"IDRef")).GetWide());
+        StoreText(field, OzOfReference(member->GetAttribute(u"IDRef")));
         break;
       default:
         break;

@@ -377,6 +377,59 @@ TEST_P(TdxTextFieldTest, BidFieldsReadAsTheSourceTextsStoredWide) {
 INSTANTIATE_TEST_SUITE_P(Forms, TdxTextFieldTest, ::testing::ValuesIn(kTextFields),
                          [](const ::testing::TestParamInfo<TextFieldCase>& info) { return std::string(info.param.name); });
 
+// What a bid field stores, read without converting it: presence, form, OEM flag and the units.
+std::string StoredForm(GAEB_NumAlphanum& field) {
+  GAEB_String* value = field.GetValue();
+  if (!value) return "none";
+  if (!value->HasText()) return "no text";
+  std::string out = value->IsWide() ? "wide:" : value->IsOem() ? "oem:" : "ansi:";
+  for (unsigned i = 0; i < value->GetLength(); ++i) out += std::to_string(value->GetAt(i)) + ",";
+  return out;
+}
+
+class TdxStoredFormTest : public TdxVisitorTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+// A releasing walk hands the source's values over instead of copying them; the bid must store
+// each exactly as the keeping walk's copy does (form, flag and units), and the handed-over
+// fields must belong to their owners as copied ones do.
+TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
+  const LongTextCase& c = GetParam();
+  GAEB_LV* lv = source.Vergabe->LV;
+  GAEB_Beschreibung* description = free->Beschreibung;
+  const std::vector<GAEB_NumAlphanum*> fields = {&description->Langtext, &description->Kurztext, &free->OZ,
+                                                 &lv->LVBereich->OZ,      &lv->LVBereich->Bez,   &lv->LVInfo->Datum,
+                                                 &lv->LVInfo->Name};
+  for (GAEB_NumAlphanum* field : fields) {
+    field->ClearValue();
+    StoreLongText(*field, c);
+  }
+  const auto bidFields = [](GAEB_GAEB& bid) {
+    GAEB_LV* out = bid.Vergabe->LV;
+    GAEB_Position* item = out->LVBereich->Position;
+    return std::vector<GAEB_NumAlphanum*>{&item->Beschreibung->Langtext, &item->Beschreibung->Kurztext, &item->OZ,
+                                          &out->LVBereich->OZ,           &out->LVBereich->Bez,           &out->LVInfo->Datum,
+                                          &out->LVInfo->Name};
+  };
+  TdxVisitor keeping(false);
+  source.Accept(&keeping);
+  std::vector<std::string> copied;
+  for (GAEB_NumAlphanum* field : bidFields(*keeping.GetOutputRoot())) copied.push_back(StoredForm(*field));
+
+  TdxVisitor releasing(false, true);
+  source.Accept(&releasing);
+  const std::vector<GAEB_NumAlphanum*> handed = bidFields(*releasing.GetOutputRoot());
+  for (std::size_t i = 0; i < handed.size(); ++i)
+    EXPECT_EQ(StoredForm(*handed[i]), copied[i]) << platform::ToUtf8(handed[i]->GetNamePointer());
+  // The item went with its range; the range and the bill's info stay, emptied.
+  EXPECT_EQ(lv->LVBereich->Position, nullptr);
+  for (GAEB_NumAlphanum* field : std::initializer_list<GAEB_NumAlphanum*>{&lv->LVBereich->OZ, &lv->LVBereich->Bez, &lv->LVInfo->Datum, &lv->LVInfo->Name})
+    EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
+  EXPECT_EQ(Dump(*releasing.GetOutputRoot()), Dump(*keeping.GetOutputRoot()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TdxStoredFormTest, ::testing::ValuesIn(kLongTexts),
+                         [](const ::testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.name); });
+
 // Where the bill holds more than the fixture's one range.
 enum class Shape { OneRange, NestedRange, ItemBesideRange };
 

@@ -355,6 +355,63 @@ TEST(Gxml2GaebEdges, EmptyMembersProduceNothingAndAnAttributeMakesAnEmptyKey) {
   EXPECT_EQ(c.Value(item + "OZ"), "010001");
 }
 
+// Each rule that stores a text keeps it in the form the field's wide setter gives it, whatever
+// the converter made the text in (the OZ passes through ANSI bytes): the wide form, but for the
+// date, which its setter normalises. A text beyond ANSI stays whole.
+TEST(Gxml2GaebEdges, TextRulesStoreTheWideFormOfTheirText) {
+  Converted c = ConvertText(
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706">
+<GAEBInfo><Version>3.1</Version><Date>2024-03-05</Date><Time>14:07:00</Time><ProgName>Prüf Ω</ProgName></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>
+<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>
+<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>
+<BoQBody><BoQCtgy RNoPart="01"><LblTx>K</LblTx><BoQBody><Itemlist>)"
+      R"(<Item ID="A" RNoPart="1"><QU>m³ Ω</QU></Item><Item RNoPart="2"><RefRNo IDRef="A"/></Item>)"
+      R"(</Itemlist></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>)");
+  ASSERT_TRUE(c.converted);
+  const struct {
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {kCtgy + "Position/OZ", "010001"},         {kCtgy + "Position/ME", "m³ Ω"},
+      {kCtgy + "Position#1/BezugOZ", "010001"}, {kCtgy + "Bez", "K"},
+      {"GAEBInfo/Datum", "05.03.2024"},         {"GAEBInfo/Uhrzeit", "14:07"},
+      {"GAEBInfo/ProgName", "Prüf Ω"},
+  };
+  GAEB_Datum date;
+  date.SetText(u"05.03.2024");
+  for (const auto& k : cases) {
+    auto* field = dynamic_cast<GAEB_NumAlphanum*>(c.Find(k.path));
+    ASSERT_NE(field, nullptr) << k.path;
+    ASSERT_NE(field->GetValue(), nullptr) << k.path;
+    const bool isDate = field->GetTypeId() == GAEB_TYPE_DATUM;
+    EXPECT_EQ(field->GetValue()->IsWide(), isDate ? date.GetValue()->IsWide() : true) << k.path;
+    EXPECT_EQ(field->GetValue()->IsOem(), false) << k.path;
+    EXPECT_EQ(c.Value(k.path), k.expected) << k.path;
+  }
+}
+
+// The rules read an element's members from one pass over its children: a repeated member gives
+// its first occurrence, and an element of very many children (here foreign ones) reads its
+// members as well as a small one does.
+TEST(Gxml2GaebEdges, MembersOfSmallAndVeryLargeElementsAnswerTheFirstOccurrence) {
+  std::string foreign;
+  for (int i = 0; i < 70; ++i) foreign += "<orvo:x" + std::to_string(i) + ">v</orvo:x" + std::to_string(i) + ">";
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1"><QU>a</QU><Qty>2</Qty><QU>b</QU></Item>)"
+                                     R"(<Item RNoPart="2">)" + foreign + R"(<QU>c</QU><Qty>3</Qty><QU>d</QU></Item>)"));
+  ASSERT_TRUE(c.read);
+  const struct {
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {kCtgy + "Position/ME", "a"},   {kCtgy + "Position/Menge", "2,000"},
+      {kCtgy + "Position#1/ME", "c"}, {kCtgy + "Position#1/Menge", "3,000"},
+      {kCtgy + "Position#1/OZ", "010002"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.Value(k.path), k.expected) << k.path;
+}
+
 TEST(Gxml2GaebEdges, DuplicatedIdsAnswerTheFirstNodeInDocumentOrder) {
   Converted c = ConvertText(Document(
       R"(<Item ID="X" RNoPart="1"/><Item ID=" x " RNoPart="2"/>)"
