@@ -186,11 +186,9 @@ const Dispatch* FindDispatch(int typeId) {
   return nullptr;
 }
 
-// Stores a text in a field whatever its type.
-void StoreText(GAEB_NumAlphanum* field, const char16_t* text) { field->SetText(text); }
-
-// As StoreText of its wide text, without making a string of that text first: every field type
-// stores a copy of the wide form either way, but the date, whose wide setter normalises.
+// Stores a text in a field whatever its type, without making a second string of its wide form:
+// every field type stores a copy of the wide form either way, but the date, whose wide setter
+// normalises.
 void StoreText(GAEB_NumAlphanum* field, GAEB_String& text) {
   const char16_t* wide = text.GetWide();
   if (field->GetTypeId() == GAEB_TYPE_DATUM)
