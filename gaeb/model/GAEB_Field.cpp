@@ -166,13 +166,21 @@ int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
 
 // ---------------------------------------------------------------- GAEB_NumAlphanum
 
-// An embedded member dies before its owner's base part clears the child array: leave the array
-// first so the owner never touches a destroyed member.
+// A member field mostly dies without value after its owner dropped its child array, and then
+// has nothing to leave and nothing to free: that way stays short.
 GAEB_NumAlphanum::~GAEB_NumAlphanum() {
   ++GAEB_FieldChainGeneration();  // a cached chain place may name this field
-  if (!IsEmbeddedMember()) return;
-  GAEB_ObjectBase* owner = GetParentPointer();
-  if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
+  if (m_value || (HasEmbeddedMark() && OwnerHoldsArray())) LeaveOwnerAndFree();
+}
+
+// An embedded member that dies while its owner still holds the child array leaves the array
+// first, so the owner never touches a destroyed member; then the value goes.
+void GAEB_NumAlphanum::LeaveOwnerAndFree() {
+  if (HasEmbeddedMark()) {
+    GAEB_ObjectBase* owner = GetParentPointer();
+    if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
+  }
+  m_value.reset();
 }
 
 GAEB_String& GAEB_NumAlphanum::GetTextObject() {

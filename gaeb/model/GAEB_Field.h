@@ -115,6 +115,13 @@ class GAEB_NumAlphanum : public GAEB_Object {
   virtual void ClearDerived() {}
 
  private:
+  bool OwnerHoldsArray() const {
+    const GAEB_ObjectBase* owner = GetParentPointer();
+    return owner && owner->GetChildArray();
+  }
+  // The destructor's part for a field with a value or still in its owner's child array.
+  void LeaveOwnerAndFree();
+
   std::unique_ptr<GAEB_String> m_value;
 };
 

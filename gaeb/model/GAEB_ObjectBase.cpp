@@ -48,11 +48,6 @@ const char16_t* GAEB_NamePool::Intern(const char16_t* text) {
 
 std::size_t GAEB_NamePool::Size() { return Pool().size(); }
 
-uint64_t& GAEB_FieldChainGeneration() {
-  static uint64_t generation = 0;
-  return generation;
-}
-
 // ---------------------------------------------------------------- child array
 
 GAEB_ChildArray::~GAEB_ChildArray() {
@@ -221,9 +216,7 @@ bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
 
 // ---------------------------------------------------------------- object base
 
-GAEB_ObjectBase::~GAEB_ObjectBase() {
-  // Most nodes (the member fields above all) hold neither children nor an extension.
-  if ((m_store & ~kEmbeddedMark) == 0) return;
+void GAEB_ObjectBase::ReleaseStore() {
   ClearChildren();
   GAEB_ObjectExt* ext = GetExtension();
   m_store &= kEmbeddedMark;

@@ -245,7 +245,10 @@ struct GAEB_ObjectExt {
 class GAEB_ObjectBase {
  public:
   GAEB_ObjectBase() = default;
-  virtual ~GAEB_ObjectBase();
+  // Inline: most nodes (the member fields above all) hold neither children nor an extension.
+  virtual ~GAEB_ObjectBase() {
+    if ((m_store & ~kEmbeddedMark) != 0) ReleaseStore();
+  }
   // The destructor is virtual, so a delete passes the size of the node's own class.
   GAEB_ObjectBase(const GAEB_ObjectBase&) = delete;
   GAEB_ObjectBase& operator=(const GAEB_ObjectBase&) = delete;
@@ -367,6 +370,8 @@ class GAEB_ObjectBase {
   void SetEmbeddedMark(bool embedded) {
     m_store = embedded ? (m_store | kEmbeddedMark) : (m_store & ~kEmbeddedMark);
   }
+  // IsEmbeddedMember without the virtual call, for a destructor's fast path.
+  bool HasEmbeddedMark() const { return (m_store & kEmbeddedMark) != 0; }
 
  private:
   friend class GAEB_ChildArray;
@@ -380,6 +385,8 @@ class GAEB_ObjectBase {
   bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
   // Replaces the child array (null deletes it), in the extension when there is one.
   void SetChildArray(GAEB_ChildArray* array);
+  // The destructor's part for a node that holds children or an extension.
+  void ReleaseStore();
 
   static constexpr uintptr_t kExtensionMark = 1;
   static constexpr uintptr_t kEmbeddedMark = 2;
@@ -404,7 +411,11 @@ inline const char16_t* GAEB_NameOf(const GAEB_ObjectBase* node) {
 
 // Changes whenever a field could have joined, left, moved within or emptied a chain of
 // repetitions; the append of repetitions caches its place in a chain only while this stays put.
-uint64_t& GAEB_FieldChainGeneration();
+// Inline, as every field's destructor counts it.
+inline uint64_t& GAEB_FieldChainGeneration() {
+  static uint64_t generation = 0;
+  return generation;
+}
 
 // Interned element names: one process-wide pool, so a name stays valid whatever root or node
 // outlives another; equal names are the same pointer everywhere.

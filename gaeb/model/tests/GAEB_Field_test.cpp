@@ -8,7 +8,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 #include <random>
 #include <functional>
 #include <memory>
@@ -730,6 +733,66 @@ TEST(FieldRepetitions, ElementIdKeepsChainsApart) {
   EXPECT_EQ(owner.first.AppendValue(u"a3"), a2);
   owner.first.ClearValueAndNextRepeat();  // goes past B's member to its own repetition
   EXPECT_EQ(Children(owner), (std::vector<GAEB_ObjectBase*>{&owner.first, &owner.other, b2}));
+}
+
+// Members that die while their owner still holds its child array leave it; those that die
+// after the owner dropped it touch nothing. Every state of three members (no value, a value,
+// a value with a repetition, a value cleared again: still a child without value), destroyed in
+// every order, with the array kept or dropped first.
+TEST(FieldRepetitions, MembersDyingInAnyOrderLeaveTheOwnersChildren) {
+  struct Three : OwnerBase {
+    Three() : OwnerBase(nullptr) {
+      for (int i = 0; i < 3; ++i) {
+        members[i].emplace();
+        Embed(*members[i], u"M", 10100 + i);
+      }
+    }
+    std::optional<alphanum_40> members[3];
+  };
+  for (int states = 0; states < 64; ++states) {
+    std::array<int, 3> order{0, 1, 2};
+    do {
+      for (bool dropFirst : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "states " << states << " order " << order[0] << order[1]
+                                          << order[2] << (dropFirst ? " array dropped" : ""));
+        Three owner;
+        std::vector<GAEB_ObjectBase*> expected;  // in the order they joined
+        for (int i = 0, s = states; i < 3; ++i, s /= 4) {
+          if (s % 4 == 0) continue;
+          alphanum_40& member = *owner.members[i];
+          ASSERT_EQ(member.AppendValue(u"v"), &member);
+          expected.push_back(&member);
+          if (s % 4 == 3) member.ClearValue();
+          if (s % 4 == 2) {
+            alphanum* repetition = member.AppendValue(u"w");
+            ASSERT_NE(repetition, nullptr);
+            expected.push_back(repetition);
+          }
+        }
+        ASSERT_EQ(Children(owner), expected);
+        if (dropFirst) {
+          owner.ClearChildren();
+          expected.clear();
+        }
+        for (int i : order) {
+          const uint64_t generation = GAEB_FieldChainGeneration();
+          GAEB_ObjectBase* dying = &*owner.members[i];
+          owner.members[i].reset();
+          // A cached place in a chain may name any field: every death must make it stale.
+          EXPECT_NE(GAEB_FieldChainGeneration(), generation);
+          expected.erase(std::remove(expected.begin(), expected.end(), dying), expected.end());
+          EXPECT_EQ(Children(owner), expected);
+          EXPECT_EQ(owner.HasChildArray(), !expected.empty());
+        }
+        // The repetitions outlive their members and belong to the array; they still answer
+        // their owner and value.
+        for (GAEB_ObjectBase* r : expected) {
+          EXPECT_EQ(r->GetParentPointer(), &owner);
+          EXPECT_EQ(std::u16string(r->GetText()), u"w");
+        }
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
 
 // The repetition each field type gets when its element repeats.
