@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
@@ -921,20 +922,35 @@ inline const GXML_MemberInfo* GXP_XmlMember(const GXML_ClassInfo* info, const ch
   return nullptr;
 }
 
-// The rows of a map for one pair of classes, resolved on first use.
+// The rows of a map for one pair of classes, resolved on first use. Both converters ask for the
+// same handful of pairs for every item, so the pairs asked last are kept in front of the cache;
+// resolved rows never move, as map nodes stay where they are.
 inline const std::vector<GXP_Resolved>& GXP_Resolve(const GXP_Map& map, int gaebType,
                                                     int xmlType) {
+  struct Recent {
+    const GXP_Map* map = nullptr;
+    int gaebType = 0;
+    int xmlType = 0;
+    const std::vector<GXP_Resolved>* rows = nullptr;
+  };
+  static Recent recent[8];
+  static unsigned next = 0;
+  for (const Recent& r : recent)
+    if (r.map == &map && r.gaebType == gaebType && r.xmlType == xmlType) return *r.rows;
   static std::map<std::tuple<const GXP_Map*, int, int>, std::vector<GXP_Resolved>> cache;
   const auto key = std::make_tuple(&map, gaebType, xmlType);
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  const GAEB_ClassInfo* gaeb = GAEB_FindClassInfo(gaebType);
-  const GXML_ClassInfo* xml = GXML_FindClassInfo(xmlType);
-  std::vector<GXP_Resolved> rows;
-  rows.reserve(map.rows.size());
-  for (const GXP_Row& row : map.rows)
-    rows.push_back({&row, GXP_GaebMember(gaeb, row.gaeb), GXP_XmlMember(xml, row.xml)});
-  return cache.emplace(key, std::move(rows)).first->second;
+  if (it == cache.end()) {
+    const GAEB_ClassInfo* gaeb = GAEB_FindClassInfo(gaebType);
+    const GXML_ClassInfo* xml = GXML_FindClassInfo(xmlType);
+    std::vector<GXP_Resolved> rows;
+    rows.reserve(map.rows.size());
+    for (const GXP_Row& row : map.rows)
+      rows.push_back({&row, GXP_GaebMember(gaeb, row.gaeb), GXP_XmlMember(xml, row.xml)});
+    it = cache.emplace(key, std::move(rows)).first;
+  }
+  recent[next++ % std::size(recent)] = {&map, gaebType, xmlType, &it->second};
+  return it->second;
 }
 
 // ---------------------------------------------------------------- checks

@@ -68,24 +68,6 @@ class X2GMemberTable {
   Entry m_entries[kMax];
 };
 
-// GXP_Resolve for one pair of classes, through the few pairs asked last: the converter asks for
-// the same handful of pairs for every item, and the resolved rows never move.
-const std::vector<GXP_Resolved>& X2GResolve(const GXP_Map& map, int gaebType, int xmlType) {
-  struct Entry {
-    const GXP_Map* map = nullptr;
-    int gaebType = 0;
-    int xmlType = 0;
-    const std::vector<GXP_Resolved>* rows = nullptr;
-  };
-  static Entry recent[8];
-  static unsigned next = 0;
-  for (const Entry& e : recent)
-    if (e.map == &map && e.gaebType == gaebType && e.xmlType == xmlType) return *e.rows;
-  const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, gaebType, xmlType);
-  recent[next++ % 8] = {&map, gaebType, xmlType, &rows};
-  return rows;
-}
-
 }  // namespace
 
 namespace {
@@ -300,7 +282,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
   const X2GMemberTable members(element);  // the source is only read while it is converted
-  for (const GXP_Resolved& r : X2GResolve(map, target->GetTypeId(), element->GetTypeId())) {
+  for (const GXP_Resolved& r : GXP_Resolve(map, target->GetTypeId(), element->GetTypeId())) {
     const GXP_Row& row = *r.row;
     if (row.toGaeb == R::None || row.toGaeb == R::ByCode) continue;
     if (row.toGaeb == R::Special) {
