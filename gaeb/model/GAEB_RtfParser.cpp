@@ -744,6 +744,14 @@ GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark) {
   return plain;
 }
 
+GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark) {
+  const std::size_t start = bytes.find_first_not_of("\r\n");
+  GAEB_RtfParser parser;
+  parser.ParseAnsi(start == std::string_view::npos ? std::string_view() : bytes.substr(start), true);
+  if (bidderMark) *bidderMark = parser.HasBidderMark();
+  return GAEB_String(parser.GetTextSoFar().c_str());
+}
+
 const char16_t* GAEB_PlainTextLine(const char16_t* text) {
   // The argument may be an earlier answer: it is read before the buffer changes.
   GAEB_String line = GAEB_RtfToPlainText(text);

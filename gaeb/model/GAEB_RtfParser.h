@@ -160,6 +160,9 @@ bool GAEB_IsRtfText(const char16_t* text);
 // (a missing final "}", a stray one) keeps the text read before the fault instead of becoming
 // empty. `bidderMark`, when given, tells whether a bidder complement mark was met.
 GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark = nullptr);
+// The same of an RTF value held as bytes of the ANSI code page, read from the bytes as from their
+// wide form (the text converter leaves its RTF so; widening it first cost more than the reading).
+GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark = nullptr);
 
 // The plain text of a long-text value on one line: line feeds become blanks, carriage returns
 // are removed, both ends trimmed. The answer lives in a buffer of this function (per thread)

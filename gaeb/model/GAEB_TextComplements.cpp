@@ -212,16 +212,6 @@ bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page
   }
 }
 
-// GAEB_RtfToPlainText of an RTF value held as ANSI bytes, read from the bytes: the reader reads
-// them as it reads their wide form.
-GAEB_String AnsiRtfToPlainText(std::string_view bytes, bool& bidderMark) {
-  const std::size_t start = bytes.find_first_not_of("\r\n");
-  GAEB_RtfParser parser;
-  parser.ParseAnsi(bytes.substr(start), true);
-  bidderMark = parser.HasBidderMark();
-  return GAEB_String(parser.GetTextSoFar().c_str());
-}
-
 }  // namespace
 
 GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
@@ -271,7 +261,7 @@ void GAEB_TextComplements::EnsureParsed() {
     }
     if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
       bool bidderMark = false;
-      GAEB_String plain = AnsiRtfToPlainText(bytes, bidderMark);
+      GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
       if (bidderMark) GAEB_NoteBidderText(*m_owner);
       Parse(plain.GetWide());
       m_plainParse = !bidderMark && !m_sideEffects;
