@@ -23,7 +23,7 @@ void BM_NextSibling(benchmark::State& state) {
   GXML_Itemlist* list = BuildList(root, n, state.range(1) != 0);
   for (auto _ : state) {
     int seen = 0;
-    for (GXML_Object* item = list->Item; item; item = item->NextSibling()) ++seen;
+    for (GXML_Object* item = list->Item(); item; item = item->NextSibling()) ++seen;
     if (seen != n) state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(seen);
   }
@@ -41,7 +41,7 @@ void BM_PrevSibling(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   GXML_GAEB root;
   GXML_Itemlist* list = BuildList(root, n, false);
-  GXML_Object* last = list->Item;
+  GXML_Object* last = list->Item();
   while (GXML_Object* next = last->NextSibling()) last = next;
   for (auto _ : state) {
     int seen = 0;

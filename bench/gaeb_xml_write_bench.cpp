@@ -79,7 +79,7 @@ void BM_GxmlWrite(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(1));
   GXML_GAEB& root = ModelOf(items);
   root.SetOptions(mode == k30 ? u"enableGaebXml30" : u"disableGaebXml30");
-  root.Award->DP->SetText(mode == kBid ? u"84" : u"83");
+  root.Award()->DP()->SetText(mode == kBid ? u"84" : u"83");
   const std::string path = Folder() + "/written-" + std::to_string(items) + ".x8x";
   const std::u16string wide = platform::FromUtf8(path);
   Figures& figures = Results()[{items, mode}];

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   platform::RegistryReload();
 
   GXML_GAEB* root = TheApp().CreateModelRoot();
-  if (!root->ParseXmlText(GAEB_String(PricedTender(kItems).c_str())) || !root->Award || !root->Award->BoQ) {
+  if (!root->ParseXmlText(GAEB_String(PricedTender(kItems).c_str())) || !root->Award() || !root->Award()->BoQ()) {
     std::fprintf(stderr, "lvtabelle_bench: the generated bill cannot be read\n");
     return 1;
   }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   session.frame->setGeometry(0, 0, 1280, 900);
   session.frame->show();
   QCoreApplication::processEvents();
-  session.document->SetCurrentObject(root->Award->BoQ, nullptr);
+  session.document->SetCurrentObject(root->Award()->BoQ(), nullptr);
   session.frame->ShowRightView("Tabelle");
   session.table = dynamic_cast<CLVTabelle*>(session.frame->RightPane()->GetTableView());
   if (!session.table) return 1;

@@ -98,7 +98,7 @@ void BM_RelabelAfterOneEdit(benchmark::State& state) {
     if (priced)
       CORE_ENSURE(item, UP)->SetText(u"12.50");
     else
-      core::Remove(item->UP);
+      core::Remove(item->UP());
     s.Tree().RefreshObjectItem(item);
     s.Tree().Tree()->viewport()->repaint();
   }

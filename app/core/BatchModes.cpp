@@ -101,7 +101,7 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
   } restore{app};
 
   if (!document.OnOpenDocument(input)) return kExitInputFailed;
-  if (!root->Award) {
+  if (!root->Award()) {
     // An import that ends without award has told why; an own document has not.
     if (HasOwnExtension(input))
       Report(app, FormatMessage(u"Die Datei \"%s\" enthält keine Vergabe; es wird kein Angebot geschrieben.", {input}));

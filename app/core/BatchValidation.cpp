@@ -185,21 +185,21 @@ void WriteMessageEntries(GXML_GAEB& root, ValidationLogWriter& log) {
 }
 
 void WriteTotalsBlock(GXML_GAEB& root, bool checkVat, ValidationLogWriter& log) {
-  if (!root.Award || !root.Award->BoQ || !root.Award->BoQ->BoQInfo) return;
+  if (!root.Award() || !root.Award()->BoQ() || !root.Award()->BoQ()->BoQInfo()) return;
   log.Markup(u"<Summen>\n");
-  if (GXML_Totals* totals = root.Award->BoQ->BoQInfo->Totals) {
+  if (GXML_Totals* totals = root.Award()->BoQ()->BoQInfo()->Totals()) {
     struct Line {
       GXML_Object* member;
       const char16_t* tag;
     };
     const Line lines[] = {
-        {totals->Total, u"Summe"},
-        {totals->DiscountPcnt, u"NachlassProz"},
-        {totals->DiscountAmt, u"NachlassAbs"},
-        {totals->TotAfterDisc, u"SummeNachNL"},
-        {totals->TotalLSUM, u"SummePsch"},
-        {checkVat ? totals->VAT : nullptr, u"USt"},
-        {totals->TotalGross, u"SummeBrutto"},
+        {totals->Total(), u"Summe"},
+        {totals->DiscountPcnt(), u"NachlassProz"},
+        {totals->DiscountAmt(), u"NachlassAbs"},
+        {totals->TotAfterDisc(), u"SummeNachNL"},
+        {totals->TotalLSUM(), u"SummePsch"},
+        {checkVat ? totals->VAT() : nullptr, u"USt"},
+        {totals->TotalGross(), u"SummeBrutto"},
     };
     for (const Line& line : lines) {
       if (!Present(line.member)) continue;

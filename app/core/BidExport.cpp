@@ -53,11 +53,11 @@ void Sign(CoreUserInterface& ui, const std::u16string& path) {
 }
 
 void SetDP(GXML_GAEB& root, const char16_t* phase) {
-  if (root.Award) CORE_ENSURE(root.Award, DP)->SetText(phase);
+  if (root.Award()) CORE_ENSURE(root.Award(), DP)->SetText(phase);
 }
 
 void StampProgram(GXML_GAEB& root) {
-  if (root.GAEBInfo) CORE_ENSURE(root.GAEBInfo, ProgName)->SetText(kProgramStamp);
+  if (root.GAEBInfo()) CORE_ENSURE(root.GAEBInfo(), ProgName)->SetText(kProgramStamp);
 }
 
 // Writes the XML root with its progress sink, which is taken away again whatever the writer did.
@@ -213,7 +213,7 @@ void MarkCategoryNotOffered(GXML_Object* body) {
     if (auto* category = As<GXML_BoQCtgy>(child)) {
       CORE_ENSURE(category, AlterBidStatus)->SetText(u"N/A");
     } else if (auto* list = As<GXML_Itemlist>(child)) {
-      for (GXML_Object* n = list->Item; n; n = n->NextSibling())
+      for (GXML_Object* n = list->Item(); n; n = n->NextSibling())
         CORE_ENSURE(static_cast<GXML_Item*>(n), AlterBidStatus)->SetText(u"N/A");
     }
   }
@@ -236,19 +236,19 @@ void MarkAlternativeBidStatus(GXML_Object* node) {
     case GXML_BoQCtgy::kTypeId:
       if (inBody) {
         auto* category = static_cast<GXML_BoQCtgy*>(node);
-        if (Is(category->AlterBidStatus, u"N/A"))
-          MarkCategoryNotOffered(category->BoQBody);
-        else if (!Present(category->AlterBidStatus))
+        if (Is(category->AlterBidStatus(), u"N/A"))
+          MarkCategoryNotOffered(category->BoQBody());
+        else if (!Present(category->AlterBidStatus()))
           CORE_ENSURE(category, AlterBidStatus)->SetText(u"Identical");
       }
       break;
     case GXML_Item::kTypeId:
       if (inList) {
         auto* item = static_cast<GXML_Item*>(node);
-        if (Is(item->AlterBidStatus, u"N/A")) {
-          while (item->UP) Remove(item->UP);
-          while (item->IT) Remove(item->IT);
-        } else if (!Present(item->AlterBidStatus)) {
+        if (Is(item->AlterBidStatus(), u"N/A")) {
+          while (item->UP()) Remove(item->UP());
+          while (item->IT()) Remove(item->IT());
+        } else if (!Present(item->AlterBidStatus())) {
           CORE_ENSURE(item, AlterBidStatus)->SetText(u"Identical");
         }
         while (GXML_Object* undo = ProductChild(item, u"orvo:ItemUndo")) Remove(undo);

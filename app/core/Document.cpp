@@ -90,8 +90,8 @@ bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
   GXML_Object* settings = FindProductSettings(root);
   if (m_app.batch.any) {
     EnsureProductSettings(root);
-    if (root->Award) {
-      GXML_CTR* ctr = CORE_ENSURE(root->Award, CTR);
+    if (root->Award()) {
+      GXML_CTR* ctr = CORE_ENSURE(root->Award(), CTR);
       if (TakeOverContractorAddress(ctr, m_title)) MarkModified(true);
     }
   } else if (!settings) {
@@ -203,7 +203,7 @@ void CAngebotsAbgabeDoc::SetPathName(const std::u16string& path, bool addToRecen
 
 void CAngebotsAbgabeDoc::MarkModified(bool modified) {
   GXML_GAEB* root = m_app.GetModelRoot();
-  if (!root || !root->Award || !root->Award->BoQ || m_app.batch.readOnly) {
+  if (!root || !root->Award() || !root->Award()->BoQ() || m_app.batch.readOnly) {
     m_modified = false;
     return;
   }

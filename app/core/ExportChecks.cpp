@@ -93,15 +93,9 @@ std::u16string EmptyComplementLines(unsigned formatId, const std::u16string& arg
   return out;
 }
 
-GXML_Object* ShareOf(GXML_Item* item, int k) {
-  GXML_Object* const shares[] = {item->UPComp1, item->UPComp2, item->UPComp3,
-                                 item->UPComp4, item->UPComp5, item->UPComp6};
-  return shares[k - 1];
-}
-
 GXML_Object* ShareLabelOf(GXML_BoQInfo* info, int k) {
-  GXML_Object* const labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                                 info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+  GXML_Object* const labels[] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                                 info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
   return labels[k - 1];
 }
 
@@ -134,15 +128,15 @@ std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, co
   if (auto* item = As<GXML_Item>(node)) {
     static constexpr const char16_t* kShareNames[] = {u"UPComp1", u"UPComp2", u"UPComp3",
                                                       u"UPComp4", u"UPComp5", u"UPComp6"};
-    amount(item->Qty, u"Qty");
-    amount(item->UP, u"UP");
-    amount(item->IT, u"IT");
-    amount(item->DiscountPcnt, u"DiscountPcnt");
-    for (int k = 1; k <= 6; ++k) amount(ShareOf(item, k), kShareNames[k - 1]);
+    amount(item->Qty(), u"Qty");
+    amount(item->UP(), u"UP");
+    amount(item->IT(), u"IT");
+    amount(item->DiscountPcnt(), u"DiscountPcnt");
+    for (int k = 1; k <= 6; ++k) amount(PriceShare(item, k), kShareNames[k - 1]);
     parts(item);
   } else if (auto* markup = As<GXML_MarkupItem>(node)) {
-    amount(markup->Markup, u"Markup");
-    amount(markup->IT, u"IT");
+    amount(markup->Markup(), u"Markup");
+    amount(markup->IT(), u"IT");
     parts(markup);
   }
   return out;
@@ -150,26 +144,26 @@ std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, co
 
 std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz) {
   std::u16string out;
-  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus, u"N/A")) || IsUpIncluded(item);
+  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus(), u"N/A")) || IsUpIncluded(item);
   if (!skipPrices) {
-    if (Is(item->UPBkdn, u"Yes")) {
+    if (Is(item->UPBkdn(), u"Yes")) {
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
-        const int n = IntegerOf(info->NoUPComps);
+        const int n = IntegerOf(info->NoUPComps());
         for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(ShareOf(item, k))) AddLine(out, 25040, {oz, Text(ShareLabelOf(info, k))});
+          if (!Present(PriceShare(item, k))) AddLine(out, 25040, {oz, Text(ShareLabelOf(info, k))});
       }
     }
-    if (!Present(item->UP)) AddLine(out, 21538, {oz});
+    if (!Present(item->UP())) AddLine(out, 21538, {oz});
   }
-  if (item->Description) out += EmptyComplementLines(21743, oz, item->Description);
-  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
+  if (item->Description()) out += EmptyComplementLines(21743, oz, item->Description());
+  for (GXML_Object* n = item->SubDescr(); n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
-    const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo));
-    if (Is(sub->QtySpec, u"Yes") && !Present(sub->Qty)) AddLine(out, 21550, {oz, number});
+    const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo()));
+    if (Is(sub->QtySpec(), u"Yes") && !Present(sub->Qty())) AddLine(out, 21550, {oz, number});
     // The filled text is the line itself: OZ and number come from the file and are never a format.
-    if (sub->Description) {
+    if (sub->Description()) {
       LazyLine line([&] { return Line(21747, {oz, number}); });
-      CollectLines(line, sub->Description, out);
+      CollectLines(line, sub->Description(), out);
     }
   }
   return out;
@@ -177,8 +171,8 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
 
 std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz) {
   std::u16string out;
-  if (!Present(markup->Markup)) AddLine(out, 21539, {oz});
-  if (markup->Description) out += EmptyComplementLines(21744, oz, markup->Description);
+  if (!Present(markup->Markup())) AddLine(out, 21539, {oz});
+  if (markup->Description()) out += EmptyComplementLines(21744, oz, markup->Description());
   return out;
 }
 
@@ -208,7 +202,7 @@ void EnsureTotalsTotal(GXML_Object* node) {
   if (auto* info = As<GXML_BoQInfo>(node)) totals = CORE_ENSURE(info, Totals);
   else if (auto* category = As<GXML_BoQCtgy>(node)) totals = CORE_ENSURE(category, Totals);
   else if (auto* lot = As<GXML_LotGrp>(node)) totals = CORE_ENSURE(lot, Totals);
-  if (totals && !Present(totals->Total)) CORE_SET_NUMBER(totals, Total, 0.0);
+  if (totals && !Present(totals->Total())) CORE_SET_NUMBER(totals, Total, 0.0);
 }
 
 std::u16string CheckItem(GXML_Object* node, int phase) {
@@ -225,14 +219,14 @@ std::u16string CheckMarkupItem(GXML_Object* node) {
 
 std::u16string CheckRemark(GXML_Object* node) {
   auto* remark = As<GXML_Remark>(node);
-  if (!remark || !remark->Description) return {};
-  return CollectEmptyBidderComplements(ResourceText(21745), u"", remark->Description);
+  if (!remark || !remark->Description()) return {};
+  return CollectEmptyBidderComplements(ResourceText(21745), u"", remark->Description());
 }
 
 std::u16string CheckPerfDescr(GXML_Object* node) {
   auto* perf = As<GXML_PerfDescr>(node);
-  if (!perf || !perf->Description) return {};
-  return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo), perf->Description);
+  if (!perf || !perf->Description()) return {};
+  return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo()), perf->Description());
 }
 
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
@@ -283,20 +277,20 @@ std::u16string CheckBidData(int phase, GXML_Object* node, bool* blocking) {
 void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* blocking) {
   if (blocking) *blocking = false;
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
-  if (!root || !root->Award) {
+  if (!root || !root->Award()) {
     sink(Line(21540));
     return;
   }
-  GXML_Award* award = root->Award;
-  if (award->AwardInfo) {
-    if (!Present(award->AwardInfo->Cur)) sink(Line(21541));
+  GXML_Award* award = root->Award();
+  if (award->AwardInfo()) {
+    if (!Present(award->AwardInfo()->Cur())) sink(Line(21541));
   } else {
     sink(Line(21542));
   }
   GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
-  if (!Present(address->Name1)) sink(Line(21543));
+  if (!Present(address->Name1())) sink(Line(21543));
   GXML_BoQInfo* info = nullptr;
-  if (GXML_BoQ* boq = award->BoQ) {
+  if (GXML_BoQ* boq = award->BoQ()) {
     checkCallBack callback(phase, sink);
     boq->Walk(&callback);
     if (blocking) *blocking = callback.Blocking();
@@ -305,7 +299,7 @@ void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* b
     sink(Line(21546));
   }
   // Without a bill there is no VAT either: it is reported as missing.
-  if (TheApp().checkVat && !(info && info->Totals && Present(info->Totals->VAT))) sink(Line(21788));
+  if (TheApp().checkVat && !(info && info->Totals() && Present(info->Totals()->VAT()))) sink(Line(21788));
 }
 
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {

@@ -91,8 +91,8 @@ std::u16string FirstPlainText(GXML_Object* element, IsKind isKind) {
 
 int PriceState(GXML_Object* owner, GXML_Object* upBkdn, GXML_Object* up, GXML_Object* const (&shares)[6]) {
   GXML_BoQInfo* info = FirstBoQInfo(owner);
-  if (Is(upBkdn, u"Yes") && info && Present(info->NoUPComps)) {
-    const int n = IntegerOf(info->NoUPComps);
+  if (Is(upBkdn, u"Yes") && info && Present(info->NoUPComps())) {
+    const int n = IntegerOf(info->NoUPComps());
     for (int k = 1; k <= 6 && k <= n; ++k)
       if (!Present(shares[k - 1])) return k;
   }
@@ -114,8 +114,8 @@ void MarkAlterBidEditable(GXML_Object* element) {
 
 bool IsAlterBidNew(GXML_Object* element) {
   if (!element || !AlterBidsPermitted()) return false;
-  if (auto* category = As<GXML_BoQCtgy>(element)) return Is(category->AlterBidStatus, u"New");
-  if (auto* item = As<GXML_Item>(element)) return Is(item->AlterBidStatus, u"New");
+  if (auto* category = As<GXML_BoQCtgy>(element)) return Is(category->AlterBidStatus(), u"New");
+  if (auto* item = As<GXML_Item>(element)) return Is(item->AlterBidStatus(), u"New");
   return false;
 }
 
@@ -149,15 +149,15 @@ bool IsUpIncluded(GXML_Object* element) { return Is(ProductChild(element, kUpInc
 
 bool SyncSubDescrUPBkdn(GXML_Object* element) {
   auto* item = As<GXML_Item>(element);
-  if (!item || !Is(item->SumDescr, u"Yes") || !item->SubDescr || !Is(ProductChild(item, kUpFromSubDescr), u"Yes"))
+  if (!item || !Is(item->SumDescr(), u"Yes") || !item->SubDescr() || !Is(ProductChild(item, kUpFromSubDescr), u"Yes"))
     return false;
-  const bool breakdown = Is(item->UPBkdn, u"Yes");
-  for (GXML_Object* node = item->SubDescr; node; node = node->NextSibling()) {
+  const bool breakdown = Is(item->UPBkdn(), u"Yes");
+  for (GXML_Object* node = item->SubDescr(); node; node = node->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(node);
     if (breakdown) {
-      if (!Is(sub->UPBkdn, u"Yes")) CORE_ENSURE(sub, UPBkdn)->SetText(u"Yes");
-    } else if (Is(sub->UPBkdn, u"Yes")) {
-      Remove(sub->UPBkdn);
+      if (!Is(sub->UPBkdn(), u"Yes")) CORE_ENSURE(sub, UPBkdn)->SetText(u"Yes");
+    } else if (Is(sub->UPBkdn(), u"Yes")) {
+      Remove(sub->UPBkdn());
     }
   }
   return true;
@@ -168,16 +168,16 @@ bool SyncSubDescrUPBkdn(GXML_Object* element) {
 int FindMissingItemPrice(GXML_Object* element) {
   auto* item = As<GXML_Item>(element);
   if (!item) return 0;
-  GXML_Object* const shares[6] = {item->UPComp1, item->UPComp2, item->UPComp3,
-                                  item->UPComp4, item->UPComp5, item->UPComp6};
-  return PriceState(item, item->UPBkdn, item->UP, shares);
+  GXML_Object* const shares[6] = {item->UPComp1(), item->UPComp2(), item->UPComp3(),
+                                  item->UPComp4(), item->UPComp5(), item->UPComp6()};
+  return PriceState(item, item->UPBkdn(), item->UP(), shares);
 }
 
 int FindMissingSubDescrPrice(GXML_Object* element) {
   auto* sub = As<GXML_SubDescr>(element);
   if (!sub) return 0;
-  GXML_Object* const shares[6] = {sub->UPComp1, sub->UPComp2, sub->UPComp3, sub->UPComp4, sub->UPComp5, sub->UPComp6};
-  return PriceState(sub, sub->UPBkdn, sub->UP, shares);
+  GXML_Object* const shares[6] = {sub->UPComp1(), sub->UPComp2(), sub->UPComp3(), sub->UPComp4(), sub->UPComp5(), sub->UPComp6()};
+  return PriceState(sub, sub->UPBkdn(), sub->UP(), shares);
 }
 
 bool IsItemPriceMissing(GXML_Object* item) { return FindMissingItemPrice(item) != PRICE_COMPLETE; }
@@ -198,8 +198,8 @@ bool HasBidderTextComplement(GXML_Object* element) {
 
 bool IsComplementBodyEmpty(GXML_Object* complement) {
   auto* tc = As<GXML_TextComplement>(complement);
-  if (!tc || !tc->ComplBody) return true;
-  for (const char16_t c : PlainText(tc->ComplBody)) {
+  if (!tc || !tc->ComplBody()) return true;
+  for (const char16_t c : PlainText(tc->ComplBody())) {
     if (c == u'"' || c == u'\'' || c == u'\r' || c == u'\n' || c == u'.' || c == u' ') continue;
     return false;
   }
@@ -208,8 +208,8 @@ bool IsComplementBodyEmpty(GXML_Object* complement) {
 
 bool HasEmptyBidderTextComplement(GXML_Object* element) {
   auto* description = As<GXML_Description>(element);
-  if (!description || !description->CompleteText || !description->CompleteText->DetailTxt) return false;
-  GXML_Object* detail = description->CompleteText->DetailTxt;
+  if (!description || !description->CompleteText() || !description->CompleteText()->DetailTxt()) return false;
+  GXML_Object* detail = description->CompleteText()->DetailTxt();
   for (int i = 0; i < ChildCount(detail); ++i) {
     GXML_Object* child = ChildAt(detail, i);
     if (IsType(child, GXML_TextComplement::kTypeId) && GAEB_StrEqualNoCase(child->GetAttribute(u"Kind"), u"Bidder") &&
@@ -226,17 +226,17 @@ GXML_Object* FindDescription(GXML_Object* element) {
 std::u16string FindWICNo(GXML_Object* element) {
   GXML_Object* found = Search(element, [](GXML_Object* node) {
     auto* d = As<GXML_Description>(node);
-    return d && Present(d->WICNo);
+    return d && Present(d->WICNo());
   });
-  return found ? Text(static_cast<GXML_Description*>(found)->WICNo) : u"";
+  return found ? Text(static_cast<GXML_Description*>(found)->WICNo()) : u"";
 }
 
 std::u16string FindStLNo(GXML_Object* element) {
   GXML_Object* found = Search(element, [](GXML_Object* node) {
     auto* d = As<GXML_Description>(node);
-    return d && Present(d->StLNo);
+    return d && Present(d->StLNo());
   });
-  return found ? Text(static_cast<GXML_Description*>(found)->StLNo) : u"";
+  return found ? Text(static_cast<GXML_Description*>(found)->StLNo()) : u"";
 }
 
 std::u16string GetOutlineText(GXML_Object* element) { return FirstPlainText(element, IsOutlineTextNode); }
@@ -252,8 +252,8 @@ std::u16string GetDetailTextXml(GXML_Object* element) {
     return element->ToXmlString(xml).GetWide();
   }
   if (auto* category = As<GXML_BoQCtgy>(element)) {
-    if (!category->LblTx) return {};
-    return u"<DetailTxt><Text>" + std::u16string(category->LblTx->GetInnerXml(false).GetWide()) +
+    if (!category->LblTx()) return {};
+    return u"<DetailTxt><Text>" + std::u16string(category->LblTx()->GetInnerXml(false).GetWide()) +
            u"</Text></DetailTxt>";
   }
   if (IsType(element, GXML_PerfDescr::kTypeId)) return {};
@@ -290,7 +290,7 @@ bool SetItemShortText(GXML_Object* element, const std::u16string& text) {
       u"<OutlTxt><TextOutlTxt>" + std::u16string(span.GetWide()) + u"</TextOutlTxt></OutlTxt>";
   GXML_Description* description = CORE_ENSURE(item, Description);
   GXML_CompleteText* complete = CORE_ENSURE(description, CompleteText);
-  Remove(complete->OutlineText);
+  Remove(complete->OutlineText());
   complete->AddOutlineText()->ParseInnerXml(markup.c_str());
   return true;
 }
@@ -299,7 +299,7 @@ bool SetDescriptionDetailText(GXML_Object* element, const std::u16string& markup
   auto* description = As<GXML_Description>(element);
   if (!description) return false;
   GXML_CompleteText* complete = CORE_ENSURE(description, CompleteText);
-  Remove(complete->DetailTxt);
+  Remove(complete->DetailTxt());
   complete->ParseInnerXml(markup.c_str());
   return true;
 }
@@ -356,13 +356,13 @@ std::u16string GetOZPart(GXML_Object* element) {
 OZBreakdown ReadOZBreakdown(GXML_Object* anyNode) {
   OZBreakdown breakdown;
   GXML_BoQInfo* info = FirstBoQInfo(anyNode);
-  for (GXML_Object* node = info ? info->BoQBkdn : nullptr; node; node = node->NextSibling()) {
+  for (GXML_Object* node = info ? info->BoQBkdn() : nullptr; node; node = node->NextSibling()) {
     auto* entry = static_cast<GXML_BoQBkdn*>(node);
     OZBreakdown::Field field;
-    field.numeric = Is(entry->Num, u"Yes");
-    field.rightAligned = field.numeric || !Is(entry->Alignment, u"left");
-    field.width = IntegerOf(entry->Length);
-    const char16_t* type = Text(entry->Type);
+    field.numeric = Is(entry->Num(), u"Yes");
+    field.rightAligned = field.numeric || !Is(entry->Alignment(), u"left");
+    field.width = IntegerOf(entry->Length());
+    const char16_t* type = Text(entry->Type());
     if (GAEB_StrEqualNoCase(type, u"Item"))
       field.kind = OZBreakdown::Kind::Item;
     else if (GAEB_StrEqualNoCase(type, u"Index"))
@@ -462,24 +462,24 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
 
 bool IsOZLevelNumeric(GXML_Object* element) {
   auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdn()) : nullptr;
-  return entry && Is(entry->Num, u"Yes");
+  return entry && Is(entry->Num(), u"Yes");
 }
 
 int GetOZLevelLength(GXML_Object* element) {
   auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdn()) : nullptr;
-  return entry ? IntegerOf(entry->Length) : 0;
+  return entry ? IntegerOf(entry->Length()) : 0;
 }
 
 int GetOZIndexLength(GXML_Object* element) {
   auto* entry = element ? static_cast<GXML_BoQBkdn*>(element->FindBoQBkdnIndex()) : nullptr;
-  return entry ? IntegerOf(entry->Length) : 0;
+  return entry ? IntegerOf(entry->Length()) : 0;
 }
 
 std::u16string FindCatalogName(GXML_Object* element, const std::u16string& catalogId) {
   GXML_BoQInfo* info = FirstBoQInfo(element);
-  for (GXML_Object* node = info ? info->Ctlg : nullptr; node; node = node->NextSibling()) {
+  for (GXML_Object* node = info ? info->Ctlg() : nullptr; node; node = node->NextSibling()) {
     auto* catalogue = static_cast<GXML_Ctlg*>(node);
-    if (GAEB_StrEqualNoCase(Text(catalogue->CtlgID), catalogId.c_str())) return Text(catalogue->CtlgName);
+    if (GAEB_StrEqualNoCase(Text(catalogue->CtlgID()), catalogId.c_str())) return Text(catalogue->CtlgName());
   }
   return {};
 }

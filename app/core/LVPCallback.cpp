@@ -126,9 +126,9 @@ std::u16string FormatStlbCatalogue(GXML_Object* node) {
   auto* catalogue = As<GXML_STLBBauCtlg>(node);
   if (!catalogue) return u"    ";
   std::u16string group;
-  if (Present(catalogue->Group)) group = FormatIntText(IntegerOf(catalogue->Group));
-  return std::u16string(Text(catalogue->CtlgName)) + u" " + Text(catalogue->VersDate) + u" " + Text(catalogue->WCtg) +
-         u" " + group + u" " + Text(catalogue->CostGrp);
+  if (Present(catalogue->Group())) group = FormatIntText(IntegerOf(catalogue->Group()));
+  return std::u16string(Text(catalogue->CtlgName())) + u" " + Text(catalogue->VersDate()) + u" " + Text(catalogue->WCtg()) +
+         u" " + group + u" " + Text(catalogue->CostGrp());
 }
 
 std::u16string UnitPriceDecimals(const std::u16string& number) {
@@ -141,11 +141,11 @@ std::u16string UnitPriceDecimals(const std::u16string& number) {
 std::u16string MakeHoursVHs(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   GXML_BoQInfo* info = FirstBoQInfo(node);
-  if (!item || !info || !Present(info->LblTime)) return {};
-  double perUnit = Number(item->TimeQu);
-  if (GAEB_StrEqualNoCase(Text(info->LblTime), u"Minuten")) perUnit /= 60;
+  if (!item || !info || !Present(info->LblTime())) return {};
+  double perUnit = Number(item->TimeQu());
+  if (GAEB_StrEqualNoCase(Text(info->LblTime()), u"Minuten")) perUnit /= 60;
   return u"<VH ID=\"PL.StdEinheit\">" + FormatAmountText(FormatXmlDecimal(perUnit)) + u"</VH>" +
-         u"<VH ID=\"PL.Stunden\">" + FormatAmountText(FormatXmlDecimal(perUnit * Number(item->Qty))) + u"</VH>";
+         u"<VH ID=\"PL.Stunden\">" + FormatAmountText(FormatXmlDecimal(perUnit * Number(item->Qty()))) + u"</VH>";
 }
 
 int CountLVBereich::StartNode(GXML_Object* node, const char16_t*) {
@@ -310,15 +310,15 @@ bool LVPCallback::WriteSummaryOnce(GXML_GAEB* root, const std::u16string& listTi
 
 std::u16string LVPCallback::ListIdentification(const std::u16string& listTitle, bool currency) {
   GXML_GAEB* root = ModelRoot();
-  GXML_PrjInfo* project = root ? root->PrjInfo : nullptr;
+  GXML_PrjInfo* project = root ? root->PrjInfo() : nullptr;
   GXML_BoQInfo* info = root ? FirstBoQInfo(root) : nullptr;
-  std::u16string label = project ? Text(project->LblPrj) : u"";
+  std::u16string label = project ? Text(project->LblPrj()) : u"";
   while (!label.empty() && (label.back() == u' ' || label.back() == u'\t' || label.back() == u'\r' ||
                             label.back() == u'\n'))
     label.pop_back();
-  std::u16string out = VH(u"PL.ListenBez1", listTitle) + VH(u"PL.PrjName", project ? Text(project->NamePrj) : u"") +
-                       VH(u"PL.PrjBez", label) + VH(u"PL.LVName", info ? Text(info->Name) : u"") +
-                       VH(u"PL.LVBez", info ? Text(info->LblBoQ) : u"");
+  std::u16string out = VH(u"PL.ListenBez1", listTitle) + VH(u"PL.PrjName", project ? Text(project->NamePrj()) : u"") +
+                       VH(u"PL.PrjBez", label) + VH(u"PL.LVName", info ? Text(info->Name()) : u"") +
+                       VH(u"PL.LVBez", info ? Text(info->LblBoQ()) : u"");
   if (currency) out += VH(u"PL.Waehrung", GetCurrencyText(root, false));
   return out;
 }
@@ -326,14 +326,14 @@ std::u16string LVPCallback::ListIdentification(const std::u16string& listTitle, 
 bool LVPCallback::WriteListHeader(const std::u16string& listTitle, bool pageBreak) {
   GXML_GAEB* root = ModelRoot();
   GXML_BoQInfo* info = root ? FirstBoQInfo(root) : nullptr;
-  GXML_Object* address = root && root->Award && root->Award->CTR ? root->Award->CTR->Address : nullptr;
+  GXML_Object* address = root && root->Award() && root->Award()->CTR() ? root->Award()->CTR()->Address() : nullptr;
   std::u16string zone = u"<ReportZone><InternalKey>lvKopf</InternalKey>" + ListIdentification(listTitle, true) +
                         VH(u"PL.G.AN.AdresseFirma1",
-                           address ? Text(static_cast<GXML_Address*>(address)->Name1) : u"");
+                           address ? Text(static_cast<GXML_Address*>(address)->Name1()) : u"");
   GXML_Object* labels[6] = {};
   if (info) {
-    GXML_Object* all[6] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                           info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+    GXML_Object* all[6] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                           info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
     std::copy(all, all + 6, labels);
   }
   for (int k = 0; k < 6; ++k) zone += VH(u"PL.BezEPAnt" + FormatIntText(k + 1), Text(labels[k]));
@@ -418,25 +418,25 @@ bool LVPCallback::WriteCategoryHeading(GXML_Object* node) {
   const auto [level, toc] = CategoryLevel(category);
   fragment += u"<ReportZone><InternalKey>hierarchie" + level + u"</InternalKey>";
   fragment += u"\t<VH ID=\"PL.OZ\" " + toc + u" >" + PrintValueText(GetOzText(category, false)) + u"</VH>";
-  const bool groupGiven = Present(category->ALNBGroupNo);
-  const bool groupUsable = groupGiven && IntegerOf(category->ALNBGroupNo) >= 0;
+  const bool groupGiven = Present(category->ALNBGroupNo());
+  const bool groupUsable = groupGiven && IntegerOf(category->ALNBGroupNo()) >= 0;
   if (IsBaseCategory(category)) {
-    fragment += VH(u"PL.grundposition", groupUsable ? std::u16string(Text(category->ALNBGroupNo)) : kNbsp);
+    fragment += VH(u"PL.grundposition", groupUsable ? std::u16string(Text(category->ALNBGroupNo())) : kNbsp);
   } else if (IsAlternativeCategory(category)) {
-    std::u16string value = Present(category->ALNBSerNo) && IntegerOf(category->ALNBSerNo) >= 0
-                               ? FormatIntText(IntegerOf(category->ALNBSerNo))
+    std::u16string value = Present(category->ALNBSerNo()) && IntegerOf(category->ALNBSerNo()) >= 0
+                               ? FormatIntText(IntegerOf(category->ALNBSerNo()))
                                : kNbsp;
-    if (groupUsable) value += u" " + ZuText() + u" " + FormatIntText(IntegerOf(category->ALNBGroupNo));
+    if (groupUsable) value += u" " + ZuText() + u" " + FormatIntText(IntegerOf(category->ALNBGroupNo()));
     fragment += VH(u"PL.alternativposition", value);
     if (groupGiven) {
-      fragment += VH(u"PL.WGPos", Text(category->ALNBGroupNo));
-      fragment += VH(u"PL.GPos", Text(category->ALNBGroupNo));
+      fragment += VH(u"PL.WGPos", Text(category->ALNBGroupNo()));
+      fragment += VH(u"PL.GPos", Text(category->ALNBGroupNo()));
     }
   }
-  if (Is(category->Accepted, u"AltAccept")) fragment += Flag(u"PL.WPosB");
-  if (Is(category->Accepted, u"BasReject")) fragment += Flag(u"PL.GPosZ");
-  if (Is(category->NotApplBoQ, u"Yes")) fragment += Flag(u"PL.PosEntf");
-  fragment += MakeShortTextVH(GetElementText(category->LblTx), toc);
+  if (Is(category->Accepted(), u"AltAccept")) fragment += Flag(u"PL.WPosB");
+  if (Is(category->Accepted(), u"BasReject")) fragment += Flag(u"PL.GPosZ");
+  if (Is(category->NotApplBoQ(), u"Yes")) fragment += Flag(u"PL.PosEntf");
+  fragment += MakeShortTextVH(GetElementText(category->LblTx()), toc);
   fragment += u"</ReportZone>";
   Append(mainTree, std::move(fragment));
   categoryZoneWritten = true;
@@ -451,25 +451,25 @@ bool LVPCallback::WriteCategorySumLine(GXML_Object* node) {
   const auto [level, toc] = CategoryLevel(category);
   std::u16string fragment = u"<ReportZone><InternalKey>summenzeile" + level + u"</InternalKey>" +
                             VH(u"PL.OZ", GetOzText(category, false)) +
-                            MakeShortTextVH(GetElementText(category->LblTx), u"");
+                            MakeShortTextVH(GetElementText(category->LblTx()), u"");
   if (IsInCountedCategories(category)) {
-    GXML_Totals* totals = category->Totals;
+    GXML_Totals* totals = category->Totals();
     auto amount = [&](const char16_t* key, double value) {
       return printPrices ? u"<VH ID=\"" + std::u16string(key) + u"\" Num=\"D\">" + FormatXmlDecimal(value) + u"</VH>"
                          : Placeholder(key);
     };
-    if (!totals || !Present(totals->TotalLSUM)) {
-      fragment += amount(u"PL.Summe", totals ? Number(totals->Total) : 0);
-      if (totals && Present(totals->DiscountAmt) && Number(totals->DiscountAmt) != 0) {
-        fragment += amount(u"PL.NlAbs", Number(totals->DiscountAmt)) + Flag(u"PL.NlAbs_Flag") +
-                    amount(u"PL.SumNl", Number(totals->TotAfterDisc));
-      } else if (totals && Present(totals->DiscountPcnt) && Number(totals->DiscountPcnt) != 0) {
-        fragment += amount(u"PL.NlProz", Number(totals->DiscountPcnt)) + Flag(u"PL.NlProz_Flag") +
-                    amount(u"PL.NlAbs", Number(totals->Total) - Number(totals->TotAfterDisc)) +
-                    amount(u"PL.SumNl", Number(totals->TotAfterDisc));
+    if (!totals || !Present(totals->TotalLSUM())) {
+      fragment += amount(u"PL.Summe", totals ? Number(totals->Total()) : 0);
+      if (totals && Present(totals->DiscountAmt()) && Number(totals->DiscountAmt()) != 0) {
+        fragment += amount(u"PL.NlAbs", Number(totals->DiscountAmt())) + Flag(u"PL.NlAbs_Flag") +
+                    amount(u"PL.SumNl", Number(totals->TotAfterDisc()));
+      } else if (totals && Present(totals->DiscountPcnt()) && Number(totals->DiscountPcnt()) != 0) {
+        fragment += amount(u"PL.NlProz", Number(totals->DiscountPcnt())) + Flag(u"PL.NlProz_Flag") +
+                    amount(u"PL.NlAbs", Number(totals->Total()) - Number(totals->TotAfterDisc())) +
+                    amount(u"PL.SumNl", Number(totals->TotAfterDisc()));
       }
     } else {
-      fragment += Flag(u"PL.PauschalGB") + amount(u"PL.Summe", Number(totals->TotalLSUM));
+      fragment += Flag(u"PL.PauschalGB") + amount(u"PL.Summe", Number(totals->TotalLSUM()));
     }
   }
   fragment += u"</ReportZone>";
@@ -481,9 +481,9 @@ bool LVPCallback::WriteCategorySumLine(GXML_Object* node) {
 
 bool LVPCallback::WriteSummary(GXML_GAEB* root, const std::u16string& listTitle) {
   if (!printSummary) return true;
-  if (!root || !root->Award || !root->Award->BoQ || !root->Award->BoQ->BoQBody) return false;
+  if (!root || !root->Award() || !root->Award()->BoQ() || !root->Award()->BoQ()->BoQBody()) return false;
   m_modelRoot = root;
-  GXML_BoQ* boq = root->Award->BoQ;
+  GXML_BoQ* boq = root->Award()->BoQ();
   std::u16string fragment = MakeSummaryHeader(listTitle);
   if (categoryZoneWritten) fragment += kPageBreak;
   fragment += u"<ReportZone><InternalKey>zusammenstellungTitel</InternalKey></ReportZone>"
@@ -494,56 +494,56 @@ bool LVPCallback::WriteSummary(GXML_GAEB* root, const std::u16string& listTitle)
                              u"</VH>"
                        : Placeholder(key);
   };
-  for (GXML_Object* node = boq->BoQBody->BoQCtgy; node; node = node->NextSibling()) {
+  for (GXML_Object* node = boq->BoQBody()->BoQCtgy(); node; node = node->NextSibling()) {
     auto* category = static_cast<GXML_BoQCtgy*>(node);
     if (!CategorySelected(category)) continue;
     fragment += u"<ReportZone><InternalKey>zusammenstellungZeile_1</InternalKey>" +
-                VH(u"PL.OZ", GetOzText(category, false)) + MakeShortTextVH(GetElementText(category->LblTx), u"");
+                VH(u"PL.OZ", GetOzText(category, false)) + MakeShortTextVH(GetElementText(category->LblTx()), u"");
     if (IsCategoryCounted(category)) {
-      GXML_Totals* totals = category->Totals;
+      GXML_Totals* totals = category->Totals();
       if (!totals) {
         if (!printPrices) fragment += Placeholder(u"PL.Summe");
-      } else if (Present(totals->TotalLSUM)) {
-        fragment += Flag(u"PL.PauschalGB") + amount(u"PL.Summe", Text(totals->TotalLSUM));
+      } else if (Present(totals->TotalLSUM())) {
+        fragment += Flag(u"PL.PauschalGB") + amount(u"PL.Summe", Text(totals->TotalLSUM()));
       } else {
         fragment +=
-            amount(u"PL.Summe", Present(totals->TotAfterDisc) ? Text(totals->TotAfterDisc) : Text(totals->Total));
+            amount(u"PL.Summe", Present(totals->TotAfterDisc()) ? Text(totals->TotAfterDisc()) : Text(totals->Total()));
       }
     }
     fragment += u"</ReportZone>";
   }
-  GXML_BoQInfo* info = boq->BoQInfo;
+  GXML_BoQInfo* info = boq->BoQInfo();
   fragment += u"<ReportZone><InternalKey>zusammenstellungEnde_LV</InternalKey>";
   if (info) {
-    fragment += MakeShortTextVH(GetElementText(info->LblBoQ), u"");
-    if (GXML_Totals* totals = info->Totals) {
-      const double vat = Number(totals->VAT);
+    fragment += MakeShortTextVH(GetElementText(info->LblBoQ()), u"");
+    if (GXML_Totals* totals = info->Totals()) {
+      const double vat = Number(totals->VAT());
       double net = 0;
-      if (Present(totals->TotalLSUM)) {
-        fragment += amount(u"PL.Summe", Text(totals->TotalLSUM)) + Flag(u"PL.PauschalGB");
-        net = Number(totals->TotalLSUM);
+      if (Present(totals->TotalLSUM())) {
+        fragment += amount(u"PL.Summe", Text(totals->TotalLSUM())) + Flag(u"PL.PauschalGB");
+        net = Number(totals->TotalLSUM());
       } else {
-        fragment += amount(u"PL.Summe", Text(totals->Total));
-        if (Present(totals->DiscountAmt) && Number(totals->DiscountAmt) != 0) {
-          fragment += amount(u"PL.NlAbs", Text(totals->DiscountAmt)) + Flag(u"PL.NlAbs_Flag") +
-                      amount(u"PL.SumNl", Text(totals->TotAfterDisc));
-          net = Number(totals->TotAfterDisc);
-        } else if (Present(totals->DiscountPcnt) && Number(totals->DiscountPcnt) != 0) {
-          fragment += amount(u"PL.NlProz", Text(totals->DiscountPcnt)) + Flag(u"PL.NlProz_Flag");
+        fragment += amount(u"PL.Summe", Text(totals->Total()));
+        if (Present(totals->DiscountAmt()) && Number(totals->DiscountAmt()) != 0) {
+          fragment += amount(u"PL.NlAbs", Text(totals->DiscountAmt())) + Flag(u"PL.NlAbs_Flag") +
+                      amount(u"PL.SumNl", Text(totals->TotAfterDisc()));
+          net = Number(totals->TotAfterDisc());
+        } else if (Present(totals->DiscountPcnt()) && Number(totals->DiscountPcnt()) != 0) {
+          fragment += amount(u"PL.NlProz", Text(totals->DiscountPcnt())) + Flag(u"PL.NlProz_Flag");
           fragment += printPrices ? u"<VH ID=\"PL.NlAbs\" Num=\"D\">" +
-                                        FormatXmlDecimal(Number(totals->Total) - Number(totals->TotAfterDisc)) +
+                                        FormatXmlDecimal(Number(totals->Total()) - Number(totals->TotAfterDisc())) +
                                         u"</VH>"
                                   : Placeholder(u"PL.NlAbs");
-          fragment += amount(u"PL.SumNl", Text(totals->TotAfterDisc));
-          net = Number(totals->TotAfterDisc);
+          fragment += amount(u"PL.SumNl", Text(totals->TotAfterDisc()));
+          net = Number(totals->TotAfterDisc());
         } else {
-          fragment += amount(u"PL.SumNl", Text(totals->Total));
-          net = Number(totals->Total);
+          fragment += amount(u"PL.SumNl", Text(totals->Total()));
+          net = Number(totals->Total());
         }
       }
       const double tax = RoundValue(net * vat * 0.01, 2);
-      if (Present(totals->VAT)) {
-        fragment += u"<VH ID=\"PL.Mwst\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(totals->VAT)) + u"</VH>";
+      if (Present(totals->VAT())) {
+        fragment += u"<VH ID=\"PL.Mwst\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(totals->VAT())) + u"</VH>";
         fragment += amount(u"PL.MwstAbs", FormatXmlDecimal(tax));
       }
       fragment += amount(u"PL.BruttoBetrag", FormatXmlDecimal(RoundValue(tax + net, 2)));
@@ -552,17 +552,17 @@ bool LVPCallback::WriteSummary(GXML_GAEB* root, const std::u16string& listTitle)
   fragment += u"</ReportZone>";
   if (printPrices) {
     fragment += u"<ReportZone><InternalKey>summe</InternalKey>";
-    if (info && info->Totals) {
-      GXML_Totals* totals = info->Totals;
-      const double vat = Number(totals->VAT);
-      GXML_Object* netMember = Present(totals->TotalLSUM)      ? totals->TotalLSUM
-                               : !Present(totals->TotAfterDisc) ? totals->Total
-                                                                : totals->TotAfterDisc;
+    if (info && info->Totals()) {
+      GXML_Totals* totals = info->Totals();
+      const double vat = Number(totals->VAT());
+      GXML_Object* netMember = Present(totals->TotalLSUM())      ? totals->TotalLSUM()
+                               : !Present(totals->TotAfterDisc()) ? totals->Total()
+                                                                : totals->TotAfterDisc();
       const double net = Number(netMember);
       fragment += amount(u"PL.LVSumNl", Text(netMember));
       const double tax = RoundValue(net * vat * 0.01, 2);
-      if (Present(totals->VAT))
-        fragment += amount(u"PL.Mwst", Text(totals->VAT)) + amount(u"PL.MwstAbs", FormatXmlDecimal(tax));
+      if (Present(totals->VAT()))
+        fragment += amount(u"PL.Mwst", Text(totals->VAT())) + amount(u"PL.MwstAbs", FormatXmlDecimal(tax));
       fragment += amount(u"PL.LVSumBrutto", FormatXmlDecimal(RoundValue(tax + net, 2)));
       fragment += VH(u"PL.Waehrung", GetCurrencyText(root, false));
     }
@@ -597,10 +597,10 @@ std::u16string AwardKindCaption(const char16_t* cat) {
 }
 
 std::u16string AddressVHs(const std::u16string& prefix, GXML_Address* address) {
-  return VH(prefix + u"AdresseFirma1", Text(address->Name1)) + VH(prefix + u"AdresseFirma2", Text(address->Name2)) +
-         VH(prefix + u"AdresseFirma3", Text(address->Name3)) + VH(prefix + u"AdresseFirma4", Text(address->Name4)) +
-         VH(prefix + u"AdresseStrasse", Text(address->Street)) + VH(prefix + u"AdressePLZ", Text(address->PCode)) +
-         VH(prefix + u"AdresseOrt", Text(address->City));
+  return VH(prefix + u"AdresseFirma1", Text(address->Name1())) + VH(prefix + u"AdresseFirma2", Text(address->Name2())) +
+         VH(prefix + u"AdresseFirma3", Text(address->Name3())) + VH(prefix + u"AdresseFirma4", Text(address->Name4())) +
+         VH(prefix + u"AdresseStrasse", Text(address->Street())) + VH(prefix + u"AdressePLZ", Text(address->PCode())) +
+         VH(prefix + u"AdresseOrt", Text(address->City()));
 }
 
 }  // namespace
@@ -608,34 +608,34 @@ std::u16string AddressVHs(const std::u16string& prefix, GXML_Address* address) {
 bool LVPCallback::WriteTitlePage(GXML_GAEB* root) {
   if (!root) return false;
   m_modelRoot = root;
-  GXML_PrjInfo* project = root->PrjInfo;
+  GXML_PrjInfo* project = root->PrjInfo();
   std::u16string fragment = u"<ReportZone><InternalKey>Deckblatt</InternalKey>" + VH(u"PL.ListenBez1", title) +
-                            VH(u"PL.PrjBez", project ? Text(project->LblPrj) : u"") +
-                            VH(u"PL.PrjName", project ? Text(project->NamePrj) : u"");
-  GXML_Award* award = root->Award;
+                            VH(u"PL.PrjBez", project ? Text(project->LblPrj()) : u"") +
+                            VH(u"PL.PrjName", project ? Text(project->NamePrj()) : u"");
+  GXML_Award* award = root->Award();
   if (!award) {
     Append(titleTree, fragment + u"</ReportZone>");
     return true;
   }
-  if (GXML_AwardInfo* info = award->AwardInfo) {
-    fragment += VH(u"PL.VergArt", AwardKindCaption(Text(info->Cat))) + VH(u"PL.AbgabeOrt", Text(info->SubmLoc)) +
-                VH(u"PL.ErDatum", FormatDateText(Text(info->OpenDate))) +
-                VH(u"PL.ErUhrzeit", FormatTimeText(Text(info->OpenTime))) +
-                VH(u"PL.ZusEnde", FormatDateText(Text(info->EvalEnd))) +
-                VH(u"PL.AusfBeginn", FormatDateText(Text(info->CnstStart))) +
-                VH(u"PL.AusfEnde", FormatDateText(Text(info->CnstEnd)));
+  if (GXML_AwardInfo* info = award->AwardInfo()) {
+    fragment += VH(u"PL.VergArt", AwardKindCaption(Text(info->Cat()))) + VH(u"PL.AbgabeOrt", Text(info->SubmLoc())) +
+                VH(u"PL.ErDatum", FormatDateText(Text(info->OpenDate()))) +
+                VH(u"PL.ErUhrzeit", FormatTimeText(Text(info->OpenTime()))) +
+                VH(u"PL.ZusEnde", FormatDateText(Text(info->EvalEnd()))) +
+                VH(u"PL.AusfBeginn", FormatDateText(Text(info->CnstStart()))) +
+                VH(u"PL.AusfEnde", FormatDateText(Text(info->CnstEnd())));
   }
-  if (award->OWN && award->OWN->Address) fragment += AddressVHs(u"PL.G.AG.", award->OWN->Address);
-  if (award->CTR && award->CTR->Address) fragment += AddressVHs(u"PL.G.AN.", award->CTR->Address);
+  if (award->OWN() && award->OWN()->Address()) fragment += AddressVHs(u"PL.G.AG.", award->OWN()->Address());
+  if (award->CTR() && award->CTR()->Address()) fragment += AddressVHs(u"PL.G.AN.", award->CTR()->Address());
   fragment += u"</ReportZone><ReportZone><InternalKey>DeckblattPos</InternalKey>";
-  GXML_BoQInfo* info = award->BoQ ? award->BoQ->BoQInfo : nullptr;
+  GXML_BoQInfo* info = award->BoQ() ? award->BoQ()->BoQInfo() : nullptr;
   const std::u16string currency = GetCurrencyText(root, false);
   if (info) {
-    fragment += VH(u"PL.LVBez", Text(info->Name)) + VH(u"PL.LVName", Text(info->LblBoQ));
-    if (GXML_Totals* totals = info->Totals) {
+    fragment += VH(u"PL.LVBez", Text(info->Name())) + VH(u"PL.LVName", Text(info->LblBoQ()));
+    if (GXML_Totals* totals = info->Totals()) {
       fragment += printPrices ? u"<VH ID=\"PL.LVSumNl\" Num=\"D\">" +
-                                    PrintValueText(Present(totals->TotAfterDisc) ? Text(totals->TotAfterDisc)
-                                                                                 : Text(totals->Total)) +
+                                    PrintValueText(Present(totals->TotAfterDisc()) ? Text(totals->TotAfterDisc())
+                                                                                 : Text(totals->Total())) +
                                     u"</VH>"
                               : Placeholder(u"PL.LVSumNl");
     }
@@ -645,18 +645,18 @@ bool LVPCallback::WriteTitlePage(GXML_GAEB* root) {
   if (info) {
     double net = 0;
     double vat = 0;
-    if (GXML_Totals* totals = info->Totals) {
+    if (GXML_Totals* totals = info->Totals()) {
       if (printPrices) {
-        GXML_Object* netMember = Present(totals->TotalLSUM)     ? totals->TotalLSUM
-                                 : Present(totals->TotAfterDisc) ? totals->TotAfterDisc
-                                                                 : totals->Total;
+        GXML_Object* netMember = Present(totals->TotalLSUM())     ? totals->TotalLSUM()
+                                 : Present(totals->TotAfterDisc()) ? totals->TotAfterDisc()
+                                                                 : totals->Total();
         fragment += u"<VH ID=\"PL.LVSumNl\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(netMember)) + u"</VH>";
         net = Number(netMember);
       } else {
         fragment += Placeholder(u"PL.LVSumNl");
       }
-      fragment += u"<VH ID=\"PL.Mwst\" Num=\"D\">" + PrintValueText(Text(totals->VAT)) + u"</VH>";
-      vat = Number(totals->VAT);
+      fragment += u"<VH ID=\"PL.Mwst\" Num=\"D\">" + PrintValueText(Text(totals->VAT())) + u"</VH>";
+      vat = Number(totals->VAT());
       fragment += printPrices ? u"<VH ID=\"PL.MwstAbs\" Num=\"D\">" + FormatXmlDecimal(RoundValue(vat * 0.01 * net, 2)) +
                                     u"</VH>"
                               : Placeholder(u"PL.MwstAbs");

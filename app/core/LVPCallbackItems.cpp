@@ -49,11 +49,11 @@ std::u16string LVPCallback::MakeStandardNumberVHs(GXML_Object* node) {
   auto* description = As<GXML_Description>(node);
   if (!description) return {};
   std::u16string out;
-  if (description->WICNo && !description->WICNo->IsEmpty()) out += VH(u"PL.TlkNr", Text(description->WICNo));
-  if (description->StLNo && !description->StLNo->IsEmpty())
-    out += VH(u"PL.StlNr", FormatStlNo(Text(description->StLNo)));
-  if (description->STLBBau && description->STLBBau->STLBBauCtlg)
-    out += VH(u"PL.StlNrBau", FormatStlbCatalogue(description->STLBBau->STLBBauCtlg));
+  if (description->WICNo() && !description->WICNo()->IsEmpty()) out += VH(u"PL.TlkNr", Text(description->WICNo()));
+  if (description->StLNo() && !description->StLNo()->IsEmpty())
+    out += VH(u"PL.StlNr", FormatStlNo(Text(description->StLNo())));
+  if (description->STLBBau() && description->STLBBau()->STLBBauCtlg())
+    out += VH(u"PL.StlNrBau", FormatStlbCatalogue(description->STLBBau()->STLBBauCtlg()));
   return out;
 }
 
@@ -65,10 +65,10 @@ bool LVPCallback::WriteRemark(GXML_Object* node) {
   if (IsType(Parent(remark), GXML_Itemlist::kTypeId) && (!printItems || filterPriceShares || filterSubcontractor))
     return true;
   BeginPage();
-  if (!remark->Description) return true;
+  if (!remark->Description()) return true;
   Append(mainTree, u"<ReportZone><InternalKey>position</InternalKey>" + Flag(u"PL.Hinweis") +
-                       MakeStandardNumberVHs(remark->Description) +
-                       TextValues(remark->Description, u"position", u"PL.Text", false, false) + u"\t</ReportZone>");
+                       MakeStandardNumberVHs(remark->Description()) +
+                       TextValues(remark->Description(), u"position", u"PL.Text", false, false) + u"\t</ReportZone>");
   categoryZoneWritten = true;
   return true;
 }
@@ -92,12 +92,12 @@ bool LVPCallback::WriteAddText(GXML_Object* node) {
     }
   }
   fragment += u"<ReportZone><InternalKey>textelement</InternalKey>";
-  if (printShortText) fragment += MakeShortTextVH(GetOutlineText(text->OutlineAddText), u"");
-  if (printLongText && text->DetailAddText) {
+  if (printShortText) fragment += MakeShortTextVH(GetOutlineText(text->OutlineAddText()), u"");
+  if (printLongText && text->DetailAddText()) {
     std::u16string fontName;
     double fontSize = 0;
     GetFontInfo(u"PL.text", u"textelement", fontName, fontSize);
-    fragment += MakeTextVH(GetElementRtf(fontName, fontSize, text->DetailAddText));
+    fragment += MakeTextVH(GetElementRtf(fontName, fontSize, text->DetailAddText()));
   }
   fragment += u"\t</ReportZone>";
   Append(mainTree, std::move(fragment));
@@ -119,9 +119,9 @@ bool LVPCallback::WritePerfDescr(GXML_Object* node) {
   if (!perf || !printItems || filterPriceShares || filterSubcontractor) return true;
   BeginPage();
   std::u16string fragment = u"<ReportZone><InternalKey>position</InternalKey>" + Flag(u"PL.AusfBe") +
-                            VH(u"PL.AusfNr", Text(perf->PerfNo)) +
-                            MakeShortTextVH(GetElementText(perf->PerfLbl), u"") + u"\t</ReportZone>";
-  for (GXML_Object* description = perf->Description; description; description = description->NextSibling())
+                            VH(u"PL.AusfNr", Text(perf->PerfNo())) +
+                            MakeShortTextVH(GetElementText(perf->PerfLbl()), u"") + u"\t</ReportZone>";
+  for (GXML_Object* description = perf->Description(); description; description = description->NextSibling())
     fragment += u"<ReportZone><InternalKey>position</InternalKey>" + MakeStandardNumberVHs(description) +
                 TextValues(description, u"position", u"PL.Langtext", false, false) + u"\t</ReportZone>";
   Append(mainTree, std::move(fragment));
@@ -136,7 +136,7 @@ std::u16string LVPCallback::ReferenceVHs(GXML_Object* element) {
   GXML_Object* refPerfNo = element->FindChild(u"RefPerfNo", 0);
   std::u16string out;
   if (GXML_Object* target = FindReferenced(refRNo)) out += VH(u"PL.BzgOZ", GetOzText(target, true));
-  if (auto* perf = As<GXML_PerfDescr>(FindReferenced(refPerfNo))) out += VH(u"PL.BzgAusfNr", Text(perf->PerfNo));
+  if (auto* perf = As<GXML_PerfDescr>(FindReferenced(refPerfNo))) out += VH(u"PL.BzgAusfNr", Text(perf->PerfNo()));
   return out;
 }
 
@@ -205,20 +205,20 @@ std::u16string LVPCallback::CatalogueVHs(GXML_Object* firstAssignment) {
   std::u16string out;
   for (GXML_Object* node = firstAssignment; node; node = node->NextSibling()) {
     auto* assignment = static_cast<GXML_CtlgAssign*>(node);
-    out += VH(u"PL.KgrNr", Text(assignment->CtlgCode)) +
-           VH(u"PL.TxtKgrNr", FindCatalogName(assignment, Text(assignment->CtlgID)));
+    out += VH(u"PL.KgrNr", Text(assignment->CtlgCode())) +
+           VH(u"PL.TxtKgrNr", FindCatalogName(assignment, Text(assignment->CtlgID())));
   }
   return out;
 }
 
 std::u16string LVPCallback::PriceShareVHs(GXML_Item* item) {
   GXML_BoQInfo* info = FirstBoQInfo(item);
-  int shares = info ? IntegerOf(info->NoUPComps) : 0;
+  int shares = info ? IntegerOf(info->NoUPComps()) : 0;
   if (shares > 6) shares = 6;
   if (shares <= 0) return {};
-  GXML_Object* labels[6] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                            info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
-  GXML_Object* values[6] = {item->UPComp1, item->UPComp2, item->UPComp3, item->UPComp4, item->UPComp5, item->UPComp6};
+  GXML_Object* labels[6] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                            info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
+  GXML_Object* values[6] = {item->UPComp1(), item->UPComp2(), item->UPComp3(), item->UPComp4(), item->UPComp5(), item->UPComp6()};
   std::u16string out;
   for (int k = 0; k < shares; ++k)
     out += u"<VH ID=\"PL.BezEPAnt" + FormatIntText(k + 1) + u"\" >" + PrintValueText(Text(labels[k])) + u"</VH>";
@@ -236,31 +236,31 @@ std::u16string LVPCallback::PriceShareVHs(GXML_Item* item) {
 bool LVPCallback::WriteItem(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item || !printItems) return true;
-  if (filterPriceShares && !IsYes(item->UPBkdn)) return true;
+  if (filterPriceShares && !IsYes(item->UPBkdn())) return true;
   if (filterSubcontractor && !IsSubContractor(item)) return true;
   BeginPage();
   bool counts = true;
   std::u16string fragment = u"<ReportZone><InternalKey>position</InternalKey>" + VH(u"PL.OZ", GetOzText(item, false));
-  if (IsYes(item->SumDescr)) fragment += Flag(u"PL.leitbeschreibung");
+  if (IsYes(item->SumDescr())) fragment += Flag(u"PL.leitbeschreibung");
   fragment += ReferenceVHs(item);
   fragment += ItemKindVHs(item, false, counts);
   fragment += ProvisVHs(item, counts);
-  fragment += MakeStandardNumberVHs(item->Description);
-  fragment += DescriptionTexts(item->Description);
-  if (Present(item->TimeQu) && Number(item->TimeQu) != 0) fragment += MakeHoursVHs(item);
-  if (IsYes(item->QtyTBD)) fragment += Flag(u"PL.Frm_Flag");
-  if (IsYes(item->UPBkdn)) fragment += PriceShareVHs(item);
-  fragment += u"<VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" + PrintValueText(Text(item->Qty)) + u"</VH>" +
-              VH(u"PL.ME", Text(item->QU));
-  const std::u16string up = Text(item->UP);
+  fragment += MakeStandardNumberVHs(item->Description());
+  fragment += DescriptionTexts(item->Description());
+  if (Present(item->TimeQu()) && Number(item->TimeQu()) != 0) fragment += MakeHoursVHs(item);
+  if (IsYes(item->QtyTBD())) fragment += Flag(u"PL.Frm_Flag");
+  if (IsYes(item->UPBkdn())) fragment += PriceShareVHs(item);
+  fragment += u"<VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" + PrintValueText(Text(item->Qty())) + u"</VH>" +
+              VH(u"PL.ME", Text(item->QU()));
+  const std::u16string up = Text(item->UP());
   const std::u16string price = u" Num=\"D\" Rd=\"" + UnitPriceDecimals(up) + u"\">" + PrintValueText(up) + u"</VH>";
   if (IsUpIncluded(item))
     fragment += VH(u"PL.EP", LoadResString(21803, u"Enthalten"));
   else
     fragment += printPrices ? u"<VH ID=\"PL.EP\"" + price : Placeholder(u"PL.EP");
   fragment += printPrices ? u"<VH ID=\"PL.EFB2\"" + price : Placeholder(u"PL.EFB2");
-  if (Present(item->DiscountPcnt) && Number(item->DiscountPcnt) != 0) {
-    fragment += printPrices ? u"<VH ID=\"PL.NlProz\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(item->DiscountPcnt)) +
+  if (Present(item->DiscountPcnt()) && Number(item->DiscountPcnt()) != 0) {
+    fragment += printPrices ? u"<VH ID=\"PL.NlProz\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(item->DiscountPcnt())) +
                                   u"</VH>"
                             : Placeholder(u"PL.NlProz");
     fragment += Flag(u"PL.NlProz_Flag") + Flag(u"PL.MitNl");
@@ -268,19 +268,19 @@ bool LVPCallback::WriteItem(GXML_Object* node) {
     fragment += Flag(u"PL.OhneNl");
   }
   if (counts)
-    fragment += printPrices ? u"<VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(item->IT)) + u"</VH>"
+    fragment += printPrices ? u"<VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(item->IT())) + u"</VH>"
                             : Placeholder(u"PL.GB");
   else
     fragment += Flag(u"PL.nurEP");
-  fragment += CatalogueVHs(item->CtlgAssign);
+  fragment += CatalogueVHs(item->CtlgAssign());
   fragment += u"</ReportZone>";
-  for (GXML_Object* sub = item->SubDescr; sub; sub = sub->NextSibling()) {
+  for (GXML_Object* sub = item->SubDescr(); sub; sub = sub->NextSibling()) {
     auto* subDescr = static_cast<GXML_SubDescr*>(sub);
     fragment += u"<ReportZone><InternalKey>position</InternalKey>" + Flag(u"PL.UB") +
-                VH(u"PL.UbNr", Text(subDescr->SubDNo)) + DescriptionTexts(subDescr->Description);
-    if (IsYes(subDescr->QtyTBD) || IsYes(subDescr->QtySpec))
-      fragment += Flag(u"PL.UBEP") + u"<VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" + PrintValueText(Text(subDescr->Qty)) +
-                  u"</VH>" + VH(u"PL.ME", Text(subDescr->QU));
+                VH(u"PL.UbNr", Text(subDescr->SubDNo())) + DescriptionTexts(subDescr->Description());
+    if (IsYes(subDescr->QtyTBD()) || IsYes(subDescr->QtySpec()))
+      fragment += Flag(u"PL.UBEP") + u"<VH ID=\"PL.Menge\" Num=\"D\" Rd=\"3\">" + PrintValueText(Text(subDescr->Qty())) +
+                  u"</VH>" + VH(u"PL.ME", Text(subDescr->QU()));
     fragment += u"</ReportZone>";
   }
   Append(mainTree, std::move(fragment));
@@ -298,29 +298,29 @@ bool LVPCallback::WriteMarkupItem(GXML_Object* node) {
   bool counts = true;
   std::u16string fragment =
       u"<ReportZone><InternalKey>position</InternalKey>" + VH(u"PL.OZ", GetOzText(markup, false));
-  if (Is(markup->MarkupType, u"AllInCat"))
+  if (Is(markup->MarkupType(), u"AllInCat"))
     fragment += Flag(u"PL.ZuschlagA");
-  else if (Is(markup->MarkupType, u"ListInSubQty"))
+  else if (Is(markup->MarkupType(), u"ListInSubQty"))
     fragment += Flag(u"PL.ZuschlagP");
-  else if (Is(markup->MarkupType, u"IdentAsMark"))
+  else if (Is(markup->MarkupType(), u"IdentAsMark"))
     fragment += Flag(u"PL.ZuschlagY");
   fragment += Flag(u"PL.ZusPos");
   fragment += ReferenceVHs(markup);
   fragment += ItemKindVHs(markup, true, counts);
   fragment += ProvisVHs(markup, counts);
-  fragment += MakeStandardNumberVHs(markup->Description);
-  fragment += DescriptionTexts(markup->Description);
+  fragment += MakeStandardNumberVHs(markup->Description());
+  fragment += DescriptionTexts(markup->Description());
   if (GXML_Object* parent = Parent(markup)) {
     std::u16string refs = FindMarkupItemRefs(parent, markup);
     while (!refs.empty() && refs.back() == u',') refs.pop_back();
     fragment += VH(u"PL.ZOZListe", refs);
-    fragment += printPrices ? u"<VH ID=\"PL.ZSum\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(markup->ITMarkup)) +
+    fragment += printPrices ? u"<VH ID=\"PL.ZSum\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(markup->ITMarkup())) +
                                   u"</VH>"
                             : Placeholder(u"PL.ZSum");
   }
   if (printPrices) {
-    const double amount = RoundValue(Number(markup->ITMarkup) * (Number(markup->Markup) * 0.01), 2);
-    fragment += u"<VH ID=\"PL.ZProz\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(markup->Markup)) + u"</VH>" +
+    const double amount = RoundValue(Number(markup->ITMarkup()) * (Number(markup->Markup()) * 0.01), 2);
+    fragment += u"<VH ID=\"PL.ZProz\" Num=\"D\" Rd=\"2\">" + PrintValueText(Text(markup->Markup())) + u"</VH>" +
                 u"<VH ID=\"PL.ZSum\" Num=\"D\" Rd=\"2\">" + FormatXmlDecimal(amount) + u"</VH>";
   } else {
     fragment += Placeholder(u"PL.ZProz") + Placeholder(u"PL.ZSum");
@@ -328,11 +328,11 @@ bool LVPCallback::WriteMarkupItem(GXML_Object* node) {
   fragment += VH(u"PL.WEKurs", GetCurrencyText(markup->GetXmlRoot(), false));
   if (counts)
     fragment += Flag(u"PL.MitGB") + (printPrices ? u"<VH ID=\"PL.GB\" Num=\"D\" Rd=\"2\">" +
-                                                       PrintValueText(Text(markup->IT)) + u"</VH>"
+                                                       PrintValueText(Text(markup->IT())) + u"</VH>"
                                                  : Placeholder(u"PL.GB"));
   else
     fragment += Flag(u"PL.OhneGB") + Flag(u"PL.nurEP");
-  fragment += CatalogueVHs(markup->CtlgAssign);
+  fragment += CatalogueVHs(markup->CtlgAssign());
   fragment += u"</ReportZone>";
   Append(mainTree, std::move(fragment));
   categoryZoneWritten = true;
@@ -344,24 +344,24 @@ std::u16string LVPCallback::GetMarkupItemRefs(GXML_Object* node) {
   GXML_Object* parent = Parent(markup);
   if (!markup) return {};
   std::u16string out;
-  if (Is(markup->MarkupType, u"ListInSubQty")) {
+  if (Is(markup->MarkupType(), u"ListInSubQty")) {
     GXML_GAEB* root = markup->GetXmlRoot();
     if (!m_references) m_references = std::make_unique<ReferenceIndexScope>(root);
-    for (GXML_Object* entry = markup->MarkupSubQty; entry; entry = entry->NextSibling()) {
-      GXML_Object* item = FindReferencedItem(root, static_cast<GXML_MarkupSubQty*>(entry)->RefItem);
+    for (GXML_Object* entry = markup->MarkupSubQty(); entry; entry = entry->NextSibling()) {
+      GXML_Object* item = FindReferencedItem(root, static_cast<GXML_MarkupSubQty*>(entry)->RefItem());
       out += item ? GetOzText(item, false)
                   : LoadResString(21588, u"OZ") + u":" + LoadResString(21609, u"nicht gefunden!");
       out += u",";
     }
     return out;
   }
-  const bool allInCat = Is(markup->MarkupType, u"AllInCat");
-  if (!parent || (!allInCat && !Is(markup->MarkupType, u"IdentAsMark"))) return {};
+  const bool allInCat = Is(markup->MarkupType(), u"AllInCat");
+  if (!parent || (!allInCat && !Is(markup->MarkupType(), u"IdentAsMark"))) return {};
   bool itemSeen = false;
   for (int i = markup->GetIndexInParent() - 1; i >= 0; --i) {
     GXML_Object* line = ChildAt(parent, i);
     if (auto* item = As<GXML_Item>(line)) {
-      if (allInCat || IsYes(item->MarkupIt)) out += GetOzText(item, false) + u",";
+      if (allInCat || IsYes(item->MarkupIt())) out += GetOzText(item, false) + u",";
       itemSeen = true;
     } else if (!allInCat && IsType(line, GXML_MarkupItem::kTypeId) && itemSeen) {
       break;

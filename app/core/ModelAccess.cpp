@@ -8,13 +8,13 @@ int IntegerOf(GXML_Object* member) { return Present(member) ? GAEB_StringToInt(G
 
 GXML_BoQ* FirstBoQ(GXML_Object* anyNode) {
   GXML_GAEB* root = anyNode ? anyNode->GetXmlRoot() : nullptr;
-  if (!root || !root->Award) return nullptr;
-  return root->Award->BoQ;
+  if (!root || !root->Award()) return nullptr;
+  return root->Award()->BoQ();
 }
 
 GXML_BoQInfo* FirstBoQInfo(GXML_Object* anyNode) {
   GXML_BoQ* boq = FirstBoQ(anyNode);
-  return boq ? boq->BoQInfo : nullptr;
+  return boq ? boq->BoQInfo() : nullptr;
 }
 
 void SetProductChild(GXML_Object* element, const char16_t* name, const char16_t* text) {

@@ -30,7 +30,8 @@ inline bool Is(GXML_Object* member, const char16_t* keyword) {
   return member && GAEB_StrEqualNoCase(Text(member), keyword);
 }
 
-// Takes the member out of its parent and deletes it; the parent's member pointer moves on.
+// Takes the member out of its parent and deletes it; the parent's member lookup answers the
+// next child of the member.
 inline void Remove(GXML_Object* member) {
   if (member) member->RemoveFromParent();
 }
@@ -83,8 +84,8 @@ void SetProductChild(GXML_Object* element, const char16_t* name, const char16_t*
 
 }  // namespace core
 
-// The member of the owner, created when missing (Owner->Name is the first-member pointer).
-#define CORE_ENSURE(owner, Name) ((owner)->Name ? (owner)->Name : (owner)->Add##Name())
+// The member of the owner, created when missing (Owner->Name() is its first child).
+#define CORE_ENSURE(owner, Name) ((owner)->Name() ? (owner)->Name() : (owner)->Add##Name())
 // Writes a number into the member with the member type's decimals, creating the member.
 #define CORE_SET_NUMBER(owner, Name, value) (CORE_ENSURE(owner, Name)->SetDouble(value))
 
@@ -94,12 +95,12 @@ namespace core {
 template <class T>
 GXML_Object* PriceShare(T* owner, int k) {
   switch (k) {
-    case 1: return owner->UPComp1;
-    case 2: return owner->UPComp2;
-    case 3: return owner->UPComp3;
-    case 4: return owner->UPComp4;
-    case 5: return owner->UPComp5;
-    default: return owner->UPComp6;
+    case 1: return owner->UPComp1();
+    case 2: return owner->UPComp2();
+    case 3: return owner->UPComp3();
+    case 4: return owner->UPComp4();
+    case 5: return owner->UPComp5();
+    default: return owner->UPComp6();
   }
 }
 

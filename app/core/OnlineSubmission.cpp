@@ -124,13 +124,13 @@ OnlineSubmissionFields PrepareOnlineSubmission(GXML_GAEB* root, const std::u16st
                                                const std::u16string& file, int phase) {
   OnlineSubmissionFields fields;
   fields.submissionId = storedSubmission;
-  GXML_Award* award = root ? root->Award : nullptr;
-  if (award && award->CTR && award->CTR->Address) fields.tenderer = core::Text(award->CTR->Address->Name1);
-  if (GXML_BoQInfo* info = award ? core::FirstBoQInfo(root) : nullptr; info && info->Totals) {
-    if (core::Present(info->Totals->DiscountPcnt))
-      fields.discount = ServiceNumberText(core::Text(info->Totals->DiscountPcnt));
-    if (core::Present(info->Totals->TotalGross))
-      fields.grossTotal = ServiceNumberText(core::Text(info->Totals->TotalGross));
+  GXML_Award* award = root ? root->Award() : nullptr;
+  if (award && award->CTR() && award->CTR()->Address()) fields.tenderer = core::Text(award->CTR()->Address()->Name1());
+  if (GXML_BoQInfo* info = award ? core::FirstBoQInfo(root) : nullptr; info && info->Totals()) {
+    if (core::Present(info->Totals()->DiscountPcnt()))
+      fields.discount = ServiceNumberText(core::Text(info->Totals()->DiscountPcnt()));
+    if (core::Present(info->Totals()->TotalGross()))
+      fields.grossTotal = ServiceNumberText(core::Text(info->Totals()->TotalGross()));
   }
   fields.file = file;
   fields.phase = phase;

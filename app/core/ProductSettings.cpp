@@ -21,7 +21,7 @@ GXML_Object* KeyChild(GXML_GAEB* root, const std::u16string& key) {
 }  // namespace
 
 GXML_Object* FindProductSettings(GXML_GAEB* root) {
-  return root && root->GAEBInfo ? root->GAEBInfo->FindQualifiedChild(kSettings, 0) : nullptr;
+  return root && root->GAEBInfo() ? root->GAEBInfo()->FindQualifiedChild(kSettings, 0) : nullptr;
 }
 
 GXML_Object* EnsureProductSettings(GXML_GAEB* root) {
@@ -65,16 +65,16 @@ int GetProductSettingInt(const std::u16string& key, int defaultValue) {
 
 std::u16string GetCurrencyText(GXML_GAEB* root, bool label) {
   if (!root) return {};
-  if (root->Award && root->Award->AwardInfo) {
-    GXML_AwardInfo* info = root->Award->AwardInfo;
-    return Text(label ? static_cast<GXML_Object*>(info->CurLbl) : info->Cur);
+  if (root->Award() && root->Award()->AwardInfo()) {
+    GXML_AwardInfo* info = root->Award()->AwardInfo();
+    return Text(label ? static_cast<GXML_Object*>(info->CurLbl()) : info->Cur());
   }
-  if (root->PrjInfo) return Text(label ? static_cast<GXML_Object*>(root->PrjInfo->CurLbl) : root->PrjInfo->Cur);
+  if (root->PrjInfo()) return Text(label ? static_cast<GXML_Object*>(root->PrjInfo()->CurLbl()) : root->PrjInfo()->Cur());
   return {};
 }
 
 void ReadUnitPriceDecimals(GXML_GAEB* root) {
-  const int digits = root && root->PrjInfo ? IntegerOf(root->PrjInfo->UPFracDig) : 0;
+  const int digits = root && root->PrjInfo() ? IntegerOf(root->PrjInfo()->UPFracDig()) : 0;
   SetUnitPriceDecimals(digits == 2 ? 2 : 3);
 }
 

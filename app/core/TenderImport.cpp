@@ -32,13 +32,13 @@ bool RecalcBelow(GXML_Object* element) {
     GXML_Object* child = ChildAt(element, i);
     RecalcBelow(child);
     if (auto* item = As<GXML_Item>(child)) {
-      if (!Present(item->UP)) continue;
+      if (!Present(item->UP())) continue;
       CalcItemTotal(item);
       GXML_ReportWarning(item, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,
                          GAEB_String(FormatMessage(ResourceText(25041),
                                                    {FormatOZ(item)}).c_str()));
     } else if (auto* markup = As<GXML_MarkupItem>(child)) {
-      if (!Present(markup->Markup)) continue;
+      if (!Present(markup->Markup())) continue;
       markupsChanged = true;
       GXML_ReportWarning(markup, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,
                          GAEB_String(FormatMessage(ResourceText(25042),
@@ -108,10 +108,10 @@ std::u16string UnsupportedXmlVersionMessage(GXML_GAEB* root) {
 
 void UpdateAlterBidPermission(GXML_GAEB* root) {
   CAngebotsAbgabeApp& app = TheApp();
-  if (root && root->PrjInfo && Is(root->PrjInfo->AlterBidPerm, u"Yes")) {
+  if (root && root->PrjInfo() && Is(root->PrjInfo()->AlterBidPerm(), u"Yes")) {
     app.alterBidPermitted = true;
-  } else if (root && root->Award && root->Award->AwardInfo) {
-    GXML_AwardInfo* info = root->Award->AwardInfo;
+  } else if (root && root->Award() && root->Award()->AwardInfo()) {
+    GXML_AwardInfo* info = root->Award()->AwardInfo();
     GXML_Object* perm = info->FindQualifiedChild(u"orvo:AlterBidPerm", 0);
     if (!perm) perm = info->FindQualifiedChild(u"orvo:AlterBidPermm", 0);
     app.alterBidPermitted = Is(perm, u"Yes");
@@ -163,15 +163,15 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
     SetProductSettingInt(root, u"GAEBDAXML", 1);
   }
 
-  if (!root->Award) {
+  if (!root->Award()) {
     Ui().MessageBox(ResourceText(21533),
                     ResourceText(21534), UiButtons::Ok, UiIcon::Error);
     root->Reset();
   }
   RecalcPricedItemsOfModel(root);
-  if (root->Award) {
-    CORE_ENSURE(root->Award, OWN);
-    GXML_CTR* ctr = CORE_ENSURE(root->Award, CTR);
+  if (root->Award()) {
+    CORE_ENSURE(root->Award(), OWN);
+    GXML_CTR* ctr = CORE_ENSURE(root->Award(), CTR);
     if (TakeOverContractorAddress(ctr, document ? document->GetPathName() : documentPath) && document)
       document->MarkModified(true);
   }
@@ -188,7 +188,7 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
     document->Views().ShowView(u"Allgemein");
     document->Views().RebuildTree();
   }
-  if (!root->Award) {
+  if (!root->Award()) {
     if (document) {
       document->MarkModified(false);
       document->SetPathName(ResourceText(21535), false);

@@ -54,7 +54,7 @@ void StoreComplementBody(GXML_Object* element, const std::u16string& text) {
       markup += c;
     }
   }
-  Remove(complement->ComplBody);
+  Remove(complement->ComplBody());
   GXML_Object* body = complement->AddComplBody();
   if (!markup.empty()) {
     if (markup.front() != u' ') markup.insert(markup.begin(), u' ');
@@ -68,10 +68,10 @@ bool ReplaceDetailText(GXML_Object* element, const std::u16string& longText) {
   auto* description = As<GXML_Description>(element);
   if (!description || !SetDescriptionDetailText(description, longText)) return false;
   // The new DetailTxt went behind the other members: put it back in its schema place.
-  GXML_CompleteText* complete = description->CompleteText;
+  GXML_CompleteText* complete = description->CompleteText();
   std::vector<GXML_Object*> order;
-  for (GXML_Object* first : {static_cast<GXML_Object*>(complete->ComplTSA), static_cast<GXML_Object*>(complete->ComplTSB),
-                             static_cast<GXML_Object*>(complete->DetailTxt)})
+  for (GXML_Object* first : {static_cast<GXML_Object*>(complete->ComplTSA()), static_cast<GXML_Object*>(complete->ComplTSB()),
+                             static_cast<GXML_Object*>(complete->DetailTxt())})
     for (GXML_Object* node = first; node; node = node->NextSibling()) order.push_back(node);
   GXML_SchemaSorter::ApplyOrder(complete, order);
   return true;

@@ -62,29 +62,29 @@ void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(Pro
 // A Totals element without any child goes.
 template <class Owner>
 void RemoveEmptyTotals(Owner* owner) {
-  if (owner->Totals && ChildCount(owner->Totals) == 0) Remove(owner->Totals);
+  if (owner->Totals() && ChildCount(owner->Totals()) == 0) Remove(owner->Totals());
 }
 
 template <class T>
 bool IsBase(T* owner) {
-  return (!Present(owner->ALNSerNo) && Present(owner->ALNGroupNo)) ||
-         (Present(owner->ALNSerNo) && IntegerOf(owner->ALNSerNo) == 0);
+  return (!Present(owner->ALNSerNo()) && Present(owner->ALNGroupNo())) ||
+         (Present(owner->ALNSerNo()) && IntegerOf(owner->ALNSerNo()) == 0);
 }
 
 template <class T>
 bool IsAlternative(T* owner) {
-  return Present(owner->ALNSerNo) && IntegerOf(owner->ALNSerNo) != 0;
+  return Present(owner->ALNSerNo()) && IntegerOf(owner->ALNSerNo()) != 0;
 }
 
 // The counting rule shared by items and markup items.
 template <class T>
 bool Counted(T* owner) {
-  if (Is(owner->NotAppl, u"Yes")) return false;
-  if (IsBase(owner) && Is(owner->Accepted, u"BasReject")) return false;
-  if (IsAlternative(owner) && !Is(owner->Accepted, u"AltAccept")) return false;
-  if (Is(owner->Provis, u"WithoutTotal")) return false;
-  if (Is(owner->Provis, u"WithTotal")) return true;
-  return !Is(owner->AlterBidStatus, u"N/A");
+  if (Is(owner->NotAppl(), u"Yes")) return false;
+  if (IsBase(owner) && Is(owner->Accepted(), u"BasReject")) return false;
+  if (IsAlternative(owner) && !Is(owner->Accepted(), u"AltAccept")) return false;
+  if (Is(owner->Provis(), u"WithoutTotal")) return false;
+  if (Is(owner->Provis(), u"WithTotal")) return true;
+  return !Is(owner->AlterBidStatus(), u"N/A");
 }
 
 // ---------------------------------------------------------------- references
@@ -126,9 +126,9 @@ void IndexIds(GXML_Object* node, IdIndex& index) {
 enum class MarkupKind { AllInCat, IdentAsMark, ListInSubQty, Other };
 
 MarkupKind KindOf(GXML_MarkupItem* markup) {
-  if (Is(markup->MarkupType, u"AllInCat")) return MarkupKind::AllInCat;
-  if (Is(markup->MarkupType, u"IdentAsMark")) return MarkupKind::IdentAsMark;
-  if (Is(markup->MarkupType, u"ListInSubQty")) return MarkupKind::ListInSubQty;
+  if (Is(markup->MarkupType(), u"AllInCat")) return MarkupKind::AllInCat;
+  if (Is(markup->MarkupType(), u"IdentAsMark")) return MarkupKind::IdentAsMark;
+  if (Is(markup->MarkupType(), u"ListInSubQty")) return MarkupKind::ListInSubQty;
   return MarkupKind::Other;
 }
 
@@ -141,13 +141,13 @@ Cents WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
     GXML_Object* line = ChildAt(parent, i);
     if (auto* item = As<GXML_Item>(line)) {
       found = true;
-      if (kind == MarkupKind::AllInCat || Is(item->MarkupIt, u"Yes")) base += CentsOf(item->IT);
+      if (kind == MarkupKind::AllInCat || Is(item->MarkupIt(), u"Yes")) base += CentsOf(item->IT());
     } else if (auto* markup = As<GXML_MarkupItem>(line)) {
       const MarkupKind other = KindOf(markup);
       if (kind == MarkupKind::IdentAsMark) {
         if (found) break;
       } else if (other == MarkupKind::IdentAsMark || other == MarkupKind::ListInSubQty) {
-        base += CentsOf(markup->IT);
+        base += CentsOf(markup->IT());
         found = true;
       } else if (other == MarkupKind::AllInCat && found) {
         break;
@@ -161,36 +161,36 @@ Cents WalkBackBase(GXML_Object* parent, int index, MarkupKind kind) {
 // either is no plain number (the checks name it) or the product does not fit.
 Cents SubQuantityCents(GXML_Item* item, GXML_Object* subQty) {
   GAEB_Decimal up, quantity;
-  if (!Present(item->UP) || !GAEB_ReadDecimal(item->UP->GetText(), up) ||
+  if (!Present(item->UP()) || !GAEB_ReadDecimal(item->UP()->GetText(), up) ||
       !GAEB_ReadDecimal(subQty->GetText(), quantity))
     return 0;
   const std::optional<Cents> product = Product(up.mantissa, quantity.mantissa);
   if (!product) return 0;
   const Cents part = GAEB_RoundDecimal(*product, up.scale + quantity.scale, 2);
-  return part - PercentOf(item->DiscountPcnt, part);
+  return part - PercentOf(item->DiscountPcnt(), part);
 }
 
 Cents ListedSubQuantityBase(GXML_MarkupItem* markup) {
   Cents base = 0;
   GXML_Object* searchRoot = markup->GetXmlRoot();
-  for (GXML_Object* node = markup->MarkupSubQty; node; node = node->NextSibling()) {
+  for (GXML_Object* node = markup->MarkupSubQty(); node; node = node->NextSibling()) {
     auto* entry = static_cast<GXML_MarkupSubQty*>(node);
-    auto* item = As<GXML_Item>(FindReferencedItem(searchRoot, entry->RefItem));
+    auto* item = As<GXML_Item>(FindReferencedItem(searchRoot, entry->RefItem()));
     if (!item) continue;
-    if (Present(entry->SubQty) && Number(entry->SubQty) != 0)
-      base += SubQuantityCents(item, entry->SubQty);
+    if (Present(entry->SubQty()) && Number(entry->SubQty()) != 0)
+      base += SubQuantityCents(item, entry->SubQty());
     else
-      base += CentsOf(item->IT);
+      base += CentsOf(item->IT());
   }
   return base;
 }
 
 void WriteMarkupTotals(GXML_MarkupItem* markup, Cents base) {
   CORE_SET_CENTS(markup, ITMarkup, base);
-  if (Present(markup->Markup))
-    CORE_SET_CENTS(markup, IT, PercentOf(markup->Markup, base));
+  if (Present(markup->Markup()))
+    CORE_SET_CENTS(markup, IT, PercentOf(markup->Markup(), base));
   else
-    Remove(markup->IT);
+    Remove(markup->IT());
 }
 
 // Bases of the walks back, kept while RecalcMarkupItems goes down a list: a markup item whose
@@ -244,13 +244,13 @@ void RecalcMarkupAt(GXML_MarkupItem* markup, GXML_Object* parent, int index, Wal
 bool IsBaseCategory(GXML_Object* node) {
   auto* category = As<GXML_BoQCtgy>(node);
   if (!category) return false;
-  return (!Present(category->ALNBSerNo) && Present(category->ALNBGroupNo)) ||
-         (Present(category->ALNBSerNo) && IntegerOf(category->ALNBSerNo) == 0);
+  return (!Present(category->ALNBSerNo()) && Present(category->ALNBGroupNo())) ||
+         (Present(category->ALNBSerNo()) && IntegerOf(category->ALNBSerNo()) == 0);
 }
 
 bool IsAlternativeCategory(GXML_Object* node) {
   auto* category = As<GXML_BoQCtgy>(node);
-  return category && Present(category->ALNBSerNo) && IntegerOf(category->ALNBSerNo) != 0;
+  return category && Present(category->ALNBSerNo()) && IntegerOf(category->ALNBSerNo()) != 0;
 }
 
 bool IsBaseItem(GXML_Object* node) {
@@ -268,16 +268,16 @@ bool IsAlternativeItem(GXML_Object* node) {
 bool IsCategoryCounted(GXML_Object* node) {
   auto* category = As<GXML_BoQCtgy>(node);
   if (!category) return false;
-  if (Is(category->NotApplBoQ, u"Yes")) return false;
+  if (Is(category->NotApplBoQ(), u"Yes")) return false;
   // Only a category with ALNBSerNo is tested on Accepted.
-  if (Present(category->ALNBSerNo)) {
-    if (IntegerOf(category->ALNBSerNo) != 0) {
-      if (!Is(category->Accepted, u"AltAccept")) return false;
-    } else if (Is(category->Accepted, u"BasReject")) {
+  if (Present(category->ALNBSerNo())) {
+    if (IntegerOf(category->ALNBSerNo()) != 0) {
+      if (!Is(category->Accepted(), u"AltAccept")) return false;
+    } else if (Is(category->Accepted(), u"BasReject")) {
       return false;
     }
   }
-  return !Is(category->AlterBidStatus, u"N/A");
+  return !Is(category->AlterBidStatus(), u"N/A");
 }
 
 bool IsItemCounted(GXML_Object* node) {
@@ -300,25 +300,25 @@ int IsInCountedCategories(GXML_Object* element) {
 
 void SumSubDescrPrices(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
-  if (!item || !item->SubDescr) return;
-  const bool breakdown = Is(item->UPBkdn, u"Yes");
+  if (!item || !item->SubDescr()) return;
+  const bool breakdown = Is(item->UPBkdn(), u"Yes");
   double upSum = 0;
   bool upPresent = false;
   double shareSum[7] = {};
   bool sharePresent[7] = {};
-  for (GXML_Object* n = item->SubDescr; n; n = n->NextSibling()) {
+  for (GXML_Object* n = item->SubDescr(); n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
-    if (Present(sub->UP)) upSum += Number(sub->UP), upPresent = true;
+    if (Present(sub->UP())) upSum += Number(sub->UP()), upPresent = true;
     if (!breakdown) continue;
     for (int k = 1; k <= 6; ++k)
       if (Present(PriceShare(sub, k))) shareSum[k] += Number(PriceShare(sub, k)), sharePresent[k] = true;
   }
   GXML_BoQInfo* info = FirstBoQInfo(item);
-  const int n = info ? IntegerOf(info->NoUPComps) : 0;
+  const int n = info ? IntegerOf(info->NoUPComps()) : 0;
   if (upPresent)
     CORE_SET_NUMBER(item, UP, upSum);
   else
-    Remove(item->UP);
+    Remove(item->UP());
   for (int k = 1; k <= 6 && k <= n; ++k) {
     if (sharePresent[k])
       EnsurePriceShare(item, k)->SetDouble(shareSum[k]);
@@ -334,9 +334,9 @@ void CalcItemTotal(GXML_Object* node) {
   // A price or quantity that is no allowed number gives no total at all: the checks name it.
   GAEB_Decimal up, qty;
   std::optional<Cents> product;
-  if (Present(item->UP) && Present(item->Qty) && GXML_IsAllowedDecimal(item->UP) &&
-      GXML_IsAllowedDecimal(item->Qty) && GAEB_ReadDecimal(item->UP->GetText(), up) &&
-      GAEB_ReadDecimal(item->Qty->GetText(), qty))
+  if (Present(item->UP()) && Present(item->Qty()) && GXML_IsAllowedDecimal(item->UP()) &&
+      GXML_IsAllowedDecimal(item->Qty()) && GAEB_ReadDecimal(item->UP()->GetText(), up) &&
+      GAEB_ReadDecimal(item->Qty()->GetText(), qty))
     product = Product(up.mantissa, qty.mantissa);
   const bool both = product.has_value();
   const Cents total = both ? GAEB_RoundDecimal(*product, up.scale + qty.scale, 2) : 0;
@@ -345,13 +345,13 @@ void CalcItemTotal(GXML_Object* node) {
   else
     RemoveProductChild(item, kTotalBeforeDiscount);
   if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
-    CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt, total));
+    CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt(), total));
   } else {
-    Remove(item->IT);
+    Remove(item->IT());
   }
-  if (Present(item->TimeQu)) {
+  if (Present(item->TimeQu())) {
     const std::u16string hours =
-        LocaleToPlainNumber(FormatAmountText(FormatXmlDecimal(Number(item->TimeQu) * Number(item->Qty))));
+        LocaleToPlainNumber(FormatAmountText(FormatXmlDecimal(Number(item->TimeQu()) * Number(item->Qty()))));
     SetProductChild(item, kHours, hours.c_str());
   } else {
     RemoveProductChild(item, kHours);
@@ -364,27 +364,27 @@ void RecalcItemList(GXML_Object* firstItem) {
 
 void RecalcCategories(GXML_Object* firstCategory) {
   for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
-    GXML_BoQBody* body = static_cast<GXML_BoQCtgy*>(node)->BoQBody;
+    GXML_BoQBody* body = static_cast<GXML_BoQCtgy*>(node)->BoQBody();
     if (!body) continue;
-    if (body->Itemlist) {
-      RecalcItemList(body->Itemlist->Item);
-      RecalcMarkupItemsOfParent(body->Itemlist->MarkupItem);
+    if (body->Itemlist()) {
+      RecalcItemList(body->Itemlist()->Item());
+      RecalcMarkupItemsOfParent(body->Itemlist()->MarkupItem());
     } else {
-      RecalcCategories(body->BoQCtgy);
+      RecalcCategories(body->BoQCtgy());
     }
   }
 }
 
 void RecalcAllTotals(GXML_Object* node) {
   GXML_BoQ* boq = FirstBoQ(node);
-  if (!boq || !boq->BoQBody) return;
+  if (!boq || !boq->BoQBody()) return;
   ReferenceIndexScope references(node->GetXmlRoot());
-  GXML_BoQBody* body = boq->BoQBody;
-  if (body->Itemlist) {
-    RecalcItemList(body->Itemlist->Item);
-    RecalcMarkupItemsOfParent(body->Itemlist->MarkupItem);
+  GXML_BoQBody* body = boq->BoQBody();
+  if (body->Itemlist()) {
+    RecalcItemList(body->Itemlist()->Item());
+    RecalcMarkupItemsOfParent(body->Itemlist()->MarkupItem());
   } else {
-    RecalcCategories(body->BoQCtgy);
+    RecalcCategories(body->BoQCtgy());
   }
 }
 
@@ -395,9 +395,9 @@ Cents ItemCents(GXML_Object* firstItem, bool& reported) {
   for (GXML_Object* node = As<GXML_Item>(firstItem); node; node = node->NextSibling()) {
     auto* item = static_cast<GXML_Item*>(node);
     if (!Counted(item)) {
-      if (item->IT) item->IT->SetText(u"");
-    } else if (Present(item->IT)) {
-      sum += CentsOf(item->IT);
+      if (item->IT()) item->IT()->SetText(u"");
+    } else if (Present(item->IT())) {
+      sum += CentsOf(item->IT());
       reported = true;
     }
   }
@@ -408,8 +408,8 @@ Cents MarkupItemCents(GXML_Object* firstMarkupItem, bool& reported) {
   Cents sum = 0;
   for (GXML_Object* node = As<GXML_MarkupItem>(firstMarkupItem); node; node = node->NextSibling()) {
     auto* markup = static_cast<GXML_MarkupItem*>(node);
-    if (Counted(markup) && Present(markup->IT)) {
-      sum += CentsOf(markup->IT);
+    if (Counted(markup) && Present(markup->IT())) {
+      sum += CentsOf(markup->IT());
       reported = true;
     }
   }
@@ -433,15 +433,15 @@ void CalcCategoryNetTotal(GXML_Object* node) {
   if (!category) return;
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
   // At category level the absolute discount goes before the percentage.
-  const Cents total = CentsOf(totals->Total);
-  if (Present(totals->DiscountAmt)) {
-    CORE_SET_CENTS(totals, TotAfterDisc, total - CentsOf(totals->DiscountAmt));
-  } else if (Present(totals->DiscountPcnt)) {
-    CORE_SET_CENTS(totals, TotAfterDisc, total - PercentOf(totals->DiscountPcnt, total));
-  } else if (Present(totals->Total)) {
+  const Cents total = CentsOf(totals->Total());
+  if (Present(totals->DiscountAmt())) {
+    CORE_SET_CENTS(totals, TotAfterDisc, total - CentsOf(totals->DiscountAmt()));
+  } else if (Present(totals->DiscountPcnt())) {
+    CORE_SET_CENTS(totals, TotAfterDisc, total - PercentOf(totals->DiscountPcnt(), total));
+  } else if (Present(totals->Total())) {
     CORE_SET_CENTS(totals, TotAfterDisc, total);
   } else {
-    Remove(totals->TotAfterDisc);
+    Remove(totals->TotAfterDisc());
   }
   RemoveEmptyTotals(category);
 }
@@ -452,16 +452,16 @@ namespace {
 void AddItemlistTotals(GXML_BoQCtgy* category, GXML_Itemlist* list, bool& reported, bool addWhenTotalPresent) {
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
   bool items = false;
-  const Cents itemSum = ItemCents(list->Item, items);
-  if (items || (addWhenTotalPresent && Present(totals->Total))) {
-    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total) + itemSum);
+  const Cents itemSum = ItemCents(list->Item(), items);
+  if (items || (addWhenTotalPresent && Present(totals->Total()))) {
+    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total()) + itemSum);
     if (items) reported = true;
   }
-  RecalcMarkupItemsOfParent(list->MarkupItem);
+  RecalcMarkupItemsOfParent(list->MarkupItem());
   bool markups = false;
-  const Cents markupSum = MarkupItemCents(list->MarkupItem, markups);
-  if (markups || (addWhenTotalPresent && Present(totals->Total))) {
-    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total) + markupSum);
+  const Cents markupSum = MarkupItemCents(list->MarkupItem(), markups);
+  if (markups || (addWhenTotalPresent && Present(totals->Total()))) {
+    CORE_SET_CENTS(totals, Total, CentsOf(totals->Total()) + markupSum);
     if (markups) reported = true;
   }
 }
@@ -470,21 +470,21 @@ Cents CategoryListCents(GXML_Object* firstCategory, bool& reported) {
   Cents sum = 0;
   for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
     auto* category = static_cast<GXML_BoQCtgy*>(node);
-    Remove(CORE_ENSURE(category, Totals)->Total);
-    if (GXML_BoQBody* body = category->BoQBody) {
+    Remove(CORE_ENSURE(category, Totals)->Total());
+    if (GXML_BoQBody* body = category->BoQBody()) {
       bool below = false;
-      const Cents sub = CategoryListCents(body->BoQCtgy, below);
+      const Cents sub = CategoryListCents(body->BoQCtgy(), below);
       if (below) {
         CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
         reported = true;
       }
-      if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, false);
+      if (body->Itemlist()) AddItemlistTotals(category, body->Itemlist(), reported, false);
       CalcCategoryNetTotal(category);
-      if (IsCategoryCounted(category) && category->Totals) {
-        if (Present(category->Totals->TotalLSUM))
-          sum += CentsOf(category->Totals->TotalLSUM);
-        else if (Present(category->Totals->TotAfterDisc))
-          sum += CentsOf(category->Totals->TotAfterDisc);
+      if (IsCategoryCounted(category) && category->Totals()) {
+        if (Present(category->Totals()->TotalLSUM()))
+          sum += CentsOf(category->Totals()->TotalLSUM());
+        else if (Present(category->Totals()->TotAfterDisc()))
+          sum += CentsOf(category->Totals()->TotAfterDisc());
       }
     }
     RemoveEmptyTotals(category);
@@ -493,11 +493,11 @@ Cents CategoryListCents(GXML_Object* firstCategory, bool& reported) {
 }
 
 Cents BoQCents(GXML_BoQ* boq, bool& reported) {
-  GXML_BoQBody* body = boq->BoQBody;
-  Cents sum = CategoryListCents(body->BoQCtgy, reported);
-  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
-    sum += ItemCents(static_cast<GXML_Itemlist*>(list)->Item, reported);
-    sum += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
+  GXML_BoQBody* body = boq->BoQBody();
+  Cents sum = CategoryListCents(body->BoQCtgy(), reported);
+  for (GXML_Object* list = body->Itemlist(); list; list = list->NextSibling()) {
+    sum += ItemCents(static_cast<GXML_Itemlist*>(list)->Item(), reported);
+    sum += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem(), reported);
   }
   return sum;
 }
@@ -512,27 +512,27 @@ double RecalcCategoryTotals(GXML_Object* node, bool& reported) {
   auto* category = As<GXML_BoQCtgy>(node);
   if (!category) return 0;
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
-  if (Present(totals->Total)) Remove(totals->Total);
-  if (GXML_BoQBody* body = category->BoQBody) {
+  if (Present(totals->Total())) Remove(totals->Total());
+  if (GXML_BoQBody* body = category->BoQBody()) {
     ReferenceIndexScope references(category->GetXmlRoot());
     bool below = false;
-    const Cents sub = CategoryListCents(body->BoQCtgy, below);
+    const Cents sub = CategoryListCents(body->BoQCtgy(), below);
     if (below) {
       CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
       reported = true;
     }
-    if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, true);
+    if (body->Itemlist()) AddItemlistTotals(category, body->Itemlist(), reported, true);
   }
   CalcCategoryNetTotal(category);
-  if (!category->Totals) return 0;
-  if (Present(category->Totals->TotalLSUM)) return Round2(Number(category->Totals->TotalLSUM));
-  if (Present(category->Totals->TotAfterDisc)) return Round2(Number(category->Totals->TotAfterDisc));
+  if (!category->Totals()) return 0;
+  if (Present(category->Totals()->TotalLSUM())) return Round2(Number(category->Totals()->TotalLSUM()));
+  if (Present(category->Totals()->TotAfterDisc())) return Round2(Number(category->Totals()->TotAfterDisc()));
   return 0;
 }
 
 double SumBoQTotal(GXML_Object* node, bool& reported) {
   auto* boq = As<GXML_BoQ>(node);
-  if (!boq || !boq->BoQBody) return 0;
+  if (!boq || !boq->BoQBody()) return 0;
   return CentsValue(BoQCents(boq, reported));
 }
 
@@ -548,22 +548,22 @@ int FinishBoQTotals(GXML_BoQInfo* info, Cents total, bool reported) {
   CORE_SET_CENTS(totals, Total, total);
   // At bill level the percentage goes before the absolute discount.
   Cents base = total;
-  if (Present(totals->DiscountPcnt)) {
-    base = total - PercentOf(totals->DiscountPcnt, total);
+  if (Present(totals->DiscountPcnt())) {
+    base = total - PercentOf(totals->DiscountPcnt(), total);
     CORE_SET_CENTS(totals, TotAfterDisc, base);
-  } else if (Present(totals->DiscountAmt)) {
-    base = total - CentsOf(totals->DiscountAmt);
+  } else if (Present(totals->DiscountAmt())) {
+    base = total - CentsOf(totals->DiscountAmt());
     CORE_SET_CENTS(totals, TotAfterDisc, base);
   } else {
-    Remove(totals->TotAfterDisc);
+    Remove(totals->TotAfterDisc());
   }
-  if (Present(totals->TotalLSUM)) {
-    Remove(totals->DiscountPcnt);
-    Remove(totals->DiscountAmt);
-    Remove(totals->TotAfterDisc);
-    base = CentsOf(totals->TotalLSUM);
+  if (Present(totals->TotalLSUM())) {
+    Remove(totals->DiscountPcnt());
+    Remove(totals->DiscountAmt());
+    Remove(totals->TotAfterDisc());
+    base = CentsOf(totals->TotalLSUM());
   }
-  CORE_SET_CENTS(totals, TotalGross, base + PercentOf(totals->VAT, base));
+  CORE_SET_CENTS(totals, TotalGross, base + PercentOf(totals->VAT(), base));
   RemoveEmptyTotals(info);
   return 1;
 }
@@ -573,27 +573,27 @@ int FinishBoQTotals(GXML_BoQInfo* info, Cents total, bool reported) {
 Cents StoredCategoryCents(GXML_Object* firstCategory, bool& reported) {
   Cents sum = 0;
   for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
-    GXML_Totals* totals = static_cast<GXML_BoQCtgy*>(node)->Totals;
+    GXML_Totals* totals = static_cast<GXML_BoQCtgy*>(node)->Totals();
     if (!totals) continue;
-    if (Present(totals->Total)) reported = true;
+    if (Present(totals->Total())) reported = true;
     if (!IsCategoryCounted(node)) continue;
-    if (Present(totals->TotalLSUM))
-      sum += CentsOf(totals->TotalLSUM);
-    else if (Present(totals->TotAfterDisc))
-      sum += CentsOf(totals->TotAfterDisc);
+    if (Present(totals->TotalLSUM()))
+      sum += CentsOf(totals->TotalLSUM());
+    else if (Present(totals->TotAfterDisc()))
+      sum += CentsOf(totals->TotAfterDisc());
   }
   return sum;
 }
 
 // One category of the full pass, with the categories below it taken as they stand.
 void RecalcCategoryFromStored(GXML_BoQCtgy* category) {
-  Remove(CORE_ENSURE(category, Totals)->Total);
-  if (GXML_BoQBody* body = category->BoQBody) {
+  Remove(CORE_ENSURE(category, Totals)->Total());
+  if (GXML_BoQBody* body = category->BoQBody()) {
     bool below = false;
-    const Cents sub = StoredCategoryCents(body->BoQCtgy, below);
+    const Cents sub = StoredCategoryCents(body->BoQCtgy(), below);
     if (below) CORE_SET_CENTS(CORE_ENSURE(category, Totals), Total, sub);
     bool reported = false;
-    if (body->Itemlist) AddItemlistTotals(category, body->Itemlist, reported, false);
+    if (body->Itemlist()) AddItemlistTotals(category, body->Itemlist(), reported, false);
     CalcCategoryNetTotal(category);
   }
   RemoveEmptyTotals(category);
@@ -601,11 +601,11 @@ void RecalcCategoryFromStored(GXML_BoQCtgy* category) {
 
 // Whether a "ListInSubQty" markup item of the list refers to the ID.
 bool ListRefersTo(GXML_Itemlist* list, const std::u16string& id) {
-  for (GXML_Object* node = list->MarkupItem; node; node = node->NextSibling()) {
+  for (GXML_Object* node = list->MarkupItem(); node; node = node->NextSibling()) {
     auto* markup = static_cast<GXML_MarkupItem*>(node);
     if (KindOf(markup) != MarkupKind::ListInSubQty) continue;
-    for (GXML_Object* entry = markup->MarkupSubQty; entry; entry = entry->NextSibling()) {
-      GXML_Object* reference = static_cast<GXML_MarkupSubQty*>(entry)->RefItem;
+    for (GXML_Object* entry = markup->MarkupSubQty(); entry; entry = entry->NextSibling()) {
+      GXML_Object* reference = static_cast<GXML_MarkupSubQty*>(entry)->RefItem();
       if (reference && FoldId(reference->GetAttribute(u"IDRef"), false) == id) return true;
     }
   }
@@ -615,10 +615,10 @@ bool ListRefersTo(GXML_Itemlist* list, const std::u16string& id) {
 // The item lists of the bill whose "ListInSubQty" markup items refer to the ID.
 void CollectReferringLists(GXML_BoQBody* body, const std::u16string& id, std::vector<GXML_Object*>& lists) {
   if (!body) return;
-  for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling())
+  for (GXML_Object* list = body->Itemlist(); list; list = list->NextSibling())
     if (ListRefersTo(static_cast<GXML_Itemlist*>(list), id)) lists.push_back(list);
-  for (GXML_Object* category = body->BoQCtgy; category; category = category->NextSibling())
-    CollectReferringLists(static_cast<GXML_BoQCtgy*>(category)->BoQBody, id, lists);
+  for (GXML_Object* category = body->BoQCtgy(); category; category = category->NextSibling())
+    CollectReferringLists(static_cast<GXML_BoQCtgy*>(category)->BoQBody(), id, lists);
 }
 
 int DepthOf(GXML_Object* node) {
@@ -631,16 +631,16 @@ int DepthOf(GXML_Object* node) {
 
 int UpdateBoQTotals(GXML_Object* node) {
   GXML_BoQ* boq = FirstBoQ(node);
-  if (!boq || !boq->BoQInfo) return 0;
+  if (!boq || !boq->BoQInfo()) return 0;
   ReferenceIndexScope references(node->GetXmlRoot());
   bool reported = false;
-  const Cents total = boq->BoQBody ? BoQCents(boq, reported) : 0;
-  return FinishBoQTotals(boq->BoQInfo, total, reported);
+  const Cents total = boq->BoQBody() ? BoQCents(boq, reported) : 0;
+  return FinishBoQTotals(boq->BoQInfo(), total, reported);
 }
 
 int UpdateTotalsAfterEdit(GXML_Object* element) {
   GXML_BoQ* boq = FirstBoQ(element);
-  if (!boq || !boq->BoQInfo) return 0;
+  if (!boq || !boq->BoQInfo()) return 0;
   if (IsType(element, GXML_SubDescr::kTypeId)) element = Parent(element);
   // The lines whose figures may have changed: the element's own list (or the category itself),
   // and every list with a markup item that lists the item.
@@ -653,7 +653,7 @@ int UpdateTotalsAfterEdit(GXML_Object* element) {
   if (IsType(element, GXML_Item::kTypeId)) {
     const char16_t* id = element->GetAttribute(u"ID");
     const std::u16string folded = FoldId(id, true);
-    if (!folded.empty()) CollectReferringLists(boq->BoQBody, folded, changed);
+    if (!folded.empty()) CollectReferringLists(boq->BoQBody(), folded, changed);
   }
   // Their categories up to the bill, each once, the deepest first.
   std::vector<std::pair<int, GXML_BoQCtgy*>> categories;
@@ -667,31 +667,31 @@ int UpdateTotalsAfterEdit(GXML_Object* element) {
 
   bool reported = false;
   Cents total = 0;
-  if (GXML_BoQBody* body = boq->BoQBody) {
-    total = StoredCategoryCents(body->BoQCtgy, reported);
-    for (GXML_Object* list = body->Itemlist; list; list = list->NextSibling()) {
-      total += ItemCents(static_cast<GXML_Itemlist*>(list)->Item, reported);
-      total += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem, reported);
+  if (GXML_BoQBody* body = boq->BoQBody()) {
+    total = StoredCategoryCents(body->BoQCtgy(), reported);
+    for (GXML_Object* list = body->Itemlist(); list; list = list->NextSibling()) {
+      total += ItemCents(static_cast<GXML_Itemlist*>(list)->Item(), reported);
+      total += MarkupItemCents(static_cast<GXML_Itemlist*>(list)->MarkupItem(), reported);
     }
   }
-  return FinishBoQTotals(boq->BoQInfo, total, reported);
+  return FinishBoQTotals(boq->BoQInfo(), total, reported);
 }
 
 double GetBoQNetTotal(GXML_Object* node) {
   auto* boq = As<GXML_BoQ>(node);
-  if (!boq || !boq->BoQInfo) return 0;
-  GXML_Totals* totals = CORE_ENSURE(boq->BoQInfo, Totals);
-  const double total = Number(totals->Total);
+  if (!boq || !boq->BoQInfo()) return 0;
+  GXML_Totals* totals = CORE_ENSURE(boq->BoQInfo(), Totals);
+  const double total = Number(totals->Total());
   double net;
-  if (Present(totals->DiscountPcnt))
-    net = Round2(total) - Round2(total) * Number(totals->DiscountPcnt) * 0.01;
-  else if (Present(totals->DiscountAmt))
-    net = Round2(total) - Round2(Number(totals->DiscountAmt));
-  else if (Present(totals->TotalLSUM))
-    net = Number(totals->TotalLSUM);
+  if (Present(totals->DiscountPcnt()))
+    net = Round2(total) - Round2(total) * Number(totals->DiscountPcnt()) * 0.01;
+  else if (Present(totals->DiscountAmt()))
+    net = Round2(total) - Round2(Number(totals->DiscountAmt()));
+  else if (Present(totals->TotalLSUM()))
+    net = Number(totals->TotalLSUM());
   else
     net = total;
-  RemoveEmptyTotals(boq->BoQInfo);
+  RemoveEmptyTotals(boq->BoQInfo());
   return Round2(net);
 }
 
@@ -699,7 +699,7 @@ void ScaleItemTimes(GXML_Object* element, double factor) {
   for (int i = 0; i < ChildCount(element); ++i) {
     GXML_Object* child = ChildAt(element, i);
     if (auto* item = As<GXML_Item>(child)) {
-      if (Present(item->TimeQu)) item->TimeQu->SetDouble(factor * Number(item->TimeQu));
+      if (Present(item->TimeQu())) item->TimeQu()->SetDouble(factor * Number(item->TimeQu()));
     } else if (child) {
       ScaleItemTimes(child, factor);
     }

@@ -73,8 +73,8 @@ GXML_Object* CategoryOf(const QListWidgetItem* item) {
 std::vector<GXML_BoQCtgy*> TopLevelCategories() {
   std::vector<GXML_BoQCtgy*> categories;
   GXML_GAEB* root = TheApp().GetModelRoot();
-  if (!root || !root->Award || !root->Award->BoQ || !root->Award->BoQ->BoQBody) return categories;
-  for (GXML_Object* node = root->Award->BoQ->BoQBody->BoQCtgy; node; node = node->NextSibling())
+  if (!root || !root->Award() || !root->Award()->BoQ() || !root->Award()->BoQ()->BoQBody()) return categories;
+  for (GXML_Object* node = root->Award()->BoQ()->BoQBody()->BoQCtgy(); node; node = node->NextSibling())
     categories.push_back(static_cast<GXML_BoQCtgy*>(node));
   return categories;
 }
@@ -193,8 +193,8 @@ void CDruckAbfrage::InitDialog() {
       // Every old mark goes, so that "Drucken" leaves exactly one.
       while (GXML_Object* mark = category->FindQualifiedChild(kMark, 0)) mark->RemoveFromParent();
       std::u16string label;
-      if (category->LblTx) {
-        const char16_t* line = GAEB_PlainTextLine(category->LblTx->GetPlainText(3).GetWide());
+      if (category->LblTx()) {
+        const char16_t* line = GAEB_PlainTextLine(category->LblTx()->GetPlainText(3).GetWide());
         label = line ? line : u"";
       }
       QListWidgetItem* item = InsertSorted(m_categories, Q(GetOZPart(category) + u" " + label));

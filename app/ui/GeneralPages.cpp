@@ -76,7 +76,7 @@ GXML_Object* CurrentElement(const CPropertyPage& page) {
 
 // Steps from the root to its Award, optionally creating it.
 GXML_Object* StepToAward(GXML_Object* element, bool create) {
-  if (auto* root = As<GXML_GAEB>(element)) return create ? CORE_ENSURE(root, Award) : root->Award;
+  if (auto* root = As<GXML_GAEB>(element)) return create ? CORE_ENSURE(root, Award) : root->Award();
   return element;
 }
 
@@ -106,7 +106,7 @@ constexpr int kContractorWriteOrder[AN_View::kFieldCount] = {0, 1, 2, 3, 13, 14,
 
 GXML_Object* ContractorOwner(GXML_CTR* ctr, const ContractorField& field, bool create) {
   if (!field.onAddress) return ctr;
-  return create ? CORE_ENSURE(ctr, Address) : ctr->Address;
+  return create ? CORE_ENSURE(ctr, Address) : ctr->Address();
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ bool AN_View::OnApply() {
   CAngebotsAbgabeDoc* document = GetDocument();
   if (!document || !m_modified) return CPropertyPage::OnApply();
   GXML_GAEB* root = TheApp().GetModelRoot();
-  if (root && root->Award) document->MarkModified(true);
+  if (root && root->Award()) document->MarkModified(true);
   GXML_Object* element = StepToAward(CurrentElement(*this), false);
   if (auto* award = As<GXML_Award>(element)) element = CORE_ENSURE(award, CTR);
   UpdateData(true);
@@ -230,45 +230,45 @@ void AG_View::DoDataExchange(CDataExchange& dx) {
 bool AG_View::OnSetActive() {
   CPropertyPage::OnSetActive();
   GXML_Object* element = StepToAward(CurrentElement(*this), false);
-  if (auto* award = As<GXML_Award>(element)) element = award->OWN;
+  if (auto* award = As<GXML_Award>(element)) element = award->OWN();
   m_address.clear();
   m_dpNo.clear();
   m_awardNo.clear();
   m_info.clear();
   if (auto* own = As<GXML_OWN>(element)) {
-    if (GXML_Address* address = own->Address) {
+    if (GXML_Address* address = own->Address()) {
       struct Line {
         unsigned id;
         const char16_t* label;
         GXML_Object* value;
       };
       const Line lines[] = {
-          {21509, u"Name1", address->Name1},     {21510, u"Name2", address->Name2},
-          {21511, u"Name3", address->Name3},     {21512, u"Name4", address->Name4},
-          {21513, u"Strasse", address->Street},  {21514, u"PLZ", address->PCode},
-          {21515, u"Ort", address->City},        {21516, u"Land", address->Country},
-          {21517, u"Ansprechpartner", address->Contact}, {21518, u"Telefon", address->Phone},
-          {21519, u"Fax", address->Fax},         {21520, u"Email", address->Email},
-          {21521, u"UStIdent", address->VATID},
+          {21509, u"Name1", address->Name1()},     {21510, u"Name2", address->Name2()},
+          {21511, u"Name3", address->Name3()},     {21512, u"Name4", address->Name4()},
+          {21513, u"Strasse", address->Street()},  {21514, u"PLZ", address->PCode()},
+          {21515, u"Ort", address->City()},        {21516, u"Land", address->Country()},
+          {21517, u"Ansprechpartner", address->Contact()}, {21518, u"Telefon", address->Phone()},
+          {21519, u"Fax", address->Fax()},         {21520, u"Email", address->Email()},
+          {21521, u"UStIdent", address->VATID()},
       };
       bool first = true;
       for (const Line& line : lines) {
         m_address += LoadResString(line.id, line.label) + (first ? u": " : u" ¹: ") + OneLine(line.value) + u"\r\n";
         first = false;
       }
-      for (GXML_Object* node = address->Bank; node; node = node->NextSibling()) {
+      for (GXML_Object* node = address->Bank(); node; node = node->NextSibling()) {
         auto* bank = static_cast<GXML_Bank*>(node);
-        const Line values[] = {{21522, u"Bankbezeichnung", bank->LblBank},
-                               {21523, u"Bankleitzahl", bank->BRNo},
-                               {21524, u"Kontonummer", bank->AcctNo}};
+        const Line values[] = {{21522, u"Bankbezeichnung", bank->LblBank()},
+                               {21523, u"Bankleitzahl", bank->BRNo()},
+                               {21524, u"Kontonummer", bank->AcctNo()}};
         for (const Line& value : values)
           if (Present(value.value))
             m_address += LoadResString(value.id, value.label) + u" ¹: " + OneLine(value.value) + u"\r\n";
       }
     }
-    m_dpNo = OneLine(own->DPNo);
-    m_awardNo = OneLine(own->AwardNo);
-    m_info = PlainTexts(own->AddText);
+    m_dpNo = OneLine(own->DPNo());
+    m_awardNo = OneLine(own->AwardNo());
+    m_info = PlainTexts(own->AddText());
   }
   UpdateData(false);
   return true;
@@ -314,10 +314,10 @@ bool GaebInfoView::OnSetActive() {
     m_heading = LoadResString(21750, u"Informationen zur GAEB 2000 Datei");
   if (!gaeb90) {
     GXML_Object* element = CurrentElement(*this);
-    if (auto* gaeb = As<GXML_GAEB>(element)) element = gaeb->GAEBInfo;
+    if (auto* gaeb = As<GXML_GAEB>(element)) element = gaeb->GAEBInfo();
     if (auto* info = As<GXML_GAEBInfo>(element)) {
-      m_fields = {Text(info->Version),    u"",  Text(info->VersDate),     Text(info->Date), Text(info->Time),
-                  OneLine(info->ProgSystem), OneLine(info->ProgName), Text(info->Certific), u""};
+      m_fields = {Text(info->Version()),    u"",  Text(info->VersDate()),     Text(info->Date()), Text(info->Time()),
+                  OneLine(info->ProgSystem()), OneLine(info->ProgName()), Text(info->Certific()), u""};
     }
   }
   UpdateData(false);
@@ -348,12 +348,12 @@ bool CPrjInfoView::OnSetActive() {
   m_description.clear();
   m_addText.clear();
   GXML_Object* element = CurrentElement(*this);
-  if (auto* root = As<GXML_GAEB>(element)) element = root->PrjInfo;
+  if (auto* root = As<GXML_GAEB>(element)) element = root->PrjInfo();
   if (auto* project = As<GXML_PrjInfo>(element)) {
-    m_name = Text(project->NamePrj);
-    m_label = Text(project->LblPrj);
-    m_description = ElementPlainText(project->Descrip);
-    m_addText = PlainTexts(project->AddText);
+    m_name = Text(project->NamePrj());
+    m_label = Text(project->LblPrj());
+    m_description = ElementPlainText(project->Descrip());
+    m_addText = PlainTexts(project->AddText());
   }
   UpdateData(false);
   return true;
@@ -450,25 +450,25 @@ bool VergabeInfoView::OnSetActive() {
   for (std::u16string& field : m_fields) field.clear();
   m_reportedDate.clear();
   GXML_Object* element = StepToAward(CurrentElement(*this), false);
-  if (auto* award = As<GXML_Award>(element)) element = award->AwardInfo;
+  if (auto* award = As<GXML_Award>(element)) element = award->AwardInfo();
   if (auto* info = As<GXML_AwardInfo>(element)) {
     GXML_GAEB* root = info->GetXmlRoot();
-    Field(1013) = AwardKind(info->Cat);
+    Field(1013) = AwardKind(info->Cat());
     Field(1009) = GetCurrencyText(root, false);
     const char16_t* label = GAEB_PlainTextLine(GetCurrencyText(root, true).c_str());
     Field(1010) = label ? label : u"";
-    Field(1011) = Text(info->BidDate);
-    Field(1012) = Text(info->OpenDate);
-    Field(1024) = Text(info->OpenTime);
-    Field(1018) = Text(info->EvalEnd);
-    Field(1025) = OneLine(info->SubmLoc);
-    Field(1014) = Text(info->CnstStart);
-    Field(1015) = Text(info->CnstEnd);
-    Field(1016) = OneLine(info->AcceptType);
-    Field(1017) = Text(info->AcceptDate);
-    Field(1019) = Present(info->WarrDur) ? FormatIntText(IntegerOf(info->WarrDur)) : std::u16string();
-    Field(1020) = Text(info->WarrUnit);
-    Field(1021) = Text(info->WarrEnd);
+    Field(1011) = Text(info->BidDate());
+    Field(1012) = Text(info->OpenDate());
+    Field(1024) = Text(info->OpenTime());
+    Field(1018) = Text(info->EvalEnd());
+    Field(1025) = OneLine(info->SubmLoc());
+    Field(1014) = Text(info->CnstStart());
+    Field(1015) = Text(info->CnstEnd());
+    Field(1016) = OneLine(info->AcceptType());
+    Field(1017) = Text(info->AcceptDate());
+    Field(1019) = Present(info->WarrDur()) ? FormatIntText(IntegerOf(info->WarrDur())) : std::u16string();
+    Field(1020) = Text(info->WarrUnit());
+    Field(1021) = Text(info->WarrEnd());
     if (Field(1011).empty())
       Field(1011) = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdU16String();
   }

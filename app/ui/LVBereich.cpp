@@ -139,7 +139,7 @@ void CLVBereich::Refresh() {
     SetReadOnly(kLabel, !editable);
     SetReadOnly(kLumpSum, false);
     m_oz = FormatOZ(category);
-    m_label = category->LblTx ? std::u16string(category->LblTx->GetPlainText(0).GetWide()) : u"";
+    m_label = category->LblTx() ? std::u16string(category->LblTx()->GetPlainText(0).GetWide()) : u"";
     m_shownLabel = m_label;
     longText = GetDetailTextXml(category);
 
@@ -148,9 +148,9 @@ void CLVBereich::Refresh() {
     m_counted = IsInCountedCategories(category) != 0;
     GXML_Totals* totals = CORE_ENSURE(category, Totals);
     if (m_counted) {
-      m_total = AmountOf(totals->Total);
-      m_after = AmountOf(totals->TotAfterDisc);
-      m_lumpSum = AmountOf(totals->TotalLSUM);
+      m_total = AmountOf(totals->Total());
+      m_after = AmountOf(totals->TotAfterDisc());
+      m_lumpSum = AmountOf(totals->TotalLSUM());
     } else {
       m_total = LoadResString(21575, u"Nur Einh.-Preise");
       m_after.clear();
@@ -170,21 +170,21 @@ void CLVBereich::Refresh() {
       otherText.clear();
       if (other) other->Reset();
     };
-    if (Present(totals->DiscountAmt)) {
-      take(totals->DiscountAmt, totals->DiscountPcnt, m_amount, m_percent);
-    } else if (Present(totals->DiscountPcnt)) {
-      take(totals->DiscountPcnt, totals->DiscountAmt, m_percent, m_amount);
+    if (Present(totals->DiscountAmt())) {
+      take(totals->DiscountAmt(), totals->DiscountPcnt(), m_amount, m_percent);
+    } else if (Present(totals->DiscountPcnt())) {
+      take(totals->DiscountPcnt(), totals->DiscountAmt(), m_percent, m_amount);
     } else {
       m_amount.clear();
       m_percent.clear();
-      if (totals->DiscountAmt) totals->DiscountAmt->Reset();
-      if (totals->DiscountPcnt) totals->DiscountPcnt->Reset();
+      if (totals->DiscountAmt()) totals->DiscountAmt()->Reset();
+      if (totals->DiscountPcnt()) totals->DiscountPcnt()->Reset();
     }
 
     UpdateData(false);
-    if (Present(totals->DiscountPcnt))
+    if (Present(totals->DiscountPcnt()))
       OnChangeDiscountPercent();
-    else if (Present(totals->DiscountAmt))
+    else if (Present(totals->DiscountAmt()))
       OnChangeDiscountAmount();
     else
       OnChangeLumpSum();
@@ -202,24 +202,24 @@ std::u16string CLVBereich::KindText(GXML_Object* node) const {
   auto* category = static_cast<GXML_BoQCtgy*>(node);
   // The first part is "Normalbereich" or nothing; every further part begins on a new line, so an
   // accepted category's text begins with a line break.
-  std::u16string text = Present(category->Accepted) ? u"" : LoadResString(21577, u"Normalbereich");
+  std::u16string text = Present(category->Accepted()) ? u"" : LoadResString(21577, u"Normalbereich");
   auto part = [&text](const std::u16string& piece) { text += u"\r\n" + piece; };
-  const std::u16string group = NumberPart(category->ALNBGroupNo);
+  const std::u16string group = NumberPart(category->ALNBGroupNo());
   auto withGroup = [&group](const std::u16string& piece) { return group.empty() ? piece : piece + u" " + group; };
   if (IsBaseCategory(category)) {
     part(withGroup(LoadResString(21578, u"Grundausführung")));
   } else if (IsAlternativeCategory(category)) {
-    const std::u16string serial = NumberPart(category->ALNBSerNo);
+    const std::u16string serial = NumberPart(category->ALNBSerNo());
     part((serial.empty() ? u"" : serial + u". ") + withGroup(LoadResString(21579, u"Wahlausführung zu Grundausführung")));
   }
-  if (Is(category->Accepted, u"AltAccept")) part(LoadResString(21580, u"Beauftragt"));
-  if (Is(category->Accepted, u"BasReject")) part(LoadResString(21581, u"Zurückgestellt"));
-  if (Is(category->NotApplBoQ, u"Yes")) part(LoadResString(21582, u"Bereich entfällt"));
-  for (GXML_Object* next = category->CtlgAssign; next; next = next->NextSibling()) {
+  if (Is(category->Accepted(), u"AltAccept")) part(LoadResString(21580, u"Beauftragt"));
+  if (Is(category->Accepted(), u"BasReject")) part(LoadResString(21581, u"Zurückgestellt"));
+  if (Is(category->NotApplBoQ(), u"Yes")) part(LoadResString(21582, u"Bereich entfällt"));
+  for (GXML_Object* next = category->CtlgAssign(); next; next = next->NextSibling()) {
     auto* assign = static_cast<GXML_CtlgAssign*>(next);
-    const std::u16string name = FindCatalogName(assign, Text(assign->CtlgID));
+    const std::u16string name = FindCatalogName(assign, Text(assign->CtlgID()));
     const std::u16string shownName = GAEB_PlainTextLine(name.c_str());
-    part(LoadResString(21583, u"Zuordnung") + u": " + shownName + u" " + GAEB_PlainTextLine(Text(assign->CtlgCode)));
+    part(LoadResString(21583, u"Zuordnung") + u": " + shownName + u" " + GAEB_PlainTextLine(Text(assign->CtlgCode())));
   }
   return text;
 }
@@ -235,7 +235,7 @@ void CLVBereich::FillStatusList(GXML_Object* node) {
   }
   m_status->show();
   m_status->clear();
-  if (Is(category->AlterBidStatus, u"New")) {
+  if (Is(category->AlterBidStatus(), u"New")) {
     // Shown, never written back.
     m_status->addItem(Q(LoadResString(21770, u"Neu")));
     m_status->setCurrentIndex(0);
@@ -247,7 +247,7 @@ void CLVBereich::FillStatusList(GXML_Object* node) {
   m_status->addItem(Q(LoadResString(21769, u"Geändert")));
   int selection = 0;
   for (int i = 0; i < 3; ++i)
-    if (Is(category->AlterBidStatus, kStatusValues[i])) selection = i;
+    if (Is(category->AlterBidStatus(), kStatusValues[i])) selection = i;
   m_status->setCurrentIndex(selection);
 }
 
@@ -336,31 +336,31 @@ void CLVBereich::CommitEdits() {
   GXML_Totals* totals = CORE_ENSURE(category, Totals);
   if (!IsBlank(m_percent)) {
     SetNumber(CORE_ENSURE(totals, DiscountPcnt), m_percent);
-    if (Number(totals->DiscountPcnt) == 0) Remove(totals->DiscountPcnt);
-    Remove(totals->DiscountAmt);
+    if (Number(totals->DiscountPcnt()) == 0) Remove(totals->DiscountPcnt());
+    Remove(totals->DiscountAmt());
   } else {
     if (!IsBlank(m_amount)) {
       SetNumber(CORE_ENSURE(totals, DiscountAmt), m_amount);
-      if (Number(totals->DiscountAmt) == 0) Remove(totals->DiscountAmt);
+      if (Number(totals->DiscountAmt()) == 0) Remove(totals->DiscountAmt());
     } else {
-      Remove(totals->DiscountAmt);
+      Remove(totals->DiscountAmt());
     }
-    Remove(totals->DiscountPcnt);
+    Remove(totals->DiscountPcnt());
   }
   if (m_counted) {
     if (IsBlank(m_after))
-      Remove(totals->TotAfterDisc);
+      Remove(totals->TotAfterDisc());
     else
       SetNumber(CORE_ENSURE(totals, TotAfterDisc), m_after);
     if (IsBlank(m_lumpSum))
-      Remove(totals->TotalLSUM);
+      Remove(totals->TotalLSUM());
     else
       SetNumber(CORE_ENSURE(totals, TotalLSUM), m_lumpSum);
   } else {
-    Remove(totals->Total);
-    Remove(totals->TotalGross);
-    Remove(totals->TotAfterDisc);
-    Remove(totals->TotalLSUM);
+    Remove(totals->Total());
+    Remove(totals->TotalGross());
+    Remove(totals->TotAfterDisc());
+    Remove(totals->TotalLSUM());
   }
   if (ChildCount(totals) == 0) Remove(totals);
   if (m_showStatus) {

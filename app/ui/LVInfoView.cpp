@@ -42,19 +42,19 @@ std::u16string TimeUnitOf(GXML_Object* lblTime) {
 }
 
 GXML_Object* Share(GXML_BoQInfo* info, int k) {
-  GXML_Object* const shares[6] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                                  info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+  GXML_Object* const shares[6] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                                  info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
   return shares[k];
 }
 
 // A blank text removes the member, any other text is written as a number.
 template <class Owner, class Member>
-void WriteOrRemove(Owner* owner, Member* (Owner::*add)(), Member* Owner::*member, const std::u16string& text) {
+void WriteOrRemove(Owner* owner, Member* (Owner::*add)(), Member* present, const std::u16string& text) {
   if (IsBlank(text)) {
-    Remove(owner->*member);
+    Remove(present);
     return;
   }
-  Member* value = owner->*member ? owner->*member : (owner->*add)();
+  Member* value = present ? present : (owner->*add)();
   value->SetDouble(GAEB_ToDouble(LocaleToPlainNumber(text).c_str()));
 }
 
@@ -157,7 +157,7 @@ GXML_Object* LVInfoView::CurrentBoQInfo() {
   m_boq = nullptr;
   if (auto* boq = As<GXML_BoQ>(element)) {
     m_boq = boq;
-    element = boq->BoQInfo;
+    element = boq->BoQInfo();
   }
   auto* info = As<GXML_BoQInfo>(element);
   if (!info) {
@@ -174,11 +174,11 @@ void LVInfoView::Refresh() {
     m_dirty = false;
     return;
   }
-  m_name = Text(info->Name);
-  m_label = info->LblBoQ ? GAEB_PlainTextLine(Text(info->LblBoQ)) : u"";
-  m_date = Text(info->Date);
+  m_name = Text(info->Name());
+  m_label = info->LblBoQ() ? GAEB_PlainTextLine(Text(info->LblBoQ())) : u"";
+  m_date = Text(info->Date());
   for (int k = 0; k < 6; ++k) m_shareLabels[k] = Text(Share(info, k));
-  m_timeUnit = TimeUnitOf(info->LblTime);
+  m_timeUnit = TimeUnitOf(info->LblTime());
 
   bool found = false;
   const double total = m_boq ? SumBoQTotal(m_boq, found) : 0;
@@ -186,13 +186,13 @@ void LVInfoView::Refresh() {
   if (found) CORE_SET_NUMBER(totals, Total, total);
   m_total = FormatAmountText(FormatXmlDecimal(total));
   m_currency = GetCurrencyText(info->GetXmlRoot(), false);
-  m_percent = AmountOf(totals->DiscountPcnt);
-  m_amount = AmountOf(totals->DiscountAmt);
-  m_lumpSum = AmountOf(totals->TotalLSUM);
-  m_vat = AmountOf(totals->VAT);
+  m_percent = AmountOf(totals->DiscountPcnt());
+  m_amount = AmountOf(totals->DiscountAmt());
+  m_lumpSum = AmountOf(totals->TotalLSUM());
+  m_vat = AmountOf(totals->VAT());
   m_after = FormatAmountText(FormatXmlDecimal(m_boq ? GetBoQNetTotal(m_boq) : 0));
   // GetBoQNetTotal may have removed an empty Totals already.
-  if (info->Totals && ChildCount(info->Totals) == 0) Remove(info->Totals);
+  if (info->Totals() && ChildCount(info->Totals()) == 0) Remove(info->Totals());
 
   UpdateData(false);
   OnChangeVat();
@@ -243,20 +243,20 @@ void LVInfoView::OnChangeLumpSum() {
   if (m_inChange) return;
   m_inChange = true;
   m_lumpSum = CheckedNumberText(kLumpSum);
-  GXML_BoQInfo* info = m_boq ? m_boq->BoQInfo : nullptr;
+  GXML_BoQInfo* info = m_boq ? m_boq->BoQInfo() : nullptr;
   if (info) {
     // The lump sum goes into the model at once, also while a refresh fills the form.
     GXML_Totals* totals = CORE_ENSURE(info, Totals);
     if (!m_lumpSum.empty())
       CORE_SET_NUMBER(totals, TotalLSUM, NumberOf(m_lumpSum));
-    else if (totals->TotalLSUM)
-      totals->TotalLSUM->Reset();
+    else if (totals->TotalLSUM())
+      totals->TotalLSUM()->Reset();
     // Made before the net total is read, so that Totals has a child and stays.
     CORE_ENSURE(totals, TotAfterDisc);
     const double net = GetBoQNetTotal(m_boq);
     CORE_SET_NUMBER(totals, TotAfterDisc, net);
-    m_after = AmountOf(info->Totals->TotAfterDisc);
-    if (ChildCount(info->Totals) == 0) Remove(info->Totals);
+    m_after = AmountOf(info->Totals()->TotAfterDisc());
+    if (ChildCount(info->Totals()) == 0) Remove(info->Totals());
     SetControlText(kAfter, m_after);
   }
   m_inChange = false;
@@ -300,23 +300,23 @@ void LVInfoView::CommitEdits() {
 
   GXML_Totals* totals = CORE_ENSURE(info, Totals);
   // An empty name or label that the bill does not have is not added as an empty element.
-  if (info->Name || !m_name.empty()) CORE_ENSURE(info, Name)->SetText(m_name.c_str());
-  if (info->LblBoQ || !m_label.empty()) CORE_ENSURE(info, LblBoQ)->SetText(m_label.c_str());
+  if (info->Name() || !m_name.empty()) CORE_ENSURE(info, Name)->SetText(m_name.c_str());
+  if (info->LblBoQ() || !m_label.empty()) CORE_ENSURE(info, LblBoQ)->SetText(m_label.c_str());
   CORE_SET_NUMBER(totals, Total, NumberOf(m_total));
-  WriteOrRemove(totals, &GXML_Totals::AddDiscountAmt, &GXML_Totals::DiscountAmt, m_amount);
-  WriteOrRemove(totals, &GXML_Totals::AddDiscountPcnt, &GXML_Totals::DiscountPcnt, m_percent);
-  WriteOrRemove(totals, &GXML_Totals::AddTotAfterDisc, &GXML_Totals::TotAfterDisc, m_after);
-  WriteOrRemove(totals, &GXML_Totals::AddTotalLSUM, &GXML_Totals::TotalLSUM, m_lumpSum);
-  WriteOrRemove(totals, &GXML_Totals::AddVAT, &GXML_Totals::VAT, m_vat);
+  WriteOrRemove(totals, &GXML_Totals::AddDiscountAmt, totals->DiscountAmt(), m_amount);
+  WriteOrRemove(totals, &GXML_Totals::AddDiscountPcnt, totals->DiscountPcnt(), m_percent);
+  WriteOrRemove(totals, &GXML_Totals::AddTotAfterDisc, totals->TotAfterDisc(), m_after);
+  WriteOrRemove(totals, &GXML_Totals::AddTotalLSUM, totals->TotalLSUM(), m_lumpSum);
+  WriteOrRemove(totals, &GXML_Totals::AddVAT, totals->VAT(), m_vat);
   CORE_SET_NUMBER(totals, TotalGross, NumberOf(m_gross));
 
-  const std::u16string old = TimeUnitOf(info->LblTime);
+  const std::u16string old = TimeUnitOf(info->LblTime());
   if (!SameText(m_timeUnit, old)) {
-    if (Is(info->LblTime, u"Stunden") && SameText(m_timeUnit, Minutes())) {
+    if (Is(info->LblTime(), u"Stunden") && SameText(m_timeUnit, Minutes())) {
       ScaleItemTimes(info->GetXmlRoot(), 60);
-    } else if (Is(info->LblTime, u"Minuten") && SameText(m_timeUnit, Hours())) {
+    } else if (Is(info->LblTime(), u"Minuten") && SameText(m_timeUnit, Hours())) {
       ScaleItemTimes(info->GetXmlRoot(), 1.0 / 60);
-    } else if (Present(info->LblTime)) {
+    } else if (Present(info->LblTime())) {
       const UiAnswer answer = TheApp().Ui().MessageBox(
           LoadResString(32853, u"Stunden- oder Minuteneinträge in den Positionen gehen verloren.\nSind Sie sicher das "
                                u"die Einträge gelöscht werden sollen?"),
@@ -332,5 +332,5 @@ void LVInfoView::CommitEdits() {
   else if (SameText(m_timeUnit, Hours()))
     CORE_ENSURE(info, LblTime)->SetText(u"Stunden");
   else
-    Remove(info->LblTime);
+    Remove(info->LblTime());
 }

@@ -137,9 +137,9 @@ void CLVTabelle::Rebuild() {
   if (current) UpdateBoQTotals(current->GetXmlRoot());
   if (GXML_BoQInfo* info = current ? core::FirstBoQInfo(current) : nullptr) {
     // NoUPComps is outside input: the table has six share columns.
-    m_priceShareCount = Present(info->NoUPComps) ? std::clamp(core::IntegerOf(info->NoUPComps), 0, 6) : 0;
+    m_priceShareCount = Present(info->NoUPComps()) ? std::clamp(core::IntegerOf(info->NoUPComps()), 0, 6) : 0;
     if (m_priceShareCount > 0) SetPriceShareHeaders(TheColumnTable(), info);
-    if (Present(info->LblTime)) m_showTimeColumns = true;
+    if (Present(info->LblTime())) m_showTimeColumns = true;
   }
   BuildColumns();
   SetupGrid();
@@ -346,17 +346,17 @@ void CLVTabelle::CommitCellEdit(int row, int column) {
         m_grid->AutoSizeRow(row);
         RefreshTree(element);
       } else if (id == 27 || id == 28) {
-        CommitDiscounts(row, id, element, category->Totals);
+        CommitDiscounts(row, id, element, category->Totals());
       }
-      if (category->Totals && core::ChildCount(category->Totals) == 0) core::Remove(category->Totals);
+      if (category->Totals() && core::ChildCount(category->Totals()) == 0) core::Remove(category->Totals());
       break;
     }
     case GXML_BoQ::kTypeId: {
       auto* boq = static_cast<GXML_BoQ*>(element);
-      if (!boq->BoQInfo) break;
-      GXML_Totals* totals = CORE_ENSURE(boq->BoQInfo, Totals);
+      if (!boq->BoQInfo()) break;
+      GXML_Totals* totals = CORE_ENSURE(boq->BoQInfo(), Totals);
       if (id == 27 || id == 28) CommitDiscounts(row, id, element, totals);
-      if (boq->BoQInfo->Totals && core::ChildCount(boq->BoQInfo->Totals) == 0) core::Remove(boq->BoQInfo->Totals);
+      if (boq->BoQInfo()->Totals() && core::ChildCount(boq->BoQInfo()->Totals()) == 0) core::Remove(boq->BoQInfo()->Totals());
       break;
     }
   }
@@ -371,16 +371,16 @@ void CLVTabelle::CommitDiscounts(int row, int id, GXML_Object* element, GXML_Obj
   if (id == 27) {
     if (present) {
       CORE_SET_NUMBER(totals, DiscountPcnt, value);
-      core::Remove(totals->DiscountAmt);
+      core::Remove(totals->DiscountAmt());
     } else {
-      core::Remove(totals->DiscountPcnt);
+      core::Remove(totals->DiscountPcnt());
     }
   } else {
     if (present) {
       CORE_SET_NUMBER(totals, DiscountAmt, value);
-      core::Remove(totals->DiscountPcnt);
+      core::Remove(totals->DiscountPcnt());
     } else {
-      core::Remove(totals->DiscountAmt);
+      core::Remove(totals->DiscountAmt());
     }
   }
   if (IsType(element, GXML_BoQCtgy::kTypeId)) CalcCategoryNetTotal(element);
@@ -410,16 +410,16 @@ void CLVTabelle::CommitPrices(int row, int id, T* owner) {
     else
       core::Remove(PriceShare(owner, k));
     SumUPComps(owner);
-    const std::u16string upText = UnitPriceOf(owner->UP);
+    const std::u16string upText = UnitPriceOf(owner->UP());
     SetCellText(row, kUnitPriceId, upText);
     if (upText.empty())
-      core::Remove(owner->UP);
+      core::Remove(owner->UP());
     else
       CORE_SET_NUMBER(owner, UP, GAEB_ToDouble(LocaleToPlainNumber(upText).c_str()));
   } else if (ReadCellNumber(row, id, value)) {
     CORE_SET_NUMBER(owner, UP, value);
   } else {
-    core::Remove(owner->UP);
+    core::Remove(owner->UP());
   }
 }
 
@@ -427,7 +427,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
   auto* item = static_cast<GXML_Item*>(element);
   const QString text = m_grid->GetItemText(row, column);
   double value = 0;
-  auto storeOrRemove = [&](auto*& member, auto set) {
+  auto storeOrRemove = [&](auto* member, auto set) {
     if (ReadCellNumber(row, id, value))
       set();
     else
@@ -441,7 +441,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
       return;
     case 8:
     case 9:
-      storeOrRemove(item->Qty, [&] { CORE_SET_NUMBER(item, Qty, value); });
+      storeOrRemove(item->Qty(), [&] { CORE_SET_NUMBER(item, Qty, value); });
       RecalculateAfterEdit(item);
       break;
     case 11: CORE_ENSURE(item, QU)->SetText(text.toStdU16String().c_str()); return;
@@ -451,11 +451,11 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
       if (yes)
         CORE_ENSURE(item, UPBkdn)->SetText(u"Yes");
       else
-        core::Remove(item->UPBkdn);
+        core::Remove(item->UPBkdn());
       for (int k = 1; k <= m_priceShareCount; ++k)
         if (const int slot = SlotOf(13 + k); slot != -1) SetCellReadOnly(row, slot, !yes);
       if (yes) {
-        core::Remove(item->UP);
+        core::Remove(item->UP());
       } else {
         for (int k = 1; k <= 6; ++k) core::Remove(PriceShare(item, k));
       }
@@ -476,7 +476,7 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
     }
     case 21:
       if (IsYesText(text)) {
-        core::Remove(item->UP);
+        core::Remove(item->UP());
         for (int k = 1; k <= 6; ++k) core::Remove(PriceShare(item, k));
         SetUpIncluded(item, true);
       } else {
@@ -484,11 +484,11 @@ void CLVTabelle::CommitItem(int row, int column, int id, GXML_Object* element) {
       }
       break;
     case 22:
-      storeOrRemove(item->TimeQu, [&] { CORE_SET_NUMBER(item, TimeQu, value); });
+      storeOrRemove(item->TimeQu(), [&] { CORE_SET_NUMBER(item, TimeQu, value); });
       RecalculateAfterEdit(item);
       break;
     case 27:
-      storeOrRemove(item->DiscountPcnt, [&] { CORE_SET_NUMBER(item, DiscountPcnt, value); });
+      storeOrRemove(item->DiscountPcnt(), [&] { CORE_SET_NUMBER(item, DiscountPcnt, value); });
       RecalculateAfterEdit(item);
       break;
     default: return;
@@ -505,7 +505,7 @@ void CLVTabelle::CommitMarkupItem(int row, int id, GXML_Object* element) {
     if (ReadCellNumber(row, id, value))
       CORE_SET_NUMBER(markup, Markup, value);
     else
-      core::Remove(markup->Markup);
+      core::Remove(markup->Markup());
     if (IsInCountedCategories(markup)) UpdateTotalsAfterEdit(markup);
   } else {
     return;
@@ -520,7 +520,7 @@ void CLVTabelle::CommitSubDescr(int row, int, int id, GXML_Object* element) {
     if (ReadCellNumber(row, id, value))
       CORE_SET_NUMBER(sub, Qty, value);
     else
-      core::Remove(sub->Qty);
+      core::Remove(sub->Qty());
   } else if (id >= kFirstPriceShareId && id <= kUnitPriceId) {
     CommitPrices(row, id, sub);
   } else {
@@ -549,11 +549,11 @@ void CLVTabelle::RefreshElementRows(GXML_Object* element, int row) {
     if (!m_grid->IsRowLoaded(a)) continue;
     auto* markup = As<GXML_MarkupItem>(RowElement(a));
     if (!markup) continue;
-    SetCellText(a, 8, LoadResString(21692, u"Auf:") + u" " + FormatUnitPriceText(FormatXmlDecimal(core::Number(markup->ITMarkup))));
-    SetCellText(a, kUnitPriceId, UnitPriceOf(markup->Markup));
+    SetCellText(a, 8, LoadResString(21692, u"Auf:") + u" " + FormatUnitPriceText(FormatXmlDecimal(core::Number(markup->ITMarkup()))));
+    SetCellText(a, kUnitPriceId, UnitPriceOf(markup->Markup()));
     if (IsInCountedCategories(markup)) {
-      SetCellText(a, 26, AmountOf(markup->IT));
-      SetCellText(a, 29, AmountOf(markup->IT));
+      SetCellText(a, 26, AmountOf(markup->IT()));
+      SetCellText(a, 29, AmountOf(markup->IT()));
     }
   }
 }
@@ -568,40 +568,40 @@ void CLVTabelle::RefreshRow(int row, GXML_Object* element) {
   if (!m_grid->IsRowLoaded(row)) return;
   auto totalsColumns = [this, row](GXML_Totals* totals, bool counted) {
     if (counted) {
-      SetCellText(row, 26, AmountOf(totals ? totals->Total : nullptr));
-      SetCellText(row, 29, AmountOf(totals ? totals->TotAfterDisc : nullptr));
+      SetCellText(row, 26, AmountOf(totals ? totals->Total() : nullptr));
+      SetCellText(row, 29, AmountOf(totals ? totals->TotAfterDisc() : nullptr));
     }
-    SetCellText(row, 27, AmountOf(totals ? totals->DiscountPcnt : nullptr));
-    SetCellText(row, 28, AmountOf(totals ? totals->DiscountAmt : nullptr));
+    SetCellText(row, 27, AmountOf(totals ? totals->DiscountPcnt() : nullptr));
+    SetCellText(row, 28, AmountOf(totals ? totals->DiscountAmt() : nullptr));
   };
   if (auto* item = As<GXML_Item>(element)) {
     SetCellText(row, 8,
                 HasOriginalQuantity(item) ? FormatQuantityText(LocaleToPlainNumber(GetOriginalQuantityText(item)))
-                                          : QuantityOf(item->Qty));
-    if (core::Is(item->QtyTBD, u"Yes")) SetCellText(row, 9, QuantityOf(item->Qty));
+                                          : QuantityOf(item->Qty()));
+    if (core::Is(item->QtyTBD(), u"Yes")) SetCellText(row, 9, QuantityOf(item->Qty()));
     SetCellText(row, 12, YesNoText(IsSubContractor(item)));
-    SetCellText(row, 13, YesNoText(core::Is(item->UPBkdn, u"Yes")));
-    SetCellText(row, kUnitPriceId, UnitPriceOf(item->UP));
+    SetCellText(row, 13, YesNoText(core::Is(item->UPBkdn(), u"Yes")));
+    SetCellText(row, kUnitPriceId, UnitPriceOf(item->UP()));
     for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(PriceShare(item, k)));
     SetCellText(row, 21, YesNoText(IsUpIncluded(item)));
-    SetCellText(row, 22, AmountOf(item->TimeQu));
+    SetCellText(row, 22, AmountOf(item->TimeQu()));
     SetCellText(row, 23, core::Text(core::ProductChild(item, kHours)));
-    SetCellText(row, 27, AmountOf(item->DiscountPcnt));
+    SetCellText(row, 27, AmountOf(item->DiscountPcnt()));
     if (IsInCountedCategories(item) && IsItemCounted(item)) {
       SetCellText(row, 26, AmountOf(core::ProductChild(item, kTotalBeforeDiscount)));
-      SetCellText(row, 29, AmountOf(item->IT));
+      SetCellText(row, 29, AmountOf(item->IT()));
     }
   } else if (auto* markup = As<GXML_MarkupItem>(element)) {
     SetCellText(row, 12, YesNoText(IsSubContractor(markup)));
   } else if (auto* sub = As<GXML_SubDescr>(element)) {
-    SetCellText(row, 8, QuantityOf(sub->Qty));
-    SetCellText(row, 13, YesNoText(core::Is(sub->UPBkdn, u"Yes")));
-    SetCellText(row, kUnitPriceId, UnitPriceOf(sub->UP));
+    SetCellText(row, 8, QuantityOf(sub->Qty()));
+    SetCellText(row, 13, YesNoText(core::Is(sub->UPBkdn(), u"Yes")));
+    SetCellText(row, kUnitPriceId, UnitPriceOf(sub->UP()));
     for (int k = 1; k <= 6; ++k) SetCellText(row, 13 + k, UnitPriceOf(PriceShare(sub, k)));
   } else if (auto* category = As<GXML_BoQCtgy>(element)) {
-    totalsColumns(category->Totals, IsInCountedCategories(category) != 0);
+    totalsColumns(category->Totals(), IsInCountedCategories(category) != 0);
   } else if (auto* boq = As<GXML_BoQ>(element)) {
-    totalsColumns(boq->BoQInfo ? boq->BoQInfo->Totals : nullptr, true);
+    totalsColumns(boq->BoQInfo() ? boq->BoQInfo()->Totals() : nullptr, true);
   }
 }
 
@@ -609,10 +609,10 @@ void CLVTabelle::RefreshRow(int row, GXML_Object* element) {
 
 GXML_Object* CLVTabelle::LongTextTarget(GXML_Object* element, bool create) {
   if (IsType(element, GXML_Description::kTypeId)) return element;
-  if (auto* remark = As<GXML_Remark>(element)) return create ? CORE_ENSURE(remark, Description) : remark->Description;
-  if (auto* item = As<GXML_Item>(element)) return create ? CORE_ENSURE(item, Description) : item->Description;
-  if (auto* sub = As<GXML_SubDescr>(element)) return create ? CORE_ENSURE(sub, Description) : sub->Description;
-  if (auto* markup = As<GXML_MarkupItem>(element)) return create ? CORE_ENSURE(markup, Description) : markup->Description;
+  if (auto* remark = As<GXML_Remark>(element)) return create ? CORE_ENSURE(remark, Description) : remark->Description();
+  if (auto* item = As<GXML_Item>(element)) return create ? CORE_ENSURE(item, Description) : item->Description();
+  if (auto* sub = As<GXML_SubDescr>(element)) return create ? CORE_ENSURE(sub, Description) : sub->Description();
+  if (auto* markup = As<GXML_MarkupItem>(element)) return create ? CORE_ENSURE(markup, Description) : markup->Description();
   return nullptr;
 }
 
@@ -739,7 +739,7 @@ bool CLVTabelle::IsEmptyPriceRow(GXML_Object* element, int& priceKind) const {
     priceKind = FindMissingSubDescrPrice(element);
     return true;
   }
-  if (auto* markup = As<GXML_MarkupItem>(element); markup && !Present(markup->Markup)) {
+  if (auto* markup = As<GXML_MarkupItem>(element); markup && !Present(markup->Markup())) {
     priceKind = 0;
     return true;
   }

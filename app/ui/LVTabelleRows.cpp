@@ -56,7 +56,7 @@ void SetGroupColumns(TableRowTexts& row, GXML_Object* node, GXML_Object* groupNo
 
 template <class T>
 void SetPriceColumns(TableRowTexts& row, T* owner) {
-  row.text[20] = UnitPriceOf(owner->UP);
+  row.text[20] = UnitPriceOf(owner->UP());
   for (int k = 1; k <= 6; ++k) row.text[static_cast<std::size_t>(13 + k)] = UnitPriceOf(PriceShare(owner, k));
 }
 
@@ -68,41 +68,41 @@ void EditablePrices(TableRowTexts& row, bool breakdown, bool fromSubDescriptions
 
 void ItemRow(TableRowTexts& row, GXML_Item* item, int priceShares, bool showTime) {
   const bool fromSub = SyncSubDescrUPBkdn(item);
-  if (core::Is(item->SumDescr, u"Yes")) row.text[1] = LoadResString(21690, u"L.-Beschr.");
-  SetGroupColumns(row, item, item->ALNGroupNo, item->ALNSerNo, false);
-  row.text[2] = ProvisText(item->Provis) + ComplementMark(item);
-  if (item->RefRNo) {
+  if (core::Is(item->SumDescr(), u"Yes")) row.text[1] = LoadResString(21690, u"L.-Beschr.");
+  SetGroupColumns(row, item, item->ALNGroupNo(), item->ALNSerNo(), false);
+  row.text[2] = ProvisText(item->Provis()) + ComplementMark(item);
+  if (item->RefRNo()) {
     GXML_Object* root = item->GetXmlRoot();
-    const char16_t* idRef = item->RefRNo->GetAttribute(u"IDRef");
+    const char16_t* idRef = item->RefRNo()->GetAttribute(u"IDRef");
     GXML_Object* found = root && idRef ? root->FindById(idRef) : nullptr;
     if (found) row.text[36] = FormatOZ(found);
   }
-  const bool tbd = core::Is(item->QtyTBD, u"Yes");
+  const bool tbd = core::Is(item->QtyTBD(), u"Yes");
   if (tbd) {
     row.editable.set(9);
     row.text[8] = FormatQuantityText(LocaleToPlainNumber(GetOriginalQuantityText(item)));
-    row.text[9] = QuantityNumber(item->Qty);
+    row.text[9] = QuantityNumber(item->Qty());
   } else {
-    row.text[8] = QuantityNumber(item->Qty);
+    row.text[8] = QuantityNumber(item->Qty());
   }
-  row.text[11] = Text(item->QU);
+  row.text[11] = Text(item->QU());
   SetPriceColumns(row, item);
-  row.text[24] = UnitPriceOf(item->UPFrom);
-  row.text[25] = UnitPriceOf(item->UPTo);
+  row.text[24] = UnitPriceOf(item->UPFrom());
+  row.text[25] = UnitPriceOf(item->UPTo());
   if (IsInCountedCategories(item) && IsItemCounted(item)) {
     GXML_Object* before = core::ProductChild(item, kTotalBeforeDiscount);
     if (Present(before)) row.text[26] = AmountOf(before);
-    row.text[29] = AmountOf(item->IT);
+    row.text[29] = AmountOf(item->IT());
   }
-  row.text[27] = AmountOf(item->DiscountPcnt);
-  if (core::Is(item->NotAppl, u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
-  const bool breakdown = core::Is(item->UPBkdn, u"Yes");
+  row.text[27] = AmountOf(item->DiscountPcnt());
+  if (core::Is(item->NotAppl(), u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
+  const bool breakdown = core::Is(item->UPBkdn(), u"Yes");
   row.text[13] = YesNoText(breakdown);
   if (showTime) {
     row.text[23] = Text(core::ProductChild(item, kHours));
     row.editable.set(22);
   }
-  row.text[22] = AmountOf(item->TimeQu);
+  row.text[22] = AmountOf(item->TimeQu());
   SetTextColumns(row, item);
   row.text[37] = AlterBidStatusText(item);
   row.text[12] = YesNoText(IsSubContractor(item));
@@ -120,13 +120,13 @@ void ItemRow(TableRowTexts& row, GXML_Item* item, int priceShares, bool showTime
 
 void MarkupRow(TableRowTexts& row, GXML_MarkupItem* markup) {
   row.text[1] = LoadResString(21691, u"Z.-Pos.");
-  SetGroupColumns(row, markup, markup->ALNGroupNo, markup->ALNSerNo, false);
+  SetGroupColumns(row, markup, markup->ALNGroupNo(), markup->ALNSerNo(), false);
   row.text[11] = u"%";
-  row.text[2] = ProvisText(markup->Provis) + ComplementMark(markup);
-  row.text[8] = LoadResString(21692, u"Auf:") + u" " + QuantityNumber(markup->ITMarkup);
-  row.text[20] = UnitPriceOf(markup->Markup);
-  if (IsInCountedCategories(markup)) row.text[26] = row.text[29] = AmountOf(markup->IT);
-  if (core::Is(markup->NotAppl, u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
+  row.text[2] = ProvisText(markup->Provis()) + ComplementMark(markup);
+  row.text[8] = LoadResString(21692, u"Auf:") + u" " + QuantityNumber(markup->ITMarkup());
+  row.text[20] = UnitPriceOf(markup->Markup());
+  if (IsInCountedCategories(markup)) row.text[26] = row.text[29] = AmountOf(markup->IT());
+  if (core::Is(markup->NotAppl(), u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
   SetTextColumns(row, markup);
   row.text[12] = YesNoText(IsSubContractor(markup));
   row.editable.set(20);
@@ -134,32 +134,32 @@ void MarkupRow(TableRowTexts& row, GXML_MarkupItem* markup) {
 }
 
 void SubDescrRow(TableRowTexts& row, GXML_SubDescr* sub, int priceShares) {
-  row.text[1] = WithNumber(21694, u"U.-Beschr.(%d)", Present(sub->SubDNo) ? core::IntegerOf(sub->SubDNo) : 0);
-  row.text[8] = QuantityNumber(sub->Qty);
-  row.text[11] = Text(sub->QU);
+  row.text[1] = WithNumber(21694, u"U.-Beschr.(%d)", Present(sub->SubDNo()) ? core::IntegerOf(sub->SubDNo()) : 0);
+  row.text[8] = QuantityNumber(sub->Qty());
+  row.text[11] = Text(sub->QU());
   SetPriceColumns(row, sub);
-  const bool breakdown = core::Is(sub->UPBkdn, u"Yes");
+  const bool breakdown = core::Is(sub->UPBkdn(), u"Yes");
   row.text[13] = YesNoText(breakdown);
   SetTextColumns(row, sub);
-  if (core::Is(sub->QtyTBD, u"Yes")) row.editable.set(8);
+  if (core::Is(sub->QtyTBD(), u"Yes")) row.editable.set(8);
   EditablePrices(row, breakdown, false, priceShares);
 }
 
 void TotalsColumns(TableRowTexts& row, GXML_Totals* totals, bool counted) {
   if (!totals) return;
   if (counted) {
-    row.text[26] = AmountOf(totals->Total);
-    row.text[29] = AmountOf(totals->TotAfterDisc);
+    row.text[26] = AmountOf(totals->Total());
+    row.text[29] = AmountOf(totals->TotAfterDisc());
   }
-  row.text[27] = AmountOf(totals->DiscountPcnt);
-  row.text[28] = AmountOf(totals->DiscountAmt);
+  row.text[27] = AmountOf(totals->DiscountPcnt());
+  row.text[28] = AmountOf(totals->DiscountAmt());
 }
 
 void CategoryRow(TableRowTexts& row, GXML_BoQCtgy* category) {
-  SetGroupColumns(row, category, category->ALNBGroupNo, category->ALNBSerNo, true);
-  if (category->LblTx) row.text[7] = category->LblTx->GetPlainText(0).GetWide();
-  if (core::Is(category->NotApplBoQ, u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
-  TotalsColumns(row, category->Totals, IsInCountedCategories(category) != 0);
+  SetGroupColumns(row, category, category->ALNBGroupNo(), category->ALNBSerNo(), true);
+  if (category->LblTx()) row.text[7] = category->LblTx()->GetPlainText(0).GetWide();
+  if (core::Is(category->NotApplBoQ(), u"Yes")) row.text[32] = LoadResString(21689, u"Entfällt");
+  TotalsColumns(row, category->Totals(), IsInCountedCategories(category) != 0);
   row.text[37] = AlterBidStatusText(category);
   row.editable.set(27);
   row.editable.set(28);
@@ -170,9 +170,9 @@ void CategoryRow(TableRowTexts& row, GXML_BoQCtgy* category) {
 }
 
 void BoQRow(TableRowTexts& row, GXML_BoQ* boq) {
-  if (boq->BoQInfo) {
-    row.text[7] = Text(boq->BoQInfo->LblBoQ);
-    TotalsColumns(row, boq->BoQInfo->Totals, true);
+  if (boq->BoQInfo()) {
+    row.text[7] = Text(boq->BoQInfo()->LblBoQ());
+    TotalsColumns(row, boq->BoQInfo()->Totals(), true);
   }
   row.editable.set(27);
   row.editable.set(28);
@@ -213,11 +213,11 @@ bool IsTableRowNode(GXML_Object* node) {
 bool PrepareTableRow(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return false;
-  const std::u16string before = Present(item->IT) ? Text(item->IT) : u"-";
+  const std::u16string before = Present(item->IT()) ? Text(item->IT()) : u"-";
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
   CalcItemTotal(item);
-  if (core::Is(item->QtyTBD, u"Yes") && !HasOriginalQuantity(item)) SetOriginalQuantity(item, Text(item->Qty));
-  return before != (Present(item->IT) ? Text(item->IT) : u"-");
+  if (core::Is(item->QtyTBD(), u"Yes") && !HasOriginalQuantity(item)) SetOriginalQuantity(item, Text(item->Qty()));
+  return before != (Present(item->IT()) ? Text(item->IT()) : u"-");
 }
 
 TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeColumns) {
@@ -236,8 +236,8 @@ TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeC
     row.text[1] = LoadResString(21695, u"Hinweis");
     SetTextColumns(row, node);
   } else if (auto* perf = As<GXML_PerfDescr>(node)) {
-    row.text[1] = WithNumber(21696, u"A.-Beschr.(%d)", Present(perf->PerfNo) ? core::IntegerOf(perf->PerfNo) : 0);
-    row.text[7] = Text(perf->PerfLbl);
+    row.text[1] = WithNumber(21696, u"A.-Beschr.(%d)", Present(perf->PerfNo()) ? core::IntegerOf(perf->PerfNo()) : 0);
+    row.text[7] = Text(perf->PerfLbl());
   } else if (IsType(node, GXML_Description::kTypeId)) {
     row.text[1] = LoadResString(21693, u"Text");
     row.text[2] = ComplementMark(node);

@@ -31,7 +31,7 @@ TableRowTexts ComputeTableRow(GXML_Object* node, int priceShares, bool showTimeC
 // Price share k (1 to 6) of an item or a sub-description.
 template <class T>
 GXML_Object* PriceShare(T* owner, int k) {
-  GXML_Object* shares[] = {owner->UPComp1, owner->UPComp2, owner->UPComp3, owner->UPComp4, owner->UPComp5, owner->UPComp6};
+  GXML_Object* shares[] = {owner->UPComp1(), owner->UPComp2(), owner->UPComp3(), owner->UPComp4(), owner->UPComp5(), owner->UPComp6()};
   return k >= 1 && k <= 6 ? shares[k - 1] : nullptr;
 }
 

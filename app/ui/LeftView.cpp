@@ -166,22 +166,6 @@ class OZOrder {
   bool m_numeric;
 };
 
-// The first-member pointer of the container must name the first child of the member again after
-// a move, or walks that start from it miss a child moved in front.
-void RefreshFirstMember(GXML_Object* container, GXML_Object* child) {
-  const GXML_ClassInfo* info = container ? container->Info() : nullptr;
-  if (!info || !child) return;
-  for (const GXML_MemberInfo& member : info->members) {
-    if (member.number != child->GetMemberNumber() || member.childTypeId != child->GetTypeId()) continue;
-    GXML_Object* first = nullptr;
-    for (int i = 0; i < core::ChildCount(container) && !first; ++i) {
-      GXML_Object* node = core::ChildAt(container, i);
-      if (node->GetTypeId() == child->GetTypeId() && node->GetMemberNumber() == child->GetMemberNumber()) first = node;
-    }
-    member.set(container, first);
-  }
-}
-
 // Moves `element` behind the last of `siblings` whose key is lower than its own, to the front of
 // the container when there is none.
 template <class Next>
@@ -198,7 +182,6 @@ void MoveToOZPlace(GXML_Object* container, GXML_Object* element, GXML_Object* fi
     container->MoveChildAfter(element, lastLower);
   else
     container->MoveChildBefore(element, nullptr);
-  RefreshFirstMember(container, element);
 }
 
 }  // namespace
@@ -382,10 +365,10 @@ int MyCallback::OnStart(GXML_Object* node, const char16_t*) {
   if (IsType(node, GXML_TYPE_GAEB)) {
     auto* root = static_cast<GXML_GAEB*>(node);
     Push(m_model.AppendChild(Top(), root));
-    if (root->Award && root->Award->BoQ) {
+    if (root->Award() && root->Award()->BoQ()) {
       // Everything else hangs below the bill of quantities.
       Pop();
-      Push(m_model.AppendChild(m_base, root->Award->BoQ));
+      Push(m_model.AppendChild(m_base, root->Award()->BoQ()));
     }
     return 1;
   }
@@ -397,7 +380,7 @@ int MyCallback::OnEnd(GXML_Object* node, const char16_t*) {
   if (node == m_skip) return 1;
   if (IsType(node, GXML_TYPE_GAEB)) {
     auto* root = static_cast<GXML_GAEB*>(node);
-    if (root->Award && root->Award->BoQ && !m_stack.empty()) m_boqItem = m_stack.back();
+    if (root->Award() && root->Award()->BoQ() && !m_stack.empty()) m_boqItem = m_stack.back();
     Pop();
     return 1;
   }

@@ -38,12 +38,12 @@ bool HasEmptyTextAddition(GXML_Object* element) {
   if (!element) return false;
   switch (element->GetTypeId()) {
     case GXML_Description::kTypeId: return HasEmptyBidderTextComplement(element);
-    case GXML_Remark::kTypeId: return HasEmptyBidderTextComplement(static_cast<GXML_Remark*>(element)->Description);
-    case GXML_Item::kTypeId: return HasEmptyBidderTextComplement(static_cast<GXML_Item*>(element)->Description);
+    case GXML_Remark::kTypeId: return HasEmptyBidderTextComplement(static_cast<GXML_Remark*>(element)->Description());
+    case GXML_Item::kTypeId: return HasEmptyBidderTextComplement(static_cast<GXML_Item*>(element)->Description());
     case GXML_SubDescr::kTypeId:
-      return HasEmptyBidderTextComplement(static_cast<GXML_SubDescr*>(element)->Description);
+      return HasEmptyBidderTextComplement(static_cast<GXML_SubDescr*>(element)->Description());
     case GXML_MarkupItem::kTypeId:
-      return HasEmptyBidderTextComplement(static_cast<GXML_MarkupItem*>(element)->Description);
+      return HasEmptyBidderTextComplement(static_cast<GXML_MarkupItem*>(element)->Description());
   }
   return false;
 }
@@ -59,7 +59,7 @@ void FocusActiveViewInput() {
 // The Type of the element's breakdown entry, and of the entry after it.
 std::u16string EntryType(GXML_Object* entry) {
   auto* bkdn = static_cast<GXML_BoQBkdn*>(entry);
-  return bkdn ? core::Text(bkdn->Type) : u"";
+  return bkdn ? core::Text(bkdn->Type()) : u"";
 }
 
 GXML_Object* OwnEntry(GXML_Object* element) { return element ? element->FindBoQBkdn() : nullptr; }
@@ -70,8 +70,8 @@ GXML_Object* NextEntry(GXML_Object* element) {
 }
 
 bool HasItemList(GXML_Object* element) {
-  if (auto* category = As<GXML_BoQCtgy>(element)) return category->BoQBody && category->BoQBody->Itemlist;
-  if (auto* body = As<GXML_BoQBody>(element)) return body->Itemlist;
+  if (auto* category = As<GXML_BoQCtgy>(element)) return category->BoQBody() && category->BoQBody()->Itemlist();
+  if (auto* body = As<GXML_BoQBody>(element)) return body->Itemlist();
   return false;
 }
 

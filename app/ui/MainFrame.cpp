@@ -298,7 +298,7 @@ QAction* CMainFrame::ToolBarButton(int id) const {
 
 bool CMainFrame::HasBillOfQuantities() const {
   const GXML_GAEB* root = m_app.GetModelRoot();
-  return root && root->Award && root->Award->BoQ;
+  return root && root->Award() && root->Award()->BoQ();
 }
 
 CPaneView* CMainFrame::ActiveView() const {

@@ -23,7 +23,7 @@ using ui::PlainValue;
 namespace {
 
 std::array<GXML_Object*, 6> Shares(GXML_Item* item) {
-  return {item->UPComp1, item->UPComp2, item->UPComp3, item->UPComp4, item->UPComp5, item->UPComp6};
+  return {item->UPComp1(), item->UPComp2(), item->UPComp3(), item->UPComp4(), item->UPComp5(), item->UPComp6()};
 }
 
 GXML_BT_Decimal* EnsureShare(GXML_Item* item, int k) {
@@ -102,19 +102,19 @@ bool CPositionEPAnteile::OnSetActive() {
   if (subDescrPrices) SumSubDescrPrices(item);
   const auto shares = Shares(item);
   for (int k = 0; k < 6; ++k) m_shares[k] = Present(shares[k]) ? FormatUnitPriceText(Text(shares[k])) : std::u16string();
-  m_unitPrice = Present(item->UP) ? FormatUnitPriceText(Text(item->UP)) : std::u16string();
+  m_unitPrice = Present(item->UP()) ? FormatUnitPriceText(Text(item->UP())) : std::u16string();
   int count = 0;
   bool focusTime = false;
   std::u16string timeUnit;
   if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
-    const GXML_Object* labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                                   info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+    const GXML_Object* labels[] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                                   info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
     for (int k = 0; k < 6; ++k) m_shareLabels[k] = Text(const_cast<GXML_Object*>(labels[k]));
-    if (Is(item->UPBkdn, u"Yes"))
-      count = Present(info->NoUPComps) ? IntegerOf(info->NoUPComps) : 0;
+    if (Is(item->UPBkdn(), u"Yes"))
+      count = Present(info->NoUPComps()) ? IntegerOf(info->NoUPComps()) : 0;
     else
       focusTime = true;
-    timeUnit = Text(info->LblTime);
+    timeUnit = Text(info->LblTime());
   }
   if (subDescrPrices) {
     SetReadOnly(1114, true);
@@ -123,7 +123,7 @@ bool CPositionEPAnteile::OnSetActive() {
       if (count < k) SetReadOnly(kShareIds[k - 1], true);
     SetReadOnly(1114, count > 0);
   }
-  m_quantity = FormatQuantityText(LocaleToPlainNumber(Text(item->Qty)));
+  m_quantity = FormatQuantityText(LocaleToPlainNumber(Text(item->Qty())));
   m_timeLabel = LoadResString(21735, u"Stunden") + u":";
   m_timeTotalLabel = LoadResString(21735, u"Stunden");
   m_timePerUnitLabel = LoadResString(21736, u"Stunden/Einh.");
@@ -131,9 +131,9 @@ bool CPositionEPAnteile::OnSetActive() {
     SetReadOnly(1117, true);
   } else {
     SetReadOnly(1117, false);
-    if (Present(item->TimeQu)) {
-      m_timePerUnit = FormatAmountText(FormatXmlDecimal(Number(item->TimeQu)));
-      m_timeTotal = FormatAmountText(FormatXmlDecimal(Number(item->TimeQu) * Number(item->Qty)));
+    if (Present(item->TimeQu())) {
+      m_timePerUnit = FormatAmountText(FormatXmlDecimal(Number(item->TimeQu())));
+      m_timeTotal = FormatAmountText(FormatXmlDecimal(Number(item->TimeQu()) * Number(item->Qty())));
     } else {
       m_timePerUnit.clear();
       m_timeTotal.clear();
@@ -144,7 +144,7 @@ bool CPositionEPAnteile::OnSetActive() {
       m_timePerUnitLabel = LoadResString(21738, u"Minuten/Einh.");
     }
   }
-  m_split = Is(item->UPBkdn, u"Yes");
+  m_split = Is(item->UPBkdn(), u"Yes");
   if (QWidget* box = GetDlgItem(1204)) box->setEnabled(IsAlterBidEditable(item) && IsAlterBidNew(item));
   UpdateData(false);
   if (focusTime) GotoDlgCtrl(1117);
@@ -173,7 +173,7 @@ void CPositionEPAnteile::OnShareChanged() {
 
 bool CPositionEPAnteile::WriteUnitPrice(GXML_Item* item, const std::u16string& text) {
   if (text.empty()) {
-    Remove(item->UP);
+    Remove(item->UP());
     return true;
   }
   if (!IsValidNumberText(text)) return false;
@@ -208,7 +208,7 @@ void CPositionEPAnteile::OnKillFocus(int id) {
   if (id == 1114) {
     GXML_Item* item = CurrentItem();
     if (item && WriteUnitPrice(item, m_unitPrice) && !m_unitPrice.empty())
-      m_unitPrice = FormatUnitPriceText(FormatXmlDecimal(Number(item->UP)));
+      m_unitPrice = FormatUnitPriceText(FormatXmlDecimal(Number(item->UP())));
     RefreshTreeIfChanged();
     UpdateData(false);
     return;
@@ -231,7 +231,7 @@ void CPositionEPAnteile::OnSplitClicked() {
     if (m_split)
       CORE_ENSURE(item, UPBkdn)->SetText(u"Yes");
     else
-      Remove(item->UPBkdn);
+      Remove(item->UPBkdn());
   }
   OnApply();
   OnSetActive();
@@ -254,12 +254,12 @@ bool CPositionEPAnteile::OnApply() {
       EnsureShare(item, k)->SetDouble(PlainValue(m_shares[k]));
   }
   WriteUnitPrice(item, m_unitPrice);
-  if (IsInCountedCategories(item) && IsItemCounted(item) && Present(item->UP) && Present(item->Qty)) {
-    double total = RoundValue(Number(item->UP) * Number(item->Qty), 2);
-    total -= RoundValue(Number(item->DiscountPcnt) * total * 0.01, 2);
+  if (IsInCountedCategories(item) && IsItemCounted(item) && Present(item->UP()) && Present(item->Qty())) {
+    double total = RoundValue(Number(item->UP()) * Number(item->Qty()), 2);
+    total -= RoundValue(Number(item->DiscountPcnt()) * total * 0.01, 2);
     CORE_SET_NUMBER(item, IT, total);
   } else {
-    Remove(item->IT);
+    Remove(item->IT());
   }
   if (IsValidNumberText(m_timePerUnit)) CORE_SET_NUMBER(item, TimeQu, m_timePerUnit.empty() ? 0.0 : PlainValue(m_timePerUnit));
   RefreshTreeIfChanged();

@@ -111,10 +111,10 @@ bool CPositionGrunddaten::OnSetActive() {
   if (!item) return false;
   SetReadOnly(1057, true);
   SetReadOnly(1058, true);
-  if (Is(item->QtyTBD, u"Yes")) {
+  if (Is(item->QtyTBD(), u"Yes")) {
     ShowFreeQuantity(item);
   } else {
-    m_quantity = FormatQuantityText(FormatXmlDecimal(Number(item->Qty)));
+    m_quantity = FormatQuantityText(FormatXmlDecimal(Number(item->Qty())));
     m_freeQuantity.clear();
     m_freeUnit.clear();
     for (int id : {1060, 1059}) SetReadOnly(id, true);
@@ -124,19 +124,19 @@ bool CPositionGrunddaten::OnSetActive() {
       if (IsAlterBidNew(item)) SetReadOnly(1058, false);
     }
   }
-  m_unit = MemberText(item->QU);
+  m_unit = MemberText(item->QU());
   const bool subDescrPrices = SyncSubDescrUPBkdn(item);
   if (subDescrPrices) SumSubDescrPrices(item);
-  m_unitPrice = Present(item->UP) ? FormatUnitPriceText(Text(item->UP)) : std::u16string();
+  m_unitPrice = Present(item->UP()) ? FormatUnitPriceText(Text(item->UP())) : std::u16string();
   m_countedArea = IsInCountedCategories(item) != 0;
   if (m_countedArea) {
     if (subDescrPrices) CalcItemTotal(item);
-    m_total = Present(item->IT) ? FormatAmountText(FormatXmlDecimal(Number(item->IT))) : std::u16string();
+    m_total = Present(item->IT()) ? FormatAmountText(FormatXmlDecimal(Number(item->IT()))) : std::u16string();
   } else {
     m_total = LoadResString(21576, u"Nur Einh.-Preis");
   }
   m_itemKind = ItemKindText(item);
-  m_discount = Present(item->DiscountPcnt) ? FormatAmountText(FormatXmlDecimal(Number(item->DiscountPcnt)))
+  m_discount = Present(item->DiscountPcnt()) ? FormatAmountText(FormatXmlDecimal(Number(item->DiscountPcnt())))
                                           : std::u16string();
   m_currency = GetCurrencyText(item->GetXmlRoot(), false);
 
@@ -147,7 +147,7 @@ bool CPositionGrunddaten::OnSetActive() {
     if (m_statusEditable) {
       ShowControl(1195, true);
       m_statusCombo->clear();
-      if (Is(item->AlterBidStatus, u"New")) {
+      if (Is(item->AlterBidStatus(), u"New")) {
         m_statusCombo->addItem(QString::fromStdU16String(LoadResString(21770, u"Neu")));
         m_statusCombo->setCurrentIndex(0);
         m_statusEditable = false;
@@ -165,7 +165,7 @@ bool CPositionGrunddaten::OnSetActive() {
       m_statusCombo->addItem(QString::fromStdU16String(LoadResString(21769, u"Modifiziert")));
       int selection = 0;
       for (int i = 0; i < 3; ++i)
-        if (Is(item->AlterBidStatus, kStatusWords[i])) selection = i;
+        if (Is(item->AlterBidStatus(), kStatusWords[i])) selection = i;
       m_statusCombo->setCurrentIndex(selection);
     }
   }
@@ -181,9 +181,9 @@ bool CPositionGrunddaten::OnSetActive() {
 void CPositionGrunddaten::ShowFreeQuantity(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
-  if (!HasOriginalQuantity(item)) SetOriginalQuantity(item, MemberText(item->Qty));
-  m_freeQuantity = FormatQuantityText(FormatXmlDecimal(Number(item->Qty)));
-  m_freeUnit = MemberText(item->QU);
+  if (!HasOriginalQuantity(item)) SetOriginalQuantity(item, MemberText(item->Qty()));
+  m_freeQuantity = FormatQuantityText(FormatXmlDecimal(Number(item->Qty())));
+  m_freeUnit = MemberText(item->QU());
   m_quantity = FormatQuantityText(LocaleToPlainNumber(GetOriginalQuantityText(item)));
   for (int id : {1059, 1060, 1197}) ShowControl(id, true);
   SetReadOnly(1057, true);
@@ -195,21 +195,21 @@ void CPositionGrunddaten::ShowFreeQuantity(GXML_Object* node) {
 
 std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
   // 1114 is writable unless the unit price is broken down into shares.
-  SetReadOnly(1114, Is(item->UPBkdn, u"Yes"));
+  SetReadOnly(1114, Is(item->UPBkdn(), u"Yes"));
   std::u16string text;
   auto line = [&text](const std::u16string& content) { text += content + u"\r\n"; };
   auto group = [item]() -> std::u16string {
-    if (!Present(item->ALNGroupNo) || IntegerOf(item->ALNGroupNo) < 0) return {};
-    return u" " + FormatIntText(IntegerOf(item->ALNGroupNo));
+    if (!Present(item->ALNGroupNo()) || IntegerOf(item->ALNGroupNo()) < 0) return {};
+    return u" " + FormatIntText(IntegerOf(item->ALNGroupNo()));
   };
-  if (!Present(item->Provis)) line(LoadResString(21700, u"Normalposition"));
+  if (!Present(item->Provis())) line(LoadResString(21700, u"Normalposition"));
   // The alternative-group line takes the place of "Normalposition".
   if (IsBaseItem(item)) {
     text.clear();
     line(LoadResString(21701, u"Grundausführung") + group());
   } else if (IsAlternativeItem(item)) {
     std::u16string serial;
-    if (Present(item->ALNSerNo) && IntegerOf(item->ALNSerNo) >= 0) serial = FormatIntText(IntegerOf(item->ALNSerNo)) + u". ";
+    if (Present(item->ALNSerNo()) && IntegerOf(item->ALNSerNo()) >= 0) serial = FormatIntText(IntegerOf(item->ALNSerNo())) + u". ";
     text.clear();
     line(serial + LoadResString(21702, u"Wahlausführung zu Grundausführung") + group());
   }
@@ -220,54 +220,54 @@ std::u16string CPositionGrunddaten::ItemKindText(GXML_Item* item) {
     const char16_t* fallback;
   };
   const Flag flags[] = {
-      {item->Provis, u"WithoutTotal", 21603, u"Bedarfsposition ohne Gesamtbetrag"},
-      {item->Provis, u"WithTotal", 21604, u"Bedarfsposition mit Gesamtbetrag"},
-      {item->Accepted, u"AltAccept", 21580, u"Beauftragt"},
-      {item->Accepted, u"BasReject", 21581, u"Zurückgestellt"},
-      {item->NotAppl, u"Yes", 21605, u"Position entfällt"},
-      {item->HourIt, u"Yes", 21704, u"Stundenlohnarbeiten"},
-      {item->KeyIt, u"Yes", 21705, u"Schwerpunktposition"},
-      {item->MarkupIt, u"Yes", 21706, u"zu bezuschlagen"},
-      {item->UPBkdn, u"Yes", 21607, u"EP - Aufgliederung"},
+      {item->Provis(), u"WithoutTotal", 21603, u"Bedarfsposition ohne Gesamtbetrag"},
+      {item->Provis(), u"WithTotal", 21604, u"Bedarfsposition mit Gesamtbetrag"},
+      {item->Accepted(), u"AltAccept", 21580, u"Beauftragt"},
+      {item->Accepted(), u"BasReject", 21581, u"Zurückgestellt"},
+      {item->NotAppl(), u"Yes", 21605, u"Position entfällt"},
+      {item->HourIt(), u"Yes", 21704, u"Stundenlohnarbeiten"},
+      {item->KeyIt(), u"Yes", 21705, u"Schwerpunktposition"},
+      {item->MarkupIt(), u"Yes", 21706, u"zu bezuschlagen"},
+      {item->UPBkdn(), u"Yes", 21607, u"EP - Aufgliederung"},
   };
   for (const Flag& flag : flags)
     if (Is(flag.member, flag.keyword)) line(LoadResString(flag.id, flag.fallback));
-  if (Present(item->CONo)) line(LoadResString(21707, u"Nachtragsnummer") + u" " + FormatIntText(IntegerOf(item->CONo)));
-  if (Present(item->COStatus)) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus));
-  if (Is(item->RefDescr, u"Ref")) line(LoadResString(21718, u"Bezugsbeschreibung"));
+  if (Present(item->CONo())) line(LoadResString(21707, u"Nachtragsnummer") + u" " + FormatIntText(IntegerOf(item->CONo())));
+  if (Present(item->COStatus())) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus()));
+  if (Is(item->RefDescr(), u"Ref")) line(LoadResString(21718, u"Bezugsbeschreibung"));
   GXML_GAEB* root = item->GetXmlRoot();
   auto referenced = [root](GXML_Object* reference) -> GXML_Object* {
     const char16_t* id = reference ? reference->LookupAttribute(u"IDRef") : nullptr;
     return id && root ? root->FindById(id) : nullptr;
   };
-  if (item->RefRNo) {
-    GXML_Object* target = referenced(item->RefRNo);
+  if (item->RefRNo()) {
+    GXML_Object* target = referenced(item->RefRNo());
     line(LoadResString(21719, u"Wiederholungsbeschreibung zu") + u" " + (target ? FormatOZ(target) : std::u16string()));
   }
-  if (item->RefPerfNo) {
+  if (item->RefPerfNo()) {
     std::u16string number;
-    if (auto* perf = As<GXML_PerfDescr>(referenced(item->RefPerfNo)))
-      if (Present(perf->PerfNo)) number = FormatIntText(IntegerOf(perf->PerfNo));
+    if (auto* perf = As<GXML_PerfDescr>(referenced(item->RefPerfNo())))
+      if (Present(perf->PerfNo())) number = FormatIntText(IntegerOf(perf->PerfNo()));
     line(LoadResString(21721, u"Ausführung gemäß Ausführungsbeschreibung") + u" " + number);
   }
-  if (Is(item->SumDescr, u"Yes")) {
+  if (Is(item->SumDescr(), u"Yes")) {
     line(LoadResString(21599, u"Leitbeschreibung"));
     if (SyncSubDescrUPBkdn(item)) line(LoadResString(21815, u"EP wird aus den Unterbeschreibungen berechnet"));
   }
-  if (Is(item->QtyTBD, u"Yes")) line(LoadResString(21606, u"Freie Menge"));
+  if (Is(item->QtyTBD(), u"Yes")) line(LoadResString(21606, u"Freie Menge"));
   auto assignment = [item](GXML_Object* node) {
     auto* assign = static_cast<GXML_CtlgAssign*>(node);
-    const std::u16string name = FindCatalogName(item, Text(assign->CtlgID));
-    return std::u16string(GAEB_PlainTextLine(name.c_str())) + u" " + Text(assign->CtlgCode);
+    const std::u16string name = FindCatalogName(item, Text(assign->CtlgID()));
+    return std::u16string(GAEB_PlainTextLine(name.c_str())) + u" " + Text(assign->CtlgCode());
   };
-  for (GXML_Object* node = item->CtlgAssign; node; node = node->NextSibling())
+  for (GXML_Object* node = item->CtlgAssign(); node; node = node->NextSibling())
     line(LoadResString(21583, u"Zuordnung") + u": " + assignment(node));
-  for (GXML_Object* node = item->QtySplit; node; node = node->NextSibling()) {
+  for (GXML_Object* node = item->QtySplit(); node; node = node->NextSibling()) {
     auto* split = static_cast<GXML_QtySplit*>(node);
     line(LoadResString(21722, u"Teilmenge") + u": " +
-         (Present(split->QtyPcnt) ? FormatAmountText(FormatXmlDecimal(Number(split->QtyPcnt))) + u"%"
-                                  : FormatQuantityText(FormatXmlDecimal(Number(split->Qty)))));
-    for (GXML_Object* assign = split->CtlgAssign; assign; assign = assign->NextSibling())
+         (Present(split->QtyPcnt()) ? FormatAmountText(FormatXmlDecimal(Number(split->QtyPcnt()))) + u"%"
+                                  : FormatQuantityText(FormatXmlDecimal(Number(split->Qty())))));
+    for (GXML_Object* assign = split->CtlgAssign(); assign; assign = assign->NextSibling())
       line(LoadResString(21723, u"Teilmengenzuordnung") + u": " + assignment(assign));
   }
   return text;
@@ -281,7 +281,7 @@ void CPositionGrunddaten::RecalcTotalDisplay() {
   if (IsAlterBidEditable(item) && !CheckNumber(1057, m_quantity)) return;
   if (!CheckNumber(1127, m_discount)) return;
   if (!m_countedArea) return;
-  const std::u16string& source = Is(item->QtyTBD, u"Yes") ? m_freeQuantity : m_quantity;
+  const std::u16string& source = Is(item->QtyTBD(), u"Yes") ? m_freeQuantity : m_quantity;
   const bool blank = IsBlank(source) || IsBlank(m_unitPrice);
   auto value = [](const std::u16string& text) { return GAEB_ToDouble(LocaleToPlainNumber(text).c_str()); };
   double total = RoundValue(value(m_unitPrice) * value(source), 2);
@@ -316,8 +316,8 @@ void CPositionGrunddaten::OnKillFocus(int id) {
   GXML_Item* item = CurrentItem();
   if (id != 1114 || !m_refreshTree || !item || !IsValidNumberText(m_unitPrice)) return;
   if (IsBlank(m_unitPrice)) {
-    Remove(item->UP);
-    Remove(item->IT);
+    Remove(item->UP());
+    Remove(item->IT());
   } else {
     CORE_SET_NUMBER(item, UP, GAEB_ToDouble(LocaleToPlainNumber(m_unitPrice).c_str()));
   }
@@ -331,8 +331,8 @@ void CPositionGrunddaten::OnUpIncludedClicked() {
   m_unitPrice.clear();
   GXML_Item* item = CurrentItem();
   if (item) {
-    Remove(item->UP);
-    for (GXML_Object* share : {item->UPComp1, item->UPComp2, item->UPComp3, item->UPComp4, item->UPComp5, item->UPComp6})
+    Remove(item->UP());
+    for (GXML_Object* share : {item->UPComp1(), item->UPComp2(), item->UPComp3(), item->UPComp4(), item->UPComp5(), item->UPComp6()})
       Remove(share);
   }
   UpdateData(false);
@@ -350,34 +350,34 @@ bool CPositionGrunddaten::OnApply() {
   auto value = [](const std::u16string& text) { return GAEB_ToDouble(LocaleToPlainNumber(text).c_str()); };
   auto valid = [](const std::u16string& text) { return !IsBlank(text) && IsValidNumberText(text); };
   if (IsBlank(m_unitPrice)) {
-    Remove(item->UP);
-    Remove(item->IT);
+    Remove(item->UP());
+    Remove(item->IT());
   } else if (valid(m_unitPrice)) {
     CORE_SET_NUMBER(item, UP, value(m_unitPrice));
   }
   const bool counted = IsItemCounted(item);
   if (counted) RecalcTotalDisplay();
   if (!counted || !m_countedArea || IsBlank(m_total) || !IsValidNumberText(m_total))
-    Remove(item->IT);
+    Remove(item->IT());
   else
     CORE_SET_NUMBER(item, IT, value(m_total));
   const bool editable = IsAlterBidEditable(item);
   const bool isNew = IsAlterBidNew(item);
-  if (Is(item->QtyTBD, u"Yes")) {
+  if (Is(item->QtyTBD(), u"Yes")) {
     if (m_freeQuantity.empty())
-      Remove(item->Qty);
+      Remove(item->Qty());
     else if (valid(m_freeQuantity))
       CORE_SET_NUMBER(item, Qty, value(m_freeQuantity));
   } else if (editable && !isNew && valid(m_quantity)) {
     CORE_SET_NUMBER(item, Qty, value(m_quantity));
   }
   // In free-quantity mode the tender quantity stays where it is: the bidder's quantity is kept.
-  if (editable && isNew && !Is(item->QtyTBD, u"Yes")) {
+  if (editable && isNew && !Is(item->QtyTBD(), u"Yes")) {
     if (valid(m_quantity)) CORE_SET_NUMBER(item, Qty, value(m_quantity));
     CORE_ENSURE(item, QU)->SetText(m_unit.c_str());
   }
   if (IsBlank(m_discount))
-    Remove(item->DiscountPcnt);
+    Remove(item->DiscountPcnt());
   else if (valid(m_discount))
     CORE_SET_NUMBER(item, DiscountPcnt, value(m_discount));
   if (m_statusEditable) {
@@ -408,7 +408,7 @@ void CPositionGrunddaten::OnStatusChanged() {
       if (copy.empty()) return;
       item->CreateQualifiedChild(kUndo, copy.c_str());
       MarkAlterBidEditable(item);
-      if (Is(item->QtyTBD, u"Yes")) {
+      if (Is(item->QtyTBD(), u"Yes")) {
         ShowFreeQuantity(item);
       } else {
         SetReadOnly(1057, false);

@@ -89,7 +89,7 @@ bool CPositionKommentare::OnSetActive() {
   CPropertyPage::OnSetActive();
   m_current = nullptr;
   if (!GetDocument()) return false;
-  if (auto* item = As<GXML_Item>(CurrentItem())) m_current = item->BidComm;
+  if (auto* item = As<GXML_Item>(CurrentItem())) m_current = item->BidComm();
   Show();
   UpdateButtons();
   m_modified = false;
@@ -119,8 +119,8 @@ void CPositionKommentare::Commit(bool final) {
   UpdateData(true);
   const std::u16string markup = SpanMarkup(m_text);
   if (!markup.empty()) {
-    if (!item->BidComm) item->AddBidComm();
-    if (!m_current) m_current = item->BidComm;
+    if (!item->BidComm()) item->AddBidComm();
+    if (!m_current) m_current = item->BidComm();
     m_current->Reset();
     m_current->ParseInnerXml(u"<p>" + markup + u"</p>");
     if (final && IsBlank(CommentText(m_current))) RemoveCurrent();
@@ -185,7 +185,7 @@ bool CPositionPropertySheet::RefreshPages() {
   m_kommentare.OnSetActive();
   m_anteile.OnSetActive();
   m_grunddaten.OnSetActive();
-  if (Is(item->UPBkdn, u"Yes"))
+  if (Is(item->UPBkdn(), u"Yes"))
     SetActivePage(&m_anteile);
   else
     SetActivePage(&m_grunddaten);
@@ -289,7 +289,7 @@ void CPositionView::CommitEdits() {
   if (!item) return;
   if (longTextChanged) {
     GXML_Description* description = CORE_ENSURE(item, Description);
-    Remove(description->CompleteText);
+    Remove(description->CompleteText());
     GXML_CompleteText* complete = description->AddCompleteText();
     complete->ParseInnerXml(app.GetLongText().c_str());
     complete->ParseInnerXml(u"<OutlineText><OutlTxt><TextOutlTxt>" + SpanMarkup(m_shortText) +

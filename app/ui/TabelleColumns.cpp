@@ -86,7 +86,7 @@ ColumnTable& TheColumnTable() {
 
 std::u16string GetTimeUnitLabel(GXML_Object* anyNode) {
   GXML_BoQInfo* info = anyNode ? core::FirstBoQInfo(anyNode) : nullptr;
-  if (info && core::Present(info->LblTime)) return core::Text(info->LblTime);
+  if (info && core::Present(info->LblTime())) return core::Text(info->LblTime());
   return u"Stunden";
 }
 
@@ -110,8 +110,8 @@ void InitColumnTable(ColumnTable& table, GXML_Object* current) {
 void SetPriceShareHeaders(ColumnTable& table, GXML_Object* boqInfo) {
   auto* info = core::As<GXML_BoQInfo>(boqInfo);
   if (!info) return;
-  GXML_Object* labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                           info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+  GXML_Object* labels[] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                           info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
   for (int k = 0; k < 6; ++k) {
     const ColumnSeed& seed = kSeeds[kFirstPriceShareId + k];
     table[static_cast<std::size_t>(kFirstPriceShareId + k)].header =

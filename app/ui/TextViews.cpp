@@ -165,8 +165,8 @@ void CAusfBeschrView::Refresh() {
     description = element;
   }
   if (perf) {
-    m_number = Present(perf->PerfNo) ? IntegerOf(perf->PerfNo) : 0;
-    m_label = GAEB_PlainTextLine(Text(perf->PerfLbl));
+    m_number = Present(perf->PerfNo()) ? IntegerOf(perf->PerfNo()) : 0;
+    m_label = GAEB_PlainTextLine(Text(perf->PerfLbl()));
   }
   if (description) {
     m_shortText = GetDisplayShortText(description, GetOutlineText(description));
@@ -197,10 +197,10 @@ void CBeschreibungView::Refresh() {
     TheApp().SetLongText(element, GetDetailTextXml(element), false);
   } else if (auto* addText = As<GXML_AddText>(element)) {
     GAEB_String inner;
-    if (addText->DetailAddText) inner = addText->DetailAddText->GetInnerXml(false);
+    if (addText->DetailAddText()) inner = addText->DetailAddText()->GetInnerXml(false);
     TheApp().SetDetailText(element, inner.GetWide() ? inner.GetWide() : u"", false);
-    if (addText->OutlineAddText) {
-      GAEB_String plain = addText->OutlineAddText->GetPlainText(3);
+    if (addText->OutlineAddText()) {
+      GAEB_String plain = addText->OutlineAddText()->GetPlainText(3);
       m_shortText = plain.GetWide() ? plain.GetWide() : u"";
     }
   }

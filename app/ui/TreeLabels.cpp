@@ -85,10 +85,10 @@ std::u16string FormatItemLabel(GXML_Object* element, const TreeMarkTexts& texts)
   std::u16string label = GetOZPart(item);
   MarkList marks;
   if (IsAlterBidEditable(item)) marks.Add(IsAlterBidNew(item) ? texts.added : texts.editable);
-  AddCommonItemMarks(item, item->Provis, item->NotAppl, texts, marks);
-  if (Is(item->SumDescr, u"Yes")) marks.Add(texts.sumDescription);
-  if (Is(item->MarkupIt, u"Yes")) marks.Add(texts.markupIt);
-  return FinishItemLabel(std::move(label), u' ', item, item->Description != nullptr, marks, texts);
+  AddCommonItemMarks(item, item->Provis(), item->NotAppl(), texts, marks);
+  if (Is(item->SumDescr(), u"Yes")) marks.Add(texts.sumDescription);
+  if (Is(item->MarkupIt(), u"Yes")) marks.Add(texts.markupIt);
+  return FinishItemLabel(std::move(label), u' ', item, item->Description() != nullptr, marks, texts);
 }
 
 std::u16string FormatMarkupItemLabel(GXML_Object* element, const TreeMarkTexts& texts) {
@@ -96,9 +96,9 @@ std::u16string FormatMarkupItemLabel(GXML_Object* element, const TreeMarkTexts& 
   if (!markup) return {};
   std::u16string label = GetOZPart(markup);
   MarkList marks;
-  AddCommonItemMarks(markup, markup->Provis, markup->NotAppl, texts, marks);
+  AddCommonItemMarks(markup, markup->Provis(), markup->NotAppl(), texts, marks);
   // A point where the item's label has a blank.
-  return FinishItemLabel(std::move(label), u'.', markup, markup->Description != nullptr, marks, texts);
+  return FinishItemLabel(std::move(label), u'.', markup, markup->Description() != nullptr, marks, texts);
 }
 
 std::u16string FormatCategoryLabel(GXML_Object* element, const TreeMarkTexts& texts) {
@@ -110,9 +110,9 @@ std::u16string FormatCategoryLabel(GXML_Object* element, const TreeMarkTexts& te
     marks.Add(texts.alternative);
   else if (IsBaseCategory(category))
     marks.Add(texts.base);
-  if (Is(category->NotApplBoQ, u"Yes")) marks.Add(texts.notApplicable);
+  if (Is(category->NotApplBoQ(), u"Yes")) marks.Add(texts.notApplicable);
   label += marks.Bracketed() + u' ';
-  if (category->LblTx) label += PlainLine(category->LblTx->GetPlainText(3).GetWide());
+  if (category->LblTx()) label += PlainLine(category->LblTx()->GetPlainText(3).GetWide());
   return label;
 }
 
@@ -139,11 +139,11 @@ std::u16string TreeItemLabel(GXML_Object* element, const TreeMarkTexts& texts) {
   switch (element->GetTypeId()) {
     case GXML_TYPE_GAEB: return LoadResString(21564, u"Allgemein");
     case GXML_BoQ::kTypeId: {
-      GXML_BoQInfo* info = static_cast<GXML_BoQ*>(element)->BoQInfo;
+      GXML_BoQInfo* info = static_cast<GXML_BoQ*>(element)->BoQInfo();
       if (!info) return {};
-      std::u16string label = PlainLine(info->Name);
+      std::u16string label = PlainLine(info->Name());
       if (!label.empty()) label += u' ';
-      return label + PlainLine(info->LblBoQ);
+      return label + PlainLine(info->LblBoQ());
     }
     case GXML_AddText::kTypeId: {
       std::u16string text = element->GetPlainText(0).GetWide();
@@ -157,14 +157,14 @@ std::u16string TreeItemLabel(GXML_Object* element, const TreeMarkTexts& texts) {
     }
     case GXML_PerfDescr::kTypeId: {
       auto* perf = static_cast<GXML_PerfDescr*>(element);
-      return IntegerText(perf->PerfNo) + u' ' + PlainLine(perf->PerfLbl);
+      return IntegerText(perf->PerfNo()) + u' ' + PlainLine(perf->PerfLbl());
     }
     case GXML_BoQCtgy::kTypeId: return FormatCategoryLabel(element, texts);
     case GXML_Item::kTypeId: return FormatItemLabel(element, texts);
     case GXML_MarkupItem::kTypeId: return FormatMarkupItemLabel(element, texts);
     case GXML_SubDescr::kTypeId: {
       auto* sub = static_cast<GXML_SubDescr*>(element);
-      std::u16string label = u"(" + IntegerText(sub->SubDNo) + u")";
+      std::u16string label = u"(" + IntegerText(sub->SubDNo()) + u")";
       if (HasBidderTextComplement(sub)) label += u" [" + texts.textComplement + u"]";
       return label + u' ' + ShortTextLine(sub);
     }
@@ -174,7 +174,7 @@ std::u16string TreeItemLabel(GXML_Object* element, const TreeMarkTexts& texts) {
 
 bool HasMarkupValue(GXML_Object* element) {
   auto* markup = As<GXML_MarkupItem>(element);
-  return markup && Present(markup->Markup);
+  return markup && Present(markup->Markup());
 }
 
 int TreeItemImage(GXML_Object* element) {

@@ -86,13 +86,13 @@ void CUnterBeschrGrunddaten::DoDataExchange(CDataExchange& dx) {
 
 bool CUnterBeschrGrunddaten::OnSetActive() {
   if (GXML_SubDescr* sub = CurrentSubDescr()) {
-    m_quantity = ShownValue(sub->Qty, FormatQuantityText);
-    m_unit = Text(sub->QU);
+    m_quantity = ShownValue(sub->Qty(), FormatQuantityText);
+    m_unit = Text(sub->QU());
     SetReadOnly(1058, true);
     SetReadOnly(1057, true);
-    m_unitPrice = ShownValue(sub->UP, FormatUnitPriceText);
+    m_unitPrice = ShownValue(sub->UP(), FormatUnitPriceText);
     m_currency = GetCurrencyText(sub->GetXmlRoot(), false);
-    SetReadOnly(1114, Is(sub->UPBkdn, u"Yes"));
+    SetReadOnly(1114, Is(sub->UPBkdn(), u"Yes"));
     UpdateData(false);
     m_modified = false;
   }
@@ -107,7 +107,7 @@ void CUnterBeschrGrunddaten::OnQuantityChange() {
     if (GXML_SubDescr* sub = CurrentSubDescr())
       if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(1057)))
         edit->setText(QString::fromStdU16String(
-            Present(sub->Qty) ? FormatQuantityText(FormatXmlDecimal(Number(sub->Qty))) : std::u16string()));
+            Present(sub->Qty()) ? FormatQuantityText(FormatXmlDecimal(Number(sub->Qty()))) : std::u16string()));
   m_guard = false;
 }
 
@@ -130,7 +130,7 @@ void CUnterBeschrGrunddaten::OnKillFocus(int id) {
     if (!sub || !IsValidNumberText(m_unitPrice) || (edit && (edit->isReadOnly() || !edit->isModified()))) return;
     if (!IsBlank(m_unitPrice)) m_unitPrice = FormatUnitPriceText(LocaleToPlainNumber(m_unitPrice));
     if (IsBlank(m_unitPrice))
-      Remove(sub->UP);
+      Remove(sub->UP());
     else
       CORE_SET_NUMBER(sub, UP, PlainValue(m_unitPrice));
     RefreshTreeLabel();
@@ -191,17 +191,17 @@ bool CUnterBeschrEPAnteile::OnSetActive() {
   if (GXML_SubDescr* sub = CurrentSubDescr()) {
     for (int id : kShareIds) SetReadOnly(id, false);
     for (int k = 0; k < 6; ++k) m_shares[k] = ShownValue(PriceShare(sub, k + 1), FormatUnitPriceText);
-    m_unitPrice = ShownValue(sub->UP, FormatUnitPriceText);
+    m_unitPrice = ShownValue(sub->UP(), FormatUnitPriceText);
     int count = 0;
     if (GXML_BoQInfo* info = FirstBoQInfo(sub)) {
-      GXML_Object* labels[] = {info->LblUPComp1, info->LblUPComp2, info->LblUPComp3,
-                               info->LblUPComp4, info->LblUPComp5, info->LblUPComp6};
+      GXML_Object* labels[] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
+                               info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
       for (int k = 0; k < 6; ++k) m_labels[k] = Text(labels[k]);
-      if (Is(sub->UPBkdn, u"Yes") && Present(info->NoUPComps)) count = IntegerOf(info->NoUPComps);
+      if (Is(sub->UPBkdn(), u"Yes") && Present(info->NoUPComps())) count = IntegerOf(info->NoUPComps());
     }
     for (int k = 1; k <= 6; ++k) SetReadOnly(kShareIds[k - 1], k > count);
     SetReadOnly(1114, count > 0);
-    m_split = Is(sub->UPBkdn, u"Yes");
+    m_split = Is(sub->UPBkdn(), u"Yes");
     if (QWidget* box = GetDlgItem(1204)) box->setEnabled(IsAlterBidEditable(sub) && IsAlterBidNew(sub));
     UpdateData(false);
   }
@@ -234,7 +234,7 @@ void CUnterBeschrEPAnteile::OnUnitPriceChange() {
   if (!CheckNumber(1114, text)) return;
   GXML_SubDescr* sub = CurrentSubDescr();
   if (!sub) return;
-  WriteNumberOrRemove(text, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
+  WriteNumberOrRemove(text, sub->UP(), [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
   RefreshTreeLabel();
 }
 
@@ -244,10 +244,10 @@ void CUnterBeschrEPAnteile::OnKillFocus(int id) {
     GXML_SubDescr* sub = CurrentSubDescr();
     if (!sub || !m_unitPriceChanged || !IsValidNumberText(m_unitPrice)) return;
     if (m_unitPrice.empty()) {
-      Remove(sub->UP);
+      Remove(sub->UP());
     } else {
       CORE_SET_NUMBER(sub, UP, PlainValue(m_unitPrice));
-      m_unitPrice = FormatUnitPriceText(FormatXmlDecimal(Number(sub->UP)));
+      m_unitPrice = FormatUnitPriceText(FormatXmlDecimal(Number(sub->UP())));
     }
     RefreshTreeLabel();
     UpdateData(false);
@@ -275,7 +275,7 @@ bool CUnterBeschrEPAnteile::OnApply() {
           WriteNumberOrRemove(m_shares[k], PriceShare(sub, k + 1),
                         [sub, k](double value) { EnsurePriceShare(sub, k + 1)->SetDouble(value); });
       if (IsValidNumberText(m_unitPrice))
-        WriteNumberOrRemove(m_unitPrice, sub->UP, [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
+        WriteNumberOrRemove(m_unitPrice, sub->UP(), [sub](double value) { CORE_SET_NUMBER(sub, UP, value); });
       if (m_unitPriceChanged) RefreshTreeLabel();
       if (auto* item = As<GXML_Item>(Parent(sub))) CalcItemTotal(item);
     }
@@ -296,7 +296,7 @@ bool CUnterBeschrPropertySheet::Refresh() {
   if (!sub) return true;
   m_anteile.OnSetActive();
   m_grunddaten.OnSetActive();
-  if (Is(sub->UPBkdn, u"Yes"))
+  if (Is(sub->UPBkdn(), u"Yes"))
     SetActivePage(&m_anteile);
   else
     SetActivePage(&m_grunddaten);
@@ -315,7 +315,7 @@ void CUnterBeschrView::Refresh() {
   std::u16string longText;
   GXML_Object* element = CurrentElement();
   if (auto* sub = As<GXML_SubDescr>(element)) {
-    m_number = Present(sub->SubDNo) ? FormatIntText(IntegerOf(sub->SubDNo)) : std::u16string();
+    m_number = Present(sub->SubDNo()) ? FormatIntText(IntegerOf(sub->SubDNo())) : std::u16string();
     m_shortText = GetDisplayShortText(sub, GetOutlineText(sub));
     longText = GetDetailTextXml(sub);
   }

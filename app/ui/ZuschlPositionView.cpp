@@ -99,12 +99,12 @@ GXML_MarkupItem* CZuschlPositionGrunddaten::CurrentMarkupItem() const {
 std::u16string CZuschlPositionGrunddaten::ItemKindText(GXML_MarkupItem* item) const {
   std::u16string text = LoadResString(21610, u"Zuschlagsposition");
   auto line = [&text](const std::u16string& content) { text += u"\r\n" + content; };
-  const std::u16string group = Usable(item->ALNGroupNo) ? u" " + IntText(item->ALNGroupNo) : std::u16string();
+  const std::u16string group = Usable(item->ALNGroupNo()) ? u" " + IntText(item->ALNGroupNo()) : std::u16string();
   if (IsBaseItem(item)) {
     line(LoadResString(21701, u"Grundausführung") + group);
   } else if (IsAlternativeItem(item)) {
-    const bool negative = Present(item->ALNSerNo) && IntegerOf(item->ALNSerNo) < 0;
-    line((negative ? std::u16string() : IntText(item->ALNSerNo) + u". ") +
+    const bool negative = Present(item->ALNSerNo()) && IntegerOf(item->ALNSerNo()) < 0;
+    line((negative ? std::u16string() : IntText(item->ALNSerNo()) + u". ") +
          LoadResString(21702, u"Wahlausführung zu Grundausführung") + group);
   }
   struct Flag {
@@ -114,33 +114,33 @@ std::u16string CZuschlPositionGrunddaten::ItemKindText(GXML_MarkupItem* item) co
     const char16_t* fallback;
   };
   const Flag flags[] = {
-      {item->Accepted, u"AltAccept", 21580, u"Beauftragt"},
-      {item->Accepted, u"BasReject", 21581, u"Zurückgestellt"},
-      {item->Provis, u"WithoutTotal", 21603, u"Bedarfsposition ohne Gesamtbetrag"},
-      {item->Provis, u"WithTotal", 21604, u"Bedarfsposition mit Gesamtbetrag"},
-      {item->NotAppl, u"Yes", 21605, u"Position entfällt"},
-      {item->HourIt, u"Yes", 21704, u"Stundenlohnarbeiten"},
-      {item->KeyIt, u"Yes", 21705, u"Schwerpunktposition"},
+      {item->Accepted(), u"AltAccept", 21580, u"Beauftragt"},
+      {item->Accepted(), u"BasReject", 21581, u"Zurückgestellt"},
+      {item->Provis(), u"WithoutTotal", 21603, u"Bedarfsposition ohne Gesamtbetrag"},
+      {item->Provis(), u"WithTotal", 21604, u"Bedarfsposition mit Gesamtbetrag"},
+      {item->NotAppl(), u"Yes", 21605, u"Position entfällt"},
+      {item->HourIt(), u"Yes", 21704, u"Stundenlohnarbeiten"},
+      {item->KeyIt(), u"Yes", 21705, u"Schwerpunktposition"},
   };
   for (const Flag& flag : flags)
     if (Is(flag.member, flag.keyword)) line(LoadResString(flag.id, flag.fallback));
-  if (Present(item->CONo)) line(LoadResString(21707, u"Nachtragsnummer") + u" " + IntText(item->CONo));
-  if (Present(item->COStatus)) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus));
-  for (GXML_Object* node = item->CtlgAssign; node; node = node->NextSibling()) {
+  if (Present(item->CONo())) line(LoadResString(21707, u"Nachtragsnummer") + u" " + IntText(item->CONo()));
+  if (Present(item->COStatus())) line(LoadResString(21708, u"Nebenangebotsstatus") + u": " + COStatusWord(item->COStatus()));
+  for (GXML_Object* node = item->CtlgAssign(); node; node = node->NextSibling()) {
     auto* assign = static_cast<GXML_CtlgAssign*>(node);
-    const std::u16string name = Line(FindCatalogName(assign, Text(assign->CtlgID)).c_str());
-    line(LoadResString(21583, u"Zuordnung") + u": " + name + u" " + Line(Text(assign->CtlgCode)));
+    const std::u16string name = Line(FindCatalogName(assign, Text(assign->CtlgID())).c_str());
+    line(LoadResString(21583, u"Zuordnung") + u": " + name + u" " + Line(Text(assign->CtlgCode())));
   }
-  if (Is(item->MarkupType, u"ListInSubQty")) {
+  if (Is(item->MarkupType(), u"ListInSubQty")) {
     line(LoadResString(21733, u"Teilmengen") + u":");
     GXML_GAEB* root = item->GetXmlRoot();
-    for (GXML_Object* node = item->MarkupSubQty; node; node = node->NextSibling()) {
+    for (GXML_Object* node = item->MarkupSubQty(); node; node = node->NextSibling()) {
       auto* entry = static_cast<GXML_MarkupSubQty*>(node);
-      GXML_Object* referenced = FindReferencedItem(root, entry->RefItem);
+      GXML_Object* referenced = FindReferencedItem(root, entry->RefItem());
       const std::u16string quantity =
-          FormatQuantityText(FormatXmlDecimal(Present(entry->SubQty) ? core::Number(entry->SubQty) : 0.0));
+          FormatQuantityText(FormatXmlDecimal(Present(entry->SubQty()) ? core::Number(entry->SubQty()) : 0.0));
       if (auto* target = As<GXML_Item>(referenced)) {
-        line(FormatOZ(target) + u"  " + Line(GetOutlineText(target).c_str()) + u" " + quantity + u" " + Text(target->QU));
+        line(FormatOZ(target) + u"  " + Line(GetOutlineText(target).c_str()) + u" " + quantity + u" " + Text(target->QU()));
       } else {
         const std::u16string error = LoadResString(21534, u"Fehler");
         line(u"  " + error + u" " + quantity + u" " + error + u" ");
@@ -154,16 +154,16 @@ bool CZuschlPositionGrunddaten::OnSetActive() {
   if (GXML_MarkupItem* item = CurrentMarkupItem()) {
     m_itemKind = ItemKindText(item);
     m_markupKind.clear();
-    if (Is(item->MarkupType, u"IdentAsMark")) m_markupKind = LoadResString(21730, u"zu bezuschlagende Positionen");
-    if (Is(item->MarkupType, u"AllInCat")) m_markupKind = LoadResString(21731, u"alle Pos. bis Gruppenanfang");
-    if (Is(item->MarkupType, u"ListInSubQty")) m_markupKind = LoadResString(21732, u"Teilmengen best. Positionen");
+    if (Is(item->MarkupType(), u"IdentAsMark")) m_markupKind = LoadResString(21730, u"zu bezuschlagende Positionen");
+    if (Is(item->MarkupType(), u"AllInCat")) m_markupKind = LoadResString(21731, u"alle Pos. bis Gruppenanfang");
+    if (Is(item->MarkupType(), u"ListInSubQty")) m_markupKind = LoadResString(21732, u"Teilmengen best. Positionen");
     m_subContractor = IsSubContractor(item);
     RecalcMarkupItems(Parent(item));
     m_currency1 = m_currency2 = GetCurrencyText(item->GetXmlRoot(), false);
-    m_percentage = Amount(item->Markup);
-    m_base = Amount(item->ITMarkup);
+    m_percentage = Amount(item->Markup());
+    m_base = Amount(item->ITMarkup());
     m_counted = IsInCountedCategories(item) != 0;
-    m_total = m_counted ? Amount(item->IT) : std::u16string();
+    m_total = m_counted ? Amount(item->IT()) : std::u16string();
     UpdateData(false);
     m_modified = false;
   }
@@ -181,15 +181,15 @@ void CZuschlPositionGrunddaten::OnPercentageChange() {
       edit->setText(typed);
     } else {
       if (IsBlank(text)) {
-        Remove(item->Markup);
-        Remove(item->IT);
+        Remove(item->Markup());
+        Remove(item->IT());
       } else {
         CORE_SET_NUMBER(item, Markup, GAEB_ToDouble(LocaleToPlainNumber(text).c_str()));
         RecalcMarkupItems(Parent(item));
       }
       if (m_counted) {
-        if (auto* base = qobject_cast<QLineEdit*>(GetDlgItem(1118))) base->setText(QString::fromStdU16String(Amount(item->ITMarkup)));
-        if (auto* total = qobject_cast<QLineEdit*>(GetDlgItem(1116))) total->setText(QString::fromStdU16String(Amount(item->IT)));
+        if (auto* base = qobject_cast<QLineEdit*>(GetDlgItem(1118))) base->setText(QString::fromStdU16String(Amount(item->ITMarkup())));
+        if (auto* total = qobject_cast<QLineEdit*>(GetDlgItem(1116))) total->setText(QString::fromStdU16String(Amount(item->IT())));
       }
       RefreshTreeLabel(item);
     }

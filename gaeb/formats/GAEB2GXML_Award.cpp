@@ -153,9 +153,9 @@ void C::ConvertPair(GXML_Object* target, GAEB_Object* source) {
 GAEB_String C::CatalogueId(GXML_Object* node, const GAEB_String& name,
                            const GAEB_String& designation) {
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
-  GXML_Award* award = root ? root->Award : nullptr;
-  GXML_BoQ* boq = award ? award->BoQ : nullptr;
-  GXML_BoQInfo* info = boq ? boq->BoQInfo : nullptr;
+  GXML_Award* award = root ? root->Award() : nullptr;
+  GXML_BoQ* boq = award ? award->BoQ() : nullptr;
+  GXML_BoQInfo* info = boq ? boq->BoQInfo() : nullptr;
   if (!info) return GAEB_String(u"");
   GAEB_String nameCopy(name);
   GAEB_String designationCopy(designation);
@@ -171,10 +171,10 @@ GAEB_String C::CatalogueId(GXML_Object* node, const GAEB_String& name,
     type = u"cost unit";
   static const char16_t* const kCostGroupTypes[] = {
       u"cost group DIN 276-93", u"cost group DIN 276-81", u"cost group DIN 276-06"};
-  for (GXML_Object* p = info->Ctlg; p; p = p->NextSibling()) {
+  for (GXML_Object* p = info->Ctlg(); p; p = p->NextSibling()) {
     auto* ctlg = static_cast<GXML_Ctlg*>(p);
-    const char16_t* ctlgName = ctlg->CtlgName ? ctlg->CtlgName->GetText() : u"";
-    const char16_t* ctlgType = ctlg->CtlgType ? ctlg->CtlgType->GetText() : u"";
+    const char16_t* ctlgName = ctlg->CtlgName() ? ctlg->CtlgName()->GetText() : u"";
+    const char16_t* ctlgType = ctlg->CtlgType() ? ctlg->CtlgType()->GetText() : u"";
     if (!GAEB_StrEqualNoCase(ctlgName, label)) continue;
     bool typeMatches = false;
     if (costGroups) {
@@ -182,7 +182,7 @@ GAEB_String C::CatalogueId(GXML_Object* node, const GAEB_String& name,
     } else {
       typeMatches = GAEB_StrEqualNoCase(ctlgType, type);
     }
-    if (typeMatches) return GAEB_String(ctlg->CtlgID ? ctlg->CtlgID->GetText() : u"");
+    if (typeMatches) return GAEB_String(ctlg->CtlgID() ? ctlg->CtlgID()->GetText() : u"");
   }
   GAEB_String id;
   id.Format("IK%d", ++CatalogueCounter());

@@ -245,7 +245,7 @@ void C::StepOutlComplDefault(GXML_Object* target, GAEB_Object* source) {
   if (source->GetTypeId() != GAEB_LVInfo::kTypeId || target->GetTypeId() != GXML_BoQInfo::kTypeId)
     return;
   auto* t = static_cast<GXML_BoQInfo*>(target);
-  if (!t->OutlCompl) t->AddOutlCompl()->SetText(u"AllTxt");
+  if (!t->OutlCompl()) t->AddOutlCompl()->SetText(u"AllTxt");
 }
 
 void C::StepNoUPCompsDefault(GXML_Object* target, GAEB_Object* source) {

@@ -55,15 +55,15 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
   }
   Apply(kGXP_Description, t, s);
   if (m_textConverter) {
-    GXML_Object* text = t->CompleteText;
-    if (!text) text = t->OutlineText;
+    GXML_Object* text = t->CompleteText();
+    if (!text) text = t->OutlineText();
     if (!text) {
       t->ReportError(25, -1, -1, GAEB_MSG_NO_TEXTS_FOUND, t->GetPathName());
     } else {
       // The text stands behind the STLB-Bau reference and the standard-text numbers.
-      for (GXML_Object* before : {static_cast<GXML_Object*>(t->STLBBau),
-                                  static_cast<GXML_Object*>(t->StLNo),
-                                  static_cast<GXML_Object*>(t->WICNo)})
+      for (GXML_Object* before : {static_cast<GXML_Object*>(t->STLBBau()),
+                                  static_cast<GXML_Object*>(t->StLNo()),
+                                  static_cast<GXML_Object*>(t->WICNo())})
         if (before) t->MoveChildAfter(text, before);
     }
     if (t->IsEmpty()) t->RemoveFromParent();

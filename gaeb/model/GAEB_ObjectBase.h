@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -103,6 +104,8 @@ class GAEB_ChildArray {
 
   bool Append(GAEB_ObjectBase* child);
   int Count() const { return static_cast<int>(m_items.size()); }
+  // The children in order, for a scan without a bounds check per step.
+  std::span<GAEB_ObjectBase* const> Items() const { return {m_items.begin(), m_items.size()}; }
   int IndexOf(const GAEB_ObjectBase* child) const;
   GAEB_ObjectBase* GetAt(int i) const;
   // Deletes the child unless it is an embedded member; see GAEB_ObjectBase for the array's fate.

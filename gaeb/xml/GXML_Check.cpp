@@ -356,20 +356,20 @@ int CheckRNoPartAgainst(GXML_Object* node, GXML_Object* entry, const char16_t* v
 int CheckRNoIndexAgainst(GXML_Object* node, const char16_t* attribute, const char16_t* value,
                          GXML_Object* (*entry)(GXML_Object*, CheckWalk*), CheckWalk* walk);
 
-// The first child of the member of that name, through the class's first-member pointer.
+// The first child of the member of that name.
 GXML_Object* FirstMember(GXML_Object* node, const char16_t* name) {
   const GXML_ClassInfo* info = node->Info();
   if (!info) return nullptr;
   for (const GXML_MemberInfo& m : info->members)
-    if (GAEB_StrEqual(m.name, name)) return m.get(node);
+    if (GAEB_StrEqual(m.name, name)) return m.First(node);
   return nullptr;
 }
 
 // Whether the document's award is a bid: its "DP" reads "84".
 bool DocumentIsBid(GXML_Object* node) {
   GXML_GAEB* root = node->GetXmlRoot();
-  if (!root || !root->Award || !root->Award->DP) return false;
-  return GAEB_StrEqualNoCase(root->Award->DP->GetText(), u"84");
+  if (!root || !root->Award() || !root->Award()->DP()) return false;
+  return GAEB_StrEqualNoCase(root->Award()->DP()->GetText(), u"84");
 }
 
 int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node, CheckWalk* walk) {
@@ -391,7 +391,7 @@ int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node, CheckWa
       return 1;
     case K::AwardOrOrder: {
       auto* root = static_cast<GXML_GAEB*>(node);
-      if (root->Award || root->Order) return 0;
+      if (root->Award() || root->Order()) return 0;
       GXML_ReportMissingOneOf(node, "Award, Order");
       return 1;
     }
@@ -410,7 +410,7 @@ int RunStep(const GXML_RequiredStep& step, int level, GXML_Object* node, CheckWa
       return Finding(node, GAEB_SEVERITY_ERROR, 29, GAEB_MSG_BKDN_REQUIRED, node->GetPathName());
     case K::CategoriesOrItems: {
       auto* body = static_cast<GXML_BoQBody*>(node);
-      if (!body->BoQCtgy || !body->Itemlist) return 0;
+      if (!body->BoQCtgy() || !body->Itemlist()) return 0;
       return Finding(node, GAEB_SEVERITY_ERROR, 30, GAEB_MSG_CATEGORY_AND_ITEMLIST_NOT_ALLOWED, node->GetPathName());
     }
     case K::RNoPartValue: {
@@ -615,8 +615,8 @@ bool OneOf(int type, std::initializer_list<int> types) {
 
 GAEB_String GXML_DocumentNamespaceText(GXML_Object* node, const char16_t* neither) {
   GXML_GAEB* root = node ? node->GetXmlRoot() : nullptr;
-  if (root && root->Award) return GAEB_String(GXML_NAMESPACE_30);
-  if (root && root->Order) return GAEB_String(GXML_NAMESPACE_31);
+  if (root && root->Award()) return GAEB_String(GXML_NAMESPACE_30);
+  if (root && root->Order()) return GAEB_String(GXML_NAMESPACE_31);
   return GAEB_String(neither ? neither : u"");
 }
 
@@ -738,24 +738,24 @@ int GXML_BidOutputRule(GXML_Object* node, int version) {
   };
   switch (node->GetTypeId()) {
     case GXML_Award::kTypeId:
-      if (needs(static_cast<GXML_Award*>(node)->CTR, u"Award", u"CTR")) return 2;
+      if (needs(static_cast<GXML_Award*>(node)->CTR(), u"Award", u"CTR")) return 2;
       break;
     case GXML_BoQInfo::kTypeId:
-      if (needs(static_cast<GXML_BoQInfo*>(node)->Totals, u"BoQInfo", u"Totals")) return 2;
+      if (needs(static_cast<GXML_BoQInfo*>(node)->Totals(), u"BoQInfo", u"Totals")) return 2;
       break;
     case GXML_BoQCtgy::kTypeId:
-      if (needs(static_cast<GXML_BoQCtgy*>(node)->Totals, u"BoQCtgy", u"Totals")) return 2;
+      if (needs(static_cast<GXML_BoQCtgy*>(node)->Totals(), u"BoQCtgy", u"Totals")) return 2;
       break;
     case GXML_MarkupItem::kTypeId:
-      if (needs(static_cast<GXML_MarkupItem*>(node)->ITMarkup, u"MarkupItem", u"ITMarkup"))
+      if (needs(static_cast<GXML_MarkupItem*>(node)->ITMarkup(), u"MarkupItem", u"ITMarkup"))
         return 2;
       break;
     case GXML_WgChange::kTypeId:
-      if (needs(static_cast<GXML_WgChange*>(node)->WgChangeRate, u"WgChange", u"WgChangeRate"))
+      if (needs(static_cast<GXML_WgChange*>(node)->WgChangeRate(), u"WgChange", u"WgChangeRate"))
         return 2;
       break;
     case GXML_BoQBkdn::kTypeId: {
-      GXML_Object* num = static_cast<GXML_BoQBkdn*>(node)->Num;
+      GXML_Object* num = static_cast<GXML_BoQBkdn*>(node)->Num();
       if (!num || !num->HasText()) ReportMissingForBid(node, u"BoQBkdn", u"Num");
       break;
     }

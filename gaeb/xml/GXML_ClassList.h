@@ -1,8 +1,7 @@
 // The classes of the GAEB DA XML model as tables. Everything repetitive about a class (type id,
-// first-member pointers, Add<Member> factories, member creation by name, member-pointer repair,
-// Reset, declared attributes, visitor dispatch, creation by element name, value facts) is
-// generated from these rows, the member lists (GXML_MEMBERS_<Name>) and the member numbers
-// (GXML_MemberNumbers.h).
+// first-member lookups, Add<Member> factories, member creation by name, Reset, declared
+// attributes, visitor dispatch, creation by element name, value facts) is generated from these
+// rows, the member lists (GXML_MEMBERS_<Name>) and the member numbers (GXML_MemberNumbers.h).
 #pragma once
 
 #define GXML_BY_NAME true       // CreateChildByName makes the class from its element name

@@ -69,24 +69,11 @@ std::span<const GXML_AttributeRow> GXML_AttributeRows() { return kAttributeRows;
 
 // ---------------------------------------------------------------- element classes
 
-namespace {
-template <class C, class T, T* C::*M>
-GXML_Object* GetFirst(const GXML_Object* owner) {
-  return static_cast<const C*>(owner)->*M;
-}
-template <class C, class T, T* C::*M>
-void SetFirst(GXML_Object* owner, GXML_Object* child) {
-  static_cast<C*>(owner)->*M = static_cast<T*>(child);
-}
-}  // namespace
-
 #define GXML_MEMBER_INFO(Name, Class)                                             \
   GXML_MemberInfo{u"" #Name, GXML_NO_##Name, GXML_##Class::kTypeId,               \
                   [](GXML_Object* o) -> GXML_Object* {                            \
                     return static_cast<CLS*>(o)->Add##Name();                     \
-                  },                                                              \
-                  &GetFirst<CLS, GXML_##Class, &CLS::Name>,                       \
-                  &SetFirst<CLS, GXML_##Class, &CLS::Name>},
+                  }},
 
 // Member tables end in an empty entry so that classes without members still have an array.
 #define GXML_DEFINE_ELEMENT_CLASS(Name, TypeId, Base, ByName)                                  \
@@ -105,7 +92,6 @@ void SetFirst(GXML_Object* owner, GXML_Object* child) {
   GXML_##Name::~GXML_##Name() { ClearChildren(); }                                             \
   int GXML_##Name::Reset() {                                                                   \
     Base::Reset();                                                                             \
-    GXML_Protocol::ClearMemberPointers(this, kInfo);                                           \
     ClearChildren();                                                                           \
     ReleaseMessages();                                                                         \
     return 1;                                                                                  \
@@ -114,10 +100,6 @@ void SetFirst(GXML_Object* owner, GXML_Object* child) {
 GXML_ELEMENT_CLASS_LIST(GXML_DEFINE_ELEMENT_CLASS)
 #undef GXML_DEFINE_ELEMENT_CLASS
 #undef GXML_MEMBER_INFO
-
-void GXML_Protocol::ClearMemberPointers(GXML_Object* owner, const GXML_ClassInfo& info) {
-  for (const GXML_MemberInfo& m : info.members) m.set(owner, nullptr);
-}
 
 // ---------------------------------------------------------------- value classes
 

@@ -1,5 +1,5 @@
 // The element and value classes of the GAEB DA XML model, generated from the rows of
-// GXML_ClassList.h and the member lists. Each element class holds one first-member pointer and
+// GXML_ClassList.h and the member lists. Each element class has one first-member lookup and
 // one Add<Member> factory per member; everything else comes from its class info.
 #pragma once
 
@@ -23,9 +23,15 @@ GXML_VALUE_CLASS_LIST(GXML_FORWARD_CLASS)
   template <class T = GXML_##Class>                                                 \
   T* Add##Name() {                                                                  \
     static const char16_t* const pooled = GAEB_NamePool::Intern(u"" #Name);         \
-    return GXML_Protocol::AddMember<T>(this, Name, pooled, GXML_NO_##Name);         \
+    return GXML_Protocol::AddMember<T>(this, pooled, GXML_NO_##Name);               \
   }
-#define GXML_DECLARE_FIRST(Name, Class) GXML_##Class* Name = nullptr;
+// The first child of the member, null when there is none. Found among the children rather than
+// kept in a pointer per member: an item has 48 members and holds a handful.
+#define GXML_DECLARE_FIRST(Name, Class)                                              \
+  template <class T = GXML_##Class>                                                 \
+  T* Name() const {                                                                 \
+    return static_cast<T*>(FirstMember(GXML_NO_##Name, T::kTypeId));                \
+  }
 
 #define GXML_DECLARE_ELEMENT_CLASS(Name, TypeId, Base, ByName)      \
   class GXML_##Name : public Base {                                  \

@@ -9,15 +9,15 @@
 
 class GXML_Visitor;
 
-// One member of an element class: element name, member number, class of the child, and access
-// to the class's first-member pointer and Add<Member> factory.
+// One member of an element class: element name, member number, class of the child, and the
+// class's Add<Member> factory.
 struct GXML_MemberInfo {
   const char16_t* name;
   int number;
   int childTypeId;
   GXML_Object* (*add)(GXML_Object* owner);
-  GXML_Object* (*get)(const GXML_Object* owner);
-  void (*set)(GXML_Object* owner, GXML_Object* child);
+  // The member's first child, null when there is none.
+  GXML_Object* First(const GXML_Object* owner) const { return owner->FirstMember(number, childTypeId); }
 };
 
 struct GXML_ClassInfo {
@@ -50,18 +50,15 @@ class GXML_Detachable : public GXML_Object {
 };
 
 namespace GXML_Protocol {
-// Appends a new member child: named (`pooled` from GAEB_NamePool::Intern), numbered, and the
-// first-member pointer set when empty.
+// Appends a new member child, named (`pooled` from GAEB_NamePool::Intern) and numbered.
 template <class T>
-T* AddMember(GXML_Object* owner, T*& first, const char16_t* pooled, int number) {
+T* AddMember(GXML_Object* owner, const char16_t* pooled, int number) {
   auto* child = new T;
   owner->AddChild(child);
   child->SetPooledName(pooled);
   child->SetMemberNumber(number);
-  if (!first) first = child;
   return child;
 }
-void ClearMemberPointers(GXML_Object* owner, const GXML_ClassInfo& info);
 }  // namespace GXML_Protocol
 
 // Every class of the tables (element and value classes), in table order.

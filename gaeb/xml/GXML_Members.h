@@ -1,5 +1,5 @@
 // Member lists of the element classes: M(ElementName, ChildClass) in the order of the class's
-// Add<Member> factories, first-member pointers and name lookups. The member number comes from
+// Add<Member> factories, first-member lookups and name lookups. The member number comes from
 // GXML_MemberNumbers.h by element name. One element name may stand for different classes under
 // different parents ("Cur" is a GXML_Cur under a project, a GXML_ISOCur under an order).
 // Every element class has a list here; a class without one does not compile.

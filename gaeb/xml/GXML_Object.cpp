@@ -80,14 +80,6 @@ int GXML_Object::RemoveChild(GAEB_ObjectBase* child) {
   if (!child) return 0;
   GAEB_ChildArray* array = GetChildArray();
   if (!array || array->IndexOf(child) < 0) return 0;
-  if (const GXML_ClassInfo* info = Info()) {
-    // The pointer moves on while the child still stands in the list.
-    for (const GXML_MemberInfo& m : info->members) {
-      if (m.get(this) != child) continue;
-      m.set(this, static_cast<GXML_Object*>(child)->NextSibling());
-      break;
-    }
-  }
   return array->Remove(child) ? 1 : 0;
 }
 
@@ -459,6 +451,19 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
     }
     to->CopyFrom(from);
   }
+}
+
+GXML_Object* GXML_Object::FirstMember(int number, int typeId) const {
+  const GAEB_ChildArray* array = GetChildArray();
+  if (!array) return nullptr;
+  for (GAEB_ObjectBase* node : array->Items()) {
+    // Only XML nodes carry a member number; the type keeps out a node of the member's number
+    // but of another class, as the sibling steps do.
+    if (!node->IsXmlNode()) continue;
+    auto* child = static_cast<GXML_Object*>(node);
+    if (child->m_memberNumber == number && child->GetTypeId() == typeId) return child;
+  }
+  return nullptr;
 }
 
 GXML_Object* GXML_Object::FindMember(int number) {

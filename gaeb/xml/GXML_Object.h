@@ -60,8 +60,7 @@ class GXML_Object : public GAEB_ObjectBase {
   int AddMessageText(int severity, int code, const char16_t* text) override;
   int AddMessage(int severity, int code, int index, const GAEB_String& a1, const GAEB_String& a2,
                  const GAEB_String& a3, const GAEB_String& a4) override;
-  // Removes and deletes a child; an element class first moves the member pointer that names it
-  // on to the next child of that member. 0 for null or a node that is not a child.
+  // Removes and deletes a child. 0 for null or a node that is not a child.
   int RemoveChild(GAEB_ObjectBase* child) override;
   using GAEB_ObjectBase::SetName;
   using GAEB_ObjectBase::Walk;
@@ -169,6 +168,9 @@ class GXML_Object : public GAEB_ObjectBase {
   void CopyFrom(GXML_Object* source);
   // The first child that carries the member number, null when none.
   GXML_Object* FindMember(int number);
+  // The same among children of the member's class (what the element classes' member lookups
+  // answer).
+  GXML_Object* FirstMember(int number, int typeId) const;
 
   // --- bill of quantities (breakdown of the document's first bill) ---
   GXML_Object* FindBoQBkdn();

@@ -759,8 +759,8 @@ GAEB_String GXML_Object::GetInnerXml(bool omitForeign) {
 void GXML_StampGAEBInfo(GXML_GAEBInfo* info, int version) {
   if (!info) return;
   if (version == 31 || version == 30) {
-    GXML_Object* v = info->Version ? info->Version : info->AddVersion();
-    GXML_Object* d = info->VersDate ? info->VersDate : info->AddVersDate();
+    GXML_Object* v = info->Version() ? info->Version() : info->AddVersion();
+    GXML_Object* d = info->VersDate() ? info->VersDate() : info->AddVersDate();
     v->SetText(version == 31 ? u"3.1" : u"3.0");
     // 3.0 files name 2004-08 although the 3.0 namespace carries 2004-07.
     d->SetText(version == 31 ? u"2007-06" : u"2004-08");
@@ -768,11 +768,11 @@ void GXML_StampGAEBInfo(GXML_GAEBInfo* info, int version) {
   const std::tm now = GAEB_LocalNow();
   GAEB_String text;
   text.Format("%04d-%02d-%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-  (info->Date ? info->Date : info->AddDate())->SetText(text.GetWide());
+  (info->Date() ? info->Date() : info->AddDate())->SetText(text.GetWide());
   text.Format("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
-  (info->Time ? info->Time : info->AddTime())->SetText(text.GetWide());
+  (info->Time() ? info->Time() : info->AddTime())->SetText(text.GetWide());
 
-  GXML_Object* prog = info->ProgSystem ? info->ProgSystem : info->AddProgSystem();
+  GXML_Object* prog = info->ProgSystem() ? info->ProgSystem() : info->AddProgSystem();
   std::u16string own(prog->GetText());
   const std::size_t slash = own.find(u'/');
   if (slash != std::u16string::npos) own.resize(slash);
@@ -794,9 +794,9 @@ void ReportFileFailure(GXML_Root& root, int index) {
 // Whether the document is a bid: its award's DP reads 84.
 bool IsBid(GXML_Root& root) {
   if (root.GetTypeId() != GXML_GAEB::kTypeId) return false;
-  GXML_Award* award = static_cast<GXML_GAEB&>(root).Award;
-  if (!award || !award->DP || !award->DP->HasText()) return false;
-  return GAEB_StringToInt(award->DP->GetTextObject()) == 84;
+  GXML_Award* award = static_cast<GXML_GAEB&>(root).Award();
+  if (!award || !award->DP() || !award->DP()->HasText()) return false;
+  return GAEB_StringToInt(award->DP()->GetTextObject()) == 84;
 }
 
 }  // namespace
@@ -810,7 +810,7 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
   GXML_GAEB* document =
       root.GetTypeId() == GXML_GAEB::kTypeId ? static_cast<GXML_GAEB*>(&root) : nullptr;
   if (isGaeb && document)
-    GXML_StampGAEBInfo(document->GAEBInfo ? document->GAEBInfo : document->AddGAEBInfo(), version);
+    GXML_StampGAEBInfo(document->GAEBInfo() ? document->GAEBInfo() : document->AddGAEBInfo(), version);
   GXML_SchemaSorter::Sort(&root);
 
   GXML_WriteContext context(options.xmlPrettyPrint, IsBid(root), true);
@@ -843,7 +843,7 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     context.MarkUsedPrefixes(&root);
     if (isGaeb && options.xmlSchemaNameOutput) {
       const GAEB_String name =
-          version == 30 ? GAEB_String(document && document->Award ? GXML_NAMESPACE_30 : u"unknown")
+          version == 30 ? GAEB_String(document && document->Award() ? GXML_NAMESPACE_30 : u"unknown")
                         : GXML_DocumentNamespaceText(&root, u"unknown");
       root.SetAttribute(u"xmlns", GAEB_String(name).GetWide());
     }

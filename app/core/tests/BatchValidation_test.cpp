@@ -199,8 +199,8 @@ TEST_F(BatchValidation, LogWithoutStreamIsNotWritten) {
                          "<Totals><VAT>19</VAT></Totals>");
   ASSERT_TRUE(doc);
   EXPECT_FALSE(WriteValidationLogFile(*doc, u"a.x83", Noon(), true, nullptr));
-  ASSERT_TRUE(doc->Award && doc->Award->BoQ && doc->Award->BoQ->BoQInfo && doc->Award->BoQ->BoQInfo->Totals);
-  EXPECT_TRUE(core::Present(doc->Award->BoQ->BoQInfo->Totals->Total));
+  ASSERT_TRUE(doc->Award() && doc->Award()->BoQ() && doc->Award()->BoQ()->BoQInfo() && doc->Award()->BoQ()->BoQInfo()->Totals());
+  EXPECT_TRUE(core::Present(doc->Award()->BoQ()->BoQInfo()->Totals()->Total()));
 }
 
 }  // namespace

@@ -105,19 +105,19 @@ void CollectFigures(GXML_Object* node, std::string& out) {
     return Present(member) ? Utf8(FormatFixed(Number(member), decimals)) : std::string("-");
   };
   if (auto* item = As<GXML_Item>(node)) {
-    out += "item " + OzKey(item) + " | " + number(item->UP, 3) + " | " + number(item->IT, 2) + "\n";
+    out += "item " + OzKey(item) + " | " + number(item->UP(), 3) + " | " + number(item->IT(), 2) + "\n";
     return;
   }
   if (auto* markup = As<GXML_MarkupItem>(node)) {
-    out += "markup " + OzKey(markup) + " | " + number(markup->Markup, 2) + " | " + number(markup->IT, 2) + "\n";
+    out += "markup " + OzKey(markup) + " | " + number(markup->Markup(), 2) + " | " + number(markup->IT(), 2) + "\n";
     return;
   }
   if (auto* category = As<GXML_BoQCtgy>(node))
     out += "category " + OzKey(category) + " | " +
-           number(category->Totals ? category->Totals->Total : nullptr, 2) + "\n";
-  if (auto* info = As<GXML_BoQInfo>(node); info && info->Totals)
-    out += "bill | " + number(info->Totals->Total, 2) + " | " + number(info->Totals->VAT, 2) + " | " +
-           number(info->Totals->TotalGross, 2) + "\n";
+           number(category->Totals() ? category->Totals()->Total() : nullptr, 2) + "\n";
+  if (auto* info = As<GXML_BoQInfo>(node); info && info->Totals())
+    out += "bill | " + number(info->Totals()->Total(), 2) + " | " + number(info->Totals()->VAT(), 2) + " | " +
+           number(info->Totals()->TotalGross(), 2) + "\n";
   for (int i = 0; i < ChildCount(node); ++i) CollectFigures(ChildAt(node, i), out);
 }
 
@@ -476,10 +476,10 @@ class BidExportTest : public ::testing::Test {
     }
     FillBidderComplement(root, u"01010020A", 2, u"Deponie Kassel-Nord");
     FillBidderComplement(root, u"02010010", 1, u"Poroton T8");
-    GXML_Award* award = root.Award;
+    GXML_Award* award = root.Award();
     GXML_Address* address = CORE_ENSURE(CORE_ENSURE(award, CTR), Address);
     CORE_ENSURE(address, Name1)->SetText(u"Muster Bau GmbH");
-    CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(award->BoQ, BoQInfo), Totals), VAT, 19.0);
+    CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(award->BoQ(), BoQInfo), Totals), VAT, 19.0);
   }
 
   // The body of the bidder's complement with that number in the item's long text.
@@ -562,8 +562,8 @@ TEST_P(Bid84Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
   EXPECT_EQ(BidFiguresOf(m_dir / c.name), c.figures);
   ExpectFile(c.name, c.expected);
   // Written as the bid, left as the tender's working copy.
-  EXPECT_EQ(Utf8(Text(root.Award->DP)), "81");
-  EXPECT_EQ(Utf8(Text(root.GAEBInfo->ProgName)), "Tendiro 3.17 20100823");
+  EXPECT_EQ(Utf8(Text(root.Award()->DP())), "81");
+  EXPECT_EQ(Utf8(Text(root.GAEBInfo()->ProgName())), "Tendiro 3.17 20100823");
 
   const std::string figures = Figures(root);
   std::unique_ptr<GXML_GAEB> back = ReadBack(c.name);
@@ -574,7 +574,7 @@ TEST_P(Bid84Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
     return;
   }
   EXPECT_EQ(Figures(*back), figures);
-  EXPECT_EQ(Utf8(Text(back->Award->DP)), "84");
+  EXPECT_EQ(Utf8(Text(back->Award()->DP())), "84");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,11 +625,11 @@ TEST_P(Bid85Test, MatchesExpectedFileAndReadsBackWithItsFigures) {
   ExpectFile(c.name, c.expected);
   // The model itself is left as it was.
   EXPECT_EQ(Figures(root), before);
-  EXPECT_EQ(Utf8(Text(root.Award->DP)), "83");
+  EXPECT_EQ(Utf8(Text(root.Award()->DP())), "83");
 
   std::unique_ptr<GXML_GAEB> back = ReadBack(c.name);
   EXPECT_EQ(Figures(*back), figures);
-  EXPECT_EQ(Utf8(Text(back->Award->DP)), "85");
+  EXPECT_EQ(Utf8(Text(back->Award()->DP())), "85");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Bid85Test,
@@ -657,8 +657,8 @@ TEST(AlternativeBid, StatesAreMarkedAndCategoriesNotOfferedLoseAllPrices) {
   ASSERT_NE(root, nullptr);
   GXML_GAEB copy;
   PrepareAlternativeBid(*root, copy);
-  EXPECT_EQ(Utf8(Text(copy.Award->DP)), "85");
-  EXPECT_EQ(Utf8(Text(ProductChild(copy.GAEBInfo, u"orvo:OrvoVersion"))), "1.0");
+  EXPECT_EQ(Utf8(Text(copy.Award()->DP())), "85");
+  EXPECT_EQ(Utf8(Text(ProductChild(copy.GAEBInfo(), u"orvo:OrvoVersion"))), "1.0");
   const struct {
     const char16_t* id;
     const char* status;
@@ -704,7 +704,7 @@ TEST_F(BidExportTest, SourceFormatPreselectsTheFormatAndTheName) {
     EXPECT_EQ(Utf8(local.choices[0].title), "Export GAEB D84/P84/X84");
     EXPECT_NE(Utf8(local.choices[0].filter).find("GAEB2000 Angebotsabgabe, Ostrel 8.1 (*.p84)"), std::string::npos);
     // Also after a cancel the model is back in its tender phase.
-    EXPECT_EQ(Utf8(Text(TheApp().GetModelRoot()->Award->DP)), "81");
+    EXPECT_EQ(Utf8(Text(TheApp().GetModelRoot()->Award()->DP())), "81");
   }
 }
 
@@ -745,7 +745,7 @@ TEST_F(BidExportTest, WriteErrorIsShownAndNothingIsSubmitted) {
                                   "wiederholen sie den Export.");
   EXPECT_TRUE(ui.online.empty());
   EXPECT_TRUE(shell.opened.empty());
-  EXPECT_EQ(Utf8(Text(root.Award->DP)), "81");
+  EXPECT_EQ(Utf8(Text(root.Award()->DP())), "81");
   // The progress dialog of the write was closed.
   ASSERT_FALSE(ui.Progresses().empty());
   EXPECT_TRUE(ui.Progresses().back()->closed);
@@ -895,12 +895,12 @@ TEST_F(BidExportTest, AnyPhaseExportWritesThePhaseChosenAndLeavesTheModelAt81) {
   ASSERT_EQ(ui.choices.size(), 1u);
   EXPECT_EQ(ui.preselected[0], 3);
   EXPECT_EQ(Utf8(ui.choices[0].initialPath), Utf8(Path("Einfamilienhaus.x83")));
-  EXPECT_EQ(Utf8(ReadBack("Leistung.x86")->Award->DP->GetText()), "86");
-  EXPECT_EQ(Utf8(Text(root.Award->DP)), "81");
+  EXPECT_EQ(Utf8(ReadBack("Leistung.x86")->Award()->DP()->GetText()), "86");
+  EXPECT_EQ(Utf8(Text(root.Award()->DP())), "81");
   // Cancelled: nothing written, the phase still goes back to 81.
-  root.Award->DP->SetText(u"83");
+  root.Award()->DP()->SetText(u"83");
   ExportGaebXml(TheApp(), Path("Einfamilienhaus.tdx"));
-  EXPECT_EQ(Utf8(Text(root.Award->DP)), "81");
+  EXPECT_EQ(Utf8(Text(root.Award()->DP())), "81");
 }
 
 }  // namespace

@@ -129,13 +129,13 @@ TEST_F(Document, SavedDocumentOpensAsTheSameModel) {
   EXPECT_FALSE(m_doc->IsModified());
 
   ASSERT_TRUE(m_doc->OnNewDocument());
-  EXPECT_FALSE(Root()->Award);
+  EXPECT_FALSE(Root()->Award());
   EXPECT_EQ(m_doc->GetTitle(), u"Unbenannt");
 
   // Capitals in the extension still mean an own document.
   fs::rename(m_folder + "/Angebot.tdx", m_folder + "/Angebot.TDX");
   ASSERT_TRUE(m_doc->OnOpenDocument(Path("Angebot.TDX")));
-  ASSERT_TRUE(Root()->Award);
+  ASSERT_TRUE(Root()->Award());
   // Written again, the opened model gives the same file.
   ASSERT_TRUE(m_doc->OnSaveDocument(Path("Wieder.tdx")));
   EXPECT_EQ(ReadAll(m_folder + "/Wieder.tdx"), ReadAll(m_folder + "/Angebot.TDX"));
@@ -178,8 +178,8 @@ TEST_F(Document, FailedSaveKeepsTheOldFileAndTellsTheUser) {
 TEST_F(Document, OwnExtensionWithoutSettingsIsRejectedUnlessInBatch) {
   fs::copy_file(Example("Einfamilienhaus.x83"), m_folder + "/Fremd.tdx");
   ASSERT_TRUE(m_doc->OnOpenDocument(Path("Fremd.tdx")));
-  EXPECT_FALSE(Root()->Award);
-  EXPECT_FALSE(Root()->GAEBInfo);
+  EXPECT_FALSE(Root()->Award());
+  EXPECT_FALSE(Root()->GAEBInfo());
   EXPECT_EQ(m_doc->GetPathName(), Path("Fremd.tdx"));
   ASSERT_FALSE(m_ui.Calls().empty());
   EXPECT_EQ(Utf8(m_ui.Calls().back().text),
@@ -189,10 +189,10 @@ TEST_F(Document, OwnExtensionWithoutSettingsIsRejectedUnlessInBatch) {
   TheApp().WriteProfileString(u"Adresse:AN:1", u"Name1", u"Bau GmbH");
   TheApp().batch.any = true;
   ASSERT_TRUE(m_doc->OnOpenDocument(Path("Fremd.tdx")));
-  ASSERT_TRUE(Root()->Award);
+  ASSERT_TRUE(Root()->Award());
   EXPECT_TRUE(FindProductSettings(Root()));
-  EXPECT_EQ(MemberText(Root()->Award->CTR->Address, u"", u"Name1"), "no node");  // (no ID lookups here)
-  EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), "Bau GmbH");
+  EXPECT_EQ(MemberText(Root()->Award()->CTR()->Address(), u"", u"Name1"), "no node");  // (no ID lookups here)
+  EXPECT_EQ(Utf8(Root()->Award()->CTR()->Address()->Name1()->GetText()), "Bau GmbH");
   EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -200,22 +200,22 @@ TEST_F(Document, OlderProductFileIsConverted) {
   WriteAll(m_folder + "/Alt.tdx", kOlderDocument);
   ASSERT_TRUE(m_doc->OnOpenDocument(Path("Alt.tdx")));
   GXML_GAEB* root = Root();
-  ASSERT_TRUE(root->Award);
+  ASSERT_TRUE(root->Award());
   EXPECT_EQ(GetProductSetting(u"GAEB2000", u""), u"1");
   // The old settings element was taken over, and with it the bidder's alternative bid.
   EXPECT_EQ(GetProductSetting(u"AlterBidPerm", u""), u"Yes");
   EXPECT_TRUE(TheApp().alterBidChosen);
   // The preamble became an additional text of the award, the postamble one of the document.
-  ASSERT_TRUE(root->Award->AddText);
-  EXPECT_EQ(Utf8(GetPlain(root->Award->AddText->OutlineAddText)), "Vorbemerkung");
-  ASSERT_TRUE(root->AddText);
-  EXPECT_EQ(Utf8(GetPlain(root->AddText->OutlineAddText)), "Schlussbemerkung");
+  ASSERT_TRUE(root->Award()->AddText());
+  EXPECT_EQ(Utf8(GetPlain(root->Award()->AddText()->OutlineAddText())), "Vorbemerkung");
+  ASSERT_TRUE(root->AddText());
+  EXPECT_EQ(Utf8(GetPlain(root->AddText()->OutlineAddText())), "Schlussbemerkung");
   // The item is still there and no text stands in the bill any more.
-  GXML_BoQBody* body = root->Award->BoQ->BoQBody;
-  ASSERT_TRUE(body && body->Itemlist && body->Itemlist->Item);
-  EXPECT_EQ(Utf8(GetPlain(body->Itemlist->Item->Qty)), "2.000");
+  GXML_BoQBody* body = root->Award()->BoQ()->BoQBody();
+  ASSERT_TRUE(body && body->Itemlist() && body->Itemlist()->Item());
+  EXPECT_EQ(Utf8(GetPlain(body->Itemlist()->Item()->Qty())), "2.000");
   // The client's address without a name got one.
-  EXPECT_EQ(Utf8(root->Award->OWN->Address->Name1->GetText()), "Unbekannt");
+  EXPECT_EQ(Utf8(root->Award()->OWN()->Address()->Name1()->GetText()), "Unbekannt");
 }
 
 TEST_F(Document, ImportNamesTheDocumentAfterTheFileWithoutOverwriting) {
@@ -240,8 +240,8 @@ TEST_F(Document, FileWithoutAwardEndsInAnEmptyUnnamedDocument) {
            "<?xml version=\"1.0\"?><GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/200407\"><GAEBInfo>"
            "<Version>3.1</Version></GAEBInfo></GAEB>");
   EXPECT_FALSE(TheApp().ImportTender(Path("Leer.x83"), true));
-  EXPECT_FALSE(Root()->Award);
-  EXPECT_FALSE(Root()->PrjInfo);
+  EXPECT_FALSE(Root()->Award());
+  EXPECT_FALSE(Root()->PrjInfo());
   EXPECT_EQ(m_doc->GetPathName(), u"Unbenannt.tdx");
   EXPECT_FALSE(m_doc->IsModified());
   bool told = false;
@@ -275,7 +275,7 @@ TEST_F(Document, ModifiedFlagNeedsABillAndWritableMode) {
 
 TEST_F(Document, ProductSettingsLiveBelowGAEBInfo) {
   EXPECT_EQ(GetProductSettingInt(u"Zahl", 7), 7);
-  ASSERT_TRUE(Root()->GAEBInfo);  // made by the read
+  ASSERT_TRUE(Root()->GAEBInfo());  // made by the read
   EXPECT_TRUE(FindProductSettings(Root()));
   SetProductSettingInt(u"Zahl", -12);
   EXPECT_EQ(GetProductSetting(u"Zahl", u""), u"-12");
@@ -283,7 +283,7 @@ TEST_F(Document, ProductSettingsLiveBelowGAEBInfo) {
   SetProductSetting(u"Zahl", u"12abc");
   EXPECT_EQ(GetProductSettingInt(u"Zahl", 0), 12);
   GAEB_String xml;
-  Root()->GAEBInfo->ToXmlString(xml);
+  Root()->GAEBInfo()->ToXmlString(xml);
   EXPECT_EQ(Utf8(xml.GetWide()), "<GAEBInfo><orvo:Tendiro><orvo:Zahl>12abc</orvo:Zahl></orvo:Tendiro></GAEBInfo>");
 }
 
@@ -315,7 +315,7 @@ TEST_F(Document, SampleFormsImportToTheSameItems) {
 TEST_F(Document, OlderGaeb90DocumentOpens) {
   Copy("Einfamilienhaus.d83", "Alt90.tdx");
   ASSERT_TRUE(m_doc->OnOpenDocument(Path("Alt90.tdx")));
-  ASSERT_TRUE(Root()->Award);
+  ASSERT_TRUE(Root()->Award());
   EXPECT_EQ(GetProductSetting(u"GAEB90", u""), u"1");
   EXPECT_EQ(m_doc->GetPathName(), Path("Alt90.tdx"));
   EXPECT_FALSE(m_doc->IsModified());
@@ -325,10 +325,10 @@ TEST_F(Document, ImportCommandsTakeTheChosenFile) {
   Copy("Einfamilienhaus.p83", "Haus.p83");
   m_ui.QueueFile(std::nullopt);  // cancelled: nothing happens
   m_doc->OnImportTender();
-  EXPECT_FALSE(Root()->Award);
+  EXPECT_FALSE(Root()->Award());
   m_ui.QueueFile(Path("Haus.p83"));
   m_doc->OnImportTender();
-  ASSERT_TRUE(Root()->Award);
+  ASSERT_TRUE(Root()->Award());
   EXPECT_EQ(m_doc->GetPathName(), Path("Haus.tdx"));
   EXPECT_EQ(m_ui.Calls().front().text, u"Import Angebotsaufforderung GAEB D83/P83/X83");
 
@@ -336,16 +336,16 @@ TEST_F(Document, ImportCommandsTakeTheChosenFile) {
   ASSERT_TRUE(m_doc->IsModified());
   m_ui.QueueFile(Path("Haus.p83"));
   m_ui.QueueAnswer(UiAnswer::Cancel);
-  Root()->Award->BoQ->BoQInfo->Name->SetText(u"Eigen");
+  Root()->Award()->BoQ()->BoQInfo()->Name()->SetText(u"Eigen");
   m_doc->OnImportTender();
-  EXPECT_EQ(Utf8(Root()->Award->BoQ->BoQInfo->Name->GetText()), "Eigen");
+  EXPECT_EQ(Utf8(Root()->Award()->BoQ()->BoQInfo()->Name()->GetText()), "Eigen");
 
   // Any GAEB DA XML file without the import's steps: no product setting, no permission.
   fs::copy_file(Example("Einfamilienhaus.x83"), m_folder + "/Roh.x86");
   m_ui.QueueFile(Path("Roh.x86"));
   m_ui.QueueAnswer(UiAnswer::No);
   m_doc->OnImportGaebXml();
-  ASSERT_TRUE(Root()->Award);
+  ASSERT_TRUE(Root()->Award());
   EXPECT_EQ(m_doc->GetPathName(), Path("Roh.tdx"));
   EXPECT_FALSE(FindProductSettings(Root()));
   EXPECT_FALSE(TheApp().alterBidPermitted);
@@ -361,7 +361,7 @@ TEST_F(Document, BatchRunKeepsTheFilesAddress) {
   tender.replace(tender.find("<BoQ "), 0, "<CTR><Address><Name1>Datei AG</Name1></Address></CTR>");
   WriteAll(m_folder + "/Batch.x83", tender);
   ASSERT_TRUE(TheApp().ImportTender(Path("Batch.x83"), true));
-  EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), "Datei AG");
+  EXPECT_EQ(Utf8(Root()->Award()->CTR()->Address()->Name1()->GetText()), "Datei AG");
   std::rewind(log);
   char buffer[512] = {};
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, log);

@@ -36,9 +36,9 @@ TEST_F(ExportChecks, FindingsInDocumentOrderWithAndWithoutVatCheck) {
   EXPECT_EQ(Utf8(CheckBidData(84, doc.get())), kFindings);
   // The walk repaired what the export needs: Totals with Total 0, the contractor's address.
   auto* category = static_cast<GXML_BoQCtgy*>(doc->FindById(u"C1"));
-  ASSERT_TRUE(category->Totals && category->Totals->Total);
-  EXPECT_EQ(Utf8(category->Totals->Total->GetText()), "0.00");
-  EXPECT_TRUE(doc->Award->BoQ->BoQInfo->Totals);
+  ASSERT_TRUE(category->Totals() && category->Totals()->Total());
+  EXPECT_EQ(Utf8(category->Totals()->Total()->GetText()), "0.00");
+  EXPECT_TRUE(doc->Award()->BoQ()->BoQInfo()->Totals());
 }
 
 TEST_F(ExportChecks, AlternativeBidSkipsPricesOfItemsNotApplicable) {
@@ -101,8 +101,8 @@ TEST_F(ExportChecks, NumbersThatAreNoAmountsAndOverlongPartsStopTheExport) {
       "</Itemlist>",
       "<Totals><VAT>19</VAT></Totals>");
   ASSERT_TRUE(doc);
-  CORE_ENSURE(CORE_ENSURE(doc->Award, CTR), Address)->AddName1()->SetText(u"Bau GmbH");
-  CORE_ENSURE(doc->Award, AwardInfo)->AddCur()->SetText(u"EUR");
+  CORE_ENSURE(CORE_ENSURE(doc->Award(), CTR), Address)->AddName1()->SetText(u"Bau GmbH");
+  CORE_ENSURE(doc->Award(), AwardInfo)->AddCur()->SetText(u"EUR");
   bool blocking = false;
   const std::string findings = Utf8(CheckBidData(84, doc.get(), &blocking));
   EXPECT_TRUE(blocking);

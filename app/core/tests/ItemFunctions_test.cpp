@@ -72,7 +72,7 @@ TEST_F(ItemFunctions, AlternativeBidStateNeedsThePermission) {
   EXPECT_FALSE(IsAlterBidEditable(category));
   MarkAlterBidEditable(category);
   EXPECT_TRUE(IsAlterBidEditable(category));
-  EXPECT_FALSE(IsAlterBidNew(doc->Award->BoQ));
+  EXPECT_FALSE(IsAlterBidNew(doc->Award()->BoQ()));
 }
 
 TEST_F(ItemFunctions, ProductChildren) {
@@ -103,11 +103,11 @@ TEST_F(ItemFunctions, SubDescriptionBreakdownFollowsTheItem) {
   EXPECT_FALSE(SyncSubDescrUPBkdn(item));  // no "orvo:UPFromSubDescr"
   item->CreateQualifiedChild(u"orvo:UPFromSubDescr", u"Yes");
   EXPECT_TRUE(SyncSubDescrUPBkdn(item));
-  EXPECT_EQ(item->SubDescr->UPBkdn, nullptr);
+  EXPECT_EQ(item->SubDescr()->UPBkdn(), nullptr);
   item->AddUPBkdn()->SetText(u"Yes");
   EXPECT_TRUE(SyncSubDescrUPBkdn(item));
-  for (GXML_Object* sub = item->SubDescr; sub; sub = sub->NextSibling())
-    EXPECT_EQ(Utf8(static_cast<GXML_SubDescr*>(sub)->UPBkdn->GetText()), "Yes");
+  for (GXML_Object* sub = item->SubDescr(); sub; sub = sub->NextSibling())
+    EXPECT_EQ(Utf8(static_cast<GXML_SubDescr*>(sub)->UPBkdn()->GetText()), "Yes");
 }
 
 TEST_F(ItemFunctions, OrdinalNumberForDisplay) {
@@ -287,7 +287,7 @@ TEST_F(ItemFunctions, LongTextAsMarkupAndRtf) {
       "<DetailAddText><p><span>Gilt f\xC3\xBCr alles</span></p></DetailAddText></AddText>"
       "<Award><BoQ><BoQBody><PerfDescr ID=\"P\"><Description><CompleteText><DetailTxt><Text>"
       "<p>Leistung</p></Text></DetailTxt></CompleteText></Description></PerfDescr></BoQBody></BoQ></Award></GAEB>");
-  EXPECT_EQ(Utf8(GetDetailTextXml(add->AddText)),
+  EXPECT_EQ(Utf8(GetDetailTextXml(add->AddText())),
             "<DetailAddText><p><span>Gilt f\xC3\xBCr alles</span></p></DetailAddText>");
   EXPECT_EQ(GetDetailTextXml(add->FindById(u"P")), u"");
 

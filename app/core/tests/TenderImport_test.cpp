@@ -137,11 +137,11 @@ TEST_F(TenderImport, OverlongProjectNameOfAGaeb2000TenderIsAHint) {
 // has nothing to report about either.
 TEST_F(TenderImport, ClientOfAGaeb90TenderKeepsItsNameAndGetsNoPostcode) {
   ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(std::string(CORE_TEST_DATA) + "/d83-long-client-name.d83"), false));
-  ASSERT_TRUE(Root()->Award && Root()->Award->OWN && Root()->Award->OWN->Address);
-  GXML_Address* address = Root()->Award->OWN->Address;
-  EXPECT_EQ(Utf8(core::Text(address->Name1)), "Landesamt fuer Hochwasserschutz und");
-  EXPECT_EQ(Utf8(core::Text(address->Name2)), "Wasserwirtschaft Sachsen");
-  EXPECT_FALSE(core::Present(address->PCode));
+  ASSERT_TRUE(Root()->Award() && Root()->Award()->OWN() && Root()->Award()->OWN()->Address());
+  GXML_Address* address = Root()->Award()->OWN()->Address();
+  EXPECT_EQ(Utf8(core::Text(address->Name1())), "Landesamt fuer Hochwasserschutz und");
+  EXPECT_EQ(Utf8(core::Text(address->Name2())), "Wasserwirtschaft Sachsen");
+  EXPECT_FALSE(core::Present(address->PCode()));
   for (const std::string& protocol : Protocols()) EXPECT_EQ(protocol.find("PLZ"), std::string::npos) << protocol;
 }
 
@@ -168,12 +168,12 @@ TEST_F(TenderImport, StoredAddressFillsOrIsOffered) {
     if (c.answer) m_ui.QueueChoice(c.answer);
     ASSERT_TRUE(TheApp().ImportTender(Write("Adr.x83", Tender("", body, c.ctr)), false));
     EXPECT_EQ(Choices() - before, c.answer ? 1 : 0) << c.ctr;
-    ASSERT_TRUE(Root()->Award->CTR && Root()->Award->OWN);
-    EXPECT_EQ(Utf8(Root()->Award->CTR->Address->Name1->GetText()), c.name1) << c.ctr;
+    ASSERT_TRUE(Root()->Award()->CTR() && Root()->Award()->OWN());
+    EXPECT_EQ(Utf8(Root()->Award()->CTR()->Address()->Name1()->GetText()), c.name1) << c.ctr;
   }
   // The stored address is only read by the import.
   EXPECT_EQ(TheApp().GetProfileString(u"Adresse:AN:1", u"Name1", u""), u"Bau GmbH");
-  StoreContractorAddress(Root()->Award->CTR);
+  StoreContractorAddress(Root()->Award()->CTR());
   EXPECT_EQ(TheApp().GetProfileString(u"Adresse:AN:1", u"Name1", u""), u"Andere AG");
   EXPECT_EQ(TheApp().GetProfileString(u"Adresse:AN:1", u"DVNr", u""), u"");
 }
@@ -199,9 +199,9 @@ TEST_F(TenderImport, AlternativeBidQuestionIsStoredInTheDocument) {
 TEST_F(TenderImport, ProtocolLinesCountsAndPositions) {
   GXML_GAEB* root = Root();
   root->AddGAEBInfo();
-  GXML_ReportMessage(root, root->GAEBInfo, 1, 5, 11, 2, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Erster"));
-  GXML_ReportMessage(root, root->GAEBInfo, 2, 5, -1, -1, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Zweiter"));
-  GXML_ReportMessage(root, root->GAEBInfo, 4, 5, 3, 1, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Vierter"));
+  GXML_ReportMessage(root, root->GAEBInfo(), 1, 5, 11, 2, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Erster"));
+  GXML_ReportMessage(root, root->GAEBInfo(), 2, 5, -1, -1, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Zweiter"));
+  GXML_ReportMessage(root, root->GAEBInfo(), 4, 5, 3, 1, GAEB_String(u"GAEBInfo"), 159, GAEB_String(u"Vierter"));
   CFehlerMeldungen xml(m_ui);
   xml.ShowGaebXmlImportProtocol(root, u"/t/a.x83");
   EXPECT_EQ(Utf8(xml.Head()),

@@ -63,8 +63,8 @@ TEST_F(TextComplementsTest, TypedAdditionsAreStoredAsSpans) {
     GXML_Object* complement = CollectBidderComplements(Description())[0];
     StoreComplementBody(complement, c.typed);
     auto* typed = static_cast<GXML_TextComplement*>(complement);
-    ASSERT_NE(typed->ComplBody, nullptr);
-    EXPECT_EQ(Xml(typed->ComplBody), c.body) << platform::ToUtf8(c.typed);
+    ASSERT_NE(typed->ComplBody(), nullptr);
+    EXPECT_EQ(Xml(typed->ComplBody()), c.body) << platform::ToUtf8(c.typed);
     // The body stays between caption and tail.
     EXPECT_EQ(Xml(complement).find(u"<ComplCaption>"), 0u) << platform::ToUtf8(Xml(complement));
     EXPECT_NE(Xml(complement).find(u"</ComplBody><ComplTail>"), std::u16string::npos) << platform::ToUtf8(Xml(complement));
@@ -81,7 +81,7 @@ TEST_F(TextComplementsTest, TypedAdditionsAreStoredAsSpans) {
 
 TEST_F(TextComplementsTest, ANewLongTextKeepsTheOutlineTextAndTheFlags) {
   ASSERT_TRUE(ReplaceDetailText(Description(), u"<DetailTxt><Text><p><span>neu</span></p></Text></DetailTxt>"));
-  EXPECT_EQ(Xml(static_cast<GXML_Description*>(Description())->CompleteText),
+  EXPECT_EQ(Xml(static_cast<GXML_Description*>(Description())->CompleteText()),
             u"<ComplTSB>Yes</ComplTSB><DetailTxt><Text><p><span>neu</span></p></Text></DetailTxt>"
             u"<OutlineText><OutlTxt><TextOutlTxt><p><span>Kurz</span></p></TextOutlTxt></OutlTxt></OutlineText>");
   EXPECT_EQ(GetOutlineText(Description()), u"Kurz");

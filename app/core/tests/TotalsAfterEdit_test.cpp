@@ -136,7 +136,7 @@ auto MarkupPercent = [](GXML_Object* e) { return CORE_ENSURE(static_cast<GXML_Ma
 auto CategoryDiscount = [](GXML_Object* e) {
   return CORE_ENSURE(CORE_ENSURE(static_cast<GXML_BoQCtgy*>(e), Totals), DiscountPcnt);
 };
-auto RemoveUP = [](GXML_Object* e) { core::Remove(static_cast<GXML_Item*>(e)->UP); };
+auto RemoveUP = [](GXML_Object* e) { core::Remove(static_cast<GXML_Item*>(e)->UP()); };
 
 TEST_F(TotalsAfterEdit, PricedBidGivesTheFullRecalculationsFigures) {
   Load([] { return ReadFixture("priced-bid.x84"); });

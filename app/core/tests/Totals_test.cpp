@@ -43,28 +43,28 @@ TEST_F(Totals, PricedBidGivesTheHandCalculation) {
   };
   for (const auto& c : cases) EXPECT_EQ(MemberText(root.get(), c.id, c.member), c.expected) << Utf8(c.id) << " " << Utf8(c.member);
 
-  auto totals = [&](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(root->FindById(id))->Totals; };
+  auto totals = [&](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(root->FindById(id))->Totals(); };
   ASSERT_TRUE(totals(u"C0101"));
-  EXPECT_EQ(Text(totals(u"C0101")->Total), "359.29");
-  EXPECT_EQ(Text(totals(u"C0101")->TotAfterDisc), "350.00");
+  EXPECT_EQ(Text(totals(u"C0101")->Total()), "359.29");
+  EXPECT_EQ(Text(totals(u"C0101")->TotAfterDisc()), "350.00");
   EXPECT_EQ(totals(u"C0102"), nullptr);  // not counted, nothing priced inside
-  EXPECT_EQ(Text(totals(u"C01")->Total), "350.00");
-  EXPECT_EQ(Text(totals(u"C01")->TotAfterDisc), "343.00");
-  EXPECT_EQ(Text(totals(u"C02")->Total), "250.00");
-  EXPECT_EQ(Text(totals(u"C02")->TotalLSUM), "240");  // the bidder's figure, kept
+  EXPECT_EQ(Text(totals(u"C01")->Total()), "350.00");
+  EXPECT_EQ(Text(totals(u"C01")->TotAfterDisc()), "343.00");
+  EXPECT_EQ(Text(totals(u"C02")->Total()), "250.00");
+  EXPECT_EQ(Text(totals(u"C02")->TotalLSUM()), "240");  // the bidder's figure, kept
   EXPECT_EQ(totals(u"C03"), nullptr);
-  EXPECT_EQ(Text(totals(u"C04")->TotAfterDisc), "260.00");
+  EXPECT_EQ(Text(totals(u"C04")->TotAfterDisc()), "260.00");
   EXPECT_EQ(totals(u"C05"), nullptr);  // not applicable: its items have no IT, so no Total
-  GXML_Totals* bill = root->Award->BoQ->BoQInfo->Totals;
+  GXML_Totals* bill = root->Award()->BoQ()->BoQInfo()->Totals();
   ASSERT_TRUE(bill);
-  EXPECT_EQ(Text(bill->Total), "843.00");
-  EXPECT_EQ(Text(bill->TotAfterDisc), "800.85");
-  EXPECT_EQ(Text(bill->TotalGross), "953.01");
-  EXPECT_DOUBLE_EQ(GetBoQNetTotal(root->Award->BoQ), 800.85);
+  EXPECT_EQ(Text(bill->Total()), "843.00");
+  EXPECT_EQ(Text(bill->TotAfterDisc()), "800.85");
+  EXPECT_EQ(Text(bill->TotalGross()), "953.01");
+  EXPECT_DOUBLE_EQ(GetBoQNetTotal(root->Award()->BoQ()), 800.85);
 
   // A second recalculation changes nothing, and a complete bid passes the checks.
   Recalc(root.get());
-  EXPECT_EQ(Text(bill->TotalGross), "953.01");
+  EXPECT_EQ(Text(bill->TotalGross()), "953.01");
   EXPECT_EQ(MemberText(root.get(), u"M0100", u"IT"), "3.07");
   EXPECT_EQ(Utf8(CheckBidData(84, root.get())), "");
 }
@@ -75,24 +75,24 @@ TEST_F(Totals, BillLumpSumReplacesDiscountsAndMissingVatLeavesTheNet) {
   auto lump = BoQDocument(body, "<Totals><DiscountPcnt>10</DiscountPcnt><DiscountAmt>5</DiscountAmt>"
                                 "<TotalLSUM>150</TotalLSUM><VAT>19</VAT></Totals>");
   Recalc(lump.get());
-  GXML_Totals* t = lump->Award->BoQ->BoQInfo->Totals;
-  EXPECT_EQ(Text(t->Total), "200.00");
-  EXPECT_EQ(t->DiscountPcnt, nullptr);
-  EXPECT_EQ(t->DiscountAmt, nullptr);
-  EXPECT_EQ(t->TotAfterDisc, nullptr);
-  EXPECT_EQ(Text(t->TotalGross), "178.50");
+  GXML_Totals* t = lump->Award()->BoQ()->BoQInfo()->Totals();
+  EXPECT_EQ(Text(t->Total()), "200.00");
+  EXPECT_EQ(t->DiscountPcnt(), nullptr);
+  EXPECT_EQ(t->DiscountAmt(), nullptr);
+  EXPECT_EQ(t->TotAfterDisc(), nullptr);
+  EXPECT_EQ(Text(t->TotalGross()), "178.50");
 
   auto noVat = BoQDocument(body, "<Totals><DiscountAmt>5</DiscountAmt></Totals>");
   Recalc(noVat.get());
-  EXPECT_EQ(Text(noVat->Award->BoQ->BoQInfo->Totals->TotAfterDisc), "195.00");
-  EXPECT_EQ(Text(noVat->Award->BoQ->BoQInfo->Totals->TotalGross), "195.00");
+  EXPECT_EQ(Text(noVat->Award()->BoQ()->BoQInfo()->Totals()->TotAfterDisc()), "195.00");
+  EXPECT_EQ(Text(noVat->Award()->BoQ()->BoQInfo()->Totals()->TotalGross()), "195.00");
 
   // Nothing priced: the bill's figures stay as they were.
   auto unpriced = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>2</Qty></Item></Itemlist>",
                               "<Totals><VAT>19</VAT></Totals>");
   Recalc(unpriced.get());
-  EXPECT_EQ(unpriced->Award->BoQ->BoQInfo->Totals->Total, nullptr);
-  EXPECT_EQ(unpriced->Award->BoQ->BoQInfo->Totals->TotalGross, nullptr);
+  EXPECT_EQ(unpriced->Award()->BoQ()->BoQInfo()->Totals()->Total(), nullptr);
+  EXPECT_EQ(unpriced->Award()->BoQ()->BoQInfo()->Totals()->TotalGross(), nullptr);
 }
 
 TEST_F(Totals, CountingRulesOfCategoriesAndItemsDiffer) {
@@ -114,7 +114,7 @@ TEST_F(Totals, CountingRulesOfCategoriesAndItemsDiffer) {
   EXPECT_FALSE(IsItemCounted(doc->FindById(u"P")));
   Recalc(doc.get());
   EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), "-");
-  EXPECT_EQ(Text(doc->Award->BoQ->BoQInfo->Totals->Total), "3.00");
+  EXPECT_EQ(Text(doc->Award()->BoQ()->BoQInfo()->Totals()->Total()), "3.00");
 
   bool reported = false;
   EXPECT_DOUBLE_EQ(RecalcCategoryTotals(category, reported), 3.0);
@@ -132,16 +132,16 @@ TEST_F(Totals, SubDescriptionPricesAndTimes) {
       "<NoUPComps>2</NoUPComps>");
   Recalc(doc.get());
   auto* item = static_cast<GXML_Item*>(doc->FindById(u"A"));
-  EXPECT_EQ(Text(item->UP), "15.500");
-  EXPECT_EQ(Text(item->UPComp1), "7.500");
-  EXPECT_EQ(item->UPComp2, nullptr);    // no sub-description has it
-  EXPECT_EQ(Text(item->UPComp3), "4");  // beyond NoUPComps: left alone
-  EXPECT_EQ(Text(item->SubDescr->UPBkdn), "Yes");
-  EXPECT_EQ(Text(item->IT), "31.00");
+  EXPECT_EQ(Text(item->UP()), "15.500");
+  EXPECT_EQ(Text(item->UPComp1()), "7.500");
+  EXPECT_EQ(item->UPComp2(), nullptr);    // no sub-description has it
+  EXPECT_EQ(Text(item->UPComp3()), "4");  // beyond NoUPComps: left alone
+  EXPECT_EQ(Text(item->SubDescr()->UPBkdn()), "Yes");
+  EXPECT_EQ(Text(item->IT()), "31.00");
   EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:Stunden"), "0.50");
 
-  ScaleItemTimes(doc->Award->BoQ->BoQBody, 60);
-  EXPECT_EQ(Text(item->TimeQu), "15.00");
+  ScaleItemTimes(doc->Award()->BoQ()->BoQBody(), 60);
+  EXPECT_EQ(Text(item->TimeQu()), "15.00");
 }
 
 TEST_F(Totals, MarkupWalksOverRunsOfMarkupItems) {
@@ -214,11 +214,11 @@ TEST_F(Totals, WidestAllowedValuesGiveExactTotals) {
   const U total = a + b + c;
   const U afterDiscount = total - (total * 35 + 500) / 1000;
   const U gross = afterDiscount + (afterDiscount * 19 + 50) / 100;
-  GXML_Totals* bill = doc->Award->BoQ->BoQInfo->Totals;
+  GXML_Totals* bill = doc->Award()->BoQ()->BoQInfo()->Totals();
   ASSERT_TRUE(bill);
-  EXPECT_EQ(Text(bill->Total), CentsText(total));
-  EXPECT_EQ(Text(bill->TotAfterDisc), CentsText(afterDiscount));
-  EXPECT_EQ(Text(bill->TotalGross), CentsText(gross));
+  EXPECT_EQ(Text(bill->Total()), CentsText(total));
+  EXPECT_EQ(Text(bill->TotAfterDisc()), CentsText(afterDiscount));
+  EXPECT_EQ(Text(bill->TotalGross()), CentsText(gross));
 }
 
 // Markup items on the widest item totals: their bases and amounts are exact to the cent too.
@@ -280,7 +280,7 @@ TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
     EXPECT_EQ(MemberText(doc.get(), id, u"orvo:GBvorNachlass"), "-") << Utf8(id);
   }
   EXPECT_EQ(MemberText(doc.get(), u"E", u"IT"), "3.75");
-  EXPECT_EQ(Text(doc->Award->BoQ->BoQInfo->Totals->Total), "3.75");
+  EXPECT_EQ(Text(doc->Award()->BoQ()->BoQInfo()->Totals()->Total()), "3.75");
 }
 
 TEST_F(Totals, ReferencesResolveLikeTheSearchFromTheRoot) {

@@ -117,7 +117,7 @@ TEST_F(DialogTest, TheBidsSaveDialogPreselectsD84ForAD83AndHandsTheChosenEntryBa
   } ui;
   App().SetUserInterface(&ui);
   ASSERT_TRUE(m_document->OnOpenDocument(Example("d83")));
-  ASSERT_NE(App().GetModelRoot()->Award, nullptr);
+  ASSERT_NE(App().GetModelRoot()->Award(), nullptr);
 
   QString preselected, proposed, chosen;
   ModalScript script({{QStringLiteral("FileDialog"), [&](QWidget* w) {

@@ -131,7 +131,7 @@ class DruckAbfrageTest : public WindowTest {
   // The marks of the top-level categories, one text per category, marks joined by ",".
   std::vector<std::string> Marks() {
     std::vector<std::string> marks;
-    for (GXML_Object* node = App().GetModelRoot()->Award->BoQ->BoQBody->BoQCtgy; node;
+    for (GXML_Object* node = App().GetModelRoot()->Award()->BoQ()->BoQBody()->BoQCtgy(); node;
          node = node->NextSibling()) {
       std::string text;
       for (int i = 0; GXML_Object* mark = node->FindQualifiedChild(u"orvo:ItemPrintable", i); ++i)

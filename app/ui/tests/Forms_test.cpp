@@ -77,7 +77,7 @@ class FormTest : public WindowTest {
   }
   GXML_Object* Find(const char16_t* id) { return App().GetModelRoot()->FindById(id); }
   GXML_BoQCtgy* Category(const char16_t* id) { return static_cast<GXML_BoQCtgy*>(Find(id)); }
-  GXML_BoQInfo* Info() { return static_cast<GXML_BoQ*>(Find(u"B"))->BoQInfo; }
+  GXML_BoQInfo* Info() { return static_cast<GXML_BoQ*>(Find(u"B"))->BoQInfo(); }
   void Select(const char16_t* id) { m_document->SetCurrentObject(Find(id), nullptr); }
 
   static QLineEdit* Field(CSummaryForm& form, int id) { return qobject_cast<QLineEdit*>(form.Control(id)); }
@@ -128,17 +128,17 @@ TEST_F(FormTest, CategoryFormShowsItsTotalsAndTheDiscountFieldsExcludeEachOther)
   EXPECT_EQ(Shown(form, 1130), "");
   EXPECT_EQ(Shown(form, 1069), Amount(u"975"));
   // Typing changes nothing in the model; the commit writes.
-  GXML_Totals* totals = Category(u"C1")->Totals;
+  GXML_Totals* totals = Category(u"C1")->Totals();
   ASSERT_TRUE(totals);
-  EXPECT_EQ(totals->DiscountPcnt, nullptr);
+  EXPECT_EQ(totals->DiscountPcnt(), nullptr);
   EXPECT_TRUE(form.IsDirty());
   EXPECT_FALSE(m_document->IsModified());
   form.CommitEdits();
   EXPECT_TRUE(m_document->IsModified());
-  totals = Category(u"C1")->Totals;
-  EXPECT_EQ(FormText(totals->DiscountPcnt), "2.50");
-  EXPECT_EQ(FormText(totals->DiscountAmt), "-");
-  EXPECT_EQ(FormText(totals->TotAfterDisc), "975.00");
+  totals = Category(u"C1")->Totals();
+  EXPECT_EQ(FormText(totals->DiscountPcnt()), "2.50");
+  EXPECT_EQ(FormText(totals->DiscountAmt()), "-");
+  EXPECT_EQ(FormText(totals->TotAfterDisc()), "975.00");
   EXPECT_TRUE(Messages().empty());
   SavePicture(form, "CLVBereich");
 }
@@ -151,18 +151,18 @@ TEST_F(FormTest, CategoryRefreshEmptiesZeroDiscountsAndShowsOnlyTheAmountOfTwo) 
   EXPECT_EQ(Shown(form, 1130), Amount(u"50"));
   EXPECT_EQ(Shown(form, 1129), "");
   EXPECT_EQ(Shown(form, 1069), Amount(u"950"));
-  EXPECT_FALSE(core::Present(Category(u"C2")->Totals->DiscountPcnt));
+  EXPECT_FALSE(core::Present(Category(u"C2")->Totals()->DiscountPcnt()));
   EXPECT_FALSE(form.IsDirty());
   // Nothing typed: the commit writes nothing and leaves the document unmodified.
   form.CommitEdits();
   EXPECT_FALSE(m_document->IsModified());
-  EXPECT_EQ(FormText(Category(u"C2")->Totals->DiscountAmt), "50");
+  EXPECT_EQ(FormText(Category(u"C2")->Totals()->DiscountAmt()), "50");
 
   Select(u"C3");
   form.Refresh();
   EXPECT_EQ(Shown(form, 1129), "");
   EXPECT_EQ(Shown(form, 1130), "");
-  EXPECT_EQ(FormText(Category(u"C3")->Totals->DiscountPcnt), "");
+  EXPECT_EQ(FormText(Category(u"C3")->Totals()->DiscountPcnt()), "");
   // Without a total, a blank discount leaves the total after discount empty.
   Type(form, 1129, "3");
   EXPECT_EQ(Shown(form, 1069), Amount(u"0"));
@@ -176,11 +176,11 @@ TEST_F(FormTest, CategoryCommitOfClearedDiscountsRemovesBoth) {
   form.Refresh();
   Field(form, 1130)->clear();
   form.CommitEdits();
-  GXML_Totals* totals = Category(u"C2")->Totals;
+  GXML_Totals* totals = Category(u"C2")->Totals();
   ASSERT_TRUE(totals);
-  EXPECT_EQ(totals->DiscountAmt, nullptr);
-  EXPECT_EQ(totals->DiscountPcnt, nullptr);
-  EXPECT_EQ(FormText(totals->TotAfterDisc), "1000.00");
+  EXPECT_EQ(totals->DiscountAmt(), nullptr);
+  EXPECT_EQ(totals->DiscountPcnt(), nullptr);
+  EXPECT_EQ(FormText(totals->TotAfterDisc()), "1000.00");
 }
 
 TEST_F(FormTest, CategoryFieldsRejectWhatIsNoNumber) {
@@ -242,7 +242,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   ASSERT_EQ(m_ui.Calls().size(), 1u);
   EXPECT_EQ(m_ui.Calls()[0].choiceKind, UiChoiceKind::AlterBid);
   EXPECT_EQ(status->currentIndex(), 0);
-  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus), "Identical");
+  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus()), "Identical");
   EXPECT_EQ(Utf8(GetProductSetting(u"AlterBidPerm", u"")), "No");
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_FALSE(App().alterBidChosen);
@@ -251,7 +251,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   m_ui.QueueChoice(1);
   QTest::keyClick(status, Qt::Key_Down);
   EXPECT_EQ(status->currentIndex(), 1);
-  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus), "N/A");
+  EXPECT_EQ(FormText(Category(u"C1")->AlterBidStatus()), "N/A");
   EXPECT_EQ(Utf8(GetProductSetting(u"AlterBidPerm", u"")), "Yes");
   EXPECT_TRUE(App().alterBidChosen);
   EXPECT_EQ(Shown(form, 1068), "Nur Einh.-Preise");
@@ -263,7 +263,7 @@ TEST_F(FormTest, CategoryStatusNotApplicableAsksForTheAlternativeBid) {
   EXPECT_EQ(status->currentText(), QStringLiteral("Neu"));
   Type(form, 1133, "5");
   form.CommitEdits();
-  EXPECT_EQ(FormText(Category(u"C4")->AlterBidStatus), "New");
+  EXPECT_EQ(FormText(Category(u"C4")->AlterBidStatus()), "New");
 
   // Without permission for alternative bids there is no list.
   App().alterBidPermitted = false;
@@ -288,7 +288,7 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
   // The figures are those of a full recalculation.
   RecalcAllTotals(App().GetModelRoot());
   ASSERT_EQ(UpdateBoQTotals(App().GetModelRoot()), 1);
-  EXPECT_EQ(FormText(Info()->Totals->Total), "1950.00");
+  EXPECT_EQ(FormText(Info()->Totals()->Total()), "1950.00");
   EXPECT_EQ(Shown(form, 1068), Amount(u"1950"));
   EXPECT_EQ(Shown(form, 1069), Amount(u"1950"));
   EXPECT_EQ(Shown(form, 1083), Amount(u"1950"));
@@ -304,25 +304,25 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
   LeaveField(form, 1077);
   EXPECT_EQ(Shown(form, 1077), Amount(u"19"));
   // Discount and VAT wait for the commit.
-  EXPECT_EQ(Info()->Totals->DiscountAmt, nullptr);
-  EXPECT_EQ(Info()->Totals->VAT, nullptr);
+  EXPECT_EQ(Info()->Totals()->DiscountAmt(), nullptr);
+  EXPECT_EQ(Info()->Totals()->VAT(), nullptr);
 
   // The lump sum goes into the model at once and is the base of the gross amount.
   Type(form, 1133, "900");
-  EXPECT_EQ(FormText(Info()->Totals->TotalLSUM), "900.00");
-  EXPECT_EQ(FormText(Info()->Totals->TotAfterDisc), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals()->TotalLSUM()), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals()->TotAfterDisc()), "900.00");
   EXPECT_EQ(Shown(form, 1069), Amount(u"900"));
   EXPECT_EQ(Shown(form, 1083), Amount(u"1071"));
   SavePicture(form, "LVInfoView");
 
   form.CommitEdits();
   EXPECT_TRUE(m_document->IsModified());
-  GXML_Totals* totals = Info()->Totals;
-  EXPECT_EQ(FormText(totals->DiscountAmt), "50.00");
-  EXPECT_EQ(FormText(totals->DiscountPcnt), "-");
-  EXPECT_EQ(FormText(totals->VAT), "19.00");
-  EXPECT_EQ(FormText(totals->TotalLSUM), "900.00");
-  EXPECT_EQ(FormText(totals->TotalGross), "1071.00");
+  GXML_Totals* totals = Info()->Totals();
+  EXPECT_EQ(FormText(totals->DiscountAmt()), "50.00");
+  EXPECT_EQ(FormText(totals->DiscountPcnt()), "-");
+  EXPECT_EQ(FormText(totals->VAT()), "19.00");
+  EXPECT_EQ(FormText(totals->TotalLSUM()), "900.00");
+  EXPECT_EQ(FormText(totals->TotalGross()), "1071.00");
 }
 
 TEST_F(FormTest, BillCommitWithoutAChangeWritesNothing) {
@@ -333,19 +333,19 @@ TEST_F(FormTest, BillCommitWithoutAChangeWritesNothing) {
   EXPECT_FALSE(form.IsDirty());
   // The stored lump sum reaches the field, whose handler writes the total after discount at once.
   EXPECT_EQ(Shown(form, 1133), Amount(u"900"));
-  EXPECT_EQ(FormText(Info()->Totals->TotAfterDisc), "900.00");
+  EXPECT_EQ(FormText(Info()->Totals()->TotAfterDisc()), "900.00");
   EXPECT_EQ(Shown(form, 1083), Amount(u"900"));
   form.CommitEdits();
   EXPECT_FALSE(m_document->IsModified());
-  EXPECT_EQ(Info()->Totals->VAT, nullptr);
-  EXPECT_EQ(Info()->Totals->TotalGross, nullptr);
+  EXPECT_EQ(Info()->Totals()->VAT(), nullptr);
+  EXPECT_EQ(Info()->Totals()->TotalGross(), nullptr);
 }
 
 TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   Select(u"B");
   LVInfoView form(*m_document);
   form.Refresh();
-  auto time = [this](const char16_t* id) { return FormText(static_cast<GXML_Item*>(Find(id))->TimeQu); };
+  auto time = [this](const char16_t* id) { return FormText(static_cast<GXML_Item*>(Find(id))->TimeQu()); };
 
   Field(form, 1067)->setText(QStringLiteral("minuten"));
   LeaveField(form, 1067);
@@ -353,7 +353,7 @@ TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   form.CommitEdits();
   EXPECT_EQ(time(u"I1"), "90.00");
   EXPECT_EQ(time(u"I2"), "15.00");
-  EXPECT_EQ(FormText(Info()->LblTime), "Minuten");
+  EXPECT_EQ(FormText(Info()->LblTime()), "Minuten");
 
   form.Refresh();
   Field(form, 1067)->setText(QStringLiteral("Stunden"));
@@ -367,13 +367,13 @@ TEST_F(FormTest, BillTimeUnitSwitchScalesTheItemsTimesBySixty) {
   Field(form, 1067)->clear();
   m_ui.QueueAnswer(UiAnswer::No);
   form.CommitEdits();
-  EXPECT_EQ(FormText(Info()->LblTime), "Stunden");
+  EXPECT_EQ(FormText(Info()->LblTime()), "Stunden");
   EXPECT_EQ(Shown(form, 1067), "Stunden");
   form.Refresh();
   Field(form, 1067)->clear();
   m_ui.QueueAnswer(UiAnswer::Yes);
   form.CommitEdits();
-  EXPECT_EQ(Info()->LblTime, nullptr);
+  EXPECT_EQ(Info()->LblTime(), nullptr);
   EXPECT_EQ(time(u"I1"), "1.50");
   ASSERT_EQ(m_ui.Calls().size(), 2u);
   EXPECT_EQ(m_ui.Calls()[0].buttons, UiButtons::YesNo);
@@ -398,7 +398,7 @@ TEST_F(FormTest, TheMainWindowShowsTheFormsAndCommitsThem) {
   EXPECT_EQ(Shown(*category, 1068), Amount(u"1000"));
   Type(*category, 1130, "10");
   frame.CommitPendingEdits();
-  EXPECT_EQ(FormText(Category(u"C1")->Totals->DiscountAmt), "10.00");
+  EXPECT_EQ(FormText(Category(u"C1")->Totals()->DiscountAmt()), "10.00");
 
   Select(u"B");
   ASSERT_TRUE(frame.ShowRightView("LV"));
@@ -407,7 +407,7 @@ TEST_F(FormTest, TheMainWindowShowsTheFormsAndCommitsThem) {
   EXPECT_EQ(Shown(*bill, 1052), "Rohbau");
   Type(*bill, 1077, "7");
   frame.CommitPendingEdits();
-  EXPECT_EQ(FormText(Info()->Totals->VAT), "7.00");
+  EXPECT_EQ(FormText(Info()->Totals()->VAT()), "7.00");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ class GeneralPagesTest : public WindowTest {
     QDir().mkpath(QStringLiteral(TENDIRO_UI_TEST_OUTPUT));
     EXPECT_TRUE(View()->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/%1.png").arg(QLatin1String(name)), "PNG"));
   }
-  GXML_Award* Award() { return App().GetModelRoot()->Award; }
+  GXML_Award* Award() { return App().GetModelRoot()->Award(); }
   std::u16string Stored(const char16_t* key) { return App().GetProfileString(u"Adresse:AN:1", key, u""); }
 
   std::unique_ptr<CMainFrame> m_frame;
@@ -87,8 +87,8 @@ TEST_F(GeneralPagesTest, TheTenderShowsOnTheFivePages) {
   EXPECT_EQ(Sheet()->currentIndex(), 0);
   // The tender has no contractor and the profile no address: empty fields, an empty contractor.
   EXPECT_EQ(Shown(1041), QString());
-  ASSERT_TRUE(Award()->CTR);
-  ASSERT_TRUE(Award()->CTR->Address);
+  ASSERT_TRUE(Award()->CTR());
+  ASSERT_TRUE(Award()->CTR()->Address());
   EXPECT_FALSE(m_document->IsModified());
   Picture("general-contractor");
 
@@ -134,7 +134,7 @@ TEST_F(GeneralPagesTest, TheTenderShowsOnTheFivePages) {
   Turn(1);
   EXPECT_EQ(Shown(1010), info);
   m_frame->CommitPendingEdits();
-  EXPECT_FALSE(Award()->AwardInfo->BidDate);  // shown, never written without an edit
+  EXPECT_FALSE(Award()->AwardInfo()->BidDate());  // shown, never written without an edit
   EXPECT_FALSE(m_document->IsModified());
 }
 
@@ -166,7 +166,7 @@ TEST_F(GeneralPagesTest, TheBiddersAddressIsStoredAndOfferedForTheNextTender) {
   Type(1041, QStringLiteral("Muster Bau GmbH"));
   Type(1136, QStringLiteral("Kassel"));
   QTest::keyClick(Sheet(), Qt::Key_Tab, Qt::ControlModifier);  // leaving the tab writes the page
-  EXPECT_EQ(std::u16string(Text(Award()->CTR->Address->Name1)), u"Muster Bau GmbH");
+  EXPECT_EQ(std::u16string(Text(Award()->CTR()->Address()->Name1())), u"Muster Bau GmbH");
   EXPECT_EQ(Stored(u"Name1"), u"Muster Bau GmbH");
   EXPECT_EQ(Stored(u"Ort"), u"Kassel");
   EXPECT_TRUE(m_document->IsModified());
@@ -198,7 +198,7 @@ TEST_F(GeneralPagesTest, TheBiddersAddressIsStoredAndOfferedForTheNextTender) {
     Open("other-bidder.tdx");
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(buttons, QStringLiteral("Behalten der Bieteradresse in Tendiro_L|Übernehmen der Bieteradresse aus Datei|"));
-    EXPECT_EQ(std::u16string(Text(Award()->CTR->Address->Name1)), c.name);
+    EXPECT_EQ(std::u16string(Text(Award()->CTR()->Address()->Name1())), c.name);
     EXPECT_EQ(Shown(1041).toStdU16String(), c.name);
     m_frame->CommitPendingEdits();
     EXPECT_EQ(Stored(u"Name1"), u"Muster Bau GmbH");  // only an edit changes the stored address
@@ -244,15 +244,15 @@ TEST_F(GeneralPagesTest, ABidDateTypedTheUsersWayIsStoredTheModelsWay) {
     ASSERT_TRUE(WaitUntil([&] { return !Edit(1011)->hasFocus(); }));
     EXPECT_EQ(Edit(1011)->text(), QString::fromLatin1(c.shown));
     m_frame->CommitPendingEdits();
-    ASSERT_TRUE(Award()->AwardInfo->BidDate);
-    EXPECT_EQ(std::u16string(Text(Award()->AwardInfo->BidDate)), c.stored);
+    ASSERT_TRUE(Award()->AwardInfo()->BidDate());
+    EXPECT_EQ(std::u16string(Text(Award()->AwardInfo()->BidDate())), c.stored);
     EXPECT_EQ(m_ui.Calls().size() > messages, c.reported);
   }
   // The currency label reaches the award and the project.
   Type(1010, QStringLiteral("Euro (EUR)"));
   m_frame->CommitPendingEdits();
-  EXPECT_EQ(std::u16string(Text(Award()->AwardInfo->CurLbl)), u"Euro (EUR)");
-  EXPECT_EQ(std::u16string(Text(App().GetModelRoot()->PrjInfo->CurLbl)), u"Euro (EUR)");
+  EXPECT_EQ(std::u16string(Text(Award()->AwardInfo()->CurLbl())), u"Euro (EUR)");
+  EXPECT_EQ(std::u16string(Text(App().GetModelRoot()->PrjInfo()->CurLbl())), u"Euro (EUR)");
   EXPECT_TRUE(m_document->IsModified());
 }
 

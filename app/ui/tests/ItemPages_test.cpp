@@ -178,12 +178,12 @@ TEST_F(GrunddatenTest, TheTotalFollowsTheKeysAndTheApplyWritesIt) {
   // Leaving the unit price reformats it and writes it at once.
   Edit(1057)->setFocus();
   EXPECT_TRUE(WaitUntil([&] { return Edit(1114)->text() == Local("12,50"); })) << Edit(1114)->text().toStdString();
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"12.500");
-  EXPECT_FALSE(Present(item->IT));
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"12.500");
+  EXPECT_FALSE(Present(item->IT()));
 
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_EQ(std::u16string(Text(item->IT)), u"33.75");
-  EXPECT_EQ(std::u16string(Text(item->DiscountPcnt)), u"10.00");
+  EXPECT_EQ(std::u16string(Text(item->IT())), u"33.75");
+  EXPECT_EQ(std::u16string(Text(item->DiscountPcnt())), u"10.00");
   EXPECT_TRUE(m_document->IsModified());
 
   // An emptied discount and unit price remove their elements and the total.
@@ -191,9 +191,9 @@ TEST_F(GrunddatenTest, TheTotalFollowsTheKeysAndTheApplyWritesIt) {
   Type(1114, QString());
   EXPECT_EQ(Edit(1116)->text(), QString());
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_FALSE(item->UP);
-  EXPECT_FALSE(item->IT);
-  EXPECT_FALSE(item->DiscountPcnt);
+  EXPECT_FALSE(item->UP());
+  EXPECT_FALSE(item->IT());
+  EXPECT_FALSE(item->DiscountPcnt());
 }
 
 TEST_F(GrunddatenTest, TheItemKindNamesTheItemsFlagsLineByLine) {
@@ -246,8 +246,8 @@ TEST_F(GrunddatenTest, ALetterIsRejectedAndReachesNoModel) {
   EXPECT_EQ(m_ui.Calls().back().caption, u"Fehler");
   EXPECT_TRUE(Edit(1127)->hasFocus());
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_FALSE(item->DiscountPcnt);
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"12.000");
+  EXPECT_FALSE(item->DiscountPcnt());
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"12.000");
 }
 
 TEST_F(GrunddatenTest, ModifiedThenIdenticalRestoresTheItemExactly) {
@@ -265,21 +265,21 @@ TEST_F(GrunddatenTest, ModifiedThenIdenticalRestoresTheItemExactly) {
   QTest::keyClick(Status(), Qt::Key_Down);
   EXPECT_EQ(Status()->currentIndex(), 2);
   EXPECT_TRUE(ProductChild(item, u"orvo:ItemUndo"));
-  EXPECT_EQ(std::u16string(Text(item->AlterBidStatus)), u"Modified");
+  EXPECT_EQ(std::u16string(Text(item->AlterBidStatus())), u"Modified");
   EXPECT_FALSE(Edit(1057)->isReadOnly());
   Type(1057, QStringLiteral("7"));
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_EQ(std::u16string(Text(item->Qty)), u"7.000");
+  EXPECT_EQ(std::u16string(Text(item->Qty())), u"7.000");
 
   Status()->setFocus();
   QTest::keyClick(Status(), Qt::Key_Home);
   EXPECT_EQ(Status()->currentIndex(), 0);
   EXPECT_FALSE(ProductChild(item, u"orvo:ItemUndo"));
   EXPECT_FALSE(ProductChild(item, u"orvo:ItemEditable"));
-  EXPECT_EQ(std::u16string(Text(item->Qty)), u"3.000");
-  EXPECT_EQ(std::u16string(Text(item->AlterBidStatus)), u"Identical");
+  EXPECT_EQ(std::u16string(Text(item->Qty())), u"3.000");
+  EXPECT_EQ(std::u16string(Text(item->AlterBidStatus())), u"Identical");
   // Apart from the written status the item is what it was.
-  Remove(item->AlterBidStatus);
+  Remove(item->AlterBidStatus());
   for (GXML_Object* flag : {ProductChild(item, u"orvo:SubContractor"), ProductChild(item, u"orvo:UpIncluded")})
     Remove(flag);
   EXPECT_EQ(Xml(item), before);
@@ -320,10 +320,10 @@ TEST_F(GrunddatenTest, AFreeQuantityKeepsTheTenderQuantity) {
   Type(1059, QStringLiteral("4"));
   EXPECT_EQ(Edit(1116)->text(), Local("8,00"));
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_EQ(std::u16string(Text(item->Qty)), u"4.000");
+  EXPECT_EQ(std::u16string(Text(item->Qty())), u"4.000");
   Type(1059, QString());
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_FALSE(item->Qty);
+  EXPECT_FALSE(item->Qty());
   EXPECT_EQ(std::u16string(Text(ProductChild(item, u"orvo:OrginalMenge"))), u"5.000");
 }
 
@@ -332,9 +332,9 @@ TEST_F(GrunddatenTest, ALeadDescriptionTakesItsPriceFromTheSubDescriptions) {
   ASSERT_TRUE(item);
   // 3,000 + 4,500 replace the item's own 1,000.
   EXPECT_EQ(Edit(1114)->text(), Local("7,50"));
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"7.500");
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"7.500");
   EXPECT_EQ(Edit(1116)->text(), Local("15,00"));
-  EXPECT_EQ(std::u16string(Text(item->IT)), u"15.00");
+  EXPECT_EQ(std::u16string(Text(item->IT())), u"15.00");
   EXPECT_EQ(static_cast<QPlainTextEdit*>(m_page->GetDlgItem(1117))->toPlainText(),
             QStringLiteral("Normalposition\nLeitbeschreibung\nEP wird aus den Unterbeschreibungen berechnet\n"));
   EXPECT_TRUE(Edit(1114)->isReadOnly());
@@ -342,19 +342,19 @@ TEST_F(GrunddatenTest, ALeadDescriptionTakesItsPriceFromTheSubDescriptions) {
   QTest::keyClicks(Edit(1114), QStringLiteral("9"));
   EXPECT_EQ(Edit(1114)->text(), Local("7,50"));
   ASSERT_TRUE(m_page->OnApply());
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"7.500");
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"7.500");
 }
 
 TEST_F(GrunddatenTest, PriceIncludedEmptiesThePriceAndTypingRevokesIt) {
   GXML_Item* item = Select(u"I1");
   Type(1114, QStringLiteral("4"));
   ASSERT_TRUE(m_page->OnApply());
-  ASSERT_TRUE(item->UP);
+  ASSERT_TRUE(item->UP());
   auto* included = static_cast<QCheckBox*>(m_page->GetDlgItem(1113));
   QTest::mouseClick(included, Qt::LeftButton, {}, QPoint(5, included->height() / 2));
   EXPECT_TRUE(included->isChecked());
   EXPECT_EQ(Edit(1114)->text(), QString());
-  EXPECT_FALSE(item->UP);
+  EXPECT_FALSE(item->UP());
   Type(1114, QStringLiteral("5"));
   EXPECT_FALSE(included->isChecked());
   EXPECT_EQ(std::u16string(Text(ProductChild(item, u"orvo:UpIncluded"))), u"No");
@@ -414,8 +414,8 @@ TEST_F(PositionViewTest, TheItemViewShowsTheItemAndTypingReachesTheModelOnCommit
   QTest::keyClicks(price, QStringLiteral("8"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), QString::fromStdU16String(FormatAmountText(u"24")));
   Select(u"I3");
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"8.000");
-  EXPECT_EQ(std::u16string(Text(item->IT)), u"24.00");
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"8.000");
+  EXPECT_EQ(std::u16string(Text(item->IT())), u"24.00");
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_EQ(GetOutlineText(item), u"Mauerwerk");  // the view's texts were not edited
 }
@@ -433,9 +433,9 @@ TEST_F(PositionViewTest, ACommentIsKeptAndAnEmptiedOneRemoved) {
   QTest::keyClick(comment, Qt::Key_Return);
   QTest::keyClicks(comment, QStringLiteral("Welt"));
   m_frame->CommitPendingEdits();
-  ASSERT_TRUE(item->BidComm);
-  EXPECT_FALSE(item->BidComm->NextSibling());
-  const std::u16string plain = Plain(item->BidComm);
+  ASSERT_TRUE(item->BidComm());
+  EXPECT_FALSE(item->BidComm()->NextSibling());
+  const std::u16string plain = Plain(item->BidComm());
   EXPECT_NE(plain.find(u"Hallo"), std::u16string::npos);
   EXPECT_NE(plain.find(u"Welt"), std::u16string::npos);
   EXPECT_TRUE(m_document->IsModified());
@@ -452,7 +452,7 @@ TEST_F(PositionViewTest, ACommentIsKeptAndAnEmptiedOneRemoved) {
   comment->selectAll();
   QTest::keyClick(comment, Qt::Key_Delete);
   m_frame->CommitPendingEdits();
-  EXPECT_FALSE(item->BidComm);
+  EXPECT_FALSE(item->BidComm());
 }
 
 TEST_F(PositionViewTest, AShortTextEditKeepsTheLongText) {
@@ -496,11 +496,11 @@ TEST_F(PositionViewTest, SharesAddUpToTheUnitPrice) {
   type(ids[1], QStringLiteral("2") + separator + QStringLiteral("5"));
   // Three unit-price decimals drop a third decimal that is zero.
   EXPECT_EQ(edit(1114)->text(), QStringLiteral("12") + separator + QStringLiteral("50"));
-  EXPECT_EQ(std::u16string(Text(item->UP)), u"12.500");  // the price reaches the item at once
+  EXPECT_EQ(std::u16string(Text(item->UP())), u"12.500");  // the price reaches the item at once
   m_frame->CommitPendingEdits();
-  EXPECT_EQ(std::u16string(Text(item->UPComp1)), u"10.000");
-  EXPECT_EQ(std::u16string(Text(item->UPComp2)), u"2.500");
-  EXPECT_EQ(std::u16string(Text(item->IT)), u"125.00");
+  EXPECT_EQ(std::u16string(Text(item->UPComp1())), u"10.000");
+  EXPECT_EQ(std::u16string(Text(item->UPComp2())), u"2.500");
+  EXPECT_EQ(std::u16string(Text(item->IT())), u"125.00");
 
   // Emptying both shares empties the unit price and removes it.
   for (int k = 0; k < 2; ++k) {
@@ -510,10 +510,10 @@ TEST_F(PositionViewTest, SharesAddUpToTheUnitPrice) {
     QTest::keyClick(field, Qt::Key_Delete);
   }
   EXPECT_EQ(edit(1114)->text(), QString());
-  EXPECT_FALSE(item->UP);
+  EXPECT_FALSE(item->UP());
   m_frame->CommitPendingEdits();
-  EXPECT_FALSE(item->UPComp1);
-  EXPECT_FALSE(item->IT);
+  EXPECT_FALSE(item->UPComp1());
+  EXPECT_FALSE(item->IT());
 }
 
 TEST_F(PositionViewTest, EPAufteilenOffersTheSharesAndTheirSumFollowsTheProjectsDecimals) {
@@ -548,21 +548,21 @@ TEST_F(PositionViewTest, EPAufteilenOffersTheSharesAndTheirSumFollowsTheProjects
     EXPECT_FALSE(edit(1114)->isReadOnly());
 
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(5, split->height() / 2));
-    EXPECT_EQ(std::u16string(Text(item->UPBkdn)), u"Yes");
+    EXPECT_EQ(std::u16string(Text(item->UPBkdn())), u"Yes");
     for (int k = 0; k < 6; ++k) EXPECT_EQ(edit(ids[k])->isReadOnly(), k >= 2) << k;
     EXPECT_TRUE(edit(1114)->isReadOnly());
     for (const auto& [k, text] : {std::pair{0, "10"}, std::pair{1, c.share2}}) {
       TypeInto(edit(ids[k]), local(text));
     }
     EXPECT_EQ(edit(1114)->text(), local(c.shown)) << c.decimals << " " << c.share2;
-    EXPECT_EQ(std::u16string(Text(item->UP)), c.stored);
+    EXPECT_EQ(std::u16string(Text(item->UP())), c.stored);
 
     // Cleared again: the shares are closed and the price is typed directly.
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(5, split->height() / 2));
-    EXPECT_FALSE(item->UPBkdn);
+    EXPECT_FALSE(item->UPBkdn());
     EXPECT_TRUE(edit(ids[0])->isReadOnly());
     EXPECT_FALSE(edit(1114)->isReadOnly());
-    EXPECT_EQ(std::u16string(Text(item->UPComp1)), u"10.000");  // applied when the box was cleared
+    EXPECT_EQ(std::u16string(Text(item->UPComp1())), u"10.000");  // applied when the box was cleared
   }
   SetUnitPriceDecimals(3);
 }
@@ -595,18 +595,18 @@ TEST_F(PositionViewTest, TheCommentButtonsWalkAddAndDeleteComments) {
   EXPECT_EQ(comment->toPlainText(), QStringLiteral("Zwei"));
   EXPECT_TRUE(enabled(1095));
   EXPECT_FALSE(enabled(1096));
-  ASSERT_TRUE(item->BidComm);
-  ASSERT_TRUE(item->BidComm->NextSibling());
+  ASSERT_TRUE(item->BidComm());
+  ASSERT_TRUE(item->BidComm()->NextSibling());
 
   page.OnDelete();  // the last one goes; its predecessor is shown
   EXPECT_EQ(comment->toPlainText(), QStringLiteral("Eins"));
   EXPECT_FALSE(enabled(1095));
   EXPECT_FALSE(enabled(1096));
   m_frame->CommitPendingEdits();
-  ASSERT_TRUE(item->BidComm);
-  EXPECT_FALSE(item->BidComm->NextSibling());
-  EXPECT_EQ(Plain(item->BidComm).find(u"Zwei"), std::u16string::npos);
-  EXPECT_NE(Plain(item->BidComm).find(u"Eins"), std::u16string::npos);
+  ASSERT_TRUE(item->BidComm());
+  EXPECT_FALSE(item->BidComm()->NextSibling());
+  EXPECT_EQ(Plain(item->BidComm()).find(u"Zwei"), std::u16string::npos);
+  EXPECT_NE(Plain(item->BidComm()).find(u"Eins"), std::u16string::npos);
 }
 
 TEST_F(PositionViewTest, TheTreeLabelFollowsTheShortTextAndTheStatus) {

@@ -134,7 +134,7 @@ class LVTabelleTest : public WindowTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    Select(Root()->Award->BoQ);
+    Select(Root()->Award()->BoQ());
   }
   void TearDown() override {
     m_frame.reset();
@@ -255,7 +255,7 @@ TEST_F(LVTabelleTest, TheModelPassesQtsModelTester) {
   ShowColumns(u"7 20 26", 3);
   Select(ById(u"C2"));
   EXPECT_EQ(m_table->RowCount(), 5);
-  Select(Root()->Award->BoQ);
+  Select(Root()->Award()->BoQ());
   const int i2 = RowOf(ById(u"I2"));
   Focus(i2, 20);
   Type("3");
@@ -266,7 +266,7 @@ TEST_F(LVTabelleTest, TheModelPassesQtsModelTester) {
 TEST_F(LVTabelleTest, TypingAUnitPriceCommitsRecalculatesAndRefreshesTheRows) {
   CLeftView* tree = m_frame->LeftView();
   tree->InitialUpdate();
-  Select(Root()->Award->BoQ);
+  Select(Root()->Award()->BoQ());
   CTreeNode* node = tree->Model()->Find(ById(u"I2"));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(tree->Model()->Image(node), kImageItemIncomplete);
@@ -284,11 +284,11 @@ TEST_F(LVTabelleTest, TypingAUnitPriceCommitsRecalculatesAndRefreshesTheRows) {
   EXPECT_EQ(Cell(i2, 29), QStringLiteral("50,00"));
   // 50 + 50 + 7 and the markup of 10 % on them.
   auto* category = static_cast<GXML_BoQCtgy*>(ById(u"C1"));
-  ASSERT_NE(category->Totals, nullptr);
-  EXPECT_DOUBLE_EQ(core::Number(category->Totals->Total), 117.7);
+  ASSERT_NE(category->Totals(), nullptr);
+  EXPECT_DOUBLE_EQ(core::Number(category->Totals()->Total()), 117.7);
   EXPECT_EQ(Cell(c1, 26), QStringLiteral("117,70"));
   EXPECT_NE(Cell(c1, 26), categoryBefore);
-  EXPECT_EQ(Cell(1, 26), Q(AmountOf(Root()->Award->BoQ->BoQInfo->Totals->Total)));
+  EXPECT_EQ(Cell(1, 26), Q(AmountOf(Root()->Award()->BoQ()->BoQInfo()->Totals()->Total())));
   EXPECT_EQ(Cell(RowOf(ById(u"M1")), 29), QStringLiteral("10,70"));
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_EQ(core::Text(core::ProductChild(item, u"orvo:UpIncluded")), std::u16string(u"No"));
@@ -332,7 +332,7 @@ TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
     return std::u16string(core::Text(core::ProductChild(ById(id), name)));
   };
   auto member = [this](const char16_t* id, const char16_t* name) { return ById(id)->FindChild(name, 0); };
-  auto totals = [this](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(ById(id))->Totals; };
+  auto totals = [this](const char16_t* id) { return static_cast<GXML_BoQCtgy*>(ById(id))->Totals(); };
   const struct Case {
     const char16_t* row;
     int column;
@@ -346,8 +346,8 @@ TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
       {u"I3", 13, "Nein", [&] { return !member(u"I3", u"UPBkdn") && !member(u"I3", u"UPComp1"); }},
       {u"I2", 27, "10", [&] { return core::Number(member(u"I2", u"DiscountPcnt")) == 10.0; }},
       {u"I5", 9, "7", [&] { return core::Number(member(u"I5", u"Qty")) == 7.0; }},
-      {u"C1", 27, "5", [&] { return core::Number(totals(u"C1")->DiscountPcnt) == 5.0 && !totals(u"C1")->DiscountAmt; }},
-      {u"C1", 28, "3", [&] { return core::Number(totals(u"C1")->DiscountAmt) == 3.0 && !totals(u"C1")->DiscountPcnt; }},
+      {u"C1", 27, "5", [&] { return core::Number(totals(u"C1")->DiscountPcnt()) == 5.0 && !totals(u"C1")->DiscountAmt(); }},
+      {u"C1", 28, "3", [&] { return core::Number(totals(u"C1")->DiscountAmt()) == 3.0 && !totals(u"C1")->DiscountPcnt(); }},
   };
   for (const Case& c : cases) {
     const int row = RowOf(ById(c.row));
@@ -362,8 +362,8 @@ TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
   EXPECT_TRUE(Grid().IsCellEditable(i3, m_table->SlotOf(20)));
   EXPECT_FALSE(Grid().IsCellEditable(i3, m_table->SlotOf(14)));
   // The category discount reaches the bill: its net total follows the category's.
-  ASSERT_NE(totals(u"C1")->TotAfterDisc, nullptr);
-  EXPECT_EQ(Cell(RowOf(ById(u"C1")), 29), Q(AmountOf(totals(u"C1")->TotAfterDisc)));
+  ASSERT_NE(totals(u"C1")->TotAfterDisc(), nullptr);
+  EXPECT_EQ(Cell(RowOf(ById(u"C1")), 29), Q(AmountOf(totals(u"C1")->TotAfterDisc())));
 }
 
 TEST_F(LVTabelleTest, TheInPlaceEditorPlacesTheCaretByTheFirstKeyAndEndsOnTheGridsKeys) {
@@ -624,7 +624,7 @@ TEST_F(LVTabelleTest, APictureOfTheTableWithTheSample) {
   m_frame->setGeometry(0, 0, 1200, 700);
   ASSERT_TRUE(m_frame->OpenDocumentFile(Example("x83")));
   QTest::qWait(50);  // the tree shows the new bill and selects in it first
-  Select(Root()->Award->BoQ);
+  Select(Root()->Award()->BoQ());
   // The picture is of the table: the pane's upper row shown open, whatever the switches of views
   // while the file opened left it at.
   CRightView* pane = m_frame->RightPane();

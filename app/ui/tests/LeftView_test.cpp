@@ -153,8 +153,8 @@ TEST_F(LeftViewTest, TheSampleShowsItsLabelsAndIconsAndSelectsTheBill) {
   EXPECT_TRUE(top->children[0]->children.empty());
   EXPECT_EQ(m_tree->Model()->Label(top->children[1].get()), QStringLiteral("Rohbau Rohbauarbeiten Einfamilienhaus"));
   // The bill is selected, current and shown.
-  EXPECT_EQ(m_tree->GetSelectedObject(), Root()->Award->BoQ);
-  EXPECT_EQ(m_document->GetCurrentObject(), Root()->Award->BoQ);
+  EXPECT_EQ(m_tree->GetSelectedObject(), Root()->Award()->BoQ());
+  EXPECT_EQ(m_document->GetCurrentObject(), Root()->Award()->BoQ());
   EXPECT_STREQ(m_frame->RightPane()->ActiveViewName(), "LV");
 
   struct LabelCase {
@@ -212,8 +212,8 @@ TEST_F(LeftViewTest, ItemLabelsCarryTheMarksOfTheirState) {
       {[&] { CORE_ENSURE(item, Provis)->SetText(u"WithTotal"); }, "0020 [Bm] Ringbalken"},
       {[&] { CORE_ENSURE(item, NotAppl)->SetText(u"yes"); }, "0020 [Bm,Entf] Ringbalken"},
       {[&] { MarkAlterBidEditable(item); }, "0020 [#,Bm,Entf] Ringbalken"},
-      {[&] { core::Remove(item->Description); }, "0020[#,Bm,Entf]"},
-      {[&] { core::Remove(item->Provis), core::Remove(item->NotAppl); }, "0020[#]"},
+      {[&] { core::Remove(item->Description()); }, "0020[#,Bm,Entf]"},
+      {[&] { core::Remove(item->Provis()), core::Remove(item->NotAppl()); }, "0020[#]"},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -293,7 +293,7 @@ TEST_F(LeftViewTest, EmptyTextAdditionSearchesFindEmptyBidderComplements) {
   EXPECT_TRUE(Messages().empty());
   // Without the other one only the start matches: the message.
   auto* other = static_cast<GXML_Item*>(Element(u"I-0101-0020-A"));
-  core::Remove(other->Description);
+  core::Remove(other->Description());
   m_tree->GoPreviousEmptyTextAddition();
   EXPECT_EQ(SelectedId(), u"I-0201-0010");
   ASSERT_EQ(Messages().size(), 1u);
@@ -382,10 +382,10 @@ TEST_F(LeftViewTest, InsertingAndDeletingInAnAlternativeBidKeepModelTotalsAndTre
   SetPrice(u"I-0101-0010");
   RecalcAllTotals(Root());
   UpdateBoQTotals(Root());
-  GXML_BoQInfo* info = Root()->Award->BoQ->BoQInfo;
-  ASSERT_NE(info->Totals, nullptr);
-  const std::u16string total = core::Text(info->Totals->Total);
-  info->Totals->Total->SetText(u"1.00");
+  GXML_BoQInfo* info = Root()->Award()->BoQ()->BoQInfo();
+  ASSERT_NE(info->Totals(), nullptr);
+  const std::u16string total = core::Text(info->Totals()->Total());
+  info->Totals()->Total()->SetText(u"1.00");
   m_tree->OnInitialUpdate();
   m_document->MarkModified(false);
 
@@ -404,7 +404,7 @@ TEST_F(LeftViewTest, InsertingAndDeletingInAnAlternativeBidKeepModelTotalsAndTre
                          QStringLiteral("0030  Baugrube ausheben")}));
   EXPECT_EQ(m_tree->GetSelectedObject(), added);
   EXPECT_TRUE(IsAlterBidNew(added));
-  EXPECT_EQ(core::Text(info->Totals->Total), total);
+  EXPECT_EQ(core::Text(info->Totals()->Total()), total);
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_EQ(GetProductSettingInt(u"XML_ID", 0), 101);
 
@@ -414,7 +414,7 @@ TEST_F(LeftViewTest, InsertingAndDeletingInAnAlternativeBidKeepModelTotalsAndTre
   SetPrice(u"TDXID100");
   CalcItemTotal(item);
   UpdateBoQTotals(Root());
-  EXPECT_NE(core::Text(info->Totals->Total), total);
+  EXPECT_NE(core::Text(info->Totals()->Total()), total);
   m_document->MarkModified(false);
   m_ui.QueueAnswer(UiAnswer::Yes);
   m_tree->DeleteSelected();
@@ -422,7 +422,7 @@ TEST_F(LeftViewTest, InsertingAndDeletingInAnAlternativeBidKeepModelTotalsAndTre
   EXPECT_EQ(m_tree->Model()->Find(item), nullptr);
   EXPECT_EQ(SelectedId(), u"I-0101-0010");  // the previous sibling was shown first
   EXPECT_EQ(ChildIds(list), (std::vector<std::u16string>{u"I-0101-0010", u"I-0101-0020"}));
-  EXPECT_EQ(core::Text(info->Totals->Total), total);
+  EXPECT_EQ(core::Text(info->Totals()->Total()), total);
   EXPECT_TRUE(m_document->IsModified());
   EXPECT_EQ(Messages().back(), u"Soll die Position gelöscht werden?");
 }
@@ -445,7 +445,7 @@ TEST_F(LeftViewTest, ACancelledOZEntryRemovesTheNewElementButKeepsTheCounter) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(ChildIds(core::Parent(category)), (std::vector<std::u16string>{u"TDXID101", u"C-0201"}));
   EXPECT_EQ(m_tree->Model()->Find(added)->row, 0);
-  EXPECT_NE(static_cast<GXML_BoQCtgy*>(added)->BoQBody, nullptr);
+  EXPECT_NE(static_cast<GXML_BoQCtgy*>(added)->BoQBody(), nullptr);
 }
 
 TEST_F(LeftViewTest, AChildItemOfACategoryWithoutBodyMakesBodyAndListWhichStayWhenCancelled) {
@@ -459,9 +459,9 @@ TEST_F(LeftViewTest, AChildItemOfACategoryWithoutBodyMakesBodyAndListWhichStayWh
   EXPECT_TRUE(RightClick(u"C-0202").at(cmd::AppendChildItem));
   AnswerOZ(QString());
   m_tree->OnAppendChildItem();
-  ASSERT_NE(category->BoQBody, nullptr);
-  ASSERT_NE(category->BoQBody->Itemlist, nullptr);
-  EXPECT_EQ(core::ChildCount(category->BoQBody->Itemlist), 0);
+  ASSERT_NE(category->BoQBody(), nullptr);
+  ASSERT_NE(category->BoQBody()->Itemlist(), nullptr);
+  EXPECT_EQ(core::ChildCount(category->BoQBody()->Itemlist()), 0);
   EXPECT_TRUE(Node(u"C-0202")->children.empty());
   AnswerOZ(QStringLiteral("0010"));
   m_tree->OnAppendChildItem();
@@ -497,7 +497,7 @@ TEST_F(LeftViewTest, ARefreshRewritesOnlyTheElementsItem) {
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), m_tree->FindItemOfObject(Element(u"I-0101-0010")));
   EXPECT_EQ(m_tree->Model()->Image(Node(u"I-0101-0010")), kImageItemComplete);
   // An element without tree item changes nothing.
-  m_tree->RefreshObjectItem(Root()->Award);
+  m_tree->RefreshObjectItem(Root()->Award());
   EXPECT_EQ(changed.size(), 1);
 }
 
@@ -525,7 +525,7 @@ TEST_F(LeftViewTest, PlacementByOZFollowsTheNumbersNotTheCommand) {
     EXPECT_EQ(ChildIds(list), c.order);
     EXPECT_EQ(predecessor, c.predecessor ? Element(c.predecessor) : nullptr);
     // Walks from the list's first item meet the new one.
-    EXPECT_EQ(static_cast<GXML_Itemlist*>(list)->Item, core::As<GXML_Item>(Element(c.order[0] == u"N" ? u"N" : u"I-0101-0010")));
+    EXPECT_EQ(static_cast<GXML_Itemlist*>(list)->Item(), core::As<GXML_Item>(Element(c.order[0] == u"N" ? u"N" : u"I-0101-0010")));
     item->RemoveFromParent();
   }
 }
@@ -573,8 +573,8 @@ TEST_F(OZEntryTest, TheProposalLiesBetweenTheNeighbours) {
     GXML_Object* item = NewItemBetween(c.before, c.after);
     if (!c.numeric) {
       // The item level of the breakdown is its third entry.
-      GXML_Object* entry = Root()->Award->BoQ->BoQInfo->BoQBkdn->NextSibling()->NextSibling();
-      static_cast<GXML_BoQBkdn*>(entry)->Num->SetText(u"No");
+      GXML_Object* entry = Root()->Award()->BoQ()->BoQInfo()->BoQBkdn()->NextSibling()->NextSibling();
+      static_cast<GXML_BoQBkdn*>(entry)->Num()->SetText(u"No");
     }
     EXPECT_EQ(TeilOZ::ProposePart(item), c.proposal);
   }

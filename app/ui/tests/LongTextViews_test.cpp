@@ -67,8 +67,8 @@ class LongTextFrameTest : public WindowTest {
   }
   void OpenFixture() { Open(platform::FromUtf8(std::string(TENDIRO_UI_TEST_DATA) + "/long-texts.x83")); }
   GXML_Object* Element(const char16_t* id) { return App().GetModelRoot()->FindById(id); }
-  GXML_Object* SubDescr() { return static_cast<GXML_Item*>(Element(u"I3"))->SubDescr; }
-  GXML_Object* PerfDescription() { return static_cast<GXML_PerfDescr*>(Element(u"P1"))->Description; }
+  GXML_Object* SubDescr() { return static_cast<GXML_Item*>(Element(u"I3"))->SubDescr(); }
+  GXML_Object* PerfDescription() { return static_cast<GXML_PerfDescr*>(Element(u"P1"))->Description(); }
   // Selects the element in the tree, as a click would: pending edits are committed first.
   void Select(GXML_Object* element) {
     CLeftView* tree = m_frame->LeftView();
@@ -276,7 +276,7 @@ TEST_F(LongTextFrameTest, PerformanceDescriptionShowsNumberAndLabelAndItsDescrip
 
 TEST_F(LongTextFrameTest, AnAdditionalTextIsShownLockedAndNeverWrittenBack) {
   OpenFixture();
-  GXML_Object* addText = App().GetModelRoot()->Award->AddText;
+  GXML_Object* addText = App().GetModelRoot()->Award()->AddText();
   ASSERT_NE(addText, nullptr);
   const std::u16string before = Xml(addText);
   Select(addText);
@@ -308,11 +308,11 @@ TEST_F(LongTextFrameTest, SubDescriptionSharesSumIntoTheUnitPrice) {
   TypeInto(Control<QLineEdit>(1118), Local("1,5"));
   TypeInto(Control<QLineEdit>(1044), Local("2,25"));
   EXPECT_EQ(unitPrice->text(), Local("3,75"));
-  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UP)), u"3.750");
+  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UP())), u"3.750");
   // Leaving the page applies it: the shares reach the model.
   view->Sheet()->setCurrentIndex(0);
-  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UPComp1)), u"1.500");
-  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UPComp2)), u"2.250");
+  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UPComp1())), u"1.500");
+  EXPECT_EQ(std::u16string(Text(static_cast<GXML_SubDescr*>(sub)->UPComp2())), u"2.250");
   auto* quantity = view->Sheet()->Grunddaten().findChild<QLineEdit*>(QStringLiteral("1057"));
   EXPECT_TRUE(quantity->isReadOnly());
   EXPECT_EQ(quantity->text(), Local("2,000"));
@@ -331,15 +331,15 @@ TEST_F(LongTextFrameTest, SurchargeTakesThePercentageAndTheSubcontractorFlag) {
             QStringLiteral("Zuschlagsposition\nGrundausführung 3\nNebenangebotsstatus: genehmigt"));
   TypeInto(Control<QLineEdit>(1150), QStringLiteral("10"));
   EXPECT_EQ(Control<QLineEdit>(1116)->text(), Local("35,00"));
-  EXPECT_EQ(std::u16string(Text(markup->IT)), u"35.00");
+  EXPECT_EQ(std::u16string(Text(markup->IT())), u"35.00");
   Control<QCheckBox>(1112)->click();
   Select(Element(u"I2"));
   EXPECT_TRUE(IsSubContractor(markup));
   // Emptying the percentage removes it and the amount.
   Select(markup);
   TypeInto(Control<QLineEdit>(1150), QString());
-  EXPECT_EQ(markup->Markup, nullptr);
-  EXPECT_EQ(markup->IT, nullptr);
+  EXPECT_EQ(markup->Markup(), nullptr);
+  EXPECT_EQ(markup->IT(), nullptr);
 }
 
 // The picture of the window: the tree, the item view and the long text with its complements.

@@ -72,7 +72,7 @@ TEST_F(MainFrameTest, OpensTheSampleAndShowsItsNameWithTheModifiedMark) {
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Einfamilienhaus.tdx* - Tendiro_L"));
   // The tree selects the bill after it was filled; table mode is the default.
   EXPECT_STREQ(frame->RightPane()->ActiveViewName(), "Tabelle");
-  ASSERT_NE(App().GetModelRoot()->Award, nullptr);
+  ASSERT_NE(App().GetModelRoot()->Award(), nullptr);
 
   // The whole window as the user sees it, for a look at the layout.
   const QImage picture = frame->grab().toImage();
@@ -291,7 +291,7 @@ TEST_F(MainFrameTest, SavedAndDroppedFilesAndTheRecentFileList) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(frame.get(), &drop);
-  ASSERT_TRUE(WaitUntil([&] { return App().GetModelRoot()->Award != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return App().GetModelRoot()->Award() != nullptr; }));
   EXPECT_TRUE(m_document->IsModified());
 
   // Save as: the chosen file becomes the document's and the first recent file.

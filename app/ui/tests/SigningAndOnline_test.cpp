@@ -57,7 +57,7 @@ class BidExportInWindow : public WindowTest {
       if (auto* item = As<GXML_Item>(node)) CORE_ENSURE(item, UP)->SetText(u"100.25");
       for (int i = 0; i < ChildCount(node); ++i) stack.push_back(ChildAt(node, i));
     }
-    CORE_ENSURE(CORE_ENSURE(CORE_ENSURE(root.Award, CTR), Address), Name1)->SetText(u"Bau & Söhne");
+    CORE_ENSURE(CORE_ENSURE(CORE_ENSURE(root.Award(), CTR), Address), Name1)->SetText(u"Bau & Söhne");
     CORE_ENSURE(CORE_ENSURE(FirstBoQInfo(&root), Totals), DiscountPcnt)->SetText(u"2.5");
   }
   void TearDown() override {
@@ -213,7 +213,7 @@ TEST_F(OnlineInWindow, TheDialogShowsTheBidAndOkOpensTheServiceWithTheStoredId) 
     const QString gross = shown[COnlineService::kGrossTotal];
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]*,[0-9]+$")).match(gross).hasMatch()) << gross.toStdString();
     GXML_BoQInfo* info = FirstBoQInfo(App().GetModelRoot());
-    EXPECT_EQ(gross.toStdString(), Utf8(ServiceNumberText(Text(info->Totals->TotalGross))));
+    EXPECT_EQ(gross.toStdString(), Utf8(ServiceNumberText(Text(info->Totals()->TotalGross()))));
 
     if (ok) {
       ASSERT_EQ(shell.opened.size(), 1u);

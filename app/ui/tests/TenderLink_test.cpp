@@ -92,10 +92,10 @@ class TenderLink : public WindowTest {
       seen.title = frame->windowTitle();
       seen.documentPath = Utf8(document->GetPathName());
       GXML_GAEB* root = App().GetModelRoot();
-      seen.hasTender = root->Award != nullptr;
+      seen.hasTender = root->Award() != nullptr;
       seen.items = CountItems(root);
       CLeftView* tree = frame->LeftView();
-      seen.treeShowsBill = tree && root->Award && root->Award->BoQ && tree->FindItemOfObject(root->Award->BoQ).isValid();
+      seen.treeShowsBill = tree && root->Award() && root->Award()->BoQ() && tree->FindItemOfObject(root->Award()->BoQ()).isValid();
       seen.submission = Utf8(GetProductSetting(root, u"online_submission", u""));
       seen.service = Utf8(GetProductSetting(root, u"online_service", u""));
       QCoreApplication::exit(0);

@@ -352,8 +352,8 @@ TEST_F(TendiroProgram, ExportsEachSampleInItsSourceFormat) {
     EXPECT_EQ(platform::ToUtf8(GAEB_GetFileFormat(Wide(bid).c_str())), c.format);
 
     auto root = ReadBack(bid);
-    ASSERT_TRUE(root->Award);
-    EXPECT_EQ(Text(root->Award->DP), "84");
+    ASSERT_TRUE(root->Award());
+    EXPECT_EQ(Text(root->Award()->DP()), "84");
     // GAEB 90 has no markup items of its own: the markup item comes back as an item.
     EXPECT_EQ(NodesOfType(root.get(), GXML_Item::kTypeId).size() + NodesOfType(root.get(), GXML_MarkupItem::kTypeId).size(),
               6u);
@@ -370,13 +370,13 @@ void WritePricedDocument(const fs::path& document) {
   for (GXML_Object* node : NodesOfType(&tender, GXML_MarkupItem::kTypeId))
     CORE_ENSURE(static_cast<GXML_MarkupItem*>(node), Markup)->SetText(u"3.5");
   for (GXML_Object* node : NodesOfType(&tender, GXML_TextComplement::kTypeId)) {
-    GXML_Object* body = static_cast<GXML_TextComplement*>(node)->ComplBody;
+    GXML_Object* body = static_cast<GXML_TextComplement*>(node)->ComplBody();
     ASSERT_TRUE(body);
     GXML_Object* span = core::ChildAt(body, 0);
     (span ? span : body)->SetText(u"Muster");
   }
-  CORE_ENSURE(CORE_ENSURE(tender.Award, CTR), Address)->AddName1()->SetText(u"Muster & Söhne Bau GmbH");
-  CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(tender.Award->BoQ, BoQInfo), Totals), VAT, 19.0);
+  CORE_ENSURE(CORE_ENSURE(tender.Award(), CTR), Address)->AddName1()->SetText(u"Muster & Söhne Bau GmbH");
+  CORE_SET_NUMBER(CORE_ENSURE(CORE_ENSURE(tender.Award()->BoQ(), BoQInfo), Totals), VAT, 19.0);
   ASSERT_TRUE(tender.WriteFile(Wide(document).c_str()));
 }
 
@@ -390,15 +390,15 @@ TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
   EXPECT_EQ(run.err.find("fehlt"), std::string::npos) << run.err;
 
   auto root = ReadBack(bid);
-  ASSERT_TRUE(root->Award);
-  EXPECT_EQ(Text(root->Award->DP), "84");
-  EXPECT_EQ(Text(root->Award->CTR->Address->Name1), "Muster & Söhne Bau GmbH");
+  ASSERT_TRUE(root->Award());
+  EXPECT_EQ(Text(root->Award()->DP()), "84");
+  EXPECT_EQ(Text(root->Award()->CTR()->Address()->Name1()), "Muster & Söhne Bau GmbH");
   const auto items = NodesOfType(root.get(), GXML_Item::kTypeId);
   ASSERT_EQ(items.size(), 5u);
   for (std::size_t i = 0; i < items.size(); ++i)
-    EXPECT_EQ(GAEB_ToDouble(core::Text(static_cast<GXML_Item*>(items[i])->UP)), i % 2 ? 12.5 : 1000.25);
-  ASSERT_TRUE(root->GAEBInfo && root->GAEBInfo->ProgName);
-  EXPECT_EQ(Text(root->GAEBInfo->ProgName).rfind("Tendiro 3.17", 0), 0u);
+    EXPECT_EQ(GAEB_ToDouble(core::Text(static_cast<GXML_Item*>(items[i])->UP())), i % 2 ? 12.5 : 1000.25);
+  ASSERT_TRUE(root->GAEBInfo() && root->GAEBInfo()->ProgName());
+  EXPECT_EQ(Text(root->GAEBInfo()->ProgName()).rfind("Tendiro 3.17", 0), 0u);
 }
 
 // The client's name of record 03 passes the whole chain (GAEB 90 model, XML model, back) and

@@ -175,7 +175,7 @@ TEST_F(ConverterReadFile, AnEmptyGaeb2000FileGivesTheReadersMessageAndFalse) {
   root.SetOptions(u"enableGaeb2000");
   EXPECT_FALSE(root.ReadFile(U(kData + "/empty-gaeb.p83").c_str()));
   EXPECT_EQ(GXML_MessageList(root), "1 10 13 3:2 | " + kData + "/empty-gaeb.p83\n");
-  EXPECT_EQ(root.GAEBInfo, nullptr);
+  EXPECT_EQ(root.GAEBInfo(), nullptr);
 }
 
 TEST_F(ConverterReadFile, TheReadersFindingsReachTheDocumentAfterTheConversion) {
@@ -186,7 +186,7 @@ TEST_F(ConverterReadFile, TheReadersFindingsReachTheDocumentAfterTheConversion) 
             "1 24 156 0:0\n"
             "1 15 10 11:11 | Name=P2 | PrjInfo | P1\n1 15 10 14:19 | [Version] | GAEB | 1.0\n");
   for (const GAEB_Error* e = root.GetMessages(); e; e = e->next) EXPECT_EQ(e->root, &root);
-  EXPECT_NE(root.GAEBInfo, nullptr);
+  EXPECT_NE(root.GAEBInfo(), nullptr);
 }
 // Every GAEB 2000 fixture of the reader, broken ones included, converts without harm: the
 // result has the reader's findings and the converter adds nothing but the missing kit.

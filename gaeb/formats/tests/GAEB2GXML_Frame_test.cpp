@@ -76,7 +76,7 @@ TEST_F(ConverterFrame, OneObjectBecomesOneChildOfTheTargetAndRenumbersItsSibling
   GXML_Object* item = GXML_Find(&target, "Item");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetMemberNumber(), 0) << "made without a member factory";
-  EXPECT_EQ(target.Award, nullptr);
+  EXPECT_EQ(target.Award(), nullptr);
   EXPECT_EQ(G2X_Attr(item, u"ID"), "id1") << "the LV holding it is not numbered";
   EXPECT_EQ(G2X_Attr(item, u"RNoPart"), "0010");
   GAEB_ObjectBase* second = lv->Position->GetNextSameType();
@@ -132,12 +132,12 @@ TEST_F(ConverterFrame, UnknownDataBecomeNodesByTheirNames) {
 
   EXPECT_EQ(GXML_Dump(GXML_Find(&target, "GAEBInfo/Note")), "Note #0 (20000) ns1:Kestrak \"x\"\n");
   EXPECT_EQ(GXML_Dump(GXML_Find(&target, "GAEBInfo/Def")), "Def #0 (20000) ns1:ABC \"y\"\n");
-  auto* prj = static_cast<GXML_PrjInfo*>(target.PrjInfo);
+  auto* prj = static_cast<GXML_PrjInfo*>(target.PrjInfo());
   ASSERT_NE(prj, nullptr);
-  ASSERT_NE(prj->AlterBidPerm, nullptr) << "a member of the target";
-  EXPECT_EQ(G2X_Text(prj->AlterBidPerm), "Yes");
-  ASSERT_NE(prj->CurLbl, nullptr);
-  EXPECT_EQ(G2X_Attr(prj->CurLbl, u"lang"), "de");
+  ASSERT_NE(prj->AlterBidPerm(), nullptr) << "a member of the target";
+  EXPECT_EQ(G2X_Text(prj->AlterBidPerm()), "Yes");
+  ASSERT_NE(prj->CurLbl(), nullptr);
+  EXPECT_EQ(G2X_Attr(prj->CurLbl(), u"lang"), "de");
   EXPECT_EQ(GXML_Dump(GXML_Find(prj, "Foo")), "Foo #0 (20000) ns1:GAEBXML unit=\"m\" flag=\"\" \"3\"\n");
   EXPECT_EQ(GXML_Dump(GXML_Find(&target, "Extra")),
             "Extra #0 (20000) ns1:Kestrak\n  Val #0 (20000) ns1:Kestrak \"v\"\n");

@@ -236,11 +236,11 @@ TEST(GxmlCatalogue, AContractorCanStandOutsideItsParent) {
   GXML_Award* award = root.AddAward();
   GXML_CTR contractor(award);
   EXPECT_EQ(contractor.GetParentPointer(), award);
-  EXPECT_EQ(award->CTR, nullptr);
+  EXPECT_EQ(award->CTR(), nullptr);
   EXPECT_FALSE(award->HasChildArray()) << "not one of the parent's children";
   EXPECT_EQ(contractor.GetXmlRoot(), &root) << "root lookups work while it is edited";
   contractor.AddAddress()->AddName1()->SetText(u"Bau GmbH");
-  EXPECT_EQ(std::u16string(contractor.Address->Name1->GetText()), u"Bau GmbH");
+  EXPECT_EQ(std::u16string(contractor.Address()->Name1()->GetText()), u"Bau GmbH");
 }
 
 }  // namespace

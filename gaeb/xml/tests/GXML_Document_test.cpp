@@ -24,12 +24,12 @@ class GxmlDocument : public testing::Test {
     settings->SetAttribute(u"v", u"1");
     settings->CreateChildByName(u"Option", u"on");
     WithText(root.AddPrjInfo()->AddNamePrj(), u"Schule");
-    root.PrjInfo->AddCur()->SetText(u"EUR");
+    root.PrjInfo()->AddCur()->SetText(u"EUR");
 
     award = root.AddAward();
     WithText(award->AddDP(), u"83");
     WithText(award->AddOWN()->AddAddress()->AddName1(), u"Stadt");
-    award->OWN->Address->AddBank()->AddLblBank()->SetText(u"Sparkasse");
+    award->OWN()->Address()->AddBank()->AddLblBank()->SetText(u"Sparkasse");
     boq = award->AddBoQ();
     boq->SetAttribute(u"ID", u"B1");
     GXML_BoQInfo* boqInfo = boq->AddBoQInfo();
@@ -62,7 +62,7 @@ class GxmlDocument : public testing::Test {
     WithText(paragraph->Addspan(), u"C25/30");
     WithText(paragraph->AddTextNode(), u" liefern");
     paragraph->Addbr();
-    GXML_TextComplement* complement = item->Description->CompleteText->DetailTxt->AddTextComplement();
+    GXML_TextComplement* complement = item->Description()->CompleteText()->DetailTxt()->AddTextComplement();
     complement->SetAttribute(u"Kind", u"Bidder");
     complement->SetAttribute(u"MarkLbl", u"1");
     WithText(complement->AddComplBody()->Addp()->Addspan(), u"Fabrikat");
@@ -76,7 +76,7 @@ class GxmlDocument : public testing::Test {
     list->AddComment()->SetText(u"note");
     second = Category(section->AddBoQBody(), u"04");
     other = Item(second->AddBoQBody()->AddItemlist(), u"0010", nullptr);
-    direct = Item(lot->BoQBody->AddItemlist(), u"0005", nullptr);
+    direct = Item(lot->BoQBody()->AddItemlist(), u"0005", nullptr);
 
     GXML_Order* order = root.AddOrder();
     WithText(order->AddDP(), u"96");
@@ -125,7 +125,7 @@ TEST_F(GxmlDocument, OrdinalNumbersAndBreakdownEntries) {
       {section, "0102", entries[1]},
       {title, "010203", entries[2]},
       {second, "010204", entries[2]},
-      {title->BoQBody, "010203     ", entries[2]},  // through the category above
+      {title->BoQBody(), "010203     ", entries[2]},  // through the category above
   };
   for (const Case& c : cases) {
     const std::string where = Narrow(c.node->GetPathName().GetWide());
@@ -177,7 +177,7 @@ int ExpectSameTree(GXML_Object* a, GXML_Object* b, const std::string& path) {
   const int na = a->GetChildArray() ? a->GetChildArray()->Count() : 0;
   const int nb = b->GetChildArray() ? b->GetChildArray()->Count() : 0;
   EXPECT_EQ(na, nb) << here;
-  // Every first-member pointer names the first child of its member, as built by factories.
+  // Every member lookup answers the first child of its member.
   if (const GXML_ClassInfo* info = b->Info()) {
     for (const GXML_MemberInfo& m : info->members) {
       GXML_Object* first = nullptr;
@@ -187,7 +187,7 @@ int ExpectSameTree(GXML_Object* a, GXML_Object* b, const std::string& path) {
             GXML_NamespaceKind(child) == 0)
           first = child;
       }
-      EXPECT_EQ(m.get(b), first) << here << "." << Narrow(m.name);
+      EXPECT_EQ(m.First(b), first) << here << "." << Narrow(m.name);
     }
   }
   int count = 1;
@@ -203,17 +203,17 @@ TEST_F(GxmlDocument, CopyFromCopiesTheWholeRoot) {
   EXPECT_GT(ExpectSameTree(&root, &copy, ""), 90);
 
   // The copy is a document of its own: the queries answer there as in the source.
-  GXML_Itemlist* list = copy.Award->BoQ->BoQBody->BoQCtgy->BoQBody->BoQCtgy->BoQBody->BoQCtgy
-                            ->BoQBody->Itemlist;
+  GXML_Itemlist* list = copy.Award()->BoQ()->BoQBody()->BoQCtgy()->BoQBody()->BoQCtgy()->BoQBody()->BoQCtgy()
+                            ->BoQBody()->Itemlist();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->Item->GetOZ().GetNarrow(), std::string("0102030010a"));
-  EXPECT_EQ(list->Item->GetXmlRoot(), &copy);
-  EXPECT_EQ(list->Item->Qty->GetDouble(), 12.5);
-  EXPECT_EQ(list->MarkupItem->GetOZ().GetNarrow(), std::string("0102030030"));
+  EXPECT_EQ(list->Item()->GetOZ().GetNarrow(), std::string("0102030010a"));
+  EXPECT_EQ(list->Item()->GetXmlRoot(), &copy);
+  EXPECT_EQ(list->Item()->Qty()->GetDouble(), 12.5);
+  EXPECT_EQ(list->MarkupItem()->GetOZ().GetNarrow(), std::string("0102030030"));
 
   // The prefixed "orvo:Item" stays a foreign element; it does not become an item of the bill.
   int items = 0;
-  for (GXML_Object* i = list->Item; i; i = i->NextSibling()) ++items;
+  for (GXML_Object* i = list->Item(); i; i = i->NextSibling()) ++items;
   EXPECT_EQ(items, 2);
   GXML_Object* foreign = list->FindQualifiedChild(u"orvo:Item", 0);
   ASSERT_NE(foreign, nullptr);
@@ -221,7 +221,7 @@ TEST_F(GxmlDocument, CopyFromCopiesTheWholeRoot) {
 
   // Copying adds to what is there.
   copy.CopyFrom(&root);
-  EXPECT_EQ(copy.Award->NextSibling()->GetTypeId(), GXML_Award::kTypeId);
+  EXPECT_EQ(copy.Award()->NextSibling()->GetTypeId(), GXML_Award::kTypeId);
 }
 
 }  // namespace

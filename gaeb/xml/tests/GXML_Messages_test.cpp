@@ -203,7 +203,7 @@ TEST(GxmlMessages, ReleasingTheRootsListLeavesTheNodesRecordsWhole) {
   EXPECT_EQ(own->twin, nullptr);
   // Deleting the node now touches no released record (the sanitizer would see it).
   doc.item->RemoveFromParent();
-  EXPECT_EQ(static_cast<GXML_Itemlist*>(doc.list)->Item, nullptr);
+  EXPECT_EQ(static_cast<GXML_Itemlist*>(doc.list)->Item(), nullptr);
 }
 
 TEST(GxmlMessages, NodesWithoutDocumentReportToTheDefaultRoot) {

@@ -366,9 +366,9 @@ TEST(GxmlNode, CopyKeepsNamesTextsAttributesMembersAndOrder) {
   EXPECT_EQ(Str(cp->GetPlainText(3)), u"before bold after");
   EXPECT_EQ(cp->GetChildArray()->Count(), 3);
   EXPECT_EQ(cp->GetChildArray()->GetAt(2)->GetTypeId(), 20001) << "trailing text is a text node";
-  ASSERT_NE(copy.Item, nullptr) << "a known member is made through its factory";
-  EXPECT_EQ(copy.Item->GetMemberNumber(), GXML_NO_Item);
-  EXPECT_EQ(std::u16string(copy.Item->GetAttribute(u"RNoPart")), u"0010");
+  ASSERT_NE(copy.Item(), nullptr) << "a known member is made through its factory";
+  EXPECT_EQ(copy.Item()->GetMemberNumber(), GXML_NO_Item);
+  EXPECT_EQ(std::u16string(copy.Item()->GetAttribute(u"RNoPart")), u"0010");
   GXML_Object* cmine = copy.FindQualifiedChild(u"orvo:Tendiro", 0);
   ASSERT_NE(cmine, nullptr);
   EXPECT_EQ(std::u16string(cmine->GetText()), u"cfg");

@@ -86,13 +86,13 @@ TEST(GxmlTables, ClassesAndTheirMembers) {
         EXPECT_EQ(std::u16string(child->GetNamePointer()), m.name) << where;
         EXPECT_EQ(child->GetParentPointer(), object.get()) << where;
       }
-      EXPECT_EQ(m.get(object.get()), first) << where;
+      EXPECT_EQ(m.First(object.get()), first) << where;
       EXPECT_EQ(first->NextSibling(), second) << where;
     }
     EXPECT_EQ(object->GetChildArray() ? object->GetChildArray()->Count() : 0,
               static_cast<int>(2 * info->members.size()));
     object->Reset();
-    for (const GXML_MemberInfo& m : info->members) EXPECT_EQ(m.get(object.get()), nullptr) << cls;
+    for (const GXML_MemberInfo& m : info->members) EXPECT_EQ(m.First(object.get()), nullptr) << cls;
   }
   // The number table and the member lists describe the same model: every element name that
   // has a number is some class's member (the text, CDATA and comment nodes aside).
@@ -298,10 +298,10 @@ TEST(GxmlProtocol, MemberByNameAppendsAndKeepsTheFirstPointer) {
   EXPECT_EQ(first->GetTypeId(), GXML_BoQCtgy::kTypeId);
   EXPECT_EQ(std::u16string(first->GetNamePointer()), u"BoQCtgy");
   EXPECT_EQ(first->GetMemberNumber(), 139);
-  EXPECT_EQ(body.BoQCtgy, first);
+  EXPECT_EQ(body.BoQCtgy(), first);
   GXML_Object* second = body.CreateMemberByName(u"BOQCTGY");
   EXPECT_NE(second, first);
-  EXPECT_EQ(body.BoQCtgy, first);
+  EXPECT_EQ(body.BoQCtgy(), first);
   EXPECT_EQ(first->NextSibling(), second);
 
   for (const char16_t* name : {u"BoQCtgys", u"BoQ", u"x:BoQCtgy", u"", u"Item"})
@@ -316,7 +316,7 @@ TEST(GxmlProtocol, MemberByNameAppendsAndKeepsTheFirstPointer) {
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->GetTypeId(), 20144);
   EXPECT_EQ(order->GetMemberNumber(), 281);
-  EXPECT_EQ(root.Order, order);
+  EXPECT_EQ(root.Order(), order);
 }
 
 // The member lookup by name is a table per class: for every class it must answer what a plain
@@ -390,9 +390,9 @@ TEST(GxmlProtocol, MemberLookupThroughAReusedBufferAnswersAsTheMemberListSearch)
 // often and in whatever order they are asked.
 TEST(GxmlProtocol, MemberLookupOfNamesDifferingOnlyInCase) {
   static const GXML_MemberInfo kTwins[] = {
-      {u"Image", 1, 0, nullptr, nullptr, nullptr},
-      {u"image", 2, 0, nullptr, nullptr, nullptr},
-      {u"Text", 3, 0, nullptr, nullptr, nullptr},
+      {u"Image", 1, 0, nullptr},
+      {u"image", 2, 0, nullptr},
+      {u"Text", 3, 0, nullptr},
   };
   static const GXML_ClassInfo kInfo = {u"Twins", 0, false, true, kTwins, {}, nullptr, nullptr, nullptr, {}};
   const struct {
@@ -430,20 +430,20 @@ TEST(GxmlProtocol, RemovalMovesTheMemberPointerOn) {
     }
     GXML_Itemlist* list = body.AddItemlist();
     EXPECT_EQ(body.RemoveChild(categories[static_cast<std::size_t>(c.removed)]), 1);
-    EXPECT_EQ(body.BoQCtgy,
+    EXPECT_EQ(body.BoQCtgy(),
               c.expected < 0 ? nullptr : categories[static_cast<std::size_t>(c.expected)])
         << c.count << " remove " << c.removed;
-    EXPECT_EQ(body.Remark, body.GetChildArray()->GetAt(c.removed == 0 ? 0 : 1))
+    EXPECT_EQ(body.Remark(), body.GetChildArray()->GetAt(c.removed == 0 ? 0 : 1))
         << "other members untouched";
-    EXPECT_EQ(body.Itemlist, list);
+    EXPECT_EQ(body.Itemlist(), list);
   }
   GXML_BoQBody body;
   GXML_BoQCtgy* kept = body.AddBoQCtgy();
   GXML_BoQBody other;
   GXML_BoQCtgy* foreign = other.AddBoQCtgy();
   EXPECT_EQ(body.RemoveChild(foreign), 0) << "not a child: nothing changes";
-  EXPECT_EQ(other.BoQCtgy, foreign);
-  EXPECT_EQ(body.BoQCtgy, kept);
+  EXPECT_EQ(other.BoQCtgy(), foreign);
+  EXPECT_EQ(body.BoQCtgy(), kept);
 }
 
 TEST(GxmlProtocol, ResetClearsChildrenAndPointersButNotTextOrAttributes) {
@@ -463,13 +463,55 @@ TEST(GxmlProtocol, ResetClearsChildrenAndPointersButNotTextOrAttributes) {
   EXPECT_EQ(std::u16string(item->GetNamePointer()), u"Item");
 
   list.Reset();
-  EXPECT_EQ(list.Item, nullptr);
-  EXPECT_EQ(list.MarkupItem, nullptr);
+  EXPECT_EQ(list.Item(), nullptr);
+  EXPECT_EQ(list.MarkupItem(), nullptr);
   EXPECT_FALSE(list.HasChildArray());
   EXPECT_EQ(std::u16string(list.GetText()), u"t");
   EXPECT_EQ(list.GetAttributeCount(), 1);
   EXPECT_NE(list.AddItem(), nullptr) << "usable again";
-  EXPECT_EQ(list.Item, list.GetChildArray()->GetAt(0));
+  EXPECT_EQ(list.Item(), list.GetChildArray()->GetAt(0));
+}
+
+// A member lookup answers the first child of the member in the order the children stand now,
+// whatever was added, moved or removed before: a node of the member's number but another class,
+// and one of the member's class without its number, never count.
+TEST(GxmlProtocol, MemberLookupFollowsTheChildrenInTheirCurrentOrder) {
+  GXML_Item item;
+  GXML_Object* first = item.AddQty();
+  item.AddUP();
+  GXML_Object* second = item.AddQty();
+  // In front of both: a node of the member's class without its number, one of the member's
+  // number but another class, and a text node.
+  GXML_Object* unnumbered = GXML_FindClassInfo(first->GetTypeId())->create();
+  item.AddChild(unnumbered);
+  auto* otherClass = new GXML_Object;
+  item.AddChild(otherClass);
+  otherClass->SetMemberNumber(GXML_NO_Qty);
+  GXML_Object* text = item.AddTextNode();
+  for (GXML_Object* node : {text, otherClass, unnumbered}) item.MoveChildBefore(node, nullptr);
+  ASSERT_EQ(item.GetChildArray()->GetAt(3), first);
+  EXPECT_EQ(item.Qty(), first);
+
+  struct Step {
+    const char* what;
+    void (*apply)(GXML_Item&, GXML_Object*, GXML_Object*);
+    int expected;  // 1 first, 2 second, 0 none
+  };
+  const Step steps[] = {
+      {"second moved to the front", [](GXML_Item& i, GXML_Object*, GXML_Object* b) { i.MoveChildBefore(b, nullptr); }, 2},
+      {"first moved in front of second", [](GXML_Item& i, GXML_Object* a, GXML_Object* b) { i.MoveChildBefore(a, b); }, 1},
+      {"second moved right behind first", [](GXML_Item& i, GXML_Object* a, GXML_Object* b) { i.MoveChildAfter(b, a); }, 1},
+      {"first removed", [](GXML_Item& i, GXML_Object* a, GXML_Object*) { i.RemoveChild(a); }, 2},
+      {"second removed", [](GXML_Item& i, GXML_Object*, GXML_Object* b) { i.RemoveChild(b); }, 0},
+  };
+  for (const Step& step : steps) {
+    step.apply(item, first, second);
+    GXML_Object* expected = step.expected == 1 ? first : step.expected == 2 ? second : nullptr;
+    EXPECT_EQ(item.Qty(), expected) << step.what;
+    EXPECT_EQ(GXML_FindMemberByName(GXML_Item::kInfo, u"Qty")->First(&item), expected) << step.what << ", by table";
+  }
+  EXPECT_NE(item.UP(), nullptr) << "other members stay";
+  EXPECT_EQ(item.GetChildArray()->Count(), 4) << "the unnumbered, the one of another class, the text and UP";
 }
 
 TEST(GxmlProtocol, ChildByNameDependsOnTheParentsNamespace) {
@@ -477,7 +519,7 @@ TEST(GxmlProtocol, ChildByNameDependsOnTheParentsNamespace) {
   GXML_Object* item = list.CreateChildByName(u"Item", u"ignored");
   EXPECT_EQ(item->GetTypeId(), GXML_Item::kTypeId);
   EXPECT_EQ(item->GetMemberNumber(), 0);
-  EXPECT_EQ(list.Item, nullptr) << "no member pointer for a child made by name";
+  EXPECT_EQ(list.Item(), nullptr) << "no member for a child made by name";
 
   GXML_Object* foreign = list.CreateQualifiedChild(u"orvo:Tendiro", nullptr);
   GXML_Object* inside = foreign->CreateChildByName(u"Item", u"v");

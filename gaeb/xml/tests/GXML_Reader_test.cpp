@@ -141,7 +141,7 @@ TEST(GxmlReaderEncodings, DeclaredEncodingsAndWhatTheReaderMakesOfThem) {
     const Result r = ReadBytes(c.bytes);
     EXPECT_TRUE(r.ok) << c.name;
     EXPECT_EQ(r.messages(), c.messages) << c.name;
-    EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "Ma\xC3\x9F\xE2\x82\xAC") << c.name;
+    EXPECT_EQ(Utf8(r.root->PrjInfo()->NamePrj()->GetText()), "Ma\xC3\x9F\xE2\x82\xAC") << c.name;
   }
 }
 
@@ -155,11 +155,11 @@ TEST(GxmlReaderEncodings, ABadByteOrReferenceIsReportedWhereItStandsAndReadingGo
   EXPECT_EQ(r.messages(),
             "1 0 149 2:26 | 0xFF\n"
             "1 116 149 3:9 | &#xD800;\n");
-  EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()),
+  EXPECT_EQ(Utf8(r.root->PrjInfo()->NamePrj()->GetText()),
             "A\xEF\xBF\xBD"
             "B");
-  EXPECT_EQ(Utf8(r.root->PrjInfo->LblPrj->GetText()), "x &#xD800; y");
-  const GAEB_Error* own = r.root->PrjInfo->NamePrj->GetFirstMessage();
+  EXPECT_EQ(Utf8(r.root->PrjInfo()->LblPrj()->GetText()), "x &#xD800; y");
+  const GAEB_Error* own = r.root->PrjInfo()->NamePrj()->GetFirstMessage();
   ASSERT_NE(own, nullptr) << "reported on the node being read";
 }
 
@@ -334,8 +334,8 @@ TEST(GxmlReaderFragmentsEnd, ACutOffFragmentKeepsWhatWasReadAndAnswersFalse) {
   GXML_GAEB root;
   GXML_Object* item = root.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem();
   EXPECT_FALSE(item->ParseInnerXml(u"<Qty>1</Qty><Description><CompleteText>"));
-  EXPECT_NE(static_cast<GXML_Item*>(item)->Qty, nullptr);
-  EXPECT_NE(static_cast<GXML_Item*>(item)->Description, nullptr);
+  EXPECT_NE(static_cast<GXML_Item*>(item)->Qty(), nullptr);
+  EXPECT_NE(static_cast<GXML_Item*>(item)->Description(), nullptr);
   // The appended end tag closes the innermost element, which is reported; the rest is cut off.
   EXPECT_EQ(GXML_MessageList(root),
             "1 21 130 1:40 | CompleteText | /internaldata | "
@@ -455,7 +455,7 @@ TEST(GxmlReaderMalformedTree, TheDeclarationIsOptional) {
     const Result r = ReadBytes(bytes);
     EXPECT_TRUE(r.ok) << bytes;
     EXPECT_EQ(r.messages(), "") << bytes;
-    EXPECT_NE(r.root->PrjInfo, nullptr) << bytes;
+    EXPECT_NE(r.root->PrjInfo(), nullptr) << bytes;
   }
 }
 
@@ -464,7 +464,7 @@ TEST(GxmlReaderMalformedTree, ATruncatedFileKeepsWhatWasRead) {
   GXML_Object* qty = GXML_Find(r.root.get(), "Award/BoQ/BoQBody/Itemlist/Item/Qty");
   ASSERT_NE(qty, nullptr);
   EXPECT_EQ(Utf8(qty->GetText()), "1.0");
-  EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "Halle");
+  EXPECT_EQ(Utf8(r.root->PrjInfo()->NamePrj()->GetText()), "Halle");
 }
 
 // A "GAEB" element inside the document stays part of it: a read cut off inside it is reported in
@@ -496,8 +496,8 @@ TEST(GxmlReaderMalformedTree, ADoctypeIsKeptAsACommentInEveryEncodingAndNothingI
     EXPECT_EQ(first->GetTypeId(), GXML_Comment::kTypeId);
     EXPECT_NE(Utf8(first->GetText()).find("<!ENTITY firma \"Muster & Co > GmbH\">"),
               std::string::npos);
-    ASSERT_NE(r.root->PrjInfo, nullptr);
-    EXPECT_EQ(Utf8(r.root->PrjInfo->NamePrj->GetText()), "&firma;") << "entities stay unexpanded";
+    ASSERT_NE(r.root->PrjInfo(), nullptr);
+    EXPECT_EQ(Utf8(r.root->PrjInfo()->NamePrj()->GetText()), "&firma;") << "entities stay unexpanded";
   }
 }
 
@@ -513,8 +513,8 @@ TEST(GxmlReaderMalformedTree, TenThousandLevelsAreCutAtTheDepthLimit) {
   Result r = ReadBytes(deep);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(MaxDepth(r.root.get()), GAEB_MAX_TREE_DEPTH);
-  ASSERT_NE(r.root->Award, nullptr) << "reading goes on behind the skipped part";
-  EXPECT_EQ(Utf8(r.root->Award->DP->GetText()), "83");
+  ASSERT_NE(r.root->Award(), nullptr) << "reading goes on behind the skipped part";
+  EXPECT_EQ(Utf8(r.root->Award()->DP()->GetText()), "83");
   const std::string messages = r.messages();
   EXPECT_NE(messages.find("1 20 159 3:766 | Das Element \"a\" liegt tiefer als 256 Ebenen"),
             std::string::npos)
@@ -552,7 +552,7 @@ TEST(GxmlReaderMalformedTree, AttributesBeyondTheirLimitAreLeftOut) {
   text += "><DP>83</DP></Award></GAEB>";
   const Result r = ParseText(U(text));
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.root->Award->GetAttributeCount(), GXML_MAX_ATTRIBUTES);
+  EXPECT_EQ(r.root->Award()->GetAttributeCount(), GXML_MAX_ATTRIBUTES);
   EXPECT_EQ(r.messages(), "2 20 159 1:28 | Das Element \"Award\" hat mehr als " +
                               std::to_string(GXML_MAX_ATTRIBUTES) +
                               " Attribute; die weiteren werden übergangen.\n");
@@ -621,7 +621,7 @@ TEST(GxmlReadFile, AGaeb2000FileGoesToItsReaderOnlyWhenSwitchedOn) {
   GXML_SetConverterKitSearchPath("");
   EXPECT_TRUE(viaGaeb.ok);
   EXPECT_EQ(viaGaeb.messages(), "1 24 156 0:0\n") << "no XML reading was tried";
-  EXPECT_NE(viaGaeb.root->GAEBInfo, nullptr) << "read and converted";
+  EXPECT_NE(viaGaeb.root->GAEBInfo(), nullptr) << "read and converted";
 }
 
 TEST(GxmlReadFile, TheReadSwitchesOnKeepingUnknownElementsAndObjects) {
@@ -635,7 +635,7 @@ TEST(GxmlParseXmlText, ReadsATextAndNamesItInItsMessages) {
       ParseText(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><GAEB><PrjInfo/></GAEB>");
   EXPECT_TRUE(ok.ok);
   EXPECT_EQ(ok.messages(), "") << "a wide text may declare UTF-16";
-  EXPECT_NE(ok.root->PrjInfo, nullptr);
+  EXPECT_NE(ok.root->PrjInfo(), nullptr);
   EXPECT_TRUE(ParseText(u"<GAEB/>").ok) << "the declaration is optional";
   const Result bad = ParseText(u"");
   EXPECT_FALSE(bad.ok);

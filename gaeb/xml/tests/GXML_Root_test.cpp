@@ -206,7 +206,7 @@ TEST(GxmlRoot, ResetEmptiesTheDocumentAndKeepsItsSettings) {
   root.SetAttribute(u"xmlns", u"http://www.gaeb.de/GAEB_DA_XML/200407");
   root.SetNamespace(1, GAEB_String(u"g"));
   root.AddMessage(2, 1, 5, GAEB_String(u"x"), GAEB_String(), GAEB_String(), GAEB_String());
-  root.Award->AddMessage(2, 1, 5, GAEB_String(u"y"), GAEB_String(), GAEB_String(), GAEB_String());
+  root.Award()->AddMessage(2, 1, 5, GAEB_String(u"y"), GAEB_String(), GAEB_String(), GAEB_String());
   ASSERT_EQ(root.CountMessages(), 2);
 
   EXPECT_EQ(root.Reset(), 1);
@@ -214,8 +214,8 @@ TEST(GxmlRoot, ResetEmptiesTheDocumentAndKeepsItsSettings) {
   EXPECT_FALSE(root.HasChildArray());
   EXPECT_EQ(root.GetAttributeCount(), 0);
   EXPECT_EQ(GXML_NamespaceKind(&root), 0);
-  EXPECT_EQ(root.Award, nullptr);
-  EXPECT_EQ(root.AddText, nullptr);
+  EXPECT_EQ(root.Award(), nullptr);
+  EXPECT_EQ(root.AddText(), nullptr);
   EXPECT_EQ(std::u16string(root.GetNamePointer()), u"GAEB");
   EXPECT_EQ(root.GetOptions().outputEncoding, 3);
   EXPECT_EQ(root.GetSeverityTable().Count(), 1);
@@ -251,7 +251,7 @@ TEST(GxmlRoot, DefaultRootResetsForTests) {
   GXML_ResetDefaultRoot();
   EXPECT_EQ(GXML_DefaultRoot(), root) << "the same object: records may point at it";
   EXPECT_EQ(root->GetFirstMessage(), nullptr);
-  EXPECT_EQ(root->Award, nullptr);
+  EXPECT_EQ(root->Award(), nullptr);
   EXPECT_FALSE(root->GetOptions().anyObject);
   EXPECT_EQ(root->GetOptions().outputEncoding, 4);
   EXPECT_FALSE(root->GetReaderHook().switches.version1999);

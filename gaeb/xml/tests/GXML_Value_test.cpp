@@ -300,7 +300,7 @@ TEST(GxmlAllowedValues, ByMemberUnderItsParentElseByClass) {
   GXML_Itemlist* list = award->AddBoQ()->AddBoQBody()->AddItemlist();
   GXML_Item* item = list->AddItem();
   GXML_MarkupItem* markup = list->AddMarkupItem();
-  GXML_BoQBkdn* entry = award->BoQ->AddBoQInfo()->AddBoQBkdn();
+  GXML_BoQBkdn* entry = award->BoQ()->AddBoQInfo()->AddBoQBkdn();
   GXML_Object* dpElsewhere = award->AddAwardInfo()->CreateChildByName(u"DP", nullptr);
   dpElsewhere->SetMemberNumber(GXML_NO_DP);
   GXML_YesNo loose;
@@ -313,17 +313,17 @@ TEST(GxmlAllowedValues, ByMemberUnderItsParentElseByClass) {
   };
   const Case cases[] = {
       {award->AddDP(), u"83", true, true},
-      {award->DP, u"93", true, false},
+      {award->DP(), u"93", true, false},
       {order->AddDP(), u"93", true, true},
-      {order->DP, u"84", true, false},
+      {order->DP(), u"84", true, false},
       {dpElsewhere, u"84", false, false},               // "DP" under another parent: no list
       {info->AddCertific(), u"available", true, true},  // case ignored
-      {info->Certific, u" Available", true, false},     // no trimming
+      {info->Certific(), u" Available", true, false},     // no trimming
       {item->AddRefDescr(), u"Rep", true, true},
       {markup->AddRefDescr(), u"Rep", false, false},    // member-keyed, other parent: none
       {item->AddPriceInfo(), u"approx", true, true},
       {entry->AddNum(), u"YES", true, true},            // YesNo by its class
-      {entry->Num, u"Maybe", true, false},
+      {entry->Num(), u"Maybe", true, false},
       {entry->AddType(), u"BoQLevel", true, true},
       {entry->AddAlignment(), u"center", true, false},  // LeftRight
       {item->AddNotAppl(), u"anything", false, false},  // derives from YesNo, no list
@@ -345,7 +345,7 @@ TEST(GxmlAllowedValues, ByMemberUnderItsParentElseByClass) {
   GXML_Object* version = info->AddVersion();
   ASSERT_NE(GXML_FindAllowedValues(version), nullptr);
   EXPECT_TRUE(GXML_FindAllowedValues(version)->checkMode1);
-  EXPECT_FALSE(GXML_FindAllowedValues(award->DP)->checkMode1);
+  EXPECT_FALSE(GXML_FindAllowedValues(award->DP())->checkMode1);
   EXPECT_EQ(GXML_FindAllowedValues(nullptr), nullptr);
 }
 

@@ -139,7 +139,7 @@ TEST_F(GxmlWriter, OwnDocumentWithProductElementsMatchesTheExpectedFile) {
 
 TEST_F(GxmlWriter, BidCarriesOnlyWhatABidMayCarry) {
   auto root = Read(kData + "/writer-tender.x83");
-  root->Award->DP->SetText(u"84");
+  root->Award()->DP()->SetText(u"84");
   const std::string bytes = Write(*root, "bid.x84");
   ExpectFile(bytes, "writer-tender.x84");
   // Left out in a bid: the award's additional text and the award records of AwardInfo.
@@ -191,9 +191,9 @@ TEST_F(GxmlWriter, ATextComplementIsSortedOnItsOwn) {
   GXML_SchemaSorter::SortTextComplement(complement);
   GAEB_ChildList children(complement, 1);
   ASSERT_EQ(children.Count(), 3);
-  EXPECT_EQ(children.GetAt(0), complement->ComplCaption);
-  EXPECT_EQ(children.GetAt(1), complement->ComplBody);
-  EXPECT_EQ(children.GetAt(2), complement->ComplTail);
+  EXPECT_EQ(children.GetAt(0), complement->ComplCaption());
+  EXPECT_EQ(children.GetAt(1), complement->ComplBody());
+  EXPECT_EQ(children.GetAt(2), complement->ComplTail());
 }
 
 // ---------------------------------------------------------------- round trips
@@ -263,7 +263,7 @@ TEST_F(GxmlWriter, PrettyPrintedFilesOfEveryKindAreWellFormed) {
   for (const char16_t* options : {u"xmlPrettyPrintOn", u"xmlPrettyPrintOn enableGaebXml30"}) {
     for (const char16_t* phase : {u"83", u"84"}) {
       auto root = Read(kData + "/writer-tender.x83", options);
-      root->Award->DP->SetText(phase);
+      root->Award()->DP()->SetText(phase);
       const std::string bytes = Write(*root, "pretty.x8x");
       EXPECT_NE(bytes.find("\r\n <PrjInfo>\r\n  <NamePrj>"), std::string::npos) << bytes;
     }
@@ -305,17 +305,17 @@ TEST_F(GxmlWriter, ProgSystemKeepsTheOwnPartAndEndsInTheLibrarysName) {
     GXML_GAEBInfo* info = root.AddGAEBInfo();
     info->AddProgSystem()->SetText(c.before);
     GXML_StampGAEBInfo(info, 31);
-    EXPECT_EQ(std::u16string(info->ProgSystem->GetText()), c.after);
-    EXPECT_LE(std::u16string(info->ProgSystem->GetText()).size(), 60u);
+    EXPECT_EQ(std::u16string(info->ProgSystem()->GetText()), c.after);
+    EXPECT_LE(std::u16string(info->ProgSystem()->GetText()).size(), 60u);
   }
   GXML_GAEB root;
   GXML_GAEBInfo* info = root.AddGAEBInfo();
   info->AddVersion()->SetText(u"9.9");
   GXML_StampGAEBInfo(info, 12);
-  EXPECT_EQ(std::u16string(info->Version->GetText()), u"9.9") << "other versions are left alone";
-  EXPECT_EQ(info->VersDate, nullptr);
-  EXPECT_EQ(std::u16string(info->Date->GetText()), u"2026-12-13");
-  EXPECT_EQ(std::u16string(info->Time->GetText()), u"09:05:07");
+  EXPECT_EQ(std::u16string(info->Version()->GetText()), u"9.9") << "other versions are left alone";
+  EXPECT_EQ(info->VersDate(), nullptr);
+  EXPECT_EQ(std::u16string(info->Date()->GetText()), u"2026-12-13");
+  EXPECT_EQ(std::u16string(info->Time()->GetText()), u"09:05:07");
 }
 
 // ---------------------------------------------------------------- schema order
@@ -383,9 +383,9 @@ TEST_F(GxmlWriter, SchemaOrderOfChildrenThatMostlyStandInOrder) {
     GAEB_ChildList children(item, 1);
     for (int i = 0; i < children.Count(); ++i) out += platform::ToUtf8(children.GetAt(i)->GetNamePointer()) + " ";
     EXPECT_EQ(out, c.sorted) << given;
-    // The member pointers follow the moves.
-    ASSERT_NE(item->Qty, nullptr) << given;
-    EXPECT_EQ(static_cast<GAEB_ObjectBase*>(item->Qty), children.GetAt(0)) << given;
+    // The member lookups follow the moves.
+    ASSERT_NE(item->Qty(), nullptr) << given;
+    EXPECT_EQ(static_cast<GAEB_ObjectBase*>(item->Qty()), children.GetAt(0)) << given;
   }
 }
 
