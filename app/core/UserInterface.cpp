@@ -1,8 +1,30 @@
 #include "app/core/UserInterface.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "platform/codepage.h"
 
 namespace {
+
+// A line of text of any length: a whole check protocol goes out in pieces, as its UTF-8 copy in
+// one would stand beside the text itself at the export's peak. Written as one printf of the
+// whole would: up to a first NUL, then the line end.
+void PutLine(std::FILE* out, std::u16string_view text) {
+  constexpr std::size_t kPiece = 16384;
+  while (!text.empty()) {
+    std::size_t cut = std::min(text.size(), kPiece);
+    // A surrogate pair stays in one piece.
+    if (cut < text.size() && cut > 1 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+    const std::string piece = platform::ToUtf8(text.substr(0, cut));
+    const std::size_t end = piece.find('\0');
+    std::fwrite(piece.data(), 1, end == std::string::npos ? piece.size() : end, out);
+    if (end != std::string::npos) break;
+    text.remove_prefix(cut);
+  }
+  std::fputc('\n', out);
+}
 
 // A batch run shows no bar; a message goes to the error stream.
 class NoProgress : public UiProgress {
@@ -39,7 +61,7 @@ int BatchUserInterface::ShowProtocol(const std::u16string& title, const std::u16
   if (m_out) {
     std::fprintf(m_out, "%s %s\n", platform::ToUtf8(title).c_str(), platform::ToUtf8(fileName).c_str());
     if (!heading.empty()) std::fprintf(m_out, "%s\n", platform::ToUtf8(heading).c_str());
-    std::fprintf(m_out, "%s\n", platform::ToUtf8(text).c_str());
+    PutLine(m_out, text);
   }
   return offerExport && m_policy.exportFromProtocol ? UI_PROTOCOL_EXPORT : static_cast<int>(UiAnswer::Ok);
 }

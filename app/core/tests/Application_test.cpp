@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
+#include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 
@@ -108,6 +110,40 @@ TEST_F(Application, ModelRootAndUserInterface) {
   EXPECT_EQ(yes.MessageBox(u"Frage?", u"Titel", UiButtons::YesNo, UiIcon::Question), UiAnswer::Yes);
   EXPECT_EQ(yes.ShowProtocol(u"P", u"", u"Text", u"f.x84", true), UI_PROTOCOL_EXPORT);
   EXPECT_NE(yes.ShowProtocol(u"P", u"", u"Text", u"f.x84", false), UI_PROTOCOL_EXPORT);
+}
+
+// A batch run writes a protocol of any length as the UTF-8 of the whole text up to a first NUL,
+// wherever its pieces are cut: pairs of surrogates across a cut, a lone one, a NUL.
+TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
+  const std::u16string plain(40000, u'x');
+  std::u16string pairAtCut(20000, u'ä');
+  pairAtCut[16383] = 0xD83D;
+  pairAtCut[16384] = 0xDE00;
+  std::u16string loneHighAtCut(20000, u'a');
+  loneHighAtCut[16383] = 0xD800;
+  std::u16string pairs;
+  for (int i = 0; i < 12000; ++i) pairs += u"\U0001F600";
+  std::u16string withNul = plain;
+  withNul[30000] = 0;
+  const struct {
+    const char* name;
+    std::u16string text;
+  } cases[] = {{"plain", plain}, {"pair at a cut", pairAtCut}, {"lone high surrogate at a cut", loneHighAtCut},
+               {"pairs", pairs}, {"NUL", withNul}, {"empty", u""}};
+  for (const auto& c : cases) {
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    BatchUserInterface ui({}, sink);
+    ui.ShowProtocol(u"Prüfung", u"Kopf", c.text, u"bid.x84", false);
+    std::string written(std::size_t(std::ftell(sink)), '\0');
+    std::rewind(sink);
+    ASSERT_EQ(std::fread(written.data(), 1, written.size(), sink), written.size());
+    std::fclose(sink);
+    const std::string whole = platform::ToUtf8(c.text);
+    const std::string expected = "Prüfung bid.x84\nKopf\n" + whole.substr(0, whole.find('\0')) + "\n";
+    EXPECT_EQ(written.size(), expected.size()) << c.name;
+    EXPECT_TRUE(written == expected) << c.name;
+  }
 }
 
 TEST_F(Application, ScriptedInterfaceAndProgressSink) {
