@@ -18,20 +18,30 @@
 
 namespace {
 
+// A block keeps its capacity in a header word in front of its text (see GAEB_String's fields).
 // Out of memory for a text is not recoverable in this library (no exceptions, no error path
 // in the callers), so it ends the process like an unhandled bad_alloc would.
 template <class T>
-T* AllocUnits(std::size_t units) {
-  void* p = std::malloc(units * sizeof(T));
+T* WithCapacity(void* p, std::size_t units) {
   if (!p) std::abort();
-  return static_cast<T*>(p);
+  *static_cast<uint32_t*>(p) = static_cast<uint32_t>(units);
+  return reinterpret_cast<T*>(static_cast<char*>(p) + GAEB_String::kBlockHeader);
+}
+
+template <class T>
+T* AllocUnits(std::size_t units) {
+  return WithCapacity<T>(std::malloc(GAEB_String::kBlockHeader + units * sizeof(T)), units);
 }
 
 template <class T>
 T* ReallocUnits(T* block, std::size_t units) {
-  void* p = std::realloc(block, units * sizeof(T));
-  if (!p) std::abort();
-  return static_cast<T*>(p);
+  void* base = block ? reinterpret_cast<char*>(block) - GAEB_String::kBlockHeader : nullptr;
+  return WithCapacity<T>(std::realloc(base, GAEB_String::kBlockHeader + units * sizeof(T)), units);
+}
+
+template <class T>
+void FreeUnits(T* block) {
+  std::free(reinterpret_cast<char*>(block) - GAEB_String::kBlockHeader);
 }
 
 std::size_t Len(const char* s) { return s ? std::strlen(s) : 0; }
@@ -377,13 +387,11 @@ GAEB_String::GAEB_String(const GAEB_String& other) { Copy(other); }
 GAEB_String::GAEB_String(GAEB_String&& other) noexcept
     : m_narrow(other.m_narrow),
       m_wide(other.m_wide),
-      m_narrowCapacity(other.m_narrowCapacity),
-      m_wideCapacity(other.m_wideCapacity),
       m_length(other.m_length),
       m_oem(other.m_oem) {
   other.m_narrow = nullptr;
   other.m_wide = nullptr;
-  other.m_narrowCapacity = other.m_wideCapacity = other.m_length = 0;
+  other.m_length = 0;
   other.m_oem = false;
 }
 
@@ -392,15 +400,13 @@ GAEB_String::~GAEB_String() { Empty(true); }
 // Most strings die without a block of one form; the check spares the call, which costs an
 // AddressSanitizer build a stack trace even for a null block.
 void GAEB_String::FreeNarrow() {
-  if (m_narrow) std::free(m_narrow);
+  if (m_narrow) FreeUnits(m_narrow);
   m_narrow = nullptr;
-  m_narrowCapacity = 0;
 }
 
 void GAEB_String::FreeWide() {
-  if (m_wide) std::free(m_wide);
+  if (m_wide) FreeUnits(m_wide);
   m_wide = nullptr;
-  m_wideCapacity = 0;
 }
 
 void GAEB_String::Empty(bool freeBlocks) {
@@ -424,7 +430,6 @@ void GAEB_String::TakeNarrowCopy(const char* text) {
   FreeNarrow();
   FreeWide();
   m_narrow = block;
-  m_narrowCapacity = static_cast<uint32_t>(len + 1);
   m_length = static_cast<uint32_t>(len);
   m_oem = false;
 }
@@ -437,7 +442,6 @@ void GAEB_String::TakeWideCopy(const char16_t* text) {
   FreeNarrow();
   FreeWide();
   m_wide = block;
-  m_wideCapacity = static_cast<uint32_t>(len + 1);
   m_length = static_cast<uint32_t>(len);
   m_oem = false;
 }
@@ -454,7 +458,7 @@ void GAEB_String::Copy(const GAEB_String& other) {
 }
 
 void GAEB_String::SetNarrow(const char* text) {
-  if (PointsInto(text, m_narrow, m_narrowCapacity)) {
+  if (PointsInto(text, m_narrow, GetNarrowCapacity())) {
     const std::string copy(text);
     SetNarrow(copy.c_str());
     return;
@@ -463,17 +467,16 @@ void GAEB_String::SetNarrow(const char* text) {
   if (!text) return;
   FreeWide();
   const std::size_t len = std::strlen(text);
-  if (m_narrowCapacity < len + 1) {
+  if (GetNarrowCapacity() < len + 1) {
     FreeNarrow();
     m_narrow = AllocUnits<char>(len + 1);
-    m_narrowCapacity = static_cast<uint32_t>(len + 1);
   }
   std::memcpy(m_narrow, text, len + 1);
   m_length = static_cast<uint32_t>(len);
 }
 
 void GAEB_String::SetWide(const char16_t* text) {
-  if (PointsInto(text, m_wide, m_wideCapacity * sizeof(char16_t))) {
+  if (PointsInto(text, m_wide, GetWideCapacity() * sizeof(char16_t))) {
     const std::u16string copy(text);
     SetWide(copy.c_str());
     return;
@@ -482,10 +485,9 @@ void GAEB_String::SetWide(const char16_t* text) {
   if (!text) return;
   FreeNarrow();
   const std::size_t len = GAEB_WideLen(text);
-  if (m_wideCapacity < len + 1) {
+  if (GetWideCapacity() < len + 1) {
     FreeWide();
     m_wide = AllocUnits<char16_t>(len + 1);
-    m_wideCapacity = static_cast<uint32_t>(len + 1);
   }
   std::memcpy(m_wide, text, (len + 1) * sizeof(char16_t));
   m_length = static_cast<uint32_t>(len);
@@ -518,13 +520,11 @@ GAEB_String& GAEB_String::operator=(GAEB_String&& other) noexcept {
   Empty(true);
   m_narrow = other.m_narrow;
   m_wide = other.m_wide;
-  m_narrowCapacity = other.m_narrowCapacity;
-  m_wideCapacity = other.m_wideCapacity;
   m_length = other.m_length;
   m_oem = other.m_oem;
   other.m_narrow = nullptr;
   other.m_wide = nullptr;
-  other.m_narrowCapacity = other.m_wideCapacity = other.m_length = 0;
+  other.m_length = 0;
   other.m_oem = false;
   return *this;
 }
@@ -656,40 +656,38 @@ void GAEB_String::ConvertOemToWide() {
 // Appending
 
 bool GAEB_String::ReallocateNarrow(uint32_t bytes) {
-  if (bytes <= m_narrowCapacity) return true;
+  if (bytes <= GetNarrowCapacity()) return true;
   const bool fresh = m_narrow == nullptr;
   m_narrow = ReallocUnits(m_narrow, bytes);
   if (fresh) m_narrow[0] = 0;
-  m_narrowCapacity = bytes;
   return true;
 }
 
 bool GAEB_String::ReallocateWide(uint32_t units) {
-  if (units <= m_wideCapacity) return true;
+  if (units <= GetWideCapacity()) return true;
   const bool fresh = m_wide == nullptr;
   m_wide = ReallocUnits(m_wide, units);
   if (fresh) m_wide[0] = 0;
-  m_wideCapacity = units;
   return true;
 }
 
 bool GAEB_String::GrowNarrowFor(uint32_t added) {
   const uint64_t need = uint64_t{m_length} + added + 2;
-  if (need <= m_narrowCapacity) return true;
+  if (need <= GetNarrowCapacity()) return true;
   if (2 * need > UINT32_MAX) std::abort();  // 4 GB texts are beyond any GAEB file
   return ReallocateNarrow(static_cast<uint32_t>(2 * need));
 }
 
 bool GAEB_String::GrowWideFor(uint32_t added) {
   const uint64_t need = uint64_t{m_length} + added + 2;
-  if (need <= m_wideCapacity) return true;
+  if (need <= GetWideCapacity()) return true;
   if (2 * need > UINT32_MAX) std::abort();
   return ReallocateWide(static_cast<uint32_t>(2 * need));
 }
 
 void GAEB_String::Append(const char16_t* text) {
   if (!text || !*text) return;
-  if (PointsInto(text, m_wide, m_wideCapacity * sizeof(char16_t))) {
+  if (PointsInto(text, m_wide, GetWideCapacity() * sizeof(char16_t))) {
     const std::u16string copy(text);  // growing would free it
     Append(copy.c_str());
     return;
@@ -712,7 +710,7 @@ void GAEB_String::Append(const char* text) {
     Append(GAEB_AnsiToWide(text));  // the wide form exists, so nothing converts in between
     return;
   }
-  if (PointsInto(text, m_narrow, m_narrowCapacity)) {
+  if (PointsInto(text, m_narrow, GetNarrowCapacity())) {
     const std::string copy(text);
     Append(copy.c_str());
     return;
@@ -954,7 +952,6 @@ void GAEB_String::FormatV(const char* format, va_list args) {
   std::vsnprintf(block, static_cast<std::size_t>(size) + 1, format, args);
   Empty(true);
   m_narrow = block;
-  m_narrowCapacity = static_cast<uint32_t>(size + 1);
   m_length = static_cast<uint32_t>(std::strlen(block));
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 class GAEB_String {
@@ -76,8 +77,11 @@ class GAEB_String {
   bool IsWide() const { return m_wide != nullptr; }
   bool IsNarrow() const { return m_narrow != nullptr && m_wide == nullptr; }
   bool IsOem() const { return m_oem; }
-  unsigned GetNarrowCapacity() const { return m_narrowCapacity; }  // bytes, NUL included
-  unsigned GetWideCapacity() const { return m_wideCapacity; }      // units, NUL included
+  unsigned GetNarrowCapacity() const { return BlockCapacity(m_narrow); }  // bytes, NUL included
+  unsigned GetWideCapacity() const { return BlockCapacity(m_wide); }      // units, NUL included
+
+  // Bytes in front of a block's text that hold its capacity.
+  static constexpr std::size_t kBlockHeader = sizeof(uint32_t);
 
   // --- Appending (capacity doubles: twice length + added + 2 when that exceeds it) ---
   void Append(const char16_t* text);  // switches to the wide form
@@ -169,10 +173,18 @@ class GAEB_String {
   void TakeNarrowCopy(const char* text);
   void TakeWideCopy(const char16_t* text);
 
+  static unsigned BlockCapacity(const void* block) {
+    if (!block) return 0;
+    uint32_t capacity;
+    __builtin_memcpy(&capacity, static_cast<const char*>(block) - kBlockHeader, sizeof capacity);
+    return capacity;
+  }
+
+  // The capacities stand in front of the blocks rather than here: a string is a member of every
+  // node of both models, most of them without text, and at three words a node's heap chunk is
+  // a size class smaller.
   char* m_narrow = nullptr;
   char16_t* m_wide = nullptr;
-  uint32_t m_narrowCapacity = 0;
-  uint32_t m_wideCapacity = 0;
   uint32_t m_length = 0;
   bool m_oem = false;
 };
