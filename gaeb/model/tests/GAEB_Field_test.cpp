@@ -974,7 +974,9 @@ TEST(FieldValues, ValueKeepsThroughExtensionChildMoveAndClearInEveryOrder) {
         EXPECT_EQ(field->HasValue(), expected.has_value());
         EXPECT_EQ(field->IsEmpty(), !expected || expected->empty());
         EXPECT_EQ(Value(*field), expected.value_or(u""));
-        if (expected) EXPECT_EQ(field->GetValue(), &field->GetTextObject());
+        if (expected) {
+          EXPECT_EQ(field->GetValue(), &field->GetTextObject());
+        }
         EXPECT_EQ(field->IsEmbeddedMember(), death != kHeldByArray);
         EXPECT_EQ(field->HasComment(), comment);
         EXPECT_EQ(field->GetFirstMessage() != nullptr, message);
