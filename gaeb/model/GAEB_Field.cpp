@@ -170,7 +170,7 @@ int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
 // has nothing to leave and nothing to free: that way stays short.
 GAEB_NumAlphanum::~GAEB_NumAlphanum() {
   ++GAEB_FieldChainGeneration();  // a cached chain place may name this field
-  if (m_value || (HasEmbeddedMark() && OwnerHoldsArray())) LeaveOwnerAndFree();
+  if (HoldsStore() || (HasEmbeddedMark() && OwnerHoldsArray())) LeaveOwnerAndFree();
 }
 
 // An embedded member that dies while its owner still holds the child array leaves the array
@@ -180,11 +180,11 @@ void GAEB_NumAlphanum::LeaveOwnerAndFree() {
     GAEB_ObjectBase* owner = GetParentPointer();
     if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
   }
-  m_value.reset();
+  delete ExchangeFieldValue(nullptr);
 }
 
 GAEB_String& GAEB_NumAlphanum::GetTextObject() {
-  if (m_value) return *m_value;
+  if (GAEB_String* value = FieldValue()) return *value;
   // Emptied on every call, as a caller may have written into the one answered before.
   static GAEB_String* shared = new GAEB_String;
   shared->Empty(true);
@@ -198,7 +198,7 @@ void GAEB_NumAlphanum::ClearValue() {
 
 void GAEB_NumAlphanum::ReleaseValue() {
   ClearDerived();
-  m_value.reset();
+  delete ExchangeFieldValue(nullptr);
 }
 
 void GAEB_NumAlphanum::ClearValueAndNextRepeat() {
@@ -206,15 +206,21 @@ void GAEB_NumAlphanum::ClearValueAndNextRepeat() {
   if (GAEB_ObjectBase* next = GetNextSameType()) RemoveChild(next);
 }
 
-const char* GAEB_NumAlphanum::GetNarrowValue() { return m_value ? m_value->GetNarrow() : ""; }
+const char* GAEB_NumAlphanum::GetNarrowValue() {
+  GAEB_String* value = FieldValue();
+  return value ? value->GetNarrow() : "";
+}
 
-const char16_t* GAEB_NumAlphanum::GetWideValue() { return m_value ? m_value->GetWide() : u""; }
+const char16_t* GAEB_NumAlphanum::GetWideValue() {
+  GAEB_String* value = FieldValue();
+  return value ? value->GetWide() : u"";
+}
 
 bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
   auto copy = std::make_unique<GAEB_String>(value);  // first: `value` may be this field's own
   ReleaseValue();
   if (copy->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
-  m_value = std::move(copy);
+  delete ExchangeFieldValue(copy.release());  // none: ReleaseValue dropped it
   if (GAEB_ObjectBase* parent = GetParent()) parent->AddChild(this);
   return true;
 }
@@ -264,7 +270,7 @@ void* GAEB_NumAlphanum::Output(int kind, GAEB_OutputTarget* target) {
   if (kind != GAEB_OUTPUT_DUMP) return nullptr;
   // A dump needs a folder; any other target gets nothing.
   if (const auto* dump = dynamic_cast<const GAEB_DumpTarget*>(target))
-    GAEB_DumpValue(GAEB_DumpPath(dump->folder, this), m_value ? *m_value : GAEB_String());
+    GAEB_DumpValue(GAEB_DumpPath(dump->folder, this), FieldValue() ? *FieldValue() : GAEB_String());
   return nullptr;
 }
 

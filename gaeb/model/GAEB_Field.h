@@ -63,9 +63,12 @@ class GAEB_NumAlphanum : public GAEB_Object {
   void* Output(int kind, GAEB_OutputTarget* target) override;
 
   // The value: null while the field has none; an empty value is a value.
-  bool HasValue() const { return m_value != nullptr; }
-  GAEB_String* GetValue() { return m_value.get(); }
-  bool IsEmpty() override { return !m_value || m_value->GetLength() == 0; }
+  bool HasValue() const { return FieldValue() != nullptr; }
+  GAEB_String* GetValue() { return FieldValue(); }
+  bool IsEmpty() override {
+    const GAEB_String* value = FieldValue();
+    return !value || value->GetLength() == 0;
+  }
   bool HasText() override { return !IsEmpty(); }
   const char16_t* GetText() override { return GetWideValue(); }
   // The value string, or a shared empty string while there is none.
@@ -121,8 +124,6 @@ class GAEB_NumAlphanum : public GAEB_Object {
   }
   // The destructor's part for a field with a value or still in its owner's child array.
   void LeaveOwnerAndFree();
-
-  std::unique_ptr<GAEB_String> m_value;
 };
 
 // Text field of unlimited width; the base of every text type.

@@ -218,6 +218,7 @@ bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
 
 void GAEB_ObjectBase::ReleaseStore() {
   ClearChildren();
+  delete ExchangeFieldValue(nullptr);  // a field's destructor has mostly freed it already
   GAEB_ObjectExt* ext = GetExtension();
   m_store &= kEmbeddedMark;
   delete ext;
@@ -329,14 +330,36 @@ GAEB_Error* GAEB_ObjectBase::GetFirstMessage() { return GetExtension() ? GetExte
 bool GAEB_ObjectBase::EnsureExtension() {
   if (GetExtension()) return true;
   auto* ext = new GAEB_ObjectExt;
-  ext->children.reset(GetChildArray());
+  if (GAEB_String* value = FieldValue())
+    ext->Cold().fieldValue.reset(value);
+  else
+    ext->children.reset(GetChildArray());
   m_store = reinterpret_cast<uintptr_t>(ext) | kExtensionMark | (m_store & kEmbeddedMark);
   return true;
 }
 
+GAEB_String* GAEB_ObjectBase::ExchangeStoredFieldValue(GAEB_String* value) {
+  GAEB_ObjectExt* ext = GetExtension();
+  if (!ext) {
+    // A child array (of a field made to hold children) keeps its word: a value goes into an
+    // extension beside it.
+    if (!value) return nullptr;
+    EnsureExtension();
+    ext = GetExtension();
+  }
+  if (!value && !ext->cold) return nullptr;
+  GAEB_String* old = ext->Cold().fieldValue.release();
+  ext->cold->fieldValue.reset(value);
+  return old;
+}
+
 void GAEB_ObjectBase::SetChildArray(GAEB_ChildArray* array) {
-  if (GAEB_ObjectExt* ext = GetExtension()) {
-    ext->children.reset(array);
+  if (m_store & (kExtensionMark | kValueMark)) {
+    if (!(m_store & kExtensionMark)) {  // a field's value holds the word: an array needs an extension
+      if (!array) return;
+      EnsureExtension();
+    }
+    GetExtension()->children.reset(array);
     return;
   }
   // Out of the node before it goes, as a unique_ptr's reset does: a dying child may look here.

@@ -226,6 +226,8 @@ struct GAEB_ObjectCold {
   GAEB_ObjectBase* firstUnknownObject = nullptr;   // also in the child array
   GAEB_ObjectBase* firstUnknownElement = nullptr;  // also in the child array
   GAEB_Error* firstMessage = nullptr;              // owns the whole chain
+  // A field's value once the field has an extension (GAEB_ObjectBase::FieldValue).
+  std::unique_ptr<GAEB_String> fieldValue;
 };
 
 // What a node holds beyond its children once it needs more: attributes (the common case in a
@@ -301,7 +303,8 @@ class GAEB_ObjectBase {
   int AddChild(const char16_t* name, GAEB_ObjectBase* child);
   int AddChild(GAEB_ObjectBase* field);
   GAEB_ChildArray* GetChildArray() const {
-    if (const GAEB_ObjectExt* ext = GetExtension()) return ext->children.get();
+    if (m_store & (kExtensionMark | kValueMark))
+      return (m_store & kExtensionMark) ? GetExtension()->children.get() : nullptr;
     return reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
   }
   bool HasChildArray() const { return GetChildArray() != nullptr; }
@@ -375,6 +378,26 @@ class GAEB_ObjectBase {
   }
   // IsEmbeddedMember without the virtual call, for a destructor's fast path.
   bool HasEmbeddedMark() const { return (m_store & kEmbeddedMark) != 0; }
+  // A field's value (GAEB_NumAlphanum), null while it has none. A field never needs the word
+  // of the child array, so without an extension the value takes it (kValueMark); an extension
+  // takes the value over into its cold part, where the few fields with one keep it.
+  GAEB_String* FieldValue() const {
+    if (!(m_store & (kValueMark | kExtensionMark))) return nullptr;  // most member fields
+    if (m_store & kValueMark) return reinterpret_cast<GAEB_String*>(m_store & ~kMarks);
+    const GAEB_ObjectExt* ext = GetExtension();
+    return ext->cold ? ext->cold->fieldValue.get() : nullptr;
+  }
+  // Gives the field the value block (null: none) and answers the block it held, the caller's now.
+  // Inline for a field without extension or children, as nearly every field is.
+  GAEB_String* ExchangeFieldValue(GAEB_String* value) {
+    if ((m_store & kExtensionMark) || !((m_store & kValueMark) || (m_store & ~kMarks) == 0))
+      return ExchangeStoredFieldValue(value);
+    GAEB_String* old = (m_store & kValueMark) ? reinterpret_cast<GAEB_String*>(m_store & ~kMarks) : nullptr;
+    m_store = (value ? reinterpret_cast<uintptr_t>(value) | kValueMark : 0) | (m_store & kEmbeddedMark);
+    return old;
+  }
+  // Whether the node holds anything beyond the embedded mark: a value, children, an extension.
+  bool HoldsStore() const { return (m_store & ~kEmbeddedMark) != 0; }
 
  private:
   friend class GAEB_ChildArray;
@@ -386,6 +409,8 @@ class GAEB_ObjectBase {
     return ext ? &ext->attributes : nullptr;
   }
   bool MoveChild(GAEB_ObjectBase* child, GAEB_ObjectBase* other, bool before);
+  // ExchangeFieldValue for a node with an extension or a child array.
+  GAEB_String* ExchangeStoredFieldValue(GAEB_String* value);
   // Replaces the child array (null deletes it), in the extension when there is one.
   void SetChildArray(GAEB_ChildArray* array);
   // The destructor's part for a node that holds children or an extension.
@@ -393,12 +418,15 @@ class GAEB_ObjectBase {
 
   static constexpr uintptr_t kExtensionMark = 1;
   static constexpr uintptr_t kEmbeddedMark = 2;
-  static constexpr uintptr_t kMarks = kExtensionMark | kEmbeddedMark;
+  static constexpr uintptr_t kValueMark = 4;
+  static constexpr uintptr_t kMarks = kExtensionMark | kEmbeddedMark | kValueMark;
+  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ > kMarks, "the marks live in a block's low bits");
   // One owned block in one word: the child array alone until the node needs an extension, then
-  // the extension, which takes the array over (kExtensionMark); plus the embedded-member mark.
-  // Most nodes of a bill hold children and nothing else the extension keeps, and most member
-  // fields of an item hold neither: a read of 50,000 items would otherwise spend a third of its
-  // heap on extensions only made to hold an array, or a word per field on a second pointer.
+  // the extension, which takes the array over (kExtensionMark); for a field its value instead of
+  // the array (kValueMark); plus the embedded-member mark. Most nodes of a bill hold children
+  // and nothing else the extension keeps, and most member fields of an item hold a value or
+  // nothing: a read of 50,000 items would otherwise spend a third of its heap on extensions only
+  // made to hold an array, or a word per node on a second pointer.
   uintptr_t m_store = 0;
   GAEB_ObjectBase* m_parent = nullptr;
   const char16_t* m_name = nullptr;  // interned in the process-wide name pool

@@ -895,6 +895,113 @@ TEST(FieldRepetitions, WithoutParentNoRepetitionIsMade) {
 
 namespace {
 
+// A field's value shares its storage with what the field may gain beside it: an extension made
+// for a comment, a message or an attribute, even a child array. Every sequence of four steps
+// (value, empty value, extension parts, a child, the value moved out, cleared) must keep the value
+// and all else, and the field must die cleanly either before or after its owner drops its
+// children, embedded or owned by the owner's array.
+TEST(FieldValues, ValueKeepsThroughExtensionChildMoveAndClearInEveryOrder) {
+  enum Step { kStore, kStoreEmpty, kComment, kMessage, kAttribute, kChild, kMoveOut, kClear, kSteps };
+  enum Death { kMemberFirst, kOwnerArrayFirst, kHeldByArray };
+  struct Holder : OwnerBase {
+    explicit Holder(GAEB_ObjectBase* parent) : OwnerBase(parent) {}
+    std::optional<alphanum_40> member;
+  };
+  GAEB_GAEB root;
+  for (int death : {kMemberFirst, kOwnerArrayFirst, kHeldByArray}) {
+    for (int code = 0; code < kSteps * kSteps * kSteps * kSteps; ++code) {
+      std::array<int, 4> steps{};
+      for (int i = 0, c = code; i < 4; ++i, c /= kSteps) steps[i] = c % kSteps;
+      SCOPED_TRACE(::testing::Message() << "death " << death << " steps " << steps[0] << steps[1]
+                                        << steps[2] << steps[3]);
+      Holder owner(&root);
+      alphanum_40* field = nullptr;
+      if (death == kHeldByArray) {
+        field = new alphanum_40;
+        field->SetParent(&owner);
+        field->SetName(u"Repeated");
+      } else {
+        owner.member.emplace();
+        field = &*owner.member;
+        owner.Embed(*field, u"Member", 10100);
+      }
+      alphanum_40 target;  // takes a moved value as the bid copy does
+      std::optional<std::u16string> expected;
+      bool joined = false, comment = false, message = false, attribute = false;
+      int children = 0;
+      for (int i = 0; i < 4; ++i) {
+        switch (steps[i]) {
+          case kStore:
+          case kStoreEmpty: {
+            const std::u16string value = steps[i] == kStore ? u"v" + std::u16string(1, u'0' + i) : u"";
+            field->SetValue(GAEB_String(value.c_str()));
+            expected = value;
+            joined = true;
+            break;
+          }
+          case kComment:
+            field->SetComment(u"Notiz");
+            comment = true;
+            break;
+          case kMessage:
+            field->AddMessageText(GAEB_SEVERITY_ERROR, 100, u"am Feld");
+            message = true;
+            break;
+          case kAttribute:
+            field->SetAttribute(u"ID", u"a1");
+            attribute = true;
+            break;
+          case kChild: {
+            auto* child = new GAEB_Text;
+            child->SetText(u"Kind");
+            field->AddChild(child);
+            ++children;
+            break;
+          }
+          case kMoveOut:
+            if (GAEB_String* value = field->GetValue()) {
+              ASSERT_TRUE(target.SetText(GAEB_String()));
+              *target.GetValue() = std::move(*value);
+              EXPECT_EQ(Value(target), *expected);
+              expected = u"";  // a value without text stays
+            }
+            break;
+          case kClear:
+            field->ClearValue();
+            expected.reset();
+            break;
+        }
+        EXPECT_EQ(field->HasValue(), expected.has_value());
+        EXPECT_EQ(field->IsEmpty(), !expected || expected->empty());
+        EXPECT_EQ(Value(*field), expected.value_or(u""));
+        if (expected) {
+          EXPECT_EQ(field->GetValue(), &field->GetTextObject());
+        }
+        EXPECT_EQ(field->IsEmbeddedMember(), death != kHeldByArray);
+        EXPECT_EQ(field->HasComment(), comment);
+        EXPECT_EQ(field->GetFirstMessage() != nullptr, message);
+        EXPECT_EQ(field->HasAttribute(u"ID"), attribute);
+        EXPECT_EQ(field->GetChildArray() ? field->GetChildArray()->Count() : 0, children);
+        EXPECT_EQ(Children(owner), joined ? std::vector<GAEB_ObjectBase*>{field} : std::vector<GAEB_ObjectBase*>{});
+      }
+      if (death == kHeldByArray) {
+        if (joined)
+          owner.ClearChildren();  // the array owns the field
+        else
+          delete field;
+      } else if (death == kMemberFirst) {
+        owner.member.reset();
+      } else {
+        owner.ClearChildren();
+        EXPECT_EQ(Value(*field), expected.value_or(u""));
+        owner.member.reset();
+      }
+      EXPECT_FALSE(owner.HasChildArray());
+      if (::testing::Test::HasFailure()) return;  // one failing sequence is enough to read
+    }
+  }
+}
+
 // Appending stays linear however often one element repeats, and still fills the first gap.
 TEST(FieldRepetitions, ManyRepeatsAppendInLinearTimeAndFillGaps) {
   GAEB_GAEB root;
