@@ -31,8 +31,8 @@ class GAEB_Object : public GAEB_ObjectBase {
   virtual bool IsText() const { return false; }
   virtual bool IsDecimal() const { return false; }
   virtual bool IsInteger() const { return false; }
-  int GetElementId() const { return m_elementId; }
-  void SetElementId(int id) { m_elementId = id; }
+  int GetElementId() const { return m_number; }
+  void SetElementId(int id) { m_number = id; }
   // The i-th member field of an element class (null for classes without members).
   virtual GAEB_Object* GetMemberField(int) { return nullptr; }
 
@@ -59,8 +59,5 @@ class GAEB_Object : public GAEB_ObjectBase {
   }
 
  protected:
-  int ElementIdForSiblings() const override { return m_elementId; }
-
- private:
-  int32_t m_elementId = 0;
+  int ElementIdForSiblings() const override { return m_number; }
 };

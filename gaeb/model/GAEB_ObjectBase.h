@@ -319,6 +319,8 @@ class GAEB_ObjectBase {
   GAEB_ChildList* NewChildList() const { return new GAEB_ChildList(this, 1); }
   // Position of this node in its parent's child array, -1 when it is in none.
   int GetIndexInParent() const;
+  // The element id of a GAEB 90/2000 node, the member number of an XML node.
+  int NodeNumber() const { return m_number; }
 
   // --- text and position ---
   void SetPosition(int line, int column);
@@ -433,6 +435,11 @@ class GAEB_ObjectBase {
   int32_t m_line = -1;
   int32_t m_column = -1;
   int32_t m_index = -1;  // position in the child array that holds this node
+
+ protected:
+  // The element id of a GAEB 90/2000 node, the member number of an XML node: in the base so that
+  // a scan over children compares it without knowing which model a child belongs to.
+  int32_t m_number = 0;
 };
 
 // The node's name, or an empty text for a node without one.

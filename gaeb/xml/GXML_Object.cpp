@@ -328,7 +328,7 @@ GXML_Object* GXML_Object::FirstSibling() {
   const int type = GetTypeId();
   for (int i = 0; i < array->Count(); ++i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
-    if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
+    if (child && child->m_number == m_number && child->GetTypeId() == type)
       return child;
   }
   return nullptr;
@@ -342,7 +342,7 @@ GXML_Object* GXML_Object::NextSibling() {
   const int pos = array->IndexOf(this);
   for (int i = pos < 0 ? 0 : pos + 1; i < array->Count(); ++i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
-    if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
+    if (child && child->m_number == m_number && child->GetTypeId() == type)
       return child;
   }
   return nullptr;
@@ -355,7 +355,7 @@ GXML_Object* GXML_Object::PrevSibling() {
   const int type = GetTypeId();
   for (int i = array->IndexOf(this) - 1; i >= 0; --i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
-    if (child && child->m_memberNumber == m_memberNumber && child->GetTypeId() == type)
+    if (child && child->m_number == m_number && child->GetTypeId() == type)
       return child;
   }
   return nullptr;
@@ -457,11 +457,10 @@ GXML_Object* GXML_Object::FirstMember(int number, int typeId) const {
   const GAEB_ChildArray* array = GetChildArray();
   if (!array) return nullptr;
   for (GAEB_ObjectBase* node : array->Items()) {
-    // Only XML nodes carry a member number; the type keeps out a node of the member's number
-    // but of another class, as the sibling steps do.
-    if (!node->IsXmlNode()) continue;
-    auto* child = static_cast<GXML_Object*>(node);
-    if (child->m_memberNumber == number && child->GetTypeId() == typeId) return child;
+    // The number first, without a virtual call; then that it is an XML node (a GAEB node's
+    // number is an element id) of the member's class, as the sibling steps ask.
+    if (node->NodeNumber() == number && node->IsXmlNode() && node->GetTypeId() == typeId)
+      return static_cast<GXML_Object*>(node);
   }
   return nullptr;
 }
@@ -469,7 +468,7 @@ GXML_Object* GXML_Object::FirstMember(int number, int typeId) const {
 GXML_Object* GXML_Object::FindMember(int number) {
   for (int i = 0; i < ChildCount(this); ++i) {
     GXML_Object* child = GXML_AsXml(ChildAt(this, i));
-    if (child && child->m_memberNumber == number) return child;
+    if (child && child->m_number == number) return child;
   }
   return nullptr;
 }

@@ -146,8 +146,8 @@ class GXML_Object : public GAEB_ObjectBase {
   bool ParseInnerXml(std::u16string&& fragment);
 
   // --- member number ---
-  int GetMemberNumber() const { return m_memberNumber; }
-  void SetMemberNumber(int number) { m_memberNumber = number; }
+  int GetMemberNumber() const { return m_number; }
+  void SetMemberNumber(int number) { m_number = number; }
 
   // --- siblings: the parent's children with the same type id and member number ---
   // Each step starts at the node's own position (known without a scan), so stepping through n
@@ -188,7 +188,6 @@ class GXML_Object : public GAEB_ObjectBase {
   template <class T>
   GXML_Object* AddTextKind(const char16_t* pooled, int number);
 
-  int32_t m_memberNumber = 0;
   GAEB_String m_text;
 };
 
