@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gaeb/model/GAEB_AllowedValues.h"
@@ -616,7 +617,38 @@ GAEB_OZ* GAEB_OZ::AppendValue(const GAEB_String& value) {
   return AppendToChain<GAEB_OZ>(this, value, [](GAEB_OZ&) { return std::make_unique<GAEB_OZ>(); });
 }
 
-bool GAEB_LVText::IsRtf() { return GAEB_IsRtfText(GetText()); }
+namespace {
+// The reader's long texts pass one at a time; the buffer keeps its room between them.
+std::string& NarrowingBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+}  // namespace
+
+GAEB_NumAlphanum* GAEB_LVText::AppendElementValue(const GAEB_String& value) {
+  if (!value.IsWide()) return alphanum::AppendElementValue(value);
+  const char16_t* wide = const_cast<GAEB_String&>(value).GetWide();
+  const unsigned length = value.GetLength();
+  std::string& bytes = NarrowingBuffer();
+  bytes.resize(length);
+  char* out = bytes.data();
+  char16_t high = 0;
+  for (unsigned i = 0; i < length; ++i) {
+    high |= wide[i];
+    out[i] = static_cast<char>(wide[i]);
+  }
+  GAEB_String narrow(high < 0x80 ? bytes.c_str() : "");
+  // Beyond ASCII, or a NUL inside: the wide form, as every other text type keeps.
+  if (high >= 0x80 || narrow.GetLength() != length) return alphanum::AppendElementValue(value);
+  AppendValue(narrow);
+  return this;
+}
+
+bool GAEB_LVText::IsRtf() {
+  // A narrow value is asked as it is held: its wide form would double the long text.
+  if (GAEB_String* value = GetValue(); value && value->IsNarrow()) return GAEB_IsRtfText(std::string_view(value->GetNarrow()));
+  return GAEB_IsRtfText(GetText());
+}
 
 const char16_t* GAEB_LVText::GetPlainText() {
   if (!IsRtf()) return GetText();

@@ -316,6 +316,9 @@ class GAEB_LVText : public alphanum {
   int CheckValue(int, int flags, GAEB_Object* owner) override {
     return CheckLongText(flags, owner);
   }
+  // A long text read as ASCII alone (as RTF is, which escapes every other character) is kept in
+  // the narrow form, where it takes half the room and reads the same in either form.
+  GAEB_NumAlphanum* AppendElementValue(const GAEB_String& value) override;
   bool IsRtf();
   // The text without RTF markup; a broken RTF text keeps what was read before the fault.
   const char16_t* GetPlainText();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include "gaeb/model/GAEB_Support.h"
@@ -710,14 +711,18 @@ void GAEB_RtfParser::RewriteBookmarkName() {
   }
 }
 
-bool GAEB_IsRtfText(std::u16string_view text) {
+namespace {
+// "{\rtf1" in any case within the first five units; a narrow text's bytes stand for one unit
+// each, so both forms of a text answer alike.
+template <class Unit>
+bool StartsAsRtf(std::basic_string_view<Unit> text) {
   static constexpr std::u16string_view kMark = u"{\\rtf1";
   if (text.size() <= 4) return false;
   for (std::size_t start = 0; start <= 4; ++start) {
     if (start + kMark.size() > text.size()) return false;
     bool equal = true;
     for (std::size_t i = 0; i < kMark.size() && equal; ++i) {
-      char16_t ch = text[start + i];
+      char16_t ch = static_cast<std::make_unsigned_t<Unit>>(text[start + i]);
       if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
       equal = ch == kMark[i];
     }
@@ -725,6 +730,10 @@ bool GAEB_IsRtfText(std::u16string_view text) {
   }
   return false;
 }
+}  // namespace
+
+bool GAEB_IsRtfText(std::u16string_view text) { return StartsAsRtf(text); }
+bool GAEB_IsRtfText(std::string_view text) { return StartsAsRtf(text); }
 
 bool GAEB_IsRtfText(const char16_t* text) {
   return text != nullptr && GAEB_IsRtfText(std::u16string_view(text));

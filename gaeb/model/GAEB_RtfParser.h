@@ -154,6 +154,8 @@ class GAEB_RtfParser {
 // begins at one of its positions 0 to 4.
 bool GAEB_IsRtfText(std::u16string_view text);
 bool GAEB_IsRtfText(const char16_t* text);
+// The same for a narrow text, each byte one character.
+bool GAEB_IsRtfText(std::string_view text);
 
 // The plain text of a long-text value: a value that is not RTF comes back unchanged; an RTF
 // value loses leading CR and LF and is parsed with CR LF line breaks. A slightly broken RTF text

@@ -1032,3 +1032,33 @@ TEST(FieldRepetitions, ManyRepeatsAppendInLinearTimeAndFillGaps) {
 }
 
 }  // namespace
+
+// A long text read as ASCII alone (RTF escapes all else) is held narrow, at half the room, and
+// answers as the same text held wide; one beyond ASCII keeps the wide form.
+TEST(LongTextValues, AsciiTextReadIsHeldNarrowAndReadsAsTheWideOne) {
+  const struct {
+    const char16_t* text;
+    bool narrow;
+  } cases[] = {
+      {u"{\\rtf1\\ansi Hallo \\'e4 [TB01 x]}", true},
+      {u"  {\\RTF1 x}", true},
+      {u"{\\rtf x}", true},
+      {u"Plain [TA01 x[y]z]", true},
+      {u"Gr\u00f6\u00dfe", false},
+      {u"{\\rtf1 \u20ac}", false},
+  };
+  for (const auto& c : cases) {
+    const std::u16string text(c.text);
+    GAEB_LVText read;
+    ASSERT_EQ(read.AppendElementValue(GAEB_String(c.text)), &read);
+    GAEB_LVText wide;
+    wide.SetWideValue(c.text);
+    ASSERT_NE(read.GetValue(), nullptr);
+    EXPECT_EQ(read.GetValue()->IsNarrow(), c.narrow) << "case " << &c - cases;
+    EXPECT_EQ(read.IsRtf(), wide.IsRtf()) << "case " << &c - cases;
+    EXPECT_EQ(read.GetValue()->IsNarrow(), c.narrow) << "asking for RTF keeps the form";
+    EXPECT_EQ(std::u16string(read.GetPlainText()), std::u16string(wide.GetPlainText())) << "case " << &c - cases;
+    EXPECT_EQ(std::u16string(read.GetWideValue()), text) << "case " << &c - cases;
+    EXPECT_EQ(read.GetValue()->GetLength(), text.size());
+  }
+}

@@ -196,9 +196,16 @@ TEST(RtfParser, IsRtfText) {
       {u"abcd{\\rtf", false},
       {u"\r\n{\\rtf1 x}", true},
       {u"Plain [TA01 x[y]z]", false},
+      {u"\u00e4\u00f6{\\rtf1 x}", true},                 // bytes beyond ASCII in the narrow form
+      {u"\u00c4\u00d6\u00dc\u00e4\u00df{\\rtf1 x}", false},  // position 5
+      {u"{\\rtf\u00b9 x}", false},                      // a superscript one is no digit
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GAEB_IsRtfText(c.text), c.rtf) << (c.text ? Utf8(c.text) : "null");
+    if (!c.text) continue;
+    // The narrow (ANSI) form of the same text answers alike.
+    GAEB_String narrow(c.text);
+    EXPECT_EQ(GAEB_IsRtfText(std::string_view(narrow.GetNarrow())), c.rtf) << Utf8(c.text) << " narrow";
   }
 }
 
