@@ -93,12 +93,6 @@ std::u16string EmptyComplementLines(unsigned formatId, const std::u16string& arg
   return out;
 }
 
-GXML_Object* ShareLabelOf(GXML_BoQInfo* info, int k) {
-  GXML_Object* const labels[] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
-                                 info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
-  return labels[k - 1];
-}
-
 // The breakdown entries the OZ parts of an item or markup item are measured against.
 struct PartEntries {
   GXML_Object* part = nullptr;
@@ -150,7 +144,7 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
         const int n = IntegerOf(info->NoUPComps());
         for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(PriceShare(item, k))) AddLine(out, 25040, {oz, Text(ShareLabelOf(info, k))});
+          if (!Present(PriceShare(item, k))) AddLine(out, 25040, {oz, Text(PriceShareLabel(info, k))});
       }
     }
     if (!Present(item->UP())) AddLine(out, 21538, {oz});

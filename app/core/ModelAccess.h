@@ -104,6 +104,18 @@ GXML_Object* PriceShare(T* owner, int k) {
   }
 }
 
+// The bill's label of unit-price share k (1..6).
+inline GXML_Object* PriceShareLabel(GXML_BoQInfo* info, int k) {
+  switch (k) {
+    case 1: return info->LblUPComp1();
+    case 2: return info->LblUPComp2();
+    case 3: return info->LblUPComp3();
+    case 4: return info->LblUPComp4();
+    case 5: return info->LblUPComp5();
+    default: return info->LblUPComp6();
+  }
+}
+
 template <class T>
 GXML_BT_Decimal* EnsurePriceShare(T* owner, int k) {
   switch (k) {

@@ -284,7 +284,7 @@ int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
   int TdxVisitor::Enter##Name(GAEB_##Name* object) {               \
     GAEB_##Name* output = Parent()->Add##Name();                   \
     if (!output) return 0;                                         \
-    CopyRows(object, output, Rows, m_ostrel81, m_releaseSource);                    \
+    CopyRows(object, output, Rows, m_ostrel81, m_releaseSource);   \
     return Push(object, output);                                   \
   }
 TDX_SIMPLE(PrjInfo, kPrjInfo)

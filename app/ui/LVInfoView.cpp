@@ -41,12 +41,6 @@ std::u16string TimeUnitOf(GXML_Object* lblTime) {
   return {};
 }
 
-GXML_Object* Share(GXML_BoQInfo* info, int k) {
-  GXML_Object* const shares[6] = {info->LblUPComp1(), info->LblUPComp2(), info->LblUPComp3(),
-                                  info->LblUPComp4(), info->LblUPComp5(), info->LblUPComp6()};
-  return shares[k];
-}
-
 // A blank text removes the member, any other text is written as a number.
 template <class Owner, class Member>
 void WriteOrRemove(Owner* owner, Member* (Owner::*add)(), Member* present, const std::u16string& text) {
@@ -177,7 +171,7 @@ void LVInfoView::Refresh() {
   m_name = Text(info->Name());
   m_label = info->LblBoQ() ? GAEB_PlainTextLine(Text(info->LblBoQ())) : u"";
   m_date = Text(info->Date());
-  for (int k = 0; k < 6; ++k) m_shareLabels[k] = Text(Share(info, k));
+  for (int k = 0; k < 6; ++k) m_shareLabels[k] = Text(PriceShareLabel(info, k + 1));
   m_timeUnit = TimeUnitOf(info->LblTime());
 
   bool found = false;

@@ -1,6 +1,7 @@
 #include "gaeb/model/GAEB_Field.h"
 
 #include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/model/GAEB_Support.h"
 
 #include <array>
 #include <charconv>
@@ -627,19 +628,12 @@ std::string& NarrowingBuffer() {
 
 GAEB_NumAlphanum* GAEB_LVText::AppendElementValue(const GAEB_String& value) {
   if (!value.IsWide()) return alphanum::AppendElementValue(value);
-  const char16_t* wide = const_cast<GAEB_String&>(value).GetWide();
-  const unsigned length = value.GetLength();
+  const std::u16string_view wide(const_cast<GAEB_String&>(value).GetWide(), value.GetLength());
   std::string& bytes = NarrowingBuffer();
-  bytes.resize(length);
-  char* out = bytes.data();
-  char16_t high = 0;
-  for (unsigned i = 0; i < length; ++i) {
-    high |= wide[i];
-    out[i] = static_cast<char>(wide[i]);
-  }
-  GAEB_String narrow(high < 0x80 ? bytes.c_str() : "");
+  const bool ascii = GAEB_NarrowAscii(wide, bytes);
+  GAEB_String narrow(ascii ? bytes.c_str() : "");
   // Beyond ASCII, or a NUL inside: the wide form, as every other text type keeps.
-  if (high >= 0x80 || narrow.GetLength() != length) return alphanum::AppendElementValue(value);
+  if (!ascii || narrow.GetLength() != wide.size()) return alphanum::AppendElementValue(value);
   AppendValue(narrow);
   return this;
 }

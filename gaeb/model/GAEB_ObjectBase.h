@@ -392,8 +392,8 @@ class GAEB_ObjectBase {
   // Gives the field the value block (null: none) and answers the block it held, the caller's now.
   // Inline for a field without extension or children, as nearly every field is.
   GAEB_String* ExchangeFieldValue(GAEB_String* value) {
-    if ((m_store & kExtensionMark) || !((m_store & kValueMark) || (m_store & ~kMarks) == 0))
-      return ExchangeStoredFieldValue(value);
+    // The word holds an extension or a child array: the value lives beside them.
+    if (!(m_store & kValueMark) && (m_store & ~kMarks) != 0) return ExchangeStoredFieldValue(value);
     GAEB_String* old = (m_store & kValueMark) ? reinterpret_cast<GAEB_String*>(m_store & ~kMarks) : nullptr;
     m_store = (value ? reinterpret_cast<uintptr_t>(value) | kValueMark : 0) | (m_store & kEmbeddedMark);
     return old;

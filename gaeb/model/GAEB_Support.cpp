@@ -86,6 +86,17 @@ const char16_t* ToWide(platform::CodePage page, const char* text) {
 #define GAEB_WIDELEN_PLAIN 1
 #endif
 
+bool GAEB_NarrowAscii(std::u16string_view text, std::string& out) {
+  out.resize(text.size());
+  char* bytes = out.data();
+  char16_t high = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    high |= text[i];
+    bytes[i] = static_cast<char>(text[i]);
+  }
+  return high < 0x80;
+}
+
 std::size_t GAEB_WideLen(const char16_t* text) {
   if (!text) return 0;
   const char16_t* p = text;

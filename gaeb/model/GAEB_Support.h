@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // Conversions answer a pointer into one process-wide buffer per direction (8-bit, UTF-16); the
@@ -40,6 +41,10 @@ inline bool GAEB_IsAsciiDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 // Length of a NUL-terminated UTF-16 text (0 for null).
 std::size_t GAEB_WideLen(const char16_t* text);
+
+// The units of the text as bytes into `out` (its size the text's); true when every unit is
+// ASCII, so that the bytes are the text in either narrow code page. A NUL is copied as it is.
+bool GAEB_NarrowAscii(std::u16string_view text, std::string& out);
 
 // Reads three numbers as sscanf(text, "%d.%d.%d") does (with `separator` for the point: "-" for
 // an XML date, ":" for a time): each number may follow white space and carry a sign; the first

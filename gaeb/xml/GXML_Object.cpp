@@ -321,17 +321,23 @@ GXML_Object* GXML_Object::AddComment() {
 
 // ---------------------------------------------------------------- siblings
 
-GXML_Object* GXML_Object::FirstSibling() {
-  GAEB_ObjectBase* parent = GetParentPointer();
-  const GAEB_ChildArray* array = parent ? parent->GetChildArray() : nullptr;
+namespace {
+// The first XML child of the array with that member number and type id.
+GXML_Object* FirstOfMember(const GAEB_ChildArray* array, int number, int typeId) {
   if (!array) return nullptr;
-  const int type = GetTypeId();
-  for (int i = 0; i < array->Count(); ++i) {
-    GXML_Object* child = GXML_AsXml(array->GetAt(i));
-    if (child && child->m_number == m_number && child->GetTypeId() == type)
-      return child;
+  for (GAEB_ObjectBase* node : array->Items()) {
+    // The number first, without a virtual call; then that it is an XML node (a GAEB node's
+    // number is an element id) of the member's class.
+    if (node->NodeNumber() == number && node->IsXmlNode() && node->GetTypeId() == typeId)
+      return static_cast<GXML_Object*>(node);
   }
   return nullptr;
+}
+}  // namespace
+
+GXML_Object* GXML_Object::FirstSibling() {
+  GAEB_ObjectBase* parent = GetParentPointer();
+  return parent ? FirstOfMember(parent->GetChildArray(), m_number, GetTypeId()) : nullptr;
 }
 
 GXML_Object* GXML_Object::NextSibling() {
@@ -454,15 +460,7 @@ void GXML_Object::CopyFrom(GXML_Object* source) {
 }
 
 GXML_Object* GXML_Object::FirstMember(int number, int typeId) const {
-  const GAEB_ChildArray* array = GetChildArray();
-  if (!array) return nullptr;
-  for (GAEB_ObjectBase* node : array->Items()) {
-    // The number first, without a virtual call; then that it is an XML node (a GAEB node's
-    // number is an element id) of the member's class, as the sibling steps ask.
-    if (node->NodeNumber() == number && node->IsXmlNode() && node->GetTypeId() == typeId)
-      return static_cast<GXML_Object*>(node);
-  }
-  return nullptr;
+  return FirstOfMember(GetChildArray(), number, typeId);
 }
 
 GXML_Object* GXML_Object::FindMember(int number) {

@@ -20,6 +20,7 @@
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_RtfParser.h"
+#include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_TextComplements.h"
 #include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -789,16 +790,8 @@ GAEB_String NarrowValue(GAEB_NumAlphanum& field) {
 const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
   GAEB_String* value = field.GetValue();
   if (!value || !value->IsWide()) return field.GetNarrowValue();
-  const char16_t* wide = value->GetWide();
-  const std::size_t length = value->GetLength();
-  buffer.resize(length);
-  char* out = buffer.data();
-  char16_t high = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    high |= wide[i];
-    out[i] = static_cast<char>(wide[i]);
-  }
-  if (high >= 0x80) return field.GetNarrowValue();
+  if (!GAEB_NarrowAscii(std::u16string_view(value->GetWide(), value->GetLength()), buffer))
+    return field.GetNarrowValue();
   return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
 }
 
