@@ -30,11 +30,11 @@ std::unique_ptr<GAEB_GAEB> Bid(int items, std::string& folder) {
   auto root = std::make_unique<GAEB_GAEB>();
   root->ResetCharsetConversion();
   if (!root->ReadGaeb90(platform::FromUtf8(tender).c_str(), nullptr)) std::abort();
-  root->Vergabe->DP = 84;
+  root->Vergabe->DP() = 84;
   int n = 0;
   for (GAEB_ObjectBase* g = root->Vergabe->LV->LVBereich; g; g = g->GetNextSameType())
     for (GAEB_ObjectBase* p = static_cast<GAEB_LVBereich*>(g)->Position; p; p = p->GetNextSameType())
-      static_cast<GAEB_Position*>(p)->EP = 10.0 + (n++ % 1000) * 0.125;
+      static_cast<GAEB_Position*>(p)->EP() = 10.0 + (n++ % 1000) * 0.125;
   root->SetOptions(u"enableGaeb90");
   return root;
 }

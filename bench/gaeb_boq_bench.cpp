@@ -75,8 +75,8 @@ GAEB_String LongText() {
 
 void Level(GAEB_LVInfo* info, const char16_t* type, const char16_t* length) {
   GAEB_LVGlied* level = info->AddLVGlied();
-  level->Typ.SetText(type);
-  level->Laenge.SetText(length);
+  level->Typ().SetText(type);
+  level->Laenge().SetText(length);
 }
 
 std::u16string Digits(int value, int width) {
@@ -88,25 +88,25 @@ std::u16string Digits(int value, int width) {
 
 GAEB_Position* AddItem(GAEB_Object* range, const std::u16string& oz, const GAEB_String& longText) {
   GAEB_Position* item = range->AddPosition();
-  item->OZ.SetText(oz.c_str());
-  item->Bedarf.SetText(u"E");
-  item->EPAufgl.SetText(u"N");
-  item->Bezuschl.SetText(u"J");
-  item->Menge.SetText(u"125,500");
-  item->ME.SetText(u"m2");
-  item->EP.SetText(u"48,750");
-  item->EPAnteil1.SetText(u"30,000");
-  item->EPAnteil2.SetText(u"18,750");
-  item->EPVon.SetText(u"40,00");
-  item->EPBis.SetText(u"55,00");
-  item->GB.SetText(u"6118,13");
-  item->PreisInfo.SetText(u"1");
-  item->Zeit.SetText(u"0,50");
+  item->OZ().SetText(oz.c_str());
+  item->Bedarf().SetText(u"E");
+  item->EPAufgl().SetText(u"N");
+  item->Bezuschl().SetText(u"J");
+  item->Menge().SetText(u"125,500");
+  item->ME().SetText(u"m2");
+  item->EP().SetText(u"48,750");
+  item->EPAnteil1().SetText(u"30,000");
+  item->EPAnteil2().SetText(u"18,750");
+  item->EPVon().SetText(u"40,00");
+  item->EPBis().SetText(u"55,00");
+  item->GB().SetText(u"6118,13");
+  item->PreisInfo().SetText(u"1");
+  item->Zeit().SetText(u"0,50");
   GAEB_Beschreibung* text = item->AddBeschreibung();
-  text->Kurztext.SetText(u"Mauerwerk KS 24 cm");
-  text->LangtextTA.SetText(u"J");
-  text->LangtextTB.SetText(u"J");
-  text->Langtext.SetText(longText);
+  text->Kurztext().SetText(u"Mauerwerk KS 24 cm");
+  text->LangtextTA().SetText(u"J");
+  text->LangtextTB().SetText(u"J");
+  text->Langtext().SetText(longText);
   return item;
 }
 
@@ -117,22 +117,22 @@ std::unique_ptr<GAEB_GAEB> BuildTender(int n, Shape shape) {
   static const GAEB_String longText = LongText();
   auto root = std::make_unique<GAEB_GAEB>();
   GAEB_GAEBInfo* header = root->AddGAEBInfo();
-  header->Version.SetText(u"1.2");
-  header->VersMon.SetText(u"12");
-  header->VersJahr.SetText(u"2005");
-  header->Datum.SetText(u"01.02.2009");
-  header->Zeichensatz.SetText(u"ANSI");
+  header->Version().SetText(u"1.2");
+  header->VersMon().SetText(u"12");
+  header->VersJahr().SetText(u"2005");
+  header->Datum().SetText(u"01.02.2009");
+  header->Zeichensatz().SetText(u"ANSI");
   GAEB_Vergabe* award = root->AddVergabe();
-  award->DP.SetText(u"83");
+  award->DP().SetText(u"83");
   GAEB_LV* bill = award->AddLV();
   GAEB_LVInfo* info = bill->AddLVInfo();
-  info->Name.SetText(u"LV1");
-  info->Bez.SetText(u"Rohbau");
-  info->KurzLang.SetText(u"1");
+  info->Name().SetText(u"LV1");
+  info->Bez().SetText(u"Rohbau");
+  info->KurzLang().SetText(u"1");
   auto range = [](GAEB_Object* parent, const std::u16string& oz) {
     GAEB_LVBereich* r = parent->AddLVBereich();
-    r->OZ.SetText(oz.c_str());
-    r->Bez.SetText(u"Mauerarbeiten");
+    r->OZ().SetText(oz.c_str());
+    r->Bez().SetText(u"Mauerarbeiten");
     return r;
   };
   if (shape == Shape::Flat) {
@@ -242,7 +242,7 @@ void BM_PlainText(benchmark::State& state, Shape shape) {
     std::size_t characters = 0;
     const auto start = Clock::now();
     for (GAEB_Position* item : items)
-      characters += GAEB_String(item->Beschreibung->Langtext.GetPlainText()).GetLength();
+      characters += GAEB_String(item->Beschreibung->Langtext().GetPlainText()).GetLength();
     const double seconds = Seconds(start);
     st.counters["plain_chars_per_item"] = static_cast<double>(characters) / static_cast<double>(n);
     return seconds;
@@ -292,7 +292,7 @@ void BM_NestedRanges(benchmark::State& state) {
         ++refused;
         continue;
       }
-      range->OZ.SetText(u"01");
+      range->OZ().SetText(u"01");
       parent = range;
       ++made;
     }

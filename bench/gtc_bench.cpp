@@ -53,8 +53,8 @@ void BM_ImportRtfToXml(benchmark::State& state) {
     GXML_Object* body = root.CreateChildByName(u"BoQBody", nullptr);
     for (int i = 0; i < n; ++i) {
       GAEB_Beschreibung text;
-      text.Langtext = texts[i].c_str();
-      text.Kurztext = u"Stahlbeton C25/30";
+      text.Langtext() = texts[i].c_str();
+      text.Kurztext() = u"Stahlbeton C25/30";
       converter.DescriptionRtfToXml(body->CreateChildByName(u"Description", nullptr), &text);
     }
   }
@@ -73,7 +73,7 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
   std::vector<GXML_Object*> descriptions;
   for (int i = 0; i < n; ++i) {
     GAEB_Beschreibung text;
-    text.Langtext = GAEB_String(LongText(i, static_cast<int>(state.range(1))).c_str()).GetWide();
+    text.Langtext() = GAEB_String(LongText(i, static_cast<int>(state.range(1))).c_str()).GetWide();
     descriptions.push_back(converter.DescriptionRtfToXml(
         root.CreateChildByName(u"Description", nullptr), &text));
   }
@@ -84,7 +84,7 @@ void BM_ExportXmlToRtf(benchmark::State& state) {
     for (GXML_Object* description : descriptions) {
       GAEB_Beschreibung text;
       converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), &text);
-      benchmark::DoNotOptimize(text.Langtext.GetNarrowValue());
+      benchmark::DoNotOptimize(text.Langtext().GetNarrowValue());
     }
   }
   GXML_UseConverterKitEvents(true);

@@ -92,6 +92,14 @@ bool UseLargePagesForHeap() {
 #endif
 }
 
+bool MergeFreedBlocksAtOnce() {
+#ifdef PLATFORM_HEAP_OWN_ALLOCATOR
+  return false;
+#else
+  return mallopt(M_MXFAST, 0) == 1;
+#endif
+}
+
 }  // namespace platform
 
 #ifndef PLATFORM_HEAP_OWN_ALLOCATOR

@@ -12,4 +12,11 @@ namespace platform {
 // Call it early in main, before threads start; calling it again changes nothing.
 bool UseLargePagesForHeap();
 
+// Freed small blocks join their free neighbours at once instead of waiting in lists of their size.
+// A conversion frees one model's nodes while it makes the other model's, which are of other
+// sizes: kept apart by size, the freed blocks could not take the new nodes and the heap grew by
+// most of a model. Answers false where the allocator is not the C library's.
+// Call it early in main, before threads start.
+bool MergeFreedBlocksAtOnce();
+
 }  // namespace platform

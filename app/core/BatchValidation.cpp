@@ -42,19 +42,19 @@ bool StandsInXmlLog(char16_t c) {
 template <class Party>
 void FillAddressPlaceholder(Party* party) {
   if (!party || party->Adresse) return;
-  if (GAEB_Adresse* address = party->AddAdresse()) address->Name1 = u".";
+  if (GAEB_Adresse* address = party->AddAdresse()) address->Name1() = u".";
 }
 
 void FillAddressPlaceholders(GAEB_Vergabe* award) {
   FillAddressPlaceholder(award->AG);
   FillAddressPlaceholder(award->AN);
-  if (award->LV && award->LV->LVInfo && award->LV->LVInfo->BezZeit.IsEmpty()) award->LV->LVInfo->BezZeit = u"Stunden";
+  if (award->LV && award->LV->LVInfo && award->LV->LVInfo->m_BezZeit.IsEmpty()) award->LV->LVInfo->BezZeit() = u"Stunden";
 }
 
 void RemoveAddressPlaceholders(GAEB_Vergabe* award) {
   GAEB_Adresse* addresses[] = {award->AG ? award->AG->Adresse : nullptr, award->AN ? award->AN->Adresse : nullptr};
   for (GAEB_Adresse* address : addresses) {
-    if (address && GAEB_StrEqual(address->Name1.GetWideValue(), u".")) address->Name1.ClearValue();
+    if (address && GAEB_StrEqual(address->Name1().GetWideValue(), u".")) address->Name1().ClearValue();
   }
 }
 

@@ -30,7 +30,7 @@ bool HasOtherObjects(GAEB_ObjectBase* lv) {
 void TakeFormat(GAEB_ObjectBase* child, const char16_t* unknownName) {
   if (!child->GetUnknownElement(unknownName, 0)) return;
   auto* glied = static_cast<GAEB_LVGlied*>(child);
-  glied->Format = child->GetUnknownElementText(unknownName, 0);
+  glied->Format() = child->GetUnknownElementText(unknownName, 0);
 }
 
 }  // namespace
@@ -48,22 +48,22 @@ GAEB_ObjectBase* MyReaderCaptureVersion1999::CaptureElement(GAEB_ObjectBase* obj
   auto* zuord = static_cast<GAEB_KatZuord*>(object);
   if (version1999) {
     if (argc == 3 || argc == 4) {
-      Set(zuord->KatNam, argv[1]);
-      Set(zuord->KatSchl, argv[argc == 3 ? 2 : 3]);
+      Set(zuord->KatNam(), argv[1]);
+      Set(zuord->KatSchl(), argv[argc == 3 ? 2 : 3]);
       return object;
     }
     return nullptr;
   }
   if (version11 && argc == 2) {
     if (Is(name, "KatSchl")) {
-      Set(zuord->KatSchl, argv[1]);
+      Set(zuord->KatSchl(), argv[1]);
       return object;
     }
     if (Is(name, "ExtDat")) {
       GAEB_String value(argv[1]);
       const int bar = value.Find(u'|');
       if (bar >= 0) value = value.Left(static_cast<unsigned>(bar));
-      Set(zuord->KatNam, value);
+      Set(zuord->KatNam(), value);
       return object;
     }
   }
@@ -85,8 +85,8 @@ int MyReaderCaptureVersion1999::CaptureObject(GAEB_ObjectBase* parent, const GAE
   }
   if (type == GAEB_Adresse::kTypeId) {
     auto* address = static_cast<GAEB_Adresse*>(child);
-    if (address->Name1.IsEmpty()) address->Name1 = u"Unbekannt";
-    if (address->PLZ.IsEmpty()) address->PLZ = u"00000";
+    if (address->m_Name1.IsEmpty()) address->Name1() = u"Unbekannt";
+    if (address->m_PLZ.IsEmpty()) address->PLZ() = u"00000";
   } else if (type == GAEB_AN::kTypeId) {
     auto* an = static_cast<GAEB_AN*>(child);
     if (!an->Adresse) an->AddAdresse();
@@ -123,8 +123,8 @@ void MoveOldPreambles(GAEB_GAEB& root) {
       if (!hasAddText) {
         GAEB_ZusText* added = preamble ? award->AddZusText() : root.AddZusText();
         if (!added) return;
-        if (!text->Kurztext.IsEmpty()) added->Text = text->Kurztext.GetText();
-        if (!text->Langtext.IsEmpty()) added->TextRTF = text->Langtext.GetText();
+        if (!text->m_Kurztext.IsEmpty()) added->Text() = text->Kurztext().GetText();
+        if (!text->m_Langtext.IsEmpty()) added->TextRTF() = text->Langtext().GetText();
       }
       // The parked text is a plain child of the kept object, no member of it.
       GAEB_ChildArray* array = holder->GetChildArray();

@@ -25,13 +25,16 @@ using FieldOf = GAEB_NumAlphanum* (*)(GAEB_Object*);
 
 struct Row {
   FieldOf field;
+  FieldOf peek;  // null while the field was never made
   Copy copy;
   unsigned when;
 };
 
-#define TDX_FIELD(Class, Member) \
-  (&GAEB_FieldOf<GAEB_##Class, decltype(GAEB_##Class::Member), &GAEB_##Class::Member>)
-#define TDX_ROW(Class, Member, Kind, When) Row{TDX_FIELD(Class, Member), Copy::Kind, When}
+#define TDX_FIELD_TYPE(Class, Member) decltype(GAEB_##Class::m_##Member)::Field
+#define TDX_ROW(Class, Member, Kind, When)                                                      \
+  Row{&GAEB_FieldOf<GAEB_##Class, TDX_FIELD_TYPE(Class, Member), &GAEB_##Class::Member>,       \
+      &GAEB_FieldPeek<GAEB_##Class, TDX_FIELD_TYPE(Class, Member), &GAEB_##Class::m_##Member>, \
+      Copy::Kind, When}
 
 constexpr Row kPrjInfo[] = {
     TDX_ROW(PrjInfo, Name, Text, kAlways),    TDX_ROW(PrjInfo, Bez, Text, kAlways),
@@ -181,9 +184,10 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
     if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) continue;
     const unsigned required = row.when & (kFreeQty | kSplitPrice);
     if ((conditions & required) != required) continue;
-    GAEB_NumAlphanum* from = row.field(source);
+    GAEB_NumAlphanum* from = row.peek(source);
+    if ((row.when & kNotEmpty) && (!from || from->IsEmpty())) continue;
+    if (!from) from = row.field(source);
     GAEB_NumAlphanum* to = row.field(target);
-    if ((row.when & kNotEmpty) && from->IsEmpty()) continue;
     switch (row.copy) {
       // The stored value as it is, without widening it and copying the wide text: every text
       // type takes it so but the date, whose wide setter normalises the value.
@@ -235,8 +239,8 @@ int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   // members of a class never got a value; those have nothing to give back.
   for (const GAEB_MemberInfo& member : info.members) {
     if (!member.IsField()) continue;
-    GAEB_NumAlphanum* field = member.field(source);
-    if (field->HasValue()) field->ClearValue();
+    GAEB_NumAlphanum* field = member.peek(source);
+    if (field && field->HasValue()) field->ClearValue();
   }
   // A range's own list of children is no longer walked once the range is left (the walk holds
   // only the lists of its owners): its items and sub-ranges, copied by now, go at once rather
@@ -263,20 +267,20 @@ int TdxVisitor::EnterGAEB(GAEB_GAEB* object) { return Push(object, m_output.get(
 int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
   GAEB_GAEBInfo* info = Parent()->AddGAEBInfo();
   if (!info) return 0;
-  info->Version.SetText(u"1.0");
-  info->VersMon.SetInt(11);
-  info->VersJahr.SetInt(1999);
+  info->Version().SetText(u"1.0");
+  info->VersMon().SetInt(11);
+  info->VersJahr().SetInt(1999);
   const std::tm now = GAEB_LocalNow();
   GAEB_String text;
   text.Format("%02d.%02d.%04d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  info->Datum.SetText(text.GetWide());
+  info->Datum().SetText(text.GetWide());
   text.Format("%02d:%02d", now.tm_hour, now.tm_min);
-  info->Uhrzeit.SetText(text.GetWide());
-  if (m_ostrel81) info->ProgSystem.SetText(u"noRules noCheck");
+  info->Uhrzeit().SetText(text.GetWide());
+  if (m_ostrel81) info->ProgSystem().SetText(u"noRules noCheck");
   const std::u16string program = std::u16string(u"Tendiro-L 20100823 / D84Export");
-  info->ProgName.SetText(program.c_str());
-  info->Zertifikat.SetText(u"N");
-  info->Zeichensatz.SetText(u"ANSI");
+  info->ProgName().SetText(program.c_str());
+  info->Zertifikat().SetText(u"N");
+  info->Zeichensatz().SetText(u"ANSI");
   return Push(object, info);
 }
 
@@ -300,7 +304,7 @@ TDX_SIMPLE(ZuschlPosition, kZuschlPosition)
 int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
   GAEB_Vergabe* output = Parent()->AddVergabe();
   if (!output) return 0;
-  output->DP.SetInt(84);
+  output->DP().SetInt(84);
   return Push(object, output);
 }
 
@@ -326,20 +330,20 @@ int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
 int TdxVisitor::EnterPosition(GAEB_Position* object) {
   GAEB_Position* output = Parent()->AddPosition();
   if (!output) return 0;
-  const unsigned conditions = (IsYes(object->FrMenge) ? kFreeQty : 0u) | (object->EPAufgl.IsEmpty() ? 0u : kSplitPrice);
+  const unsigned conditions = (IsYes(object->FrMenge()) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
   CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
   return Push(object, output);
 }
 
 int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
-  if (m_ostrel81 && object->FrMenge.IsEmpty()) return 1;
+  if (m_ostrel81 && object->m_FrMenge.IsEmpty()) return 1;
   GAEB_UnterBeschr* output = Parent()->AddUnterBeschr();
   if (!output) return 0;
-  CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->FrMenge) ? kFreeQty : 0u);
-  if (!object->EP.IsEmpty())
-    output->EP.SetDouble(object->EP.GetDouble());
+  CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->FrMenge()) ? kFreeQty : 0u);
+  if (!object->m_EP.IsEmpty())
+    output->EP().SetDouble(object->EP().GetDouble());
   else if (m_ostrel81)
-    output->EP.SetDouble(0.0);
+    output->EP().SetDouble(0.0);
   return Push(object, output);
 }
 

@@ -84,12 +84,12 @@ void CheckGaeb90Model(GAEB_GAEB& source) {
   std::vector<GAEB_Adresse*> placeholders;
   for (GAEB_Adresse* address : {award && award->AG ? award->AG->Adresse : nullptr,
                                 award && award->AN ? award->AN->Adresse : nullptr}) {
-    if (!address || !address->PLZ.IsEmpty()) continue;
-    address->PLZ = u"0";
+    if (!address || !address->m_PLZ.IsEmpty()) continue;
+    address->PLZ() = u"0";
     placeholders.push_back(address);
   }
   source.Check(1);
-  for (GAEB_Adresse* address : placeholders) address->PLZ.ClearValue();
+  for (GAEB_Adresse* address : placeholders) address->PLZ().ClearValue();
 }
 
 void RecalcPricedItems(GXML_Object* subtree) {

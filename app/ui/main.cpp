@@ -36,6 +36,7 @@ int RunWindows(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLi
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::MergeFreedBlocksAtOnce();
   platform::UseLargePagesForHeap();
   RegisterResourceTexts();
   CAngebotsAbgabeApp& app = TheApp();

@@ -39,15 +39,15 @@ GAEB_ObjectBase* AddKatZuord(GAEB_ObjectBase* object, const GAEB_String* katNam,
 // Block lines of a catalogue assignment in the 1.1 and 1.2 forms.
 bool KatZuordLineByName(GAEB_KatZuord* zuord, const GAEB_String& name, const GAEB_String& value) {
   if (Is(name, "KatNam")) {
-    if (value.GetLength() > 0) zuord->KatNam.AppendElementValue(value);
+    if (value.GetLength() > 0) zuord->KatNam().AppendElementValue(value);
     return true;
   }
   if (Is(name, "KatBez")) {
-    if (value.GetLength() > 0) zuord->KatBez.AppendElementValue(value);
+    if (value.GetLength() > 0) zuord->KatBez().AppendElementValue(value);
     return true;
   }
   if (Is(name, "KatSchl")) {
-    zuord->KatSchl.AppendElementValue(value);
+    zuord->KatSchl().AppendElementValue(value);
     return true;
   }
   return false;
@@ -86,8 +86,8 @@ GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const
     const GAEB_String* key = argc == 3 ? Arg(argc, argv, 2) : argc == 4 ? Arg(argc, argv, 3) : nullptr;
     if (type == GAEB_KatZuord::kTypeId && key) {
       auto* zuord = static_cast<GAEB_KatZuord*>(object);
-      if (NotEmpty(v1)) zuord->KatBez.AppendElementValue(*v1);
-      Store(zuord->KatSchl, key);
+      if (NotEmpty(v1)) zuord->KatBez().AppendElementValue(*v1);
+      Store(zuord->KatSchl(), key);
       return object;
     }
     if (type != GAEB_KatZuord::kTypeId && Is(name, "KatZuord") && key)
@@ -107,7 +107,7 @@ GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const
         GAEB_String text(*v1);
         const int bar = text.Find(u'|');
         if (bar >= 0) text = text.Left(static_cast<unsigned>(bar));
-        zuord->KatBez.AppendElementValue(text);
+        zuord->KatBez().AppendElementValue(text);
         return object;
       }
     }
@@ -115,23 +115,23 @@ GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const
 
   if (hook.fileVersion12 && v1) {
     if (type == GAEB_LVBereich::kTypeId && Is(name, "BezTx")) {
-      static_cast<GAEB_LVBereich*>(object)->Bez.AppendElementValue(*v1);
+      static_cast<GAEB_LVBereich*>(object)->Bez().AppendElementValue(*v1);
       return object;
     }
     if (type == GAEB_EFB_Preis2::kTypeId && Is(name, "Bez")) {
-      static_cast<GAEB_EFB_Preis2*>(object)->Bezeichnung.AppendElementValue(*v1);
+      static_cast<GAEB_EFB_Preis2*>(object)->Bezeichnung().AppendElementValue(*v1);
       return object;
     }
     if (type == GAEB_ReInfo::kTypeId && Is(name, "KostTr")) {
-      static_cast<GAEB_ReInfo*>(object)->KTr.AppendElementValue(*v1);
+      static_cast<GAEB_ReInfo*>(object)->KTr().AppendElementValue(*v1);
       return object;
     }
     if (type == GAEB_KEElement::kTypeId && Is(name, "HinweisTx")) {
-      static_cast<GAEB_KEElement*>(object)->Hinweis.AppendElementValue(*v1);
+      static_cast<GAEB_KEElement*>(object)->Hinweis().AppendElementValue(*v1);
       return object;
     }
     if (type == GAEB_VorgangInfo::kTypeId && Is(name, "VorgIdent")) {
-      static_cast<GAEB_VorgangInfo*>(object)->VIdent.AppendElementValue(*v1);
+      static_cast<GAEB_VorgangInfo*>(object)->VIdent().AppendElementValue(*v1);
       return object;
     }
     if (type == GAEB_KatZuord::kTypeId && argc == 2) {

@@ -800,7 +800,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
 GAEB_NumAlphanum* CharsetField(GAEB_GAEB_Root& root) {
   if (root.GetTypeId() != GAEB_TYPE_ROOT) return nullptr;
   GAEB_GAEBInfo* info = static_cast<GAEB_GAEB&>(root).GAEBInfo;
-  return info ? &info->Zeichensatz : nullptr;
+  return info ? &info->Zeichensatz() : nullptr;
 }
 
 void ResetReaderState(GAEB_ReaderState& state) {

@@ -382,7 +382,8 @@ int GAEB_Element::WriteGaeb2000(int depth) {
     if (!m.IsField()) continue;
     if (!first) writer->PutAscii("|");
     first = false;
-    writer->PutEscaped(m.field(this)->GetWideValue(), true);
+    GAEB_NumAlphanum* field = m.peek(this);
+    writer->PutEscaped(field ? field->GetWideValue() : u"", true);
   }
   writer->PutAscii("[end]");
   writer->EndLine();
@@ -455,23 +456,23 @@ void G2K_StampGaebInfo(GAEB_GAEB_Root& root) {
   auto& model = static_cast<GAEB_GAEB&>(root);
   GAEB_GAEBInfo* info = model.GAEBInfo ? model.GAEBInfo : model.AddGAEBInfo();
   if (!info) return;
-  info->Version.ClearValueAndNextRepeat();
-  info->Version.SetText(u"1.2");
-  info->VersMon.ClearValueAndNextRepeat();
-  info->VersMon.SetInt(3);
-  info->VersJahr.ClearValueAndNextRepeat();
-  info->VersJahr.SetInt(2002);
+  info->Version().ClearValueAndNextRepeat();
+  info->Version().SetText(u"1.2");
+  info->VersMon().ClearValueAndNextRepeat();
+  info->VersMon().SetInt(3);
+  info->VersJahr().ClearValueAndNextRepeat();
+  info->VersJahr().SetInt(2002);
   const std::tm now = GAEB_LocalNow();
   GAEB_String text;
   text.Format("%02d.%02d.%d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  info->Datum.SetText(text.GetWide());
+  info->Datum().SetText(text.GetWide());
   text.Format("%02d:%02d", now.tm_hour, now.tm_min);
-  info->Uhrzeit.SetText(text.GetWide());
-  std::u16string program(info->ProgSystem.GetWideValue());
+  info->Uhrzeit().SetText(text.GetWide());
+  std::u16string program(info->ProgSystem().GetWideValue());
   program = program.substr(0, program.find(u'/'));
   if (program.size() >= 26) program.resize(26);
   program += kBanner;
-  info->ProgSystem.SetText(program.c_str());
+  info->ProgSystem().SetText(program.c_str());
 }
 
 int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {

@@ -826,9 +826,9 @@ bool GAEB90Import::ReadRecord06() {
   if (count.empty()) Report(GAEB_SEVERITY_WARNING, info, GAEB_MSG_G90_UNIT_PRICE_PART_COUNT_MISSING, LineText());
   m_shareCount = static_cast<int>(ReadLong(count));
   if (info) {
-    info->AnzEPAnteile = m_shareCount;
-    Set(info->BezZeit, Trimmed(G90_Field::BezZeit));
-    GAEB_NumAlphanum* names[] = {&info->BezEPAnteil1, &info->BezEPAnteil2, &info->BezEPAnteil3, &info->BezEPAnteil4};
+    info->AnzEPAnteile() = m_shareCount;
+    Set(info->BezZeit(), Trimmed(G90_Field::BezZeit));
+    GAEB_NumAlphanum* names[] = {&info->BezEPAnteil1(), &info->BezEPAnteil2(), &info->BezEPAnteil3(), &info->BezEPAnteil4()};
     const G90_Field fields[] = {G90_Field::BezShare1, G90_Field::BezShare2, G90_Field::BezShare3, G90_Field::BezShare4};
     for (int k = 0; k < 4; ++k) {
       const std::u16string name = Trimmed(fields[k]);
@@ -854,7 +854,7 @@ bool GAEB90Import::ReadRecord00() {
   const int phase = static_cast<int>(ReadLong(Field(G90_Field::Phase)));
   std::u16string mask = ContinuedValue(u"MASKE", 33, Field(G90_Field::OzMask));
   const auto setDp = [&](auto* object) {
-    if (object) object->DP = phase;
+    if (object) object->DP() = phase;
   };
   if (phase >= 40 && phase <= 49) setDp(m_root.AddLVKatalog());
   else if (phase >= 50 && phase <= 59) setDp(m_root.AddKostErm());
@@ -881,12 +881,12 @@ bool GAEB90Import::ReadRecord00() {
     const std::u16string agNr = Trimmed(G90_Field::AgVergNr), agDv = Trimmed(G90_Field::AgDvNr);
     if (!agNr.empty() || !agDv.empty()) {
       vergabe->AddAG();
-      if (vergabe->AG) Set(vergabe->AG->VergNr, agNr), Set(vergabe->AG->DVNr, agDv);
+      if (vergabe->AG) Set(vergabe->AG->VergNr(), agNr), Set(vergabe->AG->DVNr(), agDv);
     }
     const std::u16string anNr = Trimmed(G90_Field::AnVergNr), anDv = Trimmed(G90_Field::AnDvNr);
     if (!anNr.empty() || !anDv.empty()) {
       vergabe->AddAN();
-      if (vergabe->AN) Set(vergabe->AN->VergNr, anNr), Set(vergabe->AN->DVNr, anDv);
+      if (vergabe->AN) Set(vergabe->AN->VergNr(), anNr), Set(vergabe->AN->DVNr(), anDv);
     }
   }
   const auto count = [&](char16_t ch) { return static_cast<int>(std::count(mask.begin(), mask.end(), ch)); };
@@ -895,13 +895,13 @@ bool GAEB90Import::ReadRecord00() {
   m_lvInfo = lv ? lv->LVInfo : nullptr;
   if (m_lvInfo) {
     const std::u16string kind = Field(G90_Field::TextKind);
-    m_lvInfo->KurzLang = (kind == u"K" || kind == u"k") ? 2 : 1;
+    m_lvInfo->KurzLang() = (kind == u"K" || kind == u"k") ? 2 : 1;
     const auto level = [&](const char16_t* typ, const char16_t* bez, int length) {
       if (length <= 0) return;
       if (GAEB_LVGlied* glied = m_lvInfo->AddLVGlied()) {
-        glied->Typ = typ;
-        glied->Bez = bez;
-        glied->Laenge = length;
+        glied->Typ() = typ;
+        glied->Bez() = bez;
+        glied->Laenge() = length;
       }
     };
     const std::u16string losFlag = Field(G90_Field::LosFlag);
@@ -938,16 +938,16 @@ bool GAEB90Import::ReadRecord01() {
   m_lvInfo = lv->LVInfo;
   const std::u16string designation = Field(G90_Field::LvBez);
   if (m_lvInfo) {
-    Set(m_lvInfo->Name, TrimBoth(designation.substr(0, 8)));
-    Set(m_lvInfo->Bez, TrimRight(designation));
-    Set(m_lvInfo->Datum, G90_ConvertDate(Field(G90_Field::LvDatum)));
+    Set(m_lvInfo->Name(), TrimBoth(designation.substr(0, 8)));
+    Set(m_lvInfo->Bez(), TrimRight(designation));
+    Set(m_lvInfo->Datum(), G90_ConvertDate(Field(G90_Field::LvDatum)));
   }
   GAEB_Vergabe* vergabe = m_root.Vergabe;
   if (!vergabe->VergabeInfo) vergabe->AddVergabeInfo();
   if (GAEB_VergabeInfo* info = vergabe->VergabeInfo) {
-    Set(info->ErDatum, G90_ConvertDate(Field(G90_Field::ErDatum)));
-    Set(info->ErUhrzeit, Trimmed(G90_Field::ErUhrzeit));
-    Set(info->ZusEnde, G90_ConvertDate(Field(G90_Field::ZusEnde)));
+    Set(info->ErDatum(), G90_ConvertDate(Field(G90_Field::ErDatum)));
+    Set(info->ErUhrzeit(), Trimmed(G90_Field::ErUhrzeit));
+    Set(info->ZusEnde(), G90_ConvertDate(Field(G90_Field::ZusEnde)));
   }
   return true;
 }
@@ -955,8 +955,8 @@ bool GAEB90Import::ReadRecord01() {
 bool GAEB90Import::ReadRecord02() {
   if (!m_root.PrjInfo) m_root.AddPrjInfo();
   if (GAEB_PrjInfo* info = m_root.PrjInfo) {
-    info->Name = u"GAEB 90";
-    Set(info->Bez, Trimmed(G90_Field::PrjBez));
+    info->Name() = u"GAEB 90";
+    Set(info->Bez(), Trimmed(G90_Field::PrjBez));
   }
   return true;
 }
@@ -974,8 +974,8 @@ bool GAEB90Import::ReadAddress(bool client) {
   }
   if (address) {
     const NameLines lines = SplitName(TrimRight(Field(G90_Field::NameField)));
-    Set(address->Name1, lines.first);
-    if (!lines.second.empty()) Set(address->Name2, lines.second);
+    Set(address->Name1(), lines.first);
+    if (!lines.second.empty()) Set(address->Name2(), lines.second);
   }
   return true;
 }
@@ -1006,12 +1006,12 @@ bool GAEB90Import::ReadRecord08() {
   code = TrimBoth(code);
   const std::u16string designation = Trimmed(G90_Field::WaeBez);
   if (m_root.Vergabe && m_root.Vergabe->VergabeInfo) {
-    Set(m_root.Vergabe->VergabeInfo->Wae, code);
-    Set(m_root.Vergabe->VergabeInfo->WaeBez, designation);
+    Set(m_root.Vergabe->VergabeInfo->Wae(), code);
+    Set(m_root.Vergabe->VergabeInfo->WaeBez(), designation);
   }
   if (m_root.PrjInfo) {
-    Set(m_root.PrjInfo->Wae, code);
-    Set(m_root.PrjInfo->WaeBez, designation);
+    Set(m_root.PrjInfo->Wae(), code);
+    Set(m_root.PrjInfo->WaeBez(), designation);
   }
   return true;
 }
@@ -1029,8 +1029,8 @@ bool GAEB90Import::ReadRecord10() {
   if (number.size() == 1) number.insert(number.begin(), u' ');
   m_losPrefix = number;
   if (m_group) {
-    Set(m_group->OZ, number);
-    Set(m_group->Bez, Field(G90_Field::LosBez));
+    Set(m_group->OZ(), number);
+    Set(m_group->Bez(), Field(G90_Field::LosBez));
     m_groupIndex[OzKey(number)].push_back(m_group);
     ++m_groupCount;
     Register(m_group);
@@ -1040,11 +1040,11 @@ bool GAEB90Import::ReadRecord10() {
 
 bool GAEB90Import::ReadRecord12() {
   if (m_group) {
-    std::u16string text = m_group->Bez.HasValue() ? std::u16string(m_group->Bez.GetText()) : std::u16string();
+    std::u16string text = m_group->m_Bez.HasValue() ? std::u16string(m_group->Bez().GetText()) : std::u16string();
     if (!TextRoom(text, 42)) return true;
     if (!text.empty()) text += u"\r\n";
     text += Field(G90_Field::Line);
-    Set(m_group->Bez, text);
+    Set(m_group->Bez(), text);
   }
   return true;
 }
@@ -1059,14 +1059,14 @@ bool GAEB90Import::ReadRecord07() {
   const std::u16string name = Trimmed(G90_Field::PlaceField1), id = Trimmed(G90_Field::PlaceField2);
   const std::u16string cost = Trimmed(G90_Field::KostenNr), date = Trimmed(G90_Field::AssignDate),
                        lb = Trimmed(G90_Field::LbKey);
-  if (!name.empty()) Set(place->AusfOrtName, name);
-  if (!id.empty()) Set(place->AusfOrtIdNr, id);
+  if (!name.empty()) Set(place->AusfOrtName(), name);
+  if (!id.empty()) Set(place->AusfOrtIdNr(), id);
   if (!cost.empty()) place->NewUnknownElement(u"_GAEB90_KostenNr", cost.c_str());
   if (!date.empty()) place->NewUnknownElement(u"_GAEB90_Datum", date.c_str());
   if (!lb.empty()) place->NewUnknownElement(u"_GAEB90_LBKE", lb.c_str());
   const bool any = !(name.empty() && id.empty() && cost.empty() && date.empty() && lb.empty());
   if (any && !place->Adresse) {
-    if (GAEB_Adresse* address = place->AddAdresse()) address->Name1 = u" ", address->PLZ = u" ";
+    if (GAEB_Adresse* address = place->AddAdresse()) address->Name1() = u" ", address->PLZ() = u" ";
   } else if (!any && place->IsEmpty()) {
     place->RemoveFromParent();
   }
@@ -1078,22 +1078,22 @@ bool GAEB90Import::ReadRecord24() {
   m_record42 = false;
   if (!m_position) return false;
   GAEB_Position& position = *m_position;
-  if (!FieldIs(position.LeitBeschr, u"J")) {
+  if (!FieldIs(position.LeitBeschr(), u"J")) {
     if (!m_phase84)
-      Report(GAEB_SEVERITY_WARNING, &position, GAEB_MSG_G90_SUB_DESCRIPTION_ASSIGNED, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ));
-    position.LeitBeschr = u"J";
+      Report(GAEB_SEVERITY_WARNING, &position, GAEB_MSG_G90_SUB_DESCRIPTION_ASSIGNED, LineText(), Trimmed(G90_Field::UbNr), FieldText(position.OZ()));
+    position.LeitBeschr() = u"J";
   }
   GAEB_UnterBeschr* sub = position.AddUnterBeschr();
   m_subDescription = sub;
   if (!sub) return false;
-  Set(sub->UbNr, Trimmed(G90_Field::UbNr));
+  Set(sub->UbNr(), Trimmed(G90_Field::UbNr));
   const std::u16string unit = Trimmed(G90_Field::Unit);
   if (!unit.empty() && unit != u"----") {
-    sub->Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
-    Set(sub->ME, unit);
+    sub->Menge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+    Set(sub->ME(), unit);
   }
   OpenNewDescription(*sub, false);
-  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) sub->FrMenge = u"J";
+  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) sub->FrMenge() = u"J";
   return true;
 }
 
@@ -1104,7 +1104,7 @@ bool GAEB90Import::ReadRecord27() {
   GAEB_KatZuord* assignment = nullptr;
   if (!Trimmed(G90_Field::Menge).empty()) {
     if (GAEB_Mengensplit* split = position.AddMengensplit()) {
-      split->Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+      split->Menge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
       assignment = split->AddKatZuord();
     }
     if (key.empty()) key = u"0";
@@ -1112,9 +1112,9 @@ bool GAEB90Import::ReadRecord27() {
     assignment = position.AddKatZuord();
   }
   if (assignment) {
-    assignment->KatNam = u"KatKgr";
-    Set(assignment->KatBez, Trimmed(G90_Field::KatBez));
-    Set(assignment->KatSchl, key);
+    assignment->KatNam() = u"KatKgr";
+    Set(assignment->KatBez(), Trimmed(G90_Field::KatBez));
+    Set(assignment->KatSchl(), key);
     for (const auto& [field, name] : {std::pair{G90_Field::Lokalit, u"_GAEB90_LOKALIT"},
                                       std::pair{G90_Field::AssignDate, u"_GAEB90_DATUM"},
                                       std::pair{G90_Field::LbKey, u"_GAEB90_LBKE"}}) {
@@ -1132,14 +1132,14 @@ bool GAEB90Import::ReadRecord28() {
   const bool given = !IsBlank(Field(G90_Field::BezugOz));
   if (m_position) {
     m_position->NewUnknownElement(u"_GAEB90_Kurzansprache", text.c_str());
-    if (given) m_position->BezugBeschr = u"W", Set(m_position->BezugOZ, NormalizeOz(reference));
-    if (!execution.empty()) Set(m_position->BezugAusfNr, execution);
+    if (given) m_position->BezugBeschr() = u"W", Set(m_position->BezugOZ(), NormalizeOz(reference));
+    if (!execution.empty()) Set(m_position->BezugAusfNr(), execution);
     return true;
   }
   if (m_surcharge) {
     m_surcharge->NewUnknownElement(u"_GAEB90_Kurzansprache", text.c_str());
-    if (given) Set(m_surcharge->BezugOZ, NormalizeOz(reference));
-    if (!execution.empty()) Set(m_surcharge->BezugAusfNr, execution);
+    if (given) Set(m_surcharge->BezugOZ(), NormalizeOz(reference));
+    if (!execution.empty()) Set(m_surcharge->BezugAusfNr(), execution);
     return true;
   }
   return false;
@@ -1149,8 +1149,8 @@ bool GAEB90Import::ReadRecord29() {
   if (!m_surcharge) return false;
   const std::u16string oz = TrimRight(PrefixOz(ContinuedValue(u"ZTMOZ", 33, Field(G90_Field::Oz))));
   if (GAEB_ZuschlTMenge* part = m_surcharge->AddZuschlTMenge()) {
-    Set(part->OZ, NormalizeOz(oz));
-    part->TMenge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+    Set(part->OZ(), NormalizeOz(oz));
+    part->TMenge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
   }
   return true;
 }
@@ -1161,11 +1161,11 @@ bool GAEB90Import::ReadRecord32() {
   if (!group && m_phase84) group = EnsureGroupPath(oz);
   if (!group) return false;
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
-  if (given(G90_Field::Summe)) group->Summe = Amount(G90_Field::Summe, G90_Field::SumSign, 0.01);
+  if (given(G90_Field::Summe)) group->Summe() = Amount(G90_Field::Summe, G90_Field::SumSign, 0.01);
   if (given(G90_Field::DiscountFactor))
-    group->NachlassProz = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
-  if (given(G90_Field::DiscountAmount)) group->NachlassAbs = DiscountAmount();
-  if (given(G90_Field::SummePsch)) group->SummePsch = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
+    group->NachlassProz() = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
+  if (given(G90_Field::DiscountAmount)) group->NachlassAbs() = DiscountAmount();
+  if (given(G90_Field::SummePsch)) group->SummePsch() = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
   return true;
 }
 
@@ -1173,7 +1173,7 @@ bool GAEB90Import::ReadRecord34() {
   GAEB_LV* lv = EnsureLv(true);
   GAEB_LosGr* group = lv ? lv->AddLosGr() : nullptr;
   if (!group) return true;
-  group->LosGrNr = static_cast<int>(ReadLong(Field(G90_Field::LosGrNr)));
+  group->LosGrNr() = static_cast<int>(ReadLong(Field(G90_Field::LosGrNr)));
   Register(group);
   ReadTotals(*group);
   return true;
@@ -1186,10 +1186,10 @@ bool GAEB90Import::ReadRecord35() {
   const G90_FieldLayout* lose = G90_FindField("35", G90_Field::LosNr1);
   for (GAEB_ObjectBase* o = lv->LosGr; o; o = o->GetNextSameType()) {
     auto* group = static_cast<GAEB_LosGr*>(o);
-    if (group->LosGrNr.GetInt() != number) continue;
+    if (group->LosGrNr().GetInt() != number) continue;
     for (int i = 0; i < G90_LOSE_PER_RECORD35; ++i) {
       const std::u16string los = Column(lose->first + 2 * i, lose->first + 2 * i + 1);
-      if (!IsBlank(los)) group->LosNr.AppendValue(los.c_str());
+      if (!IsBlank(los)) group->LosNr().AppendValue(los.c_str());
     }
   }
   return true;
@@ -1202,8 +1202,8 @@ bool GAEB90Import::ReadRecord41() {
   else if (GAEB_LV* lv = EnsureLv(true)) execution = lv->AddAusfBeschr();
   m_execution = execution;
   if (!execution) return false;
-  execution->AusfNr = static_cast<int>(ReadLong(Field(G90_Field::AusfNr)));
-  Set(execution->AusfBez, Trimmed(G90_Field::AusfBez));
+  execution->AusfNr() = static_cast<int>(ReadLong(Field(G90_Field::AusfNr)));
+  Set(execution->AusfBez(), Trimmed(G90_Field::AusfBez));
   return true;
 }
 
@@ -1230,13 +1230,13 @@ bool GAEB90Import::ReadRecord75() {
     if (auto* inLv = dynamic_cast<GAEB_LV*>(parent)) position = inLv->AddPosition();
     else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) position = range->AddPosition(), m_group = range;
     if (!position) return true;
-    Set(position->OZ, oz);
+    Set(position->OZ(), oz);
     m_itemIndex[OzKey(oz)].push_back(position);
     Register(position);
   }
-  position->EPVon = Amount(G90_Field::EpVon, G90_Field::EpVonSign, 0.01);
-  position->EPMittel = Amount(G90_Field::EpMittel, G90_Field::EpMittelSign, 0.01);
-  position->EPBis = Amount(G90_Field::EpBis, G90_Field::EpBisSign, 0.01);
+  position->EPVon() = Amount(G90_Field::EpVon, G90_Field::EpVonSign, 0.01);
+  position->EPMittel() = Amount(G90_Field::EpMittel, G90_Field::EpMittelSign, 0.01);
+  position->EPBis() = Amount(G90_Field::EpBis, G90_Field::EpBisSign, 0.01);
   return true;
 }
 
@@ -1305,7 +1305,7 @@ void GAEB90Import::ConvertStlbParameter(GAEB_Beschreibung& description, const st
   const std::u16string text = values && values->GetText() ? std::u16string(values->GetText()) : std::u16string();
   GAEB_STLBBau* stlb = description.AddSTLBBau();
   GAEB_STLBBauKat* catalogue = stlb ? stlb->AddSTLBBauKat() : nullptr;
-  if (catalogue) Set(catalogue->KatName, name);
+  if (catalogue) Set(catalogue->KatName(), name);
   GAEB_STLBBauIdent* ident = nullptr;
   const auto identNow = [&]() -> GAEB_STLBBauIdent* {
     if (!ident && stlb) ident = stlb->AddSTLBBauIdent();
@@ -1322,17 +1322,17 @@ void GAEB90Import::ConvertStlbParameter(GAEB_Beschreibung& description, const st
     const std::u16string next = i + 1 < words.size() ? words[i + 1] : std::u16string();
     const int number = static_cast<int>(ReadLong(next));
     bool consumed = true;
-    if (word == u"VJ" && catalogue) catalogue->VersJahr = number;
-    else if (word == u"VM" && catalogue) Set(catalogue->VersMonat, next);
-    else if (word == u"LB" && catalogue) Set(catalogue->LB, next);
-    else if (word == u"TLG" && catalogue) catalogue->Gruppe = number;
+    if (word == u"VJ" && catalogue) catalogue->VersJahr() = number;
+    else if (word == u"VM" && catalogue) Set(catalogue->VersMonat(), next);
+    else if (word == u"LB" && catalogue) Set(catalogue->LB(), next);
+    else if (word == u"TLG" && catalogue) catalogue->Gruppe() = number;
     else if (word == u"BM") {
       ident = stlb ? stlb->AddSTLBBauIdent() : nullptr;
-      if (ident) ident->SmeId = number;
+      if (ident) ident->SmeId() = number;
     } else if (word == u"BMI") {
-      if (identNow()) ident->SmtSmi = number;
+      if (identNow()) ident->SmtSmi() = number;
     } else if (word == u"AP") {
-      if (identNow()) ident->AprId = number;
+      if (identNow()) ident->AprId() = number;
     } else {
       consumed = false;
       GAEB_String path;
@@ -1353,8 +1353,8 @@ void GAEB90Import::CloseTextComplements() {
   for (int kind = 0; kind < 2; ++kind) {
     TextState& state = m_text[static_cast<std::size_t>(kind)];
     if (state.markOpened && !state.bodyClosed && state.owner) {
-      GAEB_NumAlphanum& text = kind == 0 ? static_cast<GAEB_NumAlphanum&>(state.owner->Kurztext)
-                                         : static_cast<GAEB_NumAlphanum&>(state.owner->Langtext);
+      GAEB_NumAlphanum& text = kind == 0 ? static_cast<GAEB_NumAlphanum&>(state.owner->Kurztext())
+                                         : static_cast<GAEB_NumAlphanum&>(state.owner->Langtext());
       if (state.field == &text) state.pending += u"]]";
       else Set(text, FieldText(text) + u"]]");
       const int saved = m_line;
@@ -1409,7 +1409,7 @@ bool GAEB90Import::ReadTextLine(bool longText) {
       CloseTextComplements();
       if (!m_record42)
         Report(GAEB_SEVERITY_WARNING, execution, longText ? GAEB_MSG_G90_LONG_TEXT_TO_EXECUTION_DESCRIPTION : GAEB_MSG_G90_SHORT_TEXT_TO_EXECUTION_DESCRIPTION, LineText(),
-               Number(execution->AusfNr.GetInt()));
+               Number(execution->AusfNr().GetInt()));
     }
   }
   if (!EnsureDescription()) {
@@ -1420,13 +1420,13 @@ bool GAEB90Import::ReadTextLine(bool longText) {
   GAEB_Beschreibung& description = *m_description;
   const bool complement = longText ? (Is(kind, u'A') || Is(kind, u'B')) : !IsBlank(number);
   if (longText) {
-    if (Is(kind, u'A')) description.LangtextTA = u"J";
-    if (Is(kind, u'B')) description.LangtextTB = u"J";
+    if (Is(kind, u'A')) description.LangtextTA() = u"J";
+    if (Is(kind, u'B')) description.LangtextTB() = u"J";
   } else if (complement) {
-    description.KurztextTA = u"J";
+    description.KurztextTA() = u"J";
   }
-  GAEB_NumAlphanum& field = longText ? static_cast<GAEB_NumAlphanum&>(description.Langtext)
-                                     : static_cast<GAEB_NumAlphanum&>(description.Kurztext);
+  GAEB_NumAlphanum& field = longText ? static_cast<GAEB_NumAlphanum&>(description.Langtext())
+                                     : static_cast<GAEB_NumAlphanum&>(description.Kurztext());
   if (state.field != &field) {
     FlushText(state);
     state.field = &field;
@@ -1511,12 +1511,12 @@ template <class Target>
 void GAEB90Import::ReadTotals(Target& target) {
   const auto value = [&](G90_Field field) { return GAEB_ToDouble(GAEB_String(Trimmed(field).c_str())); };
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
-  if (given(G90_Field::Summe)) target.Summe = value(G90_Field::Summe) * 0.01;
-  if (given(G90_Field::DiscountFactor)) target.NachlassProz = 100.0 - value(G90_Field::DiscountFactor) * 0.0001;
-  if (given(G90_Field::Ust)) target.USt = value(G90_Field::Ust) * 0.01;
-  if (given(G90_Field::SummeBrutto)) target.SummeBrutto = value(G90_Field::SummeBrutto) * 0.01;
-  if (given(G90_Field::DiscountAmount)) target.NachlassAbs = DiscountAmount();
-  if (given(G90_Field::SummePsch)) target.SummePsch = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
+  if (given(G90_Field::Summe)) target.Summe() = value(G90_Field::Summe) * 0.01;
+  if (given(G90_Field::DiscountFactor)) target.NachlassProz() = 100.0 - value(G90_Field::DiscountFactor) * 0.0001;
+  if (given(G90_Field::Ust)) target.USt() = value(G90_Field::Ust) * 0.01;
+  if (given(G90_Field::SummeBrutto)) target.SummeBrutto() = value(G90_Field::SummeBrutto) * 0.01;
+  if (given(G90_Field::DiscountAmount)) target.NachlassAbs() = DiscountAmount();
+  if (given(G90_Field::SummePsch)) target.SummePsch() = Amount(G90_Field::SummePsch, G90_Field::PschSign, 0.01);
   if (given(G90_Field::Skonto)) {
     // Two decimals with '.', whatever the C locale says; the field has four digits.
     char text[64];
@@ -1537,7 +1537,7 @@ bool GAEB90Import::ReadRecord33() {
     number = u"01";
   }
   if (number.size() == 1) number.insert(number.begin(), u' ');
-  const std::u16string los = FieldText(m_group->OZ).substr(0, 2);
+  const std::u16string los = FieldText(m_group->OZ()).substr(0, 2);
   if (OzKey(number) == OzKey(los))
     ReadTotals(*m_group);
   else
@@ -1557,8 +1557,8 @@ bool GAEB90Import::ReadRecord30() {
   if (!m_position) return false;
   GAEB_Position& item = *m_position;
   if (!Trimmed(G90_Field::Zeit).empty())
-    item.Zeit = GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Zeit).c_str())) * 0.0001;
-  GAEB_NumAlphanum* shares[] = {&item.EPAnteil1, &item.EPAnteil2, &item.EPAnteil3, &item.EPAnteil4};
+    item.Zeit() = GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Zeit).c_str())) * 0.0001;
+  GAEB_NumAlphanum* shares[] = {&item.EPAnteil1(), &item.EPAnteil2(), &item.EPAnteil3(), &item.EPAnteil4()};
   const G90_Field fields[] = {G90_Field::Share1, G90_Field::Share2, G90_Field::Share3, G90_Field::Share4};
   bool any = false;
   for (int k = 0; k < 4; ++k) {
@@ -1567,8 +1567,8 @@ bool GAEB90Import::ReadRecord30() {
     *shares[k] = GAEB_ToDouble(GAEB_String(share.c_str())) * 0.01;
     any = true;
   }
-  if (!m_phase84 && any && !FieldIs(item.EPAufgl, u"J"))
-    Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_UNIT_PRICE_BREAKDOWN_MISSING, LineText(), FieldText(item.OZ));
+  if (!m_phase84 && any && !FieldIs(item.EPAufgl(), u"J"))
+    Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_UNIT_PRICE_BREAKDOWN_MISSING, LineText(), FieldText(item.OZ()));
   return true;
 }
 
@@ -1597,46 +1597,46 @@ bool GAEB90Import::ReadItemData(bool offer) {
     auto* range = dynamic_cast<GAEB_LVBereich*>(parent);
     if (!Trimmed(G90_Field::Percent).empty()) {
       m_surcharge = lvParent ? lvParent->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
-      if (m_surcharge) Set(m_surcharge->OZ, oz), m_itemIndex[OzKey(oz)].push_back(m_surcharge), Register(m_surcharge);
+      if (m_surcharge) Set(m_surcharge->OZ(), oz), m_itemIndex[OzKey(oz)].push_back(m_surcharge), Register(m_surcharge);
     } else {
       m_position = lvParent ? lvParent->AddPosition() : range ? range->AddPosition() : nullptr;
       if (m_position) {
-        Set(m_position->OZ, oz), m_itemIndex[OzKey(oz)].push_back(m_position), Register(m_position);
+        Set(m_position->OZ(), oz), m_itemIndex[OzKey(oz)].push_back(m_position), Register(m_position);
         if (range) m_group = range;
       }
     }
   }
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
-  if (m_position && OzKey(FieldText(m_position->OZ)) == OzKey(oz)) {
+  if (m_position && OzKey(FieldText(m_position->OZ())) == OzKey(oz)) {
     GAEB_Position& item = *m_position;
     if (given(G90_Field::Ep) && IsNumberField(G90_Field::Ep, u"Position", u"EP") &&
         IsNumberField(G90_Field::EpThirdDecimal, u"Position", u"EP"))
-      item.EP = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
+      item.EP() = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
                  GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
                 (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
-    if (FieldIs(item.FrMenge, u"J")) {
+    if (FieldIs(item.FrMenge(), u"J")) {
       if (given(G90_Field::Menge) && IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
-        item.Menge = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+        item.Menge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
     } else if (offer && given(G90_Field::Menge)) {
       Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_FREE_QUANTITY_WITHOUT_FLAG, LineText());
     }
-    if (!offer && given(G90_Field::Percent)) item.NachlassProz = -Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
+    if (!offer && given(G90_Field::Percent)) item.NachlassProz() = -Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
     if (offer && given(G90_Field::DiscountFactor))
-      item.NachlassProz = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
+      item.NachlassProz() = 100.0 - GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::DiscountFactor).c_str())) * 0.0001;
     if (given(G90_Field::Gb)) {
       double total = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
-      if (m_root.GetOptions().gaeb90Totals && item.NachlassProz.HasValue())
-        total -= RoundValue(total * item.NachlassProz.GetDouble() * 0.01, 2);
-      item.GB = total;
+      if (m_root.GetOptions().gaeb90Totals && item.m_NachlassProz.HasValue())
+        total -= RoundValue(total * item.NachlassProz().GetDouble() * 0.01, 2);
+      item.GB() = total;
     }
     m_description = item.Beschreibung;
     return true;
   }
-  if (m_surcharge && OzKey(FieldText(m_surcharge->OZ)) == OzKey(oz)) {
+  if (m_surcharge && OzKey(FieldText(m_surcharge->OZ())) == OzKey(oz)) {
     GAEB_ZuschlPosition& item = *m_surcharge;
-    if (given(G90_Field::Gb)) item.GB = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
-    if (given(G90_Field::Percent)) item.Zuschlag = Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
-    if (given(G90_Field::GbZuschl)) item.GBZuschl = Amount(G90_Field::GbZuschl, G90_Field::GbZuschlSign, 0.01);
+    if (given(G90_Field::Gb)) item.GB() = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
+    if (given(G90_Field::Percent)) item.Zuschlag() = Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
+    if (given(G90_Field::GbZuschl)) item.GBZuschl() = Amount(G90_Field::GbZuschl, G90_Field::GbZuschlSign, 0.01);
     m_description = item.Beschreibung;
     return true;
   }
@@ -1653,8 +1653,8 @@ void GAEB90Import::StoreContractTexts(bool beforeOpening) {
       Report(GAEB_SEVERITY_WARNING, beforeOpening ? static_cast<GAEB_ObjectBase*>(vergabe) : nullptr, GAEB_MSG_G90_EMPTY_CONTRACT_TEXTS, LineText());
     } else if (text) {
       text->NewUnknownElement(u"_GAEB90_Vertragliche_Regelungen", beforeOpening ? u"Anfang" : u"Ende");
-      Set(text->Text, m_t2Text);
-      Set(text->TextRTF, m_t1Text);
+      Set(text->Text(), m_t2Text);
+      Set(text->TextRTF(), m_t1Text);
     }
   }
   m_t1Text.clear();
@@ -1714,7 +1714,7 @@ const std::vector<GAEB90Import::OzLevel>& GAEB90Import::OzLevels() const {
   if (info)
     for (GAEB_ObjectBase* o = info->LVGlied; o; o = o->GetNextSameType()) {
       auto* glied = static_cast<GAEB_LVGlied*>(o);
-      m_levels.push_back({static_cast<std::size_t>(std::max(LevelLength(glied->Laenge), 0)), FieldIs(glied->Typ, u"Index")});
+      m_levels.push_back({static_cast<std::size_t>(std::max(LevelLength(glied->Laenge()), 0)), FieldIs(glied->Typ(), u"Index")});
     }
   m_levelsInfo = info;
   m_levelsKnown = true;
@@ -1837,7 +1837,7 @@ GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, std::u16string_v
   if (auto* lv = dynamic_cast<GAEB_LV*>(parent)) group = lv->AddLVBereich();
   else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) group = range->AddLVBereich();
   if (group) {
-    SetText(group->OZ, oz);
+    SetText(group->OZ(), oz);
     m_groupIndex[OzKey(oz)].push_back(group);
     ++m_groupCount;
     Register(group);
@@ -1884,9 +1884,9 @@ void GAEB90Import::OpenDescription(GAEB_Beschreibung* description, bool trimStlb
   if (!description) return;
   const std::u16string_view kind = FieldView(G90_Field::StlbKind);
   const std::u16string_view number = trimStlb ? TrimmedView(G90_Field::StlbNr) : FieldView(G90_Field::StlbNr);
-  if ((kind == u"1" || kind == u"2") && !IsBlank(number)) SetText(description->StLNr, number);
-  if (Is(FieldView(G90_Field::TaFlag), u'X')) description->LangtextTA = u"J";
-  if (Is(FieldView(G90_Field::TbFlag), u'X')) description->LangtextTB = u"J";
+  if ((kind == u"1" || kind == u"2") && !IsBlank(number)) SetText(description->StLNr(), number);
+  if (Is(FieldView(G90_Field::TaFlag), u'X')) description->LangtextTA() = u"J";
+  if (Is(FieldView(G90_Field::TbFlag), u'X')) description->LangtextTB() = u"J";
   if (description->IsEmpty()) {
     description->RemoveFromParent();
     m_description = nullptr;
@@ -1955,8 +1955,8 @@ bool GAEB90Import::ReadRecord11() {
     return true;
   }
   const std::u16string kind = Field(G90_Field::GroupKind);
-  const std::u16string groupOz = FieldText(m_group->OZ);
-  if (!ReadAlternative(kind, m_group->ZZVGruppeNr, m_group->ZZVLfdNr, m_groupAlternatives, m_group,
+  const std::u16string groupOz = FieldText(m_group->OZ());
+  if (!ReadAlternative(kind, m_group->ZZVGruppeNr(), m_group->ZZVLfdNr(), m_groupAlternatives, m_group,
                        groupOz, GAEB_MSG_G90_BASE_GROUP_WITHOUT_ASSIGNMENT,
                        GAEB_MSG_G90_ALTERNATIVE_GROUP_WITHOUT_ASSIGNMENT, u"_GAEB90_Grundgruppe", u"_GAEB90_Alternativgruppe") &&
       !Is(kind, u'N'))
@@ -1968,7 +1968,7 @@ bool GAEB90Import::ReadRecord11() {
 bool GAEB90Import::ReadRecord31() {
   const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
   if (m_group) {
-    if (OzKey(FieldText(m_group->OZ)) != OzKey(oz)) {
+    if (OzKey(FieldText(m_group->OZ())) != OzKey(oz)) {
       Report(GAEB_SEVERITY_WARNING, m_group, GAEB_MSG_G90_GROUP_CLOSED_WRONGLY, LineText(), oz);
       m_group = nullptr;
     }
@@ -2005,66 +2005,66 @@ bool GAEB90Import::ReadRecord21() {
     m_surcharge = lv ? lv->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
     if (!m_surcharge) return false;
     GAEB_ZuschlPosition& item = *m_surcharge;
-    Set(item.OZ, oz);
+    Set(item.OZ(), oz);
     m_itemIndex[OzKey(oz)].push_back(&item);
     Register(&item);
-    if (Is(itemKind, u'Y')) item.ZuschlArt = u"P";
-    else SetText(item.ZuschlArt, itemKind);
+    if (Is(itemKind, u'Y')) item.ZuschlArt() = u"P";
+    else SetText(item.ZuschlArt(), itemKind);
     if (!item.Beschreibung) OpenNewDescription(item, false);
-    if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_surchargeAlternatives, &item, oz,
+    if (!ReadAlternative(posArt1, item.ZZGruppeNr(), item.ZZLfdNr(), m_surchargeAlternatives, &item, oz,
                          GAEB_MSG_G90_BASE_MARKUP_WITHOUT_ASSIGNMENT,
                          GAEB_MSG_G90_ALTERNATIVE_MARKUP_WITHOUT_ASSIGNMENT,
                          u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
         !Is(posArt1, u'S') && !Is(posArt1, u'N'))
       Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND1_WRONG, LineText(), oz);
-    if (Is(posArt2, u'E')) item.Bedarf = u"E";
-    else if (Is(posArt2, u'M')) item.Bedarf = u"M";
+    if (Is(posArt2, u'E')) item.Bedarf() = u"E";
+    else if (Is(posArt2, u'M')) item.Bedarf() = u"M";
     else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_MARKUP_KIND2_INVALID, LineText(), std::u16string(posArt2), oz);
     if (Is(FieldView(G90_Field::LeadFlag), u'L')) Report(GAEB_SEVERITY_WARNING, &item, GAEB_MSG_G90_MARKUP_CANNOT_LEAD, LineText(), oz);
     const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
-    if (!supplement.empty()) SetText(item.NachtrNr, supplement);
-    if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+    if (!supplement.empty()) SetText(item.NachtrNr(), supplement);
+    if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf() = u"J";
     return true;
   }
   m_position = lv ? lv->AddPosition() : range ? range->AddPosition() : nullptr;
   if (!m_position) return false;
   if (range) m_group = range;
   GAEB_Position& item = *m_position;
-  Set(item.OZ, oz);
+  Set(item.OZ(), oz);
   m_itemIndex[OzKey(oz)].push_back(&item);
   Register(&item);
-  if (Is(posArt1, u'S')) item.StPos = u"J";
-  if (Is(itemKind, u'E')) item.Bezuschl = u"J";
+  if (Is(posArt1, u'S')) item.StPos() = u"J";
+  if (Is(itemKind, u'E')) item.Bezuschl() = u"J";
   if (!item.Beschreibung) OpenNewDescription(item, true);
   const double sign = FieldView(G90_Field::MengeSign) == u"-" ? -1.0 : 1.0;
   const std::u16string_view quantity = TrimmedView(G90_Field::Menge), unit = TrimmedView(G90_Field::Unit);
   if (!quantity.empty()) {
     if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
-      item.Menge = ToDouble(quantity) * 0.001 * sign;
+      item.Menge() = ToDouble(quantity) * 0.001 * sign;
   } else if (unit == u"psch") {
-    item.Menge = 1.0;
+    item.Menge() = 1.0;
   }
-  if (!unit.empty()) SetText(item.ME, unit);
-  if (!ReadAlternative(posArt1, item.ZZGruppeNr, item.ZZLfdNr, m_positionAlternatives, &item, oz,
+  if (!unit.empty()) SetText(item.ME(), unit);
+  if (!ReadAlternative(posArt1, item.ZZGruppeNr(), item.ZZLfdNr(), m_positionAlternatives, &item, oz,
                        GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
                        GAEB_MSG_G90_ALTERNATIVE_ITEM_WITHOUT_ASSIGNMENT,
                        u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
       !Is(posArt1, u'S') && !Is(posArt1, u'N'))
     Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND1_WRONG, LineText(), oz);
-  if (Is(posArt2, u'E')) item.Bedarf = u"E";
-  else if (Is(posArt2, u'M')) item.Bedarf = u"M";
+  if (Is(posArt2, u'E')) item.Bedarf() = u"E";
+  else if (Is(posArt2, u'M')) item.Bedarf() = u"M";
   else if (!Is(posArt2, u'N')) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_ITEM_KIND2_INVALID, LineText(), std::u16string(posArt2), oz);
-  if (Is(FieldView(G90_Field::LeadFlag), u'L')) item.LeitBeschr = u"J";
-  if (m_shareCount > 0 && Is(FieldView(G90_Field::EpAufglFlag), u'X')) item.EPAufgl = u"J";
+  if (Is(FieldView(G90_Field::LeadFlag), u'L')) item.LeitBeschr() = u"J";
+  if (m_shareCount > 0 && Is(FieldView(G90_Field::EpAufglFlag), u'X')) item.EPAufgl() = u"J";
   const std::u16string_view wieVor = FieldView(G90_Field::WieVor);
-  if (Is(wieVor, u'B')) item.BezugBeschr = u"B";
-  else if (Is(wieVor, u'W')) item.BezugBeschr = u"W";
-  else if (Is(wieVor, u'A')) item.NewUnknownElement(u"_GAEB90_WIEVOR", u"A"), item.BezugAusfNr = -1;
+  if (Is(wieVor, u'B')) item.BezugBeschr() = u"B";
+  else if (Is(wieVor, u'W')) item.BezugBeschr() = u"W";
+  else if (Is(wieVor, u'A')) item.NewUnknownElement(u"_GAEB90_WIEVOR", u"A"), item.BezugAusfNr() = -1;
   else if (!IsBlank(wieVor)) Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_AS_BEFORE_INVALID, LineText(), std::u16string(wieVor), oz);
-  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) item.FrMenge = u"J";
+  if (Is(FieldView(G90_Field::FrMengeFlag), u'X')) item.FrMenge() = u"J";
   const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
-  if (!supplement.empty()) SetText(item.NachtrNr, supplement);
-  if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf = u"J";
+  if (!supplement.empty()) SetText(item.NachtrNr(), supplement);
+  if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf() = u"J";
   return true;
 }
 
@@ -2079,15 +2079,15 @@ void GAEB90Import::Finish() {
     char date[48], time[48];
     std::snprintf(date, sizeof date, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
-    info->Version = u"1.2";
-    info->VersMon = 3;
-    info->VersJahr = 2002;
-    info->Datum = GAEB_String(date).GetWide();
-    info->Uhrzeit = GAEB_String(time).GetWide();
-    info->ProgSystem = u"GAEB Kestrak V3.11 G90 R20090216";
-    info->ProgName = u"/ GAEB 90 Import";
-    info->Zertifikat = u"N";
-    info->Zeichensatz = m_root.GetOptions().targetOem ? u"OEM" : u"ANSI";
+    info->Version() = u"1.2";
+    info->VersMon() = 3;
+    info->VersJahr() = 2002;
+    info->Datum() = GAEB_String(date).GetWide();
+    info->Uhrzeit() = GAEB_String(time).GetWide();
+    info->ProgSystem() = u"GAEB Kestrak V3.11 G90 R20090216";
+    info->ProgName() = u"/ GAEB 90 Import";
+    info->Zertifikat() = u"N";
+    info->Zeichensatz() = m_root.GetOptions().targetOem ? u"OEM" : u"ANSI";
     info->NewUnknownElement(u"_Gaeb90", u"1");
   }
   if (!m_t1Text.empty() || !m_t2Text.empty()) StoreContractTexts(false);
@@ -2096,12 +2096,12 @@ void GAEB90Import::Finish() {
   // Letters in an item OZ make every level alphanumeric.
   if (m_lettersInOz && m_root.Vergabe && m_root.Vergabe->LV && m_root.Vergabe->LV->LVInfo)
     for (GAEB_ObjectBase* o = m_root.Vergabe->LV->LVInfo->LVGlied; o; o = o->GetNextSameType())
-      static_cast<GAEB_LVGlied*>(o)->Format = u"A";
+      static_cast<GAEB_LVGlied*>(o)->Format() = u"A";
   if (m_root.PrjInfo) m_root.MoveChildBefore(m_root.PrjInfo, nullptr);
   if (m_root.GAEBInfo) m_root.MoveChildBefore(m_root.GAEBInfo, m_root.PrjInfo);
   if (GAEB_Vergabe* vergabe = m_root.Vergabe) {
     if (vergabe->VergabeInfo) vergabe->MoveChildBefore(vergabe->VergabeInfo, nullptr);
-    if (vergabe->DP.HasValue()) vergabe->MoveChildBefore(&vergabe->DP, nullptr);
+    if (vergabe->m_DP.HasValue()) vergabe->MoveChildBefore(&vergabe->DP(), nullptr);
     if (vergabe->LV && vergabe->LV->LVInfo) vergabe->LV->MoveChildBefore(vergabe->LV->LVInfo, nullptr);
   }
 }

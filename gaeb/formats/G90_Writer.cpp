@@ -91,7 +91,7 @@ bool GAEB90Export::SetDataPhase() {
     ReportError(GAEB_MSG_G90_PROCESSING_ABORTED);
     return false;
   }
-  m_dataPhase = vergabe->DP.GetInt();
+  m_dataPhase = vergabe->DP().GetInt();
   m_phase.fill(false);
   const int i = PhaseIndex(m_dataPhase);
   if (i >= 0) {
@@ -110,7 +110,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
 
     m_oemConversion = true;
     if (GAEB_GAEBInfo* info = m_root.GAEBInfo)
-      if (GAEB_StrEqualNoCase(info->Zeichensatz.GetWideValue(), "OEM")) m_oemConversion = false;
+      if (GAEB_StrEqualNoCase(info->Zeichensatz().GetWideValue(), "OEM")) m_oemConversion = false;
 
     WriteContractTexts(m_root.Vergabe ? m_root.Vergabe->ZusText : nullptr);
     WriteHeader();
@@ -384,11 +384,11 @@ void GAEB90Export::WriteContractTexts(GAEB_ZusText* first) {
   for (GAEB_ObjectBase* o = first; o; o = o->GetNextSameType()) {
     auto* text = dynamic_cast<GAEB_ZusText*>(o);
     if (!text) continue;
-    if (text->TextRTF.IsEmpty()) {
-      WriteT1(Narrow(text->Text));
+    if (text->m_TextRTF.IsEmpty()) {
+      WriteT1(Narrow(text->m_Text));
     } else {
-      WriteT1(Narrow(text->TextRTF.GetPlainText()));
-      if (m_useT2 && !text->Text.IsEmpty()) WriteT2(Narrow(text->Text));
+      WriteT1(Narrow(text->TextRTF().GetPlainText()));
+      if (m_useT2 && !text->m_Text.IsEmpty()) WriteT2(Narrow(text->m_Text));
     }
   }
   WriteT9();
@@ -461,12 +461,12 @@ void GAEB90Export::WriteStlbRecords(GAEB_STLBBau* first) {
     auto* stlb = dynamic_cast<GAEB_STLBBau*>(o);
     if (!stlb) continue;
     GAEB_STLBBauKat* catalogue = stlb->STLBBauKat;
-    const std::string name = catalogue ? Narrow(catalogue->KatName) : std::string();
+    const std::string name = catalogue ? Narrow(catalogue->m_KatName) : std::string();
     if (catalogue) {
       Begin("79");
       Put(G90_Field::KatName, name);
-      Put(G90_Field::ValueWords, "VJ " + Narrow(catalogue->VersJahr) + " VM " + Narrow(catalogue->VersMonat) +
-                                     " LB " + Narrow(catalogue->LB) + " TLG " + Narrow(catalogue->Gruppe));
+      Put(G90_Field::ValueWords, "VJ " + Narrow(catalogue->m_VersJahr) + " VM " + Narrow(catalogue->m_VersMonat) +
+                                     " LB " + Narrow(catalogue->m_LB) + " TLG " + Narrow(catalogue->m_Gruppe));
       EmitRecord();
     }
     for (GAEB_ObjectBase* i = stlb->STLBBauIdent; i; i = i->GetNextSameType()) {
@@ -474,8 +474,8 @@ void GAEB90Export::WriteStlbRecords(GAEB_STLBBau* first) {
       if (!ident) continue;
       Begin("79");
       Put(G90_Field::KatName, name);
-      Put(G90_Field::ValueWords, "BM " + Narrow(ident->SmeId) + " BMI " + Narrow(ident->SmtSmi) + " AP " +
-                                     Narrow(ident->AprId));
+      Put(G90_Field::ValueWords, "BM " + Narrow(ident->m_SmeId) + " BMI " + Narrow(ident->m_SmtSmi) + " AP " +
+                                     Narrow(ident->m_AprId));
       EmitRecord();
     }
   }

@@ -40,10 +40,10 @@ void GAEB90Export::ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr,
 }
 
 void GAEB90Export::PutDescriptionFlags(GAEB_Beschreibung& description) {
-  if (IsYes(description.LangtextTA)) Put(G90_Field::TaFlag, "X");
-  if (HasField(G90_Field::TbFlag) && IsYes(description.LangtextTB)) Put(G90_Field::TbFlag, "X");
-  if (IsSet(description.StLNr)) {
-    const std::string number = Narrow(description.StLNr);
+  if (IsYes(description.m_LangtextTA)) Put(G90_Field::TaFlag, "X");
+  if (HasField(G90_Field::TbFlag) && IsYes(description.m_LangtextTB)) Put(G90_Field::TbFlag, "X");
+  if (IsSet(description.m_StLNr)) {
+    const std::string number = Narrow(description.m_StLNr);
     Put(G90_Field::StlbKind, number.size() > 2 && (number[2] == '1' || number[2] == '2') ? "2" : "1");
     PutZeroFilled(G90_Field::StlbNr, number);
   }
@@ -52,35 +52,35 @@ void GAEB90Export::PutDescriptionFlags(GAEB_Beschreibung& description) {
 double GAEB90Export::TotalPrice(GAEB_Position& position, bool& has) {
   has = true;
   if (m_calculateGB) {
-    if (IsSet(position.EP) && IsSet(position.Menge))
-      return RoundValue(position.EP.GetDouble() * position.Menge.GetDouble(), 2);
-    if (IsSet(position.NachlassProz)) {
-      const double discount = position.NachlassProz.GetDouble();
+    if (IsSet(position.m_EP) && IsSet(position.m_Menge))
+      return RoundValue(position.EP().GetDouble() * position.Menge().GetDouble(), 2);
+    if (IsSet(position.m_NachlassProz)) {
+      const double discount = position.NachlassProz().GetDouble();
       // The total before the discount.
       if (discount != 100.0 && discount != 0.0)
-        return RoundValue(position.GB.GetDouble() / ((100.0 - discount) * 0.01), 2);
+        return RoundValue(position.GB().GetDouble() / ((100.0 - discount) * 0.01), 2);
     }
   }
-  if (IsSet(position.GB)) return position.GB.GetDouble();
+  if (IsSet(position.m_GB)) return position.GB().GetDouble();
   has = false;
   return 0.0;
 }
 
 double GAEB90Export::ZeitInHours(GAEB_Position& position) {
-  const double time = position.Zeit.GetDouble();
+  const double time = position.Zeit().GetDouble();
   GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
   GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
   if (!info) return time;
-  if (Is(info->BezZeit, "Tage")) return time * 24.0;
-  if (Is(info->BezZeit, "Minuten")) return time / 60.0;
-  if (Is(info->BezZeit, "Sekunden")) return time / 3600.0;
+  if (Is(info->m_BezZeit, "Tage")) return time * 24.0;
+  if (Is(info->m_BezZeit, "Minuten")) return time / 60.0;
+  if (Is(info->m_BezZeit, "Sekunden")) return time / 3600.0;
   return time;
 }
 
 void GAEB90Export::WriteCatalogueAssignment(GAEB_KatZuord& assignment) {
-  Put(G90_Field::KatSchl, Narrow(assignment.KatSchl));
+  Put(G90_Field::KatSchl, Narrow(assignment.m_KatSchl));
   Put(G90_Field::Lokalit, GetKeyText(&assignment, u"_GAEB90_LOKALIT"));
-  Put(G90_Field::KatBez, Narrow(assignment.KatBez));
+  Put(G90_Field::KatBez, Narrow(assignment.m_KatBez));
   Put(G90_Field::AssignDate, GetKeyText(&assignment, u"_GAEB90_DATUM"));
   Put(G90_Field::LbKey, GetKeyText(&assignment, u"_GAEB90_LBKE"));
 }
@@ -90,8 +90,8 @@ void GAEB90Export::WriteCatalogueAssignment(GAEB_KatZuord& assignment) {
 void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bidderOnly) {
   if (!description) return;
   if (m_dataPhase == 84) {
-    GAEB_TextComplements& complements = description->Langtext.GetTextComplements();
-    if (!IsYes(description->LangtextTB) || !complements.HasBidderComplements()) return;
+    GAEB_TextComplements& complements = description->Langtext().GetTextComplements();
+    if (!IsYes(description->m_LangtextTB) || !complements.HasBidderComplements()) return;
     for (int i = 0; i < complements.GetCount(); ++i) {
       if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;
       WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), QuotedBody(complements.GetText(i)));
@@ -106,45 +106,45 @@ void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bi
 // one blank line, since every item outside a bid needs its "25" and "26" records.
 void GAEB90Export::WriteStructureTexts(GAEB_Beschreibung& description) {
   WriteStlbRecords(description.STLBBau);
-  if (description.Kurztext.IsEmpty()) description.Kurztext = u" ";
-  WriteTextRecords('K', description.Kurztext.GetTextComplements());
+  if (description.m_Kurztext.IsEmpty()) description.Kurztext() = u" ";
+  WriteTextRecords('K', description.Kurztext().GetTextComplements());
   if (!m_longTexts) return;
-  if (description.Langtext.IsEmpty()) description.Langtext = u" ";
-  WriteTextRecords('L', description.Langtext.GetTextComplements());
+  if (description.m_Langtext.IsEmpty()) description.Langtext() = u" ";
+  WriteTextRecords('L', description.Langtext().GetTextComplements());
 }
 
 int GAEB90Export::EnterPosition(GAEB_Position* position) {
   if (m_skip) return 1;
   GAEB_Position& p = *position;
   ++m_itemCount;
-  const std::string oz = CutOz(Narrow(p.OZ));
+  const std::string oz = CutOz(Narrow(p.m_OZ));
   const bool phase84 = m_dataPhase == 84;
-  const bool freeQuantity = IsYes(p.FrMenge);
+  const bool freeQuantity = IsYes(p.m_FrMenge);
 
   if (!phase84 || freeQuantity) {
     Begin("21");
     Put(G90_Field::Oz, oz);
-    ItemKind(p, p.ZZGruppeNr, p.ZZLfdNr);
-    if (IsYes(p.StPos)) Put(G90_Field::PosArt1, "S");
-    Put(G90_Field::PosArt2, Is(p.Bedarf, "E") || Is(p.Bedarf, "M") ? Narrow(p.Bedarf) : "N");
-    Put(G90_Field::LeadFlag, IsYes(p.LeitBeschr) ? "L" : "N");
-    if (IsYes(p.EPAufgl)) Put(G90_Field::EpAufglFlag, "X");
-    if (IsYes(p.Bezuschl)) Put(G90_Field::ItemKind, "E");
-    const bool reference = Is(p.BezugBeschr, "B") || Is(p.BezugBeschr, "W");
-    if (reference) Put(G90_Field::WieVor, Narrow(p.BezugBeschr));
-    if (IsSet(p.BezugAusfNr)) {
-      if (reference) ReportWarning(GAEB_MSG_G90_REFERENCE_DESCRIPTION_IGNORED, Wide(p.OZ));
+    ItemKind(p, p.ZZGruppeNr(), p.ZZLfdNr());
+    if (IsYes(p.m_StPos)) Put(G90_Field::PosArt1, "S");
+    Put(G90_Field::PosArt2, Is(p.m_Bedarf, "E") || Is(p.m_Bedarf, "M") ? Narrow(p.m_Bedarf) : "N");
+    Put(G90_Field::LeadFlag, IsYes(p.m_LeitBeschr) ? "L" : "N");
+    if (IsYes(p.m_EPAufgl)) Put(G90_Field::EpAufglFlag, "X");
+    if (IsYes(p.m_Bezuschl)) Put(G90_Field::ItemKind, "E");
+    const bool reference = Is(p.m_BezugBeschr, "B") || Is(p.m_BezugBeschr, "W");
+    if (reference) Put(G90_Field::WieVor, Narrow(p.m_BezugBeschr));
+    if (IsSet(p.m_BezugAusfNr)) {
+      if (reference) ReportWarning(GAEB_MSG_G90_REFERENCE_DESCRIPTION_IGNORED, Wide(p.m_OZ));
       Put(G90_Field::WieVor, "A");
     }
     if (freeQuantity) Put(G90_Field::FrMengeFlag, "X");
-    if (IsSet(p.Menge)) {
-      PutSign(G90_Field::MengeSign, p.Menge.GetDouble() < 0);
-      PutValue(G90_Field::Menge, p.Menge.GetDouble());
+    if (IsSet(p.m_Menge)) {
+      PutSign(G90_Field::MengeSign, p.Menge().GetDouble() < 0);
+      PutValue(G90_Field::Menge, p.Menge().GetDouble());
     }
-    Put(G90_Field::Unit, Narrow(p.ME));
-    if (IsSet(p.NachtrNr)) Put(G90_Field::NachtrNr, Narrow(p.NachtrNr));
+    Put(G90_Field::Unit, Narrow(p.m_ME));
+    if (IsSet(p.m_NachtrNr)) Put(G90_Field::NachtrNr, Narrow(p.m_NachtrNr));
     if (p.Beschreibung) PutDescriptionFlags(*p.Beschreibung);
-    if (IsYes(p.Entf)) Put(G90_Field::OmitFlag, "R");
+    if (IsYes(p.m_Entf)) Put(G90_Field::OmitFlag, "R");
     EmitRecord();
     if (m_maskRecords) PutOzRecord77("OZ", oz);
   }
@@ -154,8 +154,8 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     Begin(type);
     Put(G90_Field::Oz, oz);
     bool written = false;
-    if (IsSet(p.EP)) {
-      const double price = p.EP.GetDouble();
+    if (IsSet(p.m_EP)) {
+      const double price = p.EP().GetDouble();
       PutSign(G90_Field::EpSign, price < 0);
       PutValue(G90_Field::Ep, price);
       const G90_FieldLayout& third = Layout(G90_Field::EpThirdDecimal);
@@ -169,14 +169,14 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       PutValue(G90_Field::Gb, total);
       written = true;
     }
-    if ((freeQuantity || phase84) && IsSet(p.Menge)) {
-      PutSign(G90_Field::MengeSign, p.Menge.GetDouble() < 0);
-      PutValue(G90_Field::Menge, p.Menge.GetDouble());
+    if ((freeQuantity || phase84) && IsSet(p.m_Menge)) {
+      PutSign(G90_Field::MengeSign, p.Menge().GetDouble() < 0);
+      PutValue(G90_Field::Menge, p.Menge().GetDouble());
       written = true;
     }
-    const bool discount = IsSet(p.NachlassProz);
+    const bool discount = IsSet(p.m_NachlassProz);
     if (discount) {
-      const double percentage = p.NachlassProz.GetDouble();
+      const double percentage = p.NachlassProz().GetDouble();
       if (offer) {
         PutFactor(G90_Field::DiscountFactor, percentage);
       } else {
@@ -199,36 +199,36 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       auto* split = dynamic_cast<GAEB_Mengensplit*>(o);
       if (!split) continue;
       Begin("27");
-      PutSign(G90_Field::MengeSign, split->Menge.GetDouble() < 0);
-      PutValue(G90_Field::Menge, split->Menge.GetDouble());
+      PutSign(G90_Field::MengeSign, split->Menge().GetDouble() < 0);
+      PutValue(G90_Field::Menge, split->Menge().GetDouble());
       if (auto* assignment = dynamic_cast<GAEB_KatZuord*>(split->KatZuord)) WriteCatalogueAssignment(*assignment);
       EmitRecord();
     }
     WriteAssignmentRecords(p.KatZuord);
   }
-  WriteReferenceRecord(p, Is(p.BezugBeschr, "W"), p.BezugOZ, p.BezugAusfNr, p.OZ,
+  WriteReferenceRecord(p, Is(p.m_BezugBeschr, "W"), p.BezugOZ(), p.BezugAusfNr(), p.OZ(),
                        GAEB_MSG_PARTIAL_EXPORT_ITEM_REFERENCE);
 
-  if (Allowed(GAEB90_ROW_30) && (IsYes(p.EPAufgl) || IsSet(p.Zeit) || IsSet(p.EPAnteil1) ||
-                                 IsSet(p.EPAnteil2) || IsSet(p.EPAnteil3) || IsSet(p.EPAnteil4))) {
+  if (Allowed(GAEB90_ROW_30) && (IsYes(p.m_EPAufgl) || IsSet(p.m_Zeit) || IsSet(p.m_EPAnteil1) ||
+                                 IsSet(p.m_EPAnteil2) || IsSet(p.m_EPAnteil3) || IsSet(p.m_EPAnteil4))) {
     Begin("30");
-    if (IsSet(p.Zeit)) PutValue(G90_Field::Zeit, ZeitInHours(p));
-    GAEB_NumAlphanum* shares[] = {&p.EPAnteil1, &p.EPAnteil2, &p.EPAnteil3, &p.EPAnteil4};
+    if (IsSet(p.m_Zeit)) PutValue(G90_Field::Zeit, ZeitInHours(p));
+    GAEB_NumAlphanum* shares[] = {&p.EPAnteil1(), &p.EPAnteil2(), &p.EPAnteil3(), &p.EPAnteil4()};
     const G90_Field fields[] = {G90_Field::Share1, G90_Field::Share2, G90_Field::Share3, G90_Field::Share4};
     for (int k = 0; k < 4; ++k)
       if (IsSet(*shares[k])) PutValue(fields[k], shares[k]->GetDouble());
     EmitRecord();
   }
 
-  if (m_useZA75 && (IsSet(p.EPVon) || IsSet(p.EPMittel) || IsSet(p.EPBis))) {
+  if (m_useZA75 && (IsSet(p.m_EPVon) || IsSet(p.m_EPMittel) || IsSet(p.m_EPBis))) {
     Begin("75");
     Put(G90_Field::Oz, oz);
     const struct {
       GAEB_NumAlphanum& value;
       G90_Field sign, field;
-    } prices[] = {{p.EPVon, G90_Field::EpVonSign, G90_Field::EpVon},
-                  {p.EPMittel, G90_Field::EpMittelSign, G90_Field::EpMittel},
-                  {p.EPBis, G90_Field::EpBisSign, G90_Field::EpBis}};
+    } prices[] = {{p.EPVon(), G90_Field::EpVonSign, G90_Field::EpVon},
+                  {p.EPMittel(), G90_Field::EpMittelSign, G90_Field::EpMittel},
+                  {p.EPBis(), G90_Field::EpBisSign, G90_Field::EpBis}};
     for (const auto& price : prices) {
       if (!IsSet(price.value)) continue;
       PutSign(price.sign, price.value.GetDouble() < 0);
@@ -246,18 +246,18 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (m_skip) return 1;
   GAEB_ZuschlPosition& z = *item;
   ++m_itemCount;
-  const std::string oz = CutOz(Narrow(z.OZ));
+  const std::string oz = CutOz(Narrow(z.m_OZ));
 
   if (m_dataPhase != 84) {
     Begin("21");
     Put(G90_Field::Oz, oz);
-    ItemKind(z, z.ZZGruppeNr, z.ZZLfdNr);
-    Put(G90_Field::PosArt2, Is(z.Bedarf, "E") || Is(z.Bedarf, "M") ? Narrow(z.Bedarf) : "N");
+    ItemKind(z, z.ZZGruppeNr(), z.ZZLfdNr());
+    Put(G90_Field::PosArt2, Is(z.m_Bedarf, "E") || Is(z.m_Bedarf, "M") ? Narrow(z.m_Bedarf) : "N");
     Put(G90_Field::LeadFlag, "N");
-    Put(G90_Field::ItemKind, Is(z.ZuschlArt, "P") ? "Y" : Narrow(z.ZuschlArt));
-    if (IsSet(z.NachtrNr)) Put(G90_Field::NachtrNr, Narrow(z.NachtrNr));
+    Put(G90_Field::ItemKind, Is(z.m_ZuschlArt, "P") ? "Y" : Narrow(z.m_ZuschlArt));
+    if (IsSet(z.m_NachtrNr)) Put(G90_Field::NachtrNr, Narrow(z.m_NachtrNr));
     if (z.Beschreibung) PutDescriptionFlags(*z.Beschreibung);
-    if (IsYes(z.Entf)) Put(G90_Field::OmitFlag, "R");
+    if (IsYes(z.m_Entf)) Put(G90_Field::OmitFlag, "R");
     EmitRecord();
     if (m_maskRecords) PutOzRecord77("OZ", oz);
   }
@@ -266,20 +266,20 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
     Begin(type);
     Put(G90_Field::Oz, oz);
     bool written = false;
-    if (IsSet(z.GB)) {
-      PutSign(G90_Field::GbSign, z.GB.GetDouble() < 0);
-      PutValue(G90_Field::Gb, z.GB.GetDouble());
+    if (IsSet(z.m_GB)) {
+      PutSign(G90_Field::GbSign, z.GB().GetDouble() < 0);
+      PutValue(G90_Field::Gb, z.GB().GetDouble());
       written = true;
     }
-    if (IsSet(z.Zuschlag)) {
-      PutSign(G90_Field::PercentSign, z.Zuschlag.GetDouble() < 0);
-      PutValue(G90_Field::Percent, z.Zuschlag.GetDouble());
+    if (IsSet(z.m_Zuschlag)) {
+      PutSign(G90_Field::PercentSign, z.Zuschlag().GetDouble() < 0);
+      PutValue(G90_Field::Percent, z.Zuschlag().GetDouble());
       written = true;
     }
-    const bool surcharged = offer && IsSet(z.GBZuschl);
+    const bool surcharged = offer && IsSet(z.m_GBZuschl);
     if (surcharged) {
-      PutSign(G90_Field::GbZuschlSign, z.GBZuschl.GetDouble() < 0);
-      PutValue(G90_Field::GbZuschl, z.GBZuschl.GetDouble());
+      PutSign(G90_Field::GbZuschlSign, z.GBZuschl().GetDouble() < 0);
+      PutValue(G90_Field::GbZuschl, z.GBZuschl().GetDouble());
     }
     if (written || surcharged || (offer && Required(GAEB90_ROW_23))) {
       EmitRecord();
@@ -292,17 +292,17 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
 
   if (Allowed(GAEB90_ROW_27)) WriteAssignmentRecords(z.KatZuord);
-  WriteReferenceRecord(z, false, z.BezugOZ, z.BezugAusfNr, z.OZ, GAEB_MSG_PARTIAL_EXPORT_MARKUP_REFERENCE);
+  WriteReferenceRecord(z, false, z.BezugOZ(), z.BezugAusfNr(), z.OZ(), GAEB_MSG_PARTIAL_EXPORT_MARKUP_REFERENCE);
 
   if (Allowed(GAEB90_ROW_29)) {
     for (GAEB_ObjectBase* o = z.ZuschlTMenge; o; o = o->GetNextSameType()) {
       auto* part = dynamic_cast<GAEB_ZuschlTMenge*>(o);
       if (!part) continue;
-      const std::string partOz = CutOz(Narrow(part->OZ));
+      const std::string partOz = CutOz(Narrow(part->m_OZ));
       Begin("29");
       Put(G90_Field::Oz, partOz);
-      PutSign(G90_Field::MengeSign, part->TMenge.GetDouble() < 0);
-      PutValue(G90_Field::Menge, part->TMenge.GetDouble());
+      PutSign(G90_Field::MengeSign, part->TMenge().GetDouble() < 0);
+      PutValue(G90_Field::Menge, part->TMenge().GetDouble());
       EmitRecord();
       if (m_maskRecords) PutOzRecord77("ZTMOZ", partOz);
     }
@@ -315,14 +315,14 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
 int GAEB90Export::EnterUnterBeschr(GAEB_UnterBeschr* sub) {
   if (m_skip) return 1;
   Begin("24");
-  Put(G90_Field::UbNr, FormatTwoDigits(sub->UbNr.GetInt()));
-  if (IsSet(sub->Menge)) {
-    PutSign(G90_Field::MengeSign, sub->Menge.GetDouble() < 0);
-    PutValue(G90_Field::Menge, sub->Menge.GetDouble());
+  Put(G90_Field::UbNr, FormatTwoDigits(sub->UbNr().GetInt()));
+  if (IsSet(sub->m_Menge)) {
+    PutSign(G90_Field::MengeSign, sub->Menge().GetDouble() < 0);
+    PutValue(G90_Field::Menge, sub->Menge().GetDouble());
   }
-  Put(G90_Field::Unit, Narrow(sub->ME));
+  Put(G90_Field::Unit, Narrow(sub->m_ME));
   if (sub->Beschreibung) PutDescriptionFlags(*sub->Beschreibung);
-  if (IsYes(sub->FrMenge) || IsYes(sub->MeAng)) Put(G90_Field::FrMengeFlag, "X");
+  if (IsYes(sub->m_FrMenge) || IsYes(sub->m_MeAng)) Put(G90_Field::FrMengeFlag, "X");
   EmitRecord();
   WriteDescriptionTexts(sub->Beschreibung, false);
   return 1;
@@ -332,13 +332,13 @@ int GAEB90Export::EnterAusfBeschr(GAEB_AusfBeschr* execution) {
   if (m_skip) return 1;
   Begin("41");
   char number[32];
-  std::snprintf(number, sizeof number, "%04d", execution->AusfNr.GetInt());
+  std::snprintf(number, sizeof number, "%04d", execution->AusfNr().GetInt());
   Put(G90_Field::AusfNr, number);
-  Put(G90_Field::AusfBez, Narrow(execution->AusfBez));
+  Put(G90_Field::AusfBez, Narrow(execution->m_AusfBez));
   EmitRecord();
   for (GAEB_ObjectBase* o = execution->Beschreibung; o; o = o->GetNextSameType()) {
     auto* block = dynamic_cast<GAEB_Beschreibung*>(o);
-    if (!block || (m_dataPhase == 84 && !IsYes(block->LangtextTB))) continue;
+    if (!block || (m_dataPhase == 84 && !IsYes(block->m_LangtextTB))) continue;
     Begin("42");
     PutDescriptionFlags(*block);
     EmitRecord();
@@ -357,8 +357,8 @@ int GAEB90Export::EnterHinweis(GAEB_Hinweis* note) {
   EmitRecord();
   WriteStlbRecords(description.STLBBau);
   if (m_longTexts) {
-    if (description.Langtext.IsEmpty()) description.Langtext = GAEB_String(description.Kurztext.GetTextObject()).GetWide();
-    if (!description.Langtext.IsEmpty()) WriteTextRecords('L', description.Langtext.GetTextComplements());
+    if (description.m_Langtext.IsEmpty()) description.Langtext() = GAEB_String(description.Kurztext().GetTextObject()).GetWide();
+    if (!description.m_Langtext.IsEmpty()) WriteTextRecords('L', description.Langtext().GetTextComplements());
   }
   return 1;
 }

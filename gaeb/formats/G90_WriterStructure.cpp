@@ -34,7 +34,7 @@ int GAEB90Export::ComputeShortLevel() {
   for (GAEB_ObjectBase* o = info->LVGlied; o; o = o->GetNextSameType()) {
     auto* glied = dynamic_cast<GAEB_LVGlied*>(o);
     if (!glied) continue;
-    sum += glied->Laenge.GetInt();
+    sum += glied->Laenge().GetInt();
     ++level;
     if (sum == length) return level;
   }
@@ -52,10 +52,10 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
   for (GAEB_ObjectBase* o = info ? info->LVGlied : nullptr; o; o = o->GetNextSameType()) {
     auto* glied = dynamic_cast<GAEB_LVGlied*>(o);
     if (!glied) continue;
-    const int length = std::max(glied->Laenge.GetInt(), 0);
+    const int length = std::max(glied->Laenge().GetInt(), 0);
     const auto repeat = [&](char ch, int most) { mask.append(static_cast<std::size_t>(std::min(length, most)), ch); };
     bool levelStep = true;
-    if (Is(glied->Typ, "Los")) {
+    if (Is(glied->m_Typ, "Los")) {
       if (level != 1) {
         ReportError(GAEB_MSG_G90_LOT_NOT_FIRST_BKDN);
       } else if (k > 1) {
@@ -70,7 +70,7 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
         level = 1;
         levelStep = false;
       }
-    } else if (Is(glied->Typ, "LVStufe")) {
+    } else if (Is(glied->m_Typ, "LVStufe")) {
       if (level < k) {
         m_cutLength += length;
       } else if (level <= k + 3) {
@@ -81,14 +81,14 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
       } else {
         ReportError(GAEB_MSG_G90_TOO_MANY_LEVELS, Number(level));
       }
-    } else if (Is(glied->Typ, "Position")) {
+    } else if (Is(glied->m_Typ, "Position")) {
       repeat('P', 10);
       if (++positions > 1) ReportError(GAEB_MSG_G90_ITEM_BKDN_REPEATED, Number(positions));
-    } else if (Is(glied->Typ, "Index")) {
+    } else if (Is(glied->m_Typ, "Index")) {
       repeat('I', 10);
       if (++indexes > 1) ReportError(GAEB_MSG_G90_INDEX_BKDN_REPEATED, Number(indexes));
     } else {
-      ReportError(GAEB_MSG_G90_UNKNOWN_BKDN_TYPE, Wide(glied->Typ));
+      ReportError(GAEB_MSG_G90_UNKNOWN_BKDN_TYPE, Wide(glied->m_Typ));
     }
     if (levelStep) ++level;
   }
@@ -109,7 +109,7 @@ int GAEB90Export::WriteHeader() {
   GAEB_LVInfo* info = LvInfoOf(m_root);
   std::string letter;
   if (m_dataPhase != 84 && info) {
-    if (info->KurzLang.GetInt() == 2) {
+    if (info->KurzLang().GetInt() == 2) {
       letter = "K";
       m_longTexts = false;
     } else {
@@ -124,12 +124,12 @@ int GAEB90Export::WriteHeader() {
   Put(G90_Field::Phase, phaseText);
   Put(G90_Field::TextKind, letter);
   if (GAEB_AG* ag = vergabe ? vergabe->AG : nullptr) {
-    Put(G90_Field::AgVergNr, Narrow(ag->VergNr));
-    Put(G90_Field::AgDvNr, Narrow(ag->DVNr));
+    Put(G90_Field::AgVergNr, Narrow(ag->m_VergNr));
+    Put(G90_Field::AgDvNr, Narrow(ag->m_DVNr));
   }
   if (GAEB_AN* an = vergabe ? vergabe->AN : nullptr) {
-    Put(G90_Field::AnVergNr, Narrow(an->VergNr));
-    Put(G90_Field::AnDvNr, Narrow(an->DVNr));
+    Put(G90_Field::AnVergNr, Narrow(an->m_VergNr));
+    Put(G90_Field::AnDvNr, Narrow(an->m_DVNr));
   }
   Put(G90_Field::OzMask, mask.substr(0, 9));
   Put(G90_Field::VersionYear, "90");
@@ -144,19 +144,19 @@ int GAEB90Export::WriteHeader() {
 
   Begin("01");
   if (info) {
-    Put(G90_Field::LvBez, Narrow(info->Bez));
-    Put(G90_Field::LvDatum, FormatDate(Narrow(info->Datum)));
+    Put(G90_Field::LvBez, Narrow(info->m_Bez));
+    Put(G90_Field::LvDatum, FormatDate(Narrow(info->m_Datum)));
   }
   if (GAEB_VergabeInfo* award = vergabe ? vergabe->VergabeInfo : nullptr) {
-    Put(G90_Field::ErDatum, FormatDate(Narrow(award->ErDatum)));
-    Put(G90_Field::ErUhrzeit, Narrow(award->ErUhrzeit));
-    Put(G90_Field::ZusEnde, FormatDate(Narrow(award->ZusEnde)));
+    Put(G90_Field::ErDatum, FormatDate(Narrow(award->m_ErDatum)));
+    Put(G90_Field::ErUhrzeit, Narrow(award->m_ErUhrzeit));
+    Put(G90_Field::ZusEnde, FormatDate(Narrow(award->m_ZusEnde)));
   }
   if (m_dataPhase == 84) Put(G90_Field::Da84Flag, "X");
   EmitRecord();
 
   Begin("02");
-  if (m_root.PrjInfo) Put(G90_Field::PrjBez, Narrow(m_root.PrjInfo->Bez));
+  if (m_root.PrjInfo) Put(G90_Field::PrjBez, Narrow(m_root.PrjInfo->m_Bez));
   EmitRecord();
 
   // Records 03 and 04: the names of the address joined by blanks while there is room.
@@ -164,8 +164,8 @@ int GAEB90Export::WriteHeader() {
     if (!Allowed(row)) return;
     std::string name;
     if (adresse) {
-      name = Narrow(adresse->Name1);
-      for (GAEB_NumAlphanum* more : {&adresse->Name2, &adresse->Name3, &adresse->Name4})
+      name = Narrow(adresse->m_Name1);
+      for (GAEB_NumAlphanum* more : {&adresse->Name2(), &adresse->Name3(), &adresse->Name4()})
         if (name.size() < 60) name += " " + Narrow(*more);
       // The field holds 60 characters: a longer name ends at a blank rather than inside a word.
       if (name.size() > 60) {
@@ -182,24 +182,24 @@ int GAEB90Export::WriteHeader() {
   address("04", GAEB90_ROW_04, vergabe && vergabe->AN ? vergabe->AN->Adresse : nullptr);
 
   if (Allowed(GAEB90_ROW_06) && info &&
-      (IsSet(info->AnzEPAnteile) || IsSet(info->BezZeit) || IsSet(info->BezEPAnteil1) ||
-       IsSet(info->BezEPAnteil2) || IsSet(info->BezEPAnteil3) || IsSet(info->BezEPAnteil4))) {
-    if (info->AnzEPAnteile.GetInt() > 4) ReportError(GAEB_MSG_G90_TOO_MANY_UNIT_PRICE_PARTS, Wide(info->AnzEPAnteile));
+      (IsSet(info->m_AnzEPAnteile) || IsSet(info->m_BezZeit) || IsSet(info->m_BezEPAnteil1) ||
+       IsSet(info->m_BezEPAnteil2) || IsSet(info->m_BezEPAnteil3) || IsSet(info->m_BezEPAnteil4))) {
+    if (info->AnzEPAnteile().GetInt() > 4) ReportError(GAEB_MSG_G90_TOO_MANY_UNIT_PRICE_PARTS, Wide(info->m_AnzEPAnteile));
     Begin("06");
-    Put(G90_Field::ShareCount, Narrow(info->AnzEPAnteile));
-    Put(G90_Field::BezZeit, Narrow(info->BezZeit));
-    Put(G90_Field::BezShare1, Narrow(info->BezEPAnteil1));
-    Put(G90_Field::BezShare2, Narrow(info->BezEPAnteil2));
-    Put(G90_Field::BezShare3, Narrow(info->BezEPAnteil3));
-    Put(G90_Field::BezShare4, Narrow(info->BezEPAnteil4));
+    Put(G90_Field::ShareCount, Narrow(info->m_AnzEPAnteile));
+    Put(G90_Field::BezZeit, Narrow(info->m_BezZeit));
+    Put(G90_Field::BezShare1, Narrow(info->m_BezEPAnteil1));
+    Put(G90_Field::BezShare2, Narrow(info->m_BezEPAnteil2));
+    Put(G90_Field::BezShare3, Narrow(info->m_BezEPAnteil3));
+    Put(G90_Field::BezShare4, Narrow(info->m_BezEPAnteil4));
     EmitRecord();
   }
 
   // Record 08 from the award, else from the project.
   GAEB_NumAlphanum* wae = nullptr;
   GAEB_NumAlphanum* waeBez = nullptr;
-  if (GAEB_VergabeInfo* award = vergabe ? vergabe->VergabeInfo : nullptr) wae = &award->Wae, waeBez = &award->WaeBez;
-  else if (m_root.PrjInfo) wae = &m_root.PrjInfo->Wae, waeBez = &m_root.PrjInfo->WaeBez;
+  if (GAEB_VergabeInfo* award = vergabe ? vergabe->VergabeInfo : nullptr) wae = &award->Wae(), waeBez = &award->WaeBez();
+  else if (m_root.PrjInfo) wae = &m_root.PrjInfo->Wae(), waeBez = &m_root.PrjInfo->WaeBez();
   if (wae && (IsSet(*wae) || IsSet(*waeBez))) {
     Begin("08");
     const char16_t* code = wae->GetWideValue();
@@ -220,16 +220,16 @@ bool GAEB90Export::IsLosLevel(GAEB_LVBereich& group) {
   auto* lv = dynamic_cast<GAEB_LV*>(group.GetParent());
   if (!lv || !lv->LVInfo) return false;
   auto* first = dynamic_cast<GAEB_LVGlied*>(lv->LVInfo->LVGlied);
-  return first && Is(first->Typ, "Los");
+  return first && Is(first->m_Typ, "Los");
 }
 
 bool GAEB90Export::IsAlternativeGroup(GAEB_LVBereich& group) {
-  const int g = group.ZZVGruppeNr.GetInt();
-  const int l = group.ZZVLfdNr.GetInt();
-  if (g < 0) return !(group.ZZVLfdNr.IsEmpty() && group.Beauftragt.IsEmpty());
-  if (l == 0) return Is(group.Beauftragt, "Z");
+  const int g = group.ZZVGruppeNr().GetInt();
+  const int l = group.ZZVLfdNr().GetInt();
+  if (g < 0) return !(group.m_ZZVLfdNr.IsEmpty() && group.m_Beauftragt.IsEmpty());
+  if (l == 0) return Is(group.m_Beauftragt, "Z");
   if (l < 0) return true;
-  return !Is(group.Beauftragt, "B");
+  return !Is(group.m_Beauftragt, "B");
 }
 
 // During a short export only what lies below the chosen group is written: the groups whose OZ
@@ -237,7 +237,7 @@ bool GAEB90Export::IsAlternativeGroup(GAEB_LVBereich& group) {
 // records are left out).
 GAEB90Export::ShortExport GAEB90Export::ShortExportFilter(GAEB_LVBereich& group) {
   if (m_shortLevel <= 1) return ShortExport::Write;
-  const std::u16string oz = Wide(group.OZ);
+  const std::u16string oz = Wide(group.m_OZ);
   const std::u16string prefix = m_shortText.GetWide();
   GAEB_String head(oz.substr(0, prefix.size()).c_str());
   if (!GAEB_StrEqualNoCase(head.GetWide(), prefix.c_str())) return ShortExport::Skip;
@@ -248,12 +248,12 @@ int GAEB90Export::EnterLVBereich(GAEB_LVBereich* group) {
   const ShortExport filter = ShortExportFilter(*group);
   m_skip = filter == ShortExport::Skip;
   if (filter != ShortExport::Write) return 1;
-  const std::string oz = Narrow(group->OZ);
+  const std::string oz = Narrow(group->m_OZ);
   if (Allowed(GAEB90_ROW_10) && IsLosLevel(*group)) {
     Begin("10");
     const G90_FieldLayout* los = G90_FindField("10", G90_Field::LosNr);
     PutRight(los->first, los->last, oz.substr(0, static_cast<std::size_t>(std::max(m_losLength, 0))));
-    GAEB_String designation(GAEB_PlainTextLine(group->Bez.GetWideValue()));
+    GAEB_String designation(GAEB_PlainTextLine(group->Bez().GetWideValue()));
     Put(G90_Field::LosBez, designation.GetNarrow());
     EmitRecord();
     return 1;
@@ -262,26 +262,26 @@ int GAEB90Export::EnterLVBereich(GAEB_LVBereich* group) {
     Begin("11");
     Put(G90_Field::Oz, CutOz(oz));
     const bool alternative = IsAlternativeGroup(*group);
-    const char* kind = alternative ? "A" : (IsSet(group->ZZVLfdNr) && group->ZZVLfdNr.GetInt() == 0) ? "G" : "N";
+    const char* kind = alternative ? "A" : (IsSet(group->m_ZZVLfdNr) && group->ZZVLfdNr().GetInt() == 0) ? "G" : "N";
     Put(G90_Field::GroupKind, kind);
     if (kind[0] != 'N') {
       const G90_FieldLayout& zz = Layout(G90_Field::ZzNr);
-      PutNumber(zz.first, zz.last, GAEB_ToDouble(group->ZZVGruppeNr.GetTextObject()));
+      PutNumber(zz.first, zz.last, GAEB_ToDouble(group->ZZVGruppeNr().GetTextObject()));
     }
-    if (kind[0] != 'G') Put(G90_Field::ZzLfdNr, Narrow(group->ZZVLfdNr));
+    if (kind[0] != 'G') Put(G90_Field::ZzLfdNr, Narrow(group->m_ZZVLfdNr));
     Put(G90_Field::Kennwort, GetKeyText(group, u"_GAEB90_Kennwort"));
     EmitRecord();
     if (m_maskRecords) PutOzRecord77("OZ", CutOz(oz));
   }
   if (!Allowed(GAEB90_ROW_12)) return 1;
-  if (group->Bez.IsEmpty()) {
+  if (group->m_Bez.IsEmpty()) {
     if (m_mustWriteZA12) {
       Begin("12");
       EmitRecord();
     }
     return 1;
   }
-  std::string designation = Narrow(group->Bez);
+  std::string designation = Narrow(group->m_Bez);
   designation.erase(std::remove(designation.begin(), designation.end(), '\r'), designation.end());
   std::size_t start = 0;
   for (;;) {
@@ -308,14 +308,14 @@ void GAEB90Export::WriteTotals(GAEB_ObjectBase& owner, bool sumAlways) {
   auto* totals = &owner;
   GAEB_NumAlphanum *summe, *nachlassProz, *ust, *brutto, *nachlassAbs, *psch;
   if (auto* losGr = dynamic_cast<GAEB_LosGr*>(totals)) {
-    summe = &losGr->Summe, nachlassProz = &losGr->NachlassProz, ust = &losGr->USt;
-    brutto = &losGr->SummeBrutto, nachlassAbs = &losGr->NachlassAbs, psch = &losGr->SummePsch;
+    summe = &losGr->Summe(), nachlassProz = &losGr->NachlassProz(), ust = &losGr->USt();
+    brutto = &losGr->SummeBrutto(), nachlassAbs = &losGr->NachlassAbs(), psch = &losGr->SummePsch();
   } else if (auto* group = dynamic_cast<GAEB_LVBereich*>(totals)) {
-    summe = &group->Summe, nachlassProz = &group->NachlassProz, ust = &group->USt;
-    brutto = &group->SummeBrutto, nachlassAbs = &group->NachlassAbs, psch = &group->SummePsch;
+    summe = &group->Summe(), nachlassProz = &group->NachlassProz(), ust = &group->USt();
+    brutto = &group->SummeBrutto(), nachlassAbs = &group->NachlassAbs(), psch = &group->SummePsch();
   } else if (auto* info = dynamic_cast<GAEB_LVInfo*>(totals)) {
-    summe = &info->Summe, nachlassProz = &info->NachlassProz, ust = &info->USt;
-    brutto = &info->SummeBrutto, nachlassAbs = &info->NachlassAbs, psch = &info->SummePsch;
+    summe = &info->Summe(), nachlassProz = &info->NachlassProz(), ust = &info->USt();
+    brutto = &info->SummeBrutto(), nachlassAbs = &info->NachlassAbs(), psch = &info->SummePsch();
   } else {
     return;
   }
@@ -346,7 +346,7 @@ int GAEB90Export::LeaveLVBereich(GAEB_LVBereich* group) {
   const ShortExport filter = ShortExportFilter(*group);
   m_skip = filter == ShortExport::Skip;
   if (filter != ShortExport::Write) return 1;
-  const std::string oz = Narrow(group->OZ);
+  const std::string oz = Narrow(group->m_OZ);
   if (IsLosLevel(*group) && Allowed(GAEB90_ROW_10)) {
     if (Allowed(GAEB90_ROW_33)) {
       Begin("33");
@@ -363,23 +363,23 @@ int GAEB90Export::LeaveLVBereich(GAEB_LVBereich* group) {
     EmitRecord();
     if (m_maskRecords) PutOzRecord77("OZ", CutOz(oz));
   }
-  if (Allowed(GAEB90_ROW_32) && (IsSet(group->Summe) || IsSet(group->NachlassProz) ||
-                                 IsSet(group->NachlassAbs) || IsSet(group->SummePsch))) {
+  if (Allowed(GAEB90_ROW_32) && (IsSet(group->m_Summe) || IsSet(group->m_NachlassProz) ||
+                                 IsSet(group->m_NachlassAbs) || IsSet(group->m_SummePsch))) {
     Begin("32");
     Put(G90_Field::Oz, CutOz(oz));
-    if (IsSet(group->Summe)) {
-      const double sum = group->Summe.GetDouble();
+    if (IsSet(group->m_Summe)) {
+      const double sum = group->Summe().GetDouble();
       PutSign(G90_Field::SumSign, sum < 0);
       PutValue(G90_Field::Summe, sum);
     }
-    if (IsSet(group->NachlassProz)) PutFactor(G90_Field::DiscountFactor, group->NachlassProz.GetDouble());
-    if (IsSet(group->NachlassAbs)) {
-      const double value = group->NachlassAbs.GetDouble();
+    if (IsSet(group->m_NachlassProz)) PutFactor(G90_Field::DiscountFactor, group->NachlassProz().GetDouble());
+    if (IsSet(group->m_NachlassAbs)) {
+      const double value = group->NachlassAbs().GetDouble();
       PutSign(G90_Field::DiscountSign, value >= 0);
       PutValue(G90_Field::DiscountAmount, value);
     }
-    if (IsSet(group->SummePsch)) {
-      const double value = group->SummePsch.GetDouble();
+    if (IsSet(group->m_SummePsch)) {
+      const double value = group->SummePsch().GetDouble();
       PutSign(G90_Field::PschSign, value < 0);
       PutValue(G90_Field::SummePsch, value);
     }
@@ -392,20 +392,20 @@ int GAEB90Export::LeaveLVBereich(GAEB_LVBereich* group) {
 int GAEB90Export::LeaveLosGr(GAEB_LosGr* group) {
   if (Allowed(GAEB90_ROW_34)) {
     Begin("34");
-    Put(G90_Field::LosGrNr, Narrow(group->LosGrNr));
+    Put(G90_Field::LosGrNr, Narrow(group->m_LosGrNr));
     WriteTotals(*group, true);
     EmitRecord();
   }
-  if (IsSet(group->LosNr) && Allowed(GAEB90_ROW_35)) {
+  if (IsSet(group->m_LosNr) && Allowed(GAEB90_ROW_35)) {
     Begin("35");
-    Put(G90_Field::LosGrNr, Narrow(group->LosGrNr));
+    Put(G90_Field::LosGrNr, Narrow(group->m_LosGrNr));
     const G90_FieldLayout& lose = Layout(G90_Field::LosNr1);
     int column = lose.first;
     // Every repetition of LosNr, empty ones keeping their two columns.
     const GAEB_ChildList fields(group, 3);
     for (int i = 0; i < fields.Count() && column + 1 <= lose.last; ++i) {
       auto* field = dynamic_cast<GAEB_OZ*>(fields.GetAt(i));
-      if (!field || field->GetElementId() != group->LosNr.GetElementId()) continue;
+      if (!field || field->GetElementId() != group->LosNr().GetElementId()) continue;
       PutText(column, column + 1, Narrow(*field));
       column += 2;
     }
@@ -417,8 +417,8 @@ int GAEB90Export::LeaveLosGr(GAEB_LosGr* group) {
 int GAEB90Export::EnterAusfOrt(GAEB_AusfOrt* place) {
   Begin("07");
   Put(G90_Field::KostenNr, GetKeyText(place, u"_GAEB90_KostenNr"));
-  Put(G90_Field::PlaceField1, Narrow(place->AusfOrtIdNr));
-  Put(G90_Field::PlaceField2, Narrow(place->AusfOrtName));
+  Put(G90_Field::PlaceField1, Narrow(place->m_AusfOrtIdNr));
+  Put(G90_Field::PlaceField2, Narrow(place->m_AusfOrtName));
   Put(G90_Field::AssignDate, GetKeyText(place, u"_GAEB90_Datum"));
   Put(G90_Field::LbKey, GetKeyText(place, u"_GAEB90_LBKE"));
   EmitRecord();

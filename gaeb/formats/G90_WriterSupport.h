@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -42,5 +43,27 @@ inline bool Is(GAEB_NumAlphanum& field, const char* value) {
 }
 
 inline bool IsYes(GAEB_NumAlphanum& field) { return Is(field, "J"); }
+
+// The same for a member field, without making it: a field not made holds no value.
+template <class T>
+std::string Narrow(const GAEB_MemberSlot<T>& member) {
+  return member.Peek() ? Narrow(*member.Peek()) : std::string();
+}
+template <class T>
+std::u16string Wide(const GAEB_MemberSlot<T>& member) {
+  return member.Peek() ? Wide(*member.Peek()) : std::u16string();
+}
+template <class T>
+bool IsSet(const GAEB_MemberSlot<T>& member) {
+  return !member.IsEmpty();
+}
+template <class T>
+bool Is(const GAEB_MemberSlot<T>& member, const char* value) {
+  return member.Peek() ? Is(*member.Peek(), value) : GAEB_StrEqualNoCase(u"", value);
+}
+template <class T>
+bool IsYes(const GAEB_MemberSlot<T>& member) {
+  return Is(member, "J");
+}
 
 }  // namespace g90_writer

@@ -46,7 +46,7 @@ void C::StepProgSystem(GXML_Object* target, GAEB_Object* source) {
   if (target->GetTypeId() != GXML_GAEBInfo::kTypeId ||
       source->GetTypeId() != GAEB_GAEBInfo::kTypeId)
     return;
-  const char16_t* system = static_cast<GAEB_GAEBInfo*>(source)->ProgSystem.GetWideValue();
+  const char16_t* system = static_cast<GAEB_GAEBInfo*>(source)->ProgSystem().GetWideValue();
   static_cast<GXML_GAEBInfo*>(target)->AddProgSystem()->SetText(GXP_ProgramSystem(system));
 }
 
@@ -138,8 +138,8 @@ void C::StepCatalogue(GXML_Object* target, GAEB_Object* source) {
       source->GetTypeId() != GAEB_KatZuord::kTypeId)
     return;
   auto* s = static_cast<GAEB_KatZuord*>(source);
-  GAEB_String id = CatalogueId(target, GAEB_String(s->KatNam.GetTextObject()),
-                               GAEB_String(s->KatBez.GetTextObject()));
+  GAEB_String id = CatalogueId(target, GAEB_String(s->KatNam().GetTextObject()),
+                               GAEB_String(s->KatBez().GetTextObject()));
   static_cast<GXML_CtlgAssign*>(target)->AddCtlgID()->SetText(id);
 }
 
@@ -228,9 +228,9 @@ void C::StepOrderAddText(GXML_Object* target, GAEB_Object* source) {
       source->GetTypeId() != GAEB_BestInfo::kTypeId)
     return;
   auto* s = static_cast<GAEB_BestInfo*>(source);
-  if (s->BestZusText.IsEmpty()) return;
+  if (s->m_BestZusText.IsEmpty()) return;
   GXML_AddText* text = static_cast<GXML_OrderInfo*>(target)->AddAddText();
-  ConvertFText(text->AddDetailAddText(), &s->BestZusText);
+  ConvertFText(text->AddDetailAddText(), &s->BestZusText());
 }
 
 namespace {
@@ -245,39 +245,39 @@ void WithOrderItem(GXML_Object* target, GAEB_Object* source, Fn fn) {
 void C::StepOrderItemId(GXML_Object* target, GAEB_Object* source) {
   WithOrderItem(target, source, [](GXML_OrderItem* t, GAEB_BestPosition* s) {
     GAEB_String id;
-    id.Format("ID%d", s->LfdNr.GetInt());
+    id.Format("ID%d", s->LfdNr().GetInt());
     t->SetAttribute(u"ID", id.GetWide());
   });
 }
 
 void C::StepOrderRefItems(GXML_Object* target, GAEB_Object* source) {
   WithOrderItem(target, source, [](GXML_OrderItem* t, GAEB_BestPosition* s) {
-    if (s->OZ.IsEmpty()) return;
+    if (s->m_OZ.IsEmpty()) return;
     GXML_OrderRefItem* refs = t->AddRefItems();
-    refs->AddCostumer()->SetText(s->OZ.GetTextObject());
-    if (!s->UnterPosNr.IsEmpty())
-      refs->AddCostumerSubNo()->GXML_Object::SetValue(s->UnterPosNr.GetInt());
+    refs->AddCostumer()->SetText(s->OZ().GetTextObject());
+    if (!s->m_UnterPosNr.IsEmpty())
+      refs->AddCostumerSubNo()->GXML_Object::SetValue(s->UnterPosNr().GetInt());
   });
 }
 
 void C::StepOrderDescription(GXML_Object* target, GAEB_Object* source) {
   WithOrderItem(target, source, [this](GXML_OrderItem* t, GAEB_BestPosition* s) {
-    if (s->ArtKurztext.IsEmpty() && s->ArtLangtext.IsEmpty()) return;
+    if (s->m_ArtKurztext.IsEmpty() && s->m_ArtLangtext.IsEmpty()) return;
     // The article texts take the shape of a description for the conversion only.
     GAEB_Beschreibung temporary;
-    if (!s->ArtKurztext.IsEmpty())
-      temporary.Kurztext.SetValue(GAEB_String(s->ArtKurztext.GetTextObject()));
-    if (!s->ArtLangtext.IsEmpty())
-      temporary.Langtext.SetValue(GAEB_String(s->ArtLangtext.GetTextObject()));
+    if (!s->m_ArtKurztext.IsEmpty())
+      temporary.Kurztext().SetValue(GAEB_String(s->ArtKurztext().GetTextObject()));
+    if (!s->m_ArtLangtext.IsEmpty())
+      temporary.Langtext().SetValue(GAEB_String(s->ArtLangtext().GetTextObject()));
     ConvertDescription(t->AddDescription(), &temporary);
   });
 }
 
 void C::StepOrderUserValue(GXML_Object* target, GAEB_Object* source) {
   WithOrderItem(target, source, [](GXML_OrderItem* t, GAEB_BestPosition* s) {
-    if (s->ArtHinweis.IsEmpty()) return;
+    if (s->m_ArtHinweis.IsEmpty()) return;
     GXML_UserValue* value = t->AddUserValue();
     value->AddName()->SetText(u"Hinweis");
-    value->AddValue()->SetText(s->ArtHinweis.GetTextObject());
+    value->AddValue()->SetText(s->ArtHinweis().GetTextObject());
   });
 }

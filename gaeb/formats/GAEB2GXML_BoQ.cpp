@@ -82,8 +82,8 @@ bool IsItemKind(int typeId) {
 // A dropped item or markup item: the format allows no item list beside categories.
 void ReportDropped(GXML_Object* body, GAEB_ObjectBase* child) {
   GAEB_String oz(child->GetTypeId() == G2X_POSITION
-                     ? static_cast<GAEB_Position*>(child)->OZ.GetWideValue()
-                     : static_cast<GAEB_ZuschlPosition*>(child)->OZ.GetWideValue());
+                     ? static_cast<GAEB_Position*>(child)->OZ().GetWideValue()
+                     : static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue());
   GAEB_String text(child->GetTypeId() == G2X_POSITION ? u"Die Position " : u"Die Zuschlagsposition ");
   text.Append(oz.GetWide());
   text.Append(u" steht neben Unterabschnitten und wurde nicht übernommen.");
@@ -168,7 +168,7 @@ bool EqualsJ(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetWide
 
 void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
-    GAEB_String oz(s->OZ.GetTextObject());
+    GAEB_String oz(s->OZ().GetTextObject());
     // A wide OZ is read in place; one held narrow through a copy, so that `oz` keeps its form
     // for the message below.
     GAEB_String wideCopy;
@@ -180,8 +180,8 @@ void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
       text.Append(GAEB_CutQuotedValue(oz).GetWide());
       text.Append(u"\" passt nicht zur OZ-Maske des LV; sie wird nicht umgeschrieben.");
       // Where the OZ itself stands, else the item.
-      const bool own = s->OZ.GetLine() != -1;
-      const int line = own ? s->OZ.GetLine() : s->GetLine(), column = own ? s->OZ.GetColumn() : s->GetColumn();
+      const bool own = s->OZ().GetLine() != -1;
+      const int line = own ? s->OZ().GetLine() : s->GetLine(), column = own ? s->OZ().GetColumn() : s->GetColumn();
       GXML_ReportMessage(t->GetXmlRoot(), t, GAEB_SEVERITY_ERROR, 25, line, column, oz, GAEB_MESSAGE_LITERAL, text);
       t->SetAttribute(u"RNoPart", oz.GetWide());
       t->SetPosition(line, column);  // so the checks of the part name the line too
@@ -197,22 +197,22 @@ void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
 void C::StepCategoryRNo(GXML_Object* target, GAEB_Object* source) {
   if (source->GetTypeId() != G2X_LVBEREICH) return;
   auto* s = static_cast<GAEB_LVBereich*>(source);
-  GAEB_String part = CategoryRNoPart(s->GetRoot(), s->GetDepth(), GAEB_String(s->OZ.GetTextObject()));
+  GAEB_String part = CategoryRNoPart(s->GetRoot(), s->GetDepth(), GAEB_String(s->OZ().GetTextObject()));
   target->SetAttribute(u"RNoPart", part.GetWide());
 }
 
 void C::StepRefRNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
-    if (s->BezugOZ.IsEmpty()) return;
-    GAEB_String id = FindItemId(s->GetRoot(), GAEB_String(s->BezugOZ.GetTextObject()));
+    if (s->m_BezugOZ.IsEmpty()) return;
+    GAEB_String id = FindItemId(s->GetRoot(), GAEB_String(s->BezugOZ().GetTextObject()));
     t->AddRefRNo()->SetAttribute(u"IDRef", id.GetWide());
   });
 }
 
 void C::StepRefPerfNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
-    if (s->BezugAusfNr.IsEmpty()) return;
-    GAEB_String id = FindPerfDescrId(s->GetRoot(), s->BezugAusfNr.GetInt());
+    if (s->m_BezugAusfNr.IsEmpty()) return;
+    GAEB_String id = FindPerfDescrId(s->GetRoot(), s->BezugAusfNr().GetInt());
     t->AddRefPerfNo()->SetAttribute(u"IDRef", id.GetWide());
   });
 }
@@ -221,9 +221,9 @@ void C::StepItemQty(GXML_Object* target, GAEB_Object* source) {
   if (source->GetTypeId() != G2X_POSITION || target->GetTypeId() != GXML_Item::kTypeId) return;
   auto* s = static_cast<GAEB_Position*>(source);
   auto* t = static_cast<GXML_Item*>(target);
-  const bool toBeDetermined = EqualsJ(s->FrMenge);
-  if (toBeDetermined) t->AddQtyTBD()->SetText(MapValue(s->FrMenge.GetWideValue(), kGXP_Yes));
-  if (!s->Menge.IsEmpty()) t->AddQty()->SetDouble(s->Menge.GetDouble());
+  const bool toBeDetermined = EqualsJ(s->FrMenge());
+  if (toBeDetermined) t->AddQtyTBD()->SetText(MapValue(s->FrMenge().GetWideValue(), kGXP_Yes));
+  if (!s->m_Menge.IsEmpty()) t->AddQty()->SetDouble(s->Menge().GetDouble());
   if (toBeDetermined) return;  // a quantity to be determined has no splits
   for (GAEB_ObjectBase* p = s->Mengensplit; p; p = p->GetNextSameType())
     ConvertQtySplit(t->AddQtySplit(), static_cast<GAEB_Object*>(p));
@@ -235,10 +235,10 @@ void C::StepSubDescrQty(GXML_Object* target, GAEB_Object* source) {
     return;
   auto* s = static_cast<GAEB_UnterBeschr*>(source);
   auto* t = static_cast<GXML_SubDescr*>(target);
-  if (EqualsJ(s->MeAng))
-    t->AddQtySpec()->SetText(MapValue(s->MeAng.GetWideValue(), kGXP_Yes));
-  else if (!s->FrMenge.IsEmpty())
-    t->AddQtyTBD()->SetText(MapValue(s->FrMenge.GetWideValue(), kGXP_Yes));
+  if (EqualsJ(s->MeAng()))
+    t->AddQtySpec()->SetText(MapValue(s->MeAng().GetWideValue(), kGXP_Yes));
+  else if (!s->m_FrMenge.IsEmpty())
+    t->AddQtyTBD()->SetText(MapValue(s->FrMenge().GetWideValue(), kGXP_Yes));
 }
 
 void C::StepOutlComplDefault(GXML_Object* target, GAEB_Object* source) {
@@ -252,7 +252,7 @@ void C::StepNoUPCompsDefault(GXML_Object* target, GAEB_Object* source) {
   if (source->GetTypeId() != GAEB_LVInfo::kTypeId || target->GetTypeId() != GXML_BoQInfo::kTypeId)
     return;
   auto* s = static_cast<GAEB_LVInfo*>(source);
-  if (s->AnzEPAnteile.IsEmpty()) s->AnzEPAnteile.SetInt(0);
+  if (s->m_AnzEPAnteile.IsEmpty()) s->AnzEPAnteile().SetInt(0);
 }
 
 void C::StepTotals(GXML_Object* target, GAEB_Object* source) {
@@ -267,7 +267,7 @@ void C::StepBkdnFormat(GXML_Object* target, GAEB_Object* source) {
     return;
   auto* s = static_cast<GAEB_LVGlied*>(source);
   auto* t = static_cast<GXML_BoQBkdn*>(target);
-  const char16_t* format = s->Format.GetWideValue();
+  const char16_t* format = s->Format().GetWideValue();
   if (!format[0] || GAEB_StrEqualNoCase(format, u"A")) {
     t->AddNum()->SetText(u"No");
     t->AddAlignment()->SetText(u"right");
@@ -291,7 +291,7 @@ void C::StepRefLotNo(GXML_Object* target, GAEB_Object* source) {
   auto* s = static_cast<GAEB_LosGr*>(source);
   auto* t = static_cast<GXML_LotGrp*>(target);
   // Every field of the repeated element, the first one also when it is empty.
-  for (GAEB_ObjectBase* f = &s->LosNr; f; f = f->GetNextSameType()) {
+  for (GAEB_ObjectBase* f = &s->LosNr(); f; f = f->GetNextSameType()) {
     GAEB_String id = FindCategoryId(s->GetRoot(), GAEB_String(f->GetTextObject()));
     t->AddRefLotNo()->SetAttribute(u"IDRef", id.GetWide());
   }
@@ -302,6 +302,6 @@ void C::StepRefItem(GXML_Object* target, GAEB_Object* source) {
       target->GetTypeId() != GXML_MarkupSubQty::kTypeId)
     return;
   auto* s = static_cast<GAEB_ZuschlTMenge*>(source);
-  GAEB_String id = FindItemId(s->GetRoot(), GAEB_String(s->OZ.GetTextObject()));
+  GAEB_String id = FindItemId(s->GetRoot(), GAEB_String(s->OZ().GetTextObject()));
   static_cast<GXML_MarkupSubQty*>(target)->AddRefItem()->SetAttribute(u"IDRef", id.GetWide());
 }

@@ -187,16 +187,16 @@ void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, std:
     if (!child->IsCompound()) continue;
     switch (child->GetTypeId()) {
       case G2X_POSITION:
-        IndexId(items, Folded(static_cast<GAEB_Position*>(child)->OZ.GetWideValue()), child);
+        IndexId(items, Folded(static_cast<GAEB_Position*>(child)->OZ().GetWideValue()), child);
         break;
       case G2X_ZUSCHLPOSITION:
-        IndexId(items, Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ.GetWideValue()), child);
+        IndexId(items, Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue()), child);
         break;
       case G2X_LVBEREICH:
-        IndexId(categories, Folded(static_cast<GAEB_LVBereich*>(child)->OZ.GetWideValue()), child);
+        IndexId(categories, Folded(static_cast<GAEB_LVBereich*>(child)->OZ().GetWideValue()), child);
         break;
       case G2X_AUSFBESCHR:
-        IndexId(perfDescrs, static_cast<GAEB_AusfBeschr*>(child)->AusfNr.GetInt(), child);
+        IndexId(perfDescrs, static_cast<GAEB_AusfBeschr*>(child)->AusfNr().GetInt(), child);
         break;
       default:
         break;
@@ -247,9 +247,9 @@ const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAE
   for (GAEB_ObjectBase* p = info->LVGlied; p; p = p->GetNextSameType()) {
     auto* level = static_cast<GAEB_LVGlied*>(p);
     // Widths come from the file: clamp them so a broken breakdown cannot overflow the offsets.
-    const int length = std::clamp(level->Laenge.GetInt(), 0, 1 << 16);
+    const int length = std::clamp(level->Laenge().GetInt(), 0, 1 << 16);
     m_breakdown->levels.push_back(
-        {std::u16string(level->Typ.GetWideValue()), static_cast<int>(offset), length});
+        {std::u16string(level->Typ().GetWideValue()), static_cast<int>(offset), length});
     offset += length;
   }
   m_breakdown->FindTypes();
@@ -318,7 +318,7 @@ bool GAEB2GXML_Converter::OzFitsMaskOf(GAEB_Object* item, std::u16string_view oz
   if (!parent || parent->GetTypeId() != G2X_LVBEREICH) return true;
   // A wide OZ is read in place; a narrow one through a copy, so that the source keeps its form.
   // The length is the copy's, which counts up to the first NUL.
-  GAEB_String& held = static_cast<GAEB_LVBereich*>(parent)->OZ.GetTextObject();
+  GAEB_String& held = static_cast<GAEB_LVBereich*>(parent)->OZ().GetTextObject();
   std::optional<GAEB_String> copy;
   std::u16string_view parentText;
   unsigned parentLength = 0;
@@ -556,8 +556,8 @@ void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Ob
       continue;
     }
     if (!IsFieldRule(row.toXml) || !r.gaeb || !r.xml || !r.gaeb->IsField()) continue;
-    GAEB_NumAlphanum* field = r.gaeb->field(source);
-    if (field->IsEmpty()) continue;
+    GAEB_NumAlphanum* field = r.gaeb->peek(source);
+    if (!field || field->IsEmpty()) continue;
     GXML_Object* node = r.xml->add(target);
     switch (row.toXml) {
       case G2X_Rule::Text:

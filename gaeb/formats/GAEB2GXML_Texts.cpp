@@ -46,8 +46,8 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
   auto* s = static_cast<GAEB_Beschreibung*>(source);
   auto* t = static_cast<GXML_Description*>(target);
   if (m_keepRawTexts) {
-    KeepRawText(t, s, u"_GAEB2000_KURZTEXT", u"KURZTEXT", s->Kurztext);
-    KeepRawText(t, s, u"_GAEB2000_LANGTEXT", u"LANGTEXT", s->Langtext);
+    KeepRawText(t, s, u"_GAEB2000_KURZTEXT", u"KURZTEXT", s->Kurztext());
+    KeepRawText(t, s, u"_GAEB2000_LANGTEXT", u"LANGTEXT", s->Langtext());
   }
   if (m_textConverter) {
     m_textConverter->DescriptionRtfToXml(t, s);
@@ -72,11 +72,11 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
   // Plain-text fallback: the words and complements of both texts, no formatting.
   GXML_CompleteText* complete = t->AddCompleteText();
   Apply(kGXP_CompleteText, complete, s);
-  ConvertLongText(complete->AddDetailTxt(), &s->Langtext);
+  ConvertLongText(complete->AddDetailTxt(), &s->Langtext());
   GXML_OutlineText* outline = complete->AddOutlineText();
   Apply(kGXP_OutlineText, outline, s);
   GXML_OutlTxt* outlTxt = outline->AddOutlTxt();
-  ConvertLongText(outlTxt, &s->Kurztext);
+  ConvertLongText(outlTxt, &s->Kurztext());
   if (outlTxt->IsEmpty()) outlTxt->RemoveFromParent();
   if (outline->IsEmpty()) outline->RemoveFromParent();
   if (complete->IsEmpty()) complete->RemoveFromParent();
@@ -117,13 +117,13 @@ void C::ConvertAddText(GXML_Object* target, GAEB_Object* source) {
     return;
   auto* s = static_cast<GAEB_ZusText*>(source);
   auto* t = static_cast<GXML_AddText*>(target);
-  if (m_keepRawTexts) KeepRawText(t, s, u"_GAEB2000_TextRTF", u"TextRTF", s->TextRTF);
+  if (m_keepRawTexts) KeepRawText(t, s, u"_GAEB2000_TextRTF", u"TextRTF", s->TextRTF());
   if (m_textConverter && m_textConverter->AddTextRtfToXml(t, s)) {
     ConvertUnknowns(t, s, false);
     return;
   }
-  if (!s->Text.IsEmpty()) ConvertTextToNode(t->AddOutlineAddText(), &s->Text);
-  if (!s->TextRTF.IsEmpty()) ConvertFText(t->AddDetailAddText(), &s->TextRTF);
+  if (!s->m_Text.IsEmpty()) ConvertTextToNode(t->AddOutlineAddText(), &s->Text());
+  if (!s->m_TextRTF.IsEmpty()) ConvertFText(t->AddDetailAddText(), &s->TextRTF());
   ConvertUnknowns(t, s, false);
 }
 
@@ -176,9 +176,9 @@ void C::StepVersDate(GXML_Object* target, GAEB_Object* source) {
       target->GetTypeId() != GXML_STLBBauCtlg::kTypeId)
     return;
   auto* s = static_cast<GAEB_STLBBauKat*>(source);
-  if (s->VersJahr.IsEmpty() && s->VersMonat.IsEmpty()) return;
+  if (s->m_VersJahr.IsEmpty() && s->m_VersMonat.IsEmpty()) return;
   GAEB_String date;
-  date.Format("%04d-%02d", s->VersJahr.GetInt(),
-              GAEB_StringToInt(GAEB_String(s->VersMonat.GetTextObject())));
+  date.Format("%04d-%02d", s->VersJahr().GetInt(),
+              GAEB_StringToInt(GAEB_String(s->VersMonat().GetTextObject())));
   static_cast<GXML_STLBBauCtlg*>(target)->AddVersDate()->SetText(date);
 }

@@ -48,12 +48,12 @@ void GXML2GAEB_Converter::ConvertTotals(GXML_Object* element, GAEB_Object* targe
 
 void GXML2GAEB_Converter::DefaultOutlCompl(GXML_Object*, GAEB_Object* target) {
   auto* info = static_cast<GAEB_LVInfo*>(target);
-  if (!info->KurzLang.HasValue()) info->KurzLang.SetInt(1);
+  if (!info->m_KurzLang.HasValue()) info->KurzLang().SetInt(1);
 }
 
 void GXML2GAEB_Converter::DefaultNoUPComps(GXML_Object*, GAEB_Object* target) {
   auto* info = static_cast<GAEB_LVInfo*>(target);
-  if (!info->AnzEPAnteile.HasValue()) info->AnzEPAnteile.SetInt(0);
+  if (!info->m_AnzEPAnteile.HasValue()) info->AnzEPAnteile().SetInt(0);
 }
 
 // The information's own foreign children come before those of its totals.
@@ -67,7 +67,7 @@ void GXML2GAEB_Converter::ConvertBoQInfo(GXML_Object* element, GAEB_Object* targ
 void GXML2GAEB_Converter::ConvertBkdnNum(GXML_Object* element, GAEB_Object* target) {
   GXML_Object* num = element->FindMember(GXML_NO_Num);
   if (!num || !num->HasText()) return;
-  static_cast<GAEB_LVGlied*>(target)->Format.SetText(
+  static_cast<GAEB_LVGlied*>(target)->Format().SetText(
       GAEB_StrEqualNoCase(num->GetText(), u"no") ? u"A" : u"N");
 }
 
@@ -80,7 +80,7 @@ void GXML2GAEB_Converter::ConvertRefLotNos(GXML_Object* element, GAEB_Object* ta
   auto* group = static_cast<GAEB_LosGr*>(target);
   for (GXML_Object* ref = element->FindMember(GXML_NO_RefLotNo); ref; ref = ref->NextSibling())
     if (GXML_Object* lot = FindById(ref->GetAttribute(u"IDRef")))
-      group->LosNr.AppendValue(OzOf(lot));
+      group->LosNr().AppendValue(OzOf(lot));
 }
 
 void GXML2GAEB_Converter::ConvertLotGrp(GXML_Object* element, GAEB_Object* target) {
@@ -167,8 +167,8 @@ void GXML2GAEB_Converter::ConvertRefPerfNo(GXML_Object* element, GAEB_Object* ta
   // Items and markup items keep BezugAusfNr under the same name.
   GAEB_NumAlphanum& field = target->GetTypeId() == GAEB_Position::kTypeId
                                 ? static_cast<GAEB_NumAlphanum&>(
-                                      static_cast<GAEB_Position*>(target)->BezugAusfNr)
-                                : static_cast<GAEB_ZuschlPosition*>(target)->BezugAusfNr;
+                                      static_cast<GAEB_Position*>(target)->BezugAusfNr())
+                                : static_cast<GAEB_ZuschlPosition*>(target)->BezugAusfNr();
   field.SetInt(value);
 }
 

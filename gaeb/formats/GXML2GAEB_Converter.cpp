@@ -504,11 +504,11 @@ void GXML2GAEB_Converter::ReportProgress() {
 
 void GXML2GAEB_Converter::ConvertGAEBInfo(GXML_Object* element, GAEB_Object* target) {
   auto* info = static_cast<GAEB_GAEBInfo*>(target);
-  info->Version.SetText(u"1.2a");
-  info->VersJahr.SetInt(2002);
-  info->VersMon.SetInt(11);
+  info->Version().SetText(u"1.2a");
+  info->VersJahr().SetInt(2002);
+  info->VersMon().SetInt(11);
   ApplyRows(element, target, kGXP_GAEBInfo);
-  info->Zeichensatz.SetText(u"ANSI");
+  info->Zeichensatz().SetText(u"ANSI");
   ConvertForeignChildren(element, target, false);
   if (GAEB_ObjectBase* mark = target->GetUnknownElement(u"_GAEBXML", 0))
     static_cast<GAEB_UnknownElement*>(mark)->SetText(u"1");
@@ -517,13 +517,13 @@ void GXML2GAEB_Converter::ConvertGAEBInfo(GXML_Object* element, GAEB_Object* tar
 }
 
 void GXML2GAEB_Converter::ConvertProgSystem(GXML_Object* element, GAEB_Object* target) {
-  static_cast<GAEB_GAEBInfo*>(target)->ProgSystem.SetText(
+  static_cast<GAEB_GAEBInfo*>(target)->ProgSystem().SetText(
       ProgramSystem(GXML_TextOf(element->FindMember(GXML_NO_ProgSystem))).GetWide());
 }
 
 void GXML2GAEB_Converter::ConvertCertific(GXML_Object* element, GAEB_Object* target) {
   if (GAEB_StrEqualNoCase(GXML_TextOf(element->FindMember(GXML_NO_Certific)), u"Available"))
-    static_cast<GAEB_GAEBInfo*>(target)->Zertifikat.SetText(u"J");
+    static_cast<GAEB_GAEBInfo*>(target)->Zertifikat().SetText(u"J");
 }
 
 void GXML2GAEB_Converter::ConvertPrjInfo(GXML_Object* element, GAEB_Object* target) {
@@ -535,9 +535,9 @@ void GXML2GAEB_Converter::ConvertAddText(GXML_Object* element, GAEB_Object* targ
   auto* text = static_cast<GAEB_ZusText*>(target);
   if (!m_textConverter || !m_textConverter->AddTextXmlToRtf(element, target)) {
     if (GXML_Object* outline = element->FindMember(GXML_NO_OutlineAddText))
-      SetPlainText(outline, &text->Text);
+      SetPlainText(outline, &text->Text());
     if (GXML_Object* detail = element->FindMember(GXML_NO_DetailAddText))
-      SetPlainText(detail, &text->TextRTF);
+      SetPlainText(detail, &text->TextRTF());
   }
   ConvertForeignChildren(element, target, false);
 }
@@ -557,8 +557,8 @@ void GXML2GAEB_Converter::ConvertCtlgAssign(GXML_Object* element, GAEB_Object* t
 void GXML2GAEB_Converter::ConvertCatalogueId(GXML_Object* element, GAEB_Object* target) {
   auto* assign = static_cast<GAEB_KatZuord*>(target);
   const char16_t* id = GXML_TextOf(element->FindMember(GXML_NO_CtlgID));
-  assign->KatNam.SetText(CatalogueKindOfId(id).GetWide());
-  assign->KatBez.SetText(CatalogueNameOfId(id).GetWide());
+  assign->KatNam().SetText(CatalogueKindOfId(id).GetWide());
+  assign->KatBez().SetText(CatalogueNameOfId(id).GetWide());
 }
 
 // ---------------------------------------------------------------- table checks

@@ -39,7 +39,7 @@ void GXML2GAEB_Converter::ConvertOrderAddTexts(GXML_Object* element, GAEB_Object
     GAEB_String plain = text->GetPlainText(3);
     joined.Append(plain.GetWide());
   }
-  static_cast<GAEB_BestInfo*>(target)->BestZusText.SetText(joined.GetWide());
+  static_cast<GAEB_BestInfo*>(target)->BestZusText().SetText(joined.GetWide());
 }
 
 void GXML2GAEB_Converter::ConvertOrderInfo(GXML_Object* element, GAEB_Object* target) {
@@ -53,7 +53,7 @@ void GXML2GAEB_Converter::ConvertOrderItemNumber(GXML_Object* element, GAEB_Obje
   if (id.size() > 2 && GAEB_StrNEqualNoCase(id.c_str(), u"ID", 2))
     number = GAEB_StringToInt(GAEB_String(id.c_str() + 2));
   if (number <= 0) number = m_orderItemCounter++;
-  static_cast<GAEB_BestPosition*>(target)->LfdNr.SetInt(number);
+  static_cast<GAEB_BestPosition*>(target)->LfdNr().SetInt(number);
 }
 
 void GXML2GAEB_Converter::ConvertRefItems(GXML_Object* element, GAEB_Object* target) {
@@ -70,10 +70,10 @@ void GXML2GAEB_Converter::ConvertOrderDescription(GXML_Object* element, GAEB_Obj
     if (node) field.SetText(node->GetPlainText(3).GetWide());
   };
   if (GXML_Object* complete = description->FindMember(GXML_NO_CompleteText)) {
-    plain(complete->FindMember(GXML_NO_DetailTxt), item->ArtLangtext);
-    plain(complete->FindMember(GXML_NO_OutlineText), item->ArtKurztext);
+    plain(complete->FindMember(GXML_NO_DetailTxt), item->ArtLangtext());
+    plain(complete->FindMember(GXML_NO_OutlineText), item->ArtKurztext());
   } else {
-    plain(description->FindMember(GXML_NO_OutlineText), item->ArtKurztext);
+    plain(description->FindMember(GXML_NO_OutlineText), item->ArtKurztext());
   }
 }
 
@@ -85,9 +85,9 @@ void GXML2GAEB_Converter::ConvertUserValues(GXML_Object* element, GAEB_Object* t
     // Only the exact name counts: "hinweis" is some other user value.
     GXML_Object* name = value->FindMember(GXML_NO_Name);
     if (!name || std::u16string_view(name->GetText()) != u"Hinweis") continue;
-    GAEB_String text(item->ArtHinweis.GetWideValue());
+    GAEB_String text(item->ArtHinweis().GetWideValue());
     text.Append(GXML_TextOf(value->FindMember(GXML_NO_Value)));
-    item->ArtHinweis.SetText(text.GetWide());
+    item->ArtHinweis().SetText(text.GetWide());
   }
   for (GXML_Object* value = first; value; value = value->NextSibling()) {
     GAEB_UnknownObject* object = AddXmlKeyObject(value, target, u"UserValue");

@@ -54,7 +54,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
       }
     }
     if (!complete->FindMember(GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
-      static_cast<GAEB_Beschreibung*>(target)->LangtextTB.SetText(u"J");
+      static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
   if (GXML_Object* outline = element->FindMember(GXML_NO_OutlineText)) {
     ApplyRows(outline, target, kGXP_OutlineText);
@@ -66,13 +66,13 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
 }
 
 void GXML2GAEB_Converter::BuildLongTextComplements(GXML_Object* detail, GAEB_Object* description) {
-  BuildComplements(detail, GXML_NO_Text, static_cast<GAEB_Beschreibung*>(description)->Langtext);
+  BuildComplements(detail, GXML_NO_Text, static_cast<GAEB_Beschreibung*>(description)->Langtext());
 }
 
 void GXML2GAEB_Converter::BuildShortTextComplements(GXML_Object* outline,
                                                     GAEB_Object* description) {
   BuildComplements(outline, GXML_NO_TextOutlTxt,
-                   static_cast<GAEB_Beschreibung*>(description)->Kurztext);
+                   static_cast<GAEB_Beschreibung*>(description)->Kurztext());
 }
 
 void GXML2GAEB_Converter::ConvertSTLBBau(GXML_Object* element, GAEB_Object* target) {
@@ -91,10 +91,10 @@ void GXML2GAEB_Converter::ConvertVersDate(GXML_Object* element, GAEB_Object* tar
   int numbers[3] = {0, 0, 0};
   if (GXML_Object* date = element->FindMember(GXML_NO_VersDate))
     GAEB_ScanDateNumbers(date->GetText() ? date->GetText() : u"", numbers, u'-');
-  catalogue->VersJahr.SetInt(numbers[0]);
+  catalogue->VersJahr().SetInt(numbers[0]);
   GAEB_String month;
   month.Format("%02d", numbers[1]);
-  catalogue->VersMonat.SetText(month.GetWide());
+  catalogue->VersMonat().SetText(month.GetWide());
 }
 
 void GXML2GAEB_Converter::ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target) {

@@ -119,15 +119,17 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
     const GAEB_MemberInfo& m = info.members[i];
     const int flags = GAEB_CheckFlags(m.flags);
     if (m.IsField()) {
-      GAEB_NumAlphanum* field = m.field(object);
-      if (GAEB_IfSetCount(m.flags) > 0 && field->IsEmpty()) {
+      // A field never made holds no value, as a new one would not.
+      GAEB_NumAlphanum* field = m.peek(object);
+      if (GAEB_IfSetCount(m.flags) > 0 && (!field || field->IsEmpty())) {
         i += static_cast<std::size_t>(GAEB_IfSetCount(m.flags)) - 1;  // the whole group is left out
         continue;
       }
       // Most members of an item hold nothing: a field without value that need not have one has
       // nothing to report, unless repetitions of it are to be checked too.
-      if (!field->HasValue() && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts) continue;
-      field->CheckValue(mode, flags, object);
+      if ((!field || !field->HasValue()) && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts)
+        continue;
+      m.field(object)->CheckValue(mode, flags, object);
     } else {
       CheckChildren(mode, flags, object, m.getChild(object), nullptr, m.name);
     }

@@ -3,11 +3,12 @@
 #include <iterator>
 
 #define GAEB_FIELD_INFO(Type, Name, Id, Flags) \
-  GAEB_MemberInfo{u"" #Name, Id, Flags, 0, &GAEB_FieldOf<CLS, Type, &CLS::Name>, nullptr, nullptr},
+  GAEB_MemberInfo{u"" #Name, Id, Flags, 0, &GAEB_FieldOf<CLS, Type, &CLS::Name>, nullptr, nullptr, \
+                  &GAEB_FieldPeek<CLS, Type, &CLS::m_##Name>},
 #define GAEB_CHILD_INFO(Name, Flags)                                                 \
   GAEB_MemberInfo{u"" #Name, 0, Flags, GAEB_##Name::kTypeId, nullptr,                \
                   &GAEB_ChildGet<CLS, GAEB_##Name, &CLS::Name>,                      \
-                  &GAEB_ChildSet<CLS, GAEB_##Name, &CLS::Name>},
+                  &GAEB_ChildSet<CLS, GAEB_##Name, &CLS::Name>, nullptr},
 
 // Member tables end in an empty entry so that classes without members still have an array.
 #define GAEB_MEMBER_TABLE(Name, Members)                                          \
@@ -34,9 +35,8 @@
     /* The pool is asked once per class, not once per object. */                       \
     static const char16_t* const pooledName = GAEB_NamePool::Intern(kInfo.name);       \
     SetPooledName(pooledName);                                                         \
-    GAEB_Protocol::InitMembers(this, kInfo);                                           \
   }                                                                                    \
-  /* Children go first: the embedded members must still be alive while the array dies. */ \
+  /* Children go first: the member fields must still be alive while the array dies. */ \
   GAEB_##Name::~GAEB_##Name() { ClearChildren(); }
 
 GAEB_CLASS_LIST(GAEB_DEFINE_CLASS)

@@ -19,7 +19,9 @@
 #define GAEB_ADD true
 #define GAEB_NO_ADD false
 
-#define GAEB_DECLARE_FIELD(Type, Name, Id, Flags) Type Name;
+#define GAEB_DECLARE_FIELD(Type, Name, Id, Flags)                         \
+  Type& Name() { return m_##Name.Get(this, Id, [] { return u"" #Name; }); } \
+  GAEB_MemberSlot<Type> m_##Name;
 #define GAEB_DECLARE_CHILD(Name, Flags) GAEB_##Name* Name = nullptr;
 
 // A class of the check column GAEB_CUSTOM_CHECK defines its Check in a GAEB_Rules_*.cpp file;

@@ -14,51 +14,11 @@
 
 namespace GAEB_Protocol {
 
-namespace {
-
-// What InitMembers sets on each field of a class, worked out on the first object of the class:
-// where the field sits in the object, its pooled name and its element id. A class makes
-// thousands of objects with dozens of fields each, all alike; asking the member table's
-// accessors and the name pool per field costs more than setting the field.
-struct FieldSetup {
-  std::ptrdiff_t offset;
-  const char16_t* pooled;
-  int elementId;
-};
-
-std::vector<FieldSetup>* FieldSetupsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
-  static auto* cache = new std::unordered_map<const GAEB_MemberInfo*, std::vector<FieldSetup>>;
-  auto [it, made] = cache->try_emplace(info.members.data());
-  std::vector<FieldSetup>& setups = it->second;
-  if (made) {
-    const char* base = reinterpret_cast<const char*>(object);
-    for (const GAEB_MemberInfo& m : info.members) {
-      if (!m.IsField()) continue;
-      const char* at = reinterpret_cast<const char*>(static_cast<GAEB_ObjectBase*>(m.field(object)));
-      setups.push_back({at - base, GAEB_NamePool::Intern(m.name), m.elementId});
-    }
-  }
-  return &setups;
-}
-
-}  // namespace
-
-void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info) {
-  char* base = reinterpret_cast<char*>(object);
-  for (const FieldSetup& setup : *FieldSetupsOf(info, object)) {
-    auto* field = static_cast<GAEB_NumAlphanum*>(reinterpret_cast<GAEB_ObjectBase*>(base + setup.offset));
-    field->SetParent(object);
-    field->SetPooledName(setup.pooled);
-    field->SetElementId(setup.elementId);
-    field->SetEmbeddedMember(true);
-  }
-}
-
 int Reset(GAEB_Object* object, const GAEB_ClassInfo& info) {
   for (const GAEB_MemberInfo& m : info.members) {
-    if (m.IsField())
-      m.field(object)->ClearValue();
-    else
+    if (m.IsField()) {
+      if (GAEB_NumAlphanum* field = m.peek(object)) field->ClearValue();
+    } else
       m.setChild(object, nullptr);
   }
   object->SetName(info.name);
@@ -182,6 +142,14 @@ GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i)
 }
 
 }  // namespace GAEB_Protocol
+
+void GAEB_SetUpMemberField(GAEB_NumAlphanum* field, GAEB_Object* owner, const char16_t* pooled,
+                           int elementId) {
+  field->SetParent(owner);
+  field->SetPooledName(pooled);
+  field->SetElementId(elementId);
+  field->SetEmbeddedMember(true);
+}
 
 // ---------------------------------------------------------------- attaching and creating
 

@@ -23,15 +23,19 @@ constexpr int GAEB_IfSetCount(int flags) { return (flags >> 12) & 0xFF; }
 // The flags a value check sees: the group bits are the member table's business.
 constexpr int GAEB_CheckFlags(int flags) { return flags & 0xFFF; }
 
-// One member of an element class: a field (embedded in the object) or a child-object pointer.
+// One member of an element class: a field (made on first use, see GAEB_MemberSlot) or a
+// child-object pointer.
 struct GAEB_MemberInfo {
   const char16_t* name;
   int elementId;  // fields only; 0 for children
   int flags;
   int childTypeId;  // children only
+  // The field, made if it was not yet.
   GAEB_NumAlphanum* (*field)(GAEB_Object* object);
   GAEB_ObjectBase* (*getChild)(GAEB_Object* object);
   void (*setChild)(GAEB_Object* object, GAEB_ObjectBase* child);
+  // The field if it was made, else null: a field never made reads as one without value.
+  GAEB_NumAlphanum* (*peek)(GAEB_Object* object);
 
   bool IsField() const { return field != nullptr; }
 };
@@ -48,7 +52,6 @@ struct GAEB_ClassInfo {
 
 // The generic operations over a class's member table; the element classes and the root use them.
 namespace GAEB_Protocol {
-void InitMembers(GAEB_Object* object, const GAEB_ClassInfo& info);
 int Reset(GAEB_Object* object, const GAEB_ClassInfo& info);
 int RemoveChild(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_ObjectBase* child);
 // Removes and deletes every child object of the type; answers how many left. `evenInWalk` as
@@ -106,10 +109,54 @@ class GAEB_Element : public GAEB_Object {
   int WriteGaeb2000(int depth) override;
 };
 
+// Gives a member field its owner, pooled name and element id, as a field of the owner.
+void GAEB_SetUpMemberField(GAEB_NumAlphanum* field, GAEB_Object* owner, const char16_t* pooled,
+                           int elementId);
+
+// The storage of one member field, an embedded member: owned by its owner, never by the child
+// array. Most members of an item never hold a value, so a field is made only when first asked
+// for and an item keeps one word per member instead of a whole field. A field not made yet is
+// in the state of a new field, so making it on first use changes nothing a reader could see.
+template <class T>
+class GAEB_MemberSlot {
+ public:
+  using Field = T;
+  GAEB_MemberSlot() = default;
+  GAEB_MemberSlot(const GAEB_MemberSlot&) = delete;
+  GAEB_MemberSlot& operator=(const GAEB_MemberSlot&) = delete;
+  // Runs after the owner's destructor dropped its child array.
+  ~GAEB_MemberSlot() { delete m_field; }
+
+  T* Peek() const { return m_field; }
+  // Asked without making the field: one not made holds no value.
+  bool IsEmpty() const { return !m_field || m_field->IsEmpty(); }
+  bool HasValue() const { return m_field && m_field->HasValue(); }
+  // `nameOf` answers the member's name; it is pooled once per member, not once per field.
+  template <class NameOf>
+  T& Get(GAEB_Object* owner, int elementId, NameOf nameOf) {
+    if (!m_field) [[unlikely]] {
+      static const char16_t* const pooled = GAEB_NamePool::Intern(nameOf());
+      Make(owner, pooled, elementId);
+    }
+    return *m_field;
+  }
+
+ private:
+  [[gnu::noinline]] void Make(GAEB_Object* owner, const char16_t* pooled, int elementId) {
+    m_field = new T;
+    GAEB_SetUpMemberField(m_field, owner, pooled, elementId);
+  }
+  T* m_field = nullptr;
+};
+
 // Accessors the member tables are made of.
-template <class C, class T, T C::*M>
+template <class C, class T, T& (C::*M)()>
 GAEB_NumAlphanum* GAEB_FieldOf(GAEB_Object* object) {
-  return &(static_cast<C*>(object)->*M);
+  return &(static_cast<C*>(object)->*M)();
+}
+template <class C, class T, GAEB_MemberSlot<T> C::*M>
+GAEB_NumAlphanum* GAEB_FieldPeek(GAEB_Object* object) {
+  return (static_cast<C*>(object)->*M).Peek();
 }
 template <class C, class T, T* C::*M>
 GAEB_ObjectBase* GAEB_ChildGet(GAEB_Object* object) {

@@ -100,9 +100,9 @@ void CheckTotals(T* object, int mode) {
   static const Members kTotal(T::kInfo, u"Summe"),
       kDiscount(T::kInfo, u"NachlassProz", u"SummeNachNL"), kLumpSum(T::kInfo, u"SummePsch"),
       kTax(T::kInfo, u"USt", u"SummeBrutto");
-  if (object->Summe.IsEmpty()) return;
+  if (object->m_Summe.IsEmpty()) return;
   Run(object, T::kInfo, mode, kTotal);
-  Run(object, T::kInfo, mode, object->SummePsch.IsEmpty() ? kDiscount : kLumpSum);
+  Run(object, T::kInfo, mode, object->m_SummePsch.IsEmpty() ? kDiscount : kLumpSum);
   Run(object, T::kInfo, mode, kTax);
 }
 
@@ -110,7 +110,7 @@ void CheckTotals(T* object, int mode) {
 // group is left out by its GAEB_IF_SET).
 template <class T>
 void CheckGroupMark(T* object) {
-  if (!object->ZZGruppeNr.IsEmpty() || object->Beauftragt.IsEmpty()) return;
+  if (!object->m_ZZGruppeNr.IsEmpty() || object->m_Beauftragt.IsEmpty()) return;
   GAEB_ReportElementNotAllowed(object, u"Beauftragt", u"ZZGruppeNr",
                                object->GetRoot()->MessageText(31));
 }
@@ -119,7 +119,7 @@ void CheckGroupMark(T* object) {
 
 bool GAEB_IsBidPhase(GAEB_GAEB_Root* root) {
   auto* model = dynamic_cast<GAEB_GAEB*>(root);
-  return model && model->Vergabe && GAEB_StringToInt(model->Vergabe->DP.GetTextObject()) == 84;
+  return model && model->Vergabe && GAEB_StringToInt(model->Vergabe->DP().GetTextObject()) == 84;
 }
 
 int GAEB_GetOzLevelLength(GAEB_GAEB_Root* root, int& indexLength, int depth) {
@@ -141,11 +141,11 @@ int GAEB_GetOzLevelLength(GAEB_GAEB_Root* root, int& indexLength, int depth) {
   long long k = 0;
   for (GAEB_ObjectBase* p = bill->LVInfo->LVGlied; p && k <= last; p = p->GetNextSameType(), ++k) {
     auto& level = static_cast<GAEB_LVGlied&>(*p);
-    GAEB_String type = ValueOf(level.Typ);
+    GAEB_String type = ValueOf(level.Typ());
     if (GAEB_StrEqualNoCase(type.GetWide(), u"Index"))
-      indexLength = level.Laenge.GetInt();
+      indexLength = level.Laenge().GetInt();
     else
-      sum += level.Laenge.GetInt();
+      sum += level.Laenge().GetInt();
     if (k == last) return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
   }
   // The levels ran out first.
@@ -209,13 +209,13 @@ int GAEB_LohnAend::Check(int mode) {
       kLotGroup(kInfo, u"LosGrNr"), kBasis(kInfo, u"BezBezugLohn", u"MindPrAnteil"),
       kRate(kInfo, u"LohnAendSatz");
   // What the clause applies to: the first reference given.
-  if (!LV.IsEmpty())
+  if (!m_LV.IsEmpty())
     Run(this, kInfo, mode, kLV);
-  else if (!LosNr.IsEmpty())
+  else if (!m_LosNr.IsEmpty())
     Run(this, kInfo, mode, kLot);
-  else if (!OZ.IsEmpty())
+  else if (!m_OZ.IsEmpty())
     Run(this, kInfo, mode, kOZ);
-  else if (LosGrNr.IsEmpty())
+  else if (m_LosGrNr.IsEmpty())
     GAEB_ReportMissingElement(this, "LV, LosNr, OZ, LosGrNr");
   else
     Run(this, kInfo, mode, kLotGroup);
@@ -229,8 +229,8 @@ int GAEB_LosGr::Check(int mode) {
       kAmount(kInfo, u"NachlassAbs"), kNet(kInfo, u"SummeNachNL"), kLumpSum(kInfo, u"SummePsch"),
       kTax(kInfo, u"USt", u"SummeBrutto");
   Run(this, kInfo, mode, kHead);
-  if (SummePsch.IsEmpty()) {
-    Run(this, kInfo, mode, NachlassProz.IsEmpty() ? kAmount : kPercent);
+  if (m_SummePsch.IsEmpty()) {
+    Run(this, kInfo, mode, m_NachlassProz.IsEmpty() ? kAmount : kPercent);
     Run(this, kInfo, mode, kNet);
   } else {
     Run(this, kInfo, mode, kLumpSum);
@@ -254,9 +254,9 @@ int GAEB_LVBereich::Check(int mode) {
   Run(this, kInfo, mode, kOZ);
   GAEB_GAEB_Root* root = GetRoot();
   int index = 0;
-  CheckOzLength(this, OZ, OzLevelLength(root, index, GetDepth()), 0);
+  CheckOzLength(this, OZ(), OzLevelLength(root, index, GetDepth()), 0);
   if (BidPhase(root))
-    Bez.CheckValue(mode, GAEB_OPTIONAL, this);
+    Bez().CheckValue(mode, GAEB_OPTIONAL, this);
   else
     Run(this, kInfo, mode, kName);
   Run(this, kInfo, mode, kHead);
@@ -281,12 +281,12 @@ int GAEB_LVInfo::Check(int mode) {
   bool itemLevel = false;
   for (GAEB_ObjectBase* p = LVGlied; p; p = p->GetNextSameType()) {
     auto& level = static_cast<GAEB_LVGlied&>(*p);
-    const int length = level.Laenge.GetInt();
+    const int length = level.Laenge().GetInt();
     if (length < 1) GAEB_ReportCheckMessage(&level, GAEB_SEVERITY_ERROR, 115, GAEB_MSG_BKDN_WRONG_LENGTH, nullptr);
     total += length;
     // An OZ holds at most 14 characters.
     if (total > 14) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 115, GAEB_MSG_BKDN_WRONG_LENGTH, nullptr);
-    GAEB_String type = ValueOf(level.Typ);
+    GAEB_String type = ValueOf(level.Typ());
     itemLevel = itemLevel || GAEB_StrEqualNoCase(type.GetWide(), u"Position");
   }
   if (!itemLevel) GAEB_ReportCheckMessage(this, GAEB_SEVERITY_ERROR, 115, GAEB_MSG_BKDN_WITHOUT_ITEM, nullptr);
@@ -306,14 +306,14 @@ int GAEB_Beschreibung::Check(int mode) {
   if (STLBBau)
     GAEB_CheckChild(mode, GAEB_OPTIONAL, this, STLBBau, "STLBBau");
   else
-    Run(this, kInfo, mode, StLNr.IsEmpty() ? kKey : kNumber);
+    Run(this, kInfo, mode, m_StLNr.IsEmpty() ? kKey : kNumber);
   Run(this, kInfo, mode, kLongText);
   Run(this, kInfo, mode, kFiles);
-  if (!Kurztext.IsEmpty()) Run(this, kInfo, mode, kShortText);
+  if (!m_Kurztext.IsEmpty()) Run(this, kInfo, mode, kShortText);
 
   // Parsing may decode STLB-Bau records and so change the model; a running walk keeps the
   // removed records alive until it ends (GAEB_WalkScope).
-  GAEB_TextComplements& complements = Langtext.GetTextComplements();
+  GAEB_TextComplements& complements = Langtext().GetTextComplements();
   const bool parsedBefore = complements.IsParsed();
   const bool bidder = complements.HasBidderComplements();
   const bool client = complements.HasOwnerComplements();
@@ -321,11 +321,11 @@ int GAEB_Beschreibung::Check(int mode) {
   // texts' parts: parts parsed for the check alone go again rather than hold every long text a
   // second time until the model goes. A read model keeps them for its conversion.
   if (mode == GAEB_CHECK_OUTPUT && !parsedBefore && complements.IsPlainParse()) complements.Clear();
-  if (bidder && !IsYes(LangtextTB)) {
+  if (bidder && !IsYes(LangtextTB())) {
     GAEB_String path = PathOf(this);
     GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_BIDDER_COMPLEMENT_FLAG_MISSING, path.GetWide());
   }
-  if (client && !IsYes(LangtextTA)) {
+  if (client && !IsYes(LangtextTA())) {
     GAEB_String path = PathOf(this);
     GAEB_ReportCheckMessage(this, GAEB_SEVERITY_WARNING, 104, GAEB_MSG_OWNER_COMPLEMENT_FLAG_MISSING, path.GetWide());
   }
@@ -335,9 +335,9 @@ int GAEB_Beschreibung::Check(int mode) {
 int GAEB_Mengensplit::Check(int mode) {
   static const Members kPercent(kInfo, u"MengeProz"), kQuantity(kInfo, u"Menge"),
       kCatalogue(kInfo, u"KatZuord");
-  Run(this, kInfo, mode, MengeProz.IsEmpty() ? kQuantity : kPercent);
+  Run(this, kInfo, mode, m_MengeProz.IsEmpty() ? kQuantity : kPercent);
   Run(this, kInfo, mode, kCatalogue);
-  if (MengeProz.IsEmpty() && Menge.IsEmpty())
+  if (m_MengeProz.IsEmpty() && m_Menge.IsEmpty())
     GAEB_ReportMissingElement(this, "MengeProz oder Menge");
   return 1;
 }
@@ -353,11 +353,11 @@ int GAEB_Position::Check(int mode) {
   GAEB_GAEB_Root* root = GetRoot();
   int index = 0;
   const int length = OzLevelLength(root, index, INT_MAX);
-  CheckOzLength(this, OZ, length, index);
+  CheckOzLength(this, OZ(), length, index);
   CheckGroupMark(this);
   Run(this, kInfo, mode, kMarks);  // the group, the item marks and the addendum pair by GAEB_IF_SET
-  Run(this, kInfo, mode, BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
-  if (FrMenge.IsEmpty()) {
+  Run(this, kInfo, mode, m_BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
+  if (m_FrMenge.IsEmpty()) {
     Run(this, kInfo, mode, kQuantity);
     Run(this, kInfo, mode, kSplits);
   } else {
@@ -370,15 +370,15 @@ int GAEB_Position::Check(int mode) {
     }
   }
   Run(this, kInfo, mode, kMeasured);
-  Run(this, kInfo, mode, VaMenge.IsEmpty() ? kInvoiced : kEstimated);
+  Run(this, kInfo, mode, m_VaMenge.IsEmpty() ? kInvoiced : kEstimated);
   Run(this, kInfo, mode, kUnit);
   Run(this, kInfo, mode, kPrices);  // the unit price and its shares by GAEB_IF_SET
-  if (!LeitBeschr.IsEmpty()) {
+  if (!m_LeitBeschr.IsEmpty()) {
     Run(this, kInfo, mode, kLead);
     GAEB_CheckChild(mode, GAEB_REQUIRED_REPEAT, this, UnterBeschr, "UnterBeschr");
   } else if (UnterBeschr) {
     // Sub-descriptions belong to a lead description only; they are not checked.
-    GAEB_String oz = ValueOf(OZ);
+    GAEB_String oz = ValueOf(OZ());
     GAEB_ReportCheckMessage(UnterBeschr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_SUB_DESCRIPTIONS_WITHOUT_LEAD, oz.GetWide());
   }
   Run(this, kInfo, mode, kProduct);
@@ -390,8 +390,8 @@ int GAEB_UnterBeschr::Check(int mode) {
       kFree(kInfo, u"FrMenge"), kQuantity(kInfo, u"Menge", u"ME");
   Run(this, kInfo, mode, kHead);
   // A quantity of its own only with a mark that it has one; the prices are never checked.
-  if (MeAng.IsEmpty() && FrMenge.IsEmpty()) return 1;
-  Run(this, kInfo, mode, MeAng.IsEmpty() ? kFree : kOwnUnit);
+  if (m_MeAng.IsEmpty() && m_FrMenge.IsEmpty()) return 1;
+  Run(this, kInfo, mode, m_MeAng.IsEmpty() ? kFree : kOwnUnit);
   Run(this, kInfo, mode, kQuantity);
   return 1;
 }
@@ -403,7 +403,7 @@ int GAEB_ZuschlPosition::Check(int mode) {
   Run(this, kInfo, mode, kOZ);
   CheckGroupMark(this);
   Run(this, kInfo, mode, kMarks);  // the group and the addendum pair by GAEB_IF_SET
-  Run(this, kInfo, mode, BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
+  Run(this, kInfo, mode, m_BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
   // Bids read from GAEB 90 carry no surcharge kind.
   GAEB_GAEB_Root* root = GetRoot();
   bool fromGaeb90 = false;

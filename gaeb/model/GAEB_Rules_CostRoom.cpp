@@ -14,7 +14,7 @@ void CheckAreasOrElements(T* object) {
 // A lump sum replaces the surcharge fields: either they or SummePsch are checked, never both.
 template <class T>
 void CheckLumpSum(T* object, int mode) {
-  if (object->SummePsch.IsEmpty())
+  if (object->m_SummePsch.IsEmpty())
     GAEB_Protocol::CheckMemberRange(object, T::kInfo, mode, u"ZuschlagProz", u"SummeNachZu");
   else
     GAEB_Protocol::CheckMemberRange(object, T::kInfo, mode, u"SummePsch", u"SummePsch");

@@ -5,7 +5,7 @@
 int GAEB_ReAnteil::Check(int mode) {
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Art", u"Betrag");
   // An amount makes the percentage irrelevant, whatever it holds.
-  if (Betrag.IsEmpty()) GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Prozent", u"Prozent");
+  if (m_Betrag.IsEmpty()) GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Prozent", u"Prozent");
   return 1;
 }
 
@@ -39,7 +39,7 @@ int GAEB_Katalog::Check(int mode) {
 int GAEB_MeEinheit::Check(int mode) {
   // Faktor itself is always checked; MeBezug counts only while Faktor is set.
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"ME", u"Faktor");
-  if (!Faktor.IsEmpty()) GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"MeBezug", u"MeBezug");
+  if (!m_Faktor.IsEmpty()) GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"MeBezug", u"MeBezug");
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Rundung", u"Dimension");
   return 1;
 }
@@ -52,7 +52,7 @@ template <class Entry>
 int CheckCatalogueEntry(Entry* entry, int mode) {
   const GAEB_ClassInfo& info = Entry::kInfo;
   GAEB_Protocol::CheckMemberRange(entry, info, mode, u"TeilschlAlpha", u"TeilschlAlpha");
-  if (entry->TeilschlAlpha.IsEmpty())
+  if (entry->m_TeilschlAlpha.IsEmpty())
     GAEB_Protocol::CheckMemberRange(entry, info, mode, u"TeilschlNum", u"TeilschlNum");
   GAEB_Protocol::CheckMembers(entry, info, mode, GAEB_Protocol::MemberIndex(info, u"Bez"));
   return 1;

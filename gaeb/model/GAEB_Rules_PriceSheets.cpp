@@ -20,20 +20,20 @@ void CheckAlternatives(GAEB_Object* owner, int mode, GAEB_NumAlphanum& first,
 
 int GAEB_KalkLohn1a::Check(int mode) {
   // The text keeps the spelling "PolMl" that the reports have always had.
-  CheckAlternatives(this, mode, PolML, PolZuschl, "PolMl oder PolZuschl");
+  CheckAlternatives(this, mode, PolML(), PolZuschl(), "PolMl oder PolZuschl");
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Mittellohn1a", u"SumKalLohn1a");
   return 1;
 }
 
 int GAEB_KalkLohn1b::Check(int mode) {
-  CheckAlternatives(this, mode, PolML, PolBGK, "PolML oder PolBGK");
+  CheckAlternatives(this, mode, PolML(), PolBGK(), "PolML oder PolBGK");
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Mittellohn1b", u"SumKalLohn1b");
   return 1;
 }
 
 int GAEB_VLohn1c::Check(int mode) {
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"Mittellohn", u"LohnNebenKost");
-  CheckAlternatives(this, mode, ZuschlML, ZuschlKL, "ZuschlML oder ZuschlKL");
+  CheckAlternatives(this, mode, ZuschlML(), ZuschlKL(), "ZuschlML oder ZuschlKL");
   GAEB_Protocol::CheckMemberRange(this, kInfo, mode, u"ZuschlAGK", u"VLohn");
   return 1;
 }

@@ -26,7 +26,7 @@ int TruncatedValue(num& field) {
   return static_cast<int>(value);
 }
 
-bool IsComplementRecord(GAEB_STLBBauIdent& record) { return record.SmeId.GetDouble() < 0; }
+bool IsComplementRecord(GAEB_STLBBauIdent& record) { return record.SmeId().GetDouble() < 0; }
 
 // Sets a mark to "J" unless it holds exactly that: a walk that read the value keeps it.
 void SetYes(alphanum& mark) {
@@ -116,7 +116,7 @@ std::size_t GAEB_LineOffset(std::u16string_view text, bool after, int n) {
 
 void GAEB_MarkBidderDescription(GAEB_Object& object) {
   if (auto* description = dynamic_cast<GAEB_Beschreibung*>(&object))
-    SetYes(description->LangtextTB);
+    SetYes(description->LangtextTB());
 }
 
 bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
@@ -134,11 +134,11 @@ bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
   for (GAEB_ObjectBase* p = stlb->STLBBauIdent; p; p = p->GetNextSameType()) {
     auto* record = dynamic_cast<GAEB_STLBBauIdent*>(p);
     if (!record || !IsComplementRecord(*record)) continue;
-    int line = TruncatedValue(record->SmtSmi);
+    int line = TruncatedValue(record->SmtSmi());
     const bool bidder = line >= kBidderLine;
     if (bidder) line %= kBidderLine;
     records.push_back(
-        {record, -TruncatedValue(record->SmeId), line, bidder, TruncatedValue(record->AprId)});
+        {record, -TruncatedValue(record->SmeId()), line, bidder, TruncatedValue(record->AprId())});
   }
   // One pass per line, records of a line in their order: a stable sort by line. A pass
   // beyond the last start line would find nothing, so the passes end there.
@@ -180,7 +180,7 @@ bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
     addText(consumed, start);
     const int i = list.AddComplement();
     list.SetKind(i, r.bidder ? 'B' : 'A');
-    SetYes(r.bidder ? description->LangtextTB : description->LangtextTA);
+    SetYes(r.bidder ? description->LangtextTB() : description->LangtextTA());
     list.SetMarkLabel(i, r.mark);
     list.SetCaption(i, text.substr(start, bodyStart - start).c_str());
     list.SetText(i, text.substr(bodyStart, bodyLength).c_str());
@@ -197,8 +197,8 @@ int GAEB_GAEB_Root::DecodeStlbBau(GAEB_Object* from) {
     if (object->GetTypeId() != GAEB_Beschreibung::kTypeId) return true;
     auto* description = dynamic_cast<GAEB_Beschreibung*>(object);
     // The rebuild parses the text, which runs the decode when the text holds no marks.
-    if (description && HasRecords(*description) && !description->Langtext.IsRtf())
-      (void)description->Langtext.GetTextComplements().BuildText();
+    if (description && HasRecords(*description) && !description->Langtext().IsRtf())
+      (void)description->Langtext().GetTextComplements().BuildText();
     return false;
   });
   return 1;
@@ -216,7 +216,7 @@ int GAEB_GAEB_Root::EncodeStlbBau(GAEB_Object* from) {
 
 int GAEB_GAEB_Root::EncodeStlbBauText(GAEB_Beschreibung* description) {
   if (!description) return 0;
-  if (description->Langtext.IsRtf()) return 1;
+  if (description->Langtext().IsRtf()) return 1;
   if (!HasRecords(*description)) return 0;
   GAEB_STLBBau* stlb = description->STLBBau;
   for (GAEB_ObjectBase* p = stlb->STLBBauIdent; p;) {
@@ -227,7 +227,7 @@ int GAEB_GAEB_Root::EncodeStlbBauText(GAEB_Beschreibung* description) {
   }
 
   // Positions are counted as the narrow text of the records' readers counts them.
-  GAEB_TextComplements& list = description->Langtext.GetTextComplements();
+  GAEB_TextComplements& list = description->Langtext().GetTextComplements();
   std::u16string plain;
   for (int i = 0; i < list.GetCount(); ++i) {
     if (!list.IsComplement(i)) {
@@ -245,14 +245,14 @@ int GAEB_GAEB_Root::EncodeStlbBauText(GAEB_Beschreibung* description) {
     plain += list.GetTail(i);
     if (list.IsBidder(i)) line += kBidderLine;
     if (GAEB_STLBBauIdent* record = stlb->AddSTLBBauIdent()) {
-      record->SmeId.SetInt(
+      record->SmeId().SetInt(
           Saturated(-static_cast<long long>(GAEB_StringToInt(GAEB_String(list.GetMarkLabel(i))))));
-      record->SmtSmi.SetInt(line);
-      record->AprId.SetInt(Saturated(bodyLines * 1000LL + captionLines * 100LL + column));
+      record->SmtSmi().SetInt(line);
+      record->AprId().SetInt(Saturated(bodyLines * 1000LL + captionLines * 100LL + column));
     }
   }
-  description->Langtext.ClearValue();
-  description->Langtext.SetText(plain.c_str());
+  description->Langtext().ClearValue();
+  description->Langtext().SetText(plain.c_str());
   return 1;
 }
 
@@ -282,8 +282,8 @@ GAEB_KatZuord* GAEB_AddKatZuord(GAEB_Object* object, const char16_t* katNam, con
   auto set = [](alphanum& field, const char16_t* value) {
     if (value && *value) field.SetText(value);
   };
-  set(assignment->KatNam, katNam);
-  set(assignment->KatBez, katBez);
-  set(assignment->KatSchl, katSchl);
+  set(assignment->KatNam(), katNam);
+  set(assignment->KatBez(), katBez);
+  set(assignment->KatSchl(), katSchl);
   return assignment;
 }

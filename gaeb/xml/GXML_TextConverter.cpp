@@ -858,10 +858,10 @@ void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
 GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
                                                      GAEB_Beschreibung* source) {
   if (!m_kit || !source) return target;
-  if (source->Kurztext.IsEmpty() && source->Langtext.IsEmpty()) return target;
+  if (source->m_Kurztext.IsEmpty() && source->m_Langtext.IsEmpty()) return target;
   StagingBuffers& staging = Staging();
-  m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext, staging.outline));
-  m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext, staging.detail));
+  m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext(), staging.outline));
+  m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext(), staging.detail));
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {
@@ -881,8 +881,8 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
 
 bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {
   if (!m_kit || !target || !source) return false;
-  GAEB_String outline = StagedPlainOrRtf(source->Text);
-  GAEB_String detail = StagedPlainOrRtf(source->TextRTF);
+  GAEB_String outline = StagedPlainOrRtf(source->Text());
+  GAEB_String detail = StagedPlainOrRtf(source->TextRTF());
   m_kit->RtfAddAK(m_handle, outline.GetNarrow());
   m_kit->RtfAddA(m_handle, detail.GetNarrow());
   const char16_t* xml = nullptr;
@@ -1383,7 +1383,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
       GAEB_String xml = XmlTextOf(detail);
       m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
     }
-    target->Langtext.SetText(GAEB_String(rtf ? rtf : ""));
+    target->Langtext().SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
@@ -1395,7 +1395,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
       GAEB_String xml = XmlTextOf(outline);
       m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
     }
-    target->Kurztext.SetText(GAEB_String(rtf ? rtf : ""));
+    target->Kurztext().SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   return true;
@@ -1422,11 +1422,11 @@ bool GXML_TextConverter::AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* tar
       xml += u"</FText>";
       m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
     }
-    target->TextRTF.SetText(GAEB_String(rtf ? rtf : ""));
+    target->TextRTF().SetText(GAEB_String(rtf ? rtf : ""));
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   if (GXML_Object* outline = source->FindChild(u"OutlineAddText", 0))
-    target->Text.SetText(outline->GetPlainText(0));
+    target->Text().SetText(outline->GetPlainText(0));
   return true;
 }
 

@@ -57,18 +57,18 @@ std::string Convert(Way& way, bool events, Form form, const std::string& rtf) {
   if (form == Form::AddText) {
     GXML_Object* target = way.body->CreateChildByName(u"AddText", nullptr);
     GAEB_ZusText text;
-    text.Text = GAEB_String(source).GetWide();
-    text.TextRTF = GAEB_String(source).GetWide();
+    text.Text() = GAEB_String(source).GetWide();
+    text.TextRTF() = GAEB_String(source).GetWide();
     way.converter.AddTextRtfToXml(target, &text);
     return Everything(target);
   }
   GXML_Object* target = way.body->CreateChildByName(u"Description", nullptr);
   GAEB_Beschreibung text;
   if (form == Form::Detail) {
-    text.Langtext = GAEB_String(source).GetWide();
+    text.Langtext() = GAEB_String(source).GetWide();
   } else {
-    text.Kurztext = GAEB_String(source).GetWide();
-    text.Langtext = u"Stahlbeton C25/30";
+    text.Kurztext() = GAEB_String(source).GetWide();
+    text.Langtext() = u"Stahlbeton C25/30";
   }
   way.converter.DescriptionRtfToXml(target, &text);
   return Everything(target);

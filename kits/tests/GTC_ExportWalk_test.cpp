@@ -76,12 +76,12 @@ WalkExported WalkExport(const WalkCase& c, bool walk, bool pretty) {
   if (c.addText) {
     GAEB_ZusText text;
     converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(node), &text);
-    out.rtf = WalkUtf8(text.TextRTF.GetWideValue()) + "|" + WalkUtf8(text.Text.GetWideValue());
+    out.rtf = WalkUtf8(text.TextRTF().GetWideValue()) + "|" + WalkUtf8(text.Text().GetWideValue());
     messages = WalkMessagesOf(text);
   } else {
     GAEB_Beschreibung text;
     converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(node), &text);
-    out.rtf = WalkUtf8(text.Langtext.GetWideValue()) + "|" + WalkUtf8(text.Kurztext.GetWideValue());
+    out.rtf = WalkUtf8(text.Langtext().GetWideValue()) + "|" + WalkUtf8(text.Kurztext().GetWideValue());
     messages = WalkMessagesOf(text);
   }
   GXML_UseConverterKitEvents(true);
@@ -392,16 +392,16 @@ TEST_F(GtcExportWalk, ImportedCorpusExportsTheSameBothWays) {
       GXML_TextConverter converter(0);
       ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
       GAEB_Beschreibung text;
-      text.Langtext = GAEB_String(rtf.c_str()).GetWide();
-      text.Kurztext = GAEB_String(rtf.c_str()).GetWide();
+      text.Langtext() = GAEB_String(rtf.c_str()).GetWide();
+      text.Kurztext() = GAEB_String(rtf.c_str()).GetWide();
       converter.DescriptionRtfToXml(node, &text);
     };
     const auto addText = [&rtf](GXML_Object* node) {
       GXML_TextConverter converter(0);
       ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
       GAEB_ZusText text;
-      text.Text = GAEB_String(rtf.c_str()).GetWide();
-      text.TextRTF = GAEB_String(rtf.c_str()).GetWide();
+      text.Text() = GAEB_String(rtf.c_str()).GetWide();
+      text.TextRTF() = GAEB_String(rtf.c_str()).GetWide();
       converter.AddTextRtfToXml(node, &text);
     };
     for (const WalkCase& c : {WalkCase{"description", false, description, false},

@@ -41,8 +41,8 @@ TEST_F(KitTest, OpensWithItsBuildVersion) {
 TEST_F(KitTest, DescriptionOfAnImport) {
   GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
   GAEB_Beschreibung text;
-  text.Langtext = u"Beton C [TB01 Fabrikat: [......] ] einbauen\nZeile {2}";
-  text.Kurztext = u"{\\rtf1\\ansi {\\b Beton} liefern}";
+  text.Langtext() = u"Beton C [TB01 Fabrikat: [......] ] einbauen\nZeile {2}";
+  text.Kurztext() = u"{\\rtf1\\ansi {\\b Beton} liefern}";
   converter.DescriptionRtfToXml(description, &text);
   EXPECT_EQ(GXML_Dump(description),
             "Description #0 (20039)\n"
@@ -76,8 +76,8 @@ TEST_F(KitTest, DescriptionOfAnImport) {
 TEST_F(KitTest, TextAdditionOfAnImport) {
   GXML_Object* addText = root.CreateChildByName(u"AddText", nullptr);
   GAEB_ZusText source;
-  source.Text = u"Vorbemerkung";
-  source.TextRTF = u"{\\rtf1 Absatz 1\\par {\\i Absatz} 2\\par}";
+  source.Text() = u"Vorbemerkung";
+  source.TextRTF() = u"{\\rtf1 Absatz 1\\par {\\i Absatz} 2\\par}";
   EXPECT_TRUE(converter.AddTextRtfToXml(addText, &source));
   EXPECT_EQ(GXML_Dump(addText),
             "AddText #0 (20019)\n"
@@ -104,7 +104,7 @@ TEST_F(KitTest, TextAdditionOfAnImport) {
 TEST_F(KitTest, BrokenRtfIsReportedAndWhatWasReadKept) {
   GXML_Object* description = root.CreateChildByName(u"Description", nullptr);
   GAEB_Beschreibung text;
-  text.Langtext = u"{\\rtf1 Aushub {\\b tief";
+  text.Langtext() = u"{\\rtf1 Aushub {\\b tief";
   converter.DescriptionRtfToXml(description, &text);
   ASSERT_NE(description->GetFirstMessage(), nullptr);
   EXPECT_EQ(description->GetFirstMessage()->index, 147);
@@ -144,15 +144,15 @@ TEST_F(KitTest, DescriptionExportKeepsTheBidderComplement) {
   GAEB_Beschreibung text;
   ASSERT_TRUE(
       converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description), &text));
-  ASSERT_TRUE(text.Langtext.IsRtf());
-  GAEB_TextComplements& parts = text.Langtext.GetTextComplements();
-  ASSERT_EQ(parts.GetCount(), 2) << GAEB_String(text.Langtext.GetPlainText()).GetNarrow();
+  ASSERT_TRUE(text.Langtext().IsRtf());
+  GAEB_TextComplements& parts = text.Langtext().GetTextComplements();
+  ASSERT_EQ(parts.GetCount(), 2) << GAEB_String(text.Langtext().GetPlainText()).GetNarrow();
   EXPECT_EQ(std::u16string(parts.GetText(0)), u"Beton C25/30 liefern,\r\n");
   EXPECT_TRUE(parts.IsBidder(1));
   EXPECT_EQ(std::u16string(parts.GetMarkLabel(1)), u"01");
   EXPECT_EQ(std::u16string(parts.GetCaption(1)), u"Fabrikat: ");
   EXPECT_EQ(std::u16string(parts.GetText(1)), u"....");
-  EXPECT_EQ(std::u16string(text.Kurztext.GetPlainText()), u"Beton\r\n");
+  EXPECT_EQ(std::u16string(text.Kurztext().GetPlainText()), u"Beton\r\n");
   EXPECT_EQ(text.GetFirstMessage(), nullptr);
 }
 
@@ -191,7 +191,7 @@ TEST_F(KitTest, XmlThroughRtfGivesTheSameTree) {
                         u"<Text><p><span>einbauen</span></p><page/><p><span>Ende</span></p>"
                         u"</Text></DetailTxt>");
   GAEB_Beschreibung text;
-  text.Langtext = GAEB_String(converter.XmlToRtf(xml)).GetWide();
+  text.Langtext() = GAEB_String(converter.XmlToRtf(xml)).GetWide();
   GXML_Object* converted = root.CreateChildByName(u"Description", nullptr);
   converter.DescriptionRtfToXml(converted, &text);
   GXML_Object* back = GXML_Find(converted, "CompleteText/DetailTxt");

@@ -1,8 +1,11 @@
 #include "platform/heap.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,6 +60,35 @@ TEST(Heap, GrowthAfterSwitchingOnIsMarkedForHugePages) {
     ASSERT_FALSE(flags.empty());
     EXPECT_NE(flags.find(" hg"), std::string::npos) << "round " << round << ": " << flags;
   }
+}
+
+// One model's nodes freed while another's, of a larger size, are made (a conversion): the freed
+// blocks take the new nodes, where blocks kept apart by size would leave the heap to grow.
+TEST(Heap, FreedSmallBlocksTakeLargerOnes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_FALSE(platform::MergeFreedBlocksAtOnce());
+#else
+  ASSERT_TRUE(platform::MergeFreedBlocksAtOnce());
+  // Room at the heap's top, as the program's heap keeps it (UseLargePagesForHeap): a freed block
+  // left waiting in a list of its size is then never merged for want of room.
+  mallopt(M_TOP_PAD, 64 << 20);
+  constexpr int kCount = 20000;
+  // Both lists first: a large block asked for merges the waiting small ones as a side effect.
+  std::vector<char*> freed(kCount);
+  std::vector<char*> made(kCount / 2);
+  for (char*& block : freed) block = static_cast<char*>(std::malloc(48));
+  const char* const highest = *std::max_element(freed.begin(), freed.end());
+  for (char* block : freed) std::free(block);
+
+  // Half as many blocks of one and a half times the size fit into the room the freed ones left.
+  int beyond = 0;
+  for (char*& block : made) {
+    block = static_cast<char*>(std::malloc(72));
+    if (block > highest) ++beyond;
+  }
+  for (char* block : made) std::free(block);
+  EXPECT_LT(beyond, kCount / 2 / 10);
+#endif
 }
 
 }  // namespace

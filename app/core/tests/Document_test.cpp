@@ -402,8 +402,8 @@ TEST(ReaderCapture1999, CatalogueAssignmentLines) {
     for (const auto& value : c.line) argv.emplace_back(value.c_str());
     GAEB_ObjectBase* taken = hook.CaptureElement(zuord, static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(taken != nullptr, c.handled) << c.version << " " << Utf8(c.line[0]);
-    EXPECT_EQ(Utf8(zuord->KatNam.GetText()), c.katNam) << c.version;
-    EXPECT_EQ(Utf8(zuord->KatSchl.GetText()), c.katSchl) << c.version;
+    EXPECT_EQ(Utf8(zuord->KatNam().GetText()), c.katNam) << c.version;
+    EXPECT_EQ(Utf8(zuord->KatSchl().GetText()), c.katSchl) << c.version;
   }
 }
 

@@ -27,77 +27,77 @@ class TdxVisitorTest : public ::testing::Test {
       return t;
     });
     GAEB_GAEBInfo* info = source.AddGAEBInfo();
-    info->Version.SetText(u"1.2");
-    info->Datum.SetText(u"01.01.2020");
-    info->ProgName.SetText(u"Ausschreibungsprogramm");
-    info->Zeichensatz.SetText(u"OEM");
+    info->Version().SetText(u"1.2");
+    info->Datum().SetText(u"01.01.2020");
+    info->ProgName().SetText(u"Ausschreibungsprogramm");
+    info->Zeichensatz().SetText(u"OEM");
     GAEB_PrjInfo* project = source.AddPrjInfo();
-    project->Name.SetText(u"EFH");
-    project->Wae.SetText(u"EUR");
+    project->Name().SetText(u"EFH");
+    project->Wae().SetText(u"EUR");
     GAEB_Vergabe* award = source.AddVergabe();
-    award->DP.SetInt(83);
-    award->AddVergabeInfo()->Wae.SetText(u"EUR");
+    award->DP().SetInt(83);
+    award->AddVergabeInfo()->Wae().SetText(u"EUR");
     GAEB_AN* contractor = award->AddAN();
-    contractor->BieterNr.SetText(u"B7");
+    contractor->BieterNr().SetText(u"B7");
     GAEB_Adresse* address = contractor->AddAdresse();
-    address->Name1.SetText(u"Bau GmbH");
-    address->ILN.SetText(u"4000001000005");
-    address->AddBank()->BLZ.SetText(u"10020030");
-    award->AddBedarfstraeger()->AddAdresse()->Name1.SetText(u"Amt");
+    address->Name1().SetText(u"Bau GmbH");
+    address->ILN().SetText(u"4000001000005");
+    address->AddBank()->BLZ().SetText(u"10020030");
+    award->AddBedarfstraeger()->AddAdresse()->Name1().SetText(u"Amt");
     GAEB_LV* lv = award->AddLV();
     GAEB_LVInfo* lvInfo = lv->AddLVInfo();
-    lvInfo->Name.SetText(u"LV1");
-    lvInfo->KurzLang.SetInt(1);
-    lvInfo->Summe.SetText(u"1234.5");
-    lvInfo->SummeBrutto.SetText(u"1469,06");
-    lvInfo->AnzEPAnteile.SetInt(2);
+    lvInfo->Name().SetText(u"LV1");
+    lvInfo->KurzLang().SetInt(1);
+    lvInfo->Summe().SetText(u"1234.5");
+    lvInfo->SummeBrutto().SetText(u"1469,06");
+    lvInfo->AnzEPAnteile().SetInt(2);
     GAEB_LVGlied* level = lvInfo->AddLVGlied();
-    level->Typ.SetText(u"Los");
-    level->Laenge.SetInt(2);
-    lv->AddHinweis()->AddBeschreibung()->Kurztext.SetText(u"Hinweis");
+    level->Typ().SetText(u"Los");
+    level->Laenge().SetInt(2);
+    lv->AddHinweis()->AddBeschreibung()->Kurztext().SetText(u"Hinweis");
     GAEB_AusfBeschr* execution = lv->AddAusfBeschr();
-    execution->AusfNr.SetInt(3);
-    execution->AddBeschreibung()->Kurztext.SetText(u"Ausführung");
+    execution->AusfNr().SetInt(3);
+    execution->AddBeschreibung()->Kurztext().SetText(u"Ausführung");
     GAEB_LVBereich* range = lv->AddLVBereich();
-    range->OZ.SetText(u"01");
-    range->Bez.SetText(u"Erdarbeiten");
-    range->Summe.SetText(u"1234.5");
-    range->Beauftragt.SetText(u"J");
+    range->OZ().SetText(u"01");
+    range->Bez().SetText(u"Erdarbeiten");
+    range->Summe().SetText(u"1234.5");
+    range->Beauftragt().SetText(u"J");
 
     free = range->AddPosition();
-    free->OZ.SetText(u"010010");
-    free->FrMenge.SetText(u"j");
-    free->Menge.SetText(u"12.5");
-    free->ME.SetText(u"m3");
-    free->EP.SetText(u"10.25");
-    free->EPAufgl.SetText(u"J");
-    free->EPAnteil1.SetText(u"4");
-    free->EPAnteil2.SetText(u"6.25");
-    free->GB.SetText(u"128,13");
+    free->OZ().SetText(u"010010");
+    free->FrMenge().SetText(u"j");
+    free->Menge().SetText(u"12.5");
+    free->ME().SetText(u"m3");
+    free->EP().SetText(u"10.25");
+    free->EPAufgl().SetText(u"J");
+    free->EPAnteil1().SetText(u"4");
+    free->EPAnteil2().SetText(u"6.25");
+    free->GB().SetText(u"128,13");
     GAEB_Beschreibung* text = free->AddBeschreibung();
-    text->StLNr.SetText(u"123");
-    text->LangtextTB.SetText(u"J");
-    text->Kurztext.SetText(u"Aushub");
-    text->Langtext.SetText(u"Boden ausheben [TB01[Fabrikat]]");
+    text->StLNr().SetText(u"123");
+    text->LangtextTB().SetText(u"J");
+    text->Kurztext().SetText(u"Aushub");
+    text->Langtext().SetText(u"Boden ausheben [TB01[Fabrikat]]");
     fixedSub = free->AddUnterBeschr();
-    fixedSub->UbNr.SetInt(1);
-    fixedSub->AddBeschreibung()->Kurztext.SetText(u"Unter 1");
+    fixedSub->UbNr().SetInt(1);
+    fixedSub->AddBeschreibung()->Kurztext().SetText(u"Unter 1");
     pricedSub = free->AddUnterBeschr();
-    pricedSub->UbNr.SetInt(2);
-    pricedSub->FrMenge.SetText(u"J");
-    pricedSub->Menge.SetText(u"3");
+    pricedSub->UbNr().SetInt(2);
+    pricedSub->FrMenge().SetText(u"J");
+    pricedSub->Menge().SetText(u"3");
 
     fixed = range->AddPosition();
-    fixed->OZ.SetText(u"010020");
-    fixed->FrMenge.SetText(u"N");
-    fixed->Menge.SetText(u"7");
-    fixed->EP.SetText(u"2");
-    fixed->EPAnteil1.SetText(u"2");
+    fixed->OZ().SetText(u"010020");
+    fixed->FrMenge().SetText(u"N");
+    fixed->Menge().SetText(u"7");
+    fixed->EP().SetText(u"2");
+    fixed->EPAnteil1().SetText(u"2");
 
     GAEB_ZuschlPosition* markup = range->AddZuschlPosition();
-    markup->OZ.SetText(u"019000");
-    markup->ZuschlArt.SetText(u"A");
-    markup->Zuschlag.SetText(u"5");
+    markup->OZ().SetText(u"019000");
+    markup->ZuschlArt().SetText(u"A");
+    markup->Zuschlag().SetText(u"5");
   }
   void TearDown() override { GAEB_SetClock(nullptr); }
 
@@ -121,19 +121,19 @@ TEST_F(TdxVisitorTest, HeaderIsOwnAndAwardIsABid) {
     SCOPED_TRACE(ostrel81);
     GAEB_GAEB& out = Walk(ostrel81);
     ASSERT_NE(out.GAEBInfo, nullptr);
-    EXPECT_EQ(TextOf(out.GAEBInfo->Version), "1.0");
-    EXPECT_EQ(TextOf(out.GAEBInfo->VersMon), "11");
-    EXPECT_EQ(TextOf(out.GAEBInfo->VersJahr), "1999");
-    EXPECT_EQ(TextOf(out.GAEBInfo->Datum), "05.03.2026");
-    EXPECT_EQ(TextOf(out.GAEBInfo->Uhrzeit), "09:07");
-    EXPECT_EQ(TextOf(out.GAEBInfo->ProgName), "Tendiro-L 20100823 / D84Export");
-    EXPECT_EQ(TextOf(out.GAEBInfo->ProgSystem), ostrel81 ? "noRules noCheck" : "-");
-    EXPECT_EQ(TextOf(out.GAEBInfo->Zertifikat), "N");
-    EXPECT_EQ(TextOf(out.GAEBInfo->Zeichensatz), "ANSI");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Version()), "1.0");
+    EXPECT_EQ(TextOf(out.GAEBInfo->VersMon()), "11");
+    EXPECT_EQ(TextOf(out.GAEBInfo->VersJahr()), "1999");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Datum()), "05.03.2026");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Uhrzeit()), "09:07");
+    EXPECT_EQ(TextOf(out.GAEBInfo->ProgName()), "Tendiro-L 20100823 / D84Export");
+    EXPECT_EQ(TextOf(out.GAEBInfo->ProgSystem()), ostrel81 ? "noRules noCheck" : "-");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Zertifikat()), "N");
+    EXPECT_EQ(TextOf(out.GAEBInfo->Zeichensatz()), "ANSI");
     ASSERT_NE(out.Vergabe, nullptr);
-    EXPECT_EQ(TextOf(out.Vergabe->DP), "84");
-    EXPECT_EQ(TextOf(out.PrjInfo->Name), "EFH");
-    EXPECT_EQ(TextOf(out.Vergabe->VergabeInfo->Wae), "EUR");
+    EXPECT_EQ(TextOf(out.Vergabe->DP()), "84");
+    EXPECT_EQ(TextOf(out.PrjInfo->Name()), "EFH");
+    EXPECT_EQ(TextOf(out.Vergabe->VergabeInfo->Wae()), "EUR");
   }
 }
 
@@ -143,21 +143,21 @@ TEST_F(TdxVisitorTest, ProgramNameStaysWithTheRegisteredTexts) {
   GAEB_GAEB& out = Walk(false);
   platform::ResetStringTables();
   ASSERT_NE(out.GAEBInfo, nullptr);
-  EXPECT_EQ(TextOf(out.GAEBInfo->ProgName), "Tendiro-L 20100823 / D84Export");
+  EXPECT_EQ(TextOf(out.GAEBInfo->ProgName()), "Tendiro-L 20100823 / D84Export");
 }
 
 TEST_F(TdxVisitorTest, OnlyAddressesOfClientAndContractorWithoutILN) {
   GAEB_GAEB& out = Walk(false);
   GAEB_AN* contractor = out.Vergabe->AN;
   ASSERT_NE(contractor, nullptr);
-  EXPECT_EQ(TextOf(contractor->BieterNr), "B7");
+  EXPECT_EQ(TextOf(contractor->BieterNr()), "B7");
   // Numbers the tender does not hold are not written as 0.
-  EXPECT_EQ(TextOf(contractor->ArtNU), "-");
+  EXPECT_EQ(TextOf(contractor->ArtNU()), "-");
   ASSERT_NE(contractor->Adresse, nullptr);
-  EXPECT_EQ(TextOf(contractor->Adresse->Name1), "Bau GmbH");
-  EXPECT_EQ(TextOf(contractor->Adresse->ILN), "-");
+  EXPECT_EQ(TextOf(contractor->Adresse->Name1()), "Bau GmbH");
+  EXPECT_EQ(TextOf(contractor->Adresse->ILN()), "-");
   ASSERT_NE(contractor->Adresse->Bank, nullptr);
-  EXPECT_EQ(TextOf(contractor->Adresse->Bank->BLZ), "10020030");
+  EXPECT_EQ(TextOf(contractor->Adresse->Bank->BLZ()), "10020030");
   EXPECT_EQ(out.Vergabe->Bedarfstraeger, nullptr);
   // The requisitioner's address went nowhere: the award holds no address of its own either.
   int addresses = 0;
@@ -173,48 +173,48 @@ TEST_F(TdxVisitorTest, StandardItemKeepsQuantityOnlyWhenFreeAndSharesOnlyWhenSpl
   GAEB_GAEB& out = Walk(false);
   GAEB_LV* lv = out.Vergabe->LV;
   ASSERT_NE(lv, nullptr);
-  EXPECT_EQ(TextOf(lv->LVInfo->Summe), "1234,50");
-  EXPECT_EQ(TextOf(lv->LVInfo->KurzLang), "1");
-  EXPECT_EQ(TextOf(lv->LVInfo->AnzEPAnteile), "-");
+  EXPECT_EQ(TextOf(lv->LVInfo->Summe()), "1234,50");
+  EXPECT_EQ(TextOf(lv->LVInfo->KurzLang()), "1");
+  EXPECT_EQ(TextOf(lv->LVInfo->AnzEPAnteile()), "-");
   ASSERT_NE(lv->LVInfo->LVGlied, nullptr);
-  EXPECT_EQ(TextOf(lv->LVInfo->LVGlied->Typ), "Los");
+  EXPECT_EQ(TextOf(lv->LVInfo->LVGlied->Typ()), "Los");
   ASSERT_NE(lv->Hinweis, nullptr);
   ASSERT_NE(lv->AusfBeschr, nullptr);
-  EXPECT_EQ(TextOf(lv->AusfBeschr->AusfNr), "3");
+  EXPECT_EQ(TextOf(lv->AusfBeschr->AusfNr()), "3");
   ASSERT_NE(lv->AusfBeschr->Beschreibung, nullptr);
   GAEB_LVBereich* range = lv->LVBereich;
   ASSERT_NE(range, nullptr);
-  EXPECT_EQ(TextOf(range->Summe), "1234,50");
-  EXPECT_EQ(TextOf(range->Beauftragt), "-");
+  EXPECT_EQ(TextOf(range->Summe()), "1234,50");
+  EXPECT_EQ(TextOf(range->Beauftragt()), "-");
 
   GAEB_Position* item = range->Position;
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(TextOf(item->OZ), "010010");
-  EXPECT_EQ(TextOf(item->Menge), "12,500");
-  EXPECT_EQ(TextOf(item->EP), "10,250");
-  EXPECT_EQ(TextOf(item->EPAnteil2), "6,250");
-  EXPECT_EQ(TextOf(item->GB), "128,13");
-  EXPECT_EQ(TextOf(item->ME), "-");
-  EXPECT_EQ(TextOf(item->FrMenge), "-");
+  EXPECT_EQ(TextOf(item->OZ()), "010010");
+  EXPECT_EQ(TextOf(item->Menge()), "12,500");
+  EXPECT_EQ(TextOf(item->EP()), "10,250");
+  EXPECT_EQ(TextOf(item->EPAnteil2()), "6,250");
+  EXPECT_EQ(TextOf(item->GB()), "128,13");
+  EXPECT_EQ(TextOf(item->ME()), "-");
+  EXPECT_EQ(TextOf(item->FrMenge()), "-");
   ASSERT_NE(item->Beschreibung, nullptr);
-  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext), "Aushub");
-  EXPECT_EQ(TextOf(item->Beschreibung->Langtext), "Boden ausheben [TB01[Fabrikat]]");
-  EXPECT_EQ(TextOf(item->Beschreibung->LangtextTB), "J");
-  EXPECT_EQ(TextOf(item->Beschreibung->StLNr), "-");
+  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext()), "Aushub");
+  EXPECT_EQ(TextOf(item->Beschreibung->Langtext()), "Boden ausheben [TB01[Fabrikat]]");
+  EXPECT_EQ(TextOf(item->Beschreibung->LangtextTB()), "J");
+  EXPECT_EQ(TextOf(item->Beschreibung->StLNr()), "-");
   ASSERT_NE(item->UnterBeschr, nullptr);
-  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr), "1");
-  EXPECT_EQ(TextOf(item->UnterBeschr->EP), "-");
+  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr()), "1");
+  EXPECT_EQ(TextOf(item->UnterBeschr->EP()), "-");
   ASSERT_NE(item->UnterBeschr->Beschreibung, nullptr);
 
   GAEB_Position* second = static_cast<GAEB_Position*>(range->Position->GetNextSameType());
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(TextOf(second->OZ), "010020");
-  EXPECT_EQ(TextOf(second->Menge), "-");   // FrMenge "N"
-  EXPECT_EQ(TextOf(second->EPAnteil1), "-");  // no EPAufgl
-  EXPECT_EQ(TextOf(second->EP), "2,000");
+  EXPECT_EQ(TextOf(second->OZ()), "010020");
+  EXPECT_EQ(TextOf(second->Menge()), "-");   // FrMenge "N"
+  EXPECT_EQ(TextOf(second->EPAnteil1()), "-");  // no EPAufgl
+  EXPECT_EQ(TextOf(second->EP()), "2,000");
   ASSERT_NE(range->ZuschlPosition, nullptr);
-  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt), "A");
-  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag), "5,00");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt()), "A");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag()), "5,00");
 }
 
 TEST_F(TdxVisitorTest, OstrelVariantLeavesOutBreakdownNotesTextsOfSubDescriptions) {
@@ -222,31 +222,31 @@ TEST_F(TdxVisitorTest, OstrelVariantLeavesOutBreakdownNotesTextsOfSubDescription
   GAEB_LV* lv = out.Vergabe->LV;
   ASSERT_NE(lv, nullptr);
   EXPECT_EQ(lv->LVInfo->LVGlied, nullptr);
-  EXPECT_EQ(TextOf(lv->LVInfo->Name), "-");
-  EXPECT_EQ(TextOf(lv->LVInfo->Summe), "-");
-  EXPECT_EQ(TextOf(lv->LVInfo->SummeBrutto), "1469,06");
+  EXPECT_EQ(TextOf(lv->LVInfo->Name()), "-");
+  EXPECT_EQ(TextOf(lv->LVInfo->Summe()), "-");
+  EXPECT_EQ(TextOf(lv->LVInfo->SummeBrutto()), "1469,06");
   EXPECT_EQ(lv->Hinweis, nullptr);
   EXPECT_EQ(lv->AusfBeschr, nullptr);
   GAEB_LVBereich* range = lv->LVBereich;
   ASSERT_NE(range, nullptr);
-  EXPECT_EQ(TextOf(range->Summe), "-");
-  EXPECT_EQ(TextOf(range->Bez), "-");
+  EXPECT_EQ(TextOf(range->Summe()), "-");
+  EXPECT_EQ(TextOf(range->Bez()), "-");
   GAEB_Position* item = range->Position;
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(TextOf(item->GB), "-");
+  EXPECT_EQ(TextOf(item->GB()), "-");
   ASSERT_NE(item->Beschreibung, nullptr);
-  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext), "-");
-  EXPECT_EQ(TextOf(item->Beschreibung->Langtext), "Boden ausheben [TB01[Fabrikat]]");
+  EXPECT_EQ(TextOf(item->Beschreibung->Kurztext()), "-");
+  EXPECT_EQ(TextOf(item->Beschreibung->Langtext()), "Boden ausheben [TB01[Fabrikat]]");
   // Only the sub-description with FrMenge remains, without its text, with EP 0.
   ASSERT_NE(item->UnterBeschr, nullptr);
-  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr), "2");
-  EXPECT_EQ(TextOf(item->UnterBeschr->FrMenge), "-");
-  EXPECT_EQ(TextOf(item->UnterBeschr->Menge), "3,000");
-  EXPECT_EQ(TextOf(item->UnterBeschr->EP), "0,00");
+  EXPECT_EQ(TextOf(item->UnterBeschr->UbNr()), "2");
+  EXPECT_EQ(TextOf(item->UnterBeschr->FrMenge()), "-");
+  EXPECT_EQ(TextOf(item->UnterBeschr->Menge()), "3,000");
+  EXPECT_EQ(TextOf(item->UnterBeschr->EP()), "0,00");
   EXPECT_EQ(item->UnterBeschr->GetNextSameType(), nullptr);
   EXPECT_EQ(item->UnterBeschr->Beschreibung, nullptr);
-  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt), "-");
-  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag), "5,00");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->ZuschlArt()), "-");
+  EXPECT_EQ(TextOf(range->ZuschlPosition->Zuschlag()), "5,00");
 }
 
 // Every node of a tree in document order, fields with their values.
@@ -295,19 +295,19 @@ class TdxLongTextTest : public TdxVisitorTest, public ::testing::WithParamInterf
 TEST_P(TdxLongTextTest, BidTextsReadAsTheSourceTexts) {
   const LongTextCase& c = GetParam();
   GAEB_Beschreibung* description = free->Beschreibung;
-  description->Langtext.ClearValue();
-  description->Kurztext.ClearValue();
-  StoreLongText(description->Langtext, c);
-  StoreLongText(description->Kurztext, c);
+  description->Langtext().ClearValue();
+  description->Kurztext().ClearValue();
+  StoreLongText(description->Langtext(), c);
+  StoreLongText(description->Kurztext(), c);
   for (const bool releasing : {false, true}) {
     TdxVisitor visitor(false, releasing);
     source.Accept(&visitor);
     GAEB_Beschreibung* bid = visitor.GetOutputRoot()->Vergabe->LV->LVBereich->Position->Beschreibung;
     ASSERT_NE(bid, nullptr);
-    EXPECT_EQ(TextOf(bid->Langtext), c.expected) << releasing;
-    EXPECT_EQ(TextOf(bid->Kurztext), c.expected) << releasing;
+    EXPECT_EQ(TextOf(bid->Langtext()), c.expected) << releasing;
+    EXPECT_EQ(TextOf(bid->Kurztext()), c.expected) << releasing;
     if (releasing) break;
-    EXPECT_EQ(TextOf(description->Langtext), c.form == TextForm::None ? "-" : c.expected);
+    EXPECT_EQ(TextOf(description->Langtext()), c.form == TextForm::None ? "-" : c.expected);
   }
 }
 
@@ -341,7 +341,7 @@ TEST_P(TdxTextFieldTest, BidFieldsReadAsTheSourceTextsStoredWide) {
   const TextFieldCase& c = GetParam();
   GAEB_LVInfo* info = source.Vergabe->LV->LVInfo;
   GAEB_LVBereich* range = source.Vergabe->LV->LVBereich;
-  const std::vector<GAEB_NumAlphanum*> fields = {&range->OZ, &range->Bez, &free->OZ, &info->Datum};
+  const std::vector<GAEB_NumAlphanum*> fields = {&range->OZ(), &range->Bez(), &free->OZ(), &info->Datum()};
   for (GAEB_NumAlphanum* field : fields) {
     field->ClearValue();
     StoreLongText(*field, LongTextCase{c.name, c.form, c.bytes, ""});
@@ -352,8 +352,8 @@ TEST_P(TdxTextFieldTest, BidFieldsReadAsTheSourceTextsStoredWide) {
   GAEB_LVBereich* referenceRange = referenceLv->AddLVBereich();
   GAEB_Position* referenceItem = referenceRange->AddPosition();
   GAEB_LVInfo* referenceInfo = referenceLv->AddLVInfo();
-  const std::vector<GAEB_NumAlphanum*> expected = {&referenceRange->OZ, &referenceRange->Bez, &referenceItem->OZ,
-                                                   &referenceInfo->Datum};
+  const std::vector<GAEB_NumAlphanum*> expected = {&referenceRange->OZ(), &referenceRange->Bez(), &referenceItem->OZ(),
+                                                   &referenceInfo->Datum()};
   for (std::size_t i = 0; i < fields.size(); ++i) expected[i]->SetText(fields[i]->GetText());
 
   for (const bool releasing : {false, true}) {
@@ -362,8 +362,8 @@ TEST_P(TdxTextFieldTest, BidFieldsReadAsTheSourceTextsStoredWide) {
     GAEB_LV* lv = visitor.GetOutputRoot()->Vergabe->LV;
     ASSERT_NE(lv->LVBereich, nullptr);
     ASSERT_NE(lv->LVBereich->Position, nullptr);
-    const std::vector<GAEB_NumAlphanum*> bid = {&lv->LVBereich->OZ, &lv->LVBereich->Bez, &lv->LVBereich->Position->OZ,
-                                                &lv->LVInfo->Datum};
+    const std::vector<GAEB_NumAlphanum*> bid = {&lv->LVBereich->OZ(), &lv->LVBereich->Bez(), &lv->LVBereich->Position->OZ(),
+                                                &lv->LVInfo->Datum()};
     for (std::size_t i = 0; i < bid.size(); ++i) {
       // Bez is carried only when it holds a text; the others always.
       const bool carried = i != 1 || !expected[i]->IsEmpty();
@@ -396,9 +396,9 @@ TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
   const LongTextCase& c = GetParam();
   GAEB_LV* lv = source.Vergabe->LV;
   GAEB_Beschreibung* description = free->Beschreibung;
-  const std::vector<GAEB_NumAlphanum*> fields = {&description->Langtext, &description->Kurztext, &free->OZ,
-                                                 &lv->LVBereich->OZ,      &lv->LVBereich->Bez,   &lv->LVInfo->Datum,
-                                                 &lv->LVInfo->Name};
+  const std::vector<GAEB_NumAlphanum*> fields = {&description->Langtext(), &description->Kurztext(), &free->OZ(),
+                                                 &lv->LVBereich->OZ(),      &lv->LVBereich->Bez(),   &lv->LVInfo->Datum(),
+                                                 &lv->LVInfo->Name()};
   for (GAEB_NumAlphanum* field : fields) {
     field->ClearValue();
     StoreLongText(*field, c);
@@ -406,9 +406,9 @@ TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
   const auto bidFields = [](GAEB_GAEB& bid) {
     GAEB_LV* out = bid.Vergabe->LV;
     GAEB_Position* item = out->LVBereich->Position;
-    return std::vector<GAEB_NumAlphanum*>{&item->Beschreibung->Langtext, &item->Beschreibung->Kurztext, &item->OZ,
-                                          &out->LVBereich->OZ,           &out->LVBereich->Bez,           &out->LVInfo->Datum,
-                                          &out->LVInfo->Name};
+    return std::vector<GAEB_NumAlphanum*>{&item->Beschreibung->Langtext(), &item->Beschreibung->Kurztext(), &item->OZ(),
+                                          &out->LVBereich->OZ(),           &out->LVBereich->Bez(),           &out->LVInfo->Datum(),
+                                          &out->LVInfo->Name()};
   };
   TdxVisitor keeping(false);
   source.Accept(&keeping);
@@ -422,7 +422,7 @@ TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
     EXPECT_EQ(StoredForm(*handed[i]), copied[i]) << platform::ToUtf8(handed[i]->GetNamePointer());
   // The item went with its range; the range and the bill's info stay, emptied.
   EXPECT_EQ(lv->LVBereich->Position, nullptr);
-  for (GAEB_NumAlphanum* field : std::initializer_list<GAEB_NumAlphanum*>{&lv->LVBereich->OZ, &lv->LVBereich->Bez, &lv->LVInfo->Datum, &lv->LVInfo->Name})
+  for (GAEB_NumAlphanum* field : std::initializer_list<GAEB_NumAlphanum*>{&lv->LVBereich->OZ(), &lv->LVBereich->Bez(), &lv->LVInfo->Datum(), &lv->LVInfo->Name()})
     EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
   EXPECT_EQ(Dump(*releasing.GetOutputRoot()), Dump(*keeping.GetOutputRoot()));
 }
@@ -450,19 +450,19 @@ TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndFreesWhatItLeft) {
   GAEB_Position* beside = nullptr;
   if (param.shape == Shape::NestedRange) {
     GAEB_LVBereich* inner = range->AddLVBereich();
-    inner->OZ.SetText(u"0101");
-    inner->Bez.SetText(u"Unterabschnitt");
+    inner->OZ().SetText(u"0101");
+    inner->Bez().SetText(u"Unterabschnitt");
     GAEB_Position* item = inner->AddPosition();
-    item->OZ.SetText(u"0101001");
-    item->EP.SetText(u"3");
-    item->AddBeschreibung()->Langtext.SetText(u"Innen [TB01[Menge]]");
+    item->OZ().SetText(u"0101001");
+    item->EP().SetText(u"3");
+    item->AddBeschreibung()->Langtext().SetText(u"Innen [TB01[Menge]]");
   } else if (param.shape == Shape::ItemBesideRange) {
     beside = lv->AddPosition();
-    beside->OZ.SetText(u"020010");
-    beside->EP.SetText(u"8");
+    beside->OZ().SetText(u"020010");
+    beside->EP().SetText(u"8");
   }
   const std::string kept = Dump(Walk(param.ostrel81));
-  EXPECT_TRUE(free->Beschreibung->Langtext.HasValue());
+  EXPECT_TRUE(free->Beschreibung->m_Langtext.HasValue());
 
   TdxVisitor releasing(param.ostrel81, true);
   source.Accept(&releasing);
@@ -471,11 +471,11 @@ TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndFreesWhatItLeft) {
   EXPECT_EQ(range->Position, nullptr);
   EXPECT_EQ(range->ZuschlPosition, nullptr);
   EXPECT_EQ(range->LVBereich, nullptr);
-  std::vector<GAEB_NumAlphanum*> emptied = {&range->OZ, &range->Bez, &lv->LVInfo->Name};
+  std::vector<GAEB_NumAlphanum*> emptied = {&range->OZ(), &range->Bez(), &lv->LVInfo->Name()};
   if (beside) {
     ASSERT_EQ(lv->Position, beside);
-    emptied.push_back(&beside->OZ);
-    emptied.push_back(&beside->EP);
+    emptied.push_back(&beside->OZ());
+    emptied.push_back(&beside->EP());
   }
   for (GAEB_NumAlphanum* field : emptied)
     EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());

@@ -67,9 +67,9 @@ TEST(G2kSetElement, BlockClassStoresFirstValueAndRepeatsIntoNewFields) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
   auto line = Line({u"versmon", u"3", u"ignored"});
-  EXPECT_EQ(info->SetElement(Count(line), line.data()), &info->VersMon);
+  EXPECT_EQ(info->SetElement(Count(line), line.data()), &info->VersMon());
   line = Line({u"VersMon", u"4"});
-  EXPECT_EQ(info->SetElement(Count(line), line.data()), &info->VersMon);
+  EXPECT_EQ(info->SetElement(Count(line), line.data()), &info->VersMon());
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/VersMon"), "3");
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/VersMon#1"), "4");
   line = Line({u"Unbekannt", u"1"});
@@ -86,7 +86,7 @@ TEST(G2kSetElement, OrdinalNumbersRepeatAsOrdinalNumbers) {
   lot->SetElement(Count(line), line.data());
   line = Line({u"LosNr", u"2"});
   lot->SetElement(Count(line), line.data());
-  GAEB_ObjectBase* second = lot->LosNr.GetNextSameType();
+  GAEB_ObjectBase* second = lot->LosNr().GetNextSameType();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetTypeId(), GAEB_TYPE_OZ);
 }

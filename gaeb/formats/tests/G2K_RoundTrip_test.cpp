@@ -86,16 +86,16 @@ TEST(G2kRoundTripSynthetic, GeneratedTenderSurvivesWriteAndRead) {
 TEST(G2kRoundTripSynthetic, PricedBidReadsBackWithItsPrices) {
   GAEB_GAEB bid;
   GAEB_Vergabe* award = bid.AddVergabe();
-  award->DP = u"84";
+  award->DP() = u"84";
   GAEB_LVBereich* range = award->AddLV()->AddLVBereich();
-  range->OZ = u"01";
+  range->OZ() = u"01";
   const char16_t* const numbers[] = {u"0001", u"0002", u"0003"};
   for (int i = 0; i < 3; ++i) {
     GAEB_Position* item = range->AddPosition();
-    item->OZ = numbers[i];
-    item->Menge = 10.0 + i;
-    item->EP = 12.5 * (i + 1);
-    item->GB = (10.0 + i) * 12.5 * (i + 1);
+    item->OZ() = numbers[i];
+    item->Menge() = 10.0 + i;
+    item->EP() = 12.5 * (i + 1);
+    item->GB() = (10.0 + i) * 12.5 * (i + 1);
   }
   const std::string folder = G2K_TempFolder();
   const std::string path = folder + "/bid.p84";
@@ -106,8 +106,8 @@ TEST(G2kRoundTripSynthetic, PricedBidReadsBackWithItsPrices) {
   EXPECT_EQ(G2K_Value(&read, "Vergabe/DP"), "84");
   auto* third = dynamic_cast<GAEB_Position*>(G2K_Find(&read, "Vergabe/LV/LVBereich/Position#2"));
   ASSERT_NE(third, nullptr);
-  EXPECT_DOUBLE_EQ(third->EP.GetDouble(), 37.5);
-  EXPECT_DOUBLE_EQ(third->GB.GetDouble(), 450.0);
+  EXPECT_DOUBLE_EQ(third->EP().GetDouble(), 37.5);
+  EXPECT_DOUBLE_EQ(third->GB().GetDouble(), 450.0);
   std::filesystem::remove_all(folder);
 }
 

@@ -104,7 +104,7 @@ void CollectItems(GAEB_ObjectBase& node, std::ostringstream& out, int depth) {
     auto* description = dynamic_cast<GAEB_Beschreibung*>(G2K_Find(child, "Beschreibung"));
     std::string text, complements;
     if (description) {
-      GAEB_TextComplements& list = description->Langtext.GetTextComplements();
+      GAEB_TextComplements& list = description->Langtext().GetTextComplements();
       for (int k = 0; k < list.GetCount(); ++k) {
         if (!list.IsComplement(k)) {
           text += Utf8(list.GetText(k)) + " ";

@@ -60,19 +60,19 @@ TEST_F(G2kWriter, BlocksFieldsInlineLinesCommentsAndUnknownChildren) {
   root.AddGAEBInfo();
   GAEB_PrjInfo* prj = root.AddPrjInfo();
   prj->SetComment(u"Projekt\n");
-  prj->Name = u"P[1]";
+  prj->Name() = u"P[1]";
   GAEB_Kommunikation* talk = prj->AddKommunikation();
-  talk->Frage = u"Tel|Fax";
-  talk->Antwort = u"C:\\x";
+  talk->Frage() = u"Tel|Fax";
+  talk->Antwort() = u"C:\\x";
   prj->NewUnknownElement(u"_Leer", u"");
   GAEB_LV* lv = root.AddVergabe()->AddLV();
   GAEB_LVBereich* range = lv->AddLVBereich();
-  range->OZ = u"01";
-  range->Bez = u"Erste\r\nZweite #2";
+  range->OZ() = u"01";
+  range->Bez() = u"Erste\r\nZweite #2";
   GAEB_KatZuord* zuord = range->AddKatZuord();
-  zuord->KatSchl = u"330";
+  zuord->KatSchl() = u"330";
   GAEB_CPVSchl* cpv = range->AddCPVSchl();
-  cpv->CPVZahl = u"45000000";
+  cpv->CPVZahl() = u"45000000";
   range->NewUnknownObject(u"_Eigen")->NewUnknownElement(u"_Wert", u"a&b");
   EXPECT_EQ(Write(root),
             "#begin[GAEB]\r\n"
@@ -107,7 +107,7 @@ TEST_F(G2kWriter, BlocksFieldsInlineLinesCommentsAndUnknownChildren) {
 
 TEST_F(G2kWriter, Utf16OutputIsTheSameTextWithAByteOrderMark) {
   GAEB_GAEB narrow, wide;
-  for (GAEB_GAEB* root : {&narrow, &wide}) root->AddPrjInfo()->Bez = u"Größe";
+  for (GAEB_GAEB* root : {&narrow, &wide}) root->AddPrjInfo()->Bez() = u"Größe";
   wide.SetOptions(u"utf16");
   const std::string eight = Write(narrow, "a.p83");
   const std::string sixteen = Write(wide, "b.p83");
@@ -151,9 +151,9 @@ TEST_P(G2kAnsiTexts, WrittenAsTheSameTextHeldWide) {
   for (GAEB_GAEB* root : {&narrow, &wide}) {
     GAEB_String value(c.bytes);
     if (root == &wide) value.GetWide();
-    root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext.SetText(value);
+    root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
   }
-  ASSERT_TRUE(narrow.Vergabe->LV->LVBereich->Position->Beschreibung->Langtext.GetValue()->IsNarrow());
+  ASSERT_TRUE(narrow.Vergabe->LV->LVBereich->Position->Beschreibung->Langtext().GetValue()->IsNarrow());
   const std::string fromBytes = Write(narrow, "narrow.p83");
   EXPECT_EQ(fromBytes, Write(wide, "wide.p83"));
   EXPECT_NE(fromBytes.find("\n      " + std::string(c.line) + "\r\n"), std::string::npos) << fromBytes;
@@ -180,7 +180,7 @@ TEST_F(G2kWriter, EveryEscapedByteAtEveryPlaceOfALongTextIsWrittenAsHeldWide) {
       for (GAEB_GAEB* root : {&narrow, &wide}) {
         GAEB_String value(bytes.c_str());
         if (root == &wide) value.GetWide();
-        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext.SetText(value);
+        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
       }
       const std::string fromBytes = Write(narrow, "narrow.p83");
       ASSERT_EQ(fromBytes, Write(wide, "wide.p83")) << int(static_cast<unsigned char>(special.byte)) << " at " << at;
@@ -231,17 +231,17 @@ TEST_F(G2kWriter, ProgramBannerKeepsTheProgramName) {
   };
   for (const auto& c : cases) {
     GAEB_GAEB root;
-    root.AddGAEBInfo()->ProgSystem = c.before;
+    root.AddGAEBInfo()->ProgSystem() = c.before;
     G2K_StampGaebInfo(root);
-    EXPECT_EQ(std::u16string(root.GAEBInfo->ProgSystem.GetWideValue()), c.after);
+    EXPECT_EQ(std::u16string(root.GAEBInfo->ProgSystem().GetWideValue()), c.after);
   }
 }
 
 TEST_F(G2kWriter, StampReplacesVersionAndItsRepetition) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
-  info->Version.AppendValue(u"1.0");
-  info->Version.AppendValue(u"1.1");
+  info->Version().AppendValue(u"1.0");
+  info->Version().AppendValue(u"1.1");
   G2K_StampGaebInfo(root);
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/Version"), "1.2");
   EXPECT_EQ(G2K_Value(&root, "GAEBInfo/Version#1"), "<none>");
@@ -261,7 +261,7 @@ TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
   for (const auto& c : cases) {
     GAEB_FailingWrites failing(c.budget, c.failClose);
     GAEB_GAEB root;
-    root.AddPrjInfo()->Name = u"P1";
+    root.AddPrjInfo()->Name() = u"P1";
     EXPECT_FALSE(root.WriteFile(Wide(path).c_str())) << c.budget;
     EXPECT_EQ(G2K_MessageList(root), "1 18 33 0:0\n");
     EXPECT_EQ(G2K_ReadBytes(path), "old content");
@@ -270,7 +270,7 @@ TEST_F(G2kWriter, AFailedWriteKeepsTheOldFileAndReportsIt) {
     EXPECT_EQ(files, 1) << "a temporary file was left behind";
   }
   GAEB_GAEB root;
-  root.AddPrjInfo()->Name = u"P1";
+  root.AddPrjInfo()->Name() = u"P1";
   ASSERT_TRUE(root.WriteFile(Wide(path).c_str()));
   EXPECT_NE(G2K_ReadBytes(path).find("[Name]P1[end]"), std::string::npos);
   struct stat info {};

@@ -204,7 +204,7 @@ TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
   ASSERT_TRUE(root.Vergabe && root.Vergabe->LV);
   const auto* range = root.Vergabe->LV->LVBereich;
   ASSERT_TRUE(range && range->LVBereich && range->LVBereich->Position);
-  EXPECT_FALSE(range->LVBereich->Position->Menge.HasValue());
+  EXPECT_FALSE(range->LVBereich->Position->m_Menge.HasValue());
 }
 
 // ---------------------------------------------------------------- values

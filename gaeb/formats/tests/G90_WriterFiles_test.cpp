@@ -62,43 +62,43 @@ T* At(GAEB_GAEB& root, const std::string& path) {
 // Turns the tender read from writer-tender.d83 into a bid: the bidder, unit prices, the free
 // quantity, a discount, the surcharge and the bidder's text complement.
 void PriceBid(GAEB_GAEB& root, int phase) {
-  root.Vergabe->DP = phase;
+  root.Vergabe->DP() = phase;
   GAEB_AN* an = root.Vergabe->AddAN();
   GAEB_Adresse* address = an->AddAdresse();
-  address->Name1 = u"Bieter GmbH";
-  address->Name2 = u"Hoch- und Tiefbau";
-  an->VergNr = u"AN-0815";
+  address->Name1() = u"Bieter GmbH";
+  address->Name2() = u"Hoch- und Tiefbau";
+  an->VergNr() = u"AN-0815";
   const std::string group1 = "Vergabe/LV/LVBereich/", group2 = "Vergabe/LV/LVBereich#1/";
   auto* foundation = At<GAEB_Position>(root, group1 + "Position");
-  foundation->EP = 185.555;
-  foundation->GB = 23287.15;
-  foundation->EPAnteil1 = 100.0;
-  foundation->EPAnteil2 = 85.55;
-  foundation->Zeit = 2.5;
-  GAEB_TextComplements& complements = foundation->Beschreibung->Langtext.GetTextComplements();
+  foundation->EP() = 185.555;
+  foundation->GB() = 23287.15;
+  foundation->EPAnteil1() = 100.0;
+  foundation->EPAnteil2() = 85.55;
+  foundation->Zeit() = 2.5;
+  GAEB_TextComplements& complements = foundation->Beschreibung->Langtext().GetTextComplements();
   for (int i = 0; i < complements.GetCount(); ++i)
     if (complements.IsBidder(i)) complements.SetText(i, u"Muster 'Nord' AG");
   (void)complements.BuildText();
   auto* typeB = At<GAEB_Position>(root, group1 + "Position#1");
-  typeB->EP = 420.0;
-  typeB->NachlassProz = 10.0;
-  typeB->GB = 756.0;
+  typeB->EP() = 420.0;
+  typeB->NachlassProz() = 10.0;
+  typeB->GB() = 756.0;
   auto* surcharge = At<GAEB_ZuschlPosition>(root, group1 + "ZuschlPosition");
-  surcharge->Zuschlag = 5.0;
-  surcharge->GBZuschl = 23287.15;
-  surcharge->GB = 1164.31;
+  surcharge->Zuschlag() = 5.0;
+  surcharge->GBZuschl() = 23287.15;
+  surcharge->GB() = 1164.31;
   auto* screed = At<GAEB_Position>(root, group2 + "Position");
-  screed->EP = 38.4;
-  screed->Menge = 112.5;
-  screed->GB = 4320.0;
+  screed->EP() = 38.4;
+  screed->Menge() = 112.5;
+  screed->GB() = 4320.0;
   auto* first = At<GAEB_LVBereich>(root, "Vergabe/LV/LVBereich");
-  first->Summe = 25006.96;
-  first->NachlassAbs = 250.0;
+  first->Summe() = 25006.96;
+  first->NachlassAbs() = 250.0;
   GAEB_LVInfo* info = root.Vergabe->LV->LVInfo;
-  info->Summe = 29326.96;
-  info->NachlassProz = 2.0;
-  info->USt = 19.0;
-  info->SummeBrutto = 34200.69;
+  info->Summe() = 29326.96;
+  info->NachlassProz() = 2.0;
+  info->USt() = 19.0;
+  info->SummeBrutto() = 34200.69;
   info->NewUnknownElement(u"_GAEB90_Skonto", u"3,00");
   info->NewUnknownElement(u"_GAEB90_Zahlungsfrist", u"14");
 }
@@ -108,20 +108,20 @@ void PriceBid(GAEB_GAEB& root, int phase) {
 // that makes the OZ mask ten characters long.
 void AddOptionData(GAEB_GAEB& root) {
   auto* foundation = At<GAEB_Position>(root, "Vergabe/LV/LVBereich/Position");
-  foundation->EPVon = 150.0;
-  foundation->EPMittel = 180.5;
-  foundation->EPBis = 210.0;
+  foundation->EPVon() = 150.0;
+  foundation->EPMittel() = 180.5;
+  foundation->EPBis() = 210.0;
   GAEB_ZusText* closing = root.AddZusText();
-  closing->Text = u"Ende der Vertragstexte (einfach)";
-  closing->TextRTF = u"{\\rtf1 Ende der Vertragstexte\\par zweite Zeile}";
+  closing->Text() = u"Ende der Vertragstexte (einfach)";
+  closing->TextRTF() = u"{\\rtf1 Ende der Vertragstexte\\par zweite Zeile}";
   auto* screed = At<GAEB_Position>(root, "Vergabe/LV/LVBereich#1/Position");
-  screed->Beschreibung->Langtext =
+  screed->Beschreibung->Langtext() =
       u"Zementestrich CT-C25-F4 auf Trennlage, Dicke 50 mm, angrenzend an Beton- und "
       u"Stahlbetonarbeiten; Menge nach Angabe des Bieters.";
-  At<GAEB_LVBereich>(root, "Vergabe/LV/LVBereich#1")->Bez.ClearValue();
+  At<GAEB_LVBereich>(root, "Vergabe/LV/LVBereich#1")->Bez().ClearValue();
   GAEB_LVGlied* index = root.Vergabe->LV->LVInfo->AddLVGlied();
-  index->Typ = u"Index";
-  index->Laenge = 4;
+  index->Typ() = u"Index";
+  index->Laenge() = 4;
 }
 
 struct WrittenGoldenCase {
@@ -226,7 +226,7 @@ class G90WriterRoundTrip : public G90WriterFiles {
 // written as a number and read back with a point.
 void ApplyFormatAsymmetries(GAEB_GAEB& model) {
   if (auto* item = At<GAEB_Position>(model, "Vergabe/LV/LVBereich/Position")) {
-    GAEB_TextComplements& complements = item->Beschreibung->Langtext.GetTextComplements();
+    GAEB_TextComplements& complements = item->Beschreibung->Langtext().GetTextComplements();
     for (int i = 0; i < complements.GetCount(); ++i) {
       std::u16string body = complements.GetText(i);
       std::replace(body.begin(), body.end(), u'\'', u'"');
@@ -240,25 +240,25 @@ void ApplyFormatAsymmetries(GAEB_GAEB& model) {
     skonto->SetText(text.c_str());
   }
   if (GAEB_AusfOrt* place = model.Vergabe->AusfOrt) {
-    const std::u16string id = place->AusfOrtIdNr.GetWideValue(), name = place->AusfOrtName.GetWideValue();
-    place->AusfOrtName = id.substr(0, 20).c_str();
-    place->AusfOrtIdNr = name.substr(0, 12).c_str();
+    const std::u16string id = place->AusfOrtIdNr().GetWideValue(), name = place->AusfOrtName().GetWideValue();
+    place->AusfOrtName() = id.substr(0, 20).c_str();
+    place->AusfOrtIdNr() = name.substr(0, 12).c_str();
   }
   for (GAEB_ObjectBase* party : {static_cast<GAEB_ObjectBase*>(model.Vergabe->AG),
                                  static_cast<GAEB_ObjectBase*>(model.Vergabe->AN)}) {
     auto* address = party ? dynamic_cast<GAEB_Adresse*>(G2K_Find(party, "Adresse")) : nullptr;
     if (!address) continue;
-    std::u16string joined = address->Name1.GetWideValue();
-    for (GAEB_NumAlphanum* more : {&address->Name2, &address->Name3, &address->Name4}) {
+    std::u16string joined = address->Name1().GetWideValue();
+    for (GAEB_NumAlphanum* more : {&address->Name2(), &address->Name3(), &address->Name4()}) {
       if (joined.size() < 60) joined += u" " + std::u16string(more->GetWideValue());
       more->ClearValue();
     }
     while (!joined.empty() && joined.back() == u' ') joined.pop_back();
     // Read back split at the last blank that leaves Name1 within 40 characters; no postcode.
     const std::size_t blank = joined.size() > 40 ? joined.rfind(u' ', 40) : std::u16string::npos;
-    address->Name1 = joined.substr(0, blank).c_str();
-    if (blank != std::u16string::npos) address->Name2 = joined.substr(blank + 1).c_str();
-    address->PLZ.ClearValue();
+    address->Name1() = joined.substr(0, blank).c_str();
+    if (blank != std::u16string::npos) address->Name2() = joined.substr(blank + 1).c_str();
+    address->PLZ().ClearValue();
   }
 }
 
@@ -305,22 +305,22 @@ TEST_F(G90WriterRoundTrip, WhatATenderDoesNotCarry) {
   GAEB_GAEB first;
   first.Vergabe = nullptr;
   GAEB_Vergabe* vergabe = first.AddVergabe();
-  vergabe->DP = 83;
+  vergabe->DP() = 83;
   GAEB_LVInfo* info = vergabe->AddLV()->AddLVInfo();
   for (const auto& [typ, length] : {std::pair{u"LVStufe", 2}, std::pair{u"Position", 4}}) {
     GAEB_LVGlied* glied = info->AddLVGlied();
-    glied->Typ = typ;
-    glied->Laenge = length;
+    glied->Typ() = typ;
+    glied->Laenge() = length;
   }
   GAEB_GAEBInfo* stamp = first.AddGAEBInfo();
-  stamp->ProgSystem = u"Tendiro";
+  stamp->ProgSystem() = u"Tendiro";
   GAEB_LVBereich* group = vergabe->LV->AddLVBereich();
-  group->OZ = u"01";
-  group->AddHinweis()->AddBeschreibung()->Kurztext = u"Hinweis nur als Kurztext";
+  group->OZ() = u"01";
+  group->AddHinweis()->AddBeschreibung()->Kurztext() = u"Hinweis nur als Kurztext";
   GAEB_Position* item = group->AddPosition();
-  item->OZ = u"010010";
-  item->EPAnteil1 = 10.0;
-  item->AddBeschreibung()->Kurztext = u"Position";
+  item->OZ() = u"010010";
+  item->EPAnteil1() = 10.0;
+  item->AddBeschreibung()->Kurztext() = u"Position";
 
   GAEB_GAEB second;
   ASSERT_TRUE(Read90(second, Write(first, "tender.d83")));

@@ -28,28 +28,28 @@ struct Bill {
   explicit Bill(int phase, std::initializer_list<std::pair<const char16_t*, int>> levels = {{u"LVStufe", 2},
                                                                                              {u"Position", 4}}) {
     GAEB_Vergabe* vergabe = root.AddVergabe();
-    vergabe->DP = phase;
+    vergabe->DP() = phase;
     lv = vergabe->AddLV();
     info = lv->AddLVInfo();
-    info->Bez = u"LV";
+    info->Bez() = u"LV";
     for (const auto& [typ, length] : levels) {
       GAEB_LVGlied* glied = info->AddLVGlied();
-      glied->Typ = typ;
-      glied->Laenge = length;
+      glied->Typ() = typ;
+      glied->Laenge() = length;
     }
   }
   GAEB_LVBereich* Group(const char16_t* oz, GAEB_LVBereich* parent = nullptr) {
     GAEB_LVBereich* group = parent ? parent->AddLVBereich() : lv->AddLVBereich();
-    group->OZ = oz;
-    group->Bez = u"Gruppe";
+    group->OZ() = oz;
+    group->Bez() = u"Gruppe";
     return group;
   }
   static GAEB_Position* Item(GAEB_LVBereich* group, const char16_t* oz) {
     GAEB_Position* item = group->AddPosition();
-    item->OZ = oz;
+    item->OZ() = oz;
     GAEB_Beschreibung* text = item->AddBeschreibung();
-    text->Kurztext = u"Kurz";
-    text->Langtext = u"Lang";
+    text->Kurztext() = u"Kurz";
+    text->Langtext() = u"Lang";
     return item;
   }
   GAEB_GAEB root;
@@ -222,7 +222,7 @@ TEST_P(G90WriterTexts, LongTextLines) {
   const TextCase& c = GetParam();
   Bill bill(83);
   GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"010010");
-  item->Beschreibung->Langtext = Wide(c.text).c_str();
+  item->Beschreibung->Langtext() = Wide(c.text).c_str();
   std::vector<std::string> lines;
   for (const std::string& r : OfType(Write(bill.root, c.wordBreak ? u"gaeb90useWordSoftBreak" : u""), "26"))
     lines.push_back(platform::ToUtf8(platform::ToUtf16(platform::CodePage::Oem, RightTrimmed(Cols(r, 6, 60)))));
@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, G90WriterTexts, testing::ValuesIn(kTexts),
 TEST_F(G90Writer, ComplementsCarryTheirNumberKindAndApostrophes) {
   Bill bill(83);
   GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"010010");
-  item->Beschreibung->Kurztext = u"Farbe [TA05nach Wahl [weiß]].";
-  item->Beschreibung->Langtext = u"Fabrikat:\r\n[TB01Hersteller: [bitte 'genau' angeben] (Pflicht)]\r\nEnde";
+  item->Beschreibung->Kurztext() = u"Farbe [TA05nach Wahl [weiß]].";
+  item->Beschreibung->Langtext() = u"Fabrikat:\r\n[TB01Hersteller: [bitte 'genau' angeben] (Pflicht)]\r\nEnde";
   const std::vector<std::string> records = Write(bill.root);
   const std::vector<std::string> shortLines = OfType(records, "25"), longLines = OfType(records, "26");
   // Parts never share a record.
@@ -259,17 +259,17 @@ TEST_F(G90Writer, BidsCarryOnlyBidderComplementsOfItemsButEveryComplementOfSurch
   Bill bill(84);
   GAEB_LVBereich* group = bill.Group(u"01");
   GAEB_Position* item = Bill::Item(group, u"010010");
-  item->Beschreibung->LangtextTB = u"J";
+  item->Beschreibung->LangtextTB() = u"J";
   // A body of 54 characters fills the first line with its opening apostrophe; the line break
   // after it gives a record of its own.
-  item->Beschreibung->Langtext = Wide("Text [TA01Farbe [rot]] [TB02Fabrikat [" + std::string(54, 'x') +
+  item->Beschreibung->Langtext() = Wide("Text [TA01Farbe [rot]] [TB02Fabrikat [" + std::string(54, 'x') +
                                       "\r\nweiter]] Ende").c_str();
   GAEB_ZuschlPosition* surcharge = group->AddZuschlPosition();
-  surcharge->OZ = u"010020";
-  surcharge->ZuschlArt = u"Z";
+  surcharge->OZ() = u"010020";
+  surcharge->ZuschlArt() = u"Z";
   GAEB_Beschreibung* text = surcharge->AddBeschreibung();
-  text->LangtextTB = u"J";
-  text->Langtext = u"[TA03A [eins]] [TB04B [zwei]]";
+  text->LangtextTB() = u"J";
+  text->Langtext() = u"[TA03A [eins]] [TB04B [zwei]]";
   std::vector<std::string> lines;
   for (const std::string& r : OfType(Write(bill.root), "26")) lines.push_back(RightTrimmed(Cols(r, 3, 60)));
   const std::vector<std::string> expected = {"02B'" + std::string(54, 'x'), "02B", "02Bweiter'", "03B'eins'",
@@ -280,10 +280,10 @@ TEST_F(G90Writer, BidsCarryOnlyBidderComplementsOfItemsButEveryComplementOfSurch
 TEST_F(G90Writer, ContractTextsAroundTheBillWithT2OnlyWhenAsked) {
   Bill bill(83);
   GAEB_ZusText* opening = bill.root.Vergabe->AddZusText();
-  opening->Text = u"Vorbemerkung";
+  opening->Text() = u"Vorbemerkung";
   GAEB_ZusText* closing = bill.root.AddZusText();
-  closing->Text = u"schlicht";
-  closing->TextRTF = u"{\\rtf1 formatiert}";
+  closing->Text() = u"schlicht";
+  closing->TextRTF() = u"{\\rtf1 formatiert}";
   EXPECT_EQ(Types(Write(bill.root)), "T0 T1 T9 00 01 02 03 99 T0 T1 T9");
   const std::vector<std::string> withT2 = Write(bill.root, u"gaeb90useT2");
   EXPECT_EQ(Types(withT2), "T0 T1 T9 00 01 02 03 99 T0 T1 T2 T9");
@@ -294,7 +294,7 @@ TEST_F(G90Writer, ContractTextsAroundTheBillWithT2OnlyWhenAsked) {
 
 TEST_F(G90Writer, LineBreaksInsideAValueBecomeBlanks) {
   Bill bill(83);
-  bill.root.AddPrjInfo()->Bez = u"Neubau\r\nNord";
+  bill.root.AddPrjInfo()->Bez() = u"Neubau\r\nNord";
   EXPECT_EQ(RightTrimmed(Cols(OfType(Write(bill.root), "02")[0], 3, 62)), "Neubau  Nord");
 }
 
@@ -340,8 +340,8 @@ TEST_P(G90WriterMasks, OzMaskLosFlagAndRecord77) {
   Bill bill(c.phase, {});
   for (const auto& [typ, length] : c.levels) {
     GAEB_LVGlied* glied = bill.info->AddLVGlied();
-    glied->Typ = typ;
-    glied->Laenge = length;
+    glied->Typ() = typ;
+    glied->Laenge() = length;
   }
   const std::vector<std::string> records = Write(bill.root, c.options);
   ASSERT_GE(records.size(), 2u);
@@ -375,8 +375,8 @@ TEST_F(G90Writer, HeaderRecordsFollowThePhaseTable) {
   };
   for (const Case& c : cases) {
     Bill bill(c.phase);
-    bill.info->BezZeit = u"Std";
-    if (c.clientAddress) bill.root.Vergabe->AddAG()->AddAdresse()->Name1 = u"Stadt";
+    bill.info->BezZeit() = u"Std";
+    if (c.clientAddress) bill.root.Vergabe->AddAG()->AddAdresse()->Name1() = u"Stadt";
     const std::vector<std::string> records = Write(bill.root);
     EXPECT_EQ(Types(records), c.types) << c.phase;
     EXPECT_EQ(Cols(records[0], 11, 13), std::to_string(c.phase) + (c.phase == 84 ? " " : "L")) << c.phase;
@@ -386,9 +386,9 @@ TEST_F(G90Writer, HeaderRecordsFollowThePhaseTable) {
 TEST_F(G90Writer, NamesOfAnAddressAreJoinedWhileThereIsRoom) {
   Bill bill(84);
   GAEB_Adresse* address = bill.root.Vergabe->AddAN()->AddAdresse();
-  address->Name1 = u"Bieter GmbH";
-  address->Name2 = u"Hoch- und Tiefbau";
-  address->Name4 = u"Niederlassung Süd";
+  address->Name1() = u"Bieter GmbH";
+  address->Name2() = u"Hoch- und Tiefbau";
+  address->Name4() = u"Niederlassung Süd";
   EXPECT_EQ(RightTrimmed(Cols(OfType(Write(bill.root), "04")[0], 3, 62)),
             "Bieter GmbH Hoch- und Tiefbau  Niederlassung S\x81"
             "d");
@@ -427,7 +427,7 @@ TEST_F(G90Writer, ClientNamesReadFromRecord03AreWrittenBackAsTheyStood) {
     SCOPED_TRACE(c.record);
     Bill bill(83);
     GAEB_Adresse* address = bill.root.Vergabe->AddAG()->AddAdresse();
-    address->Name1 = Wide(c.record).c_str();
+    address->Name1() = Wide(c.record).c_str();
     const std::string record = Cols(OfType(Write(bill.root), "03")[0], 3, 62);
     ASSERT_EQ(RightTrimmed(record), c.record) << "a 60-character Name1 fills the field";
 
@@ -445,8 +445,8 @@ TEST_F(G90Writer, ClientNamesReadFromRecord03AreWrittenBackAsTheyStood) {
 TEST_F(G90Writer, JoinedNamesLongerThanTheFieldEndAtABlank) {
   Bill bill(84);
   GAEB_Adresse* address = bill.root.Vergabe->AddAN()->AddAdresse();
-  address->Name1 = u"Arbeitsgemeinschaft Hochbau Nord";
-  address->Name2 = u"Mueller Bau GmbH und Schmidt Haustechnik";
+  address->Name1() = u"Arbeitsgemeinschaft Hochbau Nord";
+  address->Name2() = u"Mueller Bau GmbH und Schmidt Haustechnik";
   EXPECT_EQ(RightTrimmed(Cols(OfType(Write(bill.root), "04")[0], 3, 62)),
             "Arbeitsgemeinschaft Hochbau Nord Mueller Bau GmbH und");
 }
@@ -461,9 +461,9 @@ TEST_F(G90Writer, CharacterSetAndEuroSign) {
                         {u"oem", '\xE4', '\x80'}, {u"OEM", '\xE4', '\x80'}};
   for (const Case& c : cases) {
     Bill bill(83);
-    if (c.zeichensatz) bill.root.AddGAEBInfo()->Zeichensatz = c.zeichensatz;
-    bill.root.AddPrjInfo()->Bez = u"Bahnhofstraße ä";
-    bill.root.Vergabe->AddVergabeInfo()->Wae = u"€";
+    if (c.zeichensatz) bill.root.AddGAEBInfo()->Zeichensatz() = c.zeichensatz;
+    bill.root.AddPrjInfo()->Bez() = u"Bahnhofstraße ä";
+    bill.root.Vergabe->AddVergabeInfo()->Wae() = u"€";
     const std::vector<std::string> records = Write(bill.root);
     EXPECT_EQ(OfType(records, "02")[0][16], c.umlaut);
     EXPECT_EQ(OfType(records, "08")[0][2], c.euro);
@@ -472,7 +472,7 @@ TEST_F(G90Writer, CharacterSetAndEuroSign) {
 
 TEST_F(G90Writer, EuroSignReadsBackAsItself) {
   Bill bill(83);
-  bill.root.Vergabe->AddVergabeInfo()->Wae = u"€";
+  bill.root.Vergabe->AddVergabeInfo()->Wae() = u"€";
   Write(bill.root);
   GAEB_GAEB read;
   read.ResetCharsetConversion();
@@ -487,7 +487,7 @@ TEST_F(G90Writer, LosLevelCutsEveryOzAndEndsWithRecord33) {
   GAEB_LVBereich* los = bill.Group(u"01");
   GAEB_LVBereich* group = bill.Group(u"0102", los);
   Bill::Item(group, u"01020030");
-  los->Summe = 1234.5;
+  los->Summe() = 1234.5;
   const std::vector<std::string> records = Write(bill.root);
   EXPECT_EQ(Types(records), "00 01 02 03 10 11 12 21 25 26 31 33 99");
   EXPECT_EQ(Cols(OfType(records, "10")[0], 3, 12), "01Gruppe  ");
@@ -496,7 +496,7 @@ TEST_F(G90Writer, LosLevelCutsEveryOzAndEndsWithRecord33) {
   EXPECT_EQ(Cols(OfType(records, "33")[0], 3, 16), "01000000123450");
 
   // In phase 82 the Los becomes an ordinary group.
-  bill.root.Vergabe->DP = 82;
+  bill.root.Vergabe->DP() = 82;
   bill.root.ClearMessages();
   EXPECT_EQ(Types(Write(bill.root)), "00 01 02 11 12 11 12 21 25 26 31 31 99");
 }
@@ -510,11 +510,11 @@ TEST_F(G90Writer, ReferenceOzOfItemsAndSurchargeItemsIsCutInRecords28And77) {
   group = bill.Group(u"01002003", group);
   Bill::Item(group, u"010020030010");
   GAEB_Position* item = Bill::Item(group, u"010020030020");
-  item->BezugOZ = u"010020030010";
+  item->BezugOZ() = u"010020030010";
   GAEB_ZuschlPosition* surcharge = group->AddZuschlPosition();
-  surcharge->OZ = u"010020030030";
-  surcharge->ZuschlArt = u"Z";
-  surcharge->BezugOZ = u"010020030010";
+  surcharge->OZ() = u"010020030030";
+  surcharge->ZuschlArt() = u"Z";
+  surcharge->BezugOZ() = u"010020030010";
 
   const std::vector<std::string> records = Write(bill.root, u"gaeb90useZA77");
   int references = 0;
@@ -540,7 +540,7 @@ TEST_F(G90Writer, ShortExportWritesOnlyWhatLiesBelowTheChosenGroup) {
   Bill bill(83, {{u"LVStufe", 2}, {u"LVStufe", 2}, {u"Position", 4}});
   GAEB_LVBereich* first = bill.Group(u"01");
   GAEB_LVBereich* chosen = bill.Group(u"0101", first);
-  Bill::Item(chosen, u"01010010")->BezugOZ = u"01010020";
+  Bill::Item(chosen, u"01010010")->BezugOZ() = u"01010020";
   Bill::Item(bill.Group(u"0102", first), u"01020010");
   Bill::Item(bill.Group(u"0201", bill.Group(u"02")), u"02010010");
 
@@ -581,22 +581,22 @@ TEST_F(G90Writer, GroupKindsNumbersDesignationsAndTotals) {
   for (const Case& c : cases) {
     Bill bill(83);
     GAEB_LVBereich* group = bill.Group(u"01");
-    if (*c.gruppeNr) group->ZZVGruppeNr = c.gruppeNr;
-    if (*c.lfdNr) group->ZZVLfdNr = c.lfdNr;
-    if (*c.beauftragt) group->Beauftragt = c.beauftragt;
+    if (*c.gruppeNr) group->ZZVGruppeNr() = c.gruppeNr;
+    if (*c.lfdNr) group->ZZVLfdNr() = c.lfdNr;
+    if (*c.beauftragt) group->Beauftragt() = c.beauftragt;
     EXPECT_EQ(Cols(OfType(Write(bill.root), "11")[0], 12, 16), c.columns12to16)
         << platform::ToUtf8(c.gruppeNr) << "/" << platform::ToUtf8(c.lfdNr) << "/" << platform::ToUtf8(c.beauftragt);
   }
 
   Bill bill(83);
   GAEB_LVBereich* plain = bill.Group(u"01");
-  plain->Bez = u"Erste Zeile\r\nzweite Zeile, die länger ist als vierzig Zeichen\r\n";
+  plain->Bez() = u"Erste Zeile\r\nzweite Zeile, die länger ist als vierzig Zeichen\r\n";
   GAEB_LVBereich* priced = bill.Group(u"02");
-  priced->Bez.ClearValue();
-  priced->NachlassAbs = 100.0;
-  priced->SummePsch = -50.0;
+  priced->Bez().ClearValue();
+  priced->NachlassAbs() = 100.0;
+  priced->SummePsch() = -50.0;
   GAEB_LVBereich* refund = bill.Group(u"03");
-  refund->NachlassAbs = -100.0;
+  refund->NachlassAbs() = -100.0;
   const std::vector<std::string> records = Write(bill.root);
   EXPECT_EQ(Types(records), "00 01 02 03 11 12 12 12 31 11 31 32 11 12 31 32 99");
   EXPECT_EQ(RightTrimmed(Cols(records[6], 3, 74)), "zweite Zeile, die l\x84nger ist als vierzig");
@@ -610,13 +610,13 @@ TEST_F(G90Writer, GroupKindsNumbersDesignationsAndTotals) {
 TEST_F(G90Writer, LosGroupListsItsLose) {
   Bill bill(83, {{u"Los", 2}, {u"Position", 4}});
   GAEB_LosGr* group = bill.lv->AddLosGr();
-  group->LosGrNr = 1;
-  group->Summe = 10.0;
-  group->USt = 19.0;
-  group->LosNr.AppendValue(u"01");
-  group->LosNr.AppendValue(u"02");
-  group->LosNr.AppendValue(u" ");
-  group->LosNr.AppendValue(u"04");
+  group->LosGrNr() = 1;
+  group->Summe() = 10.0;
+  group->USt() = 19.0;
+  group->LosNr().AppendValue(u"01");
+  group->LosNr().AppendValue(u"02");
+  group->LosNr().AppendValue(u" ");
+  group->LosNr().AppendValue(u"04");
   const std::vector<std::string> records = Write(bill.root);
   EXPECT_EQ(Cols(OfType(records, "34")[0], 3, 27), "1 000000001000       1900");
   EXPECT_EQ(RightTrimmed(Cols(OfType(records, "35")[0], 3, 74)), "1 0102  04");
@@ -624,9 +624,9 @@ TEST_F(G90Writer, LosGroupListsItsLose) {
 
 TEST_F(G90Writer, FieldsWithoutSignAreWrittenAbsoluteWithAWarning) {
   Bill bill(84);
-  bill.info->Summe = -100.0;
-  bill.info->USt = -19.0;
-  bill.info->SummeBrutto = 119.0;
+  bill.info->Summe() = -100.0;
+  bill.info->USt() = -19.0;
+  bill.info->SummeBrutto() = 119.0;
   bill.info->NewUnknownElement(u"_GAEB90_Skonto", u"-2,5");
   const std::string closing = OfType(Write(bill.root), "99")[0];
   EXPECT_EQ(Cols(closing, 3, 37), "000000010000       1900000000011900");
@@ -652,22 +652,22 @@ TEST_F(G90Writer, ItemRecordsByPhaseAndPrice) {
     const char* record23;  // columns 12-55 of "23", empty when none
   };
   const Case cases[] = {
-      {"bid without free quantity", 84, [](GAEB_Position& p) { p.EP = 12.5, p.Menge = 3.0; }, u"", "23",
+      {"bid without free quantity", 84, [](GAEB_Position& p) { p.EP() = 12.5, p.Menge() = 3.0; }, u"", "23",
        " 0000001250  000000003750 00000003000       "},
-      {"bid with free quantity", 84, [](GAEB_Position& p) { p.EP = 12.5, p.Menge = 3.0, p.FrMenge = u"J"; }, u"",
+      {"bid with free quantity", 84, [](GAEB_Position& p) { p.EP() = 12.5, p.Menge() = 3.0, p.FrMenge() = u"J"; }, u"",
        "21 23", " 0000001250  000000003750 00000003000       "},
-      {"total from price and quantity", 85, [](GAEB_Position& p) { p.EP = 12.5, p.Menge = 3.0, p.GB = 1.0; }, u"",
+      {"total from price and quantity", 85, [](GAEB_Position& p) { p.EP() = 12.5, p.Menge() = 3.0, p.GB() = 1.0; }, u"",
        "21 23 25 26", " 0000001250  000000003750                   "},
-      {"total field without the option", 85, [](GAEB_Position& p) { p.EP = 12.5, p.Menge = 3.0, p.GB = 1.0; },
+      {"total field without the option", 85, [](GAEB_Position& p) { p.EP() = 12.5, p.Menge() = 3.0, p.GB() = 1.0; },
        u"noCalcGaeb90GB", "21 23 25 26", " 0000001250  000000000100                   "},
-      {"total before the discount", 85, [](GAEB_Position& p) { p.GB = 90.0, p.NachlassProz = 10.0; }, u"",
+      {"total before the discount", 85, [](GAEB_Position& p) { p.GB() = 90.0, p.NachlassProz() = 10.0; }, u"",
        "21 23 25 26", "             000000010000            0900000"},
-      {"discount of 100 uses the total field", 85, [](GAEB_Position& p) { p.GB = 90.0, p.NachlassProz = 100.0; },
+      {"discount of 100 uses the total field", 85, [](GAEB_Position& p) { p.GB() = 90.0, p.NachlassProz() = 100.0; },
        u"", "21 23 25 26", "             000000009000            0000000"},
-      {"negative price and total", 85, [](GAEB_Position& p) { p.EP = -2.005, p.Menge = 2.0; }, u"", "21 23 25 26",
+      {"negative price and total", 85, [](GAEB_Position& p) { p.EP() = -2.005, p.Menge() = 2.0; }, u"", "21 23 25 26",
        "-00000002005-000000000401                   "},
       {"nothing to offer in a tender", 83, [](GAEB_Position&) {}, u"", "21 25 26", ""},
-      {"estimate in phase 82", 82, [](GAEB_Position& p) { p.GB = 90.0, p.NachlassProz = 10.0; }, u"",
+      {"estimate in phase 82", 82, [](GAEB_Position& p) { p.GB() = 90.0, p.NachlassProz() = 10.0; }, u"",
        "21 22 25 26", ""},
   };
   for (const Case& c : cases) {
@@ -696,25 +696,25 @@ TEST_F(G90Writer, ItemColumnsOfRecord21) {
   };
   const Case cases[] = {
       {"normal", [](GAEB_Position&) {}, 12, 18, "NNN    "},
-      {"basic by key", [](GAEB_Position& p) { p.ZZGruppeNr = 4, p.NewUnknownElement(u"_GAEB90_Grundposition", u"1"); },
+      {"basic by key", [](GAEB_Position& p) { p.ZZGruppeNr() = 4, p.NewUnknownElement(u"_GAEB90_Grundposition", u"1"); },
        12, 18, "GNN004 "},
       {"alternative by key",
-       [](GAEB_Position& p) { p.ZZGruppeNr = 4, p.NewUnknownElement(u"_GAEB90_Alternativposition", u"1"); }, 12, 18,
+       [](GAEB_Position& p) { p.ZZGruppeNr() = 4, p.NewUnknownElement(u"_GAEB90_Alternativposition", u"1"); }, 12, 18,
        "ANN004 "},
-      {"basic by number", [](GAEB_Position& p) { p.ZZGruppeNr = 4, p.ZZLfdNr = 0; }, 12, 18, "GNN004 "},
-      {"alternative by number", [](GAEB_Position& p) { p.ZZGruppeNr = 4, p.ZZLfdNr = 2; }, 12, 18, "ANN0042"},
-      {"lump sum of an alternative", [](GAEB_Position& p) { p.ZZGruppeNr = 4, p.ZZLfdNr = 2, p.StPos = u"J"; }, 12,
+      {"basic by number", [](GAEB_Position& p) { p.ZZGruppeNr() = 4, p.ZZLfdNr() = 0; }, 12, 18, "GNN004 "},
+      {"alternative by number", [](GAEB_Position& p) { p.ZZGruppeNr() = 4, p.ZZLfdNr() = 2; }, 12, 18, "ANN0042"},
+      {"lump sum of an alternative", [](GAEB_Position& p) { p.ZZGruppeNr() = 4, p.ZZLfdNr() = 2, p.StPos() = u"J"; }, 12,
        18, "SNN0042"},
-      {"need and lead description", [](GAEB_Position& p) { p.Bedarf = u"E", p.LeitBeschr = u"J"; }, 12, 14, "NEL"},
-      {"marks", [](GAEB_Position& p) { p.EPAufgl = u"J", p.Bezuschl = u"J", p.BezugBeschr = u"B", p.FrMenge = u"j"; },
+      {"need and lead description", [](GAEB_Position& p) { p.Bedarf() = u"E", p.LeitBeschr() = u"J"; }, 12, 14, "NEL"},
+      {"marks", [](GAEB_Position& p) { p.EPAufgl() = u"J", p.Bezuschl() = u"J", p.BezugBeschr() = u"B", p.FrMenge() = u"j"; },
        19, 22, "XEBX"},
-      {"reference to an execution description", [](GAEB_Position& p) { p.BezugBeschr = u"W", p.BezugAusfNr = 12; },
+      {"reference to an execution description", [](GAEB_Position& p) { p.BezugBeschr() = u"W", p.BezugAusfNr() = 12; },
        21, 21, "A"},
-      {"quantity and unit", [](GAEB_Position& p) { p.Menge = -1.5, p.ME = u"m3", p.NachtrNr = 7; }, 23, 41,
+      {"quantity and unit", [](GAEB_Position& p) { p.Menge() = -1.5, p.ME() = u"m3", p.NachtrNr() = 7; }, 23, 41,
        "-00000001500m3  7  "},
-      {"description flags", [](GAEB_Position& p) { p.Beschreibung->LangtextTA = u"J", p.Beschreibung->StLNr = u" 12345"; },
+      {"description flags", [](GAEB_Position& p) { p.Beschreibung->LangtextTA() = u"J", p.Beschreibung->StLNr() = u" 12345"; },
        42, 62, "X 2012345            "},
-      {"STLB kind 1 and omission", [](GAEB_Position& p) { p.Beschreibung->StLNr = u"0031", p.Entf = u"J"; }, 44, 62,
+      {"STLB kind 1 and omission", [](GAEB_Position& p) { p.Beschreibung->StLNr() = u"0031", p.Entf() = u"J"; }, 44, 62,
        "10031             R"},
   };
   for (const Case& c : cases) {
@@ -725,8 +725,8 @@ TEST_F(G90Writer, ItemColumnsOfRecord21) {
   }
   Bill bill(83);
   GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"010010");
-  item->BezugBeschr = u"W";
-  item->BezugAusfNr = 12;
+  item->BezugBeschr() = u"W";
+  item->BezugAusfNr() = 12;
   Write(bill.root);
   EXPECT_EQ(G2K_MessageList(bill.root), "2 11 123 0:0 | 010010\n");
 }
@@ -735,19 +735,19 @@ TEST_F(G90Writer, FollowingRecordsOfAnItem) {
   Bill bill(85);
   GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"010010");
   GAEB_Mengensplit* split = item->AddMengensplit();
-  split->Menge = -2.5;
+  split->Menge() = -2.5;
   GAEB_KatZuord* splitKey = split->AddKatZuord();
-  splitKey->KatSchl = u"330";
+  splitKey->KatSchl() = u"330";
   splitKey->NewUnknownElement(u"_GAEB90_LOKALIT", u"Achse 1");
-  item->AddKatZuord()->KatBez = u"Fundamente";
+  item->AddKatZuord()->KatBez() = u"Fundamente";
   item->NewUnknownElement(u"_GAEB90_Kurzansprache", u"wie vor");
-  item->BezugOZ = u"010005";
-  item->EPAufgl = u"J";
-  item->Zeit = 0.5;
-  item->EPAnteil2 = 3.25;
-  item->EPVon = -1.0;
-  item->EPBis = 3.0;
-  bill.info->BezZeit = u"Tage";
+  item->BezugOZ() = u"010005";
+  item->EPAufgl() = u"J";
+  item->Zeit() = 0.5;
+  item->EPAnteil2() = 3.25;
+  item->EPVon() = -1.0;
+  item->EPBis() = 3.0;
+  bill.info->BezZeit() = u"Tage";
   const std::vector<std::string> records = Write(bill.root, u"gaeb90useZA75");
   EXPECT_EQ(Types(records), "00 01 02 03 04 06 11 12 21 23 27 27 28 30 75 25 26 31 99");
   const std::vector<std::string> splits = OfType(records, "27");
@@ -762,30 +762,30 @@ TEST_F(G90Writer, SurchargeItemsSubDescriptionsNotesAndExecutionDescriptions) {
   Bill bill(83);
   GAEB_LVBereich* group = bill.Group(u"01");
   GAEB_ZuschlPosition* onlyTotal = group->AddZuschlPosition();
-  onlyTotal->OZ = u"010010";
-  onlyTotal->ZuschlArt = u"P";
-  onlyTotal->GB = 12.0;
+  onlyTotal->OZ() = u"010010";
+  onlyTotal->ZuschlArt() = u"P";
+  onlyTotal->GB() = 12.0;
   GAEB_ZuschlPosition* nothing = group->AddZuschlPosition();
-  nothing->OZ = u"010020";
-  nothing->ZuschlArt = u"Z";
-  nothing->AddZuschlTMenge()->OZ = u"010030";
+  nothing->OZ() = u"010020";
+  nothing->ZuschlArt() = u"Z";
+  nothing->AddZuschlTMenge()->OZ() = u"010030";
   GAEB_Position* item = Bill::Item(group, u"010030");
-  item->Beschreibung->Kurztext.ClearValue();
+  item->Beschreibung->Kurztext().ClearValue();
   GAEB_UnterBeschr* sub = item->AddUnterBeschr();
-  sub->UbNr = 3;
-  sub->Menge = 2.0;
-  sub->ME = u"St";
-  sub->MeAng = u"J";
-  sub->AddBeschreibung()->Kurztext = u"Unter";
+  sub->UbNr() = 3;
+  sub->Menge() = 2.0;
+  sub->ME() = u"St";
+  sub->MeAng() = u"J";
+  sub->AddBeschreibung()->Kurztext() = u"Unter";
   GAEB_Hinweis* note = group->AddHinweis();
-  note->AddBeschreibung()->Kurztext = u"Nur Kurztext";
+  note->AddBeschreibung()->Kurztext() = u"Nur Kurztext";
   GAEB_Hinweis* contract = group->AddHinweis();
-  contract->AddBeschreibung()->Langtext = u"Vertragstext";
+  contract->AddBeschreibung()->Langtext() = u"Vertragstext";
   contract->NewUnknownElement(u"_GAEB90_Vertragliche_Regelungen", u"1");
   GAEB_AusfBeschr* execution = group->AddAusfBeschr();
-  execution->AusfNr = 7;
-  execution->AusfBez = u"Betongüte";
-  execution->AddBeschreibung()->Langtext = u"Block";
+  execution->AusfNr() = 7;
+  execution->AusfBez() = u"Betongüte";
+  execution->AddBeschreibung()->Langtext() = u"Block";
 
   const std::vector<std::string> records = Write(bill.root);
   EXPECT_EQ(Types(records), "00 01 02 03 11 12 21 23 21 29 21 25 26 24 25 26 20 26 41 42 25 26 31 99");
@@ -815,7 +815,7 @@ TEST_F(G90Writer, WithoutVergabeNothingIsWritten) {
 
 TEST_F(G90Writer, AnUnknownPhaseIsReportedAndEveryRecordIsAllowed) {
   Bill bill(79);
-  bill.root.Vergabe->AddAN()->AddAdresse()->Name1 = u"Bieter";
+  bill.root.Vergabe->AddAN()->AddAdresse()->Name1() = u"Bieter";
   EXPECT_EQ(Types(Write(bill.root)), "00 01 02 04 99");
   EXPECT_EQ(G2K_MessageList(bill.root), "1 11 116 0:0 | 79\n");
 }
@@ -877,8 +877,8 @@ TEST_P(G90WriterLocale, NumbersIgnoreTheLocale) {
   const std::string folder = G2K_TempFolder();
   Bill bill(85);
   GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"010010");
-  item->EP = u"12,345";
-  item->Menge = u"3.5";
+  item->EP() = u"12,345";
+  item->Menge() = u"3.5";
   std::string record23;
   for (const std::string& r : WriteRecords(bill.root, folder + "/out.d85", u""))
     if (r.compare(0, 2, "23") == 0) record23 = r.substr(11, 25);

@@ -226,7 +226,7 @@ TEST_F(ConverterBoQ, TheBillInformationFillsItsDefaults) {
     GXML_Object* info = GXML_Find(c.target.get(), "Award/BoQ/BoQInfo");
     EXPECT_EQ(G2X_Text(GXML_Find(info, "OutlCompl")), k.outline);
     EXPECT_EQ(G2X_Text(GXML_Find(info, "NoUPComps")), "0");
-    EXPECT_EQ(std::u16string(c.source->Vergabe->LV->LVInfo->AnzEPAnteile.GetWideValue()), u"0")
+    EXPECT_EQ(std::u16string(c.source->Vergabe->LV->LVInfo->AnzEPAnteile().GetWideValue()), u"0")
         << "the source is changed";
     EXPECT_EQ(GXML_Dump(GXML_Find(info, "BoQBkdn#0")),
               "BoQBkdn #150 (20036)\n  Type #161 (20091) \"BoQLevel\"\n  Length #163 (20085) \"2\"\n"

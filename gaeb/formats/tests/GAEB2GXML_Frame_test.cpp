@@ -100,9 +100,9 @@ TEST_F(ConverterFrame, TextFieldsOnTheirOwnBecomeTextNodes) {
       "[Langtext]Vor &#91;TA01 M&#91;3&#93;m&#93;[end]\r\n#end[Beschreibung]\r\n#end[Position]\r\n"),
       "#begin[ZusText]\r\n[Text]Zusatz[end]\r\n#end[ZusText]\r\n"));
   GXML_GAEB target;
-  GAEB2GXML_ConvertObject(&model.source->Vergabe->LV->Position->Beschreibung->Langtext, &target,
+  GAEB2GXML_ConvertObject(&model.source->Vergabe->LV->Position->Beschreibung->Langtext(), &target,
                           nullptr);
-  GAEB2GXML_ConvertObject(&model.source->ZusText->Text, &target, nullptr);
+  GAEB2GXML_ConvertObject(&model.source->ZusText->Text(), &target, nullptr);
   EXPECT_EQ(GXML_Dump(&target),
             "GAEB #0 (20004)\n"
             "  BoQText #0 (20064)\n"

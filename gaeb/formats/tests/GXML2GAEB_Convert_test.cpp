@@ -285,7 +285,7 @@ TEST_F(Gxml2GaebTender31, LongTextHoldsTheBidderComplementBetweenTheTwoTextRuns)
   auto* description = static_cast<GAEB_Beschreibung*>(
       c->Find("Vergabe/LV/LVBereich/LVBereich/Position/Beschreibung"));
   ASSERT_NE(description, nullptr);
-  GAEB_TextComplements& parts = description->Langtext.GetTextComplements();
+  GAEB_TextComplements& parts = description->Langtext().GetTextComplements();
   ASSERT_EQ(parts.GetCount(), 3);
   EXPECT_EQ(parts.GetPartKind(0), GAEB_PART_TEXT);
   EXPECT_EQ(std::u16string(parts.GetText(0)), u"Boden ausheben, Tiefe");

@@ -22,30 +22,30 @@ std::vector<std::string> CheckModel(GAEB_GAEB& root) {
 
 void AddLevel(GAEB_LVInfo* info, const char16_t* type, const char16_t* length) {
   GAEB_LVGlied* level = info->AddLVGlied();
-  level->Typ.SetText(type);
-  level->Laenge.SetText(length);
+  level->Typ().SetText(type);
+  level->Laenge().SetText(length);
 }
 
 GAEB_Beschreibung* AddText(GAEB_Object* holder, const char16_t* shortText) {
   GAEB_Beschreibung* text = holder->AddBeschreibung();
-  text->Kurztext.SetText(shortText);
+  text->Kurztext().SetText(shortText);
   return text;
 }
 
 GAEB_LVBereich* AddRange(GAEB_Object* parent, const char16_t* oz, const char16_t* name) {
   GAEB_LVBereich* range = parent->AddLVBereich();
-  range->OZ.SetText(oz);
-  range->Bez.SetText(name);
+  range->OZ().SetText(oz);
+  range->Bez().SetText(name);
   return range;
 }
 
 GAEB_Position* AddItem(GAEB_Object* parent, const char16_t* oz) {
   GAEB_Position* item = parent->AddPosition();
-  item->OZ.SetText(oz);
-  item->Menge.SetText(u"10,000");
-  item->ME.SetText(u"m2");
-  item->EP.SetText(u"12,500");
-  item->GB.SetText(u"125,00");
+  item->OZ().SetText(oz);
+  item->Menge().SetText(u"10,000");
+  item->ME().SetText(u"m2");
+  item->EP().SetText(u"12,500");
+  item->GB().SetText(u"125,00");
   AddText(item, u"Mauerwerk");
   return item;
 }
@@ -69,12 +69,12 @@ struct Tender {
   Tender() {
     FillHeader(root.AddGAEBInfo());
     award = root.AddVergabe();
-    award->DP.SetText(u"83");
+    award->DP().SetText(u"83");
     bill = award->AddLV();
     info = bill->AddLVInfo();
-    info->Name.SetText(u"LV1");
-    info->Bez.SetText(u"Rohbau");
-    info->KurzLang.SetText(u"1");
+    info->Name().SetText(u"LV1");
+    info->Bez().SetText(u"Rohbau");
+    info->KurzLang().SetText(u"1");
     AddLevel(info, u"Los", u"2");
     AddLevel(info, u"LVStufe", u"2");
     AddLevel(info, u"LVStufe", u"2");
@@ -86,24 +86,24 @@ struct Tender {
     section = AddRange(lot, u"0101", u"Rohbau");
     group = AddRange(section, u"010101", u"Mauerarbeiten");
     execution = group->AddAusfBeschr();
-    execution->AusfNr.SetText(u"1");
+    execution->AusfNr().SetText(u"1");
     AddText(execution, u"Ausführung");
     item = AddItem(group, u"0101010001");
     GAEB_Beschreibung* text = item->Beschreibung;
-    text->Langtext.SetText(u"Mauerwerk [TA01 Dicke[24]cm]\nFarbe [TB02 Angabe[ ]]");
-    text->LangtextTA.SetText(u"J");
-    text->LangtextTB.SetText(u"J");
+    text->Langtext().SetText(u"Mauerwerk [TA01 Dicke[24]cm]\nFarbe [TB02 Angabe[ ]]");
+    text->LangtextTA().SetText(u"J");
+    text->LangtextTB().SetText(u"J");
     indexed = AddItem(group, u"0101010002A");
-    indexed->LeitBeschr.SetText(u"J");
+    indexed->LeitBeschr().SetText(u"J");
     for (const char16_t* number : {u"1", u"2"}) {
       GAEB_UnterBeschr* sub = indexed->AddUnterBeschr();
-      sub->UbNr.SetText(number);
+      sub->UbNr().SetText(number);
       AddText(sub, u"Variante");
     }
     surcharge = group->AddZuschlPosition();
-    surcharge->OZ.SetText(u"0101010003");
-    surcharge->ZuschlArt.SetText(u"Z");
-    surcharge->AddZuschlTMenge()->OZ.SetText(u"0101010001");
+    surcharge->OZ().SetText(u"0101010003");
+    surcharge->ZuschlArt().SetText(u"Z");
+    surcharge->AddZuschlTMenge()->OZ().SetText(u"0101010001");
     AddText(surcharge, u"Zuschlag");
 
     GAEB_LVBereich* second = AddRange(AddRange(AddRange(bill, u"02", u"Los 2"), u"0201", u"Ausbau"),
@@ -111,12 +111,12 @@ struct Tender {
     AddItem(second, u"0201010001");
 
     GAEB_LosGr* lots = bill->AddLosGr();
-    lots->LosGrNr.SetText(u"1");
-    lots->LosNr.AppendValue(u"01");
-    lots->LosNr.AppendValue(u"02");
-    lots->Summe.SetText(u"250,00");
-    lots->USt.SetText(u"19,00");
-    lots->SummeBrutto.SetText(u"297,50");
+    lots->LosGrNr().SetText(u"1");
+    lots->LosNr().AppendValue(u"01");
+    lots->LosNr().AppendValue(u"02");
+    lots->Summe().SetText(u"250,00");
+    lots->USt().SetText(u"19,00");
+    lots->SummeBrutto().SetText(u"297,50");
   }
 };
 
@@ -149,15 +149,15 @@ TEST(BoQChecks, FaultyTwins) {
       // OZ structure: a lot takes 2 characters, a section 4, an item 10 plus 1 of index.
       {"range numbers too short and too long",
        [](Tender& t) {
-         t.lot->OZ.SetText(u"1");
-         t.section->OZ.SetText(u"01010");
+         t.lot->OZ().SetText(u"1");
+         t.section->OZ().SetText(u"01010");
        },
        {"2/114/37 1|GAEB.Vergabe.LV.LVBereich(1)",
         "2/114/38 01010|GAEB.Vergabe.LV.LVBereich(1).LVBereich(01010)"}},
       {"item numbers too short and too long",
        [](Tender& t) {
-         t.item->OZ.SetText(u"010101001");
-         t.indexed->OZ.SetText(u"0101010002AB");
+         t.item->OZ().SetText(u"010101001");
+         t.indexed->OZ().SetText(u"0101010002AB");
        },
        {"2/114/37 010101001|" + kGroup + ".Position(010101001)",
         "2/114/38 0101010002AB|" + kGroup + ".Position(0101010002AB)"}},
@@ -165,7 +165,7 @@ TEST(BoQChecks, FaultyTwins) {
        [](Tender& t) { t.info->RemoveChild(Nth(t.info->LVGlied, 4)); },
        {"2/114/38 0101010002A|" + kIndexed}},
       {"a surcharge item has no OZ structure",
-       [](Tender& t) { t.surcharge->OZ.SetText(u"1"); },
+       [](Tender& t) { t.surcharge->OZ().SetText(u"1"); },
        {}},
       {"bill without LVInfo: every number is too long",
        [](Tender& t) { t.bill->RemoveChild(t.info); },
@@ -179,54 +179,54 @@ TEST(BoQChecks, FaultyTwins) {
       // The bid phase (award DP 84) relaxes three demands.
       {"offer phase accepts a range without name and an execution text without description",
        [](Tender& t) {
-         t.award->DP.SetText(u"84");
-         t.lot->Bez.ClearValue();
+         t.award->DP().SetText(u"84");
+         t.lot->Bez().ClearValue();
          t.execution->RemoveChild(t.execution->Beschreibung);
        },
        {}},
       {"the same outside the bid phase",
        [](Tender& t) {
-         t.lot->Bez.ClearValue();
+         t.lot->Bez().ClearValue();
          t.execution->RemoveChild(t.execution->Beschreibung);
        },
        {"2/101/20 " + kLot + "|Bez", "1/103/25 " + kGroup + ".AusfBeschr|Beschreibung"}},
       {"surcharge kind may be missing in a GAEB 90 bid",
        [](Tender& t) {
-         t.award->DP.SetText(u"84");
+         t.award->DP().SetText(u"84");
          t.root.GAEBInfo->NewUnknownElement(u"_GAEB90", u"1");
-         t.surcharge->ZuschlArt.ClearValue();
+         t.surcharge->ZuschlArt().ClearValue();
        },
        {}},
       {"surcharge kind missing in a bid not from GAEB 90",
        [](Tender& t) {
-         t.award->DP.SetText(u"84");
-         t.surcharge->ZuschlArt.ClearValue();
+         t.award->DP().SetText(u"84");
+         t.surcharge->ZuschlArt().ClearValue();
        },
        {"2/101/20 " + kSurcharge + "|ZuschlArt"}},
       {"surcharge kind missing in a GAEB 90 tender outside the bid phase",
        [](Tender& t) {
          t.root.GAEBInfo->NewUnknownElement(u"_GAEB90", u"1");
-         t.surcharge->ZuschlArt.ClearValue();
+         t.surcharge->ZuschlArt().ClearValue();
        },
        {"2/101/20 " + kSurcharge + "|ZuschlArt"}},
       // Items.
       {"award mark without group number; its bad running number is not looked at",
        [](Tender& t) {
-         t.item->Beauftragt.SetText(u"X");
-         t.item->ZZLfdNr.SetText(u"x");
+         t.item->Beauftragt().SetText(u"X");
+         t.item->ZZLfdNr().SetText(u"x");
        },
        {"4/500/28 Beauftragt|Position|ZZGruppeNr|leer ist"}},
       {"free quantity with a split: the split is checked, then refused",
        [](Tender& t) {
-         t.item->FrMenge.SetText(u"N");
-         t.item->AddMengensplit()->AddKatZuord()->KatSchl.SetText(u"K1");
+         t.item->FrMenge().SetText(u"N");
+         t.item->AddMengensplit()->AddKatZuord()->KatSchl().SetText(u"K1");
        },
        {"1/105/27 Mengensplit|MengeProz oder Menge",
         "4/501/29 Mengensplit|" + kItem + "|FrMenge|=J ist"}},
       {"sub-descriptions without lead description: reported once, not checked",
        [](Tender& t) {
-         t.indexed->LeitBeschr.ClearValue();
-         t.indexed->UnterBeschr->UbNr.ClearValue();
+         t.indexed->LeitBeschr().ClearValue();
+         t.indexed->UnterBeschr->UbNr().ClearValue();
        },
        {"1/11/44 0101010002A"}},
       {"lead description without sub-descriptions",
@@ -237,40 +237,40 @@ TEST(BoQChecks, FaultyTwins) {
        {"1/103/25 " + kIndexed + "|UnterBeschr"}},
       {"no unit price: its shares are not looked at",
        [](Tender& t) {
-         t.item->EP.ClearValue();
-         t.item->EP110.SetText(u"x");
-         t.item->NachlassProz.SetText(u"x");
+         t.item->EP().ClearValue();
+         t.item->EP110().SetText(u"x");
+         t.item->NachlassProz().SetText(u"x");
        },
        {}},
       {"estimated quantity makes the invoiced one irrelevant",
        [](Tender& t) {
-         t.item->VaMenge.SetText(u"1");
-         t.item->ReMenge.SetText(u"x");
-         t.item->BezugOZ.SetText(u"0101010001");
-         t.item->BezugAusfNr.SetText(u"x");
+         t.item->VaMenge().SetText(u"1");
+         t.item->ReMenge().SetText(u"x");
+         t.item->BezugOZ().SetText(u"0101010001");
+         t.item->BezugAusfNr().SetText(u"x");
        },
        {}},
       {"complement marks not set",
        [](Tender& t) {
-         t.item->Beschreibung->LangtextTA.ClearValue();
-         t.item->Beschreibung->LangtextTB.SetText(u"N");
+         t.item->Beschreibung->LangtextTA().ClearValue();
+         t.item->Beschreibung->LangtextTB().SetText(u"N");
        },
        {"2/104/45 " + kItem + ".Beschreibung", "2/104/46 " + kItem + ".Beschreibung"}},
       {"bidder mark compared ignoring case",
-       [](Tender& t) { t.item->Beschreibung->LangtextTB.SetText(u"j"); },
+       [](Tender& t) { t.item->Beschreibung->LangtextTB().SetText(u"j"); },
        {}},
       {"STLB-Bau reference: its catalogue may leave optional elements empty, and the standard "
        "text number is not looked at",
        [](Tender& t) {
          GAEB_Beschreibung* text = t.item->Beschreibung;
-         text->StLNr.SetText(u"123456789012345678");  // too long for its 17 characters
+         text->StLNr().SetText(u"123456789012345678");  // too long for its 17 characters
          GAEB_STLBBau* reference = text->AddSTLBBau();
          GAEB_STLBBauKat* catalogue = reference->AddSTLBBauKat();
-         catalogue->KatName.SetText(u"STLB-Bau");
-         catalogue->VersMonat.SetText(u"");
-         catalogue->Gruppe.SetText(u"12");
+         catalogue->KatName().SetText(u"STLB-Bau");
+         catalogue->VersMonat().SetText(u"");
+         catalogue->Gruppe().SetText(u"12");
          GAEB_STLBBauIdent* record = reference->AddSTLBBauIdent();
-         for (num* f : {&record->SmeId, &record->SmtSmi, &record->AprId}) f->SetText(u"1");
+         for (num* f : {&record->SmeId(), &record->SmtSmi(), &record->AprId()}) f->SetText(u"1");
        },
        {}},
       {"an article needs its short text",
@@ -278,8 +278,8 @@ TEST(BoQChecks, FaultyTwins) {
        {"2/101/20 " + kItem + ".Produkt.Artikel|ArtKurztext"}},
       {"sub-description quantity only with its marks",
        [](Tender& t) {
-         t.indexed->UnterBeschr->Menge.SetText(u"x");
-         t.indexed->UnterBeschr->EP.SetText(u"x");
+         t.indexed->UnterBeschr->Menge().SetText(u"x");
+         t.indexed->UnterBeschr->EP().SetText(u"x");
        },
        {}},
       // Structure.
@@ -289,7 +289,7 @@ TEST(BoQChecks, FaultyTwins) {
       {"range with ranges, items and surcharge items",
        [](Tender& t) {
          AddItem(t.section, u"0101010009");
-         t.section->AddZuschlPosition()->ZuschlArt.SetText(u"Z");
+         t.section->AddZuschlPosition()->ZuschlArt().SetText(u"Z");
        },
        {"2/101/20 " + kSection + ".ZuschlPosition()|OZ",
         "1/104/30 Position ZuschlPosition LVBereich |" + kSection}},
@@ -299,24 +299,24 @@ TEST(BoQChecks, FaultyTwins) {
         "ZuschlPosition"}},
       {"range totals: a lump sum replaces the discount",
        [](Tender& t) {
-         t.lot->Summe.SetText(u"x");
-         t.lot->SummePsch.SetText(u"1,00");
-         t.lot->NachlassAbs.SetText(u"x");
-         t.section->NachlassAbs.SetText(u"x");  // no total: not looked at
+         t.lot->Summe().SetText(u"x");
+         t.lot->SummePsch().SetText(u"1,00");
+         t.lot->NachlassAbs().SetText(u"x");
+         t.section->NachlassAbs().SetText(u"x");  // no total: not looked at
        },
        {"1/110/24 " + kLot + "|Summe|x"}},
       {"lot group: lump sum, and a percentage replaces the amount",
        [](Tender& t) {
-         t.bill->LosGr->NachlassProz.SetText(u"x");
-         t.bill->LosGr->NachlassAbs.SetText(u"y");
-         t.bill->LosGr->LosNr.AppendValue(u"1/2");
+         t.bill->LosGr->NachlassProz().SetText(u"x");
+         t.bill->LosGr->NachlassAbs().SetText(u"y");
+         t.bill->LosGr->LosNr().AppendValue(u"1/2");
        },
        {"1/112/22 GAEB.Vergabe.LV.LosGr|LosNr", "1/110/24 GAEB.Vergabe.LV.LosGr|NachlassProz|x"}},
       {"lot groups of a bill without ranges are not checked",
        [](Tender& t) {
          t.bill->RemoveChild(t.bill->LVBereich);
          t.bill->RemoveChild(t.bill->LVBereich);
-         t.bill->LosGr->Summe.ClearValue();
+         t.bill->LosGr->Summe().ClearValue();
        },
        {}},
       {"wage-change clause: the first reference given",
@@ -324,9 +324,9 @@ TEST(BoQChecks, FaultyTwins) {
          auto* clause = CreateGaeb2000Object(t.award, GAEB_String(u"LohnAend"), 3);
          ASSERT_EQ(t.award->AttachChild(GAEB_String(u"LohnAend"), clause, -1, -1), 1);
          auto* wage = static_cast<GAEB_LohnAend*>(clause);
-         wage->BezBezugLohn.SetText(u"Tariflohn");
-         wage->LV.SetText(u"J");
-         wage->OZ.SetText(u"1/2");
+         wage->BezBezugLohn().SetText(u"Tariflohn");
+         wage->LV().SetText(u"J");
+         wage->OZ().SetText(u"1/2");
        },
        {}},
       {"wage-change clause without any reference",
@@ -381,14 +381,14 @@ TEST(BoQChecks, LevelRulesOfTheBillHeader) {
     GAEB_GAEB root;
     FillHeader(root.AddGAEBInfo());
     GAEB_Vergabe* award = root.AddVergabe();
-    award->DP.SetText(u"83");
+    award->DP().SetText(u"83");
     GAEB_LV* bill = award->AddLV();
     GAEB_LVInfo* header = bill->AddLVInfo();
-    header->Name.SetText(u"LV");
-    header->Bez.SetText(u"LV");
-    header->KurzLang.SetText(u"1");
+    header->Name().SetText(u"LV");
+    header->Bez().SetText(u"LV");
+    header->KurzLang().SetText(u"1");
     for (const auto& [type, length] : c.levels) AddLevel(header, type, length);
-    if (c.itemOz) bill->AddPosition()->OZ.SetText(c.itemOz);
+    if (c.itemOz) bill->AddPosition()->OZ().SetText(c.itemOz);
     EXPECT_EQ(CheckModel(root), c.expected) << c.name;
   }
 }
@@ -396,7 +396,7 @@ TEST(BoQChecks, LevelRulesOfTheBillHeader) {
 TEST(BoQChecks, LengthBelowOneIsReportedOnItsLevel) {
   Tender tender;
   GAEB_ObjectBase* level = Nth(tender.info->LVGlied, 1);
-  static_cast<GAEB_LVGlied*>(level)->Laenge.SetText(u"0");
+  static_cast<GAEB_LVGlied*>(level)->Laenge().SetText(u"0");
   tender.root.ClearMessages();
   tender.root.Check(GAEB_CHECK_FULL);
   std::vector<GAEB_ObjectBase*> reportedOn;
@@ -471,7 +471,7 @@ TEST(BoQChecks, BidPhase) {
                {u"-84", false}, {nullptr, false}};
   for (const auto& c : cases) {
     GAEB_GAEB root;
-    if (c.dp) root.AddVergabe()->DP.SetText(c.dp);
+    if (c.dp) root.AddVergabe()->DP().SetText(c.dp);
     EXPECT_EQ(GAEB_IsBidPhase(&root), c.bid) << Narrow(c.dp);
   }
   EXPECT_FALSE(GAEB_IsBidPhase(nullptr));
@@ -490,7 +490,7 @@ TEST(BoQChecks, NestingStopsAtTheDepthLimit) {
   for (int i = 0; i < 10000; ++i) {
     GAEB_LVBereich* range = parent->AddLVBereich();
     if (!range) break;
-    range->OZ.SetText(u"01");
+    range->OZ().SetText(u"01");
     parent = range;
     ++made;
   }

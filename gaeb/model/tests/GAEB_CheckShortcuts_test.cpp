@@ -30,27 +30,27 @@ struct ShortcutBill {
   ShortcutBill() {
     FillHeader(root.AddGAEBInfo());
     award = root.AddVergabe();
-    award->DP.SetText(u"83");
+    award->DP().SetText(u"83");
     bill = award->AddLV();
     info = bill->AddLVInfo();
-    info->Name.SetText(u"LV1");
+    info->Name().SetText(u"LV1");
     for (const char16_t* type : {u"LVStufe", u"Position", u"Index"}) {
       GAEB_LVGlied* level = info->AddLVGlied();
-      level->Typ.SetText(type);
-      level->Laenge.SetText(type[0] == u'I' ? u"1" : u"2");
+      level->Typ().SetText(type);
+      level->Laenge().SetText(type[0] == u'I' ? u"1" : u"2");
     }
     range = bill->AddLVBereich();
-    range->OZ.SetText(u"01");
-    range->Bez.SetText(u"Rohbau");
+    range->OZ().SetText(u"01");
+    range->Bez().SetText(u"Rohbau");
     item = AddItem(u"0101");
   }
 
   GAEB_Position* AddItem(const char16_t* oz) {
     GAEB_Position* p = range->AddPosition();
-    p->OZ.SetText(oz);
-    p->Menge.SetText(u"10,000");
-    p->ME.SetText(u"m2");
-    p->AddBeschreibung()->Kurztext.SetText(u"Mauerwerk");
+    p->OZ().SetText(oz);
+    p->Menge().SetText(u"10,000");
+    p->ME().SetText(u"m2");
+    p->AddBeschreibung()->Kurztext().SetText(u"Mauerwerk");
     return p;
   }
 };
@@ -105,32 +105,32 @@ const ShortcutCase kShortcutCases[] = {
     {"a clean bill", [](ShortcutBill&) {}},
     {"empty and cleared values",
      [](ShortcutBill& b) {
-       b.item->EP.SetText(u"");          // a value without content
-       b.item->Menge.ClearValue();       // joined the children, now without value
-       b.item->ME.ClearValue();
-       b.item->OZ.ClearValue();          // mandatory
-       b.range->Bez.SetText(u"");
-       b.info->Name.ClearValue();
+       b.item->EP().SetText(u"");          // a value without content
+       b.item->Menge().ClearValue();       // joined the children, now without value
+       b.item->ME().ClearValue();
+       b.item->OZ().ClearValue();          // mandatory
+       b.range->Bez().SetText(u"");
+       b.info->Name().ClearValue();
      }},
     {"bad numbers, widths and allowed values",
      [](ShortcutBill& b) {
-       b.item->Menge.SetText(u"1,2345");
-       b.item->EP.SetText(u"12x");
-       b.item->GB.SetText(u"1-2");
-       b.item->ME.SetText(u"m2\nx");
-       b.item->Beauftragt.SetText(u"Q");
-       b.item->ZZGruppeNr.SetText(u"1");
-       b.item->PreisInfo.SetText(u"7");
-       b.award->AddVergabeInfo()->AusfProz.SetText(u"1,5e3");
+       b.item->Menge().SetText(u"1,2345");
+       b.item->EP().SetText(u"12x");
+       b.item->GB().SetText(u"1-2");
+       b.item->ME().SetText(u"m2\nx");
+       b.item->Beauftragt().SetText(u"Q");
+       b.item->ZZGruppeNr().SetText(u"1");
+       b.item->PreisInfo().SetText(u"7");
+       b.award->AddVergabeInfo()->AusfProz().SetText(u"1,5e3");
      }},
     {"OZ against the levels, bid phase",
      [](ShortcutBill& b) {
-       b.award->DP.SetText(u"84");
+       b.award->DP().SetText(u"84");
        b.AddItem(u"01012345");
        b.AddItem(u"0");
-       b.range->OZ.SetText(u"1x");
-       b.range->Bez.ClearValue();
-       static_cast<GAEB_LVGlied*>(b.info->LVGlied)->Laenge.SetText(u"0");
+       b.range->OZ().SetText(u"1x");
+       b.range->Bez().ClearValue();
+       static_cast<GAEB_LVGlied*>(b.info->LVGlied)->Laenge().SetText(u"0");
      }},
     {"missing children and members",
      [](ShortcutBill& b) {
@@ -143,16 +143,16 @@ const ShortcutCase kShortcutCases[] = {
     {"repeated fields and children",
      [](ShortcutBill& b) {
        GAEB_LosGr* lots = b.bill->AddLosGr();
-       lots->LosNr.AppendValue(u"01");
-       lots->LosNr.AppendValue(u"0$");
-       lots->LosNr.AppendValue(u"");
-       lots->LosNr.AppendValue(u"123456789012345");
+       lots->LosNr().AppendValue(u"01");
+       lots->LosNr().AppendValue(u"0$");
+       lots->LosNr().AppendValue(u"");
+       lots->LosNr().AppendValue(u"123456789012345");
        GAEB_LVBereich* second = b.bill->AddLVBereich();
-       second->OZ.SetText(u"02");
+       second->OZ().SetText(u"02");
        GAEB_Mengensplit* split = b.item->AddMengensplit();
-       split->MengeProz.SetText(u"50");
+       split->MengeProz().SetText(u"50");
        b.item->AddMengensplit();
-       b.item->FrMenge.SetText(u"J");
+       b.item->FrMenge().SetText(u"J");
      }},
     {"long texts with and without marks",
      [](ShortcutBill& b) {
@@ -172,10 +172,10 @@ const ShortcutCase kShortcutCases[] = {
        };
        GAEB_Position* item = b.item;
        for (const char16_t* text : texts) {
-         item->Beschreibung->Langtext.SetText(text);
+         item->Beschreibung->Langtext().SetText(text);
          item = b.AddItem(u"0199");
        }
-       b.item->Beschreibung->LangtextTA.SetText(u"J");
+       b.item->Beschreibung->LangtextTA().SetText(u"J");
      }},
     {"long texts cut short by a NUL",
      [](ShortcutBill& b) {
@@ -186,8 +186,8 @@ const ShortcutCase kShortcutCases[] = {
        };
        GAEB_Position* item = b.item;
        for (const char16_t* text : texts) {
-         item->Beschreibung->Langtext.SetText(text);
-         item->Beschreibung->Langtext.GetValue()->SetAt(9, u'\0');
+         item->Beschreibung->Langtext().SetText(text);
+         item->Beschreibung->Langtext().GetValue()->SetAt(9, u'\0');
          item = b.AddItem(u"0199");
        }
      }},
@@ -225,10 +225,10 @@ const ShortcutCase kShortcutCases[] = {
        for (const Bytes& t : texts) {
          GAEB_String value(t.text);
          if (t.oem) value.ToOem();
-         item->Beschreibung->Langtext.SetText(value);
+         item->Beschreibung->Langtext().SetText(value);
          item = b.AddItem(u"0199");
        }
-       b.item->Beschreibung->LangtextTB.SetText(u"J");
+       b.item->Beschreibung->LangtextTB().SetText(u"J");
        // Control words before a mark, or before the end, so that each lands at every place of
        // a block of sixteen bytes.
        const char* const ends[] = {"\\'5b]", "\\u91?]", "{\\*\\bkmkstart TB09}", "[", "\\b fett", "\\", "\\'"};
@@ -237,7 +237,7 @@ const ShortcutCase kShortcutCases[] = {
          for (int k = 0; k < 18; ++k) {
            text += k % 3 == 0 ? "\\par " : k % 3 == 1 ? "\\ul x" : "\\\\";
            GAEB_String value((text + last).c_str());
-           item->Beschreibung->Langtext.SetText(value);
+           item->Beschreibung->Langtext().SetText(value);
            item = b.AddItem(u"0199");
          }
        }
@@ -279,7 +279,7 @@ TEST(CheckShortcuts, LongTextHeldAsBytesIsNotWidened) {
       ShortcutBill model;
       GAEB_String value(c.text);
       if (c.oem) value.ToOem();
-      GAEB_LVText& text = model.item->Beschreibung->Langtext;
+      GAEB_LVText& text = model.item->Beschreibung->Langtext();
       text.SetText(value);
       ASSERT_TRUE(text.GetValue()->IsNarrow()) << c.text;
       model.root.Check(mode);
@@ -330,7 +330,7 @@ TEST(CheckShortcuts, FieldsPassedOverReportNothing) {
 TEST(CheckShortcuts, FactsOfTheBillAsReadAnew) {
   for (const char16_t* dp : {u"83", u"84", u" 84x", u""}) {
     ShortcutBill model;
-    model.award->DP.SetText(dp);
+    model.award->DP().SetText(dp);
     GAEB_GAEB_Root* root = &model.root;
     GAEB_BoQFactsScope facts(root);
     ASSERT_EQ(GAEB_BoQFactsScope::Of(root), &facts);

@@ -396,9 +396,9 @@ T* As(GAEB_Element* object) {
 
 template <class T>
 void SetSurcharges(GAEB_Element* o, const char16_t* value) {
-  for (GAEB_NumAlphanum* f : {static_cast<GAEB_NumAlphanum*>(&As<T>(o)->ZuschlagProz),
-                              static_cast<GAEB_NumAlphanum*>(&As<T>(o)->ZuschlagAbs),
-                              static_cast<GAEB_NumAlphanum*>(&As<T>(o)->SummeNachZu)})
+  for (GAEB_NumAlphanum* f : {static_cast<GAEB_NumAlphanum*>(&As<T>(o)->ZuschlagProz()),
+                              static_cast<GAEB_NumAlphanum*>(&As<T>(o)->ZuschlagAbs()),
+                              static_cast<GAEB_NumAlphanum*>(&As<T>(o)->SummeNachZu())})
     f->SetText(value);
 }
 
@@ -408,35 +408,35 @@ TEST(ClassChecks, SpecialRules) {
       {"pair: only the second set, with a wrong value",
        "KalkLohn1a",
        [](GAEB_Element* o) {
-         As<GAEB_KalkLohn1a>(o)->PolML.ClearValue();
-         As<GAEB_KalkLohn1a>(o)->PolZuschl.SetText(u"2");
+         As<GAEB_KalkLohn1a>(o)->PolML().ClearValue();
+         As<GAEB_KalkLohn1a>(o)->PolZuschl().SetText(u"2");
        },
        {"1/114/36 @|PolZuschl|2|\"1\""}},
       {"pair: both set, the second is not looked at",
        "KalkLohn1a",
-       [](GAEB_Element* o) { As<GAEB_KalkLohn1a>(o)->PolZuschl.SetText(u"2"); },
+       [](GAEB_Element* o) { As<GAEB_KalkLohn1a>(o)->PolZuschl().SetText(u"2"); },
        {}},
       {"pair: an empty value counts as none",
        "KalkLohn1b",
        [](GAEB_Element* o) {
-         As<GAEB_KalkLohn1b>(o)->PolML.SetText(u"");
-         As<GAEB_KalkLohn1b>(o)->PolBGK.ClearValue();
+         As<GAEB_KalkLohn1b>(o)->PolML().SetText(u"");
+         As<GAEB_KalkLohn1b>(o)->PolBGK().ClearValue();
        },
        {"1/105/27 KalkLohn1b|PolML oder PolBGK"}},
       {"pair: first value outside its list",
        "VLohn1c",
-       [](GAEB_Element* o) { As<GAEB_VLohn1c>(o)->ZuschlML.SetText(u"X"); },
+       [](GAEB_Element* o) { As<GAEB_VLohn1c>(o)->ZuschlML().SetText(u"X"); },
        {"1/114/36 @|ZuschlML|X|\"J,N\""}},
       {"share: percentage checked without an amount",
        "ReAnteil",
        [](GAEB_Element* o) {
-         As<GAEB_ReAnteil>(o)->Betrag.ClearValue();
-         As<GAEB_ReAnteil>(o)->Prozent.SetText(u"1234567");
+         As<GAEB_ReAnteil>(o)->Betrag().ClearValue();
+         As<GAEB_ReAnteil>(o)->Prozent().SetText(u"1234567");
        },
        {"2/100/19 @|Prozent|6"}},
       {"share: percentage ignored beside an amount",
        "ReAnteil",
-       [](GAEB_Element* o) { As<GAEB_ReAnteil>(o)->Prozent.SetText(u"1234567"); },
+       [](GAEB_Element* o) { As<GAEB_ReAnteil>(o)->Prozent().SetText(u"1234567"); },
        {}},
       {"catalogue: two heads, in member order",
        "Katalog",
@@ -448,7 +448,7 @@ TEST(ClassChecks, SpecialRules) {
                static_cast<GAEB_ObjectBase*>(k->KatKtr), static_cast<GAEB_ObjectBase*>(k->KatLkt),
                static_cast<GAEB_ObjectBase*>(k->KatDIN277)})
            k->RemoveChild(head);
-         k->DP.SetText(u"99");  // any phase
+         k->DP().SetText(u"99");  // any phase
        },
        {"1/104/30 KatLB KatKgr |@"}},
       {"catalogue: one head",
@@ -466,37 +466,37 @@ TEST(ClassChecks, SpecialRules) {
       {"unit: reference unit ignored without a factor",
        "MeEinheit",
        [](GAEB_Element* o) {
-         As<GAEB_MeEinheit>(o)->Faktor.ClearValue();
-         As<GAEB_MeEinheit>(o)->MeBezug.SetText(u"xxxxx");
+         As<GAEB_MeEinheit>(o)->Faktor().ClearValue();
+         As<GAEB_MeEinheit>(o)->MeBezug().SetText(u"xxxxx");
        },
        {}},
       {"unit: a present but empty factor is still checked",
        "MeEinheit",
        [](GAEB_Element* o) {
-         As<GAEB_MeEinheit>(o)->Faktor.SetText(u"");
-         As<GAEB_MeEinheit>(o)->MeBezug.SetText(u"xxxxx");
+         As<GAEB_MeEinheit>(o)->Faktor().SetText(u"");
+         As<GAEB_MeEinheit>(o)->MeBezug().SetText(u"xxxxx");
        },
        {"3/101/21 @|Faktor"}},
       {"unit: four decimals, dimension outside its list",
        "MeEinheit",
        [](GAEB_Element* o) {
-         As<GAEB_MeEinheit>(o)->Faktor.SetText(u"1,2345");
-         As<GAEB_MeEinheit>(o)->Dimension.SetText(u"4");
+         As<GAEB_MeEinheit>(o)->Faktor().SetText(u"1,2345");
+         As<GAEB_MeEinheit>(o)->Dimension().SetText(u"4");
        },
        {"1/114/36 @|Dimension|4|\"0,1,2,3\""}},
       {"rate: no decimals allowed in its factor",
        "Waehrung",
-       [](GAEB_Element* o) { As<GAEB_Waehrung>(o)->Faktor.SetText(u"1,2345"); },
+       [](GAEB_Element* o) { As<GAEB_Waehrung>(o)->Faktor().SetText(u"1,2345"); },
        {"2/102/23 4|0|@|Faktor"}},
       {"entry: numeric key ignored beside the alphanumeric one",
        "Kgr",
-       [](GAEB_Element* o) { As<GAEB_Kgr>(o)->TeilschlNum.SetText(u"x"); },
+       [](GAEB_Element* o) { As<GAEB_Kgr>(o)->TeilschlNum().SetText(u"x"); },
        {}},
       {"entry: numeric key alone",
        "Lkt",
        [](GAEB_Element* o) {
-         As<GAEB_Lkt>(o)->TeilschlAlpha.ClearValue();
-         As<GAEB_Lkt>(o)->TeilschlNum.SetText(u"x");
+         As<GAEB_Lkt>(o)->TeilschlAlpha().ClearValue();
+         As<GAEB_Lkt>(o)->TeilschlNum().SetText(u"x");
        },
        {"1/110/24 @|TeilschlNum|x"}},
       {"cost area: surcharges ignored beside a lump sum",
@@ -505,7 +505,7 @@ TEST(ClassChecks, SpecialRules) {
        {}},
       {"cost area: surcharges checked without a lump sum", "KEBereich",
        [](GAEB_Element* o) {
-         As<GAEB_KEBereich>(o)->SummePsch.SetText(u"");  // an empty value counts as none
+         As<GAEB_KEBereich>(o)->SummePsch().SetText(u"");  // an empty value counts as none
          SetSurcharges<GAEB_KEBereich>(o, u"x");
        },
        Invalid({"ZuschlagProz", "ZuschlagAbs", "SummeNachZu"})},
@@ -516,8 +516,8 @@ TEST(ClassChecks, SpecialRules) {
       {"estimate header: currency name ignored without a currency",
        "KEInfo",
        [](GAEB_Element* o) {
-         As<GAEB_KEInfo>(o)->Wae.ClearValue();
-         As<GAEB_KEInfo>(o)->WaeBez.SetText(kLong.c_str());
+         As<GAEB_KEInfo>(o)->Wae().ClearValue();
+         As<GAEB_KEInfo>(o)->WaeBez().SetText(kLong.c_str());
        },
        {}},
       {"estimate header: surcharges ignored beside a lump sum",
@@ -526,7 +526,7 @@ TEST(ClassChecks, SpecialRules) {
        {}},
       {"estimate header: surcharges checked without a lump sum", "KEInfo",
        [](GAEB_Element* o) {
-         As<GAEB_KEInfo>(o)->SummePsch.ClearValue();
+         As<GAEB_KEInfo>(o)->SummePsch().ClearValue();
          SetSurcharges<GAEB_KEInfo>(o, u"x");
        },
        Invalid({"ZuschlagProz", "ZuschlagAbs", "SummeNachZu"})},
@@ -537,108 +537,108 @@ TEST(ClassChecks, SpecialRules) {
       {"cost element: every title checked",
        "KEElement",
        [](GAEB_Element* o) {
-         As<GAEB_KEElement>(o)->Titel.AppendValue(std::u16string(41, u'x').c_str());
+         As<GAEB_KEElement>(o)->Titel().AppendValue(std::u16string(41, u'x').c_str());
        },
        {"2/100/19 @|Titel|40"}},
       {"catalogue header: currency name ignored without a currency",
        "LVKatInfo",
        [](GAEB_Element* o) {
-         As<GAEB_LVKatInfo>(o)->Wae.ClearValue();
-         As<GAEB_LVKatInfo>(o)->WaeBez.SetText(kLong.c_str());
+         As<GAEB_LVKatInfo>(o)->Wae().ClearValue();
+         As<GAEB_LVKatInfo>(o)->WaeBez().SetText(kLong.c_str());
        },
        {}},
       {"room book header: currency name checked with a currency",
        "RaumInfo",
-       [](GAEB_Element* o) { As<GAEB_RaumInfo>(o)->WaeBez.SetText(kLong.c_str()); },
+       [](GAEB_Element* o) { As<GAEB_RaumInfo>(o)->WaeBez().SetText(kLong.c_str()); },
        {"2/100/19 @|WaeBez|40"}},
       {"room book header: currency name ignored without a currency",
        "RaumInfo",
        [](GAEB_Element* o) {
-         As<GAEB_RaumInfo>(o)->Wae.ClearValue();
-         As<GAEB_RaumInfo>(o)->WaeBez.SetText(kLong.c_str());
+         As<GAEB_RaumInfo>(o)->Wae().ClearValue();
+         As<GAEB_RaumInfo>(o)->WaeBez().SetText(kLong.c_str());
        },
        {}},
       {"dependency: lag group ignored without a lag",
        "Abhaengigkeit",
        [](GAEB_Element* o) {
-         As<GAEB_Abhaengigkeit>(o)->VZA.ClearValue();
-         As<GAEB_Abhaengigkeit>(o)->VZeiteinheit.ClearValue();
-         As<GAEB_Abhaengigkeit>(o)->VZAmax.SetText(u"xxxx");
+         As<GAEB_Abhaengigkeit>(o)->VZA().ClearValue();
+         As<GAEB_Abhaengigkeit>(o)->VZeiteinheit().ClearValue();
+         As<GAEB_Abhaengigkeit>(o)->VZAmax().SetText(u"xxxx");
        },
        {}},
       {"dependency: lag group required with a lag",
        "Abhaengigkeit",
        [](GAEB_Element* o) {
-         As<GAEB_Abhaengigkeit>(o)->VZeiteinheit.ClearValue();
-         As<GAEB_Abhaengigkeit>(o)->VIdent.SetText(u"A1");
+         As<GAEB_Abhaengigkeit>(o)->VZeiteinheit().ClearValue();
+         As<GAEB_Abhaengigkeit>(o)->VIdent().SetText(u"A1");
        },
        {"1/110/24 @|VIdent|A1", "2/101/20 @|VZeiteinheit"}},
       {"item assignment: the quantity wins over the share",
        "LVPosZuord",
-       [](GAEB_Element* o) { As<GAEB_LVPosZuord>(o)->MengeProz.SetText(u"x"); },
+       [](GAEB_Element* o) { As<GAEB_LVPosZuord>(o)->MengeProz().SetText(u"x"); },
        {}},
       {"item assignment: the share without a quantity",
        "LVPosZuord",
        [](GAEB_Element* o) {
-         As<GAEB_LVPosZuord>(o)->Menge.ClearValue();
-         As<GAEB_LVPosZuord>(o)->MengeProz.SetText(u"x");
+         As<GAEB_LVPosZuord>(o)->Menge().ClearValue();
+         As<GAEB_LVPosZuord>(o)->MengeProz().SetText(u"x");
        },
        {"1/110/24 @|MengeProz|x"}},
       {"date: a duration leaves the end alone",
        "Termin",
        [](GAEB_Element* o) {
-         As<GAEB_Termin>(o)->VDauerDim.ClearValue();
-         As<GAEB_Termin>(o)->VEndeDat.SetText(u"32.13.2009");
+         As<GAEB_Termin>(o)->VDauerDim().ClearValue();
+         As<GAEB_Termin>(o)->VEndeDat().SetText(u"32.13.2009");
        },
        {"2/101/20 @|VDauerDim"}},
       {"date: an end without a duration",
        "Termin",
        [](GAEB_Element* o) {
-         As<GAEB_Termin>(o)->VDauer.ClearValue();
-         As<GAEB_Termin>(o)->VDauerDim.SetText(u"xxxxxxxxxxx");
-         As<GAEB_Termin>(o)->VEndeUhr.SetText(u"08:00:00");
+         As<GAEB_Termin>(o)->VDauer().ClearValue();
+         As<GAEB_Termin>(o)->VDauerDim().SetText(u"xxxxxxxxxxx");
+         As<GAEB_Termin>(o)->VEndeUhr().SetText(u"08:00:00");
        },
        {"2/100/19 @|VEndeUhr|5"}},
       {"activity: quantity group ignored without its name",
        "VorgangInfo",
        [](GAEB_Element* o) {
-         As<GAEB_VorgangInfo>(o)->VLMName.ClearValue();
-         As<GAEB_VorgangInfo>(o)->VLMenge.SetText(u"x");
-         As<GAEB_VorgangInfo>(o)->VIdent.SetText(u"A1");  // text here, a number elsewhere
+         As<GAEB_VorgangInfo>(o)->VLMName().ClearValue();
+         As<GAEB_VorgangInfo>(o)->VLMenge().SetText(u"x");
+         As<GAEB_VorgangInfo>(o)->VIdent().SetText(u"A1");  // text here, a number elsewhere
        },
        {}},
       {"activity: quantity group checked with its name",
        "VorgangInfo",
-       [](GAEB_Element* o) { As<GAEB_VorgangInfo>(o)->VLMAufwand.SetText(u"x"); },
+       [](GAEB_Element* o) { As<GAEB_VorgangInfo>(o)->VLMAufwand().SetText(u"x"); },
        {"1/110/24 @|VLMAufwand|x"}},
       {"order: delivery time ignored without a date",
        "BestInfo",
        [](GAEB_Element* o) {
-         As<GAEB_BestInfo>(o)->LiefDatum.ClearValue();
-         As<GAEB_BestInfo>(o)->LiefUhrzeit.SetText(u"08:00:00");
-         As<GAEB_BestInfo>(o)->Wae.ClearValue();
-         As<GAEB_BestInfo>(o)->WaeBez.SetText(kLong.c_str());
+         As<GAEB_BestInfo>(o)->LiefDatum().ClearValue();
+         As<GAEB_BestInfo>(o)->LiefUhrzeit().SetText(u"08:00:00");
+         As<GAEB_BestInfo>(o)->Wae().ClearValue();
+         As<GAEB_BestInfo>(o)->WaeBez().SetText(kLong.c_str());
        },
        {}},
       {"order: both groups checked when led",
        "BestInfo",
        [](GAEB_Element* o) {
-         As<GAEB_BestInfo>(o)->LiefUhrzeit.SetText(u"08:00:00");
-         As<GAEB_BestInfo>(o)->WaeBez.SetText(kLong.c_str());
+         As<GAEB_BestInfo>(o)->LiefUhrzeit().SetText(u"08:00:00");
+         As<GAEB_BestInfo>(o)->WaeBez().SetText(kLong.c_str());
        },
        {"2/100/19 @|LiefUhrzeit|5", "2/100/19 @|WaeBez|50"}},
       {"position: every further OZ checked",
        "BestPosition",
-       [](GAEB_Element* o) { As<GAEB_BestPosition>(o)->OZ.AppendValue(u"1/2"); },
+       [](GAEB_Element* o) { As<GAEB_BestPosition>(o)->OZ().AppendValue(u"1/2"); },
        {"1/112/22 @|OZ"}},
       {"position: no OZ checked while the first is empty",
        "BestPosition",
        [](GAEB_Element* o) {
          auto* p = As<GAEB_BestPosition>(o);
-         p->OZ.AppendValue(u"1/2");
-         p->OZ.SetText(u"");
-         p->LiefDatum.ClearValue();
-         p->LiefUhrzeit.SetText(u"08:00:00");
+         p->OZ().AppendValue(u"1/2");
+         p->OZ().SetText(u"");
+         p->LiefDatum().ClearValue();
+         p->LiefUhrzeit().SetText(u"08:00:00");
        },
        {}},
       {"supplier without an address",
@@ -981,7 +981,7 @@ struct Chain {
   void (*fill)(GAEB_Element* sibling);
 };
 
-void FillPrice(GAEB_Element* sibling) { As<GAEB_EFB_Preis2>(sibling)->OZ.SetText(u"1"); }
+void FillPrice(GAEB_Element* sibling) { As<GAEB_EFB_Preis2>(sibling)->OZ().SetText(u"1"); }
 
 void FillLibraryEntry(GAEB_Element* sibling) {
   for (const GAEB_MemberInfo& m : GAEB_Bibgr::kInfo.members) m.field(sibling)->SetText(u"1");

@@ -143,10 +143,10 @@ struct Model {
   GAEB_ZusText* text = root.AddZusText();
   GAEB_Kommunikation* question = project->AddKommunikation();
   Model() {
-    project->Name.SetNarrowValue("P1");
-    project->Bez.SetText(u"B\u00fcro \u20ac");
-    question->Frage.SetText(u"Wann?");
-    root.AddVergabe()->DP.AppendElementValue(GAEB_String("83"));
+    project->Name().SetNarrowValue("P1");
+    project->Bez().SetText(u"B\u00fcro \u20ac");
+    question->Frage().SetText(u"Wann?");
+    root.AddVergabe()->DP().AppendElementValue(GAEB_String("83"));
   }
 };
 
@@ -181,8 +181,8 @@ TEST(Dump, WritesTheTreeWithListsAndValues) {
             "");
   // The value files byte for byte: 8-bit text without a mark, UTF-16 with FF FE.
   const fs::path project = temp.path / Address(&model.root) / Address(model.project);
-  EXPECT_EQ(ReadBytes(project / Address(&model.project->Name)), std::string("\x02\0\0\0P1", 6));
-  EXPECT_EQ(ReadBytes(project / Address(&model.project->Bez)),
+  EXPECT_EQ(ReadBytes(project / Address(&model.project->Name())), std::string("\x02\0\0\0P1", 6));
+  EXPECT_EQ(ReadBytes(project / Address(&model.project->Bez())),
             std::string("\xFF\xFE\x06\0\0\0B\0\xFC\0r\0o\0 \0\xAC\x20", 18));
 }
 
@@ -199,8 +199,8 @@ TEST(Dump, SubtreeAndRepeatedDumps) {
   // A second dump into the same folder replaces what the objects wrote and leaves the rest.
   const fs::path folder = temp.path / Address(model.question);
   std::ofstream(folder / "stale") << "x";
-  model.question->Frage.SetNarrowValue("Wer?");
-  model.question->Antwort.SetText(u"Ich");
+  model.question->Frage().SetNarrowValue("Wer?");
+  model.question->Antwort().SetText(u"Ich");
   model.question->Output(GAEB_OUTPUT_DUMP, &target);
   EXPECT_EQ(ReadDump(temp.path, model.question, "K"),
             (std::vector<std::string>{"K:", "  K/Frage E Frage 10004 10014",
@@ -229,7 +229,7 @@ TEST(Dump, OtherKindsAndTargetsWriteNothing) {
   EXPECT_EQ(model.root.Output(5, &dump), nullptr);
   EXPECT_EQ(model.root.Output(GAEB_OUTPUT_DUMP, &other), nullptr);
   EXPECT_EQ(model.root.Output(GAEB_OUTPUT_DUMP, nullptr), nullptr);
-  EXPECT_EQ(model.project->Name.Output(GAEB_OUTPUT_DUMP, nullptr), nullptr);
+  EXPECT_EQ(model.project->Name().Output(GAEB_OUTPUT_DUMP, nullptr), nullptr);
   EXPECT_TRUE(fs::is_empty(temp.path));
 }
 

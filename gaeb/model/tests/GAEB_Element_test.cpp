@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,12 +116,71 @@ TEST(Element, ConstructionNamesMembersWithoutMakingThemChildren) {
   EXPECT_EQ(std::u16string(info.GetNamePointer()), u"GAEBInfo");
   EXPECT_EQ(info.GetTypeId(), 150);
   EXPECT_FALSE(info.HasChildArray());
-  EXPECT_EQ(std::u16string(info.Zeichensatz.GetNamePointer()), u"Zeichensatz");
-  EXPECT_EQ(info.Zeichensatz.GetElementId(), 10008);
-  EXPECT_TRUE(info.Zeichensatz.IsEmbeddedMember());
-  EXPECT_EQ(info.Zeichensatz.GetParentPointer(), &info);
-  EXPECT_EQ(info.GetMemberField(0), &info.Version);
+  EXPECT_EQ(std::u16string(info.Zeichensatz().GetNamePointer()), u"Zeichensatz");
+  EXPECT_EQ(info.Zeichensatz().GetElementId(), 10008);
+  EXPECT_TRUE(info.Zeichensatz().IsEmbeddedMember());
+  EXPECT_EQ(info.Zeichensatz().GetParentPointer(), &info);
+  EXPECT_EQ(info.GetMemberField(0), &info.Version());
   EXPECT_EQ(info.GetMemberField(9), nullptr);
+}
+
+// The fields of an item are made when first asked for; until then the item holds none of them.
+TEST(Element, MemberFieldsAreMadeOnFirstUseOnly) {
+  GAEB_GAEB root;
+  GAEB_Position item(&root);
+  const auto made = [&] {
+    std::vector<std::string> names;
+    for (const GAEB_MemberInfo& m : GAEB_Position::kInfo.members)
+      if (m.IsField() && m.peek(&item)) names.push_back(Narrow(m.name));
+    return names;
+  };
+  EXPECT_TRUE(made().empty());
+  // Asked without making: a field not made holds no value.
+  EXPECT_TRUE(item.m_EP.IsEmpty());
+  EXPECT_FALSE(item.m_EP.HasValue());
+  EXPECT_TRUE(made().empty());
+
+  // Made by its accessor, a field is in the state of a new field of the item.
+  num_14_3& price = item.EP();
+  EXPECT_EQ(made(), std::vector<std::string>{"EP"});
+  EXPECT_EQ(&item.EP(), &price);
+  EXPECT_EQ(price.GetParentPointer(), &item);
+  EXPECT_EQ(std::u16string(price.GetNamePointer()), u"EP");
+  EXPECT_EQ(price.GetElementId(), 10157);
+  EXPECT_TRUE(price.IsEmbeddedMember());
+  EXPECT_FALSE(price.HasValue());
+  EXPECT_FALSE(item.HasChildArray());
+
+  // The table's accessor makes the field; a value joins it to the children.
+  GAEB_NumAlphanum* unit = GAEB_Position::kInfo.members[GAEB_Protocol::MemberIndex(GAEB_Position::kInfo, u"ME")].field(&item);
+  ASSERT_EQ(unit, &item.ME());
+  unit->SetText(u"m2");
+  EXPECT_EQ(made(), (std::vector<std::string>{"ME", "EP"}));
+  EXPECT_EQ(unit->GetIndexInParent(), 0);
+
+  // A check and a reset make none of the optional fields.
+  item.Check(1);
+  item.Reset();
+  for (const std::string& name : made()) EXPECT_TRUE(name == "OZ" || name == "ME" || name == "EP") << name;
+  EXPECT_FALSE(item.m_ME.HasValue());
+}
+
+// Whether a field was made or never asked for, the checks report the same: for every class, an
+// object whose fields were all made but left empty and one whose fields were never made.
+TEST(Element, AFieldNotMadeChecksAsAnEmptyOne) {
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    if (!info->create) continue;
+    GAEB_GAEB untouchedRoot;
+    GAEB_GAEB madeRoot;
+    std::unique_ptr<GAEB_Object> untouched(info->create(&untouchedRoot));
+    std::unique_ptr<GAEB_Object> allMade(info->create(&madeRoot));
+    for (const GAEB_MemberInfo& m : info->members)
+      if (m.IsField()) m.field(allMade.get());
+    untouched->Check(1);
+    allMade->Check(1);
+    EXPECT_EQ(Messages(untouchedRoot), Messages(madeRoot)) << Narrow(info->name);
+    EXPECT_EQ(untouched->HasChildArray(), allMade->HasChildArray()) << Narrow(info->name);
+  }
 }
 
 TEST(Element, SetElementByName) {
@@ -128,10 +188,10 @@ TEST(Element, SetElementByName) {
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(root.GAEBInfo, info);
-  EXPECT_EQ(info->SetElementByName(GAEB_String(u"zeichensatz"), GAEB_String(u"ANSI")), &info->Zeichensatz);
-  EXPECT_EQ(std::u16string(info->Zeichensatz.GetText()), u"ANSI");
-  EXPECT_EQ(info->SetElementByName(GAEB_String(u"ZEICHENSATZ"), GAEB_String(u"OEM")), &info->Zeichensatz);
-  GAEB_ObjectBase* repetition = info->Zeichensatz.GetNextSameType();
+  EXPECT_EQ(info->SetElementByName(GAEB_String(u"zeichensatz"), GAEB_String(u"ANSI")), &info->Zeichensatz());
+  EXPECT_EQ(std::u16string(info->Zeichensatz().GetText()), u"ANSI");
+  EXPECT_EQ(info->SetElementByName(GAEB_String(u"ZEICHENSATZ"), GAEB_String(u"OEM")), &info->Zeichensatz());
+  GAEB_ObjectBase* repetition = info->Zeichensatz().GetNextSameType();
   ASSERT_NE(repetition, nullptr);  // the second value became a repetition
   EXPECT_EQ(std::u16string(repetition->GetText()), u"OEM");
   EXPECT_EQ(info->SetElementByName(GAEB_String(u"Zeichen"), GAEB_String(u"x")), nullptr);
@@ -142,11 +202,11 @@ TEST(Element, SetElementByName) {
 TEST(Element, AcceptOrderAndFlags) {
   GAEB_GAEB root;
   GAEB_PrjInfo* project = root.AddPrjInfo();
-  project->Name.SetText(u"P1");
+  project->Name().SetText(u"P1");
   GAEB_Kommunikation* k = project->AddKommunikation();
   ASSERT_NE(k, nullptr);
-  k->Frage.SetText(u"F");
-  project->Bez.SetText(u"B");  // fields are visited in the order they got their values
+  k->Frage().SetText(u"F");
+  project->Bez().SetText(u"B");  // fields are visited in the order they got their values
 
   struct Case {
     std::map<std::string, int> answers;
@@ -199,13 +259,13 @@ TEST(Element, RemoveChildMovesTheMember) {
 TEST(Element, ResetClearsValuesAndChildren) {
   GAEB_GAEB root;
   GAEB_PrjInfo* p = root.AddPrjInfo();
-  p->Name.SetText(u"X");
+  p->Name().SetText(u"X");
   p->AddZusText();
   p->SetName(u"Anders");
   EXPECT_EQ(p->Reset(), 1);
   EXPECT_FALSE(p->HasChildArray());
   EXPECT_EQ(p->ZusText, nullptr);
-  EXPECT_FALSE(p->Name.HasValue());
+  EXPECT_FALSE(p->m_Name.HasValue());
   EXPECT_EQ(std::u16string(p->GetNamePointer()), u"PrjInfo");
 }
 
@@ -342,7 +402,7 @@ TEST(Element, WalkReportsCommentsFieldsAndObjects) {
   GAEB_GAEB root;
   GAEB_PrjInfo* p = root.AddPrjInfo();
   p->SetComment(u"Projekt");
-  p->Name.SetText(u"N");
+  p->Name().SetText(u"N");
   p->AddZusText();
   LogBuilder b;
   EXPECT_EQ(root.Walk(&b), 7);

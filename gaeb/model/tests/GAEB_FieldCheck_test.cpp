@@ -154,11 +154,11 @@ Outcome RunCheck(const FieldCheckCase& c) {
   if (std::u16string_view(c.field) == u"GAEBInfo.Zeichensatz") {
     GAEB_GAEBInfo* info = root.AddGAEBInfo();
     holder = info;
-    field = &info->Zeichensatz;
+    field = &info->Zeichensatz();
   } else if (std::u16string_view(c.field) == u"Rechnung.DP") {
     GAEB_Rechnung* invoice = root.AddRechnung();
     holder = invoice;
-    field = &invoice->DP;
+    field = &invoice->DP();
   } else {
     field = owner.Find(c.field);
   }
@@ -259,8 +259,8 @@ TEST(FieldCheck, UnknownElementUsesTheLongTextCheck) {
 TEST(FieldCheck, ExactMessageTexts) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
-  Store(info->Zeichensatz, u"UTF8");
-  info->Zeichensatz.CheckValue(GAEB_CHECK_FULL, 0, info);
+  Store(info->Zeichensatz(), u"UTF8");
+  info->Zeichensatz().CheckValue(GAEB_CHECK_FULL, 0, info);
   FieldOwner owner(&root);
   Store(owner.A3, u"ABCD");
   owner.A3.CheckValue(GAEB_CHECK_FULL, 0, &owner);
@@ -284,8 +284,8 @@ TEST(FieldCheck, ExactMessageTexts) {
 TEST(FieldCheck, FieldCheckReportsOnItsParentWithoutFlags) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
-  Store(info->Zeichensatz, u"");
-  EXPECT_EQ(info->Zeichensatz.Check(GAEB_CHECK_FULL), 0);
+  Store(info->Zeichensatz(), u"");
+  EXPECT_EQ(info->Zeichensatz().Check(GAEB_CHECK_FULL), 0);
   EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{3, 101, 21, {u"GAEB.GAEBInfo", u"Zeichensatz"}}}));
 
   alphanum_3 loose;
@@ -432,8 +432,8 @@ TEST(FieldCheck, RepetitionResultReplacesTheResultBeforeIt) {
     // checked as if its own rules had passed.
     GAEB_GAEB root;
     GAEB_GAEBInfo* info = root.AddGAEBInfo();
-    AppendChain<alphanum, const char16_t*>(info->Zeichensatz, {u"ABCDEFGHIJK", u"ansi"});
-    EXPECT_EQ(info->Zeichensatz.CheckValue(GAEB_CHECK_FULL, R, info), 0);
+    AppendChain<alphanum, const char16_t*>(info->Zeichensatz(), {u"ABCDEFGHIJK", u"ansi"});
+    EXPECT_EQ(info->Zeichensatz().CheckValue(GAEB_CHECK_FULL, R, info), 0);
     EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{2, 100, 19, {path, zs, u"10"}},
                                                 {1, 114, 36, {path, zs, u"ABCDEFGHIJK", list}}}));
   }
@@ -441,8 +441,8 @@ TEST(FieldCheck, RepetitionResultReplacesTheResultBeforeIt) {
     // The member passes, its repetition does not: the answer is the repetition's.
     GAEB_GAEB root;
     GAEB_GAEBInfo* info = root.AddGAEBInfo();
-    AppendChain<alphanum, const char16_t*>(info->Zeichensatz, {u"OEM", u"XY"});
-    EXPECT_EQ(info->Zeichensatz.CheckValue(GAEB_CHECK_FULL, R, info), 0);
+    AppendChain<alphanum, const char16_t*>(info->Zeichensatz(), {u"OEM", u"XY"});
+    EXPECT_EQ(info->Zeichensatz().CheckValue(GAEB_CHECK_FULL, R, info), 0);
     EXPECT_EQ(FieldMessages(root), (std::vector<Msg>{{1, 114, 36, {path, zs, u"XY", list}}}));
   }
   {
@@ -508,31 +508,31 @@ TEST(FieldCheck, LongChainsAreCheckedWithoutDeepRecursion) {
 TEST(FieldCheck, AllowedValuesOfFieldsComeFromTheirParentClass) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
-  EXPECT_EQ(info->Zeichensatz.GetAllowedValueCount(), 3);
-  EXPECT_EQ(std::u16string(info->Zeichensatz.GetAllowedValueText(2)), u"UNICODE");
-  EXPECT_EQ(info->Zeichensatz.GetAllowedValue(0), 0);
-  EXPECT_EQ(info->Zertifikat.GetAllowedValueCount(), 2);
-  EXPECT_EQ(info->ProgName.GetAllowedValueCount(), 0);
+  EXPECT_EQ(info->Zeichensatz().GetAllowedValueCount(), 3);
+  EXPECT_EQ(std::u16string(info->Zeichensatz().GetAllowedValueText(2)), u"UNICODE");
+  EXPECT_EQ(info->Zeichensatz().GetAllowedValue(0), 0);
+  EXPECT_EQ(info->Zertifikat().GetAllowedValueCount(), 2);
+  EXPECT_EQ(info->ProgName().GetAllowedValueCount(), 0);
 
   // A repetition answers with its owner's list.
-  alphanum* repetition = info->Zeichensatz.AppendValue(u"ANSI")->AppendValue(u"OEM");
-  ASSERT_NE(repetition, &info->Zeichensatz);
+  alphanum* repetition = info->Zeichensatz().AppendValue(u"ANSI")->AppendValue(u"OEM");
+  ASSERT_NE(repetition, &info->Zeichensatz());
   EXPECT_EQ(repetition->GetAllowedValueCount(), 3);
   EXPECT_EQ(std::u16string(repetition->GetAllowedValueText(1)), u"OEM");
 
   GAEB_Rechnung* invoice = root.AddRechnung();
-  EXPECT_EQ(invoice->DP.GetAllowedValueCount(), 1);
-  EXPECT_EQ(invoice->DP.GetAllowedValue(0), 89);
-  EXPECT_EQ(std::u16string(invoice->DP.GetAllowedValueText(0)), u"");
+  EXPECT_EQ(invoice->DP().GetAllowedValueCount(), 1);
+  EXPECT_EQ(invoice->DP().GetAllowedValue(0), 89);
+  EXPECT_EQ(std::u16string(invoice->DP().GetAllowedValueText(0)), u"");
 
   // The same element under another class has another list.
   GAEB_Vergabe* award = root.AddVergabe();
   ASSERT_NE(award, nullptr);
-  EXPECT_EQ(award->DP.GetAllowedValueCount(), 7);
-  EXPECT_EQ(award->DP.GetAllowedValue(6), 88);
+  EXPECT_EQ(award->DP().GetAllowedValueCount(), 7);
+  EXPECT_EQ(award->DP().GetAllowedValue(6), 88);
 
   alphanum_10 loose;
-  loose.SetElementId(info->Zeichensatz.GetElementId());
+  loose.SetElementId(info->Zeichensatz().GetElementId());
   EXPECT_EQ(loose.GetAllowedValueCount(), 0);
 }
 

@@ -1006,18 +1006,18 @@ TEST(FieldValues, ValueKeepsThroughExtensionChildMoveAndClearInEveryOrder) {
 TEST(FieldRepetitions, ManyRepeatsAppendInLinearTimeAndFillGaps) {
   GAEB_GAEB root;
   GAEB_PrjInfo* project = root.AddPrjInfo();
-  for (int i = 0; i < 100000; ++i) project->Bez.AppendValue(GAEB_String(u"x"));
+  for (int i = 0; i < 100000; ++i) project->Bez().AppendValue(GAEB_String(u"x"));
   int count = 0;
   std::vector<GAEB_ObjectBase*> chain;
-  for (GAEB_ObjectBase* p = &project->Bez; p; p = p->GetNextSameType()) chain.push_back(p);
+  for (GAEB_ObjectBase* p = &project->Bez(); p; p = p->GetNextSameType()) chain.push_back(p);
   count = static_cast<int>(chain.size());
   EXPECT_EQ(count, 100000);
 
   // A repetition emptied in the middle takes the next value, not the end of the chain.
   static_cast<GAEB_NumAlphanum*>(chain[500])->ClearValue();
-  project->Bez.AppendValue(GAEB_String(u"lücke"));
+  project->Bez().AppendValue(GAEB_String(u"lücke"));
   EXPECT_EQ(std::u16string(chain[500]->GetText()), u"lücke");
-  project->Bez.AppendValue(GAEB_String(u"ende"));
+  project->Bez().AppendValue(GAEB_String(u"ende"));
   GAEB_ObjectBase* last = chain.back()->GetNextSameType();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(std::u16string(last->GetText()), u"ende");
@@ -1025,7 +1025,7 @@ TEST(FieldRepetitions, ManyRepeatsAppendInLinearTimeAndFillGaps) {
   // A removed tail is noticed: the next value goes behind the new last one.
   EXPECT_EQ(project->RemoveChild(last), 0);  // fields are not the object's members to remove
   EXPECT_EQ(chain.back()->RemoveChild(last), 1);
-  project->Bez.AppendValue(GAEB_String(u"neu"));
+  project->Bez().AppendValue(GAEB_String(u"neu"));
   GAEB_ObjectBase* after = chain.back()->GetNextSameType();
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(std::u16string(after->GetText()), u"neu");

@@ -13,7 +13,7 @@ namespace {
 
 GAEB_Vergabe* AddAward(GAEB_GAEB& root) {
   GAEB_Vergabe* award = root.AddVergabe();
-  award->DP.SetText(u"83");
+  award->DP().SetText(u"83");
   return award;
 }
 
@@ -57,12 +57,12 @@ TEST(ModelCheck, HandBuiltModels) {
        [](GAEB_GAEB& root) {
          FillHeader(root.AddGAEBInfo());
          GAEB_PrjInfo* p = root.AddPrjInfo();
-         p->Name.SetText(u"NEUBAU123");  // 9 characters for 8
-         p->Wae.SetText(u"EUR");
-         p->WaeBez.SetText(std::u16string(51, u'x').c_str());
+         p->Name().SetText(u"NEUBAU123");  // 9 characters for 8
+         p->Wae().SetText(u"EUR");
+         p->WaeBez().SetText(std::u16string(51, u'x').c_str());
          GAEB_Vergabe* award = AddAward(root);
          GAEB_VergabeInfo* info = award->AddVergabeInfo();
-         info->AusfProz.SetText(u"1,234");  // num_5_2
+         info->AusfProz().SetText(u"1,234");  // num_5_2
        },
        {"2/100/19 GAEB.PrjInfo|Name|8", "2/100/19 GAEB.PrjInfo|WaeBez|50",
         "2/102/23 3|2|GAEB.Vergabe.VergabeInfo|AusfProz", kNoBill}},
@@ -70,8 +70,8 @@ TEST(ModelCheck, HandBuiltModels) {
        [](GAEB_GAEB& root) {
          FillHeader(root.AddGAEBInfo());
          GAEB_PrjInfo* p = root.AddPrjInfo();
-         p->Name.SetText(u"P");
-         p->WaeBez.SetText(std::u16string(60, u'x').c_str());
+         p->Name().SetText(u"P");
+         p->WaeBez().SetText(std::u16string(60, u'x').c_str());
          AddAward(root);
        },
        {kNoBill}},
@@ -79,19 +79,19 @@ TEST(ModelCheck, HandBuiltModels) {
        [](GAEB_GAEB& root) {
          GAEB_GAEBInfo* info = root.AddGAEBInfo();
          FillHeader(info);
-         info->Datum.SetText(GAEB_String(u"1.2.2009"));  // a GAEB_String is stored unchanged
+         info->Datum().SetText(GAEB_String(u"1.2.2009"));  // a GAEB_String is stored unchanged
          GAEB_Vergabe* award = AddAward(root);
-         award->AddVergabeInfo()->ErDatum.SetText(GAEB_String(u"32.01.2010"));
+         award->AddVergabeInfo()->ErDatum().SetText(GAEB_String(u"32.01.2010"));
        },
        {"2/117/41 GAEB.GAEBInfo|Datum|1.2.2009", "2/117/41 GAEB.Vergabe.VergabeInfo|ErDatum|32.01.2010", kNoBill}},
       {"values outside their allowed lists", 1,
        [](GAEB_GAEB& root) {
          GAEB_GAEBInfo* info = root.AddGAEBInfo();
          FillHeader(info);
-         info->Zeichensatz.SetText(u"EBCDIC");
-         info->Zertifikat.SetText(u"X");
+         info->Zeichensatz().SetText(u"EBCDIC");
+         info->Zertifikat().SetText(u"X");
          GAEB_Vergabe* award = root.AddVergabe();
-         award->DP.SetText(u"77");
+         award->DP().SetText(u"77");
        },
        {"1/114/36 GAEB.GAEBInfo|Zertifikat|X|\"J,N\"",
         "1/114/36 GAEB.GAEBInfo|Zeichensatz|EBCDIC|\"ANSI,OEM,UNICODE\"",
@@ -109,9 +109,9 @@ TEST(ModelCheck, HandBuiltModels) {
          FillHeader(root.AddGAEBInfo());
          GAEB_Vergabe* award = AddAward(root);
          GAEB_AG* client = award->AddAG();
-         client->ArtStaat.SetText(u"ELFZEICHEN1");  // 11 fit the client's 12
+         client->ArtStaat().SetText(u"ELFZEICHEN1");  // 11 fit the client's 12
          GAEB_AN* bidder = award->AddAN();
-         bidder->ArtStaat.SetText(u"ELFZEICHEN1");  // ... but not the bidder's 10
+         bidder->ArtStaat().SetText(u"ELFZEICHEN1");  // ... but not the bidder's 10
        },
        {"1/103/25 GAEB.Vergabe.AG|Adresse", "1/103/25 GAEB.Vergabe.AN|Adresse",
         "2/100/19 GAEB.Vergabe.AN|ArtStaat|10", kNoBill}},
@@ -149,7 +149,7 @@ TEST(ModelCheck, SecondObjectOfASingleMemberIsNotChecked) {
   FillHeader(root.AddGAEBInfo());
   AddAward(root);
   GAEB_PrjInfo* first = root.AddPrjInfo();
-  first->Name.SetText(u"P");
+  first->Name().SetText(u"P");
   root.AddPrjInfo();  // no name: would report if it were checked
   root.ClearMessages();
   root.Check(1);
@@ -196,10 +196,10 @@ TEST(ModelCheck, CheckChangesNoValue) {
   GAEB_GAEB root;
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
   FillHeader(info);
-  info->Datum.SetText(GAEB_String(u"1.2.2009"));
+  info->Datum().SetText(GAEB_String(u"1.2.2009"));
   AddAward(root);
   root.Check(1);
-  EXPECT_EQ(std::u16string(info->Datum.GetText()), u"1.2.2009");
+  EXPECT_EQ(std::u16string(info->Datum().GetText()), u"1.2.2009");
 }
 
 }  // namespace

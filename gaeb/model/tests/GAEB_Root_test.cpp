@@ -321,13 +321,13 @@ TEST(Charset, OemSourceConvertsToAnsi) {
 
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
   ASSERT_NE(info, nullptr);
-  info->Zeichensatz.SetText(u"oem");
+  info->Zeichensatz().SetText(u"oem");
   GAEB_PrjInfo* project = root.AddPrjInfo();
-  project->Bez.SetText(GAEB_String("Stra\xE1" "e"));  // "Straße" in code page 850
+  project->Bez().SetText(GAEB_String("Stra\xE1" "e"));  // "Straße" in code page 850
 
   root.ResetCharsetConversion();
   root.ConvertCharset();
-  EXPECT_EQ(std::u16string(project->Bez.GetText()), u"Straße");
+  EXPECT_EQ(std::u16string(project->Bez().GetText()), u"Straße");
   EXPECT_TRUE(root.ChooseCharsetConversion(value));
   EXPECT_EQ(std::u16string(value.GetWide()), u"Müller");
 }
@@ -336,19 +336,19 @@ TEST(Charset, Utf8DeclaredUnicodeIsDecoded) {
   GAEB_GAEB root;
   root.ResetCharsetConversion();
   GAEB_GAEBInfo* info = root.AddGAEBInfo();
-  info->Zeichensatz.SetText(u"UNICODE");
-  info->ProgName.SetText(GAEB_String("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+  info->Zeichensatz().SetText(u"UNICODE");
+  info->ProgName().SetText(GAEB_String("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
   root.ConvertCharset();
-  EXPECT_EQ(std::u16string(info->ProgName.GetText()), u"Grüße €");
+  EXPECT_EQ(std::u16string(info->ProgName().GetText()), u"Grüße €");
 }
 
 TEST(Charset, NoDeclarationLeavesValuesAlone) {
   GAEB_GAEB root;
   root.ResetCharsetConversion();
   GAEB_PrjInfo* project = root.AddPrjInfo();
-  project->Bez.SetText(GAEB_String("Stra\xE1" "e"));
+  project->Bez().SetText(GAEB_String("Stra\xE1" "e"));
   root.ConvertCharset();  // no GAEBInfo: nothing happens
-  GAEB_String bez(project->Bez.GetTextObject());
+  GAEB_String bez(project->Bez().GetTextObject());
   EXPECT_STREQ(bez.GetNarrow(), "Stra\xE1" "e");
 }
 

@@ -28,18 +28,18 @@ struct Described {
     text = root.AddVergabe()->AddLV()->AddHinweis()->AddBeschreibung();
     stlb = text->AddSTLBBau();
     GAEB_STLBBauKat* catalogue = stlb->AddSTLBBauKat();
-    catalogue->KatName.SetText(u"STLB-Bau");
-    catalogue->Gruppe.SetText(u"12");
+    catalogue->KatName().SetText(u"STLB-Bau");
+    catalogue->Gruppe().SetText(u"12");
     AddRecord(u"4711", u"1", u"0");
-    text->Langtext.SetText(longText);
+    text->Langtext().SetText(longText);
   }
 
   GAEB_STLBBauIdent* AddRecord(const char16_t* smeId, const char16_t* smtSmi,
                                const char16_t* aprId) {
     GAEB_STLBBauIdent* record = stlb->AddSTLBBauIdent();
-    record->SmeId.SetText(smeId);
-    record->SmtSmi.SetText(smtSmi);
-    record->AprId.SetText(aprId);
+    record->SmeId().SetText(smeId);
+    record->SmtSmi().SetText(smtSmi);
+    record->AprId().SetText(aprId);
     return record;
   }
 
@@ -48,14 +48,14 @@ struct Described {
     std::vector<std::string> out;
     for (GAEB_ObjectBase* p = stlb->STLBBauIdent; p; p = p->GetNextSameType()) {
       auto* r = static_cast<GAEB_STLBBauIdent*>(p);
-      if (r->SmeId.GetInt() >= 0) continue;
-      out.push_back(Utf8(r->SmeId.GetText()) + "/" + Utf8(r->SmtSmi.GetText()) + "/" +
-                    Utf8(r->AprId.GetText()));
+      if (r->SmeId().GetInt() >= 0) continue;
+      out.push_back(Utf8(r->SmeId().GetText()) + "/" + Utf8(r->SmtSmi().GetText()) + "/" +
+                    Utf8(r->AprId().GetText()));
     }
     return out;
   }
 
-  GAEB_TextComplements& List() { return text->Langtext.GetTextComplements(); }
+  GAEB_TextComplements& List() { return text->Langtext().GetTextComplements(); }
 
   // "T:text" or "C:kind|label|caption|body" per part of the long text.
   std::vector<std::string> Parts() {
@@ -153,7 +153,7 @@ TEST(Stlb, EncodeThenDecode) {
     const auto [marksBefore, complementsBefore] = d.Plain();
     EXPECT_EQ(d.root.EncodeStlbBau(nullptr), 1);
     EXPECT_EQ(d.ComplementRecords(), c.records);
-    EXPECT_EQ(Utf8(d.text->Langtext.GetText()), c.plain);
+    EXPECT_EQ(Utf8(d.text->Langtext().GetText()), c.plain);
 
     d.root.SetOptions(u"decodeStlbBau");
     EXPECT_EQ(d.root.DecodeStlbBau(nullptr), 1);
@@ -175,7 +175,7 @@ TEST(Stlb, EncodeReplacesOldRecordsAndKeepsIdentifiers) {
   std::vector<std::string> all;
   for (GAEB_ObjectBase* p = d.stlb->STLBBauIdent; p; p = p->GetNextSameType()) {
     auto* r = static_cast<GAEB_STLBBauIdent*>(p);
-    all.push_back(Utf8(r->SmeId.GetText()) + "/" + Utf8(r->SmtSmi.GetText()));
+    all.push_back(Utf8(r->SmeId().GetText()) + "/" + Utf8(r->SmtSmi().GetText()));
   }
   EXPECT_EQ(all, (std::vector<std::string>{"4711/1", "0/2", "-1/1"}));
 }
@@ -235,8 +235,8 @@ TEST(Stlb, DecodeSetsTheMarksOfItsKinds) {
     Described d(u"eins\nzwei");
     d.AddRecord(u"-1", c.line, u"0");
     d.root.DecodeStlbBau(nullptr);
-    EXPECT_EQ(Utf8(d.text->LangtextTA.GetText()), c.ta) << Utf8(c.line);
-    EXPECT_EQ(Utf8(d.text->LangtextTB.GetText()), c.tb) << Utf8(c.line);
+    EXPECT_EQ(Utf8(d.text->LangtextTA().GetText()), c.ta) << Utf8(c.line);
+    EXPECT_EQ(Utf8(d.text->LangtextTB().GetText()), c.tb) << Utf8(c.line);
     EXPECT_EQ(d.root.CountMessages(), 0);
   }
 }
@@ -266,7 +266,7 @@ TEST(Stlb, WalksAndTheirOptions) {
     Described d(c.longText, c.options);
     d.AddRecord(u"-1", u"2", u"0");
     EXPECT_EQ(c.decode ? d.root.DecodeStlbBau(nullptr) : d.root.EncodeStlbBau(nullptr), 1);
-    EXPECT_EQ(Utf8(d.text->Langtext.GetText()), c.text) << c.name;
+    EXPECT_EQ(Utf8(d.text->Langtext().GetText()), c.text) << c.name;
     EXPECT_EQ(d.ComplementRecords(), c.records) << c.name;
   }
 
@@ -276,15 +276,15 @@ TEST(Stlb, WalksAndTheirOptions) {
   EXPECT_EQ(d.root.EncodeStlbBauText(d.text), 0);
   GAEB_STLBBau* empty = d.text->AddSTLBBau();
   EXPECT_EQ(d.root.EncodeStlbBauText(d.text), 0);
-  empty->AddSTLBBauIdent()->SmeId.SetText(u"1");
+  empty->AddSTLBBauIdent()->SmeId().SetText(u"1");
   EXPECT_EQ(d.root.EncodeStlbBauText(d.text), 1);
 }
 
 TEST(Stlb, OnlyTheDescriptionsLongTextIsDecoded) {
   Described d(u"eins\nzwei");
   d.AddRecord(u"-1", u"2", u"0");
-  d.text->Kurztext.SetText(u"kurz");
-  EXPECT_EQ(d.text->Kurztext.GetTextComplements().GetCount(), 1);
+  d.text->Kurztext().SetText(u"kurz");
+  EXPECT_EQ(d.text->Kurztext().GetTextComplements().GetCount(), 1);
   EXPECT_EQ(d.ComplementRecords(), std::vector<std::string>{"-1/2/0"});
   EXPECT_EQ(d.List().GetCount(), 2);
   EXPECT_TRUE(d.ComplementRecords().empty());
@@ -293,8 +293,8 @@ TEST(Stlb, OnlyTheDescriptionsLongTextIsDecoded) {
 // The long text's bidder mark reaches the real description.
 TEST(Stlb, BidderMarkOfAnRtfTextReachesTheDescription) {
   Described d(u"{\\rtf1 {\\*\\bkmkstart TB5}Menge{\\*\\bkmkend TB5}}");
-  EXPECT_EQ(Utf8(d.text->Langtext.GetPlainText()), "[TB05Menge]");
-  EXPECT_EQ(Utf8(d.text->LangtextTB.GetText()), "J");
+  EXPECT_EQ(Utf8(d.text->Langtext().GetPlainText()), "[TB05Menge]");
+  EXPECT_EQ(Utf8(d.text->LangtextTB().GetText()), "J");
 }
 
 // Getters that change the model in the middle of walks. The first record a visit meets is the
@@ -311,7 +311,7 @@ struct TriggerVisitor : GAEB_Visitor {
   std::function<void()> trigger;
   std::vector<std::string> seen;
   int EnterSTLBBauIdent(GAEB_STLBBauIdent* record) override {
-    seen.push_back(Utf8(record->SmeId.GetText()));
+    seen.push_back(Utf8(record->SmeId().GetText()));
     if (seen.size() == 1) trigger();
     return 0;
   }
@@ -329,8 +329,8 @@ TEST(Stlb, GettersThatChangeTheModelDuringAVisit) {
       // Adds the bidder mark only; the records stay.
       {"the plain text of a bidder's RTF text",
        [](Described& d) {
-         d.text->Langtext.SetText(u"{\\rtf1 {\\*\\bkmkstart TB5}x{\\*\\bkmkend TB5}}");
-         d.text->Langtext.GetPlainText();
+         d.text->Langtext().SetText(u"{\\rtf1 {\\*\\bkmkstart TB5}x{\\*\\bkmkend TB5}}");
+         d.text->Langtext().GetPlainText();
        },
        {"-1/2/0", "-2/10003/0"}, ""},
   };
@@ -348,8 +348,8 @@ TEST(Stlb, GettersThatChangeTheModelDuringAVisit) {
               (std::vector<std::string>{"4711", "=SmeId", "=SmtSmi", "=AprId", "-1", "=SmeId",
                                         "=SmtSmi", "=AprId", "-2", "=SmeId", "=SmtSmi", "=AprId"}));
     EXPECT_EQ(d.ComplementRecords(), c.recordsAfter);
-    EXPECT_EQ(Utf8(d.text->LangtextTA.GetText()), c.clientMark);
-    EXPECT_EQ(Utf8(d.text->LangtextTB.GetText()), "J");
+    EXPECT_EQ(Utf8(d.text->LangtextTA().GetText()), c.clientMark);
+    EXPECT_EQ(Utf8(d.text->LangtextTB().GetText()), "J");
   }
 }
 
@@ -363,7 +363,7 @@ TEST(Stlb, SnapshotsAndChecksKeepRemovedRecordsUntilTheyEnd) {
     std::vector<std::string> held;
     for (; records.Current(); records.Next()) {
       if (auto* r = dynamic_cast<GAEB_STLBBauIdent*>(records.Current()))
-        held.push_back(Utf8(r->SmeId.GetText()));
+        held.push_back(Utf8(r->SmeId().GetText()));
     }
     EXPECT_EQ(held, (std::vector<std::string>{"4711", "-1"}));  // still readable
   }
@@ -373,14 +373,14 @@ TEST(Stlb, SnapshotsAndChecksKeepRemovedRecordsUntilTheyEnd) {
   checked.AddRecord(u"-1", u"2", u"0");
   checked.root.Check(1);
   EXPECT_TRUE(checked.ComplementRecords().empty());
-  EXPECT_EQ(Utf8(checked.text->LangtextTA.GetText()), "J");
+  EXPECT_EQ(Utf8(checked.text->LangtextTA().GetText()), "J");
 }
 
 TEST(Stlb, RemovingASiblingDuringAVisit) {
   struct Remover : GAEB_Visitor {
     std::vector<std::string> seen;
     int EnterSTLBBauIdent(GAEB_STLBBauIdent* record) override {
-      seen.push_back(Utf8(record->SmeId.GetText()));
+      seen.push_back(Utf8(record->SmeId().GetText()));
       if (seen.size() == 1) {
         auto* stlb = static_cast<GAEB_STLBBau*>(record->GetParent());
         stlb->RemoveChild(record->GetNextSameType());
@@ -395,7 +395,7 @@ TEST(Stlb, RemovingASiblingDuringAVisit) {
   EXPECT_EQ(visitor.seen, (std::vector<std::string>{"4711", "1", "2"}));
   std::vector<std::string> left;
   for (GAEB_ObjectBase* p = d.stlb->STLBBauIdent; p; p = p->GetNextSameType())
-    left.push_back(Utf8(static_cast<GAEB_STLBBauIdent*>(p)->SmeId.GetText()));
+    left.push_back(Utf8(static_cast<GAEB_STLBBauIdent*>(p)->SmeId().GetText()));
   EXPECT_EQ(left, (std::vector<std::string>{"4711", "2"}));
 }
 
@@ -419,10 +419,10 @@ TEST(Stlb, AddKatZuord) {
     GAEB_KatZuord* assignment = GAEB_AddKatZuord(item, c.name, c.designation, c.key);
     ASSERT_NE(assignment, nullptr);
     EXPECT_EQ(assignment->GetParent(), item);
-    EXPECT_EQ(Utf8(assignment->KatNam.GetText()), c.wantName);
-    EXPECT_EQ(assignment->KatBez.HasValue(), *c.wantDesignation != 0);
-    EXPECT_EQ(Utf8(assignment->KatBez.GetText()), c.wantDesignation);
-    EXPECT_EQ(Utf8(assignment->KatSchl.GetText()), c.wantKey);
+    EXPECT_EQ(Utf8(assignment->KatNam().GetText()), c.wantName);
+    EXPECT_EQ(assignment->m_KatBez.HasValue(), *c.wantDesignation != 0);
+    EXPECT_EQ(Utf8(assignment->KatBez().GetText()), c.wantDesignation);
+    EXPECT_EQ(Utf8(assignment->KatSchl().GetText()), c.wantKey);
   }
   EXPECT_NE(GAEB_AddKatZuord(bill->AddLVInfo(), nullptr, nullptr, u"1"), nullptr);
 }

@@ -369,11 +369,11 @@ TEST(TextComplements, DescriptionCheckDropsPartsParsedForItAlone) {
     SCOPED_TRACE(c.name);
     GAEB_GAEB root;
     GAEB_Beschreibung* description = root.AddVergabe()->AddLV()->AddPosition()->AddBeschreibung();
-    description->Kurztext.SetText(u"Kurz");
-    description->Langtext.SetText(c.value);
-    description->LangtextTA.SetText(u"J");
-    description->LangtextTB.SetText(u"J");
-    GAEB_TextComplements& list = description->Langtext.GetTextComplements();
+    description->Kurztext().SetText(u"Kurz");
+    description->Langtext().SetText(c.value);
+    description->LangtextTA().SetText(u"J");
+    description->LangtextTB().SetText(u"J");
+    GAEB_TextComplements& list = description->Langtext().GetTextComplements();
     if (c.parsedBefore) list.GetCount();
     const auto complementMessages = [&root] {
       std::size_t n = 0;

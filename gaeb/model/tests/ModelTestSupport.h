@@ -56,9 +56,9 @@ inline std::vector<std::string> Messages(GAEB_GAEB& root) {
 
 // The header fields of a complete model.
 inline void FillHeader(GAEB_GAEBInfo* info) {
-  info->Version.SetText(u"1.2");
-  info->VersMon.SetText(u"12");
-  info->VersJahr.SetText(u"2005");
-  info->Datum.SetText(u"01.02.2009");
-  info->Zeichensatz.SetText(u"ANSI");
+  info->Version().SetText(u"1.2");
+  info->VersMon().SetText(u"12");
+  info->VersJahr().SetText(u"2005");
+  info->Datum().SetText(u"01.02.2009");
+  info->Zeichensatz().SetText(u"ANSI");
 }

@@ -71,7 +71,7 @@ TEST_F(TextConverterTest, UnusableKitsGiveMessage156AndNoConversions) {
     EXPECT_FALSE(converter.Open(node, u"3.1")) << "the binding is gone for good";
 
     GAEB_Beschreibung text;
-    text.Langtext = u"Aushub";
+    text.Langtext() = u"Aushub";
     EXPECT_EQ(converter.DescriptionRtfToXml(node, &text), node);
     EXPECT_EQ(node->GetChildArray(), nullptr);
     GAEB_ZusText add;
@@ -145,8 +145,8 @@ TEST_F(TextConverterTest, DescriptionStagesBothTextsAndParsesTheAnswer) {
          u"</DetailTxt></CompleteText></Description>",
          "", nullptr);
   GAEB_Beschreibung text;
-  text.Kurztext = u"Kurz {1}";
-  text.Langtext = u"{\\rtf1 Lang}";
+  text.Kurztext() = u"Kurz {1}";
+  text.Langtext() = u"{\\rtf1 Lang}";
   EXPECT_EQ(converter.DescriptionRtfToXml(description, &text), description);
   const std::string log = Log();
   EXPECT_NE(log.find("gtcRtfAddK(7,{\\rtf1\\ansi {Kurz \\{1\\}}})\n"
@@ -180,7 +180,7 @@ TEST_F(TextConverterTest, LongTextIsStagedInTheAnsiCodePage) {
     GXML_TextConverter converter(0);
     ASSERT_TRUE(converter.Open(nullptr, u"3.1"));
     GAEB_Beschreibung text;
-    text.Langtext.SetText(c.text);
+    text.Langtext().SetText(c.text);
     converter.DescriptionRtfToXml(description, &text);
     const std::string expected = std::string(",") + c.staged + ")\ngtcRtf2gxmlSetInner";
     EXPECT_NE(Log().find(expected), std::string::npos) << Log();
@@ -211,7 +211,7 @@ TEST_F(TextConverterTest, FailedRtfToXmlIsReportedOncePerNodeInARow) {
   Answer(u"<Description><CompleteText/></Description>", "",
          u"<errors><error>kaputt</error></errors>");
   GAEB_Beschreibung text;
-  text.Langtext = u"x";
+  text.Langtext() = u"x";
   converter.DescriptionRtfToXml(first, &text);
   converter.DescriptionRtfToXml(first, &text);
   EXPECT_EQ(root.CountMessages(), 1);
@@ -250,8 +250,8 @@ TEST_F(TextConverterTest, AddTextStagesOutlineAndFullText) {
          u"<DetailAddText><p><span>v</span></p></DetailAddText>",
          "", nullptr);
   GAEB_ZusText source;
-  source.Text = u"k";
-  source.TextRTF = u"{\\rtf1 v}";
+  source.Text() = u"k";
+  source.TextRTF() = u"{\\rtf1 v}";
   EXPECT_TRUE(converter.AddTextRtfToXml(addText, &source));
   EXPECT_NE(Log().find("gtcRtfAddAK(7,{\\rtf1\\ansi {k}})\ngtcRtfAddA(7,{\\rtf1 v})\n"
                        "gtcRtf2gxmlSetInner(7,1)\ngtcRtf2gxml(7,1)\n"),
@@ -334,8 +334,8 @@ TEST_F(TextConverterTest, DescriptionExportConvertsLongAndOutlineText) {
   EXPECT_NE(log.find(",1)\ngtcGxml2RtfK(7,<OutlineText>"), std::string::npos) << log;
   EXPECT_NE(log.find("<span>K</span>"), std::string::npos) << "the complete text's outline first";
   EXPECT_EQ(log.find("<span>X</span>"), std::string::npos) << log;
-  EXPECT_STREQ(text.Langtext.GetNarrowValue(), "{\\rtf1 R}");
-  EXPECT_STREQ(text.Kurztext.GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_STREQ(text.Langtext().GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_STREQ(text.Kurztext().GetNarrowValue(), "{\\rtf1 R}");
 
   // Without a complete text the description's own outline text is taken.
   GXML_Object* outlineOnly = root.CreateChildByName(u"Description", nullptr);
@@ -346,7 +346,7 @@ TEST_F(TextConverterTest, DescriptionExportConvertsLongAndOutlineText) {
   EXPECT_NE(Log().find("gtcGxml2RtfK(7,<OutlineText><OutlTxt><TextOutlTxt><span>X</span>"),
             std::string::npos)
       << Log();
-  EXPECT_TRUE(other.Langtext.IsEmpty());
+  EXPECT_TRUE(other.m_Langtext.IsEmpty());
 }
 
 // Message 148 goes on the GAEB object once in a row; the RTF is used all the same.
@@ -371,7 +371,7 @@ TEST_F(TextConverterTest, FailedXmlToRtfIsReportedOnTheGaebObject) {
     EXPECT_EQ(e->code, 24);
   }
   EXPECT_EQ(count, 1);
-  EXPECT_STREQ(text->Langtext.GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_STREQ(text->Langtext().GetNarrowValue(), "{\\rtf1 R}");
 }
 
 TEST_F(TextConverterTest, TextAdditionExportLeavesForeignChildrenOut) {
@@ -394,8 +394,8 @@ TEST_F(TextConverterTest, TextAdditionExportLeavesForeignChildrenOut) {
   EXPECT_LT(log.find("gtcGxml2RtfSetDefaults"), call);
   EXPECT_EQ(log.find("intern"), std::string::npos) << log;
   EXPECT_EQ(log.find("Kurz"), std::string::npos) << "the outline text is not converted";
-  EXPECT_STREQ(text.TextRTF.GetNarrowValue(), "{\\rtf1 R}");
-  EXPECT_EQ(std::u16string(text.Text.GetWideValue()), u"Kurz");
+  EXPECT_STREQ(text.TextRTF().GetNarrowValue(), "{\\rtf1 R}");
+  EXPECT_EQ(std::u16string(text.Text().GetWideValue()), u"Kurz");
 }
 
 // A kit call that throws answers 0 and leaves the out-parameters null: the conversion goes on
@@ -409,7 +409,7 @@ TEST_F(TextConverterTest, ThrowingKitCallsCountAsEmptyAnswers) {
   Answer(u"<CompleteText/>", "{\\rtf1 x}", u"<errors/>");
   ThrowIn("gtcRtf2gxml");
   GAEB_Beschreibung text;
-  text.Langtext = u"x";
+  text.Langtext() = u"x";
   EXPECT_EQ(converter.DescriptionRtfToXml(description, &text), description);
   EXPECT_EQ(description->GetChildArray(), nullptr);
   EXPECT_EQ(root.CountMessages(), 0);
