@@ -49,6 +49,24 @@ const std::array<char16_t, 128>& HighHalf(CodePage page) {
   return page == CodePage::Oem ? kCp850High : kCp1252High;
 }
 
+// The byte of each character below kLatinEnd in a single-byte page, 0 where the page has none.
+constexpr char16_t kLatinEnd = 0x180;
+using LatinTable = std::array<unsigned char, kLatinEnd>;
+
+LatinTable MakeLatinBytes(const std::array<char16_t, 128>& high) {
+  LatinTable table{};
+  for (size_t i = 0; i < high.size(); ++i)
+    if (high[i] >= 0x80 && high[i] < kLatinEnd && table[high[i]] == 0)
+      table[high[i]] = static_cast<unsigned char>(0x80 + i);  // the first byte, as the scan finds it
+  return table;
+}
+
+const LatinTable& LatinBytes(CodePage page) {
+  static const LatinTable ansi = MakeLatinBytes(kCp1252High);
+  static const LatinTable oem = MakeLatinBytes(kCp850High);
+  return page == CodePage::Oem ? oem : ansi;
+}
+
 constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -167,8 +185,14 @@ bool UnicodeToByte(CodePage page, char16_t ch, unsigned char& byte) {
     byte = static_cast<unsigned char>(ch);
     return true;
   }
-  // 128 entries: a linear scan is cheaper than a map for texts of this kind; a reverse table
-  // would only pay off for bulk conversion of non-ASCII text.
+  // Latin-1 and Latin Extended-A (the umlauts, accents and the few letters both pages hold)
+  // from a table made once per page; anything beyond from a scan of the 128 entries.
+  if (ch < kLatinEnd) {
+    const unsigned char found = LatinBytes(page)[ch];
+    if (found == 0) return false;
+    byte = found;
+    return true;
+  }
   const auto& high = HighHalf(page);
   for (size_t i = 0; i < high.size(); ++i) {
     if (high[i] == ch) {
@@ -181,24 +205,46 @@ bool UnicodeToByte(CodePage page, char16_t ch, unsigned char& byte) {
 
 std::u16string ToUtf16(CodePage page, std::string_view bytes, ConvertStatus* status) {
   if (page == CodePage::Utf8) return DecodeUtf8(bytes, status);
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) out += ByteToUnicode(page, static_cast<unsigned char>(b));
+  std::u16string out(bytes.size(), u'\0');
+  const auto& high = HighHalf(page);
+  char16_t* to = out.data();
+  for (char b : bytes) {
+    const auto byte = static_cast<unsigned char>(b);
+    *to++ = byte < 0x80 ? byte : high[byte - 0x80];
+  }
   return out;
 }
 
 std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* status) {
+  if (page != CodePage::Utf8) {
+    // One byte per code point at most: ASCII as it is, the rest through the page.
+    std::string out(text.size(), '\0');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c < 0x80) {
+        out[n++] = static_cast<char>(c);
+        continue;
+      }
+      unsigned char byte = '?';
+      if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        ++i;  // beyond the page: one '?' for the pair
+      } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        if (status) status->invalid = true;
+        if (!UnicodeToByte(page, static_cast<char16_t>(kReplacement), byte)) byte = '?';
+      } else if (!UnicodeToByte(page, c, byte)) {
+        byte = '?';
+      }
+      out[n++] = static_cast<char>(byte);
+    }
+    out.resize(n);
+    return out;
+  }
   std::string out;
-  out.reserve(page == CodePage::Utf8 ? text.size() * 3 : text.size());
+  out.reserve(text.size() * 3);
   ForEachCodePoint(text, [&](char32_t cp, bool bad) {
     if (bad && status) status->invalid = true;
-    if (page == CodePage::Utf8) {
-      AppendUtf8(out, cp);
-      return;
-    }
-    unsigned char byte = '?';
-    if (cp > 0xFFFF || !UnicodeToByte(page, static_cast<char16_t>(cp), byte)) byte = '?';
-    out += static_cast<char>(byte);
+    AppendUtf8(out, cp);
   });
   return out;
 }

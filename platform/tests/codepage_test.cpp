@@ -65,6 +65,24 @@ TEST(CodePage, AllBytesRoundTripThroughUtf16) {
   }
 }
 
+// Every UTF-16 unit outside the surrogates: the byte of the page that decodes to it (the first
+// such byte), else '?'.
+TEST(CodePage, EveryCharacterEncodesToTheByteThatDecodesToIt) {
+  for (CodePage page : {CodePage::Ansi, CodePage::Oem}) {
+    std::u16string decoded;  // the character of each byte 1..255
+    for (int b = 1; b < 256; ++b) decoded += platform::ByteToUnicode(page, static_cast<unsigned char>(b));
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const std::size_t at = decoded.find(static_cast<char16_t>(c));
+      const std::string expected = at == std::u16string::npos ? "?" : std::string(1, static_cast<char>(at + 1));
+      platform::ConvertStatus st;
+      ASSERT_EQ(platform::FromUtf16(page, std::u16string(1, static_cast<char16_t>(c)), &st), expected)
+          << "U+" << std::hex << static_cast<unsigned>(c);
+      ASSERT_FALSE(st.invalid);
+    }
+  }
+}
+
 struct Utf8Case {
   const char* name;
   std::string input;
