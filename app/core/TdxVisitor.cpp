@@ -160,7 +160,11 @@ constexpr Row kBeschreibung[] = {
 
 #undef TDX_ROW
 
-bool IsYes(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetText(), u"J"); }
+// Read without making the field: a field not made holds no "J".
+template <class T>
+bool IsYes(const GAEB_MemberSlot<T>& member) {
+  return member.Peek() && GAEB_StrEqualNoCase(member.Peek()->GetText(), u"J");
+}
 
 // Gives `to` the stored value `value` as it is. With `take` the value's blocks move over and the
 // source keeps a value without text: a releasing walk empties it on leaving anyway. The empty
@@ -330,7 +334,7 @@ int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
 int TdxVisitor::EnterPosition(GAEB_Position* object) {
   GAEB_Position* output = Parent()->AddPosition();
   if (!output) return 0;
-  const unsigned conditions = (IsYes(object->FrMenge()) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
+  const unsigned conditions = (IsYes(object->m_FrMenge) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
   CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
   return Push(object, output);
 }
@@ -339,7 +343,7 @@ int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
   if (m_ostrel81 && object->m_FrMenge.IsEmpty()) return 1;
   GAEB_UnterBeschr* output = Parent()->AddUnterBeschr();
   if (!output) return 0;
-  CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->FrMenge()) ? kFreeQty : 0u);
+  CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->m_FrMenge) ? kFreeQty : 0u);
   if (!object->m_EP.IsEmpty())
     output->EP().SetDouble(object->EP().GetDouble());
   else if (m_ostrel81)

@@ -1913,17 +1913,19 @@ void GAEB90Import::OpenNewDescription(Holder& holder, bool trimStlb) {
   if (RecordFillsDescription(trimStlb)) OpenDescription(holder.AddBeschreibung(), trimStlb);
 }
 
-bool GAEB90Import::ReadAlternative(std::u16string_view kind, GAEB_NumAlphanum& groupNr,
-                                 GAEB_NumAlphanum& lfdNr, int& counter, GAEB_ObjectBase* object,
-                                 const std::u16string& oz, int missingBasic, int missingAlternative,
-                                 const char16_t* basicKey, const char16_t* alternativeKey) {
+template <class Owner, class GroupNr, class LfdNr>
+bool GAEB90Import::ReadAlternative(std::u16string_view kind, Owner& owner, GroupNr& (Owner::*groupNr)(),
+                                 LfdNr& (Owner::*lfdNr)(), int& counter, const std::u16string& oz,
+                                 int missingBasic, int missingAlternative, const char16_t* basicKey,
+                                 const char16_t* alternativeKey) {
   std::u16string_view zz = TrimmedView(G90_Field::ZzNr);
   const bool missing = zz.empty();
   if (missing) zz = u"-1";
+  GAEB_ObjectBase* const object = &owner;
   if (Is(kind, u'G')) {
     counter = 0;
-    lfdNr = 0;
-    groupNr = static_cast<int>(ReadLong(zz));
+    (owner.*lfdNr)() = 0;
+    (owner.*groupNr)() = static_cast<int>(ReadLong(zz));
     if (missing) {
       Report(GAEB_SEVERITY_ERROR, object, missingBasic, LineText(), oz);
       object->NewUnknownElement(basicKey, u"1");
@@ -1935,8 +1937,8 @@ bool GAEB90Import::ReadAlternative(std::u16string_view kind, GAEB_NumAlphanum& g
     ++counter;
     if (!alternative.empty()) counter = static_cast<int>(ReadLong(alternative));
     else alternative = Number(counter);
-    lfdNr = GAEB_StringToInt(GAEB_String(alternative.c_str()));
-    groupNr = static_cast<int>(ReadLong(zz));
+    (owner.*lfdNr)() = GAEB_StringToInt(GAEB_String(alternative.c_str()));
+    (owner.*groupNr)() = static_cast<int>(ReadLong(zz));
     if (missing) {
       Report(GAEB_SEVERITY_ERROR, object, missingAlternative, LineText(), oz);
       object->NewUnknownElement(alternativeKey, u"1");
@@ -1956,8 +1958,8 @@ bool GAEB90Import::ReadRecord11() {
   }
   const std::u16string kind = Field(G90_Field::GroupKind);
   const std::u16string groupOz = FieldText(m_group->OZ());
-  if (!ReadAlternative(kind, m_group->ZZVGruppeNr(), m_group->ZZVLfdNr(), m_groupAlternatives, m_group,
-                       groupOz, GAEB_MSG_G90_BASE_GROUP_WITHOUT_ASSIGNMENT,
+  if (!ReadAlternative(kind, *m_group, &GAEB_LVBereich::ZZVGruppeNr, &GAEB_LVBereich::ZZVLfdNr,
+                       m_groupAlternatives, groupOz, GAEB_MSG_G90_BASE_GROUP_WITHOUT_ASSIGNMENT,
                        GAEB_MSG_G90_ALTERNATIVE_GROUP_WITHOUT_ASSIGNMENT, u"_GAEB90_Grundgruppe", u"_GAEB90_Alternativgruppe") &&
       !Is(kind, u'N'))
     Report(GAEB_SEVERITY_ERROR, m_group, GAEB_MSG_G90_GROUP_KIND_WRONG, LineText(), groupOz);
@@ -2011,7 +2013,8 @@ bool GAEB90Import::ReadRecord21() {
     if (Is(itemKind, u'Y')) item.ZuschlArt() = u"P";
     else SetText(item.ZuschlArt(), itemKind);
     if (!item.Beschreibung) OpenNewDescription(item, false);
-    if (!ReadAlternative(posArt1, item.ZZGruppeNr(), item.ZZLfdNr(), m_surchargeAlternatives, &item, oz,
+    if (!ReadAlternative(posArt1, item, &GAEB_ZuschlPosition::ZZGruppeNr, &GAEB_ZuschlPosition::ZZLfdNr,
+                         m_surchargeAlternatives, oz,
                          GAEB_MSG_G90_BASE_MARKUP_WITHOUT_ASSIGNMENT,
                          GAEB_MSG_G90_ALTERNATIVE_MARKUP_WITHOUT_ASSIGNMENT,
                          u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&
@@ -2045,7 +2048,8 @@ bool GAEB90Import::ReadRecord21() {
     item.Menge() = 1.0;
   }
   if (!unit.empty()) SetText(item.ME(), unit);
-  if (!ReadAlternative(posArt1, item.ZZGruppeNr(), item.ZZLfdNr(), m_positionAlternatives, &item, oz,
+  if (!ReadAlternative(posArt1, item, &GAEB_Position::ZZGruppeNr, &GAEB_Position::ZZLfdNr,
+                       m_positionAlternatives, oz,
                        GAEB_MSG_G90_BASE_ITEM_WITHOUT_ASSIGNMENT,
                        GAEB_MSG_G90_ALTERNATIVE_ITEM_WITHOUT_ASSIGNMENT,
                        u"_GAEB90_Grundposition", u"_GAEB90_Alternativposition") &&

@@ -227,9 +227,11 @@ class GAEB90Import {
   void OpenNewDescription(Holder& holder, bool trimStlb);
   // Whether the record gives a description any value (reads the fields OpenDescription reads).
   bool RecordFillsDescription(bool trimStlb) const;
-  // Basic ("G") and alternative ("A") numbering of groups and items; false for any other kind.
-  bool ReadAlternative(std::u16string_view kind, GAEB_NumAlphanum& groupNr, GAEB_NumAlphanum& lfdNr,
-                       int& counter, GAEB_ObjectBase* object, const std::u16string& oz,
+  // Basic ("G") and alternative ("A") numbering of groups and items into the owner's two
+  // numbering fields; false for any other kind, which leaves the fields unmade.
+  template <class Owner, class GroupNr, class LfdNr>
+  bool ReadAlternative(std::u16string_view kind, Owner& owner, GroupNr& (Owner::*groupNr)(),
+                       LfdNr& (Owner::*lfdNr)(), int& counter, const std::u16string& oz,
                        int missingBasic, int missingAlternative, const char16_t* basicKey,
                        const char16_t* alternativeKey);
 

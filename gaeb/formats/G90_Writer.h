@@ -190,8 +190,9 @@ class GAEB90Export : public GAEB_Visitor {
   // Records 27 of the catalogue assignments from `first` on, and record 28 (with its record 77)
   // of an element that refers to another; `described` marks a reference by description ("W").
   void WriteAssignmentRecords(GAEB_ObjectBase* first);
-  void WriteReferenceRecord(GAEB_ObjectBase& element, bool described, GAEB_NumAlphanum& bezugOz,
-                            GAEB_NumAlphanum& bezugAusfNr, GAEB_NumAlphanum& oz, int shortExportMessage);
+  // (An item or a surcharge item; its reference fields are read without making them.)
+  template <class Item>
+  void WriteReferenceRecord(Item& item, bool described, int shortExportMessage);
   enum class ShortExport { Write, Skip, Chosen };
   ShortExport ShortExportFilter(GAEB_LVBereich& group);
   void WriteContractTexts(GAEB_ZusText* first);
@@ -199,7 +200,9 @@ class GAEB90Export : public GAEB_Visitor {
   bool Allowed(int row) const { return !GAEB90_IsRecordNotAllowed(m_dataPhase, row); }
   bool Required(int row) const { return GAEB90_IsRecordRequired(m_dataPhase, row); }
   double TotalPrice(GAEB_Position& position, bool& has);
-  void ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr, GAEB_NumAlphanum& zzLfdNr);
+  // The item's kind from its numbering fields (an item or a surcharge item), read without making them.
+  template <class Item>
+  void ItemKind(Item& item);
   int Report(int severity, int index, const std::u16string& a1, const std::u16string& a2,
              const std::u16string& a3, const std::u16string& a4);
 

@@ -15,10 +15,14 @@ using namespace g90_writer;
 
 
 // Column 12 (and 15-18) of record 21: basic ("G"), alternative ("A") or normal ("N") item.
-void GAEB90Export::ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr, GAEB_NumAlphanum& zzLfdNr) {
+template <class Item>
+void GAEB90Export::ItemKind(Item& item) {
   const G90_FieldLayout& zz = Layout(G90_Field::ZzNr);
-  const auto groupNumber = [&] { PutNumber(zz.first, zz.last, GAEB_ToDouble(zzGruppeNr.GetTextObject())); };
-  if (!IsSet(zzLfdNr)) {
+  const auto groupNumber = [&] {
+    auto* groupNr = item.m_ZZGruppeNr.Peek();
+    PutNumber(zz.first, zz.last, GAEB_ToDouble(groupNr ? groupNr->GetTextObject() : GAEB_String()));
+  };
+  if (!IsSet(item.m_ZZLfdNr)) {
     if (GetKeyText(&item, u"_GAEB90_Grundposition") == "1") {
       Put(G90_Field::PosArt1, "G");
       groupNumber();
@@ -31,12 +35,24 @@ void GAEB90Export::ItemKind(GAEB_ObjectBase& item, GAEB_NumAlphanum& zzGruppeNr,
     return;
   }
   groupNumber();
-  if (zzLfdNr.GetInt() == 0) {
+  if (item.m_ZZLfdNr.Peek()->GetInt() == 0) {
     Put(G90_Field::PosArt1, "G");
   } else {
     Put(G90_Field::PosArt1, "A");
-    Put(G90_Field::ZzLfdNr, Narrow(zzLfdNr));
+    Put(G90_Field::ZzLfdNr, Narrow(item.m_ZZLfdNr));
   }
+}
+
+template <class Item>
+void GAEB90Export::WriteReferenceRecord(Item& item, bool described, int shortExportMessage) {
+  if (!Allowed(GAEB90_ROW_28) || !(described || IsSet(item.m_BezugOZ) || IsSet(item.m_BezugAusfNr))) return;
+  Begin("28");
+  Put(G90_Field::KurzAnsprache, GetKeyText(&item, u"_GAEB90_Kurzansprache"));
+  Put(G90_Field::BezugOz, CutOz(Narrow(item.m_BezugOZ)));
+  Put(G90_Field::BezugAusfNr, Narrow(item.m_BezugAusfNr));
+  EmitRecord();
+  if (m_shortLevel > 1) ReportError(shortExportMessage, Wide(item.m_BezugOZ), Wide(item.m_OZ));
+  if (m_maskRecords && IsSet(item.m_BezugOZ)) PutOzRecord77("BEZUGOZ", CutOz(Narrow(item.m_BezugOZ)));
 }
 
 void GAEB90Export::PutDescriptionFlags(GAEB_Beschreibung& description) {
@@ -124,7 +140,7 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
   if (!phase84 || freeQuantity) {
     Begin("21");
     Put(G90_Field::Oz, oz);
-    ItemKind(p, p.ZZGruppeNr(), p.ZZLfdNr());
+    ItemKind(p);
     if (IsYes(p.m_StPos)) Put(G90_Field::PosArt1, "S");
     Put(G90_Field::PosArt2, Is(p.m_Bedarf, "E") || Is(p.m_Bedarf, "M") ? Narrow(p.m_Bedarf) : "N");
     Put(G90_Field::LeadFlag, IsYes(p.m_LeitBeschr) ? "L" : "N");
@@ -206,8 +222,7 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     }
     WriteAssignmentRecords(p.KatZuord);
   }
-  WriteReferenceRecord(p, Is(p.m_BezugBeschr, "W"), p.BezugOZ(), p.BezugAusfNr(), p.OZ(),
-                       GAEB_MSG_PARTIAL_EXPORT_ITEM_REFERENCE);
+  WriteReferenceRecord(p, Is(p.m_BezugBeschr, "W"), GAEB_MSG_PARTIAL_EXPORT_ITEM_REFERENCE);
 
   if (Allowed(GAEB90_ROW_30) && (IsYes(p.m_EPAufgl) || IsSet(p.m_Zeit) || IsSet(p.m_EPAnteil1) ||
                                  IsSet(p.m_EPAnteil2) || IsSet(p.m_EPAnteil3) || IsSet(p.m_EPAnteil4))) {
@@ -251,7 +266,7 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (m_dataPhase != 84) {
     Begin("21");
     Put(G90_Field::Oz, oz);
-    ItemKind(z, z.ZZGruppeNr(), z.ZZLfdNr());
+    ItemKind(z);
     Put(G90_Field::PosArt2, Is(z.m_Bedarf, "E") || Is(z.m_Bedarf, "M") ? Narrow(z.m_Bedarf) : "N");
     Put(G90_Field::LeadFlag, "N");
     Put(G90_Field::ItemKind, Is(z.m_ZuschlArt, "P") ? "Y" : Narrow(z.m_ZuschlArt));
@@ -292,7 +307,7 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
   if (Allowed(GAEB90_ROW_23)) priceRecord("23", true);
 
   if (Allowed(GAEB90_ROW_27)) WriteAssignmentRecords(z.KatZuord);
-  WriteReferenceRecord(z, false, z.BezugOZ(), z.BezugAusfNr(), z.OZ(), GAEB_MSG_PARTIAL_EXPORT_MARKUP_REFERENCE);
+  WriteReferenceRecord(z, false, GAEB_MSG_PARTIAL_EXPORT_MARKUP_REFERENCE);
 
   if (Allowed(GAEB90_ROW_29)) {
     for (GAEB_ObjectBase* o = z.ZuschlTMenge; o; o = o->GetNextSameType()) {
@@ -377,15 +392,3 @@ void GAEB90Export::WriteAssignmentRecords(GAEB_ObjectBase* first) {
 
 // The reference OZ stands in record 28 and in its record 77 in the same form as every other OZ
 // of the file: cut by a Los or short export, which the reader puts back in front of both.
-void GAEB90Export::WriteReferenceRecord(GAEB_ObjectBase& element, bool described, GAEB_NumAlphanum& bezugOz,
-                                        GAEB_NumAlphanum& bezugAusfNr, GAEB_NumAlphanum& oz,
-                                        int shortExportMessage) {
-  if (!Allowed(GAEB90_ROW_28) || !(described || IsSet(bezugOz) || IsSet(bezugAusfNr))) return;
-  Begin("28");
-  Put(G90_Field::KurzAnsprache, GetKeyText(&element, u"_GAEB90_Kurzansprache"));
-  Put(G90_Field::BezugOz, CutOz(Narrow(bezugOz)));
-  Put(G90_Field::BezugAusfNr, Narrow(bezugAusfNr));
-  EmitRecord();
-  if (m_shortLevel > 1) ReportError(shortExportMessage, Wide(bezugOz), Wide(oz));
-  if (m_maskRecords && IsSet(bezugOz)) PutOzRecord77("BEZUGOZ", CutOz(Narrow(bezugOz)));
-}

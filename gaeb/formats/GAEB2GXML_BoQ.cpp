@@ -164,6 +164,11 @@ void WithItem(GXML_Object* target, GAEB_Object* source, Fn fn) {
 }
 
 bool EqualsJ(GAEB_NumAlphanum& field) { return GAEB_StrEqualNoCase(field.GetWideValue(), u"J"); }
+// Read without making the field: a field not made holds no "J".
+template <class T>
+bool EqualsJ(const GAEB_MemberSlot<T>& member) {
+  return member.Peek() && EqualsJ(*member.Peek());
+}
 }  // namespace
 
 void C::StepItemRNo(GXML_Object* target, GAEB_Object* source) {
@@ -221,7 +226,7 @@ void C::StepItemQty(GXML_Object* target, GAEB_Object* source) {
   if (source->GetTypeId() != G2X_POSITION || target->GetTypeId() != GXML_Item::kTypeId) return;
   auto* s = static_cast<GAEB_Position*>(source);
   auto* t = static_cast<GXML_Item*>(target);
-  const bool toBeDetermined = EqualsJ(s->FrMenge());
+  const bool toBeDetermined = EqualsJ(s->m_FrMenge);
   if (toBeDetermined) t->AddQtyTBD()->SetText(MapValue(s->FrMenge().GetWideValue(), kGXP_Yes));
   if (!s->m_Menge.IsEmpty()) t->AddQty()->SetDouble(s->Menge().GetDouble());
   if (toBeDetermined) return;  // a quantity to be determined has no splits
@@ -235,7 +240,7 @@ void C::StepSubDescrQty(GXML_Object* target, GAEB_Object* source) {
     return;
   auto* s = static_cast<GAEB_UnterBeschr*>(source);
   auto* t = static_cast<GXML_SubDescr*>(target);
-  if (EqualsJ(s->MeAng()))
+  if (EqualsJ(s->m_MeAng))
     t->AddQtySpec()->SetText(MapValue(s->MeAng().GetWideValue(), kGXP_Yes));
   else if (!s->m_FrMenge.IsEmpty())
     t->AddQtyTBD()->SetText(MapValue(s->FrMenge().GetWideValue(), kGXP_Yes));
