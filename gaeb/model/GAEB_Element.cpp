@@ -17,9 +17,10 @@ namespace GAEB_Protocol {
 int Reset(GAEB_Object* object, const GAEB_ClassInfo& info) {
   for (const GAEB_MemberInfo& m : info.members) {
     if (m.IsField()) {
-      if (GAEB_NumAlphanum* field = m.peek(object)) field->ClearValue();
-    } else
+      if (GAEB_NumAlphanum* field = m.peek(object)) field->ClearValue();  // one not made has none
+    } else {
       m.setChild(object, nullptr);
+    }
   }
   object->SetName(info.name);
   object->ClearChildren();
