@@ -84,8 +84,17 @@ void SetProductChild(GXML_Object* element, const char16_t* name, const char16_t*
 
 }  // namespace core
 
+namespace core {
+// The member found, else the one `add` makes: a member is looked up among the children, so the
+// lookup runs once.
+template <class T, class Add>
+T* Ensured(T* found, Add add) {
+  return found ? found : add();
+}
+}  // namespace core
+
 // The member of the owner, created when missing (Owner->Name() is its first child).
-#define CORE_ENSURE(owner, Name) ((owner)->Name() ? (owner)->Name() : (owner)->Add##Name())
+#define CORE_ENSURE(owner, Name) (::core::Ensured((owner)->Name(), [&] { return (owner)->Add##Name(); }))
 // Writes a number into the member with the member type's decimals, creating the member.
 #define CORE_SET_NUMBER(owner, Name, value) (CORE_ENSURE(owner, Name)->SetDouble(value))
 

@@ -129,7 +129,7 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
       // nothing to report, unless repetitions of it are to be checked too.
       if ((!field || !field->HasValue()) && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts)
         continue;
-      m.field(object)->CheckValue(mode, flags, object);
+      (field ? field : m.field(object))->CheckValue(mode, flags, object);
     } else {
       CheckChildren(mode, flags, object, m.getChild(object), nullptr, m.name);
     }
