@@ -59,6 +59,12 @@ class ExportRunInterface : public CoreUserInterface {
     if (m_exporting && result != UI_PROTOCOL_EXPORT) m_checksStopped = true;
     return result;
   }
+  int ShowProtocolPieces(const std::u16string& title, const std::u16string& fileName,
+                         const UiProtocolPieces& pieces) override {
+    const int result = m_batch.ShowProtocolPieces(title, fileName, pieces);
+    if (m_exporting && result != 0 && result != UI_PROTOCOL_EXPORT) m_checksStopped = true;
+    return result;
+  }
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override {
     return m_batch.OpenProgress(title);
   }
@@ -108,7 +114,13 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
     return kExitInputFailed;
   }
   ui.BeginExport();
-  if (!app.ExportBid(output)) return kExitOutputFailed;
+  // The bid is the document's last use: its conversion into GAEB 90 or GAEB 2000 may give each
+  // long text up once converted, so that the document and the whole converted bid are never
+  // held at once.
+  root->releaseTextsWhenConverted = true;
+  const bool exported = app.ExportBid(output);
+  root->releaseTextsWhenConverted = false;
+  if (!exported) return kExitOutputFailed;
   if (ui.ChecksStopped()) {
     Report(app, FormatMessage(u"Die Prüfung vor dem Export hat den Export angehalten; \"%s\" wurde nicht geschrieben.",
                               {output}));

@@ -298,8 +298,11 @@ void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* b
 
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {
   bool blocking = false;
-  const std::u16string text = CheckBidData(phase, root, &blocking);
-  if (text.empty()) return true;
   const std::u16string title = ResourceText(phase == 84 ? 21547 : 21775);
-  return TheApp().Ui().ShowProtocol(title, u"", text, fileName, !blocking) == UI_PROTOCOL_EXPORT && !blocking;
+  const int answer = TheApp().Ui().ShowProtocolPieces(title, fileName, [&](const FindingSink& sink) {
+    CheckBidData(phase, root, sink, &blocking);
+    return !blocking;
+  });
+  // 0: no finding, nothing shown.
+  return answer == 0 || (answer == UI_PROTOCOL_EXPORT && !blocking);
 }

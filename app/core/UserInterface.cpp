@@ -8,22 +8,47 @@
 
 namespace {
 
-// A line of text of any length: a whole check protocol goes out in pieces, as its UTF-8 copy in
-// one would stand beside the text itself at the export's peak. Written as one printf of the
-// whole would: up to a first NUL, then the line end.
-void PutLine(std::FILE* out, std::u16string_view text) {
-  constexpr std::size_t kPiece = 16384;
-  while (!text.empty()) {
-    std::size_t cut = std::min(text.size(), kPiece);
-    // A surrogate pair stays in one piece.
-    if (cut < text.size() && cut > 1 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
-    const std::string piece = platform::ToUtf8(text.substr(0, cut));
-    const std::size_t end = piece.find('\0');
-    std::fwrite(piece.data(), 1, end == std::string::npos ? piece.size() : end, out);
-    if (end != std::string::npos) break;
-    text.remove_prefix(cut);
+// Text of any length, written as one printf of the whole would write it: up to a first NUL.
+// It goes out in pieces, as its UTF-8 copy in one would stand beside the text itself at the
+// export's peak; the pieces are cut where a whole text would be cut, whatever arrives when.
+class Utf8Out {
+ public:
+  explicit Utf8Out(std::FILE* out) : m_out(out) {}
+  void Add(std::u16string_view text) {
+    while (!m_stopped && !text.empty()) {
+      if (m_pending.size() == kPiece) Emit(false);  // only now is it known that more follows
+      const std::size_t take = std::min(text.size(), kPiece - m_pending.size());
+      m_pending.append(text.substr(0, take));
+      text.remove_prefix(take);
+    }
   }
-  std::fputc('\n', out);
+  // The rest, then the line end.
+  void EndLine() {
+    if (!m_stopped && !m_pending.empty()) Emit(true);
+    std::fputc('\n', m_out);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 16384;
+  void Emit(bool last) {
+    std::size_t cut = m_pending.size();
+    // A surrogate pair stays in one piece.
+    if (!last && cut > 1 && m_pending[cut - 1] >= 0xD800 && m_pending[cut - 1] <= 0xDBFF) --cut;
+    const std::string piece = platform::ToUtf8(std::u16string_view(m_pending).substr(0, cut));
+    const std::size_t end = piece.find('\0');
+    std::fwrite(piece.data(), 1, end == std::string::npos ? piece.size() : end, m_out);
+    m_stopped = end != std::string::npos;
+    m_pending.erase(0, cut);
+  }
+  std::FILE* m_out;
+  std::u16string m_pending;
+  bool m_stopped = false;
+};
+
+void PutLine(std::FILE* out, std::u16string_view text) {
+  Utf8Out line(out);
+  line.Add(text);
+  line.EndLine();
 }
 
 // A batch run shows no bar; a message goes to the error stream.
@@ -63,6 +88,26 @@ int BatchUserInterface::ShowProtocol(const std::u16string& title, const std::u16
     if (!heading.empty()) std::fprintf(m_out, "%s\n", platform::ToUtf8(heading).c_str());
     PutLine(m_out, text);
   }
+  return Answer(offerExport);
+}
+
+int BatchUserInterface::ShowProtocolPieces(const std::u16string& title, const std::u16string& fileName,
+                                           const UiProtocolPieces& pieces) {
+  std::optional<Utf8Out> text;
+  const bool offerExport = pieces([&](std::u16string_view piece) {
+    if (piece.empty()) return;
+    if (!text) {
+      text.emplace(m_out);
+      if (m_out) std::fprintf(m_out, "%s %s\n", platform::ToUtf8(title).c_str(), platform::ToUtf8(fileName).c_str());
+    }
+    if (m_out) text->Add(piece);
+  });
+  if (!text) return 0;
+  if (m_out) text->EndLine();
+  return Answer(offerExport);
+}
+
+int BatchUserInterface::Answer(bool offerExport) const {
   return offerExport && m_policy.exportFromProtocol ? UI_PROTOCOL_EXPORT : static_cast<int>(UiAnswer::Ok);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaeb/model/GAEB_Root.h"
@@ -28,6 +29,10 @@ struct UiFileChoice {
   std::u16string defaultExtension;  // without the dot
   std::u16string initialPath;
 };
+
+// Hands the pieces of a protocol text to the sink, in order; answers whether the protocol
+// offers "Export".
+using UiProtocolPieces = std::function<bool(const std::function<void(std::u16string_view)>& sink)>;
 
 // Which question a choice is, so that a window can show its own dialog for it.
 enum class UiChoiceKind { Plain, AlterBid, AddressTakeover };
@@ -78,6 +83,15 @@ class CoreUserInterface {
   // the user chose "Export", another value otherwise.
   virtual int ShowProtocol(const std::u16string& title, const std::u16string& heading,
                            const std::u16string& text, const std::u16string& fileName, bool offerExport) = 0;
+  // ShowProtocol without heading over a text made in pieces: `pieces` hands each piece to its
+  // sink in order and answers whether "Export" is offered. Nothing is shown, and 0 answered, when
+  // no piece has text. A window gathers the pieces into the one text it shows.
+  virtual int ShowProtocolPieces(const std::u16string& title, const std::u16string& fileName,
+                                 const UiProtocolPieces& pieces) {
+    std::u16string text;
+    const bool offerExport = pieces([&text](std::u16string_view piece) { text += piece; });
+    return text.empty() ? 0 : ShowProtocol(title, u"", text, fileName, offerExport);
+  }
   // Opens the progress dialog titled `title`, with its bar at 0 of 0 to 100.
   virtual std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) = 0;
   // 1 or 2, the button chosen.
@@ -117,10 +131,15 @@ class BatchUserInterface : public CoreUserInterface {
   std::optional<std::u16string> ChooseFile(const UiFileChoice& choice) override;
   int ShowProtocol(const std::u16string& title, const std::u16string& heading, const std::u16string& text,
                    const std::u16string& fileName, bool offerExport) override;
+  // Writes the pieces as they come: a check protocol of a large bill is never held whole.
+  int ShowProtocolPieces(const std::u16string& title, const std::u16string& fileName,
+                         const UiProtocolPieces& pieces) override;
   std::unique_ptr<UiProgress> OpenProgress(const std::u16string& title) override;
   int AskChoice(const UiChoice& choice) override;
 
  private:
+  int Answer(bool offerExport) const;
+
   BatchPolicy m_policy;
   std::FILE* m_out;
 };

@@ -175,6 +175,7 @@ void GXML2GAEB_Converter::ConvertRefPerfNo(GXML_Object* element, GAEB_Object* ta
 void GXML2GAEB_Converter::ConvertItem(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_Item);
   ConvertForeignChildren(element, target, false);
+  if (m_releaseTexts) ReleaseDescription(element);
 }
 
 void GXML2GAEB_Converter::ConvertQtySplit(GXML_Object* element, GAEB_Object* target) {
@@ -190,6 +191,7 @@ void GXML2GAEB_Converter::ConvertSubDescr(GXML_Object* element, GAEB_Object* tar
 void GXML2GAEB_Converter::ConvertMarkupItem(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_MarkupItem);
   ConvertForeignChildren(element, target, false);
+  if (m_releaseTexts) ReleaseDescription(element);
 }
 
 void GXML2GAEB_Converter::ConvertMarkupSubQty(GXML_Object* element, GAEB_Object* target) {

@@ -24,6 +24,13 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
   return GXML_AsXml(node->GetChildArray()->GetAt(i));
 }
 
+bool HoldsId(GXML_Object* node) {
+  if (node->HasAttribute(u"ID")) return true;
+  for (int i = 0; i < ChildCount(node); ++i)
+    if (GXML_Object* child = ChildAt(node, i); child && child->IsCompound() && HoldsId(child)) return true;
+  return false;
+}
+
 bool NotEmpty(GXML_Object* member) { return member && member->HasText(); }
 
 // The members of one element by number, read in one pass over its children: a map's rows ask
@@ -197,11 +204,12 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source) {
   converter.ConvertRoot(source, target);
   target.SetProgress(nullptr);
   source.progress = nullptr;
+  source.releaseTextsWhenConverted = false;
   return !converter.ErrorFlag();
 }
 
 GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress)
-    : m_source(source), m_progress(progress) {
+    : m_source(source), m_progress(progress), m_releaseTexts(source.releaseTextsWhenConverted) {
   const char16_t* version = u"";
   if (GXML_Object* info = source.FindMember(GXML_NO_GAEBInfo))
     if (GXML_Object* v = info->FindMember(GXML_NO_Version)) version = v->GetText();
@@ -410,6 +418,15 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
                                                          GAEB_Object* target) {
   if (!member || (!member->HasText() && member->GetAttributeCount() == 0)) return nullptr;
   return AddXmlKeyElement(member, target, GAEB_NameOf(member), member->GetText());
+}
+
+// The long text is most of an item's part of the document, and it is in the target now. It
+// stays where a lookup by id could still reach into it or where it carries messages that the
+// target copies when the walk ends.
+void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
+  GXML_Object* description = item->FindMember(GXML_NO_Description);
+  if (!description || description->HasMessages() || HoldsId(description)) return;
+  item->RemoveChild(description);
 }
 
 void GXML2GAEB_Converter::BuildIdIndex() {

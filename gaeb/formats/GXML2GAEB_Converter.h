@@ -184,6 +184,7 @@ class GXML2GAEB_Converter {
 
  private:
   void ReportProgress();
+  void ReleaseDescription(GXML_Object* item);
   void BuildIdIndex();
   void CollectCatalogues();
 
@@ -194,6 +195,7 @@ class GXML2GAEB_Converter {
   int m_orderItemCounter = 1;
   std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
   bool m_error = false;
+  bool m_releaseTexts = false;
 
   // Made on first use, once per conversion: lookups by id and the catalogues of the first
   // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.

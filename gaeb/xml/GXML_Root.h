@@ -60,6 +60,10 @@ class GXML_Root : public GXML_Object {
 
   // Receives progress of reading and writing; not owned, set by the application.
   GAEB_Progress* progress = nullptr;
+  // Set by a caller whose conversion into the GAEB 90/2000 model is the document's last use (a
+  // batch export): the conversion then deletes each item's description once it is converted,
+  // and clears this again.
+  bool releaseTextsWhenConverted = false;
 
  protected:
   bool IsXmlRoot() const override { return true; }

@@ -112,8 +112,23 @@ TEST_F(Application, ModelRootAndUserInterface) {
   EXPECT_NE(yes.ShowProtocol(u"P", u"", u"Text", u"f.x84", false), UI_PROTOCOL_EXPORT);
 }
 
+// What a batch interface writing to a temporary file writes while `show` runs.
+template <class Show>
+std::string WrittenBy(Show show) {
+  std::FILE* sink = std::tmpfile();
+  if (!sink) return "<no file>";
+  BatchUserInterface ui({}, sink);
+  show(ui);
+  std::string written(std::size_t(std::ftell(sink)), '\0');
+  std::rewind(sink);
+  const std::size_t read = std::fread(written.data(), 1, written.size(), sink);
+  std::fclose(sink);
+  return read == written.size() ? written : "<not read>";
+}
+
 // A batch run writes a protocol of any length as the UTF-8 of the whole text up to a first NUL,
-// wherever its pieces are cut: pairs of surrogates across a cut, a lone one, a NUL.
+// wherever its pieces are cut: pairs of surrogates across a cut, a lone one, a NUL. A protocol
+// handed over in pieces comes out as the whole text would, however the pieces fall.
 TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
   const std::u16string plain(40000, u'x');
   std::u16string pairAtCut(20000, u'ä');
@@ -121,6 +136,8 @@ TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
   pairAtCut[16384] = 0xDE00;
   std::u16string loneHighAtCut(20000, u'a');
   loneHighAtCut[16383] = 0xD800;
+  std::u16string loneHighAtEnd(16384, u'a');
+  loneHighAtEnd[16383] = 0xD800;
   std::u16string pairs;
   for (int i = 0; i < 12000; ++i) pairs += u"\U0001F600";
   std::u16string withNul = plain;
@@ -128,21 +145,43 @@ TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
   const struct {
     const char* name;
     std::u16string text;
-  } cases[] = {{"plain", plain}, {"pair at a cut", pairAtCut}, {"lone high surrogate at a cut", loneHighAtCut},
-               {"pairs", pairs}, {"NUL", withNul}, {"empty", u""}};
+  } cases[] = {{"plain", plain},
+               {"pair at a cut", pairAtCut},
+               {"lone high surrogate at a cut", loneHighAtCut},
+               {"lone high surrogate at the end of a full piece", loneHighAtEnd},
+               {"pairs", pairs},
+               {"NUL", withNul},
+               {"empty", u""}};
   for (const auto& c : cases) {
-    std::FILE* sink = std::tmpfile();
-    ASSERT_NE(sink, nullptr);
-    BatchUserInterface ui({}, sink);
-    ui.ShowProtocol(u"Prüfung", u"Kopf", c.text, u"bid.x84", false);
-    std::string written(std::size_t(std::ftell(sink)), '\0');
-    std::rewind(sink);
-    ASSERT_EQ(std::fread(written.data(), 1, written.size(), sink), written.size());
-    std::fclose(sink);
+    SCOPED_TRACE(c.name);
     const std::string whole = platform::ToUtf8(c.text);
-    const std::string expected = "Prüfung bid.x84\nKopf\n" + whole.substr(0, whole.find('\0')) + "\n";
-    EXPECT_EQ(written.size(), expected.size()) << c.name;
-    EXPECT_TRUE(written == expected) << c.name;
+    const std::string text = whole.substr(0, whole.find('\0')) + "\n";
+    const std::string written = WrittenBy([&](BatchUserInterface& ui) {
+      ui.ShowProtocol(u"Prüfung", u"Kopf", c.text, u"bid.x84", false);
+    });
+    EXPECT_TRUE(written == "Prüfung bid.x84\nKopf\n" + text) << written.size();
+    for (const std::size_t size : {std::size_t(1), std::size_t(7), std::size_t(16383), std::size_t(16384),
+                                   std::size_t(16385), c.text.size()}) {
+      SCOPED_TRACE(size);
+      int answer = -1;
+      const std::string pieces = WrittenBy([&](BatchUserInterface& ui) {
+        answer = ui.ShowProtocolPieces(u"Prüfung", u"bid.x84", [&](const auto& sink) {
+          sink(u"");
+          for (std::size_t at = 0; at < c.text.size(); at += size) {
+            sink(std::u16string_view(c.text).substr(at, size));
+            sink(u"");
+          }
+          return true;
+        });
+      });
+      if (c.text.empty()) {
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(pieces, "");
+      } else {
+        EXPECT_EQ(answer, static_cast<int>(UiAnswer::Ok));  // "Export" offered, not chosen
+        EXPECT_TRUE(pieces == "Prüfung bid.x84\n" + text) << pieces.size();
+      }
+    }
   }
 }
 

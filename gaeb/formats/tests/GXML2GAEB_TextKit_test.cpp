@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
@@ -66,6 +67,56 @@ TEST_P(Gxml2GaebTextKit, AdditionalTextsGetTheirDetailTextAsRtfOnlyWithTheKit) {
   } else {
     EXPECT_EQ(detail, "Wichtig: Zufahrt \xC3\xBC" "ber Lindenweg");
   }
+}
+
+// Every item's description, in document order (null where an item has none).
+std::vector<GXML_Object*> Descriptions(GXML_Object* node) {
+  std::vector<GXML_Object*> found;
+  if (node->GetTypeId() == GXML_Item::kTypeId || node->GetTypeId() == GXML_MarkupItem::kTypeId)
+    found.push_back(node->FindMember(GXML_NO_Description));
+  for (int i = 0; node->GetChildArray() && i < node->GetChildArray()->Count(); ++i)
+    if (GXML_Object* child = GXML_AsXml(node->GetChildArray()->GetAt(i)); child && child->IsCompound()) {
+      const std::vector<GXML_Object*> below = Descriptions(child);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+  return found;
+}
+
+// A conversion that is the document's last use gives each item's description up once it is
+// converted, and converts exactly as one that keeps them. A description that an id lookup could
+// still reach, or that carries a message the target copies at the end, stays.
+TEST_P(Gxml2GaebTextKit, ReleasingTheConvertedDescriptionsChangesNothingConverted) {
+  GXML_GAEB kept;
+  GXML_GAEB released;
+  for (GXML_GAEB* xml : {&kept, &released}) {
+    ASSERT_TRUE(xml->ReadFile(platform::FromUtf8(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83").c_str()));
+    const std::vector<GXML_Object*> descriptions = Descriptions(xml);
+    ASSERT_GE(descriptions.size(), 4u);
+    for (GXML_Object* description : descriptions) ASSERT_NE(description, nullptr);
+    // An id deep in the second item's text, a message on the third item's.
+    GXML_Object* deep = descriptions[1];
+    while (deep->GetChildArray() && deep->GetChildArray()->Count() > 0 && GXML_AsXml(deep->GetChildArray()->GetAt(0)))
+      deep = GXML_AsXml(deep->GetChildArray()->GetAt(0));
+    ASSERT_NE(deep, descriptions[1]);
+    deep->SetAttribute(u"ID", u"T1");
+    descriptions[2]->AddMessageText(GAEB_SEVERITY_WARNING, 1, u"Hinweis am Text");
+  }
+  released.releaseTextsWhenConverted = true;
+  GAEB_GAEB fromKept;
+  GAEB_GAEB fromReleased;
+  ASSERT_TRUE(GXML2GAEB_Convert(fromKept, kept));
+  ASSERT_TRUE(GXML2GAEB_Convert(fromReleased, released));
+
+  EXPECT_EQ(G2K_ModelDifference(fromKept, fromReleased), "");
+  EXPECT_EQ(G2K_MessageList(fromReleased), G2K_MessageList(fromKept));
+  EXPECT_FALSE(released.releaseTextsWhenConverted);  // one conversion only
+  const std::vector<GXML_Object*> left = Descriptions(&released);
+  ASSERT_EQ(left.size(), Descriptions(&kept).size());
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(left[i] != nullptr, i == 1 || i == 2);
+  }
+  for (GXML_Object* description : Descriptions(&kept)) EXPECT_NE(description, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(KitAndPlain, Gxml2GaebTextKit, testing::Bool(),
