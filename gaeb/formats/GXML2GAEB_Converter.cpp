@@ -24,10 +24,13 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
   return GXML_AsXml(node->GetChildArray()->GetAt(i));
 }
 
-bool HoldsId(GXML_Object* node) {
-  if (node->HasAttribute(u"ID")) return true;
+// Whether an id lookup could still reach into the subtree or one of its nodes carries messages
+// (the target copies them when the walk ends). Both live in a node's extension.
+bool Pinned(GXML_Object* node) {
+  if (const GAEB_ObjectExt* extension = node->GetExtension())
+    if (extension->FirstMessage() || node->HasAttribute(u"ID")) return true;
   for (int i = 0; i < ChildCount(node); ++i)
-    if (GXML_Object* child = ChildAt(node, i); child && child->IsCompound() && HoldsId(child)) return true;
+    if (GXML_Object* child = ChildAt(node, i); child && Pinned(child)) return true;
   return false;
 }
 
@@ -420,12 +423,10 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
   return AddXmlKeyElement(member, target, GAEB_NameOf(member), member->GetText());
 }
 
-// The long text is most of an item's part of the document, and it is in the target now. It
-// stays where a lookup by id could still reach into it or where it carries messages that the
-// target copies when the walk ends.
+// The long text is most of an item's part of the document, and it is in the target now.
 void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   GXML_Object* description = item->FindMember(GXML_NO_Description);
-  if (!description || description->HasMessages() || HoldsId(description)) return;
+  if (!description || Pinned(description)) return;
   item->RemoveChild(description);
 }
 

@@ -93,13 +93,16 @@ TEST_P(Gxml2GaebTextKit, ReleasingTheConvertedDescriptionsChangesNothingConverte
     const std::vector<GXML_Object*> descriptions = Descriptions(xml);
     ASSERT_GE(descriptions.size(), 4u);
     for (GXML_Object* description : descriptions) ASSERT_NE(description, nullptr);
-    // An id deep in the second item's text, a message on the third item's.
-    GXML_Object* deep = descriptions[1];
-    while (deep->GetChildArray() && deep->GetChildArray()->Count() > 0 && GXML_AsXml(deep->GetChildArray()->GetAt(0)))
-      deep = GXML_AsXml(deep->GetChildArray()->GetAt(0));
-    ASSERT_NE(deep, descriptions[1]);
-    deep->SetAttribute(u"ID", u"T1");
-    descriptions[2]->AddMessageText(GAEB_SEVERITY_WARNING, 1, u"Hinweis am Text");
+    // An id deep in the second item's text, a message deep in the third item's.
+    const auto deepest = [](GXML_Object* node) {
+      while (node->GetChildArray() && node->GetChildArray()->Count() > 0 && GXML_AsXml(node->GetChildArray()->GetAt(0)))
+        node = GXML_AsXml(node->GetChildArray()->GetAt(0));
+      return node;
+    };
+    ASSERT_NE(deepest(descriptions[1]), descriptions[1]);
+    deepest(descriptions[1])->SetAttribute(u"ID", u"T1");
+    ASSERT_NE(deepest(descriptions[2]), descriptions[2]);
+    deepest(descriptions[2])->AddMessageText(GAEB_SEVERITY_WARNING, 1, u"Hinweis am Text");
   }
   released.releaseTextsWhenConverted = true;
   GAEB_GAEB fromKept;
