@@ -299,10 +299,16 @@ void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* b
 bool RunExportChecks(int phase, const std::u16string& fileName, GXML_Object* root) {
   bool blocking = false;
   const std::u16string title = ResourceText(phase == 84 ? 21547 : 21775);
+  bool found = false;
   const int answer = TheApp().Ui().ShowProtocolPieces(title, fileName, [&](const FindingSink& sink) {
-    CheckBidData(phase, root, sink, &blocking);
+    CheckBidData(
+        phase, root,
+        [&](std::u16string_view finding) {
+          found = found || !finding.empty();
+          sink(finding);
+        },
+        &blocking);
     return !blocking;
   });
-  // 0: no finding, nothing shown.
-  return answer == 0 || (answer == UI_PROTOCOL_EXPORT && !blocking);
+  return !found || (answer == UI_PROTOCOL_EXPORT && !blocking);
 }
