@@ -72,22 +72,24 @@ constexpr char16_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// The UTF-8 bytes of a code point from `at`; answers the end.
+char* PutUtf8(char* at, char32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *at++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *at++ = static_cast<char>(0xC0 | (cp >> 6));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *at++ = static_cast<char>(0xE0 | (cp >> 12));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *at++ = static_cast<char>(0xF0 | (cp >> 18));
+    *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return at;
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -157,22 +159,6 @@ std::u16string DecodeUtf8(std::string_view in, ConvertStatus* status) {
   return out;
 }
 
-// Walks UTF-16 code points; an unpaired surrogate is answered as kReplacement with bad = true.
-template <typename Fn>
-void ForEachCodePoint(std::u16string_view text, Fn&& fn) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      fn(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00), false);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      fn(kReplacement, true);
-    } else {
-      fn(char32_t(c), false);
-    }
-  }
-}
-
 }  // namespace
 
 char16_t ByteToUnicode(CodePage page, unsigned char byte) {
@@ -240,12 +226,25 @@ std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* st
     out.resize(n);
     return out;
   }
-  std::string out;
-  out.reserve(text.size() * 3);
-  ForEachCodePoint(text, [&](char32_t cp, bool bad) {
-    if (bad && status) status->invalid = true;
-    AppendUtf8(out, cp);
-  });
+  // One sized buffer: a unit takes three bytes at most (a pair's four stand for two units).
+  std::string out(text.size() * 3, '\0');
+  char* at = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp < 0x80) {
+      *at++ = static_cast<char>(cp);
+      continue;
+    }
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      if (status) status->invalid = true;
+      cp = kReplacement;
+    }
+    at = PutUtf8(at, cp);
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

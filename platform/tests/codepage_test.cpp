@@ -111,6 +111,27 @@ TEST(CodePage, Utf8DecodeTable) {
   }
 }
 
+// Every unit outside the surrogates, and every pair, encodes to UTF-8 that decodes to it, with
+// as many bytes as its code point needs.
+TEST(CodePage, Utf8EncodesEveryCodePointToItsOwnBytes) {
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::u16string unit(1, static_cast<char16_t>(c));
+    platform::ConvertStatus st;
+    const std::string bytes = platform::FromUtf16(CodePage::Utf8, u"x" + unit + u"y", &st);
+    ASSERT_EQ(bytes.size(), 2u + (c < 0x80 ? 1u : c < 0x800 ? 2u : 3u)) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(platform::ToUtf16(CodePage::Utf8, bytes), u"x" + unit + u"y") << std::hex << static_cast<unsigned>(c);
+    ASSERT_FALSE(st.invalid);
+  }
+  for (char32_t c : {char32_t(0x10000), char32_t(0x1F600), char32_t(0x10FFFF)}) {
+    const std::u16string pair = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                 static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    const std::string bytes = platform::FromUtf16(CodePage::Utf8, pair);
+    EXPECT_EQ(bytes.size(), 4u);
+    EXPECT_EQ(platform::ToUtf16(CodePage::Utf8, bytes), pair);
+  }
+}
+
 TEST(CodePage, UnpairedSurrogates) {
   const std::u16string text = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00};
   platform::ConvertStatus st;
