@@ -1,6 +1,7 @@
 #include "gaeb/model/GAEB_AllowedValues.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -75,7 +76,7 @@ constexpr V kTerminierung[] = {T(u"A"), T(u"E"), T(u"V")};
 constexpr V kKatArten[] = {T(u"KatMeEinheit"), T(u"KatWaehrung"), T(u"KatKtr"), T(u"KatLB"),
                            T(u"KatKgr"), T(u"KatLkt"), T(u"KatDin277"), T(u"LVKatalog")};
 
-// Ordered by owner type id, then element id: the lookup searches it by halving.
+// Ordered by owner type id, then element id: the lookup takes the run of an owner.
 constexpr GAEB_AllowedValueList kLists[] = {
     {101, "Abhaengigkeit", 10378, "AbhgTyp", "alphanum_2", kText, kAbhgTyp},
     {102, "AblaufPlanung", 10019, "DP", "num_2_0", kNumber, kDpAblaufPlanung},
@@ -202,15 +203,39 @@ int32_t ReadLong(const char16_t* text) {
 
 std::span<const GAEB_AllowedValueList> GAEB_AllowedValueLists() { return kLists; }
 
-const GAEB_AllowedValueList* GAEB_FindAllowedValueList(int ownerTypeId, int elementId) {
-  GAEB_AllowedValueList key{};
-  key.ownerTypeId = ownerTypeId;
-  key.elementId = elementId;
-  const auto* it = std::lower_bound(std::begin(kLists), std::end(kLists), key, KeyLess);
-  if (it == std::end(kLists) || it->ownerTypeId != ownerTypeId || it->elementId != elementId) {
-    return nullptr;
+namespace {
+constexpr int kHighestOwner = [] {
+  int highest = 0;
+  for (const GAEB_AllowedValueList& list : kLists) highest = std::max(highest, list.ownerTypeId);
+  return highest;
+}();
+
+// The run of lists of each owner type id: the check of every field asks for its list, and most
+// owners have none.
+struct AllowedOwnerRun {
+  uint16_t first = 0;
+  uint16_t end = 0;
+};
+constexpr auto kOwnerRuns = [] {
+  std::array<AllowedOwnerRun, kHighestOwner + 1> runs{};
+  for (std::size_t i = 0; i < std::size(kLists); ++i) {
+    AllowedOwnerRun& run = runs[static_cast<std::size_t>(kLists[i].ownerTypeId)];
+    if (run.first == run.end) run.first = static_cast<uint16_t>(i);
+    run.end = static_cast<uint16_t>(i + 1);
   }
-  return it;
+  return runs;
+}();
+static_assert(std::size(kLists) < UINT16_MAX);
+}  // namespace
+
+const GAEB_AllowedValueList* GAEB_FindAllowedValueList(int ownerTypeId, int elementId) {
+  if (ownerTypeId < 0 || ownerTypeId > kHighestOwner) return nullptr;
+  const AllowedOwnerRun run = kOwnerRuns[static_cast<std::size_t>(ownerTypeId)];
+  // Within its owner's run a list is ordered by element id; an item owns fourteen.
+  const auto* const end = std::begin(kLists) + run.end;
+  const auto* it = std::partition_point(std::begin(kLists) + run.first, end,
+                                        [elementId](const GAEB_AllowedValueList& list) { return list.elementId < elementId; });
+  return it != end && it->elementId == elementId ? it : nullptr;
 }
 
 std::span<const GAEB_AllowedValue> GAEB_FindAllowedValues(int ownerTypeId, int elementId) {

@@ -74,6 +74,21 @@ int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, cons
 }
 
 namespace {
+// A GAEB_WalkScope that keeps the root it found.
+struct CheckChildrenWalk {
+  explicit CheckChildrenWalk(GAEB_ObjectBase* node) {
+    if (!node->IsGaebNode()) return;
+    root = node->GetRoot();
+    if (root) root->EnterWalk();
+  }
+  ~CheckChildrenWalk() {
+    if (root) root->LeaveWalk();
+  }
+  CheckChildrenWalk(const CheckChildrenWalk&) = delete;
+  CheckChildrenWalk& operator=(const CheckChildrenWalk&) = delete;
+  GAEB_GAEB_Root* root = nullptr;
+};
+
 // The check of GAEB_CheckChild. A member's name comes either narrow (`name`) or as written in its
 // class's table (`memberName`), which is made narrow only for the report of a missing child.
 int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name,
@@ -87,8 +102,9 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
     return 0;
   }
   // The chain below holds the siblings while checks run that may remove nodes (a description's
-  // check decodes its long text): removals wait until the walk ends.
-  GAEB_WalkScope walk(child);
+  // check decodes its long text): removals wait until the walk ends. Siblings share their root,
+  // and no check moves a node, so the walk's root also serves the progress of each sibling.
+  CheckChildrenWalk walk(child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
   GAEB_SmallList<GAEB_ObjectBase, 8> chain;
@@ -97,10 +113,11 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
     for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
       chain.push_back(next);
   int result = 1;
+  GAEB_GAEB_Root* root = walk.root;
   for (std::size_t i = chain.size(); i-- > 0;) {
     GAEB_ObjectBase* sibling = chain[i];
     if (!sibling->Check(mode)) result = 0;
-    GAEB_GAEB_Root* root = sibling->GetRoot();
+    if (!root) root = sibling->GetRoot();
     if (root && root->GetProgress()) root->GetProgress()->SetPos(100);
   }
   return result;
@@ -159,7 +176,8 @@ constexpr const char* kExclusiveTops =
 int GAEB_GAEB::Check(int mode) {
   GAEB_BoQFactsScope facts(this);
   GAEB_Progress* saved = GetProgress();
-  Intern_Check_Progress progress(saved, CountObjects());
+  // The count only scales the caller's progress; without one it would be a walk for nothing.
+  Intern_Check_Progress progress(saved, saved ? CountObjects() : 0);
   SetProgress(&progress);
 
   if (mode != GAEB_CHECK_OUTPUT) GAEB_CheckChild(mode, GAEB_MANDATORY, this, GAEBInfo, "GAEBInfo");

@@ -22,17 +22,72 @@ namespace {
 
 bool IsBreakOrSpace(char16_t c) { return c == u'\n' || c == u'\r' || c == u' '; }
 
+// Calls f(units, length) with the units of the value in the form it holds (narrow bytes as
+// unsigned char), or with an empty run when it holds no text. Reading the form a string holds
+// changes nothing, so the checks need not copy the value nor go through GetAt for each unit.
+template <class F>
+auto WithUnits(const GAEB_String& value, F f) {
+  auto& held = const_cast<GAEB_String&>(value);
+  if (value.IsWide()) return f(held.GetWide(), value.GetLength());
+  if (value.IsNarrow())
+    return f(reinterpret_cast<const unsigned char*>(held.GetNarrow()), value.GetLength());
+  return f(static_cast<const unsigned char*>(nullptr), 0u);
+}
+
 // The length of the value once trimmed as GAEB_String::Trim(true) trims it (which also ends it at
 // a NUL), without the copies: the check of every number field asks for it.
 unsigned TrimmedLength(const GAEB_String* value) {
   if (!value) return 0;
-  unsigned begin = 0;
-  unsigned end = value->GetLength();
-  while (end > begin && value->GetAt(end - 1) == u' ') --end;
-  while (begin < end && value->GetAt(begin) == u' ') ++begin;
-  for (unsigned i = begin; i < end; ++i)
-    if (value->GetAt(i) == 0) return i - begin;
-  return end - begin;
+  return WithUnits(*value, [](const auto* units, unsigned length) {
+    unsigned begin = 0;
+    unsigned end = length;
+    while (end > begin && units[end - 1] == u' ') --end;
+    while (begin < end && units[begin] == u' ') ++begin;
+    for (unsigned i = begin; i < end; ++i)
+      if (units[i] == 0) return i - begin;
+    return end - begin;
+  });
+}
+
+// Whether the value is a number the checks after the repetitions pass without a report: an
+// optional sign at the start, then digits with at most one separator and at most `decimals`
+// units behind it, nothing else (no space, exponent or NUL). Most numbers are so; the others
+// take the full check.
+bool IsPlainNumber(const GAEB_String& value, int decimals) {
+  return WithUnits(value, [decimals](const auto* units, unsigned length) {
+    if (length == 0) return false;
+    unsigned i = units[0] == u'-' || units[0] == u'+' ? 1 : 0;
+    unsigned separatorAt = length;
+    for (; i < length; ++i) {
+      const auto c = units[i];
+      if (c >= u'0' && c <= u'9') continue;
+      if ((c != u',' && c != u'.') || separatorAt != length) return false;
+      separatorAt = i;
+    }
+    return separatorAt == length || static_cast<long long>(length - separatorAt - 1) <= decimals;
+  });
+}
+
+// Whether the value holds a CR or LF.
+bool HoldsLineBreak(const GAEB_String& value) {
+  return WithUnits(value, [](const auto* units, unsigned length) {
+    for (unsigned i = 0; i < length; ++i)
+      if (units[i] == u'\r' || units[i] == u'\n') return true;
+    return false;
+  });
+}
+
+// Whether the value holds only ASCII letters, digits and spaces, as an OZ must.
+bool IsPlainOz(const GAEB_String& value) {
+  return WithUnits(value, [](const auto* units, unsigned length) {
+    for (unsigned i = 0; i < length; ++i) {
+      const auto c = units[i];
+      const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+                           (c >= u'A' && c <= u'Z') || c == u' ';
+      if (!allowed) return false;
+    }
+    return true;
+  });
 }
 
 // The text "%.*f" gives under the C locale (the same digits, rounding, "inf" and "nan"), made
@@ -373,21 +428,10 @@ int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
 int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   const GAEB_String* value = GetValue();
   const unsigned length = value ? value->GetLength() : 0;
-  for (unsigned i = 0; i < length; ++i) {
-    const char16_t c = value->GetAt(i);
-    if (c == u'\r' || c == u'\n') {
-      result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, GAEB_MSG_SPECIAL_CHARACTERS);
-      break;
-    }
-  }
-  if (GetTypeId() == GAEB_TYPE_OZ) {
-    for (unsigned i = 0; i < length; ++i) {
-      const char16_t c = value->GetAt(i);
-      const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
-                           (c >= u'A' && c <= u'Z') || c == u' ';
-      if (!allowed) return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, GAEB_MSG_SPECIAL_CHARACTERS);
-    }
-  }
+  if (length > 0 && HoldsLineBreak(*value))
+    result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, GAEB_MSG_SPECIAL_CHARACTERS);
+  if (GetTypeId() == GAEB_TYPE_OZ && length > 0 && !IsPlainOz(*value))
+    return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, GAEB_MSG_SPECIAL_CHARACTERS);
   if (result != 1 || length == 0) return result;
   const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);
   if (allowed.empty()) return result;
@@ -488,11 +532,14 @@ int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
 int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
   // An empty number has nothing more to check.
   if (TrimmedLength(HasValue() ? GetValue() : nullptr) == 0) return result;
-  GAEB_String text = TrimmedValue();
-  const unsigned length = text.GetLength();
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);
+  // A plain number reports nothing below; only a list of allowed values still needs its copy.
+  if (IsPlainNumber(*GetValue(), decimals) && (result != 1 || AllowedValuesOf(*this).empty()))
+    return result;
+  GAEB_String text = TrimmedValue();
+  const unsigned length = text.GetLength();
 
   // Decimals: behind the last separator; a number with an exponent counts the decimals of its
   // plain form without trailing zeros, so "-1.5e3" has none.
