@@ -148,7 +148,9 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
         continue;
       (field ? field : m.field(object))->CheckValue(mode, flags, object);
     } else {
-      CheckChildren(mode, flags, object, m.getChild(object), nullptr, m.name);
+      // Most children an item may have are absent: nothing to call for those.
+      GAEB_ObjectBase* child = m.getChild(object);
+      if (child || (flags & GAEB_MANDATORY)) CheckChildren(mode, flags, object, child, nullptr, m.name);
     }
   }
   return 1;

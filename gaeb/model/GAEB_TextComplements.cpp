@@ -263,7 +263,7 @@ void GAEB_TextComplements::EnsureParsed() {
       bool bidderMark = false;
       GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
       if (bidderMark) GAEB_NoteBidderText(*m_owner);
-      Parse(plain.GetWide());
+      ParseText({plain.GetWide(), plain.GetLength()});
       m_plainParse = !bidderMark && !m_sideEffects;
       return;
     }
@@ -279,7 +279,7 @@ void GAEB_TextComplements::EnsureParsed() {
   bool bidderMark = false;
   GAEB_String plain = GAEB_RtfToPlainText(value, &bidderMark);
   if (bidderMark) GAEB_NoteBidderText(*m_owner);
-  Parse(plain.GetWide());
+  ParseText({plain.GetWide(), plain.GetLength()});
   m_plainParse = !bidderMark && !m_sideEffects;
 }
 
@@ -325,12 +325,25 @@ void GAEB_TextComplements::Report(int index) {
 }
 
 void GAEB_TextComplements::Parse(const char16_t* text) {
+  ParseText(text ? std::u16string_view(text) : std::u16string_view());
+}
+
+void GAEB_TextComplements::ParseText(std::u16string_view text) {
   MakePendingPart();
   m_parsed = true;
   m_plainParse = false;
   m_sideEffects = false;
-  const std::u16string_view s = text ? std::u16string_view(text) : std::u16string_view();
+  // The text ends at a NUL, as the text of a pointer does.
+  const std::u16string_view s(text.data(),
+                              static_cast<std::size_t>(FindStop(text.data(), text.data() + text.size(), 0, 0) - text.data()));
   constexpr auto npos = std::u16string_view::npos;
+  // Plain long texts run to thousands of characters: their "[" are looked for eight at a time.
+  auto find = [s](char16_t ch, std::size_t from) {
+    if (from >= s.size()) return npos;
+    const char16_t* const end = s.data() + s.size();
+    const char16_t* at = FindStop(s.data() + from, end, ch, ch);
+    return at == end ? npos : static_cast<std::size_t>(at - s.data());
+  };
   const bool lowerAllowed = LowerCaseMarksAllowed();
   bool sawOwner = false;
   bool sawBidder = false;
@@ -339,7 +352,7 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
   std::size_t search = 0;
 
   for (;;) {
-    const std::size_t open = s.find(u'[', search);
+    const std::size_t open = find(u'[', search);
     if (open == npos) break;
     search = open + 1;
     // "[T", the kind letter and two characters of the number at least.
@@ -361,11 +374,11 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
       number = ReadInt(s.substr(numberAt, 2));
       markEnd = numberAt + 2;
     } else if (s[numberAt] == u'K' && s[numberAt + 1] == u'N') {
-      const std::size_t semicolon = s.find(u';', open + 1);
+      const std::size_t semicolon = find(u';', open + 1);
       if (semicolon != npos) {
         number = ReadInt(s.substr(numberAt + 2, semicolon - (numberAt + 2)));
         markEnd = semicolon + 1;
-      } else if (const std::size_t next = s.find(u'[', open + 1); next != npos) {
+      } else if (const std::size_t next = find(u'[', open + 1); next != npos) {
         number = ReadInt(s.substr(numberAt + 2, next - (numberAt + 2)));
         markEnd = next;
         Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
@@ -382,9 +395,9 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
     }
     if (number < 0) continue;
 
-    const std::size_t bodyOpen = s.find(u'[', markEnd);
-    const std::size_t bodyClose = bodyOpen == npos ? npos : s.find(u']', bodyOpen + 1);
-    const std::size_t close = bodyClose == npos ? npos : s.find(u']', bodyClose + 1);
+    const std::size_t bodyOpen = find(u'[', markEnd);
+    const std::size_t bodyClose = bodyOpen == npos ? npos : find(u']', bodyOpen + 1);
+    const std::size_t close = bodyClose == npos ? npos : find(u']', bodyClose + 1);
     if (close == npos) {
       // The rest stays plain text, from behind the last complete complement.
       Report(GAEB_MSG_TEXT_COMPLEMENT_INVALID);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -123,6 +124,8 @@ class GAEB_TextComplements {
   // Part(i) for a setter: the parts no longer come from the text alone.
   GAEB_TextPart* EditPart(int i);
   void Report(int index);
+  // Parse of a text of known length (up to a NUL within it).
+  void ParseText(std::u16string_view text);
   bool LowerCaseMarksAllowed() const;
 
   bool m_parsed = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -189,6 +190,32 @@ TEST(GAEB_AllowedValuesTable, PairsWithoutAListFindNothing) {
     EXPECT_TRUE(GAEB_FindAllowedValues(owner, element).empty()) << owner << "/" << element;
     EXPECT_EQ(GAEB_AllowedValueCount(owner, element), 0) << owner << "/" << element;
   }
+}
+
+// The lookup against a plain search of the enumeration, for the keys around every list: the
+// neighbouring element ids and owners, and owners outside the range of the table.
+TEST(GAEB_AllowedValuesTable, LookupAgreesWithTheEnumerationAroundEveryList) {
+  const auto lists = GAEB_AllowedValueLists();
+  auto search = [&lists](int owner, int element) -> const GAEB_AllowedValueList* {
+    for (const auto& list : lists)
+      if (list.ownerTypeId == owner && list.elementId == element) return &list;
+    return nullptr;
+  };
+  std::set<std::pair<int, int>> keys = {{-1, 10019}, {INT_MIN, 10019}, {INT_MAX, 10019}};
+  for (const auto& list : lists) {
+    for (int dOwner = -1; dOwner <= 1; ++dOwner)
+      for (int dElement = -1; dElement <= 1; ++dElement)
+        keys.insert({list.ownerTypeId + dOwner, list.elementId + dElement});
+    keys.insert({list.ownerTypeId, INT_MIN});
+    keys.insert({list.ownerTypeId, INT_MAX});
+  }
+  int found = 0;
+  for (const auto& [owner, element] : keys) {
+    const GAEB_AllowedValueList* expected = search(owner, element);
+    EXPECT_EQ(GAEB_FindAllowedValueList(owner, element), expected) << owner << "/" << element;
+    if (expected) ++found;
+  }
+  EXPECT_EQ(found, static_cast<int>(lists.size()));  // every list was among the keys
 }
 
 // --- Spot checks of single lists ---

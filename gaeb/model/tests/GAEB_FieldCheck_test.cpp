@@ -72,11 +72,14 @@ std::u16string Name(GAEB_ObjectBase& object) {
   return name.GetWide();
 }
 
-// Stores the text as it is: the date's own SetText would normalise it.
-void Store(GAEB_NumAlphanum& field, const char16_t* value) {
+// Stores the text as it is: the date's own SetText would normalise it. `narrow` stores it in
+// the narrow form, as the GAEB 90 reader leaves values.
+void Store(GAEB_NumAlphanum& field, const char16_t* value, bool narrow = false) {
   if (!value) return;
-  if (auto* text = dynamic_cast<alphanum*>(&field)) text->SetValue(GAEB_String(value));
-  if (auto* number = dynamic_cast<num*>(&field)) number->SetValue(GAEB_String(value));
+  GAEB_String stored(value);
+  if (narrow) stored.GetNarrow();
+  if (auto* text = dynamic_cast<alphanum*>(&field)) text->SetValue(stored);
+  if (auto* number = dynamic_cast<num*>(&field)) number->SetValue(stored);
 }
 
 // A small element object with one embedded member of each field type under test, each named
@@ -146,7 +149,7 @@ struct Outcome {
   std::vector<Msg> messages;
 };
 
-Outcome RunCheck(const FieldCheckCase& c) {
+Outcome RunCheck(const FieldCheckCase& c, bool narrow = false) {
   GAEB_GAEB root;
   FieldOwner owner(&root);
   GAEB_Object* holder = &owner;
@@ -166,9 +169,12 @@ Outcome RunCheck(const FieldCheckCase& c) {
     ADD_FAILURE() << "no field " << testing::PrintToString(std::u16string(c.field));
     return {};
   }
-  Store(*field, c.value);
-  const std::u16string before = c.value ? field->GetWideValue() : u"";
+  Store(*field, c.value, narrow);
+  if (narrow && c.value) EXPECT_TRUE(field->GetValue()->IsNarrow()) << "stored wide";
+  // Read from a copy, so that the value keeps the form it was stored in.
+  const std::u16string before = c.value ? GAEB_String(*field->GetValue()).GetWide() : u"";
   const int result = field->CheckValue(GAEB_CHECK_FULL, c.flags, holder);
+  if (narrow && c.value) EXPECT_TRUE(field->GetValue()->IsNarrow()) << "a check changed the form";
   if (c.value) {
     EXPECT_EQ(std::u16string(field->GetWideValue()), before) << "a check changed the value";
   }
@@ -243,6 +249,36 @@ TEST(FieldCheck, TextChecks) {
       {u"GAEB_Text", nullptr, M, 0, {{2, 101, 20, {P, u"GAEB_Text"}}}},
       {u"GAEB_MathFormel", u"a\nb", 0, 1, {}},
   });
+}
+
+// The checks read a value in the form it is held: a narrow value (bytes of the ANSI code page)
+// gets the same reports as its wide form, and keeps its form.
+TEST(FieldCheck, NarrowValuesGetTheReportsOfTheirWideForm) {
+  const FieldCheckCase cases[] = {
+      {u"num_10_2", u"1234,56", 0, 0, {}},   {u"num_10_2", u"-1234.5", 0, 0, {}},
+      {u"num_10_2", u"+1,5", 0, 0, {}},      {u"num_10_2", u"1234,567", 0, 0, {}},
+      {u"num_10_0", u"12,", 0, 0, {}},       {u"num_10_0", u"12,5", 0, 0, {}},
+      {u"num_10_2", u"1,2,3", 0, 0, {}},     {u"num_10_2", u"1-2", 0, 0, {}},
+      {u"num_10_2", u"  12,5 ", 0, 0, {}},   {u"num_10_2", u"1e-5", 0, 0, {}},
+      {u"num_10_2", u"12\n3", 0, 0, {}},     {u"num_10_2", u"12\u00B5", 0, 0, {}},
+      {u"num_10_2", u"", M, 0, {}},          {u"num_10_2", u"   ", M, 0, {}},
+      {u"num_5_2", u"123,45", 0, 0, {}},     {u"num", u"-", 0, 0, {}},
+      {u"Rechnung.DP", u"89", 0, 0, {}},     {u"Rechnung.DP", u"86", 0, 0, {}},
+      {u"Rechnung.DP", u" 86 ", 0, 0, {}},   {u"alphanum_40", u"AB\r\nC", 0, 0, {}},
+      {u"alphanum_40", u"A\rB", 0, 0, {}},   {u"alphanum_40", u"\u00C4rger", 0, 0, {}},
+      {u"alphanum_3", u"ABCD", 0, 0, {}},    {u"GAEB_OZ", u"09 azAZ", 0, 0, {}},
+      {u"GAEB_OZ", u"01.02", 0, 0, {}},      {u"GAEB_OZ", u"\u00C401", 0, 0, {}},
+      {u"GAEB_OZ", u"01\n02", 0, 0, {}},     {u"GAEBInfo.Zeichensatz", u"oem", 0, 0, {}},
+      {u"GAEBInfo.Zeichensatz", u"UTF8", 0, 0, {}},
+  };
+  for (const FieldCheckCase& c : cases) {
+    const std::string label = testing::PrintToString(std::u16string(c.field)) + " holding " +
+                              testing::PrintToString(std::u16string(c.value));
+    const Outcome wide = RunCheck(c);
+    const Outcome narrow = RunCheck(c, true);
+    EXPECT_EQ(narrow.messages, wide.messages) << label;
+    EXPECT_EQ(narrow.result, wide.result) << label;
+  }
 }
 
 TEST(FieldCheck, UnknownElementUsesTheLongTextCheck) {

@@ -155,6 +155,31 @@ TEST(TextComplements, ParseAndRebuild) {
   }
 }
 
+// Marks are found wherever they stand in a long text, as RTF (parsed to its plain text first)
+// and as plain text, and a mark cut short is reported wherever it starts.
+TEST(TextComplements, MarksAtEveryOffsetOfALongText) {
+  for (const bool rtf : {false, true}) {
+    for (std::size_t before = 0; before < 40; before += 3) {
+      const std::string lead(before, 'x');
+      const std::u16string lead16(lead.begin(), lead.end());
+      const std::u16string plain = lead16 + u"[TB01 Fabrikat[Typ]Stk] und " + lead16 + u"[TA02[";
+      const std::u16string value = rtf ? u"{\\rtf1\\ansi " + plain + u"}" : plain;
+      SCOPED_TRACE(std::string(rtf ? "RTF, " : "plain, ") + std::to_string(before) + " before");
+      GAEB_GAEB root;
+      Holder holder(&root, 200);
+      holder.text.SetText(value.c_str());
+      GAEB_TextComplements list;
+      list.SetOwner(&holder.text);
+      const std::vector<std::string> parts = {"T:" + lead, "C:B|01| Fabrikat|Typ|Stk",
+                                              "T: und " + lead + "[TA02["};
+      EXPECT_EQ(Describe(list), parts);
+      EXPECT_TRUE(list.HasBidderComplements());
+      EXPECT_TRUE(list.HasOwnerComplements());
+      EXPECT_EQ(MessageIndexes(root, holder.text), std::vector<int>{GAEB_MSG_TEXT_COMPLEMENT_INVALID});
+    }
+  }
+}
+
 TEST(TextComplements, EmptyTextHasNoPartsAndIsNotStored) {
   GAEB_GAEB root;
   Holder holder(&root, 200);
