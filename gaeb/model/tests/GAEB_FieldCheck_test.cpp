@@ -170,11 +170,15 @@ Outcome RunCheck(const FieldCheckCase& c, bool narrow = false) {
     return {};
   }
   Store(*field, c.value, narrow);
-  if (narrow && c.value) EXPECT_TRUE(field->GetValue()->IsNarrow()) << "stored wide";
+  if (narrow && c.value) {
+    EXPECT_TRUE(field->GetValue()->IsNarrow()) << "stored wide";
+  }
   // Read from a copy, so that the value keeps the form it was stored in.
   const std::u16string before = c.value ? GAEB_String(*field->GetValue()).GetWide() : u"";
   const int result = field->CheckValue(GAEB_CHECK_FULL, c.flags, holder);
-  if (narrow && c.value) EXPECT_TRUE(field->GetValue()->IsNarrow()) << "a check changed the form";
+  if (narrow && c.value) {
+    EXPECT_TRUE(field->GetValue()->IsNarrow()) << "a check changed the form";
+  }
   if (c.value) {
     EXPECT_EQ(std::u16string(field->GetWideValue()), before) << "a check changed the value";
   }
