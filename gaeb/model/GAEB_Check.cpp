@@ -74,21 +74,6 @@ int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, cons
 }
 
 namespace {
-// A GAEB_WalkScope that keeps the root it found.
-struct CheckChildrenWalk {
-  explicit CheckChildrenWalk(GAEB_ObjectBase* node) {
-    if (!node->IsGaebNode()) return;
-    root = node->GetRoot();
-    if (root) root->EnterWalk();
-  }
-  ~CheckChildrenWalk() {
-    if (root) root->LeaveWalk();
-  }
-  CheckChildrenWalk(const CheckChildrenWalk&) = delete;
-  CheckChildrenWalk& operator=(const CheckChildrenWalk&) = delete;
-  GAEB_GAEB_Root* root = nullptr;
-};
-
 // The check of GAEB_CheckChild. A member's name comes either narrow (`name`) or as written in its
 // class's table (`memberName`), which is made narrow only for the report of a missing child.
 int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name,
@@ -104,7 +89,7 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
   // The chain below holds the siblings while checks run that may remove nodes (a description's
   // check decodes its long text): removals wait until the walk ends. Siblings share their root,
   // and no check moves a node, so the walk's root also serves the progress of each sibling.
-  CheckChildrenWalk walk(child);
+  GAEB_WalkScope walk(child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
   GAEB_SmallList<GAEB_ObjectBase, 8> chain;
@@ -113,7 +98,7 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
     for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
       chain.push_back(next);
   int result = 1;
-  GAEB_GAEB_Root* root = walk.root;
+  GAEB_GAEB_Root* root = walk.Root();
   for (std::size_t i = chain.size(); i-- > 0;) {
     GAEB_ObjectBase* sibling = chain[i];
     if (!sibling->Check(mode)) result = 0;

@@ -141,6 +141,8 @@ class GAEB_WalkScope {
   GAEB_WalkScope(const GAEB_WalkScope& other);
   GAEB_WalkScope& operator=(const GAEB_WalkScope& other);
   ~GAEB_WalkScope();
+  // The root the walk counts on; null for a node outside the GAEB 90/2000 model.
+  GAEB_GAEB_Root* Root() const { return m_root; }
 
  private:
   GAEB_GAEB_Root* m_root = nullptr;
