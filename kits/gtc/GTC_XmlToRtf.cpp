@@ -189,39 +189,50 @@ constexpr std::size_t MostTagsOfOneLetterAndLength() {
   return most;
 }
 
+constexpr std::size_t kLongestTag = 16;
+
+// The table's entries by first letter and length, in table order: at most a few candidates.
+struct TagCandidates {
+  unsigned char count = 0;
+  unsigned char index[4] = {};
+};
+using TagIndex = std::array<std::array<TagCandidates, kLongestTag + 1>, 26>;
+
+constexpr bool TagNamesAreLowerLetters() {
+  for (const auto& t : kTags) {
+    if (t.first.empty() || t.first.size() > kLongestTag) return false;
+    for (char16_t c : t.first)
+      if (c < u'a' || c > u'z') return false;
+  }
+  return true;
+}
+
+constexpr TagIndex MakeTagIndex() {
+  TagIndex index{};
+  for (std::size_t i = 0; i < std::size(kTags); ++i) {
+    TagCandidates& c = index[kTags[i].first[0] - u'a'][kTags[i].first.size()];
+    c.index[c.count++] = static_cast<unsigned char>(i);
+  }
+  return index;
+}
+
 Tag TagOf(std::u16string_view name) {
-  constexpr std::size_t kLongest = 16;
-  char16_t lower[kLongest];
-  if (name.empty() || name.size() > kLongest) return Tag::Other;
-  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
-  if (lower[0] < u'a' || lower[0] > u'z') return Tag::Other;
-  // The table's entries by first letter and length, in table order: at most a few candidates,
-  // compared as bytes.
-  struct Candidates {
-    unsigned char count = 0;
-    unsigned char index[4] = {};
-  };
-  static_assert(MostTagsOfOneLetterAndLength() <= std::size(Candidates{}.index));
+  static_assert(MostTagsOfOneLetterAndLength() <= std::size(TagCandidates{}.index));
   static_assert(std::size(kTags) < 256);
-  static_assert([] {
-    for (const auto& t : kTags)
-      if (t.first.empty() || t.first.size() > kLongest) return false;
-    return true;
-  }());
-  using Index = std::array<std::array<Candidates, kLongest + 1>, 26>;
-  static const Index byLetterAndLength = [] {
-    Index index{};
-    for (std::size_t i = 0; i < std::size(kTags); ++i) {
-      Candidates& c = index[kTags[i].first[0] - u'a'][kTags[i].first.size()];
-      c.index[c.count++] = static_cast<unsigned char>(i);
-    }
-    return index;
-  }();
-  const Candidates& c = byLetterAndLength[lower[0] - u'a'][name.size()];
+  // Names of lower-case letters only: a character matches one of them ignoring case exactly
+  // when it does with the blank's bit set.
+  static_assert(TagNamesAreLowerLetters());
+  static constexpr TagIndex kByLetterAndLength = MakeTagIndex();
+  const std::size_t size = name.size();
+  if (size == 0 || size > kLongestTag) return Tag::Other;
+  const char16_t first = static_cast<char16_t>(name[0] | 0x20);
+  if (first < u'a' || first > u'z') return Tag::Other;
+  const TagCandidates& c = kByLetterAndLength[first - u'a'][size];
   for (unsigned k = 0; k < c.count; ++k) {
     const auto& entry = kTags[c.index[k]];
-    if (std::memcmp(entry.first.data(), lower, name.size() * sizeof(char16_t)) == 0)
-      return entry.second;
+    std::size_t i = 1;
+    while (i < size && static_cast<char16_t>(name[i] | 0x20) == entry.first[i]) ++i;
+    if (i == size) return entry.second;
   }
   return Tag::Other;
 }
@@ -357,7 +368,7 @@ class Writer {
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
-  std::vector<bool>& OpenStack() {
+  std::vector<unsigned char>& OpenStack() {
     m_room.open.clear();
     return m_room.open;
   }
@@ -537,6 +548,13 @@ class Writer {
     m_frames.emplace_back(role, mode, format, after);
   }
 
+  // A frame in `format` (which may be a frame's own) with the element's style applied to it.
+  void PushStyled(const Element& element, Role role, Mode mode, const Format& format,
+                  After after = After::Nothing) {
+    m_frames.emplace_back(role, mode, format, after);
+    Style(element, m_frames.back().format);
+  }
+
   void PushSkip() {
     if (m_frames.back().role == Role::Skip) {
       ++m_skipDepth;
@@ -609,9 +627,7 @@ class Writer {
         return;
       case Role::Table:
         if (element.tag == Tag::Tr) {
-          Format format = parent.format;
-          Style(element, format);
-          Push(Role::Row, Mode::Flow, format);
+          PushStyled(element, Role::Row, Mode::Flow, parent.format);
           m_frames.back().rowStart = m_body.size();
         } else {
           PushSkip();
@@ -621,9 +637,7 @@ class Writer {
         if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
           ++parent.count;
           m_body += "\\pard\\intbl ";
-          Format format = parent.format;
-          Style(element, format);
-          Push(Role::Content, Mode::Cell, format, After::Cell);
+          PushStyled(element, Role::Content, Mode::Cell, parent.format, After::Cell);
         } else {
           PushSkip();
         }
@@ -643,8 +657,8 @@ class Writer {
       PushSkip();
       return;
     }
-    Format format = parent.format;
-    Style(element, format);
+    // The element's style is applied on the frame it opens; a skipped element needs none.
+    const Format& format = parent.format;
     if (element.tag == Tag::Br) {
       m_body += "\\line ";
       PushSkip();
@@ -653,20 +667,22 @@ class Writer {
       PushSkip();
     } else if (element.tag == Tag::P || element.tag == Tag::Div) {
       // The paragraphs of a cell or a part are separated, not ended, by "\par".
-      Push(Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
-           mode == Mode::Flow ? After::Par : After::PartPar);
+      PushStyled(element, Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
+                 mode == Mode::Flow ? After::Par : After::PartPar);
     } else if (element.tag == Tag::Span) {
-      Push(Role::Content, mode, format);
+      PushStyled(element, Role::Content, mode, format);
     } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
-      StartComplement(element, format);
+      Format styled = format;
+      Style(element, styled);
+      StartComplement(element, styled);
     } else if (element.tag == Tag::Table && mode == Mode::Flow) {
-      Push(Role::Table, mode, format);
+      PushStyled(element, Role::Table, mode, format);
     } else if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
-      Push(Role::List, mode, format);
+      PushStyled(element, Role::List, mode, format);
       m_frames.back().level = 1;
       m_frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
-      Push(Role::Image, mode, format);
+      PushStyled(element, Role::Image, mode, format);
       m_frames.back().imageType = AttributeOf(element, u"Type", m_imageType);
       if (m_frames.back().imageType.data() != m_imageType.data()) {
         m_imageType.assign(m_frames.back().imageType);
@@ -676,7 +692,7 @@ class Writer {
     } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
       // only where it cannot be one: its words stay.
-      Push(Role::Content, mode, format);
+      PushStyled(element, Role::Content, mode, format);
     } else {
       PushSkip();
     }
@@ -705,9 +721,7 @@ class Writer {
               std::to_string(kListIndent) + " ";
     m_body += list.numbered ? std::to_string(++list.count) + ".\\tab "
                             : std::string("\\bullet\\tab ");
-    Format format = list.format;
-    Style(element, format);
-    Push(Role::Content, Mode::Part, format, After::Par);
+    PushStyled(element, Role::Content, Mode::Part, list.format, After::Par);
   }
 
   void End() {
@@ -1017,7 +1031,7 @@ class Writer {
     std::vector<Frame> frames;
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
-    std::vector<bool> open;
+    std::vector<unsigned char> open;
     std::string mark;
     std::string head;  // of the last document, for these fonts and this size
     std::vector<std::u16string> headFonts;
@@ -1286,7 +1300,7 @@ class MarkupReader {
   std::u16string_view m_section;
   std::u16string m_text;
   std::u16string m_decoded;
-  std::vector<bool> m_open;  // per open element: whether it holds mixed text
+  std::vector<unsigned char> m_open;  // per open element: whether it holds mixed text
   const bool m_hasCr;
   bool m_tooDeep = false;
 };
@@ -1486,7 +1500,7 @@ class TreeReader {
   }
 
   Writer& m_writer;
-  std::vector<bool>& m_open;  // per open element: whether it holds mixed text
+  std::vector<unsigned char>& m_open;  // per open element: whether it holds mixed text
   gtcElementSink m_sink{};
   long m_skipping = 0;       // open elements inside one too deep to keep
   bool m_tooDeep = false;
