@@ -341,6 +341,7 @@ class Writer {
         m_pairText(m_room.pairText),
         m_pairs(m_room.pairs),
         m_frames(m_room.frames),
+        m_formats(m_room.formats),
         m_sections(m_room.sections),
         m_captured(m_room.captured),
         m_mark(m_room.mark),
@@ -353,12 +354,14 @@ class Writer {
     m_pairText.clear();
     m_pairs.clear();
     m_frames.clear();
+    m_formats.clear();
     m_sections.clear();
     m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
     m_frames.reserve(16);
     m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
+    m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
   ~Writer() { m_room.inUse = false; }
@@ -493,12 +496,13 @@ class Writer {
 
   struct Frame {
     Frame() = default;
-    Frame(Role r, Mode m, const Format& f, After a) : role(r), mode(m), after(a), format(f) {}
+    Frame(Role r, Mode m, std::uint32_t f, After a) : role(r), mode(m), after(a), format(f) {}
 
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
-    Format format;
+    bool ownFormat = false;  // its format is its own, else its parent's
+    std::uint32_t format = 0;  // in the writer's stack of formats
     bool elementSeen = false;  // own text comes only before the first child element
     bool ownText = false;
     std::size_t pendingSections = 0;  // sections held back until the own text is known
@@ -517,11 +521,14 @@ class Writer {
     return std::u16string_view(m_store).substr(event.textAt, event.textLength);
   }
 
-  // The element's style applied to `format`. Runs mostly share a few styles: the last ones
-  // applied are kept with their results.
-  void Style(const Element& element, Format& format) {
+  std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
-    const std::u16string_view style = AttributeOf(element, kStyle, m_decoded);
+    return AttributeOf(element, kStyle, m_decoded);
+  }
+
+  // The style applied to `format`. Runs mostly share a few styles: the last ones applied are
+  // kept with their results.
+  void Style(std::u16string_view style, Format& format) {
     if (style.empty()) return;
     const std::size_t kept = std::min(m_stylesKept, m_styles.size());
     for (std::size_t i = 0; i < kept; ++i) {
@@ -544,15 +551,29 @@ class Writer {
     return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
   }
 
-  void Push(Role role, Mode mode, const Format& format, After after = After::Nothing) {
-    m_frames.emplace_back(role, mode, format, after);
+  const Format& FormatOf(const Frame& frame) const { return m_formats[frame.format]; }
+
+  // A frame in a format of its own.
+  void Push(Role role, Mode mode, const Format& format) {
+    m_formats.push_back(format);
+    m_frames.emplace_back(role, mode, static_cast<std::uint32_t>(m_formats.size() - 1),
+                          After::Nothing);
+    m_frames.back().ownFormat = true;
   }
 
-  // A frame in `format` (which may be a frame's own) with the element's style applied to it.
-  void PushStyled(const Element& element, Role role, Mode mode, const Format& format,
+  // A frame in the format at `format` with the element's style applied: most elements have
+  // none and share their parent's.
+  void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
                   After after = After::Nothing) {
+    const std::u16string_view style = StyleOf(element);
+    const bool own = !style.empty();
+    if (own) {
+      m_formats.push_back(m_formats[format]);
+      Style(style, m_formats.back());
+      format = static_cast<std::uint32_t>(m_formats.size() - 1);
+    }
     m_frames.emplace_back(role, mode, format, after);
-    Style(element, m_frames.back().format);
+    m_frames.back().ownFormat = own;
   }
 
   void PushSkip() {
@@ -571,7 +592,7 @@ class Writer {
     const std::size_t first = m_sections.size() - frame.pendingSections;
     for (std::size_t i = first; i < m_sections.size(); ++i)
       TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
-              frame.format);
+              FormatOf(frame));
     m_sections.resize(first);
     frame.pendingSections = 0;
   }
@@ -596,11 +617,11 @@ class Writer {
     if (!frame.elementSeen && !frame.ownText) {
       if (text.empty()) return;
       frame.ownText = true;
-      TextRun(text, frame.format);
+      TextRun(text, FormatOf(frame));
       Flush(frame);
       return;
     }
-    TextRun(text, frame.format);
+    TextRun(text, FormatOf(frame));
   }
 
   void Section(std::u16string_view text) {
@@ -612,7 +633,7 @@ class Writer {
       ++frame.pendingSections;
       return;
     }
-    TextRun(text, frame.format);
+    TextRun(text, FormatOf(frame));
   }
 
   void Start(const Element& element) {
@@ -658,7 +679,7 @@ class Writer {
       return;
     }
     // The element's style is applied on the frame it opens; a skipped element needs none.
-    const Format& format = parent.format;
+    const std::uint32_t format = parent.format;
     if (element.tag == Tag::Br) {
       m_body += "\\line ";
       PushSkip();
@@ -672,8 +693,8 @@ class Writer {
     } else if (element.tag == Tag::Span) {
       PushStyled(element, Role::Content, mode, format);
     } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
-      Format styled = format;
-      Style(element, styled);
+      Format styled = m_formats[format];
+      Style(StyleOf(element), styled);
       StartComplement(element, styled);
     } else if (element.tag == Tag::Table && mode == Mode::Flow) {
       PushStyled(element, Role::Table, mode, format);
@@ -706,9 +727,9 @@ class Writer {
         PushSkip();
         return;
       }
-      const Format format = list.format;
+      const std::uint32_t format = list.format;
       const int level = list.level + 1;
-      Push(Role::List, Mode::Flow, format);
+      m_frames.emplace_back(Role::List, Mode::Flow, format, After::Nothing);
       m_frames.back().level = level;
       m_frames.back().numbered = element.tag == Tag::Ol;
       return;
@@ -758,6 +779,7 @@ class Writer {
         break;
     }
     const After after = frame.after;
+    if (frame.ownFormat) m_formats.resize(frame.format);
     m_frames.pop_back();
     switch (after) {
       case After::Nothing: break;
@@ -1029,6 +1051,7 @@ class Writer {
     std::u16string store, pairText;
     std::vector<PairAt> pairs;
     std::vector<Frame> frames;
+    std::vector<Format> formats;  // of the open frames, the holder's first
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
     std::vector<unsigned char> open;
@@ -1055,6 +1078,7 @@ class Writer {
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
   std::vector<Frame>& m_frames;
+  std::vector<Format>& m_formats;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
   std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
   std::u16string m_decoded;
