@@ -348,7 +348,6 @@ class Writer {
         m_styles(m_room.styles),
         m_stylesKept(m_room.stylesKept) {
     m_room.inUse = true;
-    m_fonts.clear();
     m_body.clear();
     m_store.clear();
     m_pairText.clear();
@@ -360,7 +359,16 @@ class Writer {
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
     m_frames.reserve(16);
-    m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
+    // The default font stays from the last text: no name is built for every text.
+    const std::u16string_view font =
+        defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
+    if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
+        std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
+      m_fonts.clear();
+      m_fonts.emplace_back(font);
+    } else {
+      m_fonts.resize(1);
+    }
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
@@ -963,6 +971,19 @@ class Writer {
     return m_fonts.size() - 1;
   }
 
+#if defined(__SSE2__)
+  // All ones where a character does not go into RTF as it is: below the blank, beyond ASCII
+  // (signed compares: the upper half of UTF-16 counts as below the blank), or reserved.
+  static __m128i NotAsIs(__m128i v) {
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                     _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
+                                  _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+  }
+#endif
+
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
   // stack and appended a block at a time.
@@ -972,36 +993,51 @@ class Writer {
     std::size_t n = 0;
     const char16_t* const chars = text.data();
     const std::size_t size = text.size();
+    // The block keeps room for sixteen characters written as they are and 16 bytes behind
+    // them for whatever character ends their run.
+    constexpr std::size_t kRoom = 32;
     for (std::size_t i = 0; i < size; ++i) {
-      if (n >= sizeof(block) - 16) {
+      if (n + kRoom > sizeof(block)) {
         out.append(block, n);
         n = 0;
       }
 #if defined(__SSE2__)
-      // Runs of characters written as they are, eight at a time: the block keeps 16 bytes
-      // behind them for whatever character ends the run.
-      while (i + 8 <= size && n + 8 <= sizeof(block) - 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        // Signed compares: the upper half of UTF-16 counts as below the blank.
-        const __m128i other = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
-                         _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
-            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
-                                      _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(other));
-        if (mask != 0) {
-          const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
-          n += plain;
-          i += plain;
-          break;
+      // Runs of characters written as they are, sixteen (at the end eight) at a time.
+      for (;;) {
+        if (i + 16 <= size) {
+          const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 8));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v0, v1));
+          const unsigned mask = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_packs_epi16(NotAsIs(v0), NotAsIs(v1))));
+          if (mask != 0) {
+            const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+            n += plain;
+            i += plain;
+            break;
+          }
+          n += 16;
+          i += 16;
+          if (n + kRoom > sizeof(block)) break;
+          continue;
         }
-        n += 8;
-        i += 8;
+        if (i + 8 <= size) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(v)));
+          if (mask != 0) {
+            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+            n += plain;
+            i += plain;
+            break;
+          }
+          n += 8;
+          i += 8;
+        }
+        break;
       }
       if (i >= size) break;
-      if (n >= sizeof(block) - 16) {
+      if (n + kRoom > sizeof(block)) {
         out.append(block, n);
         n = 0;
       }
@@ -1431,42 +1467,51 @@ class TreeReader {
     bool visible = m_visible, any = m_any, blank = m_blank;
     std::size_t from = 0;
     std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
 #if defined(__SSE2__)
-    // Eight characters at a time while none is below the blank; blanks among them count as
-    // the loop below counts them.
-    const __m128i space = _mm_set1_epi16(0x20);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= text.size(); i += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero);  // c >= ' '
-      if (_mm_movemask_epi8(below) != 0xFFFF) break;
-      any = true;
-      const __m128i blanks = _mm_cmpeq_epi16(v, space);
-      if (_mm_movemask_epi8(blanks) != 0xFFFF) {
-        visible = true;
-        blank = false;
+      // Sixteen characters at a time while none is below the blank; blanks among them count
+      // as the loop below counts them, and only until a text is known to count.
+      const __m128i space = _mm_set1_epi16(0x20);
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= size; i += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 8));
+        // Nonzero where a character is below the blank.
+        const __m128i below = _mm_or_si128(_mm_subs_epu16(space, v0), _mm_subs_epu16(space, v1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(below, zero)) != 0xFFFF) break;
+        any = true;
+        if (!visible) {
+          const __m128i blanks = _mm_and_si128(_mm_cmpeq_epi16(v0, space), _mm_cmpeq_epi16(v1, space));
+          if (_mm_movemask_epi8(blanks) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+        }
       }
-    }
 #endif
-    for (; i < text.size(); ++i) {
-      const char16_t c = text[i];
-      if (c > u' ') {
-        visible = any = true;
+      // One by one: the block that holds a character below the blank, or the rest.
+      const std::size_t stop = size - i > 16 ? i + 16 : size;
+      for (; i < stop; ++i) {
+        const char16_t c = text[i];
+        if (c > u' ') {
+          visible = any = true;
+          blank = false;
+          continue;
+        }
+        if (c == u'\r') {
+          store.append(text.substr(from, i - from));
+          from = i + 1;
+          continue;
+        }
+        any = true;
+        if (c == u' ' || c == u'\t') continue;
         blank = false;
-        continue;
-      }
-      if (c == u'\r') {
+        if (c == u'\n') continue;
+        visible = true;  // a control character: left out, but the text counts
         store.append(text.substr(from, i - from));
         from = i + 1;
-        continue;
       }
-      any = true;
-      if (c == u' ' || c == u'\t') continue;
-      blank = false;
-      if (c == u'\n') continue;
-      visible = true;  // a control character: left out, but the text counts
-      store.append(text.substr(from, i - from));
-      from = i + 1;
     }
     store.append(text.substr(from));
     m_visible = visible;
