@@ -1046,30 +1046,42 @@ char16_t CarriedText(GAEB_String& text, std::u16string& buffer, std::u16string_v
   buffer.resize(n);
   std::size_t length = 0;
   unsigned i = 0;
+  char16_t* const out = buffer.data();
+  while (i < n) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time while all are ASCII from the blank on: each is its character.
-  if (!escapes) {
-    char16_t* const out = buffer.data();
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      // Signed bytes: those from 0x80 on are negative.
-      if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+    // Sixteen bytes at a time while all are ASCII from the blank on: each is its character.
+    // German texts hold an umlaut every few words: the blocks resume right behind it.
+    if (!escapes) {
       const __m128i zero = _mm_setzero_si128();
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8), _mm_unpackhi_epi8(v, zero));
-      length += 16;
+      while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        // Signed bytes: those from 0x80 on are negative.
+        const unsigned plain =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))));
+        // All sixteen go out; those behind the first other byte are written over after it.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length + 8), _mm_unpackhi_epi8(v, zero));
+        if (plain == 0xFFFF) {
+          i += 16;
+          length += 16;
+          continue;
+        }
+        const unsigned run = static_cast<unsigned>(__builtin_ctz(~plain));
+        i += run;
+        length += run;
+        break;
+      }
+      if (i == n) break;
     }
-  }
 #endif
-  for (; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(b[i]);
+    const auto byte = static_cast<unsigned char>(b[i++]);
     const char16_t c = byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte);
     if (!IsAllowedInXml(c)) {
       if (!dropped) dropped = c;
       continue;
     }
     if (escapes && IsEscapedInXml(c)) ++escaped;
-    buffer[length++] = c;
+    out[length++] = c;
   }
   buffer.resize(length);
   view = buffer;

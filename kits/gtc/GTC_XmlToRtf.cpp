@@ -189,39 +189,50 @@ constexpr std::size_t MostTagsOfOneLetterAndLength() {
   return most;
 }
 
+constexpr std::size_t kLongestTag = 16;
+
+// The table's entries by first letter and length, in table order: at most a few candidates.
+struct TagCandidates {
+  unsigned char count = 0;
+  unsigned char index[4] = {};
+};
+using TagIndex = std::array<std::array<TagCandidates, kLongestTag + 1>, 26>;
+
+constexpr bool TagNamesAreLowerLetters() {
+  for (const auto& t : kTags) {
+    if (t.first.empty() || t.first.size() > kLongestTag) return false;
+    for (char16_t c : t.first)
+      if (c < u'a' || c > u'z') return false;
+  }
+  return true;
+}
+
+constexpr TagIndex MakeTagIndex() {
+  TagIndex index{};
+  for (std::size_t i = 0; i < std::size(kTags); ++i) {
+    TagCandidates& c = index[kTags[i].first[0] - u'a'][kTags[i].first.size()];
+    c.index[c.count++] = static_cast<unsigned char>(i);
+  }
+  return index;
+}
+
 Tag TagOf(std::u16string_view name) {
-  constexpr std::size_t kLongest = 16;
-  char16_t lower[kLongest];
-  if (name.empty() || name.size() > kLongest) return Tag::Other;
-  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = FoldAscii(name[i]);
-  if (lower[0] < u'a' || lower[0] > u'z') return Tag::Other;
-  // The table's entries by first letter and length, in table order: at most a few candidates,
-  // compared as bytes.
-  struct Candidates {
-    unsigned char count = 0;
-    unsigned char index[4] = {};
-  };
-  static_assert(MostTagsOfOneLetterAndLength() <= std::size(Candidates{}.index));
+  static_assert(MostTagsOfOneLetterAndLength() <= std::size(TagCandidates{}.index));
   static_assert(std::size(kTags) < 256);
-  static_assert([] {
-    for (const auto& t : kTags)
-      if (t.first.empty() || t.first.size() > kLongest) return false;
-    return true;
-  }());
-  using Index = std::array<std::array<Candidates, kLongest + 1>, 26>;
-  static const Index byLetterAndLength = [] {
-    Index index{};
-    for (std::size_t i = 0; i < std::size(kTags); ++i) {
-      Candidates& c = index[kTags[i].first[0] - u'a'][kTags[i].first.size()];
-      c.index[c.count++] = static_cast<unsigned char>(i);
-    }
-    return index;
-  }();
-  const Candidates& c = byLetterAndLength[lower[0] - u'a'][name.size()];
+  // Names of lower-case letters only: a character matches one of them ignoring case exactly
+  // when it does with the blank's bit set.
+  static_assert(TagNamesAreLowerLetters());
+  static constexpr TagIndex kByLetterAndLength = MakeTagIndex();
+  const std::size_t size = name.size();
+  if (size == 0 || size > kLongestTag) return Tag::Other;
+  const char16_t first = static_cast<char16_t>(name[0] | 0x20);
+  if (first < u'a' || first > u'z') return Tag::Other;
+  const TagCandidates& c = kByLetterAndLength[first - u'a'][size];
   for (unsigned k = 0; k < c.count; ++k) {
     const auto& entry = kTags[c.index[k]];
-    if (std::memcmp(entry.first.data(), lower, name.size() * sizeof(char16_t)) == 0)
-      return entry.second;
+    std::size_t i = 1;
+    while (i < size && static_cast<char16_t>(name[i] | 0x20) == entry.first[i]) ++i;
+    if (i == size) return entry.second;
   }
   return Tag::Other;
 }
@@ -330,24 +341,35 @@ class Writer {
         m_pairText(m_room.pairText),
         m_pairs(m_room.pairs),
         m_frames(m_room.frames),
+        m_formats(m_room.formats),
         m_sections(m_room.sections),
         m_captured(m_room.captured),
         m_mark(m_room.mark),
         m_styles(m_room.styles),
         m_stylesKept(m_room.stylesKept) {
     m_room.inUse = true;
-    m_fonts.clear();
     m_body.clear();
     m_store.clear();
     m_pairText.clear();
     m_pairs.clear();
     m_frames.clear();
+    m_formats.clear();
     m_sections.clear();
     m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
     m_frames.reserve(16);
-    m_fonts.push_back(defaults.fontName.empty() ? u"Arial" : defaults.fontName);
+    // The default font stays from the last text: no name is built for every text.
+    const std::u16string_view font =
+        defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
+    if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
+        std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
+      m_fonts.clear();
+      m_fonts.emplace_back(font);
+    } else {
+      m_fonts.resize(1);
+    }
+    m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
   ~Writer() { m_room.inUse = false; }
@@ -357,7 +379,7 @@ class Writer {
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
-  std::vector<bool>& OpenStack() {
+  std::vector<unsigned char>& OpenStack() {
     m_room.open.clear();
     return m_room.open;
   }
@@ -482,12 +504,13 @@ class Writer {
 
   struct Frame {
     Frame() = default;
-    Frame(Role r, Mode m, const Format& f, After a) : role(r), mode(m), after(a), format(f) {}
+    Frame(Role r, Mode m, std::uint32_t f, After a) : role(r), mode(m), after(a), format(f) {}
 
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
-    Format format;
+    bool ownFormat = false;  // its format is its own, else its parent's
+    std::uint32_t format = 0;  // in the writer's stack of formats
     bool elementSeen = false;  // own text comes only before the first child element
     bool ownText = false;
     std::size_t pendingSections = 0;  // sections held back until the own text is known
@@ -506,11 +529,14 @@ class Writer {
     return std::u16string_view(m_store).substr(event.textAt, event.textLength);
   }
 
-  // The element's style applied to `format`. Runs mostly share a few styles: the last ones
-  // applied are kept with their results.
-  void Style(const Element& element, Format& format) {
+  std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
-    const std::u16string_view style = AttributeOf(element, kStyle, m_decoded);
+    return AttributeOf(element, kStyle, m_decoded);
+  }
+
+  // The style applied to `format`. Runs mostly share a few styles: the last ones applied are
+  // kept with their results.
+  void Style(std::u16string_view style, Format& format) {
     if (style.empty()) return;
     const std::size_t kept = std::min(m_stylesKept, m_styles.size());
     for (std::size_t i = 0; i < kept; ++i) {
@@ -533,8 +559,29 @@ class Writer {
     return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
   }
 
-  void Push(Role role, Mode mode, const Format& format, After after = After::Nothing) {
+  const Format& FormatOf(const Frame& frame) const { return m_formats[frame.format]; }
+
+  // A frame in a format of its own.
+  void Push(Role role, Mode mode, const Format& format) {
+    m_formats.push_back(format);
+    m_frames.emplace_back(role, mode, static_cast<std::uint32_t>(m_formats.size() - 1),
+                          After::Nothing);
+    m_frames.back().ownFormat = true;
+  }
+
+  // A frame in the format at `format` with the element's style applied: most elements have
+  // none and share their parent's.
+  void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
+                  After after = After::Nothing) {
+    const std::u16string_view style = StyleOf(element);
+    const bool own = !style.empty();
+    if (own) {
+      m_formats.push_back(m_formats[format]);
+      Style(style, m_formats.back());
+      format = static_cast<std::uint32_t>(m_formats.size() - 1);
+    }
     m_frames.emplace_back(role, mode, format, after);
+    m_frames.back().ownFormat = own;
   }
 
   void PushSkip() {
@@ -553,7 +600,7 @@ class Writer {
     const std::size_t first = m_sections.size() - frame.pendingSections;
     for (std::size_t i = first; i < m_sections.size(); ++i)
       TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
-              frame.format);
+              FormatOf(frame));
     m_sections.resize(first);
     frame.pendingSections = 0;
   }
@@ -578,11 +625,11 @@ class Writer {
     if (!frame.elementSeen && !frame.ownText) {
       if (text.empty()) return;
       frame.ownText = true;
-      TextRun(text, frame.format);
+      TextRun(text, FormatOf(frame));
       Flush(frame);
       return;
     }
-    TextRun(text, frame.format);
+    TextRun(text, FormatOf(frame));
   }
 
   void Section(std::u16string_view text) {
@@ -594,7 +641,7 @@ class Writer {
       ++frame.pendingSections;
       return;
     }
-    TextRun(text, frame.format);
+    TextRun(text, FormatOf(frame));
   }
 
   void Start(const Element& element) {
@@ -609,9 +656,7 @@ class Writer {
         return;
       case Role::Table:
         if (element.tag == Tag::Tr) {
-          Format format = parent.format;
-          Style(element, format);
-          Push(Role::Row, Mode::Flow, format);
+          PushStyled(element, Role::Row, Mode::Flow, parent.format);
           m_frames.back().rowStart = m_body.size();
         } else {
           PushSkip();
@@ -621,9 +666,7 @@ class Writer {
         if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
           ++parent.count;
           m_body += "\\pard\\intbl ";
-          Format format = parent.format;
-          Style(element, format);
-          Push(Role::Content, Mode::Cell, format, After::Cell);
+          PushStyled(element, Role::Content, Mode::Cell, parent.format, After::Cell);
         } else {
           PushSkip();
         }
@@ -643,8 +686,8 @@ class Writer {
       PushSkip();
       return;
     }
-    Format format = parent.format;
-    Style(element, format);
+    // The element's style is applied on the frame it opens; a skipped element needs none.
+    const std::uint32_t format = parent.format;
     if (element.tag == Tag::Br) {
       m_body += "\\line ";
       PushSkip();
@@ -653,20 +696,22 @@ class Writer {
       PushSkip();
     } else if (element.tag == Tag::P || element.tag == Tag::Div) {
       // The paragraphs of a cell or a part are separated, not ended, by "\par".
-      Push(Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
-           mode == Mode::Flow ? After::Par : After::PartPar);
+      PushStyled(element, Role::Content, mode == Mode::Flow ? Mode::Flow : Mode::Part, format,
+                 mode == Mode::Flow ? After::Par : After::PartPar);
     } else if (element.tag == Tag::Span) {
-      Push(Role::Content, mode, format);
+      PushStyled(element, Role::Content, mode, format);
     } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
-      StartComplement(element, format);
+      Format styled = m_formats[format];
+      Style(StyleOf(element), styled);
+      StartComplement(element, styled);
     } else if (element.tag == Tag::Table && mode == Mode::Flow) {
-      Push(Role::Table, mode, format);
+      PushStyled(element, Role::Table, mode, format);
     } else if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
-      Push(Role::List, mode, format);
+      PushStyled(element, Role::List, mode, format);
       m_frames.back().level = 1;
       m_frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
-      Push(Role::Image, mode, format);
+      PushStyled(element, Role::Image, mode, format);
       m_frames.back().imageType = AttributeOf(element, u"Type", m_imageType);
       if (m_frames.back().imageType.data() != m_imageType.data()) {
         m_imageType.assign(m_frames.back().imageType);
@@ -676,7 +721,7 @@ class Writer {
     } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
       // only where it cannot be one: its words stay.
-      Push(Role::Content, mode, format);
+      PushStyled(element, Role::Content, mode, format);
     } else {
       PushSkip();
     }
@@ -690,9 +735,9 @@ class Writer {
         PushSkip();
         return;
       }
-      const Format format = list.format;
+      const std::uint32_t format = list.format;
       const int level = list.level + 1;
-      Push(Role::List, Mode::Flow, format);
+      m_frames.emplace_back(Role::List, Mode::Flow, format, After::Nothing);
       m_frames.back().level = level;
       m_frames.back().numbered = element.tag == Tag::Ol;
       return;
@@ -705,9 +750,7 @@ class Writer {
               std::to_string(kListIndent) + " ";
     m_body += list.numbered ? std::to_string(++list.count) + ".\\tab "
                             : std::string("\\bullet\\tab ");
-    Format format = list.format;
-    Style(element, format);
-    Push(Role::Content, Mode::Part, format, After::Par);
+    PushStyled(element, Role::Content, Mode::Part, list.format, After::Par);
   }
 
   void End() {
@@ -744,6 +787,7 @@ class Writer {
         break;
     }
     const After after = frame.after;
+    if (frame.ownFormat) m_formats.resize(frame.format);
     m_frames.pop_back();
     switch (after) {
       case After::Nothing: break;
@@ -927,6 +971,19 @@ class Writer {
     return m_fonts.size() - 1;
   }
 
+#if defined(__SSE2__)
+  // All ones where a character does not go into RTF as it is: below the blank, beyond ASCII
+  // (signed compares: the upper half of UTF-16 counts as below the blank), or reserved.
+  static __m128i NotAsIs(__m128i v) {
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                     _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
+                                  _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+  }
+#endif
+
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
   // stack and appended a block at a time.
@@ -936,36 +993,51 @@ class Writer {
     std::size_t n = 0;
     const char16_t* const chars = text.data();
     const std::size_t size = text.size();
+    // The block keeps room for sixteen characters written as they are and 16 bytes behind
+    // them for whatever character ends their run.
+    constexpr std::size_t kRoom = 32;
     for (std::size_t i = 0; i < size; ++i) {
-      if (n >= sizeof(block) - 16) {
+      if (n + kRoom > sizeof(block)) {
         out.append(block, n);
         n = 0;
       }
 #if defined(__SSE2__)
-      // Runs of characters written as they are, eight at a time: the block keeps 16 bytes
-      // behind them for whatever character ends the run.
-      while (i + 8 <= size && n + 8 <= sizeof(block) - 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        // Signed compares: the upper half of UTF-16 counts as below the blank.
-        const __m128i other = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
-                         _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
-            _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
-                                      _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(other));
-        if (mask != 0) {
-          const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
-          n += plain;
-          i += plain;
-          break;
+      // Runs of characters written as they are, sixteen (at the end eight) at a time.
+      for (;;) {
+        if (i + 16 <= size) {
+          const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 8));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v0, v1));
+          const unsigned mask = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_packs_epi16(NotAsIs(v0), NotAsIs(v1))));
+          if (mask != 0) {
+            const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+            n += plain;
+            i += plain;
+            break;
+          }
+          n += 16;
+          i += 16;
+          if (n + kRoom > sizeof(block)) break;
+          continue;
         }
-        n += 8;
-        i += 8;
+        if (i + 8 <= size) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(v)));
+          if (mask != 0) {
+            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+            n += plain;
+            i += plain;
+            break;
+          }
+          n += 8;
+          i += 8;
+        }
+        break;
       }
       if (i >= size) break;
-      if (n >= sizeof(block) - 16) {
+      if (n + kRoom > sizeof(block)) {
         out.append(block, n);
         n = 0;
       }
@@ -1015,9 +1087,10 @@ class Writer {
     std::u16string store, pairText;
     std::vector<PairAt> pairs;
     std::vector<Frame> frames;
+    std::vector<Format> formats;  // of the open frames, the holder's first
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
-    std::vector<bool> open;
+    std::vector<unsigned char> open;
     std::string mark;
     std::string head;  // of the last document, for these fonts and this size
     std::vector<std::u16string> headFonts;
@@ -1041,6 +1114,7 @@ class Writer {
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
   std::vector<Frame>& m_frames;
+  std::vector<Format>& m_formats;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
   std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
   std::u16string m_decoded;
@@ -1286,7 +1360,7 @@ class MarkupReader {
   std::u16string_view m_section;
   std::u16string m_text;
   std::u16string m_decoded;
-  std::vector<bool> m_open;  // per open element: whether it holds mixed text
+  std::vector<unsigned char> m_open;  // per open element: whether it holds mixed text
   const bool m_hasCr;
   bool m_tooDeep = false;
 };
@@ -1393,42 +1467,51 @@ class TreeReader {
     bool visible = m_visible, any = m_any, blank = m_blank;
     std::size_t from = 0;
     std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
 #if defined(__SSE2__)
-    // Eight characters at a time while none is below the blank; blanks among them count as
-    // the loop below counts them.
-    const __m128i space = _mm_set1_epi16(0x20);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= text.size(); i += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero);  // c >= ' '
-      if (_mm_movemask_epi8(below) != 0xFFFF) break;
-      any = true;
-      const __m128i blanks = _mm_cmpeq_epi16(v, space);
-      if (_mm_movemask_epi8(blanks) != 0xFFFF) {
-        visible = true;
-        blank = false;
+      // Sixteen characters at a time while none is below the blank; blanks among them count
+      // as the loop below counts them, and only until a text is known to count.
+      const __m128i space = _mm_set1_epi16(0x20);
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= size; i += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 8));
+        // Nonzero where a character is below the blank.
+        const __m128i below = _mm_or_si128(_mm_subs_epu16(space, v0), _mm_subs_epu16(space, v1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(below, zero)) != 0xFFFF) break;
+        any = true;
+        if (!visible) {
+          const __m128i blanks = _mm_and_si128(_mm_cmpeq_epi16(v0, space), _mm_cmpeq_epi16(v1, space));
+          if (_mm_movemask_epi8(blanks) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+        }
       }
-    }
 #endif
-    for (; i < text.size(); ++i) {
-      const char16_t c = text[i];
-      if (c > u' ') {
-        visible = any = true;
+      // One by one: the block that holds a character below the blank, or the rest.
+      const std::size_t stop = size - i > 16 ? i + 16 : size;
+      for (; i < stop; ++i) {
+        const char16_t c = text[i];
+        if (c > u' ') {
+          visible = any = true;
+          blank = false;
+          continue;
+        }
+        if (c == u'\r') {
+          store.append(text.substr(from, i - from));
+          from = i + 1;
+          continue;
+        }
+        any = true;
+        if (c == u' ' || c == u'\t') continue;
         blank = false;
-        continue;
-      }
-      if (c == u'\r') {
+        if (c == u'\n') continue;
+        visible = true;  // a control character: left out, but the text counts
         store.append(text.substr(from, i - from));
         from = i + 1;
-        continue;
       }
-      any = true;
-      if (c == u' ' || c == u'\t') continue;
-      blank = false;
-      if (c == u'\n') continue;
-      visible = true;  // a control character: left out, but the text counts
-      store.append(text.substr(from, i - from));
-      from = i + 1;
     }
     store.append(text.substr(from));
     m_visible = visible;
@@ -1486,7 +1569,7 @@ class TreeReader {
   }
 
   Writer& m_writer;
-  std::vector<bool>& m_open;  // per open element: whether it holds mixed text
+  std::vector<unsigned char>& m_open;  // per open element: whether it holds mixed text
   gtcElementSink m_sink{};
   long m_skipping = 0;       // open elements inside one too deep to keep
   bool m_tooDeep = false;

@@ -184,6 +184,11 @@ TEST(GtcXmlToRtf, MarkupTable) {
                                     u"</ComplBodyInt></TextComplement>",
        "{\\*\\bkmkstart TA3}{\\*\\bkmkstart Feld1}25{\\*\\bkmkend Feld1}{\\*\\bkmkend TA3}"},
       {"page break and comments", u"<p>a</p><!-- x --><page/><p>b</p>", "a\\par \\page b\\par "},
+      {"names in any case; near names, and letters that fold only beyond ASCII, are none",
+       u"<TEXT><P><SPAN style=\"font-weight:bold\">a</SPAN><BR/><sPaN>b</sPaN><spaN>c</spaN>"
+       u"<spa>x</spa><spann>y</spann><\u017Fpan>z</\u017Fpan><\u0130mage>w</\u0130mage></P>"
+       u"<DIV>d</DIV><Tablex>t</Tablex></TEXT>",
+       "{\\b a}\\line bc\\par d\\par "},
       {"complement", u"<Text><span>Beton </span></Text><TextComplement Kind=\"bidder\" "
                      u"MarkLbl=\"01\"><ComplCaption><p><span>F: </span></p></ComplCaption>"
                      u"<ComplBody><p><span>..</span></p></ComplBody></TextComplement>",

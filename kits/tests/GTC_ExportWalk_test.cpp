@@ -167,6 +167,14 @@ std::vector<std::string> WalkAwkwardBytes() {
     text += "Schluss.";
     texts.push_back(text);
   }
+  // The kinds one after another, a few plain bytes apart: each one close behind another.
+  static const char kMixed[] = "\x01\t\xE4\n\x80\r<\xFF&\x7F";
+  std::string mixed;
+  for (std::size_t plain = 0; plain < 40; ++plain) {
+    mixed.append(std::string("Abcdefghijklmnopqrstu").substr(0, plain % 21));
+    mixed += kMixed[plain % (sizeof(kMixed) - 1)];
+  }
+  texts.push_back(mixed + "Schluss.");
   return texts;
 }
 
