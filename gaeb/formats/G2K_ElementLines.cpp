@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -189,12 +190,21 @@ GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* pa
 // ---------------------------------------------------------------- the reader's side
 
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth) {
-  std::u16string name;
-  return G2K_CreateObjectByName(token, root, depth, name);
+  G2K_LineBuffers buffers;
+  return G2K_CreateObjectByName(token, root, depth, buffers);
 }
 
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
-                                    std::u16string& name) {
+                                    G2K_LineBuffers& buffers) {
+  // A token that made an object of its class before names no "_" object and not "GAEB", so
+  // neither the depth nor the root's name can lead it elsewhere now.
+  for (std::size_t i = 0; i < G2K_LineBuffers::kKnownClasses && buffers.knownClasses[i]; ++i) {
+    const std::u16string& known = buffers.knownTokens[i];
+    // memcmp rather than ==, which compares the units one by one
+    if (known.size() == token.size() && std::memcmp(known.data(), token.data(), token.size() * sizeof(char16_t)) == 0)
+      return buffers.knownClasses[i]->create(root.GetRoot());
+  }
+  std::u16string& name = buffers.name;
   name.clear();
   if (token.find(u'[') != std::u16string::npos) {
     BracketedName(token, name);
@@ -226,8 +236,12 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
     GAEB_ObjectBase* parent = &root;
     GAEB_GAEB_Root* model = parent->GetRoot();
     const GAEB_ClassInfo* info = GAEB_FindClassInfo(name.c_str());
-    if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT)
+    if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT) {
+      const std::size_t slot = buffers.nextKnown++ % G2K_LineBuffers::kKnownClasses;
+      buffers.knownTokens[slot] = token;
+      buffers.knownClasses[slot] = info;
       return info->create(model);
+    }
     if (model && model->GetOptions().anyObject) return new GAEB_UnknownObject(model, name.c_str());
     return nullptr;
   }
@@ -237,6 +251,8 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
 bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
                         const std::u16string& value, const std::u16string& endToken, int line,
                         int column, G2K_LineBuffers& buffers) {
+  const bool lacksAmpersand = buffers.valueLacksAmpersand;
+  buffers.valueLacksAmpersand = false;
   if (!object) return false;
   GAEB_GAEB_Root* root = object->GetRoot();
   std::u16string& name = buffers.name;
@@ -264,7 +280,7 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
       add(part.c_str());
       start = i + 1;
     }
-  } else if (!HoldsAmpersand(value)) {
+  } else if (lacksAmpersand || !HoldsAmpersand(value)) {
     add(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
     add(G2K_UnescapeValue(value, false).c_str());

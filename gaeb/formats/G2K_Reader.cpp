@@ -238,6 +238,7 @@ class Reader {
   GAEB_String m_nameText;
   G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
+  bool m_valueLacksAmpersand = false;  // the last value was taken whole and holds no "&"
   static constexpr std::size_t kBlock = 1 << 16;
   std::unique_ptr<unsigned char[]> m_block{new unsigned char[kBlock]};
   std::size_t m_next = 0;
@@ -393,6 +394,8 @@ bool Reader::TakeValue(std::u16string& token) {
   }
   const std::size_t n = p - m_next;
   AppendBytes(token, m_next, n, ascii);
+  // No byte from 0x80 stands for "&" in either code page.
+  m_valueLacksAmpersand = std::memchr(block + m_next, '&', n) == nullptr;
   m_next = p;
   m_in.charsRead += static_cast<long>(n);
   m_state.column += static_cast<int>(n);
@@ -496,6 +499,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
       return true;
     }
   } else if (mode == kValue) {
+    m_valueLacksAmpersand = false;
     if (TakeValue(token)) return true;
   } else {
     SkipSpace();  // what the loop drops before a token
@@ -678,7 +682,7 @@ bool Reader::HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, Chi
 Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int depth) {
   Owned object(nullptr, ObjectDeleter{&m_root});
   if (name) {
-    object.reset(G2K_CreateObjectByName(*name, m_root, depth, m_lineBuffers.name));
+    object.reset(G2K_CreateObjectByName(*name, m_root, depth, m_lineBuffers));
     if (!object) {
       const GAEB_String parentName = Name(parent);
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_UNKNOWN_OBJECT_AT, parentName, parentName, Text(*name));
@@ -788,6 +792,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (c != u' ' && c != u'[' && c != u']') bare += c;
       if (EqualNoCase(bare, "zeichensatz") && EqualNoCase(lastValue, "oem")) m_state.oem = true;
     }
+    m_lineBuffers.valueLacksAmpersand = m_valueLacksAmpersand;
     if (!G2K_SetElementLine(current, token, lastValue, endToken, elementLine, elementColumn, m_lineBuffers))
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(lastValue));

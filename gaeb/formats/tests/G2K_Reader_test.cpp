@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,80 @@ TEST(G2kReader, MoreThanEighteenValuesAreKept) {
   ASSERT_TRUE(Read(root, path));
   EXPECT_EQ(G2K_Value(&root, "PrjInfo/_Viele"), values);
   EXPECT_EQ(G2K_MessageList(root), "1 15 18 3:88 | PrjInfo | Kommunikation | 25\n");
+}
+
+// Each line's value decides for itself whether it holds references: a value taken whole from
+// the read block and one that needs the character loop (a line break, a tab) take turns.
+struct ReferenceLineCase {
+  const char* value;  // as written between "[Bez]" and "[end]" (ANSI)
+  const char* expected;  // UTF-8
+};
+
+const ReferenceLineCase kReferenceLines[] = {
+    {"ohne", "ohne"},
+    {"A&#66;\r\nC", "AB\r\nC"},
+    {"gleich", "gleich"},
+    {"\tT&#66;", "        TB"},  // a tab is eight blanks
+    {"wieder", "wieder"},
+    {"D&#69;F", "DEF"},
+    {"Stra\xdf" "e", "Straße"},
+    {"\xe4&#98;", "äb"},
+    {"&amp;", "&amp;"},
+};
+
+TEST(G2kReader, EveryValueIsCheckedForReferencesWhateverTheLineBefore) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
+  for (const ReferenceLineCase& c : kReferenceLines) text += "  [Bez]" + std::string(c.value) + "[end]\r\n";
+  text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/references.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, text));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (std::size_t i = 0; i < std::size(kReferenceLines); ++i) {
+    const std::string at = "PrjInfo/Bez" + (i ? "#" + std::to_string(i) : std::string());
+    EXPECT_EQ(G2K_Value(&root, at), kReferenceLines[i].expected) << kReferenceLines[i].value;
+  }
+}
+
+// The reader's factory keeps the classes of the names it met: a name of the same length, another
+// spelling or a name of no class must still make what a first meeting makes.
+struct BlockNameCase {
+  const char16_t* token;
+  const char* made;  // the class name, "" for a kept unknown object, null for nothing
+};
+
+const BlockNameCase kBlockNames[] = {
+    {u"[PrjInfo]", "PrjInfo"},   {u"[Vergabe]", "Vergabe"},  {u"[prjinfo]", "PrjInfo"},
+    {u"[ Vergabe ]", "Vergabe"}, {u"[Position]", "Position"}, {u"[LVBereich]", "LVBereich"},
+    {u"[Adresse]", "Adresse"},   {u"[_Eigen]", ""},           {u"[Beschreibung]", "Beschreibung"},
+    {u"[Gibtsnich]", nullptr},   {u"[GAEBInfo]", "GAEBInfo"}, {u"[AG]", "AG"},
+    {u"[LV]", "LV"},             {u"[LVInfo]", "LVInfo"},     {u"[PrjInfo]", "PrjInfo"},
+    {u"[Vergabe]", "Vergabe"},   {u"[_Eigen]", ""},           {u"[Gibtsnich]", nullptr},
+    {u"[Adressf]", nullptr},     {u"[Position]", "Position"}, {u"[Adresse]", "Adresse"},
+};
+
+TEST(G2kReader, ABlockNameMakesItsClassAsOftenAsItComes) {
+  GAEB_GAEB root;
+  G2K_LineBuffers buffers;
+  for (int round = 0; round < 3; ++round) {
+    for (const BlockNameCase& c : kBlockNames) {
+      const std::string token = platform::ToUtf8(c.token);
+      std::unique_ptr<GAEB_Object> made(G2K_CreateObjectByName(c.token, root, 2, buffers));
+      if (!c.made) {
+        EXPECT_EQ(made, nullptr) << token;
+        continue;
+      }
+      ASSERT_NE(made, nullptr) << token;
+      ASSERT_NE(made.get(), &root) << token;
+      if (*c.made == 0) {
+        EXPECT_EQ(made->GetTypeId(), GAEB_TYPE_UNKNOWN_OBJECT) << token;
+        continue;
+      }
+      GAEB_String name;
+      made->GetName(name);
+      EXPECT_EQ(platform::ToUtf8(name.GetWide()), c.made) << token << " round " << round;
+    }
+  }
 }
 
 TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
