@@ -252,11 +252,15 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
                         const std::u16string& value, const std::u16string& endToken, int line,
                         int column, G2K_LineBuffers& buffers) {
   const bool lacksAmpersand = buffers.valueLacksAmpersand;
-  buffers.valueLacksAmpersand = false;
+  const bool bareName = buffers.nameTokenIsBare;
+  buffers.valueLacksAmpersand = buffers.nameTokenIsBare = false;
   if (!object) return false;
   GAEB_GAEB_Root* root = object->GetRoot();
   std::u16string& name = buffers.name;
-  BracketedName(nameToken, name);
+  if (bareName && nameToken.size() >= 2 && nameToken.front() == u'[' && nameToken.back() == u']')
+    name.assign(nameToken, 1, nameToken.size() - 2);
+  else
+    BracketedName(nameToken, name);
   if (!IsEndToken(endToken)) {
     GAEB_String objectName;
     object->GetName(objectName);

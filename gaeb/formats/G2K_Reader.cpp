@@ -239,6 +239,7 @@ class Reader {
   G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
   bool m_valueLacksAmpersand = false;  // the last value was taken whole and holds no "&"
+  bool m_nameTokenBare = false;  // the last name token is "[" name "]" without a blank
   static constexpr std::size_t kBlock = 1 << 16;
   std::unique_ptr<unsigned char[]> m_block{new unsigned char[kBlock]};
   std::size_t m_next = 0;
@@ -338,9 +339,14 @@ bool Reader::TakeNameToken(int mode, std::u16string& token) {
     if (ascii && n <= kShort) {  // the usual name: made on the stack and copied once
       char16_t text[kShort + 2];
       text[0] = u'[';
-      for (std::size_t i = 0; i < n; ++i) text[i + 1] = block[from + i];
+      bool blank = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        text[i + 1] = block[from + i];
+        blank |= block[from + i] == ' ';
+      }
       text[n + 1] = u']';
       token.assign(text, n + 2);
+      m_nameTokenBare = !blank;
     } else {
       token.assign(1, u'[');
       AppendBytes(token, from, n, ascii);
@@ -502,6 +508,7 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
     m_valueLacksAmpersand = false;
     if (TakeValue(token)) return true;
   } else {
+    m_nameTokenBare = false;
     SkipSpace();  // what the loop drops before a token
     if (TakeNameToken(mode, token)) return true;
   }
@@ -793,6 +800,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       if (EqualNoCase(bare, "zeichensatz") && EqualNoCase(lastValue, "oem")) m_state.oem = true;
     }
     m_lineBuffers.valueLacksAmpersand = m_valueLacksAmpersand;
+    m_lineBuffers.nameTokenIsBare = m_nameTokenBare;
     if (!G2K_SetElementLine(current, token, lastValue, endToken, elementLine, elementColumn, m_lineBuffers))
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(lastValue));

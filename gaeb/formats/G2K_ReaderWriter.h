@@ -46,6 +46,9 @@ struct G2K_LineBuffers {
   // Set by a reader that saw the value's bytes hold no "&", which spares a scan of a long text
   // for references; G2K_SetElementLine takes it back to false.
   bool valueLacksAmpersand = false;
+  // Set by a reader whose name token is "[" name "]" with neither blank nor bracket in the
+  // name, which it then need not search; taken back to false as the other.
+  bool nameTokenIsBare = false;
   // The block names that last made an object of their class, as the tokens stood: the same
   // token makes the same class again without the name being looked up.
   static constexpr std::size_t kKnownClasses = 8;

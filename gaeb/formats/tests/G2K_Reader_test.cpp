@@ -357,6 +357,25 @@ TEST(G2kReader, EveryValueIsCheckedForReferencesWhateverTheLineBefore) {
   }
 }
 
+// However its name is spelled, with blanks or a tab inside the brackets, after a plain name or
+// before one, a line reaches its field.
+const char* const kBezSpellings[] = {"[Bez]", "[ Bez ]", "[Bez]", "[\tBez]", "[bez]", "[B ez]", "[BEZ]"};
+
+TEST(G2kReader, ElementNamesAreFoundHoweverTheyAreSpelled) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
+  for (std::size_t i = 0; i < std::size(kBezSpellings); ++i)
+    text += "  " + std::string(kBezSpellings[i]) + "v" + std::to_string(i) + "[end]\r\n";
+  text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/spellings.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, text));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (std::size_t i = 0; i < std::size(kBezSpellings); ++i) {
+    const std::string at = "PrjInfo/Bez" + (i ? "#" + std::to_string(i) : std::string());
+    EXPECT_EQ(G2K_Value(&root, at), "v" + std::to_string(i)) << kBezSpellings[i];
+  }
+}
+
 // The reader's factory keeps the classes of the names it met: a name of the same length, another
 // spelling or a name of no class must still make what a first meeting makes.
 struct BlockNameCase {
