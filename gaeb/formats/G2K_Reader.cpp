@@ -340,9 +340,23 @@ bool Reader::TakeNameToken(int mode, std::u16string& token) {
       char16_t text[kShort + 2];
       text[0] = u'[';
       bool blank = false;
-      for (std::size_t i = 0; i < n; ++i) {
-        text[i + 1] = block[from + i];
-        blank |= block[from + i] == ' ';
+#if defined(__SSE2__)
+      if (n < 16 && m_filled - from >= 16) {
+        // The name and what follows it in one vector: widened whole, blanks looked for in
+        // the name's part only.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 1), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 9), _mm_unpackhi_epi8(v, zero));
+        const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        blank = (blanks & ((1u << n) - 1)) != 0;
+      } else
+#endif
+      {
+        for (std::size_t i = 0; i < n; ++i) {
+          text[i + 1] = block[from + i];
+          blank |= block[from + i] == ' ';
+        }
       }
       text[n + 1] = u']';
       token.assign(text, n + 2);

@@ -359,7 +359,8 @@ TEST(G2kReader, EveryValueIsCheckedForReferencesWhateverTheLineBefore) {
 
 // However its name is spelled, with blanks or a tab inside the brackets, after a plain name or
 // before one, a line reaches its field.
-const char* const kBezSpellings[] = {"[Bez]", "[ Bez ]", "[Bez]", "[\tBez]", "[bez]", "[B ez]", "[BEZ]"};
+const char* const kBezSpellings[] = {"[Bez]", "[ Bez ]", "[Bez]", "[\tBez]", "[bez]", "[B ez]",
+                                     "[BEZ]", "[Bez ]", "[Bez]", "[ Bez]"};
 
 TEST(G2kReader, ElementNamesAreFoundHoweverTheyAreSpelled) {
   std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
