@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,9 +79,45 @@ const std::unordered_map<const GAEB_ClassInfo*, ClassMembers>& MemberIndex() {
   return *index;
 }
 
+// The members found last, by class and name as spelled: the lines of every item ask for the
+// same few names, which are then compared rather than folded and hashed.
+struct FoundMember {
+  const GAEB_ClassInfo* info;
+  std::size_t length;
+  char16_t name[kMaxMemberName];
+  MemberEntry entry;
+};
+constexpr std::size_t kFoundMembers = 8;
+thread_local FoundMember t_foundMembers[kFoundMembers];
+thread_local std::size_t t_nextFoundMember;
+
+bool FindMemberInIndex(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found);
+
 // The first field (or child member) of the class named as `name` ignoring the case of A-Z;
 // false when the index cannot tell and the list has to be searched.
 bool FindMember(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found) {
+  std::size_t n = 0;
+  while (n < kMaxMemberName && name[n]) ++n;
+  if (n < kMaxMemberName) {
+    for (const FoundMember& known : t_foundMembers) {
+      if (known.info == &info && known.length == n && std::memcmp(known.name, name, n * sizeof(char16_t)) == 0) {
+        found = known.entry;
+        return true;
+      }
+    }
+  }
+  if (!FindMemberInIndex(info, name, found)) return false;
+  if (n < kMaxMemberName) {
+    FoundMember& slot = t_foundMembers[t_nextFoundMember++ % kFoundMembers];
+    slot.info = &info;
+    slot.length = n;
+    std::memcpy(slot.name, name, n * sizeof(char16_t));
+    slot.entry = found;
+  }
+  return true;
+}
+
+bool FindMemberInIndex(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found) {
   const auto& index = MemberIndex();
   const auto cls = index.find(&info);
   if (cls == index.end()) return false;
@@ -136,11 +173,12 @@ GAEB_ObjectBase* G2K_SetElement(GAEB_Element* object, int argc, const GAEB_Strin
   }
 
   // The reader's names are wide already: asking a wide string for its wide form changes nothing.
-  GAEB_String nameCopy;
+  std::optional<GAEB_String> nameCopy;  // made only for a narrow name: most lines need none
   GAEB_String* nameSource = const_cast<GAEB_String*>(&argv[0]);
   if (!argv[0].IsWide()) {
-    nameCopy.Copy(argv[0]);
-    nameSource = &nameCopy;
+    nameCopy.emplace();
+    nameCopy->Copy(argv[0]);
+    nameSource = &*nameCopy;
   }
   const char16_t* name = nameSource->GetWide();
   const auto inlineChild = [&](const GAEB_MemberInfo& m) -> GAEB_ObjectBase* {

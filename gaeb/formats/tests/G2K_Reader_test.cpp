@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
@@ -375,6 +376,60 @@ TEST(G2kReader, ElementNamesAreFoundHoweverTheyAreSpelled) {
     const std::string at = "PrjInfo/Bez" + (i ? "#" + std::to_string(i) : std::string());
     EXPECT_EQ(G2K_Value(&root, at), "v" + std::to_string(i)) << kBezSpellings[i];
   }
+}
+
+// The same element names in several classes, spelled in several ways, more than a handful of
+// them in turn: each line's value lands in the field of its own object.
+const char kSharedNamesFile[] =
+    "#begin[GAEB]\r\n #begin[PrjInfo]\r\n  [Name]P-Name[end]\r\n  [Bez]P-Bez[end]\r\n  [Wae]EUR[end]\r\n"
+    " #end[PrjInfo]\r\n #begin[Vergabe]\r\n  [DP]83[end]\r\n  #begin[VergabeInfo]\r\n   [Wae]DEM[end]\r\n"
+    "  #end[VergabeInfo]\r\n  #begin[LV]\r\n   #begin[LVInfo]\r\n    [name]L-Name[end]\r\n"
+    "    [BEZ]L-Bez[end]\r\n   #end[LVInfo]\r\n   #begin[LVBereich]\r\n    [OZ]01[end]\r\n"
+    "    [Bez]B-Bez[end]\r\n    #begin[Position]\r\n     [oz]0010[end]\r\n     [ME]St[end]\r\n"
+    "     [Menge]2,5[end]\r\n    #end[Position]\r\n   #end[LVBereich]\r\n   #begin[LVBereich]\r\n"
+    "    [Oz]02[end]\r\n    [bez]B2-Bez[end]\r\n    #begin[Position]\r\n     [OZ]0020[end]\r\n"
+    "     [me]m2[end]\r\n    #end[Position]\r\n   #end[LVBereich]\r\n  #end[LV]\r\n #end[Vergabe]\r\n"
+    "#end[GAEB]\r\n";
+
+const std::pair<const char*, const char*> kSharedNameValues[] = {
+    {"PrjInfo/Name", "P-Name"},
+    {"PrjInfo/Bez", "P-Bez"},
+    {"PrjInfo/Wae", "EUR"},
+    {"Vergabe/DP", "83"},
+    {"Vergabe/VergabeInfo/Wae", "DEM"},
+    {"Vergabe/LV/LVInfo/Name", "L-Name"},
+    {"Vergabe/LV/LVInfo/Bez", "L-Bez"},
+    {"Vergabe/LV/LVBereich/OZ", "01"},
+    {"Vergabe/LV/LVBereich/Bez", "B-Bez"},
+    {"Vergabe/LV/LVBereich/Position/OZ", "0010"},
+    {"Vergabe/LV/LVBereich/Position/ME", "St"},
+    {"Vergabe/LV/LVBereich#1/OZ", "02"},
+    {"Vergabe/LV/LVBereich#1/Bez", "B2-Bez"},
+    {"Vergabe/LV/LVBereich#1/Position/OZ", "0020"},
+    {"Vergabe/LV/LVBereich#1/Position/ME", "m2"},
+};
+
+TEST(G2kReader, ElementNamesSharedByClassesFillTheFieldOfTheirObject) {
+  const std::string path = G2K_TempFolder() + "/shared-names.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, kSharedNamesFile));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (const auto& [at, expected] : kSharedNameValues) {
+    EXPECT_EQ(G2K_Value(&root, at), expected) << at;
+    // The line's field is the member of that name of its own object, not only a child of it.
+    GAEB_ObjectBase* field = G2K_Find(&root, at);
+    ASSERT_NE(field, nullptr) << at;
+    auto* owner = dynamic_cast<GAEB_Element*>(field->GetParentPointer());
+    ASSERT_NE(owner, nullptr) << at;
+    const std::string member = std::string(at).substr(std::string(at).rfind('/') + 1);
+    const GAEB_MemberInfo* info = nullptr;
+    for (const GAEB_MemberInfo& m : owner->Info().members)
+      if (m.IsField() && platform::ToUtf8(m.name) == member) info = &m;
+    ASSERT_NE(info, nullptr) << at;
+    EXPECT_EQ(info->peek(owner), field) << at;
+  }
+  EXPECT_NE(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/Menge"), "<none>");
+  EXPECT_EQ(G2K_MessageList(root), "");
 }
 
 // The reader's factory keeps the classes of the names it met: a name of the same length, another
