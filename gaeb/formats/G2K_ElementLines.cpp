@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -77,9 +79,45 @@ const std::unordered_map<const GAEB_ClassInfo*, ClassMembers>& MemberIndex() {
   return *index;
 }
 
+// The members found last, by class and name as spelled: the lines of every item ask for the
+// same few names, which are then compared rather than folded and hashed.
+struct FoundMember {
+  const GAEB_ClassInfo* info;
+  std::size_t length;
+  char16_t name[kMaxMemberName];
+  MemberEntry entry;
+};
+constexpr std::size_t kFoundMembers = 8;
+thread_local FoundMember t_foundMembers[kFoundMembers];
+thread_local std::size_t t_nextFoundMember;
+
+bool FindMemberInIndex(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found);
+
 // The first field (or child member) of the class named as `name` ignoring the case of A-Z;
 // false when the index cannot tell and the list has to be searched.
 bool FindMember(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found) {
+  std::size_t n = 0;
+  while (n < kMaxMemberName && name[n]) ++n;
+  if (n < kMaxMemberName) {
+    for (const FoundMember& known : t_foundMembers) {
+      if (known.info == &info && known.length == n && std::memcmp(known.name, name, n * sizeof(char16_t)) == 0) {
+        found = known.entry;
+        return true;
+      }
+    }
+  }
+  if (!FindMemberInIndex(info, name, found)) return false;
+  if (n < kMaxMemberName) {
+    FoundMember& slot = t_foundMembers[t_nextFoundMember++ % kFoundMembers];
+    slot.info = &info;
+    slot.length = n;
+    std::memcpy(slot.name, name, n * sizeof(char16_t));
+    slot.entry = found;
+  }
+  return true;
+}
+
+bool FindMemberInIndex(const GAEB_ClassInfo& info, const char16_t* name, MemberEntry& found) {
   const auto& index = MemberIndex();
   const auto cls = index.find(&info);
   if (cls == index.end()) return false;
@@ -135,11 +173,12 @@ GAEB_ObjectBase* G2K_SetElement(GAEB_Element* object, int argc, const GAEB_Strin
   }
 
   // The reader's names are wide already: asking a wide string for its wide form changes nothing.
-  GAEB_String nameCopy;
+  std::optional<GAEB_String> nameCopy;  // made only for a narrow name: most lines need none
   GAEB_String* nameSource = const_cast<GAEB_String*>(&argv[0]);
   if (!argv[0].IsWide()) {
-    nameCopy.Copy(argv[0]);
-    nameSource = &nameCopy;
+    nameCopy.emplace();
+    nameCopy->Copy(argv[0]);
+    nameSource = &*nameCopy;
   }
   const char16_t* name = nameSource->GetWide();
   const auto inlineChild = [&](const GAEB_MemberInfo& m) -> GAEB_ObjectBase* {
@@ -189,12 +228,21 @@ GAEB_ObjectBase* G2K_CreateInlineObject(const GAEB_String* argv, GAEB_Object* pa
 // ---------------------------------------------------------------- the reader's side
 
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth) {
-  std::u16string name;
-  return G2K_CreateObjectByName(token, root, depth, name);
+  G2K_LineBuffers buffers;
+  return G2K_CreateObjectByName(token, root, depth, buffers);
 }
 
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
-                                    std::u16string& name) {
+                                    G2K_LineBuffers& buffers) {
+  // A token that made an object of its class before names no "_" object and not "GAEB", so
+  // neither the depth nor the root's name can lead it elsewhere now.
+  for (std::size_t i = 0; i < G2K_LineBuffers::kKnownClasses && buffers.knownClasses[i]; ++i) {
+    const std::u16string& known = buffers.knownTokens[i];
+    // memcmp rather than ==, which compares the units one by one
+    if (known.size() == token.size() && std::memcmp(known.data(), token.data(), token.size() * sizeof(char16_t)) == 0)
+      return buffers.knownClasses[i]->create(root.GetRoot());
+  }
+  std::u16string& name = buffers.name;
   name.clear();
   if (token.find(u'[') != std::u16string::npos) {
     BracketedName(token, name);
@@ -226,8 +274,12 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
     GAEB_ObjectBase* parent = &root;
     GAEB_GAEB_Root* model = parent->GetRoot();
     const GAEB_ClassInfo* info = GAEB_FindClassInfo(name.c_str());
-    if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT)
+    if (info && info->create && info->typeId != GAEB_TYPE_ROOT && info->typeId != GAEB_TYPE_UNKNOWN_OBJECT) {
+      const std::size_t slot = buffers.nextKnown++ % G2K_LineBuffers::kKnownClasses;
+      buffers.knownTokens[slot] = token;
+      buffers.knownClasses[slot] = info;
       return info->create(model);
+    }
     if (model && model->GetOptions().anyObject) return new GAEB_UnknownObject(model, name.c_str());
     return nullptr;
   }
@@ -237,10 +289,16 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
 bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
                         const std::u16string& value, const std::u16string& endToken, int line,
                         int column, G2K_LineBuffers& buffers) {
+  const bool lacksAmpersand = buffers.valueLacksAmpersand;
+  const bool bareName = buffers.nameTokenIsBare;
+  buffers.valueLacksAmpersand = buffers.nameTokenIsBare = false;
   if (!object) return false;
   GAEB_GAEB_Root* root = object->GetRoot();
   std::u16string& name = buffers.name;
-  BracketedName(nameToken, name);
+  if (bareName && nameToken.size() >= 2 && nameToken.front() == u'[' && nameToken.back() == u']')
+    name.assign(nameToken, 1, nameToken.size() - 2);
+  else
+    BracketedName(nameToken, name);
   if (!IsEndToken(endToken)) {
     GAEB_String objectName;
     object->GetName(objectName);
@@ -264,7 +322,7 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
       add(part.c_str());
       start = i + 1;
     }
-  } else if (!HoldsAmpersand(value)) {
+  } else if (lacksAmpersand || !HoldsAmpersand(value)) {
     add(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
     add(G2K_UnescapeValue(value, false).c_str());

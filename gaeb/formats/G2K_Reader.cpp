@@ -238,6 +238,8 @@ class Reader {
   GAEB_String m_nameText;
   G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
+  bool m_valueLacksAmpersand = false;  // the last value was taken whole and holds no "&"
+  bool m_nameTokenBare = false;  // the last name token is "[" name "]" without a blank
   static constexpr std::size_t kBlock = 1 << 16;
   std::unique_ptr<unsigned char[]> m_block{new unsigned char[kBlock]};
   std::size_t m_next = 0;
@@ -337,9 +339,28 @@ bool Reader::TakeNameToken(int mode, std::u16string& token) {
     if (ascii && n <= kShort) {  // the usual name: made on the stack and copied once
       char16_t text[kShort + 2];
       text[0] = u'[';
-      for (std::size_t i = 0; i < n; ++i) text[i + 1] = block[from + i];
+      bool blank = false;
+#if defined(__SSE2__)
+      if (n < 16 && m_filled - from >= 16) {
+        // The name and what follows it in one vector: widened whole, blanks looked for in
+        // the name's part only.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 1), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 9), _mm_unpackhi_epi8(v, zero));
+        const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        blank = (blanks & ((1u << n) - 1)) != 0;
+      } else
+#endif
+      {
+        for (std::size_t i = 0; i < n; ++i) {
+          text[i + 1] = block[from + i];
+          blank |= block[from + i] == ' ';
+        }
+      }
       text[n + 1] = u']';
       token.assign(text, n + 2);
+      m_nameTokenBare = !blank;
     } else {
       token.assign(1, u'[');
       AppendBytes(token, from, n, ascii);
@@ -393,6 +414,8 @@ bool Reader::TakeValue(std::u16string& token) {
   }
   const std::size_t n = p - m_next;
   AppendBytes(token, m_next, n, ascii);
+  // No byte from 0x80 stands for "&" in either code page.
+  m_valueLacksAmpersand = std::memchr(block + m_next, '&', n) == nullptr;
   m_next = p;
   m_in.charsRead += static_cast<long>(n);
   m_state.column += static_cast<int>(n);
@@ -496,8 +519,10 @@ bool Reader::ReadToken(int mode, std::u16string& token, std::u16string& comment)
       return true;
     }
   } else if (mode == kValue) {
+    m_valueLacksAmpersand = false;
     if (TakeValue(token)) return true;
   } else {
+    m_nameTokenBare = false;
     SkipSpace();  // what the loop drops before a token
     if (TakeNameToken(mode, token)) return true;
   }
@@ -678,7 +703,7 @@ bool Reader::HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, Chi
 Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int depth) {
   Owned object(nullptr, ObjectDeleter{&m_root});
   if (name) {
-    object.reset(G2K_CreateObjectByName(*name, m_root, depth, m_lineBuffers.name));
+    object.reset(G2K_CreateObjectByName(*name, m_root, depth, m_lineBuffers));
     if (!object) {
       const GAEB_String parentName = Name(parent);
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 11, GAEB_MSG_UNKNOWN_OBJECT_AT, parentName, parentName, Text(*name));
@@ -788,6 +813,8 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (c != u' ' && c != u'[' && c != u']') bare += c;
       if (EqualNoCase(bare, "zeichensatz") && EqualNoCase(lastValue, "oem")) m_state.oem = true;
     }
+    m_lineBuffers.valueLacksAmpersand = m_valueLacksAmpersand;
+    m_lineBuffers.nameTokenIsBare = m_nameTokenBare;
     if (!G2K_SetElementLine(current, token, lastValue, endToken, elementLine, elementColumn, m_lineBuffers))
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(lastValue));

@@ -15,6 +15,7 @@
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_Element;
+struct GAEB_ClassInfo;
 class GAEB_GAEB_Root;
 class GAEB_Object;
 class GAEB_ObjectBase;
@@ -36,16 +37,30 @@ std::u16string G2K_UnescapeValue(std::u16string_view text, bool backslashRules);
 // The object factory of the reader: the class of the bracketed name (ignoring case), the root
 // itself for "GAEB" at depth 1, a kept unknown object, or null. Depth -1 for inline objects.
 GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth);
-// The same with the bare name made in `name`, a buffer the caller keeps.
-GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
-                                    std::u16string& name);
 
 // What a reader keeps from one element line to the next, so that a line allocates nothing of
 // its own: the bare name and the argument list.
 struct G2K_LineBuffers {
   std::u16string name;
   std::vector<GAEB_String> args;
+  // Set by a reader that saw the value's bytes hold no "&", which spares a scan of a long text
+  // for references; G2K_SetElementLine takes it back to false.
+  bool valueLacksAmpersand = false;
+  // Set by a reader whose name token is "[" name "]" with neither blank nor bracket in the
+  // name, which it then need not search; taken back to false as the other.
+  bool nameTokenIsBare = false;
+  // The block names that last made an object of their class, as the tokens stood: the same
+  // token makes the same class again without the name being looked up.
+  static constexpr std::size_t kKnownClasses = 8;
+  std::u16string knownTokens[kKnownClasses];
+  const GAEB_ClassInfo* knownClasses[kKnownClasses] = {};
+  std::size_t nextKnown = 0;
 };
+
+// The same with the bare name made in `buffers.name` and the classes of the names met before
+// taken from `buffers`, which the caller keeps.
+GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root& root, int depth,
+                                    G2K_LineBuffers& buffers);
 
 // Hands one element line to `object`: capture hook, unknown "_" element, the class's
 // SetElement, the anyElement option. True when something took the line.

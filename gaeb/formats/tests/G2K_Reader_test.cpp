@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
@@ -320,6 +323,154 @@ TEST(G2kReader, MoreThanEighteenValuesAreKept) {
   ASSERT_TRUE(Read(root, path));
   EXPECT_EQ(G2K_Value(&root, "PrjInfo/_Viele"), values);
   EXPECT_EQ(G2K_MessageList(root), "1 15 18 3:88 | PrjInfo | Kommunikation | 25\n");
+}
+
+// Each line's value decides for itself whether it holds references: a value taken whole from
+// the read block and one that needs the character loop (a line break, a tab) take turns.
+struct ReferenceLineCase {
+  const char* value;  // as written between "[Bez]" and "[end]" (ANSI)
+  const char* expected;  // UTF-8
+};
+
+const ReferenceLineCase kReferenceLines[] = {
+    {"ohne", "ohne"},
+    {"A&#66;\r\nC", "AB\r\nC"},
+    {"gleich", "gleich"},
+    {"\tT&#66;", "        TB"},  // a tab is eight blanks
+    {"wieder", "wieder"},
+    {"D&#69;F", "DEF"},
+    {"Stra\xdf" "e", "Straße"},
+    {"\xe4&#98;", "äb"},
+    {"&amp;", "&amp;"},
+};
+
+TEST(G2kReader, EveryValueIsCheckedForReferencesWhateverTheLineBefore) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
+  for (const ReferenceLineCase& c : kReferenceLines) text += "  [Bez]" + std::string(c.value) + "[end]\r\n";
+  text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/references.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, text));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (std::size_t i = 0; i < std::size(kReferenceLines); ++i) {
+    const std::string at = "PrjInfo/Bez" + (i ? "#" + std::to_string(i) : std::string());
+    EXPECT_EQ(G2K_Value(&root, at), kReferenceLines[i].expected) << kReferenceLines[i].value;
+  }
+}
+
+// However its name is spelled, with blanks or a tab inside the brackets, after a plain name or
+// before one, a line reaches its field.
+const char* const kBezSpellings[] = {"[Bez]", "[ Bez ]", "[Bez]", "[\tBez]", "[bez]", "[B ez]",
+                                     "[BEZ]", "[Bez ]", "[Bez]", "[ Bez]"};
+
+TEST(G2kReader, ElementNamesAreFoundHoweverTheyAreSpelled) {
+  std::string text = "#begin[GAEB]\r\n #begin[PrjInfo]\r\n";
+  for (std::size_t i = 0; i < std::size(kBezSpellings); ++i)
+    text += "  " + std::string(kBezSpellings[i]) + "v" + std::to_string(i) + "[end]\r\n";
+  text += " #end[PrjInfo]\r\n#end[GAEB]\r\n";
+  const std::string path = G2K_TempFolder() + "/spellings.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, text));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (std::size_t i = 0; i < std::size(kBezSpellings); ++i) {
+    const std::string at = "PrjInfo/Bez" + (i ? "#" + std::to_string(i) : std::string());
+    EXPECT_EQ(G2K_Value(&root, at), "v" + std::to_string(i)) << kBezSpellings[i];
+  }
+}
+
+// The same element names in several classes, spelled in several ways, more than a handful of
+// them in turn: each line's value lands in the field of its own object.
+const char kSharedNamesFile[] =
+    "#begin[GAEB]\r\n #begin[PrjInfo]\r\n  [Name]P-Name[end]\r\n  [Bez]P-Bez[end]\r\n  [Wae]EUR[end]\r\n"
+    " #end[PrjInfo]\r\n #begin[Vergabe]\r\n  [DP]83[end]\r\n  #begin[VergabeInfo]\r\n   [Wae]DEM[end]\r\n"
+    "  #end[VergabeInfo]\r\n  #begin[LV]\r\n   #begin[LVInfo]\r\n    [name]L-Name[end]\r\n"
+    "    [BEZ]L-Bez[end]\r\n   #end[LVInfo]\r\n   #begin[LVBereich]\r\n    [OZ]01[end]\r\n"
+    "    [Bez]B-Bez[end]\r\n    #begin[Position]\r\n     [oz]0010[end]\r\n     [ME]St[end]\r\n"
+    "     [Menge]2,5[end]\r\n    #end[Position]\r\n   #end[LVBereich]\r\n   #begin[LVBereich]\r\n"
+    "    [Oz]02[end]\r\n    [bez]B2-Bez[end]\r\n    #begin[Position]\r\n     [OZ]0020[end]\r\n"
+    "     [me]m2[end]\r\n    #end[Position]\r\n   #end[LVBereich]\r\n  #end[LV]\r\n #end[Vergabe]\r\n"
+    "#end[GAEB]\r\n";
+
+const std::pair<const char*, const char*> kSharedNameValues[] = {
+    {"PrjInfo/Name", "P-Name"},
+    {"PrjInfo/Bez", "P-Bez"},
+    {"PrjInfo/Wae", "EUR"},
+    {"Vergabe/DP", "83"},
+    {"Vergabe/VergabeInfo/Wae", "DEM"},
+    {"Vergabe/LV/LVInfo/Name", "L-Name"},
+    {"Vergabe/LV/LVInfo/Bez", "L-Bez"},
+    {"Vergabe/LV/LVBereich/OZ", "01"},
+    {"Vergabe/LV/LVBereich/Bez", "B-Bez"},
+    {"Vergabe/LV/LVBereich/Position/OZ", "0010"},
+    {"Vergabe/LV/LVBereich/Position/ME", "St"},
+    {"Vergabe/LV/LVBereich#1/OZ", "02"},
+    {"Vergabe/LV/LVBereich#1/Bez", "B2-Bez"},
+    {"Vergabe/LV/LVBereich#1/Position/OZ", "0020"},
+    {"Vergabe/LV/LVBereich#1/Position/ME", "m2"},
+};
+
+TEST(G2kReader, ElementNamesSharedByClassesFillTheFieldOfTheirObject) {
+  const std::string path = G2K_TempFolder() + "/shared-names.p83";
+  ASSERT_TRUE(G2K_WriteBytes(path, kSharedNamesFile));
+  GAEB_GAEB root;
+  ASSERT_TRUE(Read(root, path));
+  for (const auto& [at, expected] : kSharedNameValues) {
+    EXPECT_EQ(G2K_Value(&root, at), expected) << at;
+    // The line's field is the member of that name of its own object, not only a child of it.
+    GAEB_ObjectBase* field = G2K_Find(&root, at);
+    ASSERT_NE(field, nullptr) << at;
+    auto* owner = dynamic_cast<GAEB_Element*>(field->GetParentPointer());
+    ASSERT_NE(owner, nullptr) << at;
+    const std::string member = std::string(at).substr(std::string(at).rfind('/') + 1);
+    const GAEB_MemberInfo* info = nullptr;
+    for (const GAEB_MemberInfo& m : owner->Info().members)
+      if (m.IsField() && platform::ToUtf8(m.name) == member) info = &m;
+    ASSERT_NE(info, nullptr) << at;
+    EXPECT_EQ(info->peek(owner), field) << at;
+  }
+  EXPECT_NE(G2K_Value(&root, "Vergabe/LV/LVBereich/Position/Menge"), "<none>");
+  EXPECT_EQ(G2K_MessageList(root), "");
+}
+
+// The reader's factory keeps the classes of the names it met: a name of the same length, another
+// spelling or a name of no class must still make what a first meeting makes.
+struct BlockNameCase {
+  const char16_t* token;
+  const char* made;  // the class name, "" for a kept unknown object, null for nothing
+};
+
+const BlockNameCase kBlockNames[] = {
+    {u"[PrjInfo]", "PrjInfo"},   {u"[Vergabe]", "Vergabe"},  {u"[prjinfo]", "PrjInfo"},
+    {u"[ Vergabe ]", "Vergabe"}, {u"[Position]", "Position"}, {u"[LVBereich]", "LVBereich"},
+    {u"[Adresse]", "Adresse"},   {u"[_Eigen]", ""},           {u"[Beschreibung]", "Beschreibung"},
+    {u"[Gibtsnich]", nullptr},   {u"[GAEBInfo]", "GAEBInfo"}, {u"[AG]", "AG"},
+    {u"[LV]", "LV"},             {u"[LVInfo]", "LVInfo"},     {u"[PrjInfo]", "PrjInfo"},
+    {u"[Vergabe]", "Vergabe"},   {u"[_Eigen]", ""},           {u"[Gibtsnich]", nullptr},
+    {u"[Adressf]", nullptr},     {u"[Position]", "Position"}, {u"[Adresse]", "Adresse"},
+};
+
+TEST(G2kReader, ABlockNameMakesItsClassAsOftenAsItComes) {
+  GAEB_GAEB root;
+  G2K_LineBuffers buffers;
+  for (int round = 0; round < 3; ++round) {
+    for (const BlockNameCase& c : kBlockNames) {
+      const std::string token = platform::ToUtf8(c.token);
+      std::unique_ptr<GAEB_Object> made(G2K_CreateObjectByName(c.token, root, 2, buffers));
+      if (!c.made) {
+        EXPECT_EQ(made, nullptr) << token;
+        continue;
+      }
+      ASSERT_NE(made, nullptr) << token;
+      ASSERT_NE(made.get(), &root) << token;
+      if (*c.made == 0) {
+        EXPECT_EQ(made->GetTypeId(), GAEB_TYPE_UNKNOWN_OBJECT) << token;
+        continue;
+      }
+      GAEB_String name;
+      made->GetName(name);
+      EXPECT_EQ(platform::ToUtf8(name.GetWide()), c.made) << token << " round " << round;
+    }
+  }
 }
 
 TEST(G2kReader, DeepNestingIsReportedAndSkipped) {
