@@ -134,8 +134,10 @@ class Reader final : public GAEB_RtfParser {
   Reader() = default;
 
   // One reader per thread reads text after text into the document it is given: what it keeps
-  // of a text goes with the document, its own buffers keep their room.
-  void Run(std::string_view rtf, bool complements, RtfDocument& document) {
+  // of a text goes with the document, its own buffers keep their room. Not inlined into the
+  // thread's accessor: inlined, each member access after a call asked for the thread's reader
+  // again (__tls_get_addr in a shared library).
+  [[gnu::noinline]] void Run(std::string_view rtf, bool complements, RtfDocument& document) {
     m_document = &document;
     Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
@@ -601,12 +603,17 @@ class Reader final : public GAEB_RtfParser {
       }
     }
     document.pieces.clear();
-    for (std::u16string& style : document.styles) {
-      if (spare.styles.size() >= kMaxSpare) break;
-      spare.styles.push_back(std::move(style));
+    // The texts of a bill use the same few formats: they stay for the next text, which finds
+    // them among the recent ones instead of making them and their style texts again.
+    constexpr std::size_t kKeptFormats = 32;
+    if (document.formats.size() > kKeptFormats) {
+      for (std::u16string& style : document.styles) {
+        if (spare.styles.size() >= kMaxSpare) break;
+        spare.styles.push_back(std::move(style));
+      }
+      document.styles.clear();
+      document.formats.clear();
     }
-    document.styles.clear();
-    document.formats.clear();
     document.chars.clear();
     document.error.clear();
   }
@@ -706,7 +713,7 @@ class Reader final : public GAEB_RtfParser {
     const bool untouched =
         document.pieces.size() == 1 && !piece.complement && piece.flow.empty() &&
         piece.caption.empty() && piece.body.empty() && piece.tail.empty() &&
-        document.chars.empty() && document.formats.empty() && !m_paragraphOpen &&
+        document.chars.empty() && !m_paragraphOpen &&
         m_paragraph.inlines.empty() && !m_cellOpen && m_cellParagraph.inlines.empty() &&
         m_cell.paragraphs.empty() && m_row.cells.empty() && !m_tableOpen &&
         m_phase == Phase::Outside && m_openMark.empty() && !m_lastRun && !m_currentValid &&
