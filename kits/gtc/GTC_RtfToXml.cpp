@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_String.h"
@@ -134,10 +135,8 @@ class Reader final : public GAEB_RtfParser {
   Reader() = default;
 
   // One reader per thread reads text after text into the document it is given: what it keeps
-  // of a text goes with the document, its own buffers keep their room. Not inlined into the
-  // thread's accessor: inlined, each member access after a call asked for the thread's reader
-  // again (__tls_get_addr in a shared library).
-  [[gnu::noinline]] void Run(std::string_view rtf, bool complements, RtfDocument& document) {
+  // of a text goes with the document, its own buffers keep their room.
+  void Run(std::string_view rtf, bool complements, RtfDocument& document) {
     m_document = &document;
     Restart(complements);
     // The bytes are Windows-1252 and read up to a NUL.
@@ -921,8 +920,11 @@ void StructuredMarkup(Out& out, const RtfDocument& document, MarkupName textName
 }  // namespace
 
 void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document) {
-  thread_local Reader reader;
-  reader.Run(rtf, complements, document);
+  // On the heap: a reader in thread-local storage itself is found again through the thread's
+  // storage (__tls_get_addr in a shared library) at each use of a member after a call.
+  thread_local std::unique_ptr<Reader> reader;
+  if (!reader) reader = std::make_unique<Reader>();
+  reader->Run(rtf, complements, document);
 }
 
 RtfDocument ReadRtf(std::string_view rtf, bool complements) {
