@@ -503,8 +503,15 @@ class Reader final : public GAEB_RtfParser {
     }
     Text();
     m_paragraph.closed = true;
-    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+    AddParagraph();
     m_paragraphOpen = false;
+  }
+
+  // The open paragraph as the flow's next block, made in place: a block put together first
+  // and moved in left a block to destroy per paragraph.
+  void AddParagraph() {
+    Block& block = CurrentFlow().emplace_back();
+    block.paragraph = std::move(m_paragraph);
   }
 
   // Whatever follows the last "\par" goes into the flow as it is.
@@ -513,7 +520,7 @@ class Reader final : public GAEB_RtfParser {
     m_paragraphOpen = false;
     if (m_paragraph.inlines.empty()) return;
     m_paragraph.closed = false;
-    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+    AddParagraph();
   }
 
   void PageBreak() {
