@@ -968,7 +968,7 @@ void MarkupText::Text(std::u16string_view text) { AppendXmlText(m_out, text); }
 void MarkupText::Data(std::u16string_view text) { m_out += text; }
 
 void MarkupEvents::Start(MarkupName name, std::initializer_list<MarkupAttribute> attributes) {
-  gtcMarkupAttribute list[kMaxAttributes] = {};
+  gtcMarkupAttribute list[kMaxAttributes];  // the first `count` are handed over, set below
   int count = 0;
   std::size_t length = 1 + name.size();  // "<name"
   for (const MarkupAttribute& a : attributes) {
@@ -982,7 +982,8 @@ void MarkupEvents::Start(MarkupName name, std::initializer_list<MarkupAttribute>
   }
   const int column = m_column;
   m_column += static_cast<int>(length + 1);
-  m_events.start(m_events.context, name.c_str(), list, count, column, m_column - 1, 0);
+  m_events.start(m_events.context, name.c_str(), count ? list : nullptr, count, column,
+                 m_column - 1, 0);
 }
 void MarkupEvents::Empty(MarkupName name) {
   const int column = m_column;
