@@ -148,7 +148,7 @@ TEST(GtcXmlText, ScanTellsWhatWritingGives) {
   const char16_t kFill[] = {u'a', u' ', u'\t', u'\u00fc'};
   const char16_t kMarks[] = {0, u'&', u'<', u'>', u'"', u'\x01', u'\t', u' ', u'x', u'\u8000'};
   for (const char16_t fill : kFill) {
-    for (std::size_t size = 0; size <= 27; ++size) {
+    for (std::size_t size = 0; size <= 41; ++size) {
       for (const char16_t mark : kMarks) {
         for (std::size_t at = 0; at < (mark == 0 ? 1 : size); ++at) {
           std::u16string text(size, fill);
