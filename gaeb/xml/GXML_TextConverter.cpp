@@ -252,19 +252,20 @@ constexpr PlainRtfBytes kPlainRtfBytes;
 #endif
 
 #if !defined(GXML_PLAIN_RUN_SCALAR)
-// Two bits for each of the eight units that ends a run: beyond Latin-1, the NUL, the line breaks
-// and the three RTF reserves.
+// Two bits for each of the eight units that ends a run: beyond Latin-1, the three RTF reserves
+// and the NUL and line breaks, with the control characters up to CR, which go as they are
+// either way (AppendRtfChar): the range is one test.
 inline unsigned PlainRtfStops(__m128i units) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i stop = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
-  stop = _mm_xor_si128(stop, _mm_cmpeq_epi16(zero, zero));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, zero));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\n')));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('{')));
-  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('}')));
-  return static_cast<unsigned>(_mm_movemask_epi8(stop));
+  // Units from 14 to 0xFF map to 0..0xF1; the others to more.
+  const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(14));
+  const __m128i inRange = _mm_cmpeq_epi16(
+      _mm_subs_epu16(shifted, _mm_set1_epi16(static_cast<short>(0xFF - 14))),
+      _mm_setzero_si128());
+  const __m128i reserved =
+      _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                   _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('{')),
+                                _mm_cmpeq_epi16(units, _mm_set1_epi16('}'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(reserved, inRange))) ^ 0xFFFFu;
 }
 #endif
 
