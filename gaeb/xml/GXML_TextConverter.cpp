@@ -251,59 +251,71 @@ constexpr PlainRtfBytes kPlainRtfBytes;
 #define GXML_PLAIN_RUN_SCALAR 1
 #endif
 
-// The end of the run of characters that go into RTF as they are, from `p` on.
-const char16_t* PlainRtfRunEnd(const char16_t* p) {
 #if !defined(GXML_PLAIN_RUN_SCALAR)
-  for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
-    if (!(*p <= 0xFF && kPlainRtfBytes.plain[*p])) return p;
-  const __m128i zero = _mm_setzero_si128();
+// Two bits for each of the eight units that ends a run: beyond Latin-1, the three RTF reserves
+// and the NUL and line breaks, with the control characters up to CR, which go as they are
+// either way (AppendRtfChar): the range is one test.
+inline unsigned PlainRtfStops(__m128i units) {
+  // Units from 14 to 0xFF map to 0..0xF1; the others to more.
+  const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(14));
+  const __m128i inRange = _mm_cmpeq_epi16(
+      _mm_subs_epu16(shifted, _mm_set1_epi16(static_cast<short>(0xFF - 14))),
+      _mm_setzero_si128());
+  const __m128i reserved =
+      _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                   _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('{')),
+                                _mm_cmpeq_epi16(units, _mm_set1_epi16('}'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(reserved, inRange))) ^ 0xFFFFu;
+}
+#endif
+
+// Appends the run of characters that go into RTF as they are, from `p` on, narrowed; answers
+// its end. The units are narrowed as they are looked at, eight at once, into a chunk that goes
+// into `out` whole.
+const char16_t* AppendPlainRun(std::string& out, const char16_t* p) {
+  char chunk[256];
+  std::size_t n = 0;
+#if !defined(GXML_PLAIN_RUN_SCALAR)
+  for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p) {
+    if (!(*p <= 0xFF && kPlainRtfBytes.plain[*p])) {
+      out.append(chunk, n);
+      return p;
+    }
+    chunk[n++] = static_cast<char>(*p);
+  }
   for (;; p += 8) {
     const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-    // Beyond Latin-1, the NUL, the line breaks and the three RTF reserves end a run.
-    __m128i stop = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
-    stop = _mm_xor_si128(stop, _mm_cmpeq_epi16(zero, zero));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, zero));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\r')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\n')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('{')));
-    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, _mm_set1_epi16('}')));
-    if (const int mask = _mm_movemask_epi8(stop))
-      return p + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+    if (n + 8 > sizeof chunk) {
+      out.append(chunk, n);
+      n = 0;
+    }
+    // Units beyond Latin-1 saturate; they lie behind the run's end and are not taken.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(chunk + n), _mm_packus_epi16(units, units));
+    if (const unsigned stops = PlainRtfStops(units)) {
+      const unsigned taken = static_cast<unsigned>(__builtin_ctz(stops)) / 2;
+      out.append(chunk, n + taken);
+      return p + taken;
+    }
+    n += 8;
   }
 #else
-  while (*p <= 0xFF && kPlainRtfBytes.plain[*p]) ++p;
+  for (; *p <= 0xFF && kPlainRtfBytes.plain[*p]; ++p) {
+    if (n == sizeof chunk) {
+      out.append(chunk, n);
+      n = 0;
+    }
+    chunk[n++] = static_cast<char>(*p);
+  }
+  out.append(chunk, n);
   return p;
 #endif
-}
-
-// Narrows `n` units of Latin-1 into `to`.
-void NarrowLatin1Units(const char16_t* from, std::size_t n, char* to) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 8 <= n; i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
-  }
-#endif
-  for (; i < n; ++i) to[i] = static_cast<char>(from[i]);
 }
 
 // A group of plain text, written straight behind what `out` holds.
 void AppendPlainGroup(std::string& out, const char16_t* text) {
   out += '{';
   for (const char16_t* p = text; p && *p;) {
-    // A run of characters that go as they are (the end is none), narrowed in one go.
-    const char16_t* run = p;
-    p = PlainRtfRunEnd(p);
-    for (auto n = static_cast<std::size_t>(p - run); n != 0;) {
-      char chunk[256];
-      const std::size_t part = n < sizeof chunk ? n : sizeof chunk;
-      NarrowLatin1Units(run, part, chunk);
-      out.append(chunk, part);
-      run += part;
-      n -= part;
-    }
+    p = AppendPlainRun(out, p);
     // A line break of the text's own, CR LF as a rule, is the usual end of a run.
     while (*p == u'\r') ++p;
     if (*p == u'\n') {

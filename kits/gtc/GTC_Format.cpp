@@ -147,10 +147,12 @@ inline unsigned XmlGroupSpecial(const char16_t* at) {
   special = _mm_or_si128(special, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
   return static_cast<unsigned>(_mm_movemask_epi8(special));
 }
-inline bool XmlGroupBlanks(const char16_t* at) {
+// Two bits for each blank of the group.
+inline unsigned XmlGroupBlankLanes(const char16_t* at) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))) == 0xFFFF;
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))));
 }
+inline bool XmlGroupBlanks(const char16_t* at) { return XmlGroupBlankLanes(at) == 0xFFFF; }
 #else
 constexpr std::size_t kXmlGroup = 1;
 inline unsigned XmlGroupSpecial(const char16_t* at) {
@@ -298,6 +300,22 @@ XmlTextFacts ScanXmlText(std::u16string_view text) {
     else
       blanks = false;
   }
+#if defined(__SSE2__)
+  // The last few characters as the end of a group that reaches back over ones counted already.
+  const std::size_t rest = text.size() - i;
+  if (rest != 0 && text.size() >= kXmlGroup) {
+    const char16_t* const group = text.data() + text.size() - kXmlGroup;
+    const unsigned lanes = (0xFFFFu << (2 * (kXmlGroup - rest))) & 0xFFFFu;
+    if ((XmlGroupSpecial(group) & lanes) == 0) {
+      escaped += rest;
+      if (blanks && (XmlGroupBlankLanes(group) & lanes) == lanes)
+        references += 5 * rest;
+      else
+        blanks = false;
+      i = text.size();
+    }
+  }
+#endif
   for (; i < text.size(); ++i) one(text[i]);
   return {blanks, blanks ? references : escaped, dropped};
 }

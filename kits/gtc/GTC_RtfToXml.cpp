@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "gaeb/model/GAEB_String.h"
@@ -502,8 +503,15 @@ class Reader final : public GAEB_RtfParser {
     }
     Text();
     m_paragraph.closed = true;
-    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+    AddParagraph();
     m_paragraphOpen = false;
+  }
+
+  // The open paragraph as the flow's next block, made in place: a block put together first
+  // and moved in left a block to destroy per paragraph.
+  void AddParagraph() {
+    Block& block = CurrentFlow().emplace_back();
+    block.paragraph = std::move(m_paragraph);
   }
 
   // Whatever follows the last "\par" goes into the flow as it is.
@@ -512,7 +520,7 @@ class Reader final : public GAEB_RtfParser {
     m_paragraphOpen = false;
     if (m_paragraph.inlines.empty()) return;
     m_paragraph.closed = false;
-    CurrentFlow().push_back(Block{Block::Para, std::move(m_paragraph), {}});
+    AddParagraph();
   }
 
   void PageBreak() {
@@ -601,12 +609,17 @@ class Reader final : public GAEB_RtfParser {
       }
     }
     document.pieces.clear();
-    for (std::u16string& style : document.styles) {
-      if (spare.styles.size() >= kMaxSpare) break;
-      spare.styles.push_back(std::move(style));
+    // The texts of a bill use the same few formats: they stay for the next text, which finds
+    // them among the recent ones instead of making them and their style texts again.
+    constexpr std::size_t kKeptFormats = 32;
+    if (document.formats.size() > kKeptFormats) {
+      for (std::u16string& style : document.styles) {
+        if (spare.styles.size() >= kMaxSpare) break;
+        spare.styles.push_back(std::move(style));
+      }
+      document.styles.clear();
+      document.formats.clear();
     }
-    document.styles.clear();
-    document.formats.clear();
     document.chars.clear();
     document.error.clear();
   }
@@ -706,7 +719,7 @@ class Reader final : public GAEB_RtfParser {
     const bool untouched =
         document.pieces.size() == 1 && !piece.complement && piece.flow.empty() &&
         piece.caption.empty() && piece.body.empty() && piece.tail.empty() &&
-        document.chars.empty() && document.formats.empty() && !m_paragraphOpen &&
+        document.chars.empty() && !m_paragraphOpen &&
         m_paragraph.inlines.empty() && !m_cellOpen && m_cellParagraph.inlines.empty() &&
         m_cell.paragraphs.empty() && m_row.cells.empty() && !m_tableOpen &&
         m_phase == Phase::Outside && m_openMark.empty() && !m_lastRun && !m_currentValid &&
@@ -914,8 +927,11 @@ void StructuredMarkup(Out& out, const RtfDocument& document, MarkupName textName
 }  // namespace
 
 void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document) {
-  thread_local Reader reader;
-  reader.Run(rtf, complements, document);
+  // On the heap: a reader in thread-local storage itself is found again through the thread's
+  // storage (__tls_get_addr in a shared library) at each use of a member after a call.
+  thread_local std::unique_ptr<Reader> reader;
+  if (!reader) reader = std::make_unique<Reader>();
+  reader->Run(rtf, complements, document);
 }
 
 RtfDocument ReadRtf(std::string_view rtf, bool complements) {
@@ -952,7 +968,7 @@ void MarkupText::Text(std::u16string_view text) { AppendXmlText(m_out, text); }
 void MarkupText::Data(std::u16string_view text) { m_out += text; }
 
 void MarkupEvents::Start(MarkupName name, std::initializer_list<MarkupAttribute> attributes) {
-  gtcMarkupAttribute list[kMaxAttributes] = {};
+  gtcMarkupAttribute list[kMaxAttributes];  // the first `count` are handed over, set below
   int count = 0;
   std::size_t length = 1 + name.size();  // "<name"
   for (const MarkupAttribute& a : attributes) {
@@ -966,7 +982,8 @@ void MarkupEvents::Start(MarkupName name, std::initializer_list<MarkupAttribute>
   }
   const int column = m_column;
   m_column += static_cast<int>(length + 1);
-  m_events.start(m_events.context, name.c_str(), list, count, column, m_column - 1, 0);
+  m_events.start(m_events.context, name.c_str(), count ? list : nullptr, count, column,
+                 m_column - 1, 0);
 }
 void MarkupEvents::Empty(MarkupName name) {
   const int column = m_column;

@@ -58,7 +58,8 @@ struct RtfDocument {
   std::u16string error;
   // The texts of all runs and images, one after the other: one buffer instead of a string each.
   std::u16string chars;
-  // The formats of the runs, each with its style text.
+  // The formats of the runs, each with its style text; those of texts read into the document
+  // before may stand among them.
   std::vector<Format> formats;
   std::vector<std::u16string> styles;
 

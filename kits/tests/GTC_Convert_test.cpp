@@ -141,6 +141,32 @@ TEST(GtcStyle, StyleTextsBothWays) {
   EXPECT_EQ(gtc::StyleText(gtc::Format{}), u"");
 }
 
+// What the markup events tell of a text (ScanXmlText) is what writing it gives: the length of
+// the escaped text, whether it went as character references, whether a character was left out.
+// Every length up to a few groups, with the character that matters at each place.
+TEST(GtcXmlText, ScanTellsWhatWritingGives) {
+  const char16_t kFill[] = {u'a', u' ', u'\t', u'\u00fc'};
+  const char16_t kMarks[] = {0, u'&', u'<', u'>', u'"', u'\x01', u'\t', u' ', u'x', u'\u8000'};
+  for (const char16_t fill : kFill) {
+    for (std::size_t size = 0; size <= 41; ++size) {
+      for (const char16_t mark : kMarks) {
+        for (std::size_t at = 0; at < (mark == 0 ? 1 : size); ++at) {
+          std::u16string text(size, fill);
+          if (mark != 0) text[at] = mark;
+          std::u16string written;
+          gtc::AppendXmlText(written, text);
+          std::u16string scratch;
+          const gtc::XmlTextFacts facts = gtc::ScanXmlText(text);
+          SCOPED_TRACE(Utf8(text) + " size " + std::to_string(size) + " at " + std::to_string(at));
+          EXPECT_EQ(facts.length, written.size());
+          EXPECT_EQ(facts.references, !text.empty() && written.rfind(u"&#", 0) == 0);
+          EXPECT_EQ(facts.dropped, gtc::XmlCarried(text, scratch).size() != text.size());
+        }
+      }
+    }
+  }
+}
+
 std::string Rtf(const char16_t* xml, gtc::RtfDefaults defaults = {}) {
   return gtc::WriteRtf(xml, defaults).rtf;
 }

@@ -162,4 +162,21 @@ TEST(GtcRtfSequence, ANewDocumentReadsTheSameAfterAKeptOne) {
   }
 }
 
+// A kept document holds the formats of earlier texts for the next; many texts of many formats
+// in turn, each read again later, must give the styles of their own reading.
+TEST(GtcRtfSequence, FormatsOfEarlierTextsGiveEachTextItsOwnStyles) {
+  gtc::RtfDocument kept;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 45; ++i) {
+      const std::string text = "{\\rtf1{\\fonttbl{\\f1 F" + std::to_string(i % 3) +
+                               ";}}\\fs" + std::to_string(2 + 2 * ((i * 7 + round) % 45)) +
+                               " a{\\b b}{\\f1 c}\\plain d\\par{\\i\\ul e}}";
+      gtc::ReadRtf(text, false, kept);
+      const gtc::RtfDocument alone = gtc::ReadRtf(text, false);
+      EXPECT_EQ(platform::ToUtf8(gtc::FTextMarkup(kept)), platform::ToUtf8(gtc::FTextMarkup(alone)))
+          << "text " << i << " of round " << round << ": " << text;
+    }
+  }
+}
+
 }  // namespace
