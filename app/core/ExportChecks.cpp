@@ -42,8 +42,9 @@ std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments
 }
 
 // A finding's line appended to the findings.
-void AddLine(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments) {
-  AppendMessage(out, ResourceText(id), arguments);
+void AddLine(std::u16string& out, MessageFormats& formats, unsigned id,
+             std::initializer_list<std::u16string_view> arguments) {
+  AppendMessage(out, formats(id), arguments);
 }
 
 // Appends the line once per empty bidder complement below the element; `line` makes it the first
@@ -86,9 +87,10 @@ class LazyLine {
 };
 
 // One line per empty bidder complement below the element: the format filled with the argument.
-std::u16string EmptyComplementLines(unsigned formatId, const std::u16string& argument, GXML_Object* element) {
+std::u16string EmptyComplementLines(MessageFormats& formats, unsigned formatId, const std::u16string& argument,
+                                   GXML_Object* element) {
   std::u16string out;
-  LazyLine line([&] { return FormatMessage(ResourceText(formatId), {argument}); });
+  LazyLine line([&] { return FormatMessage(formats(formatId), {argument}); });
   CollectLines(line, element, out);
   return out;
 }
@@ -136,7 +138,7 @@ std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, co
   return out;
 }
 
-std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz) {
+std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz, MessageFormats& formats) {
   std::u16string out;
   const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus(), u"N/A")) || IsUpIncluded(item);
   if (!skipPrices) {
@@ -144,16 +146,16 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
         const int n = IntegerOf(info->NoUPComps());
         for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(PriceShare(item, k))) AddLine(out, 25040, {oz, Text(PriceShareLabel(info, k))});
+          if (!Present(PriceShare(item, k))) AddLine(out, formats, 25040, {oz, Text(PriceShareLabel(info, k))});
       }
     }
-    if (!Present(item->UP())) AddLine(out, 21538, {oz});
+    if (!Present(item->UP())) AddLine(out, formats, 21538, {oz});
   }
-  if (item->Description()) out += EmptyComplementLines(21743, oz, item->Description());
+  if (item->Description()) out += EmptyComplementLines(formats, 21743, oz, item->Description());
   for (GXML_Object* n = item->SubDescr(); n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
     const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo()));
-    if (Is(sub->QtySpec(), u"Yes") && !Present(sub->Qty())) AddLine(out, 21550, {oz, number});
+    if (Is(sub->QtySpec(), u"Yes") && !Present(sub->Qty())) AddLine(out, formats, 21550, {oz, number});
     // The filled text is the line itself: OZ and number come from the file and are never a format.
     if (sub->Description()) {
       LazyLine line([&] { return Line(21747, {oz, number}); });
@@ -163,14 +165,20 @@ std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz
   return out;
 }
 
-std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz) {
+std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz, MessageFormats& formats) {
   std::u16string out;
-  if (!Present(markup->Markup())) AddLine(out, 21539, {oz});
-  if (markup->Description()) out += EmptyComplementLines(21744, oz, markup->Description());
+  if (!Present(markup->Markup())) AddLine(out, formats, 21539, {oz});
+  if (markup->Description()) out += EmptyComplementLines(formats, 21744, oz, markup->Description());
   return out;
 }
 
 }  // namespace
+
+const std::u16string& MessageFormats::operator()(unsigned id) {
+  auto found = m_formats.find(id);
+  if (found == m_formats.end()) found = m_formats.emplace(id, ResourceText(id)).first;
+  return found->second;
+}
 
 std::u16string CheckItemValues(GXML_Object* node) {
   if (!IsType(node, GXML_Item::kTypeId) && !IsType(node, GXML_MarkupItem::kTypeId)) return {};
@@ -202,13 +210,15 @@ void EnsureTotalsTotal(GXML_Object* node) {
 std::u16string CheckItem(GXML_Object* node, int phase) {
   auto* item = As<GXML_Item>(node);
   if (!item) return {};
-  return ItemFindings(item, phase, FormatOZ(item));
+  MessageFormats formats;
+  return ItemFindings(item, phase, FormatOZ(item), formats);
 }
 
 std::u16string CheckMarkupItem(GXML_Object* node) {
   auto* markup = As<GXML_MarkupItem>(node);
   if (!markup) return {};
-  return MarkupItemFindings(markup, FormatOZ(markup));
+  MessageFormats formats;
+  return MarkupItemFindings(markup, FormatOZ(markup), formats);
 }
 
 std::u16string CheckRemark(GXML_Object* node) {
@@ -247,8 +257,8 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
       const std::u16string values = ItemValueFindings(node, oz, entries);
       m_blocking = m_blocking || !values.empty();
       Add(values);
-      Add(node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz)
-                                                  : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz));
+      Add(node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz, m_formats)
+                                                  : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz, m_formats));
       break;
     }
     default: break;

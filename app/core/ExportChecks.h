@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ void EnsureTotalsTotal(GXML_Object* node);
 std::u16string CollectEmptyBidderComplements(const std::u16string& format, const std::u16string& argument,
                                              GXML_Object* element);
 
+// The message formats of the string table, each loaded on first use and kept: a large bill
+// repeats the same finding per item.
+class MessageFormats {
+ public:
+  const std::u16string& operator()(unsigned id);
+
+ private:
+  std::map<unsigned, std::u16string> m_formats;
+};
+
 // Collects the findings of the walk in Text(), or, with a sink, hands them to it instead.
 class checkCallBack : public GXML_Callback {
  public:
@@ -59,6 +70,7 @@ class checkCallBack : public GXML_Callback {
   OZBreakdown m_breakdown;
   GXML_Object* m_itemEntry = nullptr;
   GXML_Object* m_indexEntry = nullptr;
+  MessageFormats m_formats;
 };
 
 // A message format of the string table filled with texts: each "%s" or "%d" takes the next
