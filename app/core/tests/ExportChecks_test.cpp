@@ -4,6 +4,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
+#include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 
@@ -165,6 +166,16 @@ TEST(FormatMessage, ArgumentsAreNeverFormats) {
   EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
   EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");
   EXPECT_EQ(FormatMessage(u"Rest %", {}), u"Rest %");
+}
+
+// The checks keep the texts they are handed while loading more: each must stay the table's text.
+TEST(MessageFormats, KeptTextsStayTheTableTexts) {
+  MessageFormats formats;
+  const std::u16string& first = formats(21538);
+  for (unsigned id : {21539u, 25040u, 21550u, 21743u, 21744u, 21747u}) EXPECT_EQ(formats(id), ResourceText(id)) << id;
+  EXPECT_EQ(&formats(21538), &first);
+  EXPECT_EQ(first, ResourceText(21538));
+  EXPECT_FALSE(first.empty());
 }
 
 }  // namespace
