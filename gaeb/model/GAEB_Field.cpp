@@ -273,11 +273,19 @@ const char16_t* GAEB_NumAlphanum::GetWideValue() {
   return value ? value->GetWide() : u"";
 }
 
+// The new value is made before the old one goes: `value` may be this field's own.
 bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
-  auto copy = std::make_unique<GAEB_String>(value);  // first: `value` may be this field's own
+  return AdoptValue(std::make_unique<GAEB_String>(value));
+}
+
+bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) {
+  return AdoptValue(std::make_unique<GAEB_String>(text));
+}
+
+bool GAEB_NumAlphanum::AdoptValue(std::unique_ptr<GAEB_String> value) {
   ReleaseValue();
-  if (copy->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
-  delete ExchangeFieldValue(copy.release());  // none: ReleaseValue dropped it
+  if (value->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
+  delete ExchangeFieldValue(value.release());  // none: ReleaseValue dropped it
   if (GAEB_ObjectBase* parent = GetParent()) parent->AddChild(this);
   return true;
 }
@@ -350,7 +358,7 @@ bool alphanum::SetNarrowValue(const char* text) {
     ClearValue();
     return true;
   }
-  return SetValue(GAEB_String(text));
+  return StoreNarrowValue(text);
 }
 
 void alphanum::TrimLeadingBreaks() { TrimBreaks(true); }

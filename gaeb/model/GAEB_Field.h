@@ -114,6 +114,9 @@ class GAEB_NumAlphanum : public GAEB_Object {
  protected:
   // ClearValue, store a copy of the value, and join the parent's children (only once).
   bool StoreValue(const GAEB_String& value);
+  // StoreValue(GAEB_String(text)) with one copy instead of two: the string made from a narrow
+  // text is already in the form StoreValue's copy of it would take.
+  bool StoreNarrowValue(const char* text);
   // Drops what a derived type keeps about the value; runs whenever the value changes.
   virtual void ClearDerived() {}
 
@@ -124,6 +127,8 @@ class GAEB_NumAlphanum : public GAEB_Object {
   }
   // The destructor's part for a field with a value or still in its owner's child array.
   void LeaveOwnerAndFree();
+  // StoreValue's part once the new value is made.
+  bool AdoptValue(std::unique_ptr<GAEB_String> value);
 };
 
 // Text field of unlimited width; the base of every text type.
@@ -145,6 +150,8 @@ class alphanum : public GAEB_NumAlphanum {
   GAEB_NumAlphanum* AppendElementValue(const GAEB_String& value) override;
 
   virtual int GetWidth() const { return -1; }
+  // A null text leaves the field without value; else as SetValue(GAEB_String(text)), with one
+  // copy of the text instead of two (long RTF texts are stored this way).
   virtual bool SetNarrowValue(const char* text);
   virtual bool SetValue(const GAEB_String& value) { return StoreValue(value); }
   virtual const char16_t* GetValueText() { return GetText(); }

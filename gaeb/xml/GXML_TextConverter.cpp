@@ -1407,7 +1407,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
       GAEB_String xml = XmlTextOf(detail);
       m_kit->Gxml2RtfL(m_handle, xml.GetWide(), &rtf, m_rtfImages, &errors);
     }
-    target->Langtext().SetText(GAEB_String(rtf ? rtf : ""));
+    target->Langtext().SetNarrowValue(rtf ? rtf : "");
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
@@ -1419,7 +1419,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
       GAEB_String xml = XmlTextOf(outline);
       m_kit->Gxml2RtfK(m_handle, xml.GetWide(), &rtf, &errors);
     }
-    target->Kurztext().SetText(GAEB_String(rtf ? rtf : ""));
+    target->Kurztext().SetNarrowValue(rtf ? rtf : "");
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
   return true;

@@ -1062,3 +1062,58 @@ TEST(LongTextValues, AsciiTextReadIsHeldNarrowAndReadsAsTheWideOne) {
     EXPECT_EQ(read.GetValue()->GetLength(), text.size());
   }
 }
+
+// A long text stored from a narrow buffer (as the converted RTF is) must leave the field exactly
+// as storing a string made from that buffer does: value, form, room, flags, owner and chain.
+TEST(LongTextValues, NarrowSetterLeavesTheStateOfTheStringSetter) {
+  const char* const texts[] = {"", "{\\rtf1\\ansi Hallo [TB01 x] Ende}", "Gr\xF6\xDF" "e \x80",
+                               "{\\rtf1 a}\r\n"};
+  // What the field held before: nothing, a wide value, an OEM narrow value, a parsed text.
+  const std::function<void(GAEB_LVText&)> before[] = {
+      [](GAEB_LVText&) {},
+      [](GAEB_LVText& f) { f.SetWideValue(u"alt \u20ac"); },
+      [](GAEB_LVText& f) {
+        GAEB_String oem("alt \x84");
+        oem.ToOem();
+        f.SetValue(oem);
+      },
+      [](GAEB_LVText& f) {
+        f.SetNarrowValue("a [TA01 b] c");
+        f.GetTextComplements().EnsureParsed();
+      },
+  };
+  for (const char* text : texts) {
+    for (std::size_t b = 0; b < std::size(before); ++b) {
+      SCOPED_TRACE(testing::Message() << "text \"" << text << "\", before " << b);
+      Owner<GAEB_LVText> copied;
+      Owner<GAEB_LVText> taken;
+      before[b](copied.member);
+      before[b](taken.member);
+      ASSERT_EQ(copied.member.GetValue() && copied.member.GetValue()->IsOem(), b == 2);
+
+      uint64_t generation = GAEB_FieldChainGeneration();
+      copied.member.SetText(GAEB_String(text));
+      const uint64_t copiedSteps = GAEB_FieldChainGeneration() - generation;
+      generation = GAEB_FieldChainGeneration();
+      taken.member.SetNarrowValue(text);
+      EXPECT_EQ(GAEB_FieldChainGeneration() - generation, copiedSteps);
+
+      const GAEB_String* a = copied.member.GetValue();
+      const GAEB_String* t = taken.member.GetValue();
+      ASSERT_TRUE(a && t);
+      EXPECT_TRUE(t->IsNarrow());
+      EXPECT_EQ(t->IsNarrow(), a->IsNarrow());
+      EXPECT_EQ(t->IsOem(), a->IsOem());
+      EXPECT_EQ(t->GetLength(), a->GetLength());
+      EXPECT_EQ(t->GetLength(), std::strlen(text));
+      EXPECT_EQ(t->GetNarrowCapacity(), a->GetNarrowCapacity());
+      EXPECT_EQ(t->GetWideCapacity(), a->GetWideCapacity());
+      EXPECT_STREQ(taken.member.GetNarrowValue(), text);
+      EXPECT_EQ(Children(taken), std::vector<GAEB_ObjectBase*>{&taken.member});
+      EXPECT_EQ(Children(copied), std::vector<GAEB_ObjectBase*>{&copied.member});
+      EXPECT_FALSE(taken.member.GetTextComplements().IsParsed());
+      EXPECT_EQ(taken.member.GetTextComplements().IsParsed(), copied.member.GetTextComplements().IsParsed());
+      EXPECT_EQ(std::u16string(taken.member.GetPlainText()), std::u16string(copied.member.GetPlainText()));
+    }
+  }
+}
