@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/core/Application.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -56,8 +61,11 @@ std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
 
 CoreTestSurroundings::CoreTestSurroundings(const std::string& prefix, CoreUserInterface& ui, std::tm now) {
-  m_folder = testing::TempDir() + "/" + prefix + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name();
+  // The process id keeps two runs of the suite at once (two builds) out of each other's files;
+  // one folder level per test, so that it goes whole when the test ends.
+  std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '-');
+  m_folder = testing::TempDir() + "/" + prefix + "-" + std::to_string(getpid()) + "-" + test;
   std::filesystem::remove_all(m_folder);
   std::filesystem::create_directories(m_folder);
   setenv("TENDIRO_CONFIG_DIR", (m_folder + "/profile").c_str(), 1);
@@ -75,6 +83,8 @@ CoreTestSurroundings::~CoreTestSurroundings() {
   ResetTheApp();
   unsetenv("TENDIRO_CONFIG_DIR");
   platform::RegistryReload();
+  std::error_code ignored;
+  std::filesystem::remove_all(m_folder, ignored);
 }
 
 std::tm CoreTime(int year, int month, int day, int hour, int minute) {
