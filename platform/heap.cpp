@@ -37,11 +37,8 @@ std::uintptr_t PageSize() {
   return size;
 }
 
-// Marks the heap between the end marked so far and the current break. Blocks outside the heap
-// (mapped ones, other threads' arenas) lie above it and change nothing.
-void MarkGrowth(const void* block) {
-  std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
-  if (marked == 0 || reinterpret_cast<std::uintptr_t>(block) < marked) return;
+// Marks the heap between the end marked so far and the current break.
+[[gnu::noinline]] void MarkGrowthTo(std::uintptr_t marked) {
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
   while (end > marked) {
@@ -52,15 +49,30 @@ void MarkGrowth(const void* block) {
   }
 }
 
+// A block past the end marked so far means the heap grew. Blocks outside the heap (mapped ones,
+// other threads' arenas) lie above it and change nothing.
+inline void MarkGrowth(const void* block) {
+  const std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
+  if (marked == 0 || reinterpret_cast<std::uintptr_t>(block) < marked) return;
+  MarkGrowthTo(marked);
+}
+
+// Whether a free may have trimmed the heap: the marking is on and the heap is not kept whole.
+std::atomic<bool> g_watchShrink{false};
+std::atomic<bool> g_keptWhole{false};
+
 // A trimmed heap grows again into pages no longer marked: the marked end follows the break down.
-void NoteShrink() {
+[[gnu::noinline]] void FollowShrink() {
   std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
-  if (marked == 0) return;
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
   while (end < marked) {
     if (g_markedEnd.compare_exchange_weak(marked, end, std::memory_order_relaxed)) return;
   }
+}
+
+inline void NoteShrink() {
+  if (g_watchShrink.load(std::memory_order_relaxed)) FollowShrink();
 }
 
 bool HugePagesOnRequest() {
@@ -88,6 +100,7 @@ bool UseLargePagesForHeap() {
   mallopt(M_MMAP_THRESHOLD, kMapThreshold);
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   g_markedEnd.store((brk + PageSize() - 1) & ~(PageSize() - 1));
+  g_watchShrink.store(!g_keptWhole.load());
   return true;
 #endif
 }
@@ -100,21 +113,44 @@ bool MergeFreedBlocksAtOnce() {
 #endif
 }
 
+bool KeepHeapToTheEnd() {
+#ifdef PLATFORM_HEAP_OWN_ALLOCATOR
+  return false;
+#else
+  if (mallopt(M_TRIM_THRESHOLD, -1) != 1) return false;
+  g_keptWhole.store(true);
+  g_watchShrink.store(false);
+  return true;
+#endif
+}
+
 }  // namespace platform
 
 #ifndef PLATFORM_HEAP_OWN_ALLOCATOR
-// The library's other forms of new (arrays, no-throw) come here.
-void* operator new(std::size_t size) {
-  if (size == 0) size = 1;
+namespace {
+
+// Out of memory: the new handler, as the standard asks, until it gives up or the block comes.
+[[gnu::noinline]] void* NewAfterHandler(std::size_t size) {
   for (;;) {
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
     if (void* block = std::malloc(size)) {
       MarkGrowth(block);
       return block;
     }
-    std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
   }
+}
+
+}  // namespace
+
+// The library's other forms of new (arrays, no-throw) come here.
+void* operator new(std::size_t size) {
+  if (size == 0) size = 1;
+  void* block = std::malloc(size);
+  if (!block) [[unlikely]] return NewAfterHandler(size);
+  MarkGrowth(block);
+  return block;
 }
 
 // The library's other forms of delete (arrays, sized) come here.

@@ -19,4 +19,10 @@ bool UseLargePagesForHeap();
 // Call it early in main, before threads start.
 bool MergeFreedBlocksAtOnce();
 
+// For a run whose work ends with the process (a batch run): freed heap memory stays with the
+// process for the next blocks and is never handed back, so no free has to look whether the heap
+// shrank. Answers false where the allocator is not the C library's.
+// Call it early in main, before threads start.
+bool KeepHeapToTheEnd();
+
 }  // namespace platform

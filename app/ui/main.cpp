@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   CAngebotsAbgabeApp& app = TheApp();
   CTendiroCommandLineInfo commandLine(app);
   commandLine.ParseCommandLine(argc, argv);
-  if (IsBatchRun(app)) return RunBatchMode(app, commandLine);
+  if (IsBatchRun(app)) {
+    platform::KeepHeapToTheEnd();
+    return RunBatchMode(app, commandLine);
+  }
   return RunWindows(app, commandLine, argc, argv);
 }

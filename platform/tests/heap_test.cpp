@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -88,6 +89,34 @@ TEST(Heap, FreedSmallBlocksTakeLargerOnes) {
   }
   for (char* block : made) std::free(block);
   EXPECT_LT(beyond, kCount / 2 / 10);
+#endif
+}
+
+// Frees the heap's upper part after growing it by 64 MiB of small blocks: whether the break
+// went down again.
+bool FreeingTopShrinksHeap() {
+  mallopt(M_TOP_PAD, 0);  // no room kept at the top: a trim would show at once
+  std::vector<char*> blocks(64 * 1024);
+  for (char*& block : blocks) block = static_cast<char*>(std::malloc(1024));
+  const void* grown = sbrk(0);
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+  return sbrk(0) < grown;
+}
+
+// A batch run keeps what it frees for its next blocks: the break never goes down.
+TEST(Heap, KeptHeapIsNeverTrimmed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_FALSE(platform::KeepHeapToTheEnd());
+#else
+  // In a child each, so that the setting stays out of the other tests.
+  EXPECT_EXIT(std::exit(FreeingTopShrinksHeap() ? 0 : 1), ::testing::ExitedWithCode(0), "")
+      << "without the setting the heap must shrink, or the test shows nothing";
+  EXPECT_EXIT(
+      {
+        const bool kept = platform::KeepHeapToTheEnd();
+        std::exit(kept && !FreeingTopShrinksHeap() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 #endif
 }
 
