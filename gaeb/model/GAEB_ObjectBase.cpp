@@ -688,10 +688,14 @@ GAEB_ObjectBase* GAEB_ObjectBase::AddUnknownObject(const char16_t*, GAEB_ObjectB
 }
 
 GAEB_UnknownElement* GAEB_ObjectBase::NewUnknownElement(const char16_t* name, const char16_t* value) {
-  if (!name || !MayKeepUnknown(name, false)) return nullptr;
-  const GAEB_String args[2] = {GAEB_String(name), GAEB_String(value ? value : u"")};
-  GAEB_UnknownElement* element = AddUnknownElement(2, args);
-  if (!element) return nullptr;
+  if (!name || !MayKeepUnknown(name, false) || !EnsureExtension()) return nullptr;
+  // AddUnknownElement with one value, without its joined copies: the converters mark every item.
+  auto* element = new GAEB_UnknownElement;
+  element->SetName(name);
+  element->SetText(GAEB_String(value ? value : u""));
+  element->SetParent(this);
+  GAEB_ObjectCold& cold = GetExtension()->Cold();
+  if (!cold.firstUnknownElement) cold.firstUnknownElement = element;
   AddChild(element);
   return element;
 }

@@ -96,8 +96,9 @@ TEST(Heap, FreedSmallBlocksTakeLargerOnes) {
 // went down again.
 bool FreeingTopShrinksHeap() {
   mallopt(M_TOP_PAD, 0);  // no room kept at the top: a trim would show at once
-  std::vector<char*> blocks(64 * 1024);
-  for (char*& block : blocks) block = static_cast<char*>(std::malloc(1024));
+  // Blocks above the per-thread cache's sizes, so that every one merges into the top at once.
+  std::vector<char*> blocks(32 * 1024);
+  for (char*& block : blocks) block = static_cast<char*>(std::malloc(2048));
   const void* grown = sbrk(0);
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
   return sbrk(0) < grown;
@@ -108,11 +109,18 @@ TEST(Heap, KeptHeapIsNeverTrimmed) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   EXPECT_FALSE(platform::KeepHeapToTheEnd());
 #else
-  // In a child each, so that the setting stays out of the other tests.
-  EXPECT_EXIT(std::exit(FreeingTopShrinksHeap() ? 0 : 1), ::testing::ExitedWithCode(0), "")
+  // In a child each, so that the setting stays out of the other tests. The threshold is set
+  // first: frees of large blocks in earlier tests raise the one malloc adjusts by itself.
+  EXPECT_EXIT(
+      {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        std::exit(FreeingTopShrinksHeap() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
       << "without the setting the heap must shrink, or the test shows nothing";
   EXPECT_EXIT(
       {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
         const bool kept = platform::KeepHeapToTheEnd();
         std::exit(kept && !FreeingTopShrinksHeap() ? 0 : 1);
       },
