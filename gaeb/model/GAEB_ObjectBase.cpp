@@ -72,10 +72,6 @@ int GAEB_ChildArray::IndexOf(const GAEB_ObjectBase* child) const {
   return -1;
 }
 
-GAEB_ObjectBase* GAEB_ChildArray::GetAt(int i) const {
-  return i >= 0 && i < Count() ? m_items[i] : nullptr;
-}
-
 void GAEB_ChildArray::Renumber(int from, int to) {
   for (int i = std::max(from, 0); i < to && i < Count(); ++i) m_items[i]->m_index = i;
 }

@@ -107,7 +107,7 @@ class GAEB_ChildArray {
   // The children in order, for a scan without a bounds check per step.
   std::span<GAEB_ObjectBase* const> Items() const { return {m_items.begin(), m_items.size()}; }
   int IndexOf(const GAEB_ObjectBase* child) const;
-  GAEB_ObjectBase* GetAt(int i) const;
+  GAEB_ObjectBase* GetAt(int i) const { return i >= 0 && i < Count() ? m_items[static_cast<std::size_t>(i)] : nullptr; }
   // Deletes the child unless it is an embedded member; see GAEB_ObjectBase for the array's fate.
   // While a walk runs over the owner's GAEB model the deletion waits for its end
   // (GAEB_WalkScope); the child is out of the array at once and keeps its parent pointer.
