@@ -92,6 +92,7 @@ TEST(Heap, FreedSmallBlocksTakeLargerOnes) {
 #endif
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Frees the heap's upper part after growing it by 64 MiB of small blocks: whether the break
 // went down again.
 bool FreeingTopShrinksHeap() {
@@ -103,6 +104,7 @@ bool FreeingTopShrinksHeap() {
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
   return sbrk(0) < grown;
 }
+#endif
 
 // A batch run keeps what it frees for its next blocks: the break never goes down.
 TEST(Heap, KeptHeapIsNeverTrimmed) {
