@@ -37,10 +37,30 @@ std::uintptr_t PageSize() {
   return size;
 }
 
+// Whether a free may have trimmed the heap: the marking is on and the heap is not kept whole.
+std::atomic<bool> g_watchShrink{false};
+std::atomic<bool> g_keptWhole{false};
+
+// Blocks in a row that lay past the marked end without the break having moved.
+std::atomic<int> g_outsideInARow{0};
+// Where malloc cannot move the break (under a memory checker, or with the address space above
+// the heap taken) it maps its memory instead: then every block lies past the marked end and
+// the heap never grows by the break, so after this many such blocks in a row the marking stops
+// rather than asking for the break on every block. Mapped large blocks alone never come so many.
+constexpr int kOutsideBeforeGivingUp = 4096;
+
 // Marks the heap between the end marked so far and the current break.
 [[gnu::noinline]] void MarkGrowthTo(std::uintptr_t marked) {
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
+  if (end <= marked) {
+    if (g_outsideInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kOutsideBeforeGivingUp) {
+      g_watchShrink.store(false);
+      g_markedEnd.store(0);
+    }
+    return;
+  }
+  g_outsideInARow.store(0, std::memory_order_relaxed);
   while (end > marked) {
     if (g_markedEnd.compare_exchange_weak(marked, end, std::memory_order_relaxed)) {
       madvise(reinterpret_cast<void*>(marked), end - marked, MADV_HUGEPAGE);
@@ -56,10 +76,6 @@ inline void MarkGrowth(const void* block) {
   if (marked == 0 || reinterpret_cast<std::uintptr_t>(block) < marked) return;
   MarkGrowthTo(marked);
 }
-
-// Whether a free may have trimmed the heap: the marking is on and the heap is not kept whole.
-std::atomic<bool> g_watchShrink{false};
-std::atomic<bool> g_keptWhole{false};
 
 // A trimmed heap grows again into pages no longer marked: the marked end follows the break down.
 [[gnu::noinline]] void FollowShrink() {
