@@ -259,6 +259,26 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   return 0;
 }
 
+int GAEB_AttachChildOfClass(GAEB_Object* parent, const GAEB_ClassInfo* parentInfo, GAEB_Object* child,
+                            const GAEB_String& name) {
+  if (parent && child && parentInfo && parent->GetDepth() < GAEB_MAX_TREE_DEPTH &&
+      !StartsWithUnderscore(parent->GetNamePointer())) {
+    GAEB_GAEB_Root* root = parent->GetRoot();
+    // Without an application hook the library's own hook captures no object.
+    if (!root || !root->GetReaderHook().application) {
+      const int type = child->GetTypeId();
+      for (const GAEB_MemberInfo& m : parentInfo->members) {
+        if (m.IsField() || m.childTypeId != type) continue;
+        child->SetPosition(-1, -1);
+        if (!m.getChild(parent)) m.setChild(parent, child);
+        parent->AddChild(child);
+        return 1;
+      }
+    }
+  }
+  return GAEB_AttachChild(parent, name, child, -1, -1);
+}
+
 int GAEB_ObjectBase::AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column) {
   return GAEB_AttachChild(this, name, child, line, column);
 }

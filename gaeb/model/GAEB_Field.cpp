@@ -278,6 +278,10 @@ bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
   return AdoptValue(std::make_unique<GAEB_String>(value));
 }
 
+bool GAEB_NumAlphanum::TakeValue(GAEB_String&& value) {
+  return AdoptValue(std::make_unique<GAEB_String>(std::move(value)));
+}
+
 bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) {
   return AdoptValue(std::make_unique<GAEB_String>(text));
 }

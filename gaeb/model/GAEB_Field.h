@@ -77,6 +77,9 @@ class GAEB_NumAlphanum : public GAEB_Object {
   bool SetText(const char16_t*) override { return false; }
 
   virtual void ClearValue();
+  // Takes the blocks of `value` over as the value, leaving `value` without text: what SetText of
+  // a copy stores for every type but the date (whose setter keeps the narrow form), without the copy.
+  bool TakeValue(GAEB_String&& value);
   // Drops the value without marking a gap in a chain of repetitions (the value is replaced).
   void ReleaseValue();
   // Clears the value and deletes the one next repetition of this element.
@@ -333,7 +336,7 @@ class GAEB_LVText : public alphanum {
 
  protected:
   void ClearDerived() override {
-    m_plainText = u"";
+    m_plainText.Empty(true);
     m_complements.Clear();
   }
 
