@@ -166,11 +166,11 @@ bool IsYes(const GAEB_MemberSlot<T>& member) {
   return member.Peek() && GAEB_StrEqualNoCase(member.Peek()->GetText(), u"J");
 }
 
-// Gives `to` the stored value `value` as it is. With `take` the value's blocks move over and the
-// source keeps a value without text: a releasing walk empties it on leaving anyway.
-void PutValue(GAEB_NumAlphanum* to, GAEB_String& value, bool take) {
+// Gives `to` the stored value of `from` as it is. With `take` the value itself changes fields and
+// `from` is left without one, as a releasing walk would leave it anyway.
+void PutValue(GAEB_NumAlphanum* to, GAEB_NumAlphanum* from, GAEB_String& value, bool take) {
   if (take)
-    to->TakeValue(std::move(value));
+    to->TakeValueFrom(*from);
   else
     to->SetText(value);
 }
@@ -193,13 +193,13 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
       // type takes it so but the date, whose wide setter normalises the value.
       case Copy::Text:
         if (GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
-          PutValue(to, *value, take);
+          PutValue(to, from, *value, take);
         else
           to->SetText(from->GetText());
         break;
       case Copy::LongText:
         if (GAEB_String* value = from->GetValue())
-          PutValue(to, *value, take);
+          PutValue(to, from, *value, take);
         else
           to->SetText(from->GetText());
         break;
