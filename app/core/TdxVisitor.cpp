@@ -294,7 +294,7 @@ int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
 
 #define TDX_SIMPLE(Name, Rows)                                     \
   int TdxVisitor::Enter##Name(GAEB_##Name* object) {               \
-    GAEB_##Name* output = Add<GAEB_##Name>();                   \
+    GAEB_##Name* output = Add<GAEB_##Name>();                      \
     if (!output) return 0;                                         \
     CopyRows(object, output, Rows, m_ostrel81, m_releaseSource);   \
     return Push(object, output);                                   \
