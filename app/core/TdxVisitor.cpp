@@ -166,17 +166,13 @@ bool IsYes(const GAEB_MemberSlot<T>& member) {
   return member.Peek() && GAEB_StrEqualNoCase(member.Peek()->GetText(), u"J");
 }
 
-// Gives `to` the stored value `value` as it is. With `take` the value's blocks move over and the
-// source keeps a value without text: a releasing walk empties it on leaving anyway. The empty
-// store first makes the field join its owner's children as a copied value would.
-void PutValue(GAEB_NumAlphanum* to, GAEB_String& value, bool take) {
-  if (take && to->SetText(GAEB_String())) {
-    if (GAEB_String* stored = to->GetValue()) {
-      *stored = std::move(value);
-      return;
-    }
-  }
-  to->SetText(value);
+// Gives `to` the stored value of `from` as it is. With `take` the value itself changes fields and
+// `from` is left without one, as a releasing walk would leave it anyway.
+void PutValue(GAEB_NumAlphanum* to, GAEB_NumAlphanum* from, GAEB_String& value, bool take) {
+  if (take)
+    to->TakeValueFrom(*from);
+  else
+    to->SetText(value);
 }
 
 // Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
@@ -197,13 +193,13 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
       // type takes it so but the date, whose wide setter normalises the value.
       case Copy::Text:
         if (GAEB_String* value = from->GetValue(); value && to->GetTypeId() != GAEB_TYPE_DATUM)
-          PutValue(to, *value, take);
+          PutValue(to, from, *value, take);
         else
           to->SetText(from->GetText());
         break;
       case Copy::LongText:
         if (GAEB_String* value = from->GetValue())
-          PutValue(to, *value, take);
+          PutValue(to, from, *value, take);
         else
           to->SetText(from->GetText());
         break;
@@ -230,21 +226,29 @@ TdxVisitor::~TdxVisitor() = default;
 
 GAEB_Object* TdxVisitor::Parent() const { return m_stack.empty() ? m_output.get() : m_stack.back().output; }
 
-int TdxVisitor::Push(GAEB_Object* source, GAEB_Object* output) {
-  if (!output) return 0;
-  m_stack.push_back({source, output});
-  return 1;
+template <class T>
+T* TdxVisitor::Add() {
+  GAEB_Object* parent = Parent();
+  auto* child = new T(parent);
+  static const GAEB_String name(T::kInfo.name);
+  const GAEB_ClassInfo* parentInfo = m_stack.empty() ? &GAEB_GAEB::kInfo : m_stack.back().info;
+  if (GAEB_AttachChildOfClass(parent, parentInfo, child, name)) return child;
+  delete child;
+  return nullptr;
 }
 
 int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
   if (!m_releaseSource) return 1;
-  // Values only: the fields stay in their owner's children, so the walk's lists hold. Most
-  // members of a class never got a value; those have nothing to give back.
-  for (const GAEB_MemberInfo& member : info.members) {
-    if (!member.IsField()) continue;
-    GAEB_NumAlphanum* field = member.peek(source);
-    if (field && field->HasValue()) field->ClearValue();
+  // Values only: the fields stay in their owner's children, so the walk's lists hold. A member
+  // field joins those children with its first value, so the few members that got one are found
+  // there rather than among all members of the class.
+  if (const GAEB_ChildArray* children = source->GetChildArray()) {
+    for (GAEB_ObjectBase* child : children->Items()) {
+      if (!child->IsEmbeddedMember()) continue;
+      auto* field = static_cast<GAEB_NumAlphanum*>(child);
+      if (field->HasValue()) field->ClearValue();
+    }
   }
   // A range's own list of children is no longer walked once the range is left (the walk holds
   // only the lists of its owners): its items and sub-ranges, copied by now, go at once rather
@@ -269,7 +273,7 @@ std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81) {
 int TdxVisitor::EnterGAEB(GAEB_GAEB* object) { return Push(object, m_output.get()); }
 
 int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
-  GAEB_GAEBInfo* info = Parent()->AddGAEBInfo();
+  GAEB_GAEBInfo* info = Add<GAEB_GAEBInfo>();
   if (!info) return 0;
   info->Version().SetText(u"1.0");
   info->VersMon().SetInt(11);
@@ -290,7 +294,7 @@ int TdxVisitor::EnterGAEBInfo(GAEB_GAEBInfo* object) {
 
 #define TDX_SIMPLE(Name, Rows)                                     \
   int TdxVisitor::Enter##Name(GAEB_##Name* object) {               \
-    GAEB_##Name* output = Parent()->Add##Name();                   \
+    GAEB_##Name* output = Add<GAEB_##Name>();                      \
     if (!output) return 0;                                         \
     CopyRows(object, output, Rows, m_ostrel81, m_releaseSource);   \
     return Push(object, output);                                   \
@@ -306,7 +310,7 @@ TDX_SIMPLE(ZuschlPosition, kZuschlPosition)
 #undef TDX_SIMPLE
 
 int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
-  GAEB_Vergabe* output = Parent()->AddVergabe();
+  GAEB_Vergabe* output = Add<GAEB_Vergabe>();
   if (!output) return 0;
   output->DP().SetInt(84);
   return Push(object, output);
@@ -315,24 +319,24 @@ int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
 int TdxVisitor::EnterAdresse(GAEB_Adresse* object) {
   const int parent = ParentType(object);
   if (parent != GAEB_AN::kTypeId && parent != GAEB_AG::kTypeId) return 1;
-  GAEB_Adresse* output = Parent()->AddAdresse();
+  GAEB_Adresse* output = Add<GAEB_Adresse>();
   if (!output) return 0;
   CopyRows(object, output, kAdresse, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }
 
-int TdxVisitor::EnterLV(GAEB_LV* object) { return Push(object, Parent()->AddLV()); }
+int TdxVisitor::EnterLV(GAEB_LV* object) { return Push(object, Add<GAEB_LV>()); }
 
 int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
   if (m_ostrel81) return 1;
-  GAEB_LVGlied* output = Parent()->AddLVGlied();
+  GAEB_LVGlied* output = Add<GAEB_LVGlied>();
   if (!output) return 0;
   CopyRows(object, output, kLVGlied, m_ostrel81, m_releaseSource);
   return Push(object, output);
 }
 
 int TdxVisitor::EnterPosition(GAEB_Position* object) {
-  GAEB_Position* output = Parent()->AddPosition();
+  GAEB_Position* output = Add<GAEB_Position>();
   if (!output) return 0;
   const unsigned conditions = (IsYes(object->m_FrMenge) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
   CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
@@ -341,7 +345,7 @@ int TdxVisitor::EnterPosition(GAEB_Position* object) {
 
 int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
   if (m_ostrel81 && object->m_FrMenge.IsEmpty()) return 1;
-  GAEB_UnterBeschr* output = Parent()->AddUnterBeschr();
+  GAEB_UnterBeschr* output = Add<GAEB_UnterBeschr>();
   if (!output) return 0;
   CopyRows(object, output, kUnterBeschr, m_ostrel81, m_releaseSource, IsYes(object->m_FrMenge) ? kFreeQty : 0u);
   if (!object->m_EP.IsEmpty())
@@ -353,12 +357,12 @@ int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {
 
 int TdxVisitor::EnterHinweis(GAEB_Hinweis* object) {
   if (m_ostrel81) return 1;
-  return Push(object, Parent()->AddHinweis());
+  return Push(object, Add<GAEB_Hinweis>());
 }
 
 int TdxVisitor::EnterAusfBeschr(GAEB_AusfBeschr* object) {
   if (m_ostrel81) return 1;
-  GAEB_AusfBeschr* output = Parent()->AddAusfBeschr();
+  GAEB_AusfBeschr* output = Add<GAEB_AusfBeschr>();
   if (!output) return 0;
   CopyRows(object, output, kAusfBeschr, m_ostrel81, m_releaseSource);
   return Push(object, output);
@@ -370,7 +374,7 @@ int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
     if (parent == GAEB_UnterBeschr::kTypeId || parent == GAEB_AusfBeschr::kTypeId || parent == GAEB_Hinweis::kTypeId)
       return GAEB_VISIT_SKIP;
   }
-  GAEB_Beschreibung* output = Parent()->AddBeschreibung();
+  GAEB_Beschreibung* output = Add<GAEB_Beschreibung>();
   if (!output) return 0;
   CopyRows(object, output, kBeschreibung, m_ostrel81, m_releaseSource);
   return Push(object, output);

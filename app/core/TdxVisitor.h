@@ -37,15 +37,25 @@ class TdxVisitor : public GAEB_Visitor {
 #undef TDX_DECLARE
 
  private:
-  // One created output object and the visited object it was made for.
+  // One created output object, its class table and the visited object it was made for.
   struct Entry {
     GAEB_Object* source;
     GAEB_Object* output;
+    const GAEB_ClassInfo* info;
   };
 
   GAEB_Object* Parent() const;
+  // A new object of the class, filed under Parent() as its add operation files it; null when
+  // the parent refuses it.
+  template <class T>
+  T* Add();
   // Pushes the new object made for `source`; 1, or 0 when the parent refused it.
-  int Push(GAEB_Object* source, GAEB_Object* output);
+  template <class T>
+  int Push(GAEB_Object* source, T* output) {
+    if (!output) return 0;
+    m_stack.push_back({source, output, &T::kInfo});
+    return 1;
+  }
   // Removes the entry made for this object; objects that made none leave the stack alone.
   int Leave(GAEB_Object* source, const GAEB_ClassInfo& info);
 

@@ -11,6 +11,7 @@
 
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Dump.h"
+#include "gaeb/model/GAEB_SmallList.h"
 
 namespace GAEB_Protocol {
 
@@ -86,9 +87,16 @@ int Accept(GAEB_Object* object, const GAEB_ClassInfo& info, GAEB_Visitor* visito
   if (flags & GAEB_VISIT_SKIP_CHILDREN) {
     flags &= ~GAEB_VISIT_SKIP_CHILDREN;
   } else {
-    GAEB_ChildList children(object, 1);
-    for (int i = 0; i < children.Count(); ++i) {
-      GAEB_ObjectBase* child = children.GetAt(i);
+    // A GAEB_ChildList's snapshot, kept on the stack: a visit takes one for every object of a bill,
+    // and nearly all hold a handful of children.
+    GAEB_WalkScope walk(object);
+    GAEB_SmallList<GAEB_ObjectBase, 16> children;
+    if (const GAEB_ChildArray* array = object->GetChildArray()) {
+      children.reserve(static_cast<std::size_t>(array->Count()));
+      for (GAEB_ObjectBase* child : array->Items()) children.push_back(child);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      GAEB_ObjectBase* child = children[i];
       flags |= child->IsCompound() ? child->Accept(visitor) : visitor->VisitElement(child);
       if (flags & GAEB_VISIT_STOP) return flags;
     }
@@ -257,6 +265,26 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& given, GAEB_Obj
   }
   if (root && root->GetOptions().anyObject) return keepUnknown();
   return 0;
+}
+
+int GAEB_AttachChildOfClass(GAEB_Object* parent, const GAEB_ClassInfo* parentInfo, GAEB_Object* child,
+                            const GAEB_String& name) {
+  if (parent && child && parentInfo && parent->GetDepth() < GAEB_MAX_TREE_DEPTH &&
+      !StartsWithUnderscore(parent->GetNamePointer())) {
+    GAEB_GAEB_Root* root = parent->GetRoot();
+    // Without an application hook the library's own hook captures no object.
+    if (!root || !root->GetReaderHook().application) {
+      const int type = child->GetTypeId();
+      for (const GAEB_MemberInfo& m : parentInfo->members) {
+        if (m.IsField() || m.childTypeId != type) continue;
+        child->SetPosition(-1, -1);
+        if (!m.getChild(parent)) m.setChild(parent, child);
+        parent->AddChild(child);
+        return 1;
+      }
+    }
+  }
+  return GAEB_AttachChild(parent, name, child, -1, -1);
 }
 
 int GAEB_ObjectBase::AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column) {

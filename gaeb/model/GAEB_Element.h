@@ -172,6 +172,15 @@ void GAEB_ChildSet(GAEB_Object* object, GAEB_ObjectBase* child) {
 int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& name, GAEB_ObjectBase* child,
                      int line, int column);
 
+// GAEB_AttachChild(parent, name, child, -1, -1) for a newly made object filed under its own class
+// name `name`, by a caller that knows the parent's class table (`parentInfo`, the one the
+// parent's StoreChildByName reads; null when unknown). The member is found by type id rather
+// than by name: a child member is named as its class, and no two class names differ in case
+// only. What the plain attach would decide otherwise (a reader hook that may capture, a parent
+// name starting with "_", no member for the class) goes the plain way.
+int GAEB_AttachChildOfClass(GAEB_Object* parent, const GAEB_ClassInfo* parentInfo, GAEB_Object* child,
+                            const GAEB_String& name);
+
 // The GAEB 2000 reader's object factory: the class of that element name (ignoring case) with the
 // parent's root as initial parent, an unknown object, or null.
 GAEB_Object* CreateGaeb2000Object(GAEB_ObjectBase* parent, const GAEB_String& name, int depth);

@@ -278,6 +278,16 @@ bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
   return AdoptValue(std::make_unique<GAEB_String>(value));
 }
 
+bool GAEB_NumAlphanum::TakeValueFrom(GAEB_NumAlphanum& source) {
+  // The value block itself changes hands; it may not be this field's own.
+  if (&source == this) return true;
+  ++GAEB_FieldChainGeneration();  // the source is emptied
+  source.ClearDerived();
+  std::unique_ptr<GAEB_String> value(source.ExchangeFieldValue(nullptr));
+  if (!value) value = std::make_unique<GAEB_String>();
+  return AdoptValue(std::move(value));
+}
+
 bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) {
   return AdoptValue(std::make_unique<GAEB_String>(text));
 }

@@ -77,6 +77,10 @@ class GAEB_NumAlphanum : public GAEB_Object {
   bool SetText(const char16_t*) override { return false; }
 
   virtual void ClearValue();
+  // Takes the value of `source` over as this field's value, which SetText of a copy would store
+  // alike for every type but the date (whose setter keeps the narrow form), and leaves `source`
+  // without value as ClearValue does. A source without value gives an empty value.
+  bool TakeValueFrom(GAEB_NumAlphanum& source);
   // Drops the value without marking a gap in a chain of repetitions (the value is replaced).
   void ReleaseValue();
   // Clears the value and deletes the one next repetition of this element.
@@ -333,7 +337,7 @@ class GAEB_LVText : public alphanum {
 
  protected:
   void ClearDerived() override {
-    m_plainText = u"";
+    m_plainText.Empty(true);
     m_complements.Clear();
   }
 

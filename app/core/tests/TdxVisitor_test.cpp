@@ -490,4 +490,122 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{Shape::NestedRange, false}, ReleaseCase{Shape::NestedRange, true},
                       ReleaseCase{Shape::ItemBesideRange, false}, ReleaseCase{Shape::ItemBesideRange, true}));
 
+// ---------------------------------------------------------------- typed attach
+
+// What a parent holds after attaches: each child's class and name, where each child member and
+// the first kept unknown object of each child's name point among the children.
+std::string Holding(GAEB_Object& parent, const GAEB_ClassInfo& info) {
+  std::string out;
+  const GAEB_ChildArray* array = parent.GetChildArray();
+  const int count = array ? array->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    out += std::to_string(child->GetTypeId()) + ":" + platform::ToUtf8(GAEB_NameOf(child));
+    if (GAEB_ObjectBase* kept = parent.GetUnknownObject(GAEB_NameOf(child), 0))
+      out += " kept@" + std::to_string(array->IndexOf(kept));
+    out += ";";
+  }
+  for (const GAEB_MemberInfo& member : info.members)
+    if (!member.IsField() && member.getChild(&parent))
+      out += platform::ToUtf8(member.name) + "@" + std::to_string(array ? array->IndexOf(member.getChild(&parent)) : -2) + ";";
+  return out;
+}
+
+// Attaches two new objects of the child's class to each parent, one through the attach by name
+// the add operations use, one through the typed attach; both parents must answer and hold the same.
+void ExpectSameAttach(GAEB_Object& byName, GAEB_Object& typed, const GAEB_ClassInfo& parentInfo,
+                      const GAEB_ClassInfo& childInfo) {
+  const GAEB_String name(childInfo.name);
+  for (int round = 0; round < 2; ++round) {  // the second finds the member taken
+    GAEB_Object* first = childInfo.create(&byName);
+    GAEB_Object* second = childInfo.create(&typed);
+    const int expected = GAEB_AttachChild(&byName, name, first, -1, -1);
+    ASSERT_EQ(GAEB_AttachChildOfClass(&typed, &parentInfo, second, name), expected)
+        << platform::ToUtf8(childInfo.name) << " in " << platform::ToUtf8(parentInfo.name);
+    if (!expected) {
+      delete first;
+      delete second;
+    }
+  }
+  EXPECT_EQ(Holding(typed, parentInfo), Holding(byName, parentInfo))
+      << platform::ToUtf8(childInfo.name) << " in " << platform::ToUtf8(parentInfo.name);
+}
+
+// Every class under every class, the root included: taken into the member of its class, kept
+// beside a member taken before, or refused, as by name.
+TEST(TdxTypedAttach, FilesEveryClassUnderEveryClassAsTheAttachByName) {
+  const auto make = [](const GAEB_ClassInfo& info) -> std::unique_ptr<GAEB_Object> {
+    if (&info == &GAEB_GAEB::kInfo) return std::make_unique<GAEB_GAEB>();
+    return std::unique_ptr<GAEB_Object>(info.create(nullptr));
+  };
+  int taken = 0;
+  for (const GAEB_ClassInfo* parentInfo : GAEB_AllClassInfos()) {
+    if (!parentInfo->create && parentInfo != &GAEB_GAEB::kInfo) continue;
+    for (const GAEB_ClassInfo* childInfo : GAEB_AllClassInfos()) {
+      if (!childInfo->create || childInfo == &GAEB_GAEB::kInfo) continue;
+      const std::unique_ptr<GAEB_Object> byName = make(*parentInfo);
+      const std::unique_ptr<GAEB_Object> typed = make(*parentInfo);
+      ExpectSameAttach(*byName, *typed, *parentInfo, *childInfo);
+      if (typed->GetChildArray()) ++taken;
+    }
+  }
+  EXPECT_GT(taken, 100);  // the loop met the members, not only refusals
+}
+
+// Takes every object it is offered into its parent's children, under no member.
+class CapturingHook : public G2K_ReaderCapture {
+ public:
+  GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase*, int, const GAEB_String*) override { return nullptr; }
+  int CaptureObject(GAEB_ObjectBase* parent, const GAEB_String&, GAEB_ObjectBase* child) override {
+    parent->AddChild(child);
+    return 1;
+  }
+};
+
+enum class AttachSetting { ApplicationHook, AnyObject, UnderscoreParent };
+
+struct AttachCase {
+  const char* name;
+  AttachSetting setting;
+  bool member;  // the child's class is a member of the parent's
+};
+
+void PrintTo(const AttachCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxTypedAttachTest : public ::testing::TestWithParam<AttachCase> {};
+
+// Where the model's settings or the parent's name decide instead of the member table.
+TEST_P(TdxTypedAttachTest, LeavesTheDecisionsBeyondTheMemberTableAsByName) {
+  const AttachCase& c = GetParam();
+  CapturingHook hook;
+  GAEB_GAEB byNameRoot;
+  GAEB_GAEB typedRoot;
+  const bool underscore = c.setting == AttachSetting::UnderscoreParent;
+  const auto parentIn = [&](GAEB_GAEB& root) -> GAEB_Object* {
+    if (c.setting == AttachSetting::ApplicationHook) root.GetReaderHook().application = &hook;
+    if (c.setting == AttachSetting::AnyObject) root.SetOptions(u"anyObject");
+    if (!underscore) return root.AddVergabe()->AddLV();
+    root.SetName(u"_Eigen");  // as a reader renames an empty root for a top object of its own
+    return &root;
+  };
+  GAEB_Object* byName = parentIn(byNameRoot);
+  GAEB_Object* typed = parentIn(typedRoot);
+  const GAEB_ClassInfo& parentInfo = underscore ? GAEB_GAEB::kInfo : GAEB_LV::kInfo;
+  const GAEB_ClassInfo& member = underscore ? GAEB_PrjInfo::kInfo : GAEB_LVBereich::kInfo;
+  ExpectSameAttach(*byName, *typed, parentInfo, c.member ? member : GAEB_Adresse::kInfo);
+  EXPECT_NE(typed->GetChildArray(), nullptr);
+  byNameRoot.GetReaderHook().application = nullptr;
+  typedRoot.GetReaderHook().application = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TdxTypedAttachTest,
+    ::testing::Values(AttachCase{"HookTakesMember", AttachSetting::ApplicationHook, true},
+                      AttachCase{"HookTakesStranger", AttachSetting::ApplicationHook, false},
+                      AttachCase{"AnyObjectKeepsStranger", AttachSetting::AnyObject, false},
+                      AttachCase{"AnyObjectMember", AttachSetting::AnyObject, true},
+                      AttachCase{"UnderscoreParentKeepsMember", AttachSetting::UnderscoreParent, true},
+                      AttachCase{"UnderscoreParentKeepsStranger", AttachSetting::UnderscoreParent, false}),
+    [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
