@@ -1,7 +1,10 @@
 // Field access shared by the GAEB 90 writer's sources; not for other modules.
 #pragma once
 
+#include <charconv>
 #include <string>
+#include <system_error>
+#include <type_traits>
 
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
@@ -36,6 +39,50 @@ inline std::u16string Wide(GAEB_NumAlphanum& field) {
 }
 
 inline bool IsSet(GAEB_NumAlphanum& field) { return !field.IsEmpty(); }
+
+// As field.GetDouble(), without its two copies of the text: a plain decimal ("-", digits, one
+// "," or ".", digits) is read here with the same parse; any other text by GetDouble itself.
+template <class Units>
+bool ReadPlainDecimal(const Units* text, unsigned length, double& out) {
+  char ascii[40];
+  if (length == 0 || length >= sizeof ascii || text[length] != 0) return false;
+  unsigned i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  const unsigned first = i;
+  bool separator = false;
+  unsigned digits = 0;
+  for (; i < length; ++i) {
+    const auto c = text[i];
+    if (c >= '0' && c <= '9') {
+      ascii[i] = static_cast<char>(c);
+      ++digits;
+    } else if ((c == ',' || c == '.') && !separator && digits > 0) {
+      ascii[i] = '.';
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(ascii + first, ascii + length, value, std::chars_format::general);
+  if (ec != std::errc() || end != ascii + length) return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+template <class Number>
+double NumberValue(Number& field) {
+  static_assert(std::is_base_of_v<num, Number>, "a number field");
+  if (GAEB_String* value = field.GetValue(); value && value->HasText()) {
+    double out = 0.0;
+    if (value->IsWide() ? ReadPlainDecimal(value->GetWide(), value->GetLength(), out)
+                        : ReadPlainDecimal(value->GetNarrow(), value->GetLength(), out))
+      return out;
+  }
+  return field.GetDouble();
+}
 
 // Keyword comparison ignoring case.
 inline bool Is(GAEB_NumAlphanum& field, const char* value) {
