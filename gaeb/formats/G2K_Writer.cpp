@@ -102,14 +102,28 @@ const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* e
       stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(block, bar), _mm_cmpeq_epi8(block, backslash)));
     return _mm_or_si128(stop, block);
   };
+  // A set bit of the mask is a byte that is not plain: the lowest one ends the run.
+  const unsigned char* const start = at;
   // Two blocks a test while the text lasts, then one.
   while (end - at >= 32) {
-    if (_mm_movemask_epi8(_mm_or_si128(stops(at), stops(at + 16))) != 0) break;
+    const __m128i first = stops(at);
+    if (_mm_movemask_epi8(_mm_or_si128(first, stops(at + 16))) != 0) {
+      if (const int mask = _mm_movemask_epi8(first)) return at + __builtin_ctz(static_cast<unsigned>(mask));
+      at += 16;
+      break;
+    }
     at += 32;
   }
   while (end - at >= 16) {
-    if (_mm_movemask_epi8(stops(at)) != 0) break;
+    if (const int mask = _mm_movemask_epi8(stops(at))) return at + __builtin_ctz(static_cast<unsigned>(mask));
     at += 16;
+  }
+  // The last bytes as the block that ends with the text, when the run began that far back;
+  // the bytes before `at` in it were found plain already.
+  if (at != end && end - start >= 16) {
+    const unsigned char* const last = end - 16;
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops(last))) >> (at - last);
+    return mask ? at + __builtin_ctz(mask) : end;
   }
 #else
   // A byte equal to c leaves a zero byte in word ^ c..c, which (x - 0x01..) & ~x & 0x80..
@@ -132,6 +146,11 @@ const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* e
   const bool* plain = (escapeBar ? kPlainInline : kPlainValue).data();
   while (at != end && plain[*at]) ++at;
   return at;
+}
+
+std::u16string_view NameOf(const GAEB_ObjectBase& object) {
+  const char16_t* name = object.GetNamePointer();
+  return name ? std::u16string_view(name) : std::u16string_view();
 }
 
 constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
@@ -200,20 +219,21 @@ class Writer {
     }
     PutBytes(ascii, N - 1);
   }
-  // `open` + name + "]", as the start of a field or block line is written.
+  // `open` + the object's name + "]", as the start of a field or block line is written.
   template <std::size_t N>
-  void PutNamed(const char (&open)[N], std::u16string_view name) {
+  void PutNamed(const char (&open)[N], const GAEB_ObjectBase& object) {
     if (m_utf16) {
       PutAscii(open);
-      Put(name);
+      Put(NameOf(object));
       PutAscii("]");
       return;
     }
+    const std::string_view name = NarrowName(object.GetNamePointer());
     char* out = Room(N - 1 + name.size() + 1);
     std::memcpy(out, open, N - 1);
-    m_used += N - 1;
-    Put(name);
-    m_buffer[m_used++] = ']';
+    std::memcpy(out + N - 1, name.data(), name.size());
+    out[N - 1 + name.size()] = ']';
+    m_used += N - 1 + name.size() + 1;
   }
   void Put(const char* ascii) {
     if (m_utf16) {
@@ -311,6 +331,25 @@ class Writer {
     return m_buffer.data() + m_used;
   }
   [[gnu::noinline]] void Grow(std::size_t n) { m_buffer.resize(std::max(m_buffer.size() * 2, m_used + n)); }
+  // A name's bytes in the narrow output, as Put writes them. Names are interned for the whole
+  // process, so a pointer stands for its text: each is converted once, not per line.
+  std::string_view NarrowName(const char16_t* pooled) {
+    if (!pooled) return {};
+    NameBytes& slot = m_names[(reinterpret_cast<std::uintptr_t>(pooled) >> 3) % m_names.size()];
+    if (slot.pooled != pooled) {
+      slot.pooled = pooled;
+      slot.bytes.clear();
+      for (const char16_t* c = pooled; *c; ++c) {
+        unsigned char byte = static_cast<unsigned char>(*c);
+        if (*c >= 0x80) {
+          byte = '?';
+          platform::UnicodeToByte(platform::CodePage::Ansi, *c, byte);
+        }
+        slot.bytes += static_cast<char>(byte);
+      }
+    }
+    return slot.bytes;
+  }
   void PutUnit(char16_t c) {
     if (m_utf16) {
       char* out = Room(2);
@@ -333,6 +372,11 @@ class Writer {
   std::size_t m_used = 0;
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
   const GAEB_ObjectBase* m_within = nullptr;
+  struct NameBytes {
+    const char16_t* pooled = nullptr;
+    std::string bytes;
+  };
+  std::array<NameBytes, 128> m_names;  // by pointer, a slot a name
 };
 
 thread_local Writer* g_active = nullptr;
@@ -373,11 +417,6 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
   }
 }
 
-std::u16string_view NameOf(const GAEB_ObjectBase& object) {
-  const char16_t* name = object.GetNamePointer();
-  return name ? std::u16string_view(name) : std::u16string_view();
-}
-
 // A block "#begin[name]" ... "#end[name]"; the model root writes only its children.
 int WriteBlock(GAEB_Object& object, int depth) {
   Writer* writer = WriterFor(&object);
@@ -386,7 +425,7 @@ int WriteBlock(GAEB_Object& object, int depth) {
   if (!modelRoot) {
     writer->Comment(object, depth);
     writer->Indent(depth);
-    writer->PutNamed("#begin[", NameOf(object));
+    writer->PutNamed("#begin[", object);
     writer->EndLine();
   }
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
@@ -401,7 +440,7 @@ int WriteBlock(GAEB_Object& object, int depth) {
   }
   if (!modelRoot) {
     writer->Indent(depth);
-    writer->PutNamed("#end[", NameOf(object));
+    writer->PutNamed("#end[", object);
     writer->EndLine();
     ++writer->Input().objectsWritten;
     writer->Progress();
@@ -431,7 +470,7 @@ int GAEB_Element::WriteGaeb2000(int depth) {
   Writer* writer = WriterFor(this);
   if (!writer) return -1;
   writer->Indent(depth);
-  writer->PutNamed("[", NameOf(*this));
+  writer->PutNamed("[", *this);
   bool first = true;
   for (const GAEB_MemberInfo& m : Info().members) {
     if (!m.IsField()) continue;
@@ -477,7 +516,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
       IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
     const std::string_view bytes(value->GetNarrow());
     writer->Indent(depth);
-    writer->PutNamed("[", NameOf(*this));
+    writer->PutNamed("[", *this);
     WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });
     writer->PutAscii("[end]");
     writer->EndLine();
@@ -486,7 +525,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   }
   const std::u16string_view stored(GetWideValue());
   writer->Indent(depth);
-  writer->PutNamed("[", NameOf(*this));
+  writer->PutNamed("[", *this);
   if (IsMultiLine(type)) {
     WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
   } else if (WrittenAsStored(*this)) {
