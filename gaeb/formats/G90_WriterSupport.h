@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -15,7 +16,16 @@ namespace g90_writer {
 
 // The value as the record takes it: ANSI bytes, or the bytes of a value kept in the OEM code
 // page. No copy of the model's string is made and the model's value keeps its form.
-inline std::string Narrow(const char16_t* text) { return text ? std::string(GAEB_WideToAnsi(text)) : std::string(); }
+inline std::string Narrow(const char16_t* text) {
+  if (!text) return std::string();
+  // ASCII is its own byte in the ANSI code page: only a text with more goes through it.
+  std::string ascii;
+  for (const char16_t* c = text; *c; ++c) {
+    if (*c >= 0x80) return std::string(GAEB_WideToAnsi(text));
+    ascii += static_cast<char>(*c);
+  }
+  return ascii;
+}
 
 // A complement body between apostrophes; an apostrophe inside would end the body early and
 // becomes a double quote.
@@ -66,8 +76,26 @@ bool ReadPlainDecimal(const Units* text, unsigned length, double& out) {
   }
   if (digits == 0) return false;
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(ascii + first, ascii + length, value, std::chars_format::general);
-  if (ec != std::errc() || end != ascii + length) return false;
+  if (digits <= 15) {
+    // Digits and decimals as one whole number below 2^53 over an exact power of ten: one
+    // correctly rounded division, the number from_chars reads.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t whole = 0;
+    unsigned decimals = 0;
+    bool after = false;
+    for (unsigned k = first; k < length; ++k) {
+      if (ascii[k] == '.') {
+        after = true;
+        continue;
+      }
+      whole = whole * 10 + static_cast<uint64_t>(ascii[k] - '0');
+      decimals += after;
+    }
+    value = static_cast<double>(whole) / kPowers[decimals];
+  } else {
+    const auto [end, ec] = std::from_chars(ascii + first, ascii + length, value, std::chars_format::general);
+    if (ec != std::errc() || end != ascii + length) return false;
+  }
   out = negative ? -value : value;
   return true;
 }
