@@ -475,16 +475,17 @@ void GAEB_String::SetNarrow(const char* text) {
   m_length = static_cast<uint32_t>(len);
 }
 
-void GAEB_String::SetWide(const char16_t* text) {
+void GAEB_String::SetWide(const char16_t* text) { SetWide(text, GAEB_WideLen(text)); }
+
+void GAEB_String::SetWide(const char16_t* text, std::size_t len) {
   if (PointsInto(text, m_wide, GetWideCapacity() * sizeof(char16_t))) {
-    const std::u16string copy(text);
-    SetWide(copy.c_str());
+    const std::u16string copy(text, len);
+    SetWide(copy.c_str(), len);
     return;
   }
   Empty(false);
   if (!text) return;
   FreeNarrow();
-  const std::size_t len = GAEB_WideLen(text);
   if (GetWideCapacity() < len + 1) {
     FreeWide();
     m_wide = AllocUnits<char16_t>(len + 1);
