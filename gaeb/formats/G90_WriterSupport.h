@@ -19,11 +19,11 @@ namespace g90_writer {
 inline std::string Narrow(const char16_t* text) {
   if (!text) return std::string();
   // ASCII is its own byte in the ANSI code page: only a text with more goes through it.
-  std::string ascii;
-  for (const char16_t* c = text; *c; ++c) {
-    if (*c >= 0x80) return std::string(GAEB_WideToAnsi(text));
-    ascii += static_cast<char>(*c);
-  }
+  const char16_t* end = text;
+  while (*end && *end < 0x80) ++end;
+  if (*end) return std::string(GAEB_WideToAnsi(text));
+  std::string ascii(static_cast<std::size_t>(end - text), '\0');
+  for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(text[i]);
   return ascii;
 }
 
@@ -62,11 +62,15 @@ bool ReadPlainDecimal(const Units* text, unsigned length, double& out) {
   const unsigned first = i;
   bool separator = false;
   unsigned digits = 0;
+  unsigned decimals = 0;
+  uint64_t whole = 0;  // the digits as one number; used while there are at most fifteen
   for (; i < length; ++i) {
     const auto c = text[i];
     if (c >= '0' && c <= '9') {
       ascii[i] = static_cast<char>(c);
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
       ++digits;
+      decimals += separator;
     } else if ((c == ',' || c == '.') && !separator && digits > 0) {
       ascii[i] = '.';
       separator = true;
@@ -77,20 +81,9 @@ bool ReadPlainDecimal(const Units* text, unsigned length, double& out) {
   if (digits == 0) return false;
   double value = 0.0;
   if (digits <= 15) {
-    // Digits and decimals as one whole number below 2^53 over an exact power of ten: one
-    // correctly rounded division, the number from_chars reads.
+    // Below 2^53 over an exact power of ten: one correctly rounded division, the number
+    // from_chars reads.
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    uint64_t whole = 0;
-    unsigned decimals = 0;
-    bool after = false;
-    for (unsigned k = first; k < length; ++k) {
-      if (ascii[k] == '.') {
-        after = true;
-        continue;
-      }
-      whole = whole * 10 + static_cast<uint64_t>(ascii[k] - '0');
-      decimals += after;
-    }
     value = static_cast<double>(whole) / kPowers[decimals];
   } else {
     const auto [end, ec] = std::from_chars(ascii + first, ascii + length, value, std::chars_format::general);
