@@ -322,7 +322,11 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
       add(part.c_str());
       start = i + 1;
     }
-  } else if (lacksAmpersand || !HoldsAmpersand(value)) {
+  } else if (lacksAmpersand) {
+    // Taken whole by the reader, so without a control character: its length is the text's.
+    if (used == args.size()) args.emplace_back();
+    args[used++].SetWide(value.c_str(), value.size());
+  } else if (!HoldsAmpersand(value)) {
     add(value.c_str());  // nothing to unescape: no copy of a long text on the way
   } else {
     add(G2K_UnescapeValue(value, false).c_str());

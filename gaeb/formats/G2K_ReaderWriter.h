@@ -43,8 +43,9 @@ GAEB_Object* G2K_CreateObjectByName(const std::u16string& token, GAEB_GAEB_Root&
 struct G2K_LineBuffers {
   std::u16string name;
   std::vector<GAEB_String> args;
-  // Set by a reader that saw the value's bytes hold no "&", which spares a scan of a long text
-  // for references; G2K_SetElementLine takes it back to false.
+  // Set by a reader that saw the value's bytes hold no "&" and no control character (so no
+  // NUL), which spares a scan of a long text for references and for its end;
+  // G2K_SetElementLine takes it back to false.
   bool valueLacksAmpersand = false;
   // Set by a reader whose name token is "[" name "]" with neither blank nor bracket in the
   // name, which it then need not search; taken back to false as the other.

@@ -93,15 +93,37 @@ const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* e
   const __m128i closing = _mm_set1_epi8(']');
   const __m128i bar = _mm_set1_epi8('|');
   const __m128i backslash = _mm_set1_epi8('\\');
-  while (end - at >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // The sign bits of the result: the matches, and every byte from 0x80 up.
+  const auto stops = [&](const unsigned char* from) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, hash)),
                                 _mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)));
     if (escapeBar)
       stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(block, bar), _mm_cmpeq_epi8(block, backslash)));
-    // The sign bits: the matches, and every byte from 0x80 up.
-    if (_mm_movemask_epi8(_mm_or_si128(stop, block)) != 0) break;
+    return _mm_or_si128(stop, block);
+  };
+  // A set bit of the mask is a byte that is not plain: the lowest one ends the run.
+  const unsigned char* const start = at;
+  // Two blocks a test while the text lasts, then one.
+  while (end - at >= 32) {
+    const __m128i first = stops(at);
+    if (_mm_movemask_epi8(_mm_or_si128(first, stops(at + 16))) != 0) {
+      if (const int mask = _mm_movemask_epi8(first)) return at + __builtin_ctz(static_cast<unsigned>(mask));
+      at += 16;
+      break;
+    }
+    at += 32;
+  }
+  while (end - at >= 16) {
+    if (const int mask = _mm_movemask_epi8(stops(at))) return at + __builtin_ctz(static_cast<unsigned>(mask));
     at += 16;
+  }
+  // The last bytes as the block that ends with the text, when the run began that far back;
+  // the bytes before `at` in it were found plain already.
+  if (at != end && end - start >= 16) {
+    const unsigned char* const last = end - 16;
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops(last))) >> (at - last);
+    return mask ? at + __builtin_ctz(mask) : end;
   }
 #else
   // A byte equal to c leaves a zero byte in word ^ c..c, which (x - 0x01..) & ~x & 0x80..
@@ -126,18 +148,34 @@ const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* e
   return at;
 }
 
+std::u16string_view NameOf(const GAEB_ObjectBase& object) {
+  const char16_t* name = object.GetNamePointer();
+  return name ? std::u16string_view(name) : std::u16string_view();
+}
+
 constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
 constexpr std::size_t kFlushAt = 1 << 16;
 
 // Line pieces go to a buffer that is handed to the sink in blocks; the whole text never is.
+// The buffer is a block of which the first m_used bytes are written: a piece asks for its room
+// once and is copied in, without the zero fill and the size keeping of a string's appends.
 class Writer {
  public:
   Writer(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16)
-      : m_root(root), m_input(root.GetReaderInput()), m_sink(sink), m_utf16(utf16) {}
+      : m_root(root), m_input(root.GetReaderInput()), m_sink(sink), m_utf16(utf16) {
+    m_buffer.resize(kFlushAt + 4096);
+  }
 
   GAEB_GAEB_Root& Root() { return m_root; }
   GAEB_ReaderInput& Input() { return m_input; }
   bool Narrow() const { return !m_utf16; }
+  // The block whose children are being written; its parent chain ends at the root.
+  const GAEB_ObjectBase* Within() const { return m_within; }
+  const GAEB_ObjectBase* SetWithin(const GAEB_ObjectBase* object) {
+    const GAEB_ObjectBase* previous = m_within;
+    m_within = object;
+    return previous;
+  }
 
   void Indent(int depth) {
     if (depth <= 0) return;
@@ -145,7 +183,13 @@ class Writer {
       for (int i = 0; i < depth; ++i) PutUnit(u' ');
       return;
     }
-    m_buffer.append(static_cast<std::size_t>(depth), ' ');
+    // Sixteen blanks at a time, the last block counted only in part.
+    static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const std::size_t n = static_cast<std::size_t>(depth);
+    char* out = Room(n + sizeof kBlanks);
+    for (std::size_t i = 0; i < n; i += sizeof kBlanks) std::memcpy(out + i, kBlanks, sizeof kBlanks);
+    m_used += n;
   }
   void Put(std::u16string_view text) {
     if (m_utf16) {
@@ -154,9 +198,7 @@ class Writer {
     }
     // One byte per unit: ASCII is its own byte in the ANSI code page, only the rest needs the
     // table.
-    const std::size_t at = m_buffer.size();
-    m_buffer.resize(at + text.size());
-    char* out = m_buffer.data() + at;
+    char* out = Room(text.size());
     for (char16_t c : text) {
       if (c < 0x80) {
         *out++ = static_cast<char>(c);
@@ -166,6 +208,7 @@ class Writer {
         *out++ = static_cast<char>(byte);
       }
     }
+    m_used += text.size();
   }
   // A literal of ASCII characters: in the narrow output its bytes as they are.
   template <std::size_t N>
@@ -174,7 +217,23 @@ class Writer {
       for (std::size_t i = 0; i + 1 < N; ++i) PutUnit(static_cast<unsigned char>(ascii[i]));
       return;
     }
-    m_buffer.append(ascii, N - 1);
+    PutBytes(ascii, N - 1);
+  }
+  // `open` + the object's name + "]", as the start of a field or block line is written.
+  template <std::size_t N>
+  void PutNamed(const char (&open)[N], const GAEB_ObjectBase& object) {
+    if (m_utf16) {
+      PutAscii(open);
+      Put(NameOf(object));
+      PutAscii("]");
+      return;
+    }
+    const std::string_view name = NarrowName(object.GetNamePointer());
+    char* out = Room(N - 1 + name.size() + 1);
+    std::memcpy(out, open, N - 1);
+    std::memcpy(out + N - 1, name.data(), name.size());
+    out[N - 1 + name.size()] = ']';
+    m_used += N - 1 + name.size() + 1;
   }
   void Put(const char* ascii) {
     if (m_utf16) {
@@ -186,7 +245,7 @@ class Writer {
     while (*ascii) {
       const char* end = ascii;
       while (*end && static_cast<unsigned char>(*end) < 0x80) ++end;
-      m_buffer.append(ascii, static_cast<std::size_t>(end - ascii));
+      PutBytes(ascii, static_cast<std::size_t>(end - ascii));
       if (!*end) return;
       PutUnit(static_cast<unsigned char>(*end));
       ascii = end + 1;
@@ -206,10 +265,9 @@ class Writer {
         Put(text.substr(i, j - i));
       } else {
         // Plain ASCII is its own byte: copied without the code page.
-        const std::size_t at = m_buffer.size();
-        m_buffer.resize(at + (j - i));
-        char* out = m_buffer.data() + at;
+        char* out = Room(j - i);
         for (std::size_t n = i; n < j; ++n) *out++ = static_cast<char>(text[n]);
+        m_used += j - i;
       }
       if (j == text.size()) return;
       std::size_t k = j;
@@ -230,7 +288,7 @@ class Writer {
     while (at != end) {
       const unsigned char* run = at;
       run = PlainRunEnd(run, end, escapeBar);
-      m_buffer.append(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
+      PutBytes(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
       if (run == end) return;
       const unsigned char* other = run;
       while (other != end && !plain[*other]) ++other;
@@ -242,14 +300,17 @@ class Writer {
   }
   void EndLine() {
     PutAscii("\r\n");
-    if (m_buffer.size() >= kFlushAt) Flush();
+    if (m_used >= kFlushAt) Flush();
   }
-  void PutBytes(const char* bytes, std::size_t n) { m_buffer.append(bytes, n); }
+  void PutBytes(const char* bytes, std::size_t n) {
+    std::memcpy(Room(n), bytes, n);
+    m_used += n;
+  }
   // Hands the buffer to the sink; false (and the write-error flag) when that failed.
   bool Flush() {
-    if (m_buffer.empty()) return !m_input.writeError;
-    if (!m_sink.Write(m_buffer.data(), m_buffer.size())) m_input.writeError = true;
-    m_buffer.clear();
+    if (m_used == 0) return !m_input.writeError;
+    if (!m_sink.Write(m_buffer.data(), m_used)) m_input.writeError = true;
+    m_used = 0;
     return !m_input.writeError;
   }
   int Result() const { return m_input.writeError ? -1 : 1; }
@@ -263,23 +324,59 @@ class Writer {
   }
 
  private:
+  // Where the next `n` bytes go; they count once the caller adds them to m_used.
+  char* Room(std::size_t n) {
+    if (m_buffer.size() - m_used < n) [[unlikely]]
+      Grow(n);
+    return m_buffer.data() + m_used;
+  }
+  [[gnu::noinline]] void Grow(std::size_t n) { m_buffer.resize(std::max(m_buffer.size() * 2, m_used + n)); }
+  // A name's bytes in the narrow output, as Put writes them. Names are interned for the whole
+  // process, so a pointer stands for its text: each is converted once, not per line.
+  std::string_view NarrowName(const char16_t* pooled) {
+    if (!pooled) return {};
+    NameBytes& slot = m_names[(reinterpret_cast<std::uintptr_t>(pooled) >> 3) % m_names.size()];
+    if (slot.pooled != pooled) {
+      slot.pooled = pooled;
+      slot.bytes.clear();
+      for (const char16_t* c = pooled; *c; ++c) {
+        unsigned char byte = static_cast<unsigned char>(*c);
+        if (*c >= 0x80) {
+          byte = '?';
+          platform::UnicodeToByte(platform::CodePage::Ansi, *c, byte);
+        }
+        slot.bytes += static_cast<char>(byte);
+      }
+    }
+    return slot.bytes;
+  }
   void PutUnit(char16_t c) {
     if (m_utf16) {
-      m_buffer += static_cast<char>(c & 0xFF);
-      m_buffer += static_cast<char>(c >> 8);
+      char* out = Room(2);
+      out[0] = static_cast<char>(c & 0xFF);
+      out[1] = static_cast<char>(c >> 8);
+      m_used += 2;
       return;
     }
     unsigned char byte = '?';
     platform::UnicodeToByte(platform::CodePage::Ansi, c, byte);
-    m_buffer += static_cast<char>(byte);
+    *Room(1) = static_cast<char>(byte);
+    ++m_used;
   }
 
   GAEB_GAEB_Root& m_root;
   GAEB_ReaderInput& m_input;
   GAEB_ByteSink& m_sink;
   bool m_utf16;
-  std::string m_buffer;
+  std::string m_buffer;  // the block; its size is the room, not the bytes written
+  std::size_t m_used = 0;
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
+  const GAEB_ObjectBase* m_within = nullptr;
+  struct NameBytes {
+    const char16_t* pooled = nullptr;
+    std::string bytes;
+  };
+  std::array<NameBytes, 128> m_names;  // by pointer, a slot a name
 };
 
 thread_local Writer* g_active = nullptr;
@@ -293,6 +390,8 @@ struct ActiveWriter {
 // The writer of the model `object` belongs to; null outside a write of that model.
 Writer* WriterFor(GAEB_ObjectBase* object) {
   if (!g_active || !object) return nullptr;
+  // A child of the block being written belongs, as that block's chain was walked.
+  if (g_active->Within() && object->GetParentPointer() == g_active->Within()) return g_active;
   // By the parent chain: a "GAEB" object kept inside the model answers itself as its root.
   const GAEB_ObjectBase* top = object;
   while (top->GetParentPointer()) top = top->GetParentPointer();
@@ -318,11 +417,6 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
   }
 }
 
-std::u16string_view NameOf(const GAEB_ObjectBase& object) {
-  const char16_t* name = object.GetNamePointer();
-  return name ? std::u16string_view(name) : std::u16string_view();
-}
-
 // A block "#begin[name]" ... "#end[name]"; the model root writes only its children.
 int WriteBlock(GAEB_Object& object, int depth) {
   Writer* writer = WriterFor(&object);
@@ -331,20 +425,22 @@ int WriteBlock(GAEB_Object& object, int depth) {
   if (!modelRoot) {
     writer->Comment(object, depth);
     writer->Indent(depth);
-    writer->PutAscii("#begin[");
-    writer->Put(NameOf(object));
-    writer->PutAscii("]");
+    writer->PutNamed("#begin[", object);
     writer->EndLine();
   }
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
-    for (int i = 0; i < children->Count(); ++i)
-      if (children->GetAt(i)->WriteGaeb2000(depth + 1) < 0) return -1;
+    const GAEB_ObjectBase* outer = writer->SetWithin(&object);
+    for (int i = 0; i < children->Count(); ++i) {
+      if (children->GetAt(i)->WriteGaeb2000(depth + 1) < 0) {
+        writer->SetWithin(outer);
+        return -1;
+      }
+    }
+    writer->SetWithin(outer);
   }
   if (!modelRoot) {
     writer->Indent(depth);
-    writer->PutAscii("#end[");
-    writer->Put(NameOf(object));
-    writer->PutAscii("]");
+    writer->PutNamed("#end[", object);
     writer->EndLine();
     ++writer->Input().objectsWritten;
     writer->Progress();
@@ -374,9 +470,7 @@ int GAEB_Element::WriteGaeb2000(int depth) {
   Writer* writer = WriterFor(this);
   if (!writer) return -1;
   writer->Indent(depth);
-  writer->PutAscii("[");
-  writer->Put(NameOf(*this));
-  writer->PutAscii("]");
+  writer->PutNamed("[", *this);
   bool first = true;
   for (const GAEB_MemberInfo& m : Info().members) {
     if (!m.IsField()) continue;
@@ -422,9 +516,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
       IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
     const std::string_view bytes(value->GetNarrow());
     writer->Indent(depth);
-    writer->PutAscii("[");
-    writer->Put(NameOf(*this));
-    writer->PutAscii("]");
+    writer->PutNamed("[", *this);
     WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });
     writer->PutAscii("[end]");
     writer->EndLine();
@@ -433,9 +525,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   }
   const std::u16string_view stored(GetWideValue());
   writer->Indent(depth);
-  writer->PutAscii("[");
-  writer->Put(NameOf(*this));
-  writer->PutAscii("]");
+  writer->PutNamed("[", *this);
   if (IsMultiLine(type)) {
     WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
   } else if (WrittenAsStored(*this)) {

@@ -249,8 +249,10 @@ int RecordSlot(std::string_view type) {
   return -1;
 }
 
-// G90_FindRecord by slot: every record of a file asks.
-const G90_RecordLayout* RecordOfType(std::string_view type) {
+}  // namespace
+
+// G90_FindRecord by slot: every record of a file, read or written, asks.
+const G90_RecordLayout* G90_RecordOfType(std::string_view type) {
   static const auto table = [] {
     std::array<const G90_RecordLayout*, kRecordSlots> slots{};
     for (const G90_RecordLayout& record : G90_RECORDS)
@@ -261,8 +263,6 @@ const G90_RecordLayout* RecordOfType(std::string_view type) {
   const int slot = RecordSlot(type);
   return slot < 0 ? G90_FindRecord(type) : table[static_cast<std::size_t>(slot)];
 }
-
-}  // namespace
 
 std::u16string G90_ConvertDate(std::u16string_view text) {
   int parts[3] = {0, 0, 0};
@@ -731,7 +731,7 @@ void GAEB90Import::DispatchRecord() {
   if (m_type.size() != 2 || m_type[0] != type[0] || m_type[1] != type[1]) {
     m_type.assign(type, 2);
     m_slot = RecordSlot(m_type);
-    m_record = RecordOfType(m_type);
+    m_record = G90_RecordOfType(m_type);
     m_fieldColumns = m_record ? kFieldColumns[static_cast<std::size_t>(m_record - G90_RECORDS)].data() : nullptr;
   }
   const int slot = m_slot;

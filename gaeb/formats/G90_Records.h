@@ -245,6 +245,8 @@ constexpr const G90_RecordLayout* G90_FindRecord(std::string_view type) {
     if (record.type == type) return &record;
   return nullptr;
 }
+// The same by a table of the two-character types; for the readers and writers of every record.
+const G90_RecordLayout* G90_RecordOfType(std::string_view type);
 
 // The layout of one field of a record type; null when the record has no such field.
 constexpr const G90_FieldLayout* G90_FindField(std::string_view type, G90_Field field) {

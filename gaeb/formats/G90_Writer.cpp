@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G90_WriterSupport.h"
@@ -172,12 +174,33 @@ void GAEB90Export::PutZeroFilled(int a, int b, std::string_view text) {
 void GAEB90Export::PutNumber(int a, int b, double value) {
   if (b < a || a < 1 || b > 100) return;
   if (!std::isfinite(value)) value = 0.0;
+  const std::size_t width = static_cast<std::size_t>(b - a + 1);
+  // A value whose six rounded decimals cannot carry into the units has the integer part of its
+  // "%f" text: its last `width` digits, zero-filled, without a text made. Negative values,
+  // minus zero and values beyond exact integers take the general way.
+  if (!std::signbit(value) && value < 0x1p53) {
+    const double whole = std::trunc(value);
+    if (value - whole < 0.999999) {
+      char digits[20];
+      char* at = digits + sizeof digits;
+      uint64_t n = static_cast<uint64_t>(whole);
+      do {
+        *--at = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n);
+      const std::size_t count = static_cast<std::size_t>(digits + sizeof digits - at);
+      const std::size_t kept = std::min(count, width);
+      char* out = m_record.data() + a - 1;
+      std::memset(out, '0', width - kept);
+      std::memcpy(out + (width - kept), digits + sizeof digits - kept, kept);
+      return;
+    }
+  }
   // "%f" without the C locale: six decimals, cut at the point.
   char text[400];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
   std::string digits(text, result.ec == std::errc() ? result.ptr : text);
   digits = digits.substr(0, digits.find('.'));
-  const std::size_t width = static_cast<std::size_t>(b - a + 1);
   if (digits.size() > width) digits = digits.substr(digits.size() - width);
   PutZeroFilled(a, b, std::string(width - digits.size(), ' ') + digits);
 }
@@ -206,16 +229,41 @@ void GAEB90Export::ClearRecord() {
 
 int GAEB90Export::EmitRecord() {
   char number[16];
-  std::snprintf(number, sizeof number, "%06d", m_recordNumber % 1000000);
+  if (const int n = m_recordNumber % 1000000; n >= 0) {
+    // "%06d" of the counter, digit by digit.
+    int rest = n;
+    for (int i = 5; i >= 0; --i, rest /= 10) number[i] = static_cast<char>('0' + rest % 10);
+    number[6] = 0;
+  } else {
+    std::snprintf(number, sizeof number, "%06d", n);
+  }
   ++m_recordNumber;
   PutText(G90_NUMBER_FIRST, G90_NUMBER_LAST, number);
   char line[G90_RECORD_LENGTH + 3];
   std::memcpy(line, m_record.data(), G90_RECORD_LENGTH);
   line[G90_RECORD_LENGTH] = 0;
-  for (int i = 0; i < G90_RECORD_LENGTH; ++i)
-    if (line[i] == '\r' || line[i] == '\n' || line[i] == 0) line[i] = ' ';
+  // CR, LF and NUL become blanks. Eight bytes at a time: a word without any of them and without
+  // a byte from 0x80 up (which alone the OEM code page changes) is left as it is.
+  static_assert(G90_RECORD_LENGTH % 8 == 0);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const auto has = [](uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  bool above = false;
+  for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, line + at, sizeof word);
+    if (!(has(word, 0) | has(word, '\r') | has(word, '\n') | (word & kHighs))) continue;
+    for (int i = at; i < at + 8; ++i) {
+      const char ch = line[i];
+      if (ch == '\r' || ch == '\n' || ch == 0) line[i] = ' ';
+      above |= static_cast<unsigned char>(ch) >= 0x80;
+    }
+  }
   if (m_oemConversion) {
-    GAEB_AnsiToOem(line);
+    if (above) GAEB_AnsiToOem(line);
     // The OEM code page has no euro sign; the reader takes a '_' in the currency code for it.
     if (m_euroInRecord) line[G90_FindField("08", G90_Field::Wae)->first - 1] = '_';
   }
@@ -229,7 +277,7 @@ int GAEB90Export::EmitRecord() {
 
 void GAEB90Export::Begin(const char* type) {
   ClearRecord();
-  m_layout = G90_FindRecord(type);
+  m_layout = G90_RecordOfType(type);
   PutText(G90_TYPE_FIRST, G90_TYPE_LAST, type);
 }
 
@@ -259,8 +307,14 @@ void GAEB90Export::PutZeroFilled(G90_Field field, std::string_view text) {
 }
 
 void GAEB90Export::PutValue(G90_Field field, double value) {
+  // The powers of ten up to 1e22 are exact doubles, as pow answers them.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const G90_FieldLayout& l = Layout(field);
-  PutNumber(l.first, l.last, std::fabs(value) * std::pow(10.0, l.decimals));
+  const double scale = l.decimals >= 0 && l.decimals < static_cast<int>(std::size(kScale))
+                           ? kScale[l.decimals]
+                           : std::pow(10.0, l.decimals);
+  PutNumber(l.first, l.last, std::fabs(value) * scale);
 }
 
 void GAEB90Export::PutFactor(G90_Field field, double percentage) {

@@ -69,21 +69,21 @@ double GAEB90Export::TotalPrice(GAEB_Position& position, bool& has) {
   has = true;
   if (m_calculateGB) {
     if (IsSet(position.m_EP) && IsSet(position.m_Menge))
-      return RoundValue(position.EP().GetDouble() * position.Menge().GetDouble(), 2);
+      return RoundValue(NumberValue(position.EP()) * NumberValue(position.Menge()), 2);
     if (IsSet(position.m_NachlassProz)) {
-      const double discount = position.NachlassProz().GetDouble();
+      const double discount = NumberValue(position.NachlassProz());
       // The total before the discount.
       if (discount != 100.0 && discount != 0.0)
-        return RoundValue(position.GB().GetDouble() / ((100.0 - discount) * 0.01), 2);
+        return RoundValue(NumberValue(position.GB()) / ((100.0 - discount) * 0.01), 2);
     }
   }
-  if (IsSet(position.m_GB)) return position.GB().GetDouble();
+  if (IsSet(position.m_GB)) return NumberValue(position.GB());
   has = false;
   return 0.0;
 }
 
 double GAEB90Export::ZeitInHours(GAEB_Position& position) {
-  const double time = position.Zeit().GetDouble();
+  const double time = NumberValue(position.Zeit());
   GAEB_LV* lv = m_root.Vergabe ? m_root.Vergabe->LV : nullptr;
   GAEB_LVInfo* info = lv ? lv->LVInfo : nullptr;
   if (!info) return time;
@@ -154,8 +154,8 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     }
     if (freeQuantity) Put(G90_Field::FrMengeFlag, "X");
     if (IsSet(p.m_Menge)) {
-      PutSign(G90_Field::MengeSign, p.Menge().GetDouble() < 0);
-      PutValue(G90_Field::Menge, p.Menge().GetDouble());
+      PutSign(G90_Field::MengeSign, NumberValue(p.Menge()) < 0);
+      PutValue(G90_Field::Menge, NumberValue(p.Menge()));
     }
     Put(G90_Field::Unit, Narrow(p.m_ME));
     if (IsSet(p.m_NachtrNr)) Put(G90_Field::NachtrNr, Narrow(p.m_NachtrNr));
@@ -171,7 +171,7 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     Put(G90_Field::Oz, oz);
     bool written = false;
     if (IsSet(p.m_EP)) {
-      const double price = p.EP().GetDouble();
+      const double price = NumberValue(p.EP());
       PutSign(G90_Field::EpSign, price < 0);
       PutValue(G90_Field::Ep, price);
       const G90_FieldLayout& third = Layout(G90_Field::EpThirdDecimal);
@@ -186,13 +186,13 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       written = true;
     }
     if ((freeQuantity || phase84) && IsSet(p.m_Menge)) {
-      PutSign(G90_Field::MengeSign, p.Menge().GetDouble() < 0);
-      PutValue(G90_Field::Menge, p.Menge().GetDouble());
+      PutSign(G90_Field::MengeSign, NumberValue(p.Menge()) < 0);
+      PutValue(G90_Field::Menge, NumberValue(p.Menge()));
       written = true;
     }
     const bool discount = IsSet(p.m_NachlassProz);
     if (discount) {
-      const double percentage = p.NachlassProz().GetDouble();
+      const double percentage = NumberValue(p.NachlassProz());
       if (offer) {
         PutFactor(G90_Field::DiscountFactor, percentage);
       } else {
@@ -215,8 +215,8 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       auto* split = dynamic_cast<GAEB_Mengensplit*>(o);
       if (!split) continue;
       Begin("27");
-      PutSign(G90_Field::MengeSign, split->Menge().GetDouble() < 0);
-      PutValue(G90_Field::Menge, split->Menge().GetDouble());
+      PutSign(G90_Field::MengeSign, NumberValue(split->Menge()) < 0);
+      PutValue(G90_Field::Menge, NumberValue(split->Menge()));
       if (auto* assignment = dynamic_cast<GAEB_KatZuord*>(split->KatZuord)) WriteCatalogueAssignment(*assignment);
       EmitRecord();
     }
@@ -282,19 +282,19 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
     Put(G90_Field::Oz, oz);
     bool written = false;
     if (IsSet(z.m_GB)) {
-      PutSign(G90_Field::GbSign, z.GB().GetDouble() < 0);
-      PutValue(G90_Field::Gb, z.GB().GetDouble());
+      PutSign(G90_Field::GbSign, NumberValue(z.GB()) < 0);
+      PutValue(G90_Field::Gb, NumberValue(z.GB()));
       written = true;
     }
     if (IsSet(z.m_Zuschlag)) {
-      PutSign(G90_Field::PercentSign, z.Zuschlag().GetDouble() < 0);
-      PutValue(G90_Field::Percent, z.Zuschlag().GetDouble());
+      PutSign(G90_Field::PercentSign, NumberValue(z.Zuschlag()) < 0);
+      PutValue(G90_Field::Percent, NumberValue(z.Zuschlag()));
       written = true;
     }
     const bool surcharged = offer && IsSet(z.m_GBZuschl);
     if (surcharged) {
-      PutSign(G90_Field::GbZuschlSign, z.GBZuschl().GetDouble() < 0);
-      PutValue(G90_Field::GbZuschl, z.GBZuschl().GetDouble());
+      PutSign(G90_Field::GbZuschlSign, NumberValue(z.GBZuschl()) < 0);
+      PutValue(G90_Field::GbZuschl, NumberValue(z.GBZuschl()));
     }
     if (written || surcharged || (offer && Required(GAEB90_ROW_23))) {
       EmitRecord();
@@ -316,8 +316,8 @@ int GAEB90Export::EnterZuschlPosition(GAEB_ZuschlPosition* item) {
       const std::string partOz = CutOz(Narrow(part->m_OZ));
       Begin("29");
       Put(G90_Field::Oz, partOz);
-      PutSign(G90_Field::MengeSign, part->TMenge().GetDouble() < 0);
-      PutValue(G90_Field::Menge, part->TMenge().GetDouble());
+      PutSign(G90_Field::MengeSign, NumberValue(part->TMenge()) < 0);
+      PutValue(G90_Field::Menge, NumberValue(part->TMenge()));
       EmitRecord();
       if (m_maskRecords) PutOzRecord77("ZTMOZ", partOz);
     }
@@ -332,8 +332,8 @@ int GAEB90Export::EnterUnterBeschr(GAEB_UnterBeschr* sub) {
   Begin("24");
   Put(G90_Field::UbNr, FormatTwoDigits(sub->UbNr().GetInt()));
   if (IsSet(sub->m_Menge)) {
-    PutSign(G90_Field::MengeSign, sub->Menge().GetDouble() < 0);
-    PutValue(G90_Field::Menge, sub->Menge().GetDouble());
+    PutSign(G90_Field::MengeSign, NumberValue(sub->Menge()) < 0);
+    PutValue(G90_Field::Menge, NumberValue(sub->Menge()));
   }
   Put(G90_Field::Unit, Narrow(sub->m_ME));
   if (sub->Beschreibung) PutDescriptionFlags(*sub->Beschreibung);

@@ -493,6 +493,25 @@ void GAEB_String::SetWide(const char16_t* text) {
   m_length = static_cast<uint32_t>(len);
 }
 
+// The body above with the length given rather than measured; the other is called too often to
+// go through this one.
+void GAEB_String::SetWide(const char16_t* text, std::size_t length) {
+  if (PointsInto(text, m_wide, GetWideCapacity() * sizeof(char16_t))) {
+    const std::u16string copy(text, length);
+    SetWide(copy.c_str(), length);
+    return;
+  }
+  Empty(false);
+  if (!text) return;
+  FreeNarrow();
+  if (GetWideCapacity() < length + 1) {
+    FreeWide();
+    m_wide = AllocUnits<char16_t>(length + 1);
+  }
+  std::memcpy(m_wide, text, (length + 1) * sizeof(char16_t));
+  m_length = static_cast<uint32_t>(length);
+}
+
 GAEB_String& GAEB_String::operator=(const char* text) {
   SetNarrow(text);
   return *this;

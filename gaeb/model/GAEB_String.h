@@ -31,6 +31,9 @@ class GAEB_String {
   // Empty text (blocks kept); null stops there, else the text becomes the only form.
   void SetNarrow(const char* text);
   void SetWide(const char16_t* text);
+  // The same for a caller that knows the length: `length` units without a NUL among them, and
+  // text[length] the NUL that ends them.
+  void SetWide(const char16_t* text, std::size_t length);
 
   GAEB_String& operator=(const char* text);
   GAEB_String& operator=(const char16_t* text);

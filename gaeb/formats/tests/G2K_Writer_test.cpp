@@ -190,6 +190,54 @@ TEST_F(G2kWriter, EveryEscapedByteAtEveryPlaceOfALongTextIsWrittenAsHeldWide) {
   }
 }
 
+// Two escaped bytes at every pair of places: the scan of a run ends at the first byte that is not
+// plain, wherever in the blocks, the block that ends the text or the bytes behind the blocks the
+// run begins and ends.
+TEST_F(G2kWriter, TwoEscapedBytesAtEveryPairOfPlacesAreWrittenAsHeldWide) {
+  const std::string plainText = "Beton C25/30, Schalung glatt, 24 cm dick.";
+  for (std::size_t first = 0; first <= plainText.size(); ++first) {
+    for (std::size_t second = first; second <= plainText.size(); second += 3) {
+      std::string bytes = plainText;
+      bytes.insert(second, 1, '\xE4');
+      bytes.insert(first, 1, ']');
+      GAEB_GAEB narrow, wide;
+      for (GAEB_GAEB* root : {&narrow, &wide}) {
+        GAEB_String value(bytes.c_str());
+        if (root == &wide) value.GetWide();
+        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
+      }
+      const std::string fromBytes = Write(narrow, "narrow.p83");
+      ASSERT_EQ(fromBytes, Write(wide, "wide.p83")) << first << " " << second;
+      std::string line = plainText;
+      line.insert(second, 1, '\xE4');
+      line.insert(first, "&#93;");
+      ASSERT_NE(fromBytes.find("\n      [Langtext]" + line + "[end]\r\n"), std::string::npos) << fromBytes;
+    }
+  }
+}
+
+// Names are written as Put writes any text: ANSI bytes, "?" for a character the code page lacks.
+// More names than the writer keeps apart, each written twice in one file, keep their own bytes.
+TEST_F(G2kWriter, NamesAboveAsciiAndManyDifferentNamesAreWrittenAsTheirText) {
+  GAEB_GAEB root;
+  GAEB_PrjInfo* prj = root.AddPrjInfo();
+  std::string expected;
+  for (int round = 0; round < 2; ++round) {
+    GAEB_ObjectBase* block = prj->NewUnknownObject(u"_Gr\u00F6\u00DFe\u20AC\u03A9");
+    expected += "  #begin[_Gr\xF6\xDF" "e\x80?]\r\n";
+    for (int n = 0; n < 300; ++n) {
+      const std::string number = std::to_string(n);
+      std::u16string name = u"_F\u00E4" + std::u16string(number.begin(), number.end());
+      if (n % 7 == 0) name += u"\u0394";
+      block->NewUnknownElement(name.c_str(), u"v");
+      expected += "   [_F\xE4" + number + (n % 7 == 0 ? "?" : "") + "]v[end]\r\n";
+    }
+    expected += "  #end[_Gr\xF6\xDF" "e\x80?]\r\n";
+  }
+  const std::string written = Write(root);
+  EXPECT_NE(written.find(" #begin[PrjInfo]\r\n" + expected + " #end[PrjInfo]\r\n"), std::string::npos) << written;
+}
+
 struct EscapeCase {
   const char16_t* text;
   bool bar;

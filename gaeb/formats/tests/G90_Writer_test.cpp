@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/G90_Reader.h"
 #include "gaeb/formats/G90_Writer.h"
+#include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -186,6 +189,97 @@ TEST(G90WriterValues, NumbersDatesAndColumnsAsTheFormatWantsThem) {
       {"03.02.2009", "03.02.09"}, {" 3. 2.2009", "03.02.09"}, {"12", ""}, {"", ""}, {"1.2", ""}};
   for (const auto& [text, expected] : dates) EXPECT_EQ(GAEB90Export::FormatDate(text), expected) << text;
   EXPECT_STREQ(writer.FormatTwoDigits(7), "07");
+}
+
+// A whole number is written digit by digit unless its six rounded decimals could carry into the
+// units; every value must give the columns the "%f" text gives: its integer part, the last
+// digits when it is too long, zero-filled.
+TEST(G90WriterValues, NumbersNearTheCarryAndTheLimitsOfExactIntegersAsTheirFixedText) {
+  const auto viaFixedText = [](double value, int width) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+    std::string digits(text, end);
+    digits = digits.substr(0, digits.find('.'));
+    if (digits.size() > static_cast<std::size_t>(width)) digits = digits.substr(digits.size() - width);
+    std::string filled = std::string(width - digits.size(), ' ') + digits;
+    for (char& ch : filled) {
+      if (ch != ' ') break;
+      ch = '0';
+    }
+    return filled;
+  };
+  const double below53 = std::ldexp(1.0, 53);
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           7.4999999,
+                           41.999999,
+                           41.9999990,
+                           41.99999949,
+                           41.9999995,
+                           41.99999951,
+                           41.9999999,
+                           std::nextafter(42.0, 0.0),
+                           0.29 * 100,
+                           1234.50 * 100,
+                           12.345 * 100,
+                           (1 - 5 * 0.01) * 1000000,
+                           999999.9999996,
+                           9999999999.0,
+                           123456789012.5,
+                           std::nextafter(below53, 0.0),
+                           below53 - 0.5,
+                           below53,
+                           below53 + 2.0,
+                           1e20,
+                           1e300,
+                           -1.0,
+                           -0.4,
+                           -41.9999999,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  GAEB_GAEB root;
+  GAEB90Export writer(root);
+  for (const double value : values) {
+    for (const int width : {1, 2, 6, 12, 20}) {
+      writer.ClearRecord();
+      writer.PutNumber(5, 4 + width, value);
+      const double shown = std::isfinite(value) ? value : 0.0;
+      EXPECT_EQ(std::string(writer.Record().substr(4, static_cast<std::size_t>(width))), viaFixedText(shown, width))
+          << value << " in " << width << " columns";
+      EXPECT_EQ(writer.Record().substr(0, 4), "    ") << value;
+      EXPECT_EQ(writer.Record()[static_cast<std::size_t>(4 + width)], ' ') << value << " in " << width;
+    }
+  }
+}
+
+// The writer reads a plain decimal itself; any text must give the number GetDouble gives,
+// held narrow (ANSI or OEM) or wide.
+TEST(G90WriterValues, NumberTextsReadAsGetDoubleReadsThem) {
+  const char* const texts[] = {"0", "7", "-7", "1234,5", "1234.5", "-0", "-0,0", "0,29", "12,345", "12.3456789",
+                               "00012,50", ",5", ".5", "5,", "5.", "1,2,3", "1.2.3", "1,2.3", "+5", "--5", "-",
+                               ",", "", " 5", "5 ", "1e3", "1,5e2", "12a", "a12", "0x10", "nan", "inf",
+                               "123456789012345678901234567890", "1234567890123456789012345678901234567890,5",
+                               "0,1000000000000000055511151231257827", "9007199254740993", "4,35", "99999999999999,99"};
+  enum class Form { Ansi, Oem, Wide };
+  for (const char* text : texts) {
+    for (const Form form : {Form::Ansi, Form::Oem, Form::Wide}) {
+      GAEB_GAEB root;
+      num_14_3& field = root.AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->EP();
+      field.SetText(GAEB_String(text));
+      GAEB_String* value = field.GetValue();
+      ASSERT_NE(value, nullptr);
+      if (form == Form::Oem) value->ToOem();
+      if (form == Form::Wide) value->GetWide();
+      const double expected = field.GetDouble();
+      const double read = g90_writer::NumberValue(field);
+      const bool same = std::isnan(expected) ? std::isnan(read)
+                                             : read == expected && std::signbit(read) == std::signbit(expected);
+      EXPECT_TRUE(same)
+          << "\"" << text << "\" form " << static_cast<int>(form) << ": " << read << " instead of " << expected;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- text lines
