@@ -35,10 +35,18 @@ class Staged {
   Staged& operator=(const char* rtf) {
     m_text.assign(rtf);
     m_set = true;
+    m_plain = false;
     return *this;
+  }
+  // A plain text whose document was built when it was staged.
+  void SetPlain() {
+    m_text.clear();
+    m_set = true;
+    m_plain = true;
   }
   void reset() {
     m_set = false;
+    m_plain = false;
     // A rare long text's room is not kept for the short ones after it.
     constexpr std::size_t kKept = 1 << 16;
     if (m_text.capacity() > kKept)
@@ -47,12 +55,16 @@ class Staged {
       m_text.clear();
   }
   explicit operator bool() const { return m_set; }
+  bool plain() const { return m_plain; }
+  // Staged with a text to convert.
+  bool filled() const { return m_set && (m_plain || !m_text.empty()); }
   const std::string& operator*() const { return m_text; }
   const std::string* operator->() const { return &m_text; }
 
  private:
   std::string m_text;
   bool m_set = false;
+  bool m_plain = false;
 };
 
 struct Session {
@@ -68,6 +80,8 @@ struct Session {
   std::string rtf;
   // The staged texts are read into this one after the other; it keeps its room between them.
   gtc::RtfDocument document;
+  // The documents of plain texts staged by gtcPlainAdd as outline and long text.
+  gtc::RtfDocument plainOutline, plainDetail;
 };
 
 // Never destroyed: a program frees its session from its own static objects at exit, which may
@@ -108,6 +122,13 @@ const gtc::RtfDocument& Read(Session& session, const std::string& rtf, bool comp
     failures += u"</error>";
   }
   return document;
+}
+
+// A staged long or outline text's document: built when staged plain, else read.
+const gtc::RtfDocument& ReadLongText(Session& session, const Staged& staged,
+                                     const gtc::RtfDocument& plain, std::u16string& failures) {
+  if (staged.plain()) return plain;
+  return Read(session, *staged, true, failures);
 }
 
 int XmlToRtf(int handle, const char16_t* xml, const char** rtf, const char16_t** errors) {
@@ -159,6 +180,16 @@ GTC_EXPORT int gtcRtfAddF(int handle, const char* rtf, const char16_t* element) 
   return 1;
 }
 
+GTC_EXPORT int gtcPlainAdd(int handle, int part, const gtcPlainPart* parts, int count) {
+  Session* session = Find(handle);
+  if (!session || (part != 0 && part != 1) || count < 0 || (count > 0 && !parts)) return 0;
+  Staged& staged = part == 0 ? session->outline : session->detail;
+  gtc::RtfDocument& document = part == 0 ? session->plainOutline : session->plainDetail;
+  if (!gtc::BuildPlainText(parts, count, document)) return 0;
+  staged.SetPlain();
+  return 1;
+}
+
 GTC_EXPORT int gtcRtf2gxmlSetInner(int handle, int inner) {
   Session* session = Find(handle);
   if (!session) return 0;
@@ -174,18 +205,20 @@ void WriteContent(Session& session, int form, Out& out, std::u16string& failures
   if (session.free) {
     gtc::WriteFText(out, Read(session, *session.free, false, failures));
   } else if (form == 0) {
-    const bool detail = session.detail && !session.detail->empty();
-    const bool outline = session.outline && !session.outline->empty();
+    const bool detail = session.detail.filled();
+    const bool outline = session.outline.filled();
     if (detail || outline) out.Start(u"CompleteText");
     if (detail) {
       out.Start(u"DetailTxt");
-      gtc::WriteDetailTxt(out, Read(session, *session.detail, true, failures));
+      gtc::WriteDetailTxt(out,
+                          ReadLongText(session, session.detail, session.plainDetail, failures));
       out.End(u"DetailTxt");
     }
     if (outline) {
       out.Start(u"OutlineText");
       out.Start(u"OutlTxt");
-      gtc::WriteOutlTxt(out, Read(session, *session.outline, true, failures));
+      gtc::WriteOutlTxt(out,
+                        ReadLongText(session, session.outline, session.plainOutline, failures));
       out.End(u"OutlTxt");
       out.End(u"OutlineText");
     }
@@ -331,6 +364,7 @@ static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner
 static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfWalk), gtcGxml2RtfWalk_t>);
+static_assert(std::is_same_v<decltype(&gtcPlainAdd), gtcPlainAdd_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
