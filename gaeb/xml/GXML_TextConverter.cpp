@@ -818,16 +818,18 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
   return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
 }
 
-// The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
-// the complement layout so that its complements arrive as bookmarks. Each text goes through
-// a buffer of its own, kept from text to text.
-const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
-  if (field.IsEmpty()) return "";
-  // A wide value is asked in place: the question needs its first characters only, not its
-  // length. A narrow one goes the field's way, which makes its wide form.
+// Whether a long-text field that is not empty holds RTF. A wide value is asked in place: the
+// question needs its first characters only, not its length. A narrow one goes the field's way,
+// which makes its wide form.
+bool HoldsRtf(GAEB_LVText& field) {
   GAEB_String* value = field.GetValue();
-  if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf())
-    return NarrowValueIn(field, buffer);
+  return value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf();
+}
+
+// The narrow RTF of such a field (`rtf`: HoldsRtf) as the kit takes it: as held, a plain text
+// through the complement layout so that its complements arrive as bookmarks.
+const char* StagedLongText(GAEB_LVText& field, bool rtf, std::string& buffer) {
+  if (rtf) return NarrowValueIn(field, buffer);
   buffer.clear();
   AppendComplementsRtf(buffer, field);
   return buffer.c_str();
@@ -856,6 +858,7 @@ const std::vector<gtcPlainPart>& PlainParts(GAEB_LVText& field) {
   return parts;
 }
 
+// Long texts are staged for the kit through a buffer each, kept from text to text.
 struct StagingBuffers {
   std::string outline, detail;
 };
@@ -906,10 +909,8 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   if (!m_kit || !source) return target;
   if (source->m_Kurztext.IsEmpty() && source->m_Langtext.IsEmpty()) return target;
   StagingBuffers& staging = Staging();
-  if (!StagePlain(0, source->Kurztext()))
-    m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext(), staging.outline));
-  if (!StagePlain(1, source->Langtext()))
-    m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext(), staging.detail));
+  StageLongText(0, source->Kurztext(), staging.outline);
+  StageLongText(1, source->Langtext(), staging.detail);
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {
@@ -927,12 +928,21 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   return target;
 }
 
-bool GXML_TextConverter::StagePlain(int part, GAEB_LVText& field) {
-  if (!PlainTextsSetting() || !m_kit->HasPlainAdd() || field.IsEmpty()) return false;
-  GAEB_String* value = field.GetValue();
-  if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf()) return false;
-  const std::vector<gtcPlainPart>& parts = PlainParts(field);
-  return m_kit->PlainAdd(m_handle, part, parts.data(), static_cast<int>(parts.size())) != 0;
+void GXML_TextConverter::StageLongText(int part, GAEB_LVText& field, std::string& buffer) {
+  const char* rtf = "";
+  if (!field.IsEmpty()) {
+    const bool isRtf = HoldsRtf(field);
+    if (!isRtf && PlainTextsSetting() && m_kit->HasPlainAdd()) {
+      const std::vector<gtcPlainPart>& parts = PlainParts(field);
+      if (m_kit->PlainAdd(m_handle, part, parts.data(), static_cast<int>(parts.size())) != 0)
+        return;
+    }
+    rtf = StagedLongText(field, isRtf, buffer);
+  }
+  if (part == 0)
+    m_kit->RtfAddK(m_handle, rtf);
+  else
+    m_kit->RtfAddL(m_handle, rtf);
 }
 
 bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {

@@ -163,9 +163,9 @@ class GXML_TextConverter {
   // Converts the staged texts into `target` from the kit's markup events; false when the kit
   // has none to give, and nothing is converted then.
   bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
-  // Stages the plain text of `field` as its parts (`part` 0: outline, 1: long text); false
-  // when it is empty or RTF, the kit takes no parts or not these, and nothing is staged then.
-  bool StagePlain(int part, GAEB_LVText& field);
+  // Stages `field` as outline (`part` 0) or long text (1): a plain text as its parts where the
+  // kit takes them, else as RTF, written into `buffer` where it is not held so.
+  void StageLongText(int part, GAEB_LVText& field, std::string& buffer);
   // Converts the nodes (inside an "FText" with `inFText`) of the document `root` by walking
   // them for the kit; false when the kit takes no walk or GXML_UseConverterKitEvents(false)
   // switched it off, and nothing is converted then.

@@ -130,50 +130,6 @@ struct HeaderState {
   std::string pictureHex;
 };
 
-// Empties `document`, keeping the room of its paragraphs, flows and styles for the text read
-// into it next. Only as much is kept as a long text uses.
-void Recycle(RtfDocument& document) {
-  constexpr std::size_t kMaxSpare = 256;
-  RtfDocument::Spare& spare = document.spare;
-  for (Piece& piece : document.pieces) {
-    for (Flow* flow : {&piece.flow, &piece.caption, &piece.body, &piece.tail}) {
-      for (Block& block : *flow) {
-        std::vector<Inline>& inlines = block.paragraph.inlines;
-        if (block.kind != Block::Para || inlines.capacity() == 0 ||
-            spare.inlines.size() >= kMaxSpare)
-          continue;
-        inlines.clear();
-        spare.inlines.push_back(std::move(inlines));
-      }
-      if (flow->capacity() == 0 || spare.flows.size() >= kMaxSpare) continue;
-      flow->clear();
-      spare.flows.push_back(std::move(*flow));
-    }
-  }
-  document.pieces.clear();
-  // The texts of a bill use the same few formats: they stay for the next text, which finds
-  // them among the recent ones instead of making them and their style texts again.
-  constexpr std::size_t kKeptFormats = 32;
-  if (document.formats.size() > kKeptFormats) {
-    for (std::u16string& style : document.styles) {
-      if (spare.styles.size() >= kMaxSpare) break;
-      spare.styles.push_back(std::move(style));
-    }
-    document.styles.clear();
-    document.formats.clear();
-  }
-  document.chars.clear();
-  document.error.clear();
-}
-
-template <class T>
-T TakeSpare(std::vector<T>& spare) {
-  if (spare.empty()) return T();
-  T taken = std::move(spare.back());
-  spare.pop_back();
-  return taken;
-}
-
 class Reader final : public GAEB_RtfParser {
  public:
   Reader() = default;
@@ -632,6 +588,50 @@ class Reader final : public GAEB_RtfParser {
     }
   }
 
+  // Empties `document`, keeping the room of its paragraphs, flows and styles for the text read
+  // into it next. Only as much is kept as a long text uses.
+  static void Recycle(RtfDocument& document) {
+    constexpr std::size_t kMaxSpare = 256;
+    RtfDocument::Spare& spare = document.spare;
+    for (Piece& piece : document.pieces) {
+      for (Flow* flow : {&piece.flow, &piece.caption, &piece.body, &piece.tail}) {
+        for (Block& block : *flow) {
+          std::vector<Inline>& inlines = block.paragraph.inlines;
+          if (block.kind != Block::Para || inlines.capacity() == 0 ||
+              spare.inlines.size() >= kMaxSpare)
+            continue;
+          inlines.clear();
+          spare.inlines.push_back(std::move(inlines));
+        }
+        if (flow->capacity() == 0 || spare.flows.size() >= kMaxSpare) continue;
+        flow->clear();
+        spare.flows.push_back(std::move(*flow));
+      }
+    }
+    document.pieces.clear();
+    // The texts of a bill use the same few formats: they stay for the next text, which finds
+    // them among the recent ones instead of making them and their style texts again.
+    constexpr std::size_t kKeptFormats = 32;
+    if (document.formats.size() > kKeptFormats) {
+      for (std::u16string& style : document.styles) {
+        if (spare.styles.size() >= kMaxSpare) break;
+        spare.styles.push_back(std::move(style));
+      }
+      document.styles.clear();
+      document.formats.clear();
+    }
+    document.chars.clear();
+    document.error.clear();
+  }
+
+  template <class T>
+  static T TakeSpare(std::vector<T>& spare) {
+    if (spare.empty()) return T();
+    T taken = std::move(spare.back());
+    spare.pop_back();
+    return taken;
+  }
+
   void Restart(bool complements) {
     m_complements = complements;
     Recycle(*m_document);
@@ -938,170 +938,6 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements) {
   RtfDocument document;
   ReadRtf(rtf, complements, document);
   return document;
-}
-
-// ---------------------------------------------------------------- plain texts
-
-namespace {
-
-// What the reader makes of a unit up to 0xFF of plain text as the program writes it into RTF:
-// the byte through the code page, the three RTF reserves escaped and read back as themselves;
-// 0 where the byte would read as markup or nothing. Line ends are taken apart.
-struct PlainByteTable {
-  char16_t chars[256] = {};
-  PlainByteTable() {
-    for (unsigned b = 1; b < 256; ++b) {
-      const char16_t c =
-          platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
-      const bool markup =
-          c == 0 || c == u'\r' || c == u'\n' || c == u'\\' || c == u'{' || c == u'}';
-      chars[b] = markup ? 0 : c;
-    }
-    chars[static_cast<unsigned char>('\\')] = u'\\';
-    chars[static_cast<unsigned char>('{')] = u'{';
-    chars[static_cast<unsigned char>('}')] = u'}';
-  }
-};
-
-// The reader's steps for the groups and bookmarks of that RTF: all text in the default format,
-// a group's line feeds as breaks, each flow at most one paragraph, left open.
-class PlainBuilder {
- public:
-  explicit PlainBuilder(RtfDocument& document) : m_document(document) {}
-
-  bool Build(const gtcPlainPart* parts, int count) {
-    Recycle(m_document);
-    m_document.pieces.emplace_back();
-    for (int i = 0; i < count; ++i) {
-      const gtcPlainPart& part = parts[i];
-      if (!part.complement) {
-        if (!Group(part.text)) return false;
-        continue;
-      }
-      // The bookmark's name as the reader keeps it, up to 64 characters.
-      constexpr std::size_t kMaxName = 64;
-      m_name.assign(part.bidder ? u"TB" : u"TA");
-      for (const char16_t* p = part.label; p && *p; ++p) {
-        if (*p == u'\r') continue;
-        if (*p == u'\n') return false;  // it would end the bookmark's group
-        const char16_t ch = Char(*p);
-        if (ch == 0) return false;
-        if (m_name.size() < kMaxName) m_name += ch;
-      }
-      Flush(m_document.pieces.back().flow);
-      {
-        Piece& piece = m_document.pieces.emplace_back();
-        piece.complement = true;
-        piece.bidder = part.bidder != 0;
-        piece.label.assign(m_name, 2);
-      }
-      if (!Group(part.caption)) return false;
-      Flush(m_document.pieces.back().caption);
-      if (!Group(part.text)) return false;
-      Flush(m_document.pieces.back().body);
-      if (!Group(part.tail)) return false;
-      Flush(m_document.pieces.back().tail);
-      m_document.pieces.emplace_back();
-    }
-    Flush(m_document.pieces.back().flow);
-    auto& pieces = m_document.pieces;
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [](const Piece& p) { return !p.complement && p.flow.empty(); }),
-                 pieces.end());
-    return true;
-  }
-
- private:
-  static char16_t Char(char16_t unit) {
-    static const PlainByteTable table;
-    return unit <= 0xFF ? table.chars[unit] : unit;
-  }
-
-  std::vector<Inline>& Inlines() {
-    if (!m_open) {
-      m_paragraph = Paragraph{TakeSpare(m_document.spare.inlines)};
-      m_open = true;
-    }
-    return m_paragraph.inlines;
-  }
-
-  // One group's text: runs of the default format between breaks; carriage returns go.
-  bool Group(const char16_t* text) {
-    if (!text) return true;
-    std::u16string& chars = m_document.chars;
-    for (const char16_t* p = text; *p;) {
-      if (*p == u'\r') {
-        ++p;
-        continue;
-      }
-      std::vector<Inline>& inlines = Inlines();
-      if (*p == u'\n') {
-        inlines.push_back(Inline{Inline::Break, 0, 0, 0, {}});
-        ++p;
-        continue;
-      }
-      if (inlines.empty() || inlines.back().kind != Inline::Run) {
-        if (inlines.empty()) inlines.reserve(4);
-        inlines.push_back(Inline{Inline::Run, DefaultFormat(), chars.size(), 0, {}});
-      }
-      const std::size_t before = chars.size();
-      for (; *p && *p != u'\n'; ++p) {
-        if (*p == u'\r') continue;
-        const char16_t ch = Char(*p);
-        if (ch == 0) return false;
-        chars.push_back(ch);
-      }
-      inlines.back().length += chars.size() - before;
-    }
-    return true;
-  }
-
-  // The open paragraph ends the flow when it holds anything.
-  void Flush(Flow& flow) {
-    if (!m_open) return;
-    m_open = false;
-    if (m_paragraph.inlines.empty()) return;
-    m_paragraph.closed = false;
-    if (flow.capacity() == 0) flow = TakeSpare(m_document.spare.flows);
-    flow.emplace_back().paragraph = std::move(m_paragraph);
-  }
-
-  // The default format, found among the document's recent ones as the reader finds it.
-  unsigned DefaultFormat() {
-    if (m_formatFound) return m_format;
-    constexpr std::size_t kRecent = 8;
-    std::vector<gtc::Format>& formats = m_document.formats;
-    const gtc::Format plain;
-    m_format = static_cast<unsigned>(formats.size());
-    for (std::size_t i = formats.size(); i-- > 0 && formats.size() - i <= kRecent;) {
-      if (formats[i] == plain) {
-        m_format = static_cast<unsigned>(i);
-        break;
-      }
-    }
-    if (m_format == formats.size()) {
-      std::u16string style = TakeSpare(m_document.spare.styles);
-      StyleText(plain, style);
-      m_document.styles.push_back(std::move(style));
-      formats.push_back(plain);
-    }
-    m_formatFound = true;
-    return m_format;
-  }
-
-  RtfDocument& m_document;
-  Paragraph m_paragraph;
-  bool m_open = false;
-  unsigned m_format = 0;
-  bool m_formatFound = false;
-  std::u16string m_name;
-};
-
-}  // namespace
-
-bool BuildPlainText(const gtcPlainPart* parts, int count, RtfDocument& document) {
-  PlainBuilder builder(document);
-  return builder.Build(parts, count);
 }
 
 // ---------------------------------------------------------------- markup text and events

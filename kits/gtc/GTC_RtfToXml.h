@@ -82,11 +82,6 @@ RtfDocument ReadRtf(std::string_view rtf, bool complements);
 // its room and asks the heap only for what an earlier text did not need.
 void ReadRtf(std::string_view rtf, bool complements, RtfDocument& document);
 
-// The document ReadRtf (with complements) makes of the RTF the program writes of a plain text
-// (gtcPlainPart), built from the parts without that RTF. False when the RTF would not carry
-// the parts' characters as they are (gtcPlainAdd); `document` holds nothing of use then.
-bool BuildPlainText(const gtcPlainPart* parts, int count, RtfDocument& document);
-
 // An element or attribute name of the markup: a constant text, so that the events hand it over
 // as it is, with its NUL, instead of a copy per tag.
 class MarkupName {
