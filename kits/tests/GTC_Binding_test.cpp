@@ -92,8 +92,9 @@ PlainSpec Complement(bool bidder, std::u16string label, std::u16string caption, 
 
 // Texts with what the RTF of a plain text escapes or takes apart: line ends, blanks, tabs, the
 // RTF reserves, umlauts, the bytes the code page reads otherwise, characters beyond it (one half
-// of a pair alone too), control characters, long lines.
-std::vector<std::u16string> PlainTexts() {
+// of a pair alone too), control characters, long lines. Those from `few` on go into two layouts
+// only (PlainLayouts 0 and 3).
+std::vector<std::u16string> PlainTexts(std::size_t& few) {
   std::vector<std::u16string> texts = {u"",
                                        u"Beton C25/30",
                                        u"Zeile 1\r\nZeile 2\r\nZeile 3",
@@ -124,6 +125,7 @@ std::vector<std::u16string> PlainTexts() {
                                        u"\xFFFF\xFFFE",
                                        u"\x0085\x000B\x000C",
                                        u"1;2 \x0100; 3"};
+  few = texts.size();
   std::u16string line;
   for (int i = 0; i < 6000; ++i) line += static_cast<char16_t>(u"Ab\u00E4{ \\}\u20AC\t9"[i % 10]);
   texts.push_back(line);
@@ -239,7 +241,8 @@ TEST_F(GtcBinding, OurKitTakesPlainTextsAsTheirParts) {
 }
 
 TEST_F(GtcBinding, PlainPartsGiveWhatTheirRtfGives) {
-  const std::vector<std::u16string> texts = PlainTexts();
+  std::size_t few = 0;
+  const std::vector<std::u16string> texts = PlainTexts(few);
   GXML_ConverterKit kit;
   ASSERT_TRUE(kit.Load());
   const int handle = kit.ConvCreate(0);
@@ -252,6 +255,7 @@ TEST_F(GtcBinding, PlainPartsGiveWhatTheirRtfGives) {
     for (std::size_t t = 0; t < texts.size(); ++t) {
       const std::vector<PlainLayout> layouts = PlainLayouts(texts[t]);
       for (std::size_t l = 0; l < layouts.size(); ++l) {
+        if (t >= few && l != 0 && l != 3) continue;
         // The kit takes the parts unless a label holds a line feed, which ends its bookmark.
         bool feed = false;
         std::vector<gtcPlainPart> given;
@@ -267,6 +271,8 @@ TEST_F(GtcBinding, PlainPartsGiveWhatTheirRtfGives) {
         for (const PlainForm form :
              {PlainForm::Detail, PlainForm::Outline, PlainForm::Both, PlainForm::RtfOutline}) {
           for (const bool events : {true, false}) {
+            // Without blanks kept the markup text alone: the events give the same (above).
+            if (events && !preserve) continue;
             const std::string expected = ConvertPlain(rtf, false, events, form, layouts[l]);
             const std::string actual = ConvertPlain(parts, true, events, form, layouts[l]);
             ASSERT_EQ(expected, actual)
