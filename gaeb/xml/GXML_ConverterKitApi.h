@@ -1,5 +1,5 @@
 // The C interface of the text converter kit: the 17 entry points that the binding resolves by
-// name and that our own kit in kits/ exports, and two of our own kit's. Texts handed out through
+// name and that our own kit in kits/ exports, and three of our own kit's. Texts handed out through
 // out-parameters belong to the kit and stay valid until the next call on the same handle.
 #pragma once
 
@@ -68,6 +68,23 @@ struct gtcElementSink {
 using gtcElementWalk_t = void (*)(void* walkContext, const gtcElementSink* sink);
 using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkContext,
                                   const char** rtf, const char16_t** errors);
+
+// A third one: a plain long text staged as its parts instead of as the RTF the program writes of
+// them (GXML_TextComplementsToRtf: "{\rtf1\ansi ", a group per text, each complement between
+// the bookmarks "TA"/"TB" + label, its body between "Feld" + number). The conversion gives what
+// that RTF gives. `part` 0 stages the outline text (as gtcRtfAddK), 1 the long text (gtcRtfAddL);
+// the texts are read during the call. Answers 0 and stages nothing when that RTF would not read
+// back as the parts' characters (a line feed in a label, a byte the code page reads as markup):
+// the caller stages the RTF then. Null texts are empty.
+struct gtcPlainPart {
+  int complement;  // 0: text; else a complement, `text` its body
+  int bidder;      // a complement for the bidder ("TB"), else one for the owner ("TA")
+  const char16_t* text;
+  const char16_t* label;
+  const char16_t* caption;
+  const char16_t* tail;
+};
+using gtcPlainAdd_t = int (*)(int handle, int part, const gtcPlainPart* parts, int count);
 }
 
 // The library names in the order they are tried, without "lib" and ".so".

@@ -38,27 +38,28 @@ GAEB_String GXML_ConverterKit::VersionText;
 namespace {
 
 // The entry points in the order the binding resolves them; all but gtcGetBuildVersion and our
-// own kit's gtcRtf2gxmlEvents are required, also the two the program never calls.
-#define GXML_KIT_ENTRIES(X)                                       \
-  X(gtcConvCreate, gtcConvCreate_t, true)                         \
-  X(gtcConvCreateEx, gtcConvCreateEx_t, true)                     \
-  X(gtcConvFree, gtcConvFree_t, true)                             \
-  X(gtcRtfAddK, gtcRtfAdd_t, true)                                \
-  X(gtcRtfAddL, gtcRtfAdd_t, true)                                \
-  X(gtcRtfAddA, gtcRtfAdd_t, true)                                \
-  X(gtcRtfAddAK, gtcRtfAdd_t, true)                               \
-  X(gtcRtf2gxml, gtcRtf2gxml_t, true)                             \
-  X(gtcGxml2RtfL, gtcGxml2RtfL_t, true)                           \
-  X(gtcGxml2RtfK, gtcGxml2RtfK_t, true)                           \
-  X(gtcGxml2RtfSetDefaults, gtcGxml2RtfSetDefaults_t, true)       \
-  X(gtcRtf2gxmlSetInner, gtcRtf2gxmlSetInner_t, true)             \
-  X(gtcRtfAddF, gtcRtfAddF_t, true)                               \
-  X(gtcGxml2RtfF, gtcGxml2RtfF_t, true)                           \
-  X(gtcGetVersion, gtcGetVersion_t, true)                         \
-  X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)              \
-  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true)    \
-  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)              \
-  X(gtcGxml2RtfWalk, gtcGxml2RtfWalk_t, false)
+// own kit's three are required, also the two the program never calls.
+#define GXML_KIT_ENTRIES(X)                                         \
+  X(gtcConvCreate, gtcConvCreate_t, true)                           \
+  X(gtcConvCreateEx, gtcConvCreateEx_t, true)                       \
+  X(gtcConvFree, gtcConvFree_t, true)                               \
+  X(gtcRtfAddK, gtcRtfAdd_t, true)                                  \
+  X(gtcRtfAddL, gtcRtfAdd_t, true)                                  \
+  X(gtcRtfAddA, gtcRtfAdd_t, true)                                  \
+  X(gtcRtfAddAK, gtcRtfAdd_t, true)                                 \
+  X(gtcRtf2gxml, gtcRtf2gxml_t, true)                               \
+  X(gtcGxml2RtfL, gtcGxml2RtfL_t, true)                             \
+  X(gtcGxml2RtfK, gtcGxml2RtfK_t, true)                             \
+  X(gtcGxml2RtfSetDefaults, gtcGxml2RtfSetDefaults_t, true)         \
+  X(gtcRtf2gxmlSetInner, gtcRtf2gxmlSetInner_t, true)               \
+  X(gtcRtfAddF, gtcRtfAddF_t, true)                                 \
+  X(gtcGxml2RtfF, gtcGxml2RtfF_t, true)                             \
+  X(gtcGetVersion, gtcGetVersion_t, true)                           \
+  X(gtcGetBuildVersion, gtcGetBuildVersion_t, false)                \
+  X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true) \
+  X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)                  \
+  X(gtcGxml2RtfWalk, gtcGxml2RtfWalk_t, false)                      \
+  X(gtcPlainAdd, gtcPlainAdd_t, false)
 
 std::string& SearchPathSetting() {
   static std::string folders;
@@ -66,6 +67,11 @@ std::string& SearchPathSetting() {
 }
 
 bool& MarkupEventsSetting() {
+  static bool use = true;
+  return use;
+}
+
+bool& PlainTextsSetting() {
   static bool use = true;
   return use;
 }
@@ -99,6 +105,7 @@ struct GXML_ConverterKit::Entries {
 void GXML_SetConverterKitSearchPath(const std::string& folders) { SearchPathSetting() = folders; }
 std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
 void GXML_UseConverterKitEvents(bool use) { MarkupEventsSetting() = use; }
+void GXML_UseConverterKitPlainTexts(bool use) { PlainTextsSetting() = use; }
 
 // ---------------------------------------------------------------- the binding
 
@@ -168,6 +175,10 @@ int GXML_ConverterKit::Rtf2gxml(int handle, const char16_t** xml, const char16_t
 int GXML_ConverterKit::Rtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
                                       const char16_t** errors, int form) {
   return Guarded(m_entries->gtcRtf2gxmlEvents, handle, events, errors, form);
+}
+bool GXML_ConverterKit::HasPlainAdd() const { return m_entries->gtcPlainAdd != nullptr; }
+int GXML_ConverterKit::PlainAdd(int handle, int part, const gtcPlainPart* parts, int count) {
+  return Guarded(m_entries->gtcPlainAdd, handle, part, parts, count);
 }
 bool GXML_ConverterKit::HasGxml2RtfWalk() const { return m_entries->gtcGxml2RtfWalk != nullptr; }
 int GXML_ConverterKit::Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext,
@@ -807,21 +818,47 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
   return buffer.c_str();  // the kit reads up to the first NUL, as the conversion's text ends
 }
 
-// The narrow text of a long-text field as the kit takes it: RTF as held, a plain text through
-// the complement layout so that its complements arrive as bookmarks. Each text goes through
-// a buffer of its own, kept from text to text.
-const char* StagedLongText(GAEB_LVText& field, std::string& buffer) {
-  if (field.IsEmpty()) return "";
-  // A wide value is asked in place: the question needs its first characters only, not its
-  // length. A narrow one goes the field's way, which makes its wide form.
+// Whether a long-text field that is not empty holds RTF. A wide value is asked in place: the
+// question needs its first characters only, not its length. A narrow one goes the field's way,
+// which makes its wide form.
+bool HoldsRtf(GAEB_LVText& field) {
   GAEB_String* value = field.GetValue();
-  if (value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf())
-    return NarrowValueIn(field, buffer);
+  return value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf();
+}
+
+// The narrow RTF of such a field (`rtf`: HoldsRtf) as the kit takes it: as held, a plain text
+// through the complement layout so that its complements arrive as bookmarks.
+const char* StagedLongText(GAEB_LVText& field, bool rtf, std::string& buffer) {
+  if (rtf) return NarrowValueIn(field, buffer);
   buffer.clear();
   AppendComplementsRtf(buffer, field);
   return buffer.c_str();
 }
 
+// A plain text's parts as the kit takes them (gtcPlainAdd), asked of the list in the order
+// AppendComplementsRtf asks them.
+const std::vector<gtcPlainPart>& PlainParts(GAEB_LVText& field) {
+  thread_local std::vector<gtcPlainPart> parts;
+  parts.clear();
+  GAEB_TextComplements& list = field.GetTextComplements();
+  const int count = list.GetCount();
+  for (int i = 0; i < count; ++i) {
+    gtcPlainPart& part = parts.emplace_back();
+    if (!list.IsComplement(i)) {
+      part = {0, 0, list.GetText(i), nullptr, nullptr, nullptr};
+      continue;
+    }
+    part.complement = 1;
+    part.bidder = list.IsBidder(i) ? 1 : 0;
+    part.label = list.GetMarkLabel(i);
+    part.caption = list.GetCaption(i);
+    part.text = list.GetText(i);
+    part.tail = list.GetTail(i);
+  }
+  return parts;
+}
+
+// Long texts are staged for the kit through a buffer each, kept from text to text.
 struct StagingBuffers {
   std::string outline, detail;
 };
@@ -872,8 +909,8 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   if (!m_kit || !source) return target;
   if (source->m_Kurztext.IsEmpty() && source->m_Langtext.IsEmpty()) return target;
   StagingBuffers& staging = Staging();
-  m_kit->RtfAddK(m_handle, StagedLongText(source->Kurztext(), staging.outline));
-  m_kit->RtfAddL(m_handle, StagedLongText(source->Langtext(), staging.detail));
+  StageLongText(0, source->Kurztext(), staging.outline);
+  StageLongText(1, source->Langtext(), staging.detail);
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {
@@ -889,6 +926,23 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
   if (target) target->ParseInnerXml(std::move(content));
   if (HasErrors(errors ? errorText.GetWide() : nullptr)) ReportRtfToXmlError(target);
   return target;
+}
+
+void GXML_TextConverter::StageLongText(int part, GAEB_LVText& field, std::string& buffer) {
+  const char* rtf = "";
+  if (!field.IsEmpty()) {
+    const bool isRtf = HoldsRtf(field);
+    if (!isRtf && PlainTextsSetting() && m_kit->HasPlainAdd()) {
+      const std::vector<gtcPlainPart>& parts = PlainParts(field);
+      if (m_kit->PlainAdd(m_handle, part, parts.data(), static_cast<int>(parts.size())) != 0)
+        return;
+    }
+    rtf = StagedLongText(field, isRtf, buffer);
+  }
+  if (part == 0)
+    m_kit->RtfAddK(m_handle, rtf);
+  else
+    m_kit->RtfAddL(m_handle, rtf);
 }
 
 bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {

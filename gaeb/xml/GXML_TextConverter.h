@@ -19,6 +19,7 @@ class GAEB_Object;
 class GAEB_Beschreibung;
 class GAEB_ZusText;
 struct gtcMarkupEvents;
+class GAEB_LVText;
 
 // One loaded kit: the module and its entry points. Every guarded call passes its arguments
 // unchanged and answers the entry point's result, or 0 when the call throws.
@@ -57,6 +58,9 @@ class GXML_ConverterKit {
   int Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext, const char** rtf,
                    const char16_t** errors);
   bool HasGxml2RtfWalk() const;
+  // Our own kit takes a plain text as its parts instead of as RTF.
+  int PlainAdd(int handle, int part, const gtcPlainPart* parts, int count);
+  bool HasPlainAdd() const;
 
   // The kit's version for the writer's banner; one text for the whole process.
   static GAEB_String VersionText;
@@ -77,6 +81,9 @@ std::string GXML_ConverterKitSearchPath();
 // Whether converted text is built from the kit's markup events where the kit offers them (the
 // default), or always read from its markup text. Tests compare both.
 void GXML_UseConverterKitEvents(bool use);
+// Whether a plain long text goes to the kit as its parts where the kit takes them (the default),
+// or always as the RTF written of it. Tests compare both.
+void GXML_UseConverterKitPlainTexts(bool use);
 
 struct GXML_MemberInfo;
 
@@ -156,6 +163,9 @@ class GXML_TextConverter {
   // Converts the staged texts into `target` from the kit's markup events; false when the kit
   // has none to give, and nothing is converted then.
   bool BuildFromEvents(GXML_Object* target, int form, const char16_t** errors);
+  // Stages `field` as outline (`part` 0) or long text (1): a plain text as its parts where the
+  // kit takes them, else as RTF, written into `buffer` where it is not held so.
+  void StageLongText(int part, GAEB_LVText& field, std::string& buffer);
   // Converts the nodes (inside an "FText" with `inFText`) of the document `root` by walking
   // them for the kit; false when the kit takes no walk or GXML_UseConverterKitEvents(false)
   // switched it off, and nothing is converted then.
@@ -180,5 +190,4 @@ bool GXML_IsRtfText(const char16_t* text);
 bool GXML_IsRtfStart(const char16_t* text);
 GAEB_String GXML_PlainTextToRtf(const GAEB_String& text);
 GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text);
-class GAEB_LVText;
 GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field);

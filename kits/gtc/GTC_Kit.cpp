@@ -11,14 +11,22 @@
 // image's attributes but "Type", colours, alignment and attributes other than the span style; a
 // complement's parts return as paragraphs, a numeric body ("ComplBodyDec"/"ComplBodyInt") as
 // text in "ComplBody", and an empty caption or tail is left out.
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gaeb/xml/GXML_ConverterKitApi.h"
 #include "kits/gtc/GTC_RtfToXml.h"
 #include "kits/gtc/GTC_XmlToRtf.h"
+#include "platform/codepage.h"
 
 #define GTC_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -35,10 +43,18 @@ class Staged {
   Staged& operator=(const char* rtf) {
     m_text.assign(rtf);
     m_set = true;
+    m_plain = false;
     return *this;
+  }
+  // A plain text whose document was built when it was staged.
+  void SetPlain() {
+    m_text.clear();
+    m_set = true;
+    m_plain = true;
   }
   void reset() {
     m_set = false;
+    m_plain = false;
     // A rare long text's room is not kept for the short ones after it.
     constexpr std::size_t kKept = 1 << 16;
     if (m_text.capacity() > kKept)
@@ -47,12 +63,16 @@ class Staged {
       m_text.clear();
   }
   explicit operator bool() const { return m_set; }
+  bool plain() const { return m_plain; }
+  // Staged with a text to convert.
+  bool filled() const { return m_set && (m_plain || !m_text.empty()); }
   const std::string& operator*() const { return m_text; }
   const std::string* operator->() const { return &m_text; }
 
  private:
   std::string m_text;
   bool m_set = false;
+  bool m_plain = false;
 };
 
 struct Session {
@@ -68,6 +88,12 @@ struct Session {
   std::string rtf;
   // The staged texts are read into this one after the other; it keeps its room between them.
   gtc::RtfDocument document;
+  // The documents of plain texts staged by gtcPlainAdd as outline and long text, made when
+  // the first is staged.
+  struct PlainDocuments {
+    gtc::RtfDocument outline, detail;
+  };
+  std::unique_ptr<PlainDocuments> plain;
 };
 
 // Never destroyed: a program frees its session from its own static objects at exit, which may
@@ -109,6 +135,243 @@ const gtc::RtfDocument& Read(Session& session, const std::string& rtf, bool comp
   }
   return document;
 }
+
+// ---------------------------------------------------------------- plain texts
+//
+// A plain text staged as its parts (gtcPlainAdd) is built into the document that ReadRtf with
+// complements makes of the RTF the program writes of it: "{\rtf1\ansi ", a group per text with
+// its line feeds as "\line", carriage returns left out, the RTF reserves escaped, units beyond
+// Latin-1 as "\uN;", each complement as "{\bkmkstart TA<label>}" (TB for the bidder), its
+// caption's group, "{\bkmkstart Feld<n>}", its body's group, "{\bkmkend Feld<n>}", its tail's
+// group and "{\bkmkend TA<label>}". The reader keeps all of it in its default format, a group's
+// line feeds as breaks, each flow in at most one paragraph, left open.
+
+// Plain texts pass here once per text on import: their stretches are searched eight units at a
+// time. An aligned load never crosses a page, so reading beyond the NUL within the block is
+// safe; address-checked builds take the plain loop, which reads no further.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GTC_PLAIN_SCALAR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__SSE2__)
+#define GTC_PLAIN_SCALAR 1
+#endif
+
+// What the reader makes of a unit up to 0xFF of plain text in that RTF: the byte through the
+// code page, the three RTF reserves escaped and read back as themselves; 0 where the byte would
+// read as markup or nothing. Line ends are taken apart.
+struct PlainByteTable {
+  char16_t chars[256] = {};
+  // Units that are not read back as themselves: the NUL, line ends and the bytes the code page
+  // reads as other characters.
+  bool other[256] = {};
+  bool candidatesCover = true;  // every unit of `other` is a Candidate
+
+  PlainByteTable() {
+    for (unsigned b = 1; b < 256; ++b) {
+      const char16_t c =
+          platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
+      const bool markup =
+          c == 0 || c == u'\r' || c == u'\n' || c == u'\\' || c == u'{' || c == u'}';
+      chars[b] = markup ? 0 : c;
+    }
+    chars[static_cast<unsigned char>('\\')] = u'\\';
+    chars[static_cast<unsigned char>('{')] = u'{';
+    chars[static_cast<unsigned char>('}')] = u'}';
+    for (unsigned b = 0; b < 256; ++b) {
+      other[b] = b == 0 || chars[b] != b;
+      if (other[b] && !Candidate(b)) candidatesCover = false;
+    }
+  }
+  // Whether a unit may be one of `other`: up to CR, or 0x80 to 0x9F, where the code page puts
+  // its own characters. Stretches are searched for these eight units at once.
+  static constexpr bool Candidate(unsigned unit) {
+    return unit <= 13 || (unit >= 0x80 && unit <= 0x9F);
+  }
+};
+
+const PlainByteTable& PlainBytes() {
+  static const PlainByteTable table;
+  return table;
+}
+
+class PlainBuilder {
+ public:
+  explicit PlainBuilder(gtc::RtfDocument& document) : m_document(document), m_bytes(PlainBytes()) {}
+
+  // False when the RTF would not carry the parts as they are (a line feed in a label, a byte
+  // read as markup); the document is of no use then.
+  bool Build(const gtcPlainPart* parts, int count) {
+    Empty();
+    m_document.pieces.emplace_back();
+    for (int i = 0; i < count; ++i) {
+      const gtcPlainPart& part = parts[i];
+      if (!part.complement) {
+        if (!Group(part.text)) return false;
+        continue;
+      }
+      // The bookmark's name as the reader keeps it: up to 64 characters.
+      constexpr std::size_t kMaxName = 64;
+      m_name.assign(part.bidder ? u"TB" : u"TA");
+      for (const char16_t* p = part.label; p && *p; ++p) {
+        if (*p == u'\r') continue;
+        if (*p == u'\n') return false;  // it would end the bookmark's group
+        const char16_t ch = Char(*p);
+        if (ch == 0) return false;
+        if (m_name.size() < kMaxName) m_name += ch;
+      }
+      Flush(m_document.pieces.back().flow);
+      {
+        gtc::Piece& piece = m_document.pieces.emplace_back();
+        piece.complement = true;
+        piece.bidder = part.bidder != 0;
+        piece.label.assign(m_name, 2);
+      }
+      if (!Group(part.caption)) return false;
+      Flush(m_document.pieces.back().caption);
+      if (!Group(part.text)) return false;
+      Flush(m_document.pieces.back().body);
+      if (!Group(part.tail)) return false;
+      Flush(m_document.pieces.back().tail);
+      m_document.pieces.emplace_back();
+    }
+    Flush(m_document.pieces.back().flow);
+    // Text pieces that stayed empty carry nothing.
+    auto& pieces = m_document.pieces;
+    pieces.erase(
+        std::remove_if(pieces.begin(), pieces.end(),
+                       [](const gtc::Piece& p) { return !p.complement && p.flow.empty(); }),
+        pieces.end());
+    return true;
+  }
+
+ private:
+  // Empties the document for the next text, keeping the room of its paragraphs and flows. Its
+  // one format, the default, stays.
+  void Empty() {
+    constexpr std::size_t kMaxSpare = 256;
+    gtc::RtfDocument::Spare& spare = m_document.spare;
+    for (gtc::Piece& piece : m_document.pieces) {
+      for (gtc::Flow* flow : {&piece.flow, &piece.caption, &piece.body, &piece.tail}) {
+        for (gtc::Block& block : *flow) {
+          std::vector<gtc::Inline>& inlines = block.paragraph.inlines;
+          if (inlines.capacity() == 0 || spare.inlines.size() >= kMaxSpare) continue;
+          inlines.clear();
+          spare.inlines.push_back(std::move(inlines));
+        }
+        if (flow->capacity() == 0 || spare.flows.size() >= kMaxSpare) continue;
+        flow->clear();
+        spare.flows.push_back(std::move(*flow));
+      }
+    }
+    m_document.pieces.clear();
+    m_document.chars.clear();
+    m_document.error.clear();
+    if (m_document.formats.empty()) {
+      m_document.formats.emplace_back();
+      m_document.styles.push_back(gtc::StyleText(m_document.formats.back()));
+    }
+  }
+
+  template <class T>
+  static void Reuse(std::vector<T>& spare, T& into) {
+    if (spare.empty()) return;
+    into = std::move(spare.back());
+    spare.pop_back();
+  }
+
+  char16_t Char(char16_t unit) const { return unit <= 0xFF ? m_bytes.chars[unit] : unit; }
+  bool Other(char16_t unit) const { return unit <= 0xFF && m_bytes.other[unit]; }
+
+  // The end of the stretch from `p` that is read back as it is: the first unit of `other`.
+  const char16_t* StretchEnd(const char16_t* p) const {
+#if !defined(GTC_PLAIN_SCALAR)
+    if (m_bytes.candidatesCover) {
+      for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
+        if (Other(*p)) return p;
+      const __m128i zero = _mm_setzero_si128();
+      for (;; p += 8) {
+        const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(13)), zero);
+        const __m128i high = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(0x80)), _mm_set1_epi16(0x1F)), zero);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, high)));
+        while (mask != 0) {
+          const unsigned at = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+          if (Other(p[at])) return p + at;
+          mask &= ~(3u << (2 * at));  // both bytes of the unit
+        }
+      }
+    }
+#endif
+    while (!Other(*p)) ++p;
+    return p;
+  }
+
+  std::vector<gtc::Inline>& Inlines() {
+    if (!m_open) {
+      m_paragraph = gtc::Paragraph{};
+      Reuse(m_document.spare.inlines, m_paragraph.inlines);
+      m_open = true;
+    }
+    return m_paragraph.inlines;
+  }
+
+  // One group's text: runs of the default format between breaks.
+  bool Group(const char16_t* text) {
+    if (!text) return true;
+    std::u16string& chars = m_document.chars;
+    for (const char16_t* p = text; *p;) {
+      if (*p == u'\r') {
+        ++p;
+        continue;
+      }
+      std::vector<gtc::Inline>& inlines = Inlines();
+      if (*p == u'\n') {
+        inlines.push_back(gtc::Inline{gtc::Inline::Break, 0, 0, 0, {}});
+        ++p;
+        continue;
+      }
+      if (inlines.empty() || inlines.back().kind != gtc::Inline::Run) {
+        if (inlines.empty()) inlines.reserve(4);
+        inlines.push_back(gtc::Inline{gtc::Inline::Run, 0, chars.size(), 0, {}});
+      }
+      const std::size_t before = chars.size();
+      for (;;) {
+        // Most units are read back as they are: taken a stretch at a time.
+        const char16_t* const from = p;
+        p = StretchEnd(p);
+        chars.append(from, static_cast<std::size_t>(p - from));
+        if (*p == 0 || *p == u'\n') break;
+        if (*p != u'\r') {
+          const char16_t ch = Char(*p);
+          if (ch == 0) return false;
+          chars.push_back(ch);
+        }
+        ++p;
+      }
+      inlines.back().length += chars.size() - before;
+    }
+    return true;
+  }
+
+  // The open paragraph ends its flow when it holds anything.
+  void Flush(gtc::Flow& flow) {
+    if (!m_open) return;
+    m_open = false;
+    if (m_paragraph.inlines.empty()) return;
+    m_paragraph.closed = false;
+    if (flow.capacity() == 0) Reuse(m_document.spare.flows, flow);
+    flow.emplace_back().paragraph = std::move(m_paragraph);
+  }
+
+  gtc::RtfDocument& m_document;
+  const PlainByteTable& m_bytes;
+  gtc::Paragraph m_paragraph;
+  bool m_open = false;
+  std::u16string m_name;
+};
 
 int XmlToRtf(int handle, const char16_t* xml, const char** rtf, const char16_t** errors) {
   Session* session = Find(handle);
@@ -159,6 +422,17 @@ GTC_EXPORT int gtcRtfAddF(int handle, const char* rtf, const char16_t* element) 
   return 1;
 }
 
+GTC_EXPORT int gtcPlainAdd(int handle, int part, const gtcPlainPart* parts, int count) {
+  Session* session = Find(handle);
+  if (!session || (part != 0 && part != 1) || count < 0 || (count > 0 && !parts)) return 0;
+  Staged& staged = part == 0 ? session->outline : session->detail;
+  if (!session->plain) session->plain = std::make_unique<Session::PlainDocuments>();
+  gtc::RtfDocument& document = part == 0 ? session->plain->outline : session->plain->detail;
+  if (!PlainBuilder(document).Build(parts, count)) return 0;
+  staged.SetPlain();
+  return 1;
+}
+
 GTC_EXPORT int gtcRtf2gxmlSetInner(int handle, int inner) {
   Session* session = Find(handle);
   if (!session) return 0;
@@ -174,18 +448,23 @@ void WriteContent(Session& session, int form, Out& out, std::u16string& failures
   if (session.free) {
     gtc::WriteFText(out, Read(session, *session.free, false, failures));
   } else if (form == 0) {
-    const bool detail = session.detail && !session.detail->empty();
-    const bool outline = session.outline && !session.outline->empty();
+    const bool detail = session.detail.filled();
+    const bool outline = session.outline.filled();
     if (detail || outline) out.Start(u"CompleteText");
     if (detail) {
       out.Start(u"DetailTxt");
-      gtc::WriteDetailTxt(out, Read(session, *session.detail, true, failures));
+      // A plain text's document was built when it was staged.
+      gtc::WriteDetailTxt(out, session.detail.plain()
+                                   ? session.plain->detail
+                                   : Read(session, *session.detail, true, failures));
       out.End(u"DetailTxt");
     }
     if (outline) {
       out.Start(u"OutlineText");
       out.Start(u"OutlTxt");
-      gtc::WriteOutlTxt(out, Read(session, *session.outline, true, failures));
+      gtc::WriteOutlTxt(out, session.outline.plain()
+                                 ? session.plain->outline
+                                 : Read(session, *session.outline, true, failures));
       out.End(u"OutlTxt");
       out.End(u"OutlineText");
     }
@@ -331,6 +610,7 @@ static_assert(std::is_same_v<decltype(&gtcRtf2gxmlSetInner), gtcRtf2gxmlSetInner
 static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfWalk), gtcGxml2RtfWalk_t>);
+static_assert(std::is_same_v<decltype(&gtcPlainAdd), gtcPlainAdd_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);
