@@ -2,6 +2,7 @@
 // the converted model written by the GAEB 90 writer, read back with items, prices and phase.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -96,6 +98,19 @@ TEST_F(Gaeb90Output, LongTextLinesAreCutInsideWordsUnlessSoftBreaksAreOn) {
 // both formats, also where the text itself holds marks, brackets and backslashes.
 TEST_F(Gaeb90Output, CheckShortcutsWriteTheSameFilesAndMessages) {
   GXML_SetConverterKitSearchPath(GTC_KIT_DIR);  // long texts as the kit's RTF bytes
+  // The files carry the time of writing: one clock for both ways, or a minute can pass between.
+  GAEB_SetClock([] {
+    std::tm at{};
+    at.tm_year = 126;
+    at.tm_mon = 11;
+    at.tm_mday = 15;
+    at.tm_hour = 21;
+    at.tm_min = 6;
+    return at;
+  });
+  struct SystemClockAgain {
+    ~SystemClockAgain() { GAEB_SetClock(nullptr); }
+  } systemClockAgain;
   const std::string example = std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83";
   std::string bytes = G2K_ReadBytes(example);
   const std::string plain = "Boden seitlich lagern.";
