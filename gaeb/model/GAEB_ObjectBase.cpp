@@ -51,8 +51,9 @@ std::size_t GAEB_NamePool::Size() { return Pool().size(); }
 // ---------------------------------------------------------------- child array
 
 GAEB_ChildArray::~GAEB_ChildArray() {
+  // The mark rather than the virtual query: a subtree's deletion asks it of every node.
   for (GAEB_ObjectBase* child : m_items) {
-    if (!child->IsEmbeddedMember())
+    if (!child->HasEmbeddedMark())
       delete child;
     else
       child->m_index = -1;
@@ -368,22 +369,38 @@ void GAEB_ObjectBase::SetParent(GAEB_ObjectBase* parent) { m_parent = parent == 
 
 int GAEB_ObjectBase::AddChild(const char16_t*, GAEB_ObjectBase* child) { return AddChild(child); }
 
+// Every node a reader builds passes here: the common steps are spelled out rather than called.
 int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
   if (!child || child == this) return 0;
-  child->SetParent(this);
+  child->m_parent = this;
   GAEB_ChildArray* children = GetChildArray();
   if (!children) {
     children = new GAEB_ChildArray;
     children->m_owner = this;
-    SetChildArray(children);
+    if (m_store & (kExtensionMark | kValueMark))
+      SetChildArray(children);
+    else  // the word held no block: the array takes it
+      m_store = reinterpret_cast<uintptr_t>(children) | (m_store & kEmbeddedMark);
   } else if (children->IndexOf(child) >= 0) {
     return 1;
   }
-  if (child->IsElement() && !child->IsEmbeddedMember()) ++GAEB_FieldChainGeneration();
-  return children->Append(child) ? 1 : 0;
+  if (!child->HasEmbeddedMark() && child->IsElement()) ++GAEB_FieldChainGeneration();
+  GAEB_ChildSlots& items = children->m_items;
+  child->m_index = static_cast<int32_t>(items.size());
+  items.push_back(child);
+  return 1;
 }
 
 void GAEB_ObjectBase::ClearChildren() {
+  // Most nodes hold their child array in the word or nothing: every node of a deleted subtree
+  // passes here.
+  if (!(m_store & (kExtensionMark | kValueMark))) {
+    GAEB_ChildArray* old = reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
+    if (!old) return;
+    m_store &= kEmbeddedMark;  // out of the node before it goes: a dying child may look here
+    delete old;
+    return;
+  }
   GAEB_ObjectExt* ext = GetExtension();
   GAEB_ObjectCold* cold = ext ? ext->cold.get() : nullptr;
   if (cold) {

@@ -750,7 +750,7 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     if (blankTabs)
       for (char16_t& c : m_value)
         if (c == u'\t') c = u' ';
-    holder->GetTextObject().SetWide(m_value.c_str());
+    holder->GetTextObject().SetWide(m_value.c_str(), length);
   }
 }
 
