@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "app/core/Application.h"
 #include "app/core/LVPCallback.h"
@@ -252,8 +253,9 @@ class PrintFolder {
  public:
   explicit PrintFolder(const std::string& suffix = "") {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_path = (std::filesystem::temp_directory_path() /
-              (std::string("tendiro-print-") + test->name() + suffix))
+    m_name = std::string("tendiro-print-") + test->name() + suffix;
+    // A folder per process: suites of other checkouts may print the same test at the same time.
+    m_path = (std::filesystem::temp_directory_path() / (m_name + "-" + std::to_string(getpid())))
                  .string();
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
@@ -265,8 +267,7 @@ class PrintFolder {
       for (const auto& entry : std::filesystem::directory_iterator(m_path))
         std::filesystem::copy_file(
             entry.path(),
-            std::filesystem::path(keep) / (std::filesystem::path(m_path).filename().string() + "-" +
-                                           entry.path().filename().string()),
+            std::filesystem::path(keep) / (m_name + "-" + entry.path().filename().string()),
             std::filesystem::copy_options::overwrite_existing, ignored);
     }
     std::filesystem::remove_all(m_path);
@@ -274,6 +275,7 @@ class PrintFolder {
   const std::string& Path() const { return m_path; }
 
  private:
+  std::string m_name;  // without the process number, for the kept copies
   std::string m_path;
 };
 

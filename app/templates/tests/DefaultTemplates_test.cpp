@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "app/core/LVPCallback.h"
 #include "app/core/LVPrintKeys.h"
@@ -260,7 +261,10 @@ TEST(DefaultTemplates, DefineWhatTheBuilderWrites) {
   ASSERT_EQ(list.failure, "");
   const LVPZoneKeys titleDefined = TemplateZoneKeys(*title.root->GetReportDocument());
   const LVPZoneKeys listDefined = TemplateZoneKeys(*list.root->GetReportDocument());
-  const std::string folder = (std::filesystem::temp_directory_path() / "tendiro-templates-keys").string();
+  // A folder per process: suites of other checkouts may run this test at the same time.
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("tendiro-templates-keys-" + std::to_string(getpid())))
+                                 .string();
   std::filesystem::create_directories(folder);
 
   // The fonts the builder asks the list template for name value holders too.
