@@ -302,11 +302,6 @@ const RtfByteTable& RtfByteTableOf(platform::CodePage page) {
   return page == platform::CodePage::Oem ? kOem : kAnsi;
 }
 
-// The Unicode character of a byte of the document (ANSI code page).
-char16_t RtfFromByte(unsigned value) {
-  return RtfByteTableOf(platform::CodePage::Ansi).chars[value & 0xFF];
-}
-
 }  // namespace
 
 int GAEB_RtfParser::Parse(const GAEB_String& input, GAEB_String& output, bool crBeforeLf) {
@@ -403,6 +398,12 @@ int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
   // A copy the compiler knows no write of the reader changes.
   const Source input = source;
   const std::size_t size = input.size;
+  // The table of "\'xx", looked up at the first one rather than at each (a guarded static).
+  const RtfByteTable* ansi = nullptr;
+  const auto fromByte = [&ansi](unsigned value) {
+    if (!ansi) ansi = &RtfByteTableOf(platform::CodePage::Ansi);
+    return ansi->chars[value & 0xFF];
+  };
   while (m_pos < size) {
     const char16_t ch = input[m_pos];
     if (m_state.inputState == InputState::Binary) {
@@ -426,7 +427,7 @@ int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
         if (m_fallbackToSkip > 0) {
           --m_fallbackToSkip;
         } else {
-          EmitChar(RtfFromByte(m_hexValue));
+          EmitChar(fromByte(m_hexValue));
         }
       }
       continue;
@@ -448,7 +449,7 @@ int GAEB_RtfParser::Run(const Source& source, const Checkpoint* from) {
             if (m_fallbackToSkip > 0) {
               --m_fallbackToSkip;
             } else {
-              EmitChar(RtfFromByte(m_hexValue));
+              EmitChar(fromByte(m_hexValue));
             }
           }
         }
