@@ -8,6 +8,10 @@
 #include <cstring>
 #include <ctime>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
@@ -30,14 +34,26 @@ std::u16string TrimRight(std::u16string text) {
 }
 
 std::u16string_view TrimRightView(std::u16string_view text) {
-  const std::size_t end = text.find_last_not_of(u' ');
-  return end == std::u16string_view::npos ? std::u16string_view() : text.substr(0, end + 1);
+  std::size_t end = text.size();
+#if defined(__SSE2__)
+  // Eight units a step from the end: text fields are padded with blanks to their width.
+  const __m128i blank = _mm_set1_epi16(u' ');
+  for (; end >= 8; end -= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 8));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, blank))) & 0xFFFFu;
+    if (other) return text.substr(0, end - 8 + static_cast<std::size_t>(31 - __builtin_clz(other)) / 2 + 1);
+  }
+#endif
+  while (end > 0 && text[end - 1] == u' ') --end;
+  return end == 0 ? std::u16string_view() : text.substr(0, end);
 }
 
 std::u16string_view TrimBothView(std::u16string_view text) {
-  const std::size_t first = text.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+  text = TrimRightView(text);
+  if (text.empty()) return {};
+  std::size_t first = 0;
+  while (text[first] == u' ') ++first;  // the last unit is no blank
+  return text.substr(first);
 }
 
 // Appends a text line with its brackets as braces (brackets mark complements in the model),
@@ -55,7 +71,24 @@ void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak =
   }
   const char16_t* const from = part.data();
   char16_t* const to = units + n;
-  for (std::size_t i = 0; i < part.size(); ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight units a step: "[" and "]" differ from "{" and "}" in bit 5 alone.
+  const __m128i open = _mm_set1_epi16(u'['), close = _mm_set1_epi16(u']'), flip = _mm_set1_epi16(0x20);
+  for (; i + 8 <= part.size(); i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i bracket = _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(v, _mm_and_si128(bracket, flip)));
+  }
+  if (i < part.size() && part.size() >= 8) {  // the last eight again, overlapping: the source is unchanged
+    i = part.size() - 8;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i bracket = _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(v, _mm_and_si128(bracket, flip)));
+    i = part.size();
+  }
+#endif
+  for (; i < part.size(); ++i) {
     const char16_t ch = from[i];
     to[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
@@ -424,6 +457,14 @@ void GAEB90Import::SetText(GAEB_NumAlphanum& field, std::u16string_view text) {
 }
 
 double GAEB90Import::ToDouble(std::u16string_view text) {
+  // A number field holds digits only: up to 15 of them are an integer a double holds exactly,
+  // as the general reading gives it.
+  if (!text.empty() && text.size() <= 15) {
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i] - u'0');
+    if (i == text.size()) return static_cast<double>(value);
+  }
   m_cText.assign(text);
   return GAEB_ToDouble(m_cText.c_str());  // what the wide GAEB_String of it reads
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +106,38 @@ GAEB_String FixedText(double value, int decimals) {
   GAEB_String text;
   text.Format("%.*f", decimals, value);
   return text;
+}
+
+// FixedText for the numbers of a tender (below 2^40 in units of the last decimal, not close to
+// half a unit) without the exact conversion, written into `out` (NUL-terminated); null for any
+// other value. The product below is within 2^-13 of the exact value times 10^decimals, so a
+// product at least 2^-8 away from the half rounds as the exact value does.
+constexpr int kFastFixedDecimals = 9;
+constexpr std::size_t kFastFixedRoom = 32;  // sign, 13 digits, point, 9 decimals, NUL
+char* FastFixedText(double value, int decimals, char (&out)[kFastFixedRoom]) {
+  static constexpr double kScale[kFastFixedDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                            1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > kFastFixedDecimals) return nullptr;
+  const double scaled = value * kScale[decimals];
+  if (!(std::fabs(scaled) < 0x1p40)) return nullptr;  // also NaN and infinity
+  const double rounded = std::nearbyint(scaled);
+  if (std::fabs(scaled - rounded) > 0.5 - 0x1p-8) return nullptr;
+  auto units = static_cast<std::uint64_t>(std::fabs(rounded));
+  char reversed[kFastFixedRoom];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  while (n <= decimals) reversed[n++] = '0';  // one digit before the point at least
+  char* to = out;
+  if (std::signbit(value)) *to++ = '-';  // "-0.000" as printf writes it
+  for (int i = n; i-- > 0;) {
+    *to++ = reversed[i];
+    if (i == decimals && i != 0) *to++ = '.';
+  }
+  *to = '\0';
+  return out;
 }
 
 // The one storing step of every append: the first empty field of the element's chain takes the
@@ -477,9 +511,17 @@ bool num::SetDouble(double value) {
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);
-  GAEB_String text = FixedText(value, decimals);
   GAEB_GAEB_Root* root = GetRoot();
-  if (!root || root->GetOptions().decimalComma) text.Replace('.', ',');
+  const bool comma = !root || root->GetOptions().decimalComma;
+  // Made in place and stored as the one copy: SetValue is StoreValue for every number type.
+  char fast[kFastFixedRoom];
+  if (char* text = FastFixedText(value, decimals, fast)) {
+    if (comma)
+      if (char* point = std::strchr(text, '.')) *point = ',';
+    return StoreNarrowValue(text);
+  }
+  GAEB_String text = FixedText(value, decimals);
+  if (comma) text.Replace('.', ',');
   return SetValue(text);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <string>
@@ -17,6 +18,7 @@
 #include "gaeb/formats/tests/G90_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Root.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -808,6 +810,57 @@ TEST(G90Reader, SyntheticTenderReadsWithoutFrameMessages) {
   // Only the records whose reading is not built yet may be reported, never the frame.
   for (const char* frame : {" 49 ", " 51 ", " 52 ", " 53 ", " 56 ", " 94 ", " 118 "})
     EXPECT_EQ(messages.find(std::string("1 11") + frame), std::string::npos) << frame << messages;
+}
+
+
+template <class Number>
+std::unique_ptr<num> G90MakeNumber() {
+  return std::make_unique<Number>();
+}
+
+// Quantities and prices are stored through num::SetDouble, whose short way for ordinary amounts
+// must write exactly what "%.*f" writes: halves and near-halves of the last decimal, carries into
+// a new digit, the edge of the short way's range, the sign of zero.
+TEST(G90Quantities, NumberTextIsWhatPrintfWritesAtRoundingAndCarryBoundaries) {
+  struct Format {
+    std::unique_ptr<num> (*make)();
+    int decimals;
+  };
+  const Format formats[] = {{G90MakeNumber<num_20_0>, 0}, {G90MakeNumber<num_14_2>, 2}, {G90MakeNumber<num_14_3>, 3},
+                            {G90MakeNumber<num_10_4>, 4}, {G90MakeNumber<num_12_6>, 6}};
+  std::vector<double> units;  // in units of the last decimal
+  for (const double whole : {0.0, 1.0, 7.0, 99.0, 12345.0, 999999.0, 1e9 - 1, 1e12 - 1, 0x1p40 - 1})
+    for (const double part : {0.0, 0.25, 0.49, 0.5 - 0x1p-8, 0.5 - 0x1p-7, 0.5, 0.5 + 0x1p-8, 0.51, 0.75, 0.999})
+      units.push_back(whole + part);
+  for (const double edge : {0x1p40, 0x1p40 + 0.5, 0x1p41, 1e15, 1e20}) units.push_back(edge);
+  GAEB_Options& options = GAEB_DefaultRoot()->GetOptions();
+  const bool saved = options.decimalComma;
+  for (const bool comma : {true, false}) {
+    options.decimalComma = comma;
+    for (const Format& format : formats) {
+      const double scale = std::pow(10.0, format.decimals);
+      std::vector<double> values{0.0, -0.0, -1e-9, 5e-324, std::nan(""), HUGE_VAL};
+      for (const double u : units) {
+        // A few doubles either side: the short way's margin must hold for each of them.
+        double v = u / scale;
+        for (int step = 0; step < 4; ++step) v = std::nextafter(v, 0.0);
+        for (int step = 0; step < 9; ++step, v = std::nextafter(v, HUGE_VAL)) {
+          values.push_back(v);
+          values.push_back(-v);
+        }
+      }
+      for (const double v : values) {
+        std::unique_ptr<num> field = format.make();
+        ASSERT_TRUE(field->SetDouble(v));
+        GAEB_String printed;
+        printed.Format("%.*f", format.decimals, v);
+        if (comma) printed.Replace('.', ',');
+        ASSERT_STREQ(field->GetValue()->GetNarrow(), printed.GetNarrow())
+            << std::hexfloat << v << " with " << format.decimals << " decimals";
+      }
+    }
+  }
+  options.decimalComma = saved;
 }
 
 }  // namespace

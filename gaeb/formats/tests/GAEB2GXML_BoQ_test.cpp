@@ -2,9 +2,12 @@
 // information of the bill.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -208,6 +211,32 @@ TEST_F(ConverterBoQ, QuantitiesToBeDeterminedHaveNoSplits) {
   EXPECT_EQ(GXML_Find(list, "Item#1/QtyTBD"), nullptr);
   EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#1/QtySplit#1/QtyPcnt")), "60.00");
   EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#1/QtySplit#1/CtlgAssign/CtlgCode")), "K2");
+}
+
+// A plain decimal quantity is read without the number field's copies of its text: the value must
+// be the one the field's own reading gives, which the three decimals of Qty show at halves.
+TEST_F(ConverterBoQ, QuantitiesAreReadAsTheNumberFieldReadsThem) {
+  const char* const quantities[] = {"5",          "-0",          "-0,000",         "0,0005",         "1,0005",
+                                    "2,0015",     "-1,0005",     "1.0005",         ",0005",          "-,0025",
+                                    "12,",        "1,2345",      "0,30000000000005", "1,00049999999999", "1,0005000000000001",
+                                    "123456789012,345", "99999999999,9995", "999999999999999", "1e3", "1,5,5",
+                                    "+2,0005",    " 7",          "4,0005 "};
+  std::string items;
+  for (std::size_t i = 0; i < std::size(quantities); ++i)
+    items += Item(std::to_string(100000 + i * 10), std::string("[Menge]") + quantities[i] + "[end]\r\n");
+  G2X_Converted c = G2X_Convert(G2X_Tender(G2X_Bill(items)));
+  GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/Itemlist");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(c.source->Vergabe && c.source->Vergabe->LV);
+  GAEB_ObjectBase* item = c.source->Vergabe->LV->Position;
+  for (std::size_t i = 0; i < std::size(quantities); ++i, item = item->GetNextSameType()) {
+    ASSERT_NE(item, nullptr) << quantities[i];
+    num_12_3& field = static_cast<GAEB_Position*>(item)->Menge();
+    if (field.IsEmpty()) continue;  // not taken by the reader: no Qty either
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3f", field.GetDouble());
+    EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#" + std::to_string(i) + "/Qty")), expected) << quantities[i];
+  }
 }
 
 TEST_F(ConverterBoQ, TheBillInformationFillsItsDefaults) {

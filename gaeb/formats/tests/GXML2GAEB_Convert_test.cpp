@@ -574,6 +574,20 @@ TEST_P(Gxml2GaebLocale, DecimalsAreReadWithAPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, Gxml2GaebLocale, GAEB_LOCALE_VALUES, GAEB_LocaleName);
 
+// A plain decimal is read without the general number reading: halves of the field's last decimal
+// show whether the value is the one that reading gives.
+TEST_P(Gxml2GaebLocale, DecimalsAreTheValuesOfTheGeneralReading) {
+  for (const std::string text : {"1.0005", "2.0015", "-1.0005", "0.0005", "-0", "-0.000", "12.", ".5", "-.0025",
+                                 "1.00049999999999", "1.0005000000000001", "123456789012.345", "99999999999.9995",
+                                 "1e3", "1.5.5", "+2.0005", "1,0005"}) {
+    Converted c = ConvertText(Document("<Item RNoPart=\"1\"><Qty>" + text + "</Qty></Item>"));
+    GAEB_String printed;
+    printed.Format("%.3f", GAEB_ToDouble(GAEB_String(text.c_str())));
+    printed.Replace('.', ',');
+    EXPECT_EQ(c.Value(kCtgy + "Position/Menge"), printed.GetNarrow()) << text;
+  }
+}
+
 // ---------------------------------------------------------------- reading into the GAEB model
 
 TEST(Gxml2GaebReadFile, TheGaeb2000ReaderReadsXmlThroughTheConverter) {
