@@ -331,6 +331,17 @@ std::u16string XmlLogText(std::u16string_view text) {
 void AppendLogFileBytes(std::u16string_view logText, std::string& bytes) {
   const std::size_t n = logText.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Most of a log is ASCII without line feeds: such a run goes over in one step.
+    std::size_t run = i;
+    while (run < n && logText[run] < 0x80 && logText[run] != u'\n') ++run;
+    if (run > i) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + (run - i));
+      char* out = bytes.data() + at;
+      for (std::size_t k = i; k < run; ++k) *out++ = static_cast<char>(logText[k]);
+      if (run == n) break;
+      i = run;
+    }
     const char16_t c = logText[i];
     if (c < 0x80) {
       if (c == u'\n') bytes += '\r';

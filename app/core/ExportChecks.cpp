@@ -1,6 +1,9 @@
 #include "app/core/ExportChecks.h"
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "app/core/Application.h"
 #include "app/core/ItemFunctions.h"
@@ -103,7 +106,49 @@ struct PartEntries {
 
 PartEntries EntriesOf(GXML_Object* owner) { return {owner->FindBoQBkdn(), owner->FindBoQBkdnIndex()}; }
 
-std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, const PartEntries& entries) {
+// The members of an item the checks read, found in one pass over its children rather than one
+// pass per member: each is the first child with the member's number and class, as the item's
+// own accessor answers it.
+class ItemMembers {
+ public:
+  enum Slot { Qty, UP, IT, DiscountPcnt, UPComp1, UPBkdn = UPComp1 + 6, AlterBidStatus, Description, SubDescr, kSlots };
+
+  explicit ItemMembers(GXML_Item* item) {
+    const GAEB_ChildArray* children = item->GetChildArray();
+    if (!children) return;
+    int missing = kSlots;
+    for (GAEB_ObjectBase* node : children->Items()) {
+      const int number = node->NodeNumber();
+      for (int k = 0; k < kSlots; ++k) {
+        if (kMembers[k].number != number || m_found[k]) continue;
+        if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
+          m_found[k] = static_cast<GXML_Object*>(node);
+          if (--missing == 0) return;
+        }
+      }
+    }
+  }
+  GXML_Object* operator[](int slot) const { return m_found[slot]; }
+  GXML_Object* Share(int k) const { return m_found[UPComp1 + k - 1]; }  // k = 1..6
+
+ private:
+  struct Member {
+    int number;
+    int typeId;
+  };
+#define CORE_ITEM_MEMBER(Name) \
+  Member { GXML_NO_##Name, std::remove_pointer_t<decltype(std::declval<GXML_Item&>().Name())>::kTypeId }
+  static constexpr Member kMembers[kSlots] = {
+      CORE_ITEM_MEMBER(Qty),     CORE_ITEM_MEMBER(UP),      CORE_ITEM_MEMBER(IT),      CORE_ITEM_MEMBER(DiscountPcnt),
+      CORE_ITEM_MEMBER(UPComp1), CORE_ITEM_MEMBER(UPComp2), CORE_ITEM_MEMBER(UPComp3), CORE_ITEM_MEMBER(UPComp4),
+      CORE_ITEM_MEMBER(UPComp5), CORE_ITEM_MEMBER(UPComp6), CORE_ITEM_MEMBER(UPBkdn),  CORE_ITEM_MEMBER(AlterBidStatus),
+      CORE_ITEM_MEMBER(Description), CORE_ITEM_MEMBER(SubDescr)};
+#undef CORE_ITEM_MEMBER
+  GXML_Object* m_found[kSlots] = {};
+};
+
+std::u16string ItemValueFindings(GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
+                                 const PartEntries& entries) {
   std::u16string out;
   auto amount = [&](GXML_Object* member, const char16_t* name) {
     if (!Present(member) || GXML_IsAllowedDecimal(member)) return;
@@ -124,11 +169,13 @@ std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, co
   if (auto* item = As<GXML_Item>(node)) {
     static constexpr const char16_t* kShareNames[] = {u"UPComp1", u"UPComp2", u"UPComp3",
                                                       u"UPComp4", u"UPComp5", u"UPComp6"};
-    amount(item->Qty(), u"Qty");
-    amount(item->UP(), u"UP");
-    amount(item->IT(), u"IT");
-    amount(item->DiscountPcnt(), u"DiscountPcnt");
-    for (int k = 1; k <= 6; ++k) amount(PriceShare(item, k), kShareNames[k - 1]);
+    std::optional<ItemMembers> own;
+    const ItemMembers& m = members ? *members : own.emplace(item);
+    amount(m[ItemMembers::Qty], u"Qty");
+    amount(m[ItemMembers::UP], u"UP");
+    amount(m[ItemMembers::IT], u"IT");
+    amount(m[ItemMembers::DiscountPcnt], u"DiscountPcnt");
+    for (int k = 1; k <= 6; ++k) amount(m.Share(k), kShareNames[k - 1]);
     parts(item);
   } else if (auto* markup = As<GXML_MarkupItem>(node)) {
     amount(markup->Markup(), u"Markup");
@@ -138,21 +185,23 @@ std::u16string ItemValueFindings(GXML_Object* node, const std::u16string& oz, co
   return out;
 }
 
-std::u16string ItemFindings(GXML_Item* item, int phase, const std::u16string& oz, MessageFormats& formats) {
+std::u16string ItemFindings(GXML_Item* item, const ItemMembers& m, int phase, const std::u16string& oz,
+                            MessageFormats& formats) {
   std::u16string out;
-  const bool skipPrices = (phase == 85 && Is(item->AlterBidStatus(), u"N/A")) || IsUpIncluded(item);
+  const bool skipPrices = (phase == 85 && Is(m[ItemMembers::AlterBidStatus], u"N/A")) || IsUpIncluded(item);
   if (!skipPrices) {
-    if (Is(item->UPBkdn(), u"Yes")) {
+    if (Is(m[ItemMembers::UPBkdn], u"Yes")) {
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
         const int n = IntegerOf(info->NoUPComps());
         for (int k = 1; k <= n && k <= 6; ++k)
-          if (!Present(PriceShare(item, k))) AddLine(out, formats, 25040, {oz, Text(PriceShareLabel(info, k))});
+          if (!Present(m.Share(k))) AddLine(out, formats, 25040, {oz, Text(PriceShareLabel(info, k))});
       }
     }
-    if (!Present(item->UP())) AddLine(out, formats, 21538, {oz});
+    if (!Present(m[ItemMembers::UP])) AddLine(out, formats, 21538, {oz});
   }
-  if (item->Description()) out += EmptyComplementLines(formats, 21743, oz, item->Description());
-  for (GXML_Object* n = item->SubDescr(); n; n = n->NextSibling()) {
+  if (GXML_Object* description = m[ItemMembers::Description])
+    out += EmptyComplementLines(formats, 21743, oz, description);
+  for (GXML_Object* n = m[ItemMembers::SubDescr]; n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
     const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo()));
     if (Is(sub->QtySpec(), u"Yes") && !Present(sub->Qty())) AddLine(out, formats, 21550, {oz, number});
@@ -182,7 +231,7 @@ const std::u16string& MessageFormats::operator()(unsigned id) {
 
 std::u16string CheckItemValues(GXML_Object* node) {
   if (!IsType(node, GXML_Item::kTypeId) && !IsType(node, GXML_MarkupItem::kTypeId)) return {};
-  return ItemValueFindings(node, FormatOZ(node), EntriesOf(node));
+  return ItemValueFindings(node, nullptr, FormatOZ(node), EntriesOf(node));
 }
 
 std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
@@ -211,7 +260,7 @@ std::u16string CheckItem(GXML_Object* node, int phase) {
   auto* item = As<GXML_Item>(node);
   if (!item) return {};
   MessageFormats formats;
-  return ItemFindings(item, phase, FormatOZ(item), formats);
+  return ItemFindings(item, ItemMembers(item), phase, FormatOZ(item), formats);
 }
 
 std::u16string CheckMarkupItem(GXML_Object* node) {
@@ -254,11 +303,19 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
       }
       const std::u16string oz = FormatOZ(node, m_breakdown);
       const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
-      const std::u16string values = ItemValueFindings(node, oz, entries);
-      m_blocking = m_blocking || !values.empty();
-      Add(values);
-      Add(node->GetTypeId() == GXML_Item::kTypeId ? ItemFindings(static_cast<GXML_Item*>(node), m_phase, oz, m_formats)
-                                                  : MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz, m_formats));
+      if (node->GetTypeId() == GXML_Item::kTypeId) {
+        auto* item = static_cast<GXML_Item*>(node);
+        const ItemMembers members(item);
+        const std::u16string values = ItemValueFindings(node, &members, oz, entries);
+        m_blocking = m_blocking || !values.empty();
+        Add(values);
+        Add(ItemFindings(item, members, m_phase, oz, m_formats));
+      } else {
+        const std::u16string values = ItemValueFindings(node, nullptr, oz, entries);
+        m_blocking = m_blocking || !values.empty();
+        Add(values);
+        Add(MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz, m_formats));
+      }
       break;
     }
     default: break;

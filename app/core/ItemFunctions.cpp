@@ -7,6 +7,7 @@
 
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
+#include "app/core/ProductChild.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -31,8 +32,16 @@ std::u16string_view OZAttribute(GXML_Object* element, const char16_t* name) {
   return value ? std::u16string_view(value) : std::u16string_view();
 }
 
+// SpaceTrimmed for the OZ being put together: made of C strings, digits, blanks and dots, it
+// holds no NUL to cut at.
+std::u16string_view OZTrimmed(std::u16string_view text) {
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
+}
+
 void TrimOZInPlace(std::u16string& text) {
-  const std::u16string_view kept = SpaceTrimmed(text);
+  const std::u16string_view kept = OZTrimmed(text);
   const std::size_t start = static_cast<std::size_t>(kept.data() - text.data());
   text.erase(start + kept.size());
   text.erase(0, start);
@@ -145,7 +154,7 @@ bool SetUpIncluded(GXML_Object* element, bool flag) {
   return true;
 }
 
-bool IsUpIncluded(GXML_Object* element) { return Is(ProductChild(element, kUpIncluded), u"Yes"); }
+bool IsUpIncluded(GXML_Object* element) { return Is(FindProductChild(element, kUpIncluded), u"Yes"); }
 
 bool SyncSubDescrUPBkdn(GXML_Object* element) {
   auto* item = As<GXML_Item>(element);
@@ -418,6 +427,7 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
   const bool itemOrMarkup = IsItemOrMarkup(element);
   LevelParts levels(element);
   std::u16string result;
+  result.reserve(32);  // one allocation for any usual OZ
   std::array<char16_t, 24> number{};
   int i = 0;
   for (const OZBreakdown::Field& entry : breakdown.fields) {
@@ -454,10 +464,17 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
   }
   std::u16string_view oz = result;
   for (int round = 0; round < 6; ++round) {
-    oz = SpaceTrimmed(oz);
+    const std::size_t before = oz.size();
+    oz = OZTrimmed(oz);
     while (!oz.empty() && oz.back() == u'.') oz.remove_suffix(1);
+    if (oz.size() == before) break;  // a round that changes nothing leaves the rest unchanged too
   }
-  return std::u16string(SpaceTrimmed(oz));
+  oz = OZTrimmed(oz);
+  // The trimmed OZ kept in place: the result's buffer is the one returned.
+  const std::size_t start = static_cast<std::size_t>(oz.data() - result.data());
+  result.erase(start + oz.size());
+  result.erase(0, start);
+  return result;
 }
 
 bool IsOZLevelNumeric(GXML_Object* element) {

@@ -30,14 +30,19 @@ bool RecalcBelow(GXML_Object* element) {
   bool markupsChanged = false;
   for (int i = 0; i < ChildCount(element); ++i) {
     GXML_Object* child = ChildAt(element, i);
-    RecalcBelow(child);
-    if (auto* item = As<GXML_Item>(child)) {
+    if (!child) continue;
+    // Most nodes are leaves of the texts: no call for them.
+    if (ChildCount(child) > 0) RecalcBelow(child);
+    const int type = child->GetTypeId();
+    if (type == GXML_Item::kTypeId) {
+      auto* item = static_cast<GXML_Item*>(child);
       if (!Present(item->UP())) continue;
       CalcItemTotal(item);
       GXML_ReportWarning(item, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,
                          GAEB_String(FormatMessage(ResourceText(25041),
                                                    {FormatOZ(item)}).c_str()));
-    } else if (auto* markup = As<GXML_MarkupItem>(child)) {
+    } else if (type == GXML_MarkupItem::kTypeId) {
+      auto* markup = static_cast<GXML_MarkupItem*>(child);
       if (!Present(markup->Markup())) continue;
       markupsChanged = true;
       GXML_ReportWarning(markup, kRecalcCode, -1, -1, GAEB_MESSAGE_LITERAL,

@@ -8,6 +8,7 @@
 
 #include "app/core/ItemFunctions.h"
 #include "app/core/ModelAccess.h"
+#include "app/core/ProductChild.h"
 #include "app/core/NumberTexts.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Check.h"
@@ -57,7 +58,7 @@ void SetCents(Member* member, Cents cents) {
 constexpr const char16_t* kTotalBeforeDiscount = u"orvo:GBvorNachlass";
 constexpr const char16_t* kHours = u"orvo:Stunden";
 
-void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(ProductChild(element, name)); }
+void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(FindProductChild(element, name)); }
 
 // A Totals element without any child goes.
 template <class Owner>
