@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
@@ -38,6 +39,16 @@ class G2kWriter : public testing::Test {
     const std::string path = m_folder + "/" + name;
     EXPECT_TRUE(root.WriteFile(Wide(path).c_str()));
     return G2K_ReadBytes(path);
+  }
+  // A long text of these ANSI bytes written once as held and once from its wide form.
+  std::pair<std::string, std::string> WriteHeldNarrowAndWide(const std::string& bytes) {
+    GAEB_GAEB narrow, wide;
+    for (GAEB_GAEB* root : {&narrow, &wide}) {
+      GAEB_String value(bytes.c_str());
+      if (root == &wide) value.GetWide();
+      root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
+    }
+    return {Write(narrow, "narrow.p83"), Write(wide, "wide.p83")};
   }
   std::string m_folder;
 };
@@ -176,14 +187,8 @@ TEST_F(G2kWriter, EveryEscapedByteAtEveryPlaceOfALongTextIsWrittenAsHeldWide) {
     for (std::size_t at = 0; at <= plainText.size(); ++at) {
       std::string bytes = plainText;
       bytes.insert(at, 1, special.byte);
-      GAEB_GAEB narrow, wide;
-      for (GAEB_GAEB* root : {&narrow, &wide}) {
-        GAEB_String value(bytes.c_str());
-        if (root == &wide) value.GetWide();
-        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
-      }
-      const std::string fromBytes = Write(narrow, "narrow.p83");
-      ASSERT_EQ(fromBytes, Write(wide, "wide.p83")) << int(static_cast<unsigned char>(special.byte)) << " at " << at;
+      const auto [fromBytes, fromWide] = WriteHeldNarrowAndWide(bytes);
+      ASSERT_EQ(fromBytes, fromWide) << int(static_cast<unsigned char>(special.byte)) << " at " << at;
       const std::string line = "[Langtext]" + plainText.substr(0, at) + special.written + plainText.substr(at) + "[end]";
       ASSERT_NE(fromBytes.find("\n      " + line + "\r\n"), std::string::npos) << fromBytes;
     }
@@ -200,14 +205,8 @@ TEST_F(G2kWriter, TwoEscapedBytesAtEveryPairOfPlacesAreWrittenAsHeldWide) {
       std::string bytes = plainText;
       bytes.insert(second, 1, '\xE4');
       bytes.insert(first, 1, ']');
-      GAEB_GAEB narrow, wide;
-      for (GAEB_GAEB* root : {&narrow, &wide}) {
-        GAEB_String value(bytes.c_str());
-        if (root == &wide) value.GetWide();
-        root->AddVergabe()->AddLV()->AddLVBereich()->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
-      }
-      const std::string fromBytes = Write(narrow, "narrow.p83");
-      ASSERT_EQ(fromBytes, Write(wide, "wide.p83")) << first << " " << second;
+      const auto [fromBytes, fromWide] = WriteHeldNarrowAndWide(bytes);
+      ASSERT_EQ(fromBytes, fromWide) << first << " " << second;
       std::string line = plainText;
       line.insert(second, 1, '\xE4');
       line.insert(first, "&#93;");
