@@ -326,6 +326,10 @@ bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) {
   return AdoptValue(std::make_unique<GAEB_String>(text));
 }
 
+bool GAEB_NumAlphanum::StoreWideValue(const char16_t* text) {
+  return AdoptValue(std::make_unique<GAEB_String>(text));
+}
+
 bool GAEB_NumAlphanum::AdoptValue(std::unique_ptr<GAEB_String> value) {
   ReleaseValue();
   if (value->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
@@ -394,7 +398,8 @@ bool alphanum::SetWideValue(const char16_t* text) {
     ClearValue();
     return true;
   }
-  return SetValue(GAEB_String(text));
+  // SetValue is StoreValue for every text type: the string goes in as made, not as a copy.
+  return StoreWideValue(text);
 }
 
 bool alphanum::SetNarrowValue(const char* text) {

@@ -121,6 +121,8 @@ class GAEB_NumAlphanum : public GAEB_Object {
   // StoreValue(GAEB_String(text)) with one copy instead of two: the string made from a narrow
   // text is already in the form StoreValue's copy of it would take.
   bool StoreNarrowValue(const char* text);
+  // The same for a wide text.
+  bool StoreWideValue(const char16_t* text);
   // Drops what a derived type keeps about the value; runs whenever the value changes.
   virtual void ClearDerived() {}
 

@@ -1063,57 +1063,76 @@ TEST(LongTextValues, AsciiTextReadIsHeldNarrowAndReadsAsTheWideOne) {
   }
 }
 
-// A long text stored from a narrow buffer (as the converted RTF is) must leave the field exactly
-// as storing a string made from that buffer does: value, form, room, flags, owner and chain.
+// What a long-text field held before a text is stored: nothing, a wide value, an OEM narrow
+// value, a parsed text.
+const std::function<void(GAEB_LVText&)> kLongTextStatesBefore[] = {
+    [](GAEB_LVText&) {},
+    [](GAEB_LVText& f) { f.SetWideValue(u"alt \u20ac"); },
+    [](GAEB_LVText& f) {
+      GAEB_String oem("alt \x84");
+      oem.ToOem();
+      f.SetValue(oem);
+    },
+    [](GAEB_LVText& f) {
+      f.SetNarrowValue("a [TA01 b] c");
+      f.GetTextComplements().EnsureParsed();
+    },
+};
+
+// Stores `text` into a field in each state before, once through `setter` and once as a string
+// made from it (SetText): value, form, room, flags, owner and chain must come out the same.
+template <class Char, class Setter>
+void ExpectSetterLeavesTheStateOfTheStringSetter(const Char* text, Setter setter) {
+  for (std::size_t b = 0; b < std::size(kLongTextStatesBefore); ++b) {
+    SCOPED_TRACE(testing::Message() << "before " << b);
+    Owner<GAEB_LVText> copied;
+    Owner<GAEB_LVText> taken;
+    kLongTextStatesBefore[b](copied.member);
+    kLongTextStatesBefore[b](taken.member);
+    ASSERT_EQ(copied.member.GetValue() && copied.member.GetValue()->IsOem(), b == 2);
+
+    uint64_t generation = GAEB_FieldChainGeneration();
+    copied.member.SetText(GAEB_String(text));
+    const uint64_t copiedSteps = GAEB_FieldChainGeneration() - generation;
+    generation = GAEB_FieldChainGeneration();
+    setter(taken.member, text);
+    EXPECT_EQ(GAEB_FieldChainGeneration() - generation, copiedSteps);
+
+    const GAEB_String* a = copied.member.GetValue();
+    const GAEB_String* t = taken.member.GetValue();
+    ASSERT_TRUE(a && t);
+    EXPECT_EQ(t->IsNarrow(), sizeof(Char) == 1);
+    EXPECT_EQ(t->IsNarrow(), a->IsNarrow());
+    EXPECT_EQ(t->IsWide(), a->IsWide());
+    EXPECT_EQ(t->IsOem(), a->IsOem());
+    EXPECT_EQ(t->GetLength(), a->GetLength());
+    EXPECT_EQ(t->GetLength(), std::char_traits<Char>::length(text));
+    EXPECT_EQ(t->GetNarrowCapacity(), a->GetNarrowCapacity());
+    EXPECT_EQ(t->GetWideCapacity(), a->GetWideCapacity());
+    EXPECT_EQ(std::u16string(taken.member.GetWideValue()), std::u16string(copied.member.GetWideValue()));
+    EXPECT_EQ(Children(taken), std::vector<GAEB_ObjectBase*>{&taken.member});
+    EXPECT_EQ(Children(copied), std::vector<GAEB_ObjectBase*>{&copied.member});
+    EXPECT_FALSE(taken.member.GetTextComplements().IsParsed());
+    EXPECT_EQ(taken.member.GetTextComplements().IsParsed(), copied.member.GetTextComplements().IsParsed());
+    EXPECT_EQ(std::u16string(taken.member.GetPlainText()), std::u16string(copied.member.GetPlainText()));
+  }
+}
+
+// A long text stored from a narrow buffer (as the converted RTF is) or from a wide one (as the
+// readers store their values) must leave the field exactly as storing a string made from it does.
 TEST(LongTextValues, NarrowSetterLeavesTheStateOfTheStringSetter) {
-  const char* const texts[] = {"", "{\\rtf1\\ansi Hallo [TB01 x] Ende}", "Gr\xF6\xDF" "e \x80",
-                               "{\\rtf1 a}\r\n"};
-  // What the field held before: nothing, a wide value, an OEM narrow value, a parsed text.
-  const std::function<void(GAEB_LVText&)> before[] = {
-      [](GAEB_LVText&) {},
-      [](GAEB_LVText& f) { f.SetWideValue(u"alt \u20ac"); },
-      [](GAEB_LVText& f) {
-        GAEB_String oem("alt \x84");
-        oem.ToOem();
-        f.SetValue(oem);
-      },
-      [](GAEB_LVText& f) {
-        f.SetNarrowValue("a [TA01 b] c");
-        f.GetTextComplements().EnsureParsed();
-      },
-  };
-  for (const char* text : texts) {
-    for (std::size_t b = 0; b < std::size(before); ++b) {
-      SCOPED_TRACE(testing::Message() << "text \"" << text << "\", before " << b);
-      Owner<GAEB_LVText> copied;
-      Owner<GAEB_LVText> taken;
-      before[b](copied.member);
-      before[b](taken.member);
-      ASSERT_EQ(copied.member.GetValue() && copied.member.GetValue()->IsOem(), b == 2);
+  for (const char* text : {"", "{\\rtf1\\ansi Hallo [TB01 x] Ende}", "Gr\xF6\xDF" "e \x80", "{\\rtf1 a}\r\n"}) {
+    SCOPED_TRACE(testing::Message() << "text \"" << text << "\"");
+    ExpectSetterLeavesTheStateOfTheStringSetter(
+        text, [](GAEB_LVText& field, const char* value) { field.SetNarrowValue(value); });
+  }
+}
 
-      uint64_t generation = GAEB_FieldChainGeneration();
-      copied.member.SetText(GAEB_String(text));
-      const uint64_t copiedSteps = GAEB_FieldChainGeneration() - generation;
-      generation = GAEB_FieldChainGeneration();
-      taken.member.SetNarrowValue(text);
-      EXPECT_EQ(GAEB_FieldChainGeneration() - generation, copiedSteps);
-
-      const GAEB_String* a = copied.member.GetValue();
-      const GAEB_String* t = taken.member.GetValue();
-      ASSERT_TRUE(a && t);
-      EXPECT_TRUE(t->IsNarrow());
-      EXPECT_EQ(t->IsNarrow(), a->IsNarrow());
-      EXPECT_EQ(t->IsOem(), a->IsOem());
-      EXPECT_EQ(t->GetLength(), a->GetLength());
-      EXPECT_EQ(t->GetLength(), std::strlen(text));
-      EXPECT_EQ(t->GetNarrowCapacity(), a->GetNarrowCapacity());
-      EXPECT_EQ(t->GetWideCapacity(), a->GetWideCapacity());
-      EXPECT_STREQ(taken.member.GetNarrowValue(), text);
-      EXPECT_EQ(Children(taken), std::vector<GAEB_ObjectBase*>{&taken.member});
-      EXPECT_EQ(Children(copied), std::vector<GAEB_ObjectBase*>{&copied.member});
-      EXPECT_FALSE(taken.member.GetTextComplements().IsParsed());
-      EXPECT_EQ(taken.member.GetTextComplements().IsParsed(), copied.member.GetTextComplements().IsParsed());
-      EXPECT_EQ(std::u16string(taken.member.GetPlainText()), std::u16string(copied.member.GetPlainText()));
-    }
+TEST(LongTextValues, WideSetterLeavesTheStateOfTheStringSetter) {
+  for (const char16_t* text : {u"", u"{\\rtf1\\ansi Hallo [TB01 x] Ende}", u"Gr\u00f6\u00dfe \u20ac \U0001F600",
+                               u"Zeile\r\nzwei [TA02 y] \u00e4"}) {
+    SCOPED_TRACE(testing::Message() << "text " << std::char_traits<char16_t>::length(text) << " units");
+    ExpectSetterLeavesTheStateOfTheStringSetter(
+        text, [](GAEB_LVText& field, const char16_t* value) { field.SetWideValue(value); });
   }
 }
