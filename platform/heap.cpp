@@ -41,12 +41,16 @@ std::uintptr_t PageSize() {
 std::atomic<bool> g_watchShrink{false};
 std::atomic<bool> g_keptWhole{false};
 
-// Blocks in a row that lay past the marked end without the break having moved.
-std::atomic<int> g_outsideInARow{0};
+// Set on the thread that switched the marking on, whose blocks come from the heap malloc grows
+// by the break. Other threads' arenas lie past the marked end by nature and are not counted.
+thread_local bool t_marksHeap = false;
+// That thread's blocks in a row that lay past the marked end without the break having moved.
+thread_local int t_outsideInARow = 0;
 // Where malloc cannot move the break (under a memory checker, or with the address space above
-// the heap taken) it maps its memory instead: then every block lies past the marked end and
-// the heap never grows by the break, so after this many such blocks in a row the marking stops
-// rather than asking for the break on every block. Mapped large blocks alone never come so many.
+// the heap taken) it maps that thread's memory instead: then every block lies past the marked
+// end and the heap never grows by the break, so after this many such blocks in a row the
+// marking stops rather than asking for the break on every block. Mapped large blocks alone
+// never come so many.
 constexpr int kOutsideBeforeGivingUp = 4096;
 
 // Marks the heap between the end marked so far and the current break.
@@ -54,13 +58,13 @@ constexpr int kOutsideBeforeGivingUp = 4096;
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t end = (brk + PageSize() - 1) & ~(PageSize() - 1);
   if (end <= marked) {
-    if (g_outsideInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kOutsideBeforeGivingUp) {
+    if (t_marksHeap && ++t_outsideInARow >= kOutsideBeforeGivingUp) {
       g_watchShrink.store(false);
       g_markedEnd.store(0);
     }
     return;
   }
-  g_outsideInARow.store(0, std::memory_order_relaxed);
+  t_outsideInARow = 0;
   while (end > marked) {
     if (g_markedEnd.compare_exchange_weak(marked, end, std::memory_order_relaxed)) {
       madvise(reinterpret_cast<void*>(marked), end - marked, MADV_HUGEPAGE);
@@ -117,6 +121,7 @@ bool UseLargePagesForHeap() {
   const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
   g_markedEnd.store((brk + PageSize() - 1) & ~(PageSize() - 1));
   g_watchShrink.store(!g_keptWhole.load());
+  t_marksHeap = true;
   return true;
 #endif
 }

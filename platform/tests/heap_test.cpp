@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +52,13 @@ TEST(Heap, GrowthAfterSwitchingOnIsMarkedForHugePages) {
   ASSERT_EQ(platform::UseLargePagesForHeap(), possible);
   EXPECT_EQ(platform::UseLargePagesForHeap(), possible);
   if (!possible) return;  // the allocator or the system is not ours to mark
+
+  // Another thread's many blocks lie in its own arena, past the marked end: they must not stop
+  // the marking of the heap.
+  std::thread([] {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 20000; ++i) blocks.emplace_back(new char[64]);
+  }).join();
 
   // 160 MiB in small blocks, so the heap itself grows well past its top pad; freed, the heap is
   // trimmed back, and grown again the new part must be marked once more.
