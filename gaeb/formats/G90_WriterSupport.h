@@ -1,14 +1,12 @@
 // Field access shared by the GAEB 90 writer's sources; not for other modules.
 #pragma once
 
-#include <charconv>
-#include <cstdint>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_String.h"
 #include "gaeb/model/GAEB_Support.h"
 
@@ -50,56 +48,14 @@ inline std::u16string Wide(GAEB_NumAlphanum& field) {
 
 inline bool IsSet(GAEB_NumAlphanum& field) { return !field.IsEmpty(); }
 
-// As field.GetDouble(), without its two copies of the text: a plain decimal ("-", digits, one
-// "," or ".", digits) is read here with the same parse; any other text by GetDouble itself.
-template <class Units>
-bool ReadPlainDecimal(const Units* text, unsigned length, double& out) {
-  char ascii[40];
-  if (length == 0 || length >= sizeof ascii || text[length] != 0) return false;
-  unsigned i = 0;
-  const bool negative = text[0] == '-';
-  if (negative) ++i;
-  const unsigned first = i;
-  bool separator = false;
-  unsigned digits = 0;
-  unsigned decimals = 0;
-  uint64_t whole = 0;  // the digits as one number; used while there are at most fifteen
-  for (; i < length; ++i) {
-    const auto c = text[i];
-    if (c >= '0' && c <= '9') {
-      ascii[i] = static_cast<char>(c);
-      whole = whole * 10 + static_cast<uint64_t>(c - '0');
-      ++digits;
-      decimals += separator;
-    } else if ((c == ',' || c == '.') && !separator && digits > 0) {
-      ascii[i] = '.';
-      separator = true;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0) return false;
-  double value = 0.0;
-  if (digits <= 15) {
-    // Below 2^53 over an exact power of ten: one correctly rounded division, the number
-    // from_chars reads.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    value = static_cast<double>(whole) / kPowers[decimals];
-  } else {
-    const auto [end, ec] = std::from_chars(ascii + first, ascii + length, value, std::chars_format::general);
-    if (ec != std::errc() || end != ascii + length) return false;
-  }
-  out = negative ? -value : value;
-  return true;
-}
-
 template <class Number>
 double NumberValue(Number& field) {
   static_assert(std::is_base_of_v<num, Number>, "a number field");
+  // As field.GetDouble(), without its two copies of the text for a plain decimal.
   if (GAEB_String* value = field.GetValue(); value && value->HasText()) {
     double out = 0.0;
-    if (value->IsWide() ? ReadPlainDecimal(value->GetWide(), value->GetLength(), out)
-                        : ReadPlainDecimal(value->GetNarrow(), value->GetLength(), out))
+    if (value->IsWide() ? GAEB_PlainDecimalValue(value->GetWide(), value->GetLength(), true, out)
+                        : GAEB_PlainDecimalValue(value->GetNarrow(), value->GetLength(), true, out))
       return out;
   }
   return field.GetDouble();

@@ -4,51 +4,19 @@
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
 
-#include <cstdint>
-
 namespace {
 using C = GAEB2GXML_Converter;
-
-// The value of a plain decimal "[-]digits[,digits]" (or with a point) of at most 15 digits, as
-// the number's reading gives it: both parts are exact doubles, so their quotient is the correctly
-// rounded value from_chars finds. False for any other text.
-template <class Unit>
-bool PlainDecimalValue(const Unit* units, unsigned length, double& value) {
-  unsigned i = 0;
-  const bool negative = length > 0 && units[0] == '-';
-  if (negative) ++i;
-  std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // no separator yet
-  for (; i < length; ++i) {
-    const Unit ch = units[i];
-    if (ch >= '0' && ch <= '9') {
-      digits = digits * 10 + static_cast<unsigned>(ch - '0');
-      if (++count > 15) return false;
-      if (decimals >= 0) ++decimals;
-    } else if ((ch == ',' || ch == '.') && decimals < 0) {
-      decimals = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0) return false;
-  static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  value = static_cast<double>(digits) / kScale[decimals < 0 ? 0 : decimals];
-  if (negative) value = -value;
-  return true;
-}
 
 // num::GetDouble without its copies of the text for the common plain decimal.
 double DoubleOf(num& field) {
   if (GAEB_String* text = field.GetValue()) {
     double value = 0.0;
-    if (text->IsWide() ? PlainDecimalValue(text->GetWide(), text->GetLength(), value)
-                       : text->HasText() && PlainDecimalValue(text->GetNarrow(), text->GetLength(), value))
+    if (text->IsWide() ? GAEB_PlainDecimalValue(text->GetWide(), text->GetLength(), true, value)
+                       : text->HasText() && GAEB_PlainDecimalValue(text->GetNarrow(), text->GetLength(), true, value))
       return value;
   }
   return field.GetDouble();

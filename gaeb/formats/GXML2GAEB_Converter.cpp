@@ -36,32 +36,13 @@ bool Pinned(GXML_Object* node) {
 
 bool NotEmpty(GXML_Object* member) { return member && member->HasText(); }
 
-// GAEB_ToDouble of an XML decimal: a plain "[-]digits[.digits]" of at most 15 digits is the exact
-// quotient of two exact doubles, the correctly rounded value the general reading finds.
+// GAEB_ToDouble of an XML decimal, without its copy of the text for a plain one. A "," ends
+// GAEB_ToDouble's reading, so it is no point here.
 double X2GDecimalOf(const char16_t* text) {
-  if (!text) return GAEB_ToDouble(text);
-  std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // no point yet
-  const char16_t* p = text;
-  const bool negative = *p == u'-';
-  if (negative) ++p;
-  for (; *p; ++p) {
-    if (*p >= u'0' && *p <= u'9') {
-      digits = digits * 10 + static_cast<unsigned>(*p - u'0');
-      if (++count > 15) return GAEB_ToDouble(text);
-      if (decimals >= 0) ++decimals;
-    } else if (*p == u'.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return GAEB_ToDouble(text);
-    }
-  }
-  if (count == 0) return GAEB_ToDouble(text);
-  static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const double value = static_cast<double>(digits) / kScale[decimals < 0 ? 0 : decimals];
-  return negative ? -value : value;
+  double value = 0.0;
+  if (text && GAEB_PlainDecimalValue(text, std::char_traits<char16_t>::length(text), false, value))
+    return value;
+  return GAEB_ToDouble(text);
 }
 
 // The members of one element by number, read in one pass over its children: a map's rows ask

@@ -1,10 +1,44 @@
 // Number helpers of the program that the GAEB library and the application share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "gaeb/model/GAEB_String.h"
+
+// The value of a plain decimal "[-]digits[.digits]" of at most 15 digits, as the general reading
+// gives it: the digits and the power of ten are both exact doubles, so their quotient is the
+// correctly rounded value. With `comma`, a "," may stand for the point. False for any other
+// text (also an empty one or one of more digits): the caller then reads it the general way.
+template <class Unit>
+bool GAEB_PlainDecimalValue(const Unit* units, std::size_t length, bool comma, double& value) {
+  std::size_t i = 0;
+  const bool negative = length > 0 && units[0] == '-';
+  if (negative) ++i;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // no separator yet
+  for (; i < length; ++i) {
+    const Unit ch = units[i];
+    if (ch >= '0' && ch <= '9') {
+      digits = digits * 10 + static_cast<unsigned>(ch - '0');
+      if (++count > 15) return false;
+      if (decimals >= 0) ++decimals;
+    } else if ((ch == '.' || (comma && ch == ',')) && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  value = static_cast<double>(digits) / kScale[decimals < 0 ? 0 : decimals];
+  if (negative) value = -value;
+  return true;
+}
 
 // The decimal integer at the start of the UTF-16 text, read as wcstol reads base 10 but without
 // a locale: ASCII white space, an optional sign, ASCII digits. 0 when there are none; values

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -92,6 +94,65 @@ TEST(Decimals, ProductOfTheWidestQuantityAndUnitPriceIsExactToTheCent) {
     const std::string whole = Digits(expected / 100), fraction = Digits(expected % 100 + 100).substr(1);
     EXPECT_EQ(GAEB_FormatDecimal(cents, 2), std::u16string(whole.begin(), whole.end()) + u"." +
                                                  std::u16string(fraction.begin(), fraction.end()));
+  }
+}
+
+// The quick reading of a plain decimal must give the general reading's double to the bit, and
+// leave every other text to it.
+TEST(Decimals, PlainDecimalValueIsTheGeneralReadingOrNothing) {
+  struct Case {
+    const char* text;
+    bool plain;        // read with a comma allowed
+    bool plainNoComma;  // read with only the point
+  };
+  const Case cases[] = {
+      {"0", true, true},
+      {"-0", true, true},  // keeps its sign, as the general reading does
+      {"12.5", true, true},
+      {"12,5", true, false},
+      {".5", true, true},
+      {",5", true, false},
+      {"7.", true, true},
+      {"-0.005", true, true},
+      {"1.005", true, true},
+      {"2.675", true, true},
+      {"0.1", true, true},
+      {"123456789012.345", true, true},   // 15 digits
+      {"999999999999999", true, true},
+      {"-999999999999.999", true, true},
+      {"000000000000001.5", false, false},  // 16 digits: the general way
+      {"1234567890123456", false, false},
+      {"", false, false},
+      {"-", false, false},
+      {".", false, false},
+      {"-.", false, false},
+      {"+1", false, false},
+      {" 1", false, false},
+      {"1 ", false, false},
+      {"1.2.3", false, false},
+      {"1,2.3", false, false},
+      {"1e5", false, false},
+      {"--1", false, false},
+      {"0x1", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string narrow = c.text;
+    const std::u16string wide(narrow.begin(), narrow.end());
+    std::u16string general = wide;
+    for (char16_t& ch : general)
+      if (ch == u',') ch = u'.';
+    const double expected = GAEB_ToDouble(general.c_str());
+    for (const bool comma : {true, false}) {
+      const bool plain = comma ? c.plain : c.plainNoComma;
+      double fromNarrow = 99.0, fromWide = 99.0;
+      EXPECT_EQ(GAEB_PlainDecimalValue(narrow.data(), narrow.size(), comma, fromNarrow), plain)
+          << c.text << " comma " << comma;
+      EXPECT_EQ(GAEB_PlainDecimalValue(wide.data(), wide.size(), comma, fromWide), plain)
+          << c.text << " comma " << comma;
+      if (!plain) continue;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(fromNarrow), std::bit_cast<std::uint64_t>(expected)) << c.text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(fromWide), std::bit_cast<std::uint64_t>(expected)) << c.text;
+    }
   }
 }
 
