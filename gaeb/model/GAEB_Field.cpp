@@ -168,8 +168,9 @@ Field* CachedTail(Field* first) {
   return dynamic_cast<Field*>(c.tail);
 }
 
-template <class Field, class Make>
-Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
+// `store` puts the value into the field that takes it, as SetValue would.
+template <class Field, class Make, class Store>
+Field* AppendToChainWith(Field* first, Make make, Store store) {
   Field* field = first;
   if (!first->IsEmpty())
     if (Field* tail = CachedTail(first)) field = tail;
@@ -185,14 +186,19 @@ Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
     repetition->SetParent(parent);
     repetition->SetName(field->GetNamePointer());
     repetition->SetElementId(field->GetElementId());
-    repetition->SetValue(value);  // joins the parent's children behind the existing ones
+    store(*repetition);  // joins the parent's children behind the existing ones
     if (repetition->GetIndexInParent() < 0) return nullptr;
     LastChain() = {first, parent, repetition.get(), repetition->GetIndexInParent(),
                    GAEB_FieldChainGeneration()};
     return repetition.release();
   }
-  field->SetValue(value);
+  store(*field);
   return field;
+}
+
+template <class Field, class Make>
+Field* AppendToChain(Field* first, const GAEB_String& value, Make make) {
+  return AppendToChainWith(first, make, [&value](Field& field) { field.SetValue(value); });
 }
 
 // "%d" without printf.
@@ -437,13 +443,27 @@ GAEB_NumAlphanum* alphanum::AppendElementValue(const GAEB_String& value) {
     return this;
   }
   GAEB_String wide(value);
-  AppendValue(wide.GetWide());
+  AppendWide(wide.GetWide());
   return this;
 }
 
 alphanum* alphanum::AppendValue(const GAEB_String& value) {
   return AppendToChain<alphanum>(this, value,
                                  [](alphanum& last) { return CreateByWidth(last.GetWidth()); });
+}
+
+// AppendValue(GAEB_String(text)) without the copy of the string made: SetValue is StoreValue
+// for every field type, and the string made from a text is the form its copy would take.
+alphanum* alphanum::AppendWide(const char16_t* text) {
+  return AppendToChainWith<alphanum>(
+      this, [](alphanum& last) { return CreateByWidth(last.GetWidth()); },
+      [text](alphanum& field) { field.StoreWideValue(text); });
+}
+
+alphanum* alphanum::AppendNarrow(const char* text) {
+  return AppendToChainWith<alphanum>(
+      this, [](alphanum& last) { return CreateByWidth(last.GetWidth()); },
+      [text](alphanum& field) { field.StoreNarrowValue(text); });
 }
 
 std::unique_ptr<alphanum> alphanum::CreateByWidth(int width) {
@@ -541,20 +561,39 @@ double num::GetDouble() {
 // The reading stops at the first "," as at any other character behind the digits.
 int num::GetInt() { return HasValue() ? GAEB_StringToInt(*GetValue()) : 0; }
 
+namespace {
+std::unique_ptr<num> NumLike(num& last) {
+  int digits = 0;
+  int decimals = 0;
+  last.GetFormat(digits, decimals);
+  return num::CreateByDigits(digits, decimals);
+}
+
+// The reader's values pass one at a time; the buffer keeps its room between them.
+std::string& NarrowingBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+}  // namespace
+
 GAEB_NumAlphanum* num::AppendElementValue(const GAEB_String& value) {
+  // A number is stored in its narrow form. A wide ASCII text's bytes are that form; anything
+  // else takes the ANSI conversion of a copy.
+  if (value.IsWide()) {
+    const std::u16string_view wide(const_cast<GAEB_String&>(value).GetWide(), value.GetLength());
+    std::string& bytes = NarrowingBuffer();
+    if (GAEB_NarrowAscii(wide, bytes) && bytes.find('\0') == std::string::npos) {
+      AppendToChainWith<num>(this, NumLike, [&bytes](num& field) { field.StoreNarrowValue(bytes.c_str()); });
+      return this;
+    }
+  }
   GAEB_String narrow(value);
-  AppendValue(narrow.GetNarrow());
+  const char* text = narrow.GetNarrow();
+  AppendToChainWith<num>(this, NumLike, [text](num& field) { field.StoreNarrowValue(text); });
   return this;
 }
 
-num* num::AppendValue(const GAEB_String& value) {
-  return AppendToChain<num>(this, value, [](num& last) {
-    int digits = 0;
-    int decimals = 0;
-    last.GetFormat(digits, decimals);
-    return CreateByDigits(digits, decimals);
-  });
-}
+num* num::AppendValue(const GAEB_String& value) { return AppendToChain<num>(this, value, NumLike); }
 
 std::unique_ptr<num> num::CreateByDigits(int digits, int decimals) {
 #define GAEB_CREATE_NUM_N_M(N, M, DIGITS, INTEGER, BY_DIGITS) \
@@ -730,23 +769,14 @@ GAEB_OZ* GAEB_OZ::AppendValue(const GAEB_String& value) {
   return AppendToChain<GAEB_OZ>(this, value, [](GAEB_OZ&) { return std::make_unique<GAEB_OZ>(); });
 }
 
-namespace {
-// The reader's long texts pass one at a time; the buffer keeps its room between them.
-std::string& NarrowingBuffer() {
-  thread_local std::string buffer;
-  return buffer;
-}
-}  // namespace
-
 GAEB_NumAlphanum* GAEB_LVText::AppendElementValue(const GAEB_String& value) {
   if (!value.IsWide()) return alphanum::AppendElementValue(value);
   const std::u16string_view wide(const_cast<GAEB_String&>(value).GetWide(), value.GetLength());
   std::string& bytes = NarrowingBuffer();
   const bool ascii = GAEB_NarrowAscii(wide, bytes);
-  GAEB_String narrow(ascii ? bytes.c_str() : "");
   // Beyond ASCII, or a NUL inside: the wide form, as every other text type keeps.
-  if (!ascii || narrow.GetLength() != wide.size()) return alphanum::AppendElementValue(value);
-  AppendValue(narrow);
+  if (!ascii || bytes.find('\0') != std::string::npos) return alphanum::AppendElementValue(value);
+  AppendNarrow(bytes.c_str());
   return this;
 }
 

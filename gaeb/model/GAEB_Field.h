@@ -171,6 +171,9 @@ class alphanum : public GAEB_NumAlphanum {
   // no parent to own it.
   alphanum* AppendValue(const GAEB_String& value);
   alphanum* AppendValue(const char16_t* value) { return AppendValue(GAEB_String(value)); }
+  // The same with the string made from the text stored as made.
+  alphanum* AppendWide(const char16_t* text);
+  alphanum* AppendNarrow(const char* text);
 
   // A new field without value of the class for that width (read as unsigned 16 bits); a width
   // without class gives a plain alphanum.

@@ -1136,3 +1136,83 @@ TEST(LongTextValues, WideSetterLeavesTheStateOfTheStringSetter) {
         text, [](GAEB_LVText& field, const char16_t* value) { field.SetWideValue(value); });
   }
 }
+
+namespace {
+
+// A reader's value as a GAEB_String in the form it arrives: wide (with a NUL inside where
+// `units` says so), or narrow, or narrow in the OEM code page.
+enum class Arrives { Wide, Narrow, Oem };
+
+GAEB_String ArrivingValue(std::u16string_view units, Arrives form) {
+  GAEB_String value;
+  if (form == Arrives::Wide) {
+    value.SetWide(units.data(), units.size());
+    return value;
+  }
+  value = GAEB_String(std::u16string(units).c_str());
+  value.GetNarrow();
+  value = GAEB_String(value.GetNarrow());
+  if (form == Arrives::Oem) value.ToOem();
+  return value;
+}
+
+// Everything of a field's value and chain that later steps read.
+template <class Field>
+void ExpectSameChain(Owner<Field>& taken, Owner<Field>& reference) {
+  const std::vector<GAEB_ObjectBase*> t = Children(taken), r = Children(reference);
+  ASSERT_EQ(t.size(), r.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    auto* a = dynamic_cast<GAEB_NumAlphanum*>(t[i]);
+    auto* b = dynamic_cast<GAEB_NumAlphanum*>(r[i]);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(typeid(*a), typeid(*b));
+    const GAEB_String* x = a->GetValue();
+    const GAEB_String* y = b->GetValue();
+    ASSERT_EQ(x == nullptr, y == nullptr);
+    if (!x) continue;
+    EXPECT_EQ(x->IsNarrow(), y->IsNarrow());
+    EXPECT_EQ(x->IsWide(), y->IsWide());
+    EXPECT_EQ(x->IsOem(), y->IsOem());
+    EXPECT_EQ(x->GetLength(), y->GetLength());
+    EXPECT_EQ(x->GetNarrowCapacity(), y->GetNarrowCapacity());
+    EXPECT_EQ(x->GetWideCapacity(), y->GetWideCapacity());
+    EXPECT_EQ(std::u16string(a->GetWideValue()), std::u16string(b->GetWideValue()));
+  }
+}
+
+}  // namespace
+
+// The readers append each element's value as it arrives; the chain they build must be the one
+// the general append of the value's narrow (numbers) or wide (texts) form builds.
+TEST(ElementValues, AppendedAsReadLeaveTheChainOfTheGeneralAppend) {
+  const std::u16string values[] = {u"12,500", u"-0.5", u"", u"1\u00b75", u"3\u20ac", std::u16string(u"7\0" u"8", 3),
+                                   u"Wand", u"{\\rtf1 Hallo [TB01 x]}", u"Gr\u00f6\u00dfe"};
+  for (const std::u16string& units : values) {
+    for (const Arrives form : {Arrives::Wide, Arrives::Narrow, Arrives::Oem}) {
+      SCOPED_TRACE(testing::Message() << units.size() << " units, form " << static_cast<int>(form));
+      const GAEB_String value = ArrivingValue(units, form);
+      {  // a number: the value, then a second one into a repetition
+        Owner<num_12_3> taken, reference;
+        for (int round = 0; round < 2; ++round) {
+          taken.member.AppendElementValue(value);
+          GAEB_String copy(value);
+          reference.member.AppendValue(copy.GetNarrow());
+        }
+        ExpectSameChain(taken, reference);
+      }
+      {  // a text of fixed width
+        Owner<alphanum_4> taken, reference;
+        for (int round = 0; round < 2; ++round) {
+          taken.member.AppendElementValue(value);
+          if (value.IsWide()) {
+            reference.member.AppendValue(value);
+          } else {
+            GAEB_String wide(value);
+            reference.member.AppendValue(wide.GetWide());
+          }
+        }
+        ExpectSameChain(taken, reference);
+      }
+    }
+  }
+}
