@@ -755,6 +755,15 @@ GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark) {
 }
 
 GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark) {
+  {
+    // Most long texts are read by the quick reading; the reader takes what it leaves.
+    std::u16string text;
+    bool mark = false;
+    if (GAEB_AnsiRtfQuickPlainText(bytes, text, mark)) {
+      if (bidderMark) *bidderMark = mark;
+      return GAEB_String(text.c_str());
+    }
+  }
   const std::size_t start = bytes.find_first_not_of("\r\n");
   GAEB_RtfParser parser;
   parser.ParseAnsi(start == std::string_view::npos ? std::string_view() : bytes.substr(start), true);
@@ -803,10 +812,12 @@ bool AnsiStopsAreAscii() {
 }
 }  // namespace
 
-bool GAEB_AnsiRtfMarkedTail(std::string_view text, std::u16string& tail, bool& bidderMark) {
-  // What GAEB_RtfParser::Run, DispatchControlWord, EmitChar and RewriteBookmarkName do with
-  // bytes read through the ANSI table, for a reader without hooks and CR LF line breaks; the
-  // output is kept from its first "[" on only.
+namespace {
+// What GAEB_RtfParser::Run, DispatchControlWord, EmitChar and RewriteBookmarkName do with bytes
+// read through the ANSI table, for a reader without hooks and CR LF line breaks, the output kept
+// whole or from its first "[" on. False where the bytes hold what is left to the reader (see
+// GAEB_AnsiRtfMarkedTail).
+bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16string& tail, bool& bidderMark) {
   tail.clear();
   bidderMark = false;
   if (!AnsiStopsAreAscii()) return false;
@@ -818,7 +829,7 @@ bool GAEB_AnsiRtfMarkedTail(std::string_view text, std::u16string& tail, bool& b
   Dest stack[GAEB_RtfParser::kMaxDepth];
   int depth = 0;
   bool skipNext = false;
-  bool started = false;  // the output has met its first "["
+  bool started = !fromFirstBracket;  // the output is kept from here on
   std::size_t bookmarkOpen = 0;
   std::size_t bookmarkChars = 0;
   auto append = [&](char16_t ch) {
@@ -841,7 +852,7 @@ bool GAEB_AnsiRtfMarkedTail(std::string_view text, std::u16string& tail, bool& b
         if (bookmarkChars++ == 0 && ch == u'_') {
           tail.resize(bookmarkOpen);
           // The dropped "[" may have been the first of the output.
-          if (tail.empty()) started = false;
+          if (fromFirstBracket && tail.empty()) started = false;
           dest = Dest::Skip;
         } else if (ch == u'F') {
           dest = Dest::Skip;
@@ -997,7 +1008,10 @@ bool GAEB_AnsiRtfMarkedTail(std::string_view text, std::u16string& tail, bool& b
           if (dest == Dest::Normal && (started || open)) {
             const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
             started = true;
-            for (std::size_t i = from; i < stop; ++i) tail.push_back(table.chars[data[i]]);
+            const std::size_t at = tail.size();
+            tail.resize(at + (stop - from));
+            char16_t* const out = tail.data() + at;
+            for (std::size_t i = from; i < stop; ++i) out[i - from] = table.chars[data[i]];
           }
           pos = stop;
         } else {
@@ -1008,6 +1022,15 @@ bool GAEB_AnsiRtfMarkedTail(std::string_view text, std::u16string& tail, bool& b
     }
   }
   return true;
+}
+}  // namespace
+
+bool GAEB_AnsiRtfMarkedTail(std::string_view bytes, std::u16string& tail, bool& bidderMark) {
+  return ReadAnsiRtfQuickly(bytes, true, tail, bidderMark);
+}
+
+bool GAEB_AnsiRtfQuickPlainText(std::string_view bytes, std::u16string& text, bool& bidderMark) {
+  return ReadAnsiRtfQuickly(bytes, false, text, bidderMark);
 }
 
 const char16_t* GAEB_PlainTextLine(const char16_t* text) {

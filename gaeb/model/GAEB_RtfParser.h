@@ -171,6 +171,9 @@ GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark = n
 // reading leaves to the full one: "\uN", "\bin", "\'" without two hex digits right behind it,
 // a group closed that was not open or nested too deep, a backslash at the end.
 bool GAEB_AnsiRtfMarkedTail(std::string_view bytes, std::u16string& tail, bool& bidderMark);
+// The same reading keeping the whole plain text: where it answers, `text` is that of
+// GAEB_AnsiRtfToPlainText.
+bool GAEB_AnsiRtfQuickPlainText(std::string_view bytes, std::u16string& text, bool& bidderMark);
 
 // The plain text of a long-text value on one line: line feeds become blanks, carriage returns
 // are removed, both ends trimmed. The answer lives in a buffer of this function (per thread)

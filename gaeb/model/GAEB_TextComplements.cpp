@@ -143,14 +143,35 @@ const char16_t* FindMarkStart(const char16_t* p, const char16_t* end) { return F
 char16_t UnitChar(char16_t unit) { return unit; }
 char16_t UnitChar(char unit) { return static_cast<unsigned char>(unit); }
 
-// Whether a value starts as RTF; bytes are read as characters of `page`.
+// The characters of the bytes of `page`, looked up rather than asked for byte by byte.
+const char16_t* ByteChars(platform::CodePage page) {
+  static const auto* tables = [] {
+    auto* chars = new char16_t[2][256];
+    for (unsigned b = 0; b < 256; ++b) {
+      chars[0][b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
+      chars[1][b] = platform::ByteToUnicode(platform::CodePage::Oem, static_cast<unsigned char>(b));
+    }
+    return chars;
+  }();
+  return tables[page == platform::CodePage::Oem ? 1 : 0];
+}
+
+// Whether a value starts as RTF (GAEB_IsRtfText of it up to a NUL); bytes are read as
+// characters of `page`.
 template <class Unit>
 bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page) {
   char16_t start[11];  // enough of the start to tell RTF
   std::size_t head = 0;
+  const char16_t* const chars = sizeof(Unit) == 1 ? ByteChars(page) : nullptr;
   for (; head < length && head < 11 && value[head] != 0; ++head)
-    start[head] = sizeof(Unit) == 1 ? platform::ByteToUnicode(page, static_cast<unsigned char>(value[head]))
-                                    : static_cast<char16_t>(value[head]);
+    start[head] = sizeof(Unit) == 1 ? chars[static_cast<unsigned char>(value[head])] : static_cast<char16_t>(value[head]);
+  if (head <= 4) return false;
+  // The usual answers at once: "{\rtf1" right at the start, or no "{" where it could start.
+  auto lower = [](char16_t ch) { return static_cast<char16_t>(ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch); };
+  if (head >= 6 && start[0] == u'{' && start[1] == u'\\' && lower(start[2]) == u'r' && lower(start[3]) == u't' &&
+      lower(start[4]) == u'f' && start[5] == u'1')
+    return true;
+  if (std::find(start, start + 5, u'{') == start + 5) return false;
   return GAEB_IsRtfText(std::u16string_view(start, head));
 }
 
@@ -354,9 +375,17 @@ void GAEB_TextComplements::ParseOwner(bool flagsOnly) {
     if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
       if (flagsOnly && ParseFlagsOnly(bytes)) return;
       bool bidderMark = false;
-      GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
+      std::u16string quick;
+      GAEB_String plain;
+      std::u16string_view text;
+      if (GAEB_AnsiRtfQuickPlainText(bytes, quick, bidderMark)) {
+        text = quick;
+      } else {
+        plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
+        text = {plain.GetWide(), plain.GetLength()};
+      }
       if (bidderMark) GAEB_NoteBidderText(*m_owner);
-      ParseText({plain.GetWide(), plain.GetLength()}, LowerCaseMarksAllowed());
+      ParseText(text, LowerCaseMarksAllowed());
       m_plainParse = !bidderMark && !m_sideEffects;
       return;
     }

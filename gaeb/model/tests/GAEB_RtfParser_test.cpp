@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -305,17 +306,43 @@ TEST(RtfFuzz, RandomAndTruncatedTextsAreBounded) {
   for (std::size_t length = 0; length <= full.size(); ++length) check(full.substr(0, length));
 }
 
-// The plain text of ANSI RTF bytes from its first "[" on, as the full reading makes it.
+// The plain text the reader makes of ANSI RTF bytes, as GAEB_AnsiRtfToPlainText reads them
+// (leading line breaks dropped, the text read up to an error kept).
+std::u16string ReaderPlainText(std::string_view bytes, bool& bidderMark) {
+  GAEB_RtfParser parser;
+  const std::size_t start = std::min(bytes.find_first_not_of("\r\n"), bytes.size());
+  parser.ParseAnsi(bytes.substr(start));
+  bidderMark = parser.HasBidderMark();
+  return parser.GetTextSoFar().c_str();
+}
+
+// The same from its first "[" on.
 std::u16string PlainTailOf(std::string_view bytes, bool& bidderMark) {
-  GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
-  const std::u16string text(plain.GetWide());
+  const std::u16string text = ReaderPlainText(bytes, bidderMark);
   const std::size_t open = text.find(u'[');
   return open == std::u16string::npos ? std::u16string() : text.substr(open);
 }
 
-// The quick reading for marks answers what the full reading makes of the same bytes, or
-// declines: where it must answer it does, where it leaves the text to the full reading it
-// declines.
+// The quick reading's whole text where it answers, else the reader's; and the plain text
+// helper, which takes it, answers the same.
+void ExpectQuickPlainTextAsReader(std::string_view bytes, bool answers) {
+  std::u16string text = u"stale";
+  bool bidder = true;
+  EXPECT_EQ(GAEB_AnsiRtfQuickPlainText(bytes, text, bidder), answers);
+  bool readerBidder = false;
+  const std::u16string expected = ReaderPlainText(bytes, readerBidder);
+  if (answers) {
+    EXPECT_EQ(Utf8(text), Utf8(expected));
+    EXPECT_EQ(bidder, readerBidder);
+  }
+  bool helperBidder = !readerBidder;
+  GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &helperBidder);
+  EXPECT_EQ(Utf8(plain.GetWide()), Utf8(expected));
+  EXPECT_EQ(helperBidder, readerBidder);
+}
+
+// The quick reading answers what the reader makes of the same bytes, or declines: where it must
+// answer it does, where it leaves the text to the reader it declines.
 TEST(RtfMarkedTail, SameAsThePlainTextFromItsFirstBracket) {
   const struct {
     const char* name;
@@ -371,6 +398,7 @@ TEST(RtfMarkedTail, SameAsThePlainTextFromItsFirstBracket) {
     bool bidder = true;
     const bool answered = GAEB_AnsiRtfMarkedTail(c.bytes, tail, bidder);
     EXPECT_EQ(answered, c.answers);
+    ExpectQuickPlainTextAsReader(c.bytes, c.answers);
     if (!answered) continue;
     bool fullBidder = false;
     EXPECT_EQ(Utf8(tail), Utf8(PlainTailOf(c.bytes, fullBidder)));
@@ -378,7 +406,7 @@ TEST(RtfMarkedTail, SameAsThePlainTextFromItsFirstBracket) {
   }
 }
 
-// Random texts of RTF pieces: wherever the quick reading answers, it answers as the full one.
+// Random texts of RTF pieces: wherever the quick reading answers, it answers as the reader.
 TEST(RtfMarkedTail, RandomTextsAnswerAsTheFullReading) {
   const std::string tokens[] = {
       "{", "}", "\\par ", "\\'e4", "\\'5b", "\\'5d", "\\'3b", "\\'5", "\\*", "\\bkmkstart TA1",
@@ -400,6 +428,10 @@ TEST(RtfMarkedTail, RandomTextsAnswerAsTheFullReading) {
     ++answered;
     bool fullBidder = false;
     ASSERT_EQ(Utf8(tail), Utf8(PlainTailOf(bytes, fullBidder))) << bytes;
+    ASSERT_EQ(bidder, fullBidder) << bytes;
+    std::u16string whole;
+    ASSERT_TRUE(GAEB_AnsiRtfQuickPlainText(bytes, whole, bidder)) << bytes;
+    ASSERT_EQ(Utf8(whole), Utf8(ReaderPlainText(bytes, fullBidder))) << bytes;
     ASSERT_EQ(bidder, fullBidder) << bytes;
   }
   // Most texts are of the kind it reads.
