@@ -160,18 +160,26 @@ const char16_t* ByteChars(platform::CodePage page) {
 // characters of `page`.
 template <class Unit>
 bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page) {
+  const char16_t* const chars = sizeof(Unit) == 1 ? ByteChars(page) : nullptr;
+  auto at = [value, chars](std::size_t i) {
+    return sizeof(Unit) == 1 ? chars[static_cast<unsigned char>(value[i])] : static_cast<char16_t>(value[i]);
+  };
+  // The usual answers at once: "{\\rtf1" right at the start, or no "{" where it could start.
+  auto lower = [](char16_t ch) { return static_cast<char16_t>(ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch); };
+  if (length >= 6 && at(0) == u'{' && at(1) == u'\\' && lower(at(2)) == u'r' && lower(at(3)) == u't' &&
+      lower(at(4)) == u'f' && at(5) == u'1')
+    return true;
+  std::size_t i = 0;
+  // A NUL among the first five leaves too short a text.
+  for (; i < length && i < 5; ++i) {
+    const char16_t ch = at(i);
+    if (ch == 0) return false;
+    if (ch == u'{') break;
+  }
+  if (i == length || i == 5) return false;
   char16_t start[11];  // enough of the start to tell RTF
   std::size_t head = 0;
-  const char16_t* const chars = sizeof(Unit) == 1 ? ByteChars(page) : nullptr;
-  for (; head < length && head < 11 && value[head] != 0; ++head)
-    start[head] = sizeof(Unit) == 1 ? chars[static_cast<unsigned char>(value[head])] : static_cast<char16_t>(value[head]);
-  if (head <= 4) return false;
-  // The usual answers at once: "{\rtf1" right at the start, or no "{" where it could start.
-  auto lower = [](char16_t ch) { return static_cast<char16_t>(ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch); };
-  if (head >= 6 && start[0] == u'{' && start[1] == u'\\' && lower(start[2]) == u'r' && lower(start[3]) == u't' &&
-      lower(start[4]) == u'f' && start[5] == u'1')
-    return true;
-  if (std::find(start, start + 5, u'{') == start + 5) return false;
+  for (; head < length && head < 11 && at(head) != 0; ++head) start[head] = at(head);
   return GAEB_IsRtfText(std::u16string_view(start, head));
 }
 
@@ -470,7 +478,7 @@ void GAEB_TextComplements::MakePendingPart() {
   const std::u16string_view value = m_owner ? UpToNul(WideValueOf(*m_owner)) : std::u16string_view();
   auto part = std::make_unique<GAEB_TextPart>();
   part->kind = GAEB_PART_TEXT;
-  if (GAEB_IsRtfText(value)) {
+  if (StartsAsRtf(value.data(), value.size(), platform::CodePage::Ansi)) {
     GAEB_String plain = GAEB_RtfToPlainText(value.data());
     part->text = plain.GetWide();
   } else {

@@ -565,3 +565,18 @@ TEST(TextComplements, FlagsAloneThenANewValue) {
   EXPECT_TRUE(list.HasOwnerComplements());
   EXPECT_TRUE(MessageIndexes(root, holder.text).empty());
 }
+
+// Parts made after the flags read lower-case marks as the flags did, even where the option
+// changed in between: they are those of the parse the flags stood for.
+TEST(TextComplements, PartsAfterTheFlagsKeepTheirReadingOfLowerCaseMarks) {
+  GAEB_GAEB root;
+  root.GetOptions().lowerTaTb = true;
+  Holder holder(&root, 200);
+  holder.text.SetText(GAEB_String("{\\rtf1\\ansi [Ta01 x[y]z] \\'e4}"));
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  EXPECT_TRUE(list.HasOwnerComplements());
+  root.GetOptions().lowerTaTb = false;
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"T:", "C:a|01| x|y|z", "T: \xC3\xA4"}));
+  EXPECT_TRUE(list.HasOwnerComplements());
+}
