@@ -800,7 +800,7 @@ const unsigned char* FindRunStopOrOpen(const unsigned char* p, const unsigned ch
 bool AnsiStopsAreAscii() {
   static const bool same = [] {
     const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
-    if (!table.lettersAscii) return false;
+    if (!table.lettersAscii || !table.asciiSame) return false;
     for (unsigned b = 0; b < 256; ++b) {
       const bool stop = table.endsRun[b] || table.chars[b] == u'[';
       const bool looked = b == '\\' || b == '{' || b == '}' || b == '[' || b == '\r' || b == '\n' || b == 0;
@@ -906,8 +906,8 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         } else {
           const std::size_t start = pos;
           std::uint32_t hash = first;
-          for (++pos; pos < size && IsAsciiLetter(table.chars[data[pos]]); ++pos)
-            hash = RtfWordHashStep(hash, table.chars[data[pos]]);
+          // Letters are ASCII bytes standing for themselves (AnsiStopsAreAscii).
+          for (++pos; pos < size && IsAsciiLetter(data[pos]); ++pos) hash = RtfWordHashStep(hash, data[pos]);
           const std::size_t length = pos - start;
           const bool negative = pos < size && table.chars[data[pos]] == u'-';
           if (negative) ++pos;
@@ -1011,7 +1011,10 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
             const std::size_t at = tail.size();
             tail.resize(at + (stop - from));
             char16_t* const out = tail.data() + at;
-            for (std::size_t i = from; i < stop; ++i) out[i - from] = table.chars[data[i]];
+            // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
+            // at a time.
+            const std::size_t wide = stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
+            for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
           }
           pos = stop;
         } else {
