@@ -755,11 +755,285 @@ GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark) {
 }
 
 GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark) {
+  {
+    // Most long texts are read by the quick reading; the reader takes what it leaves.
+    std::u16string text;
+    bool mark = false;
+    if (GAEB_AnsiRtfQuickPlainText(bytes, text, mark)) {
+      if (bidderMark) *bidderMark = mark;
+      return GAEB_String(text.c_str());
+    }
+  }
   const std::size_t start = bytes.find_first_not_of("\r\n");
   GAEB_RtfParser parser;
   parser.ParseAnsi(start == std::string_view::npos ? std::string_view() : bytes.substr(start), true);
   if (bidderMark) *bidderMark = parser.HasBidderMark();
   return GAEB_String(parser.GetTextSoFar().c_str());
+}
+
+namespace {
+// The bytes that stop a run of body text for GAEB_AnsiRtfMarkedTail: those that end a run, and
+// "[". Sixteen at a time; `end` when there is none.
+const unsigned char* FindRunStopOrOpen(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'),
+                cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
+                bracket = _mm_set1_epi8('[');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, open)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, bracket))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, zero)));
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p) {
+    const unsigned char b = *p;
+    if (b == '\\' || b == '{' || b == '}' || b == '[' || b == '\r' || b == '\n' || b == 0) return p;
+  }
+  return end;
+}
+
+// Whether the ANSI table stands for "[" and the characters that end a run with exactly the bytes
+// FindRunStopOrOpen looks for, and for letters with ASCII bytes only.
+bool AnsiStopsAreAscii() {
+  static const bool same = [] {
+    const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+    if (!table.lettersAscii || !table.asciiSame) return false;
+    for (unsigned b = 0; b < 256; ++b) {
+      const bool stop = table.endsRun[b] || table.chars[b] == u'[';
+      const bool looked = b == '\\' || b == '{' || b == '}' || b == '[' || b == '\r' || b == '\n' || b == 0;
+      if (stop != looked) return false;
+    }
+    return true;
+  }();
+  return same;
+}
+}  // namespace
+
+namespace {
+// What GAEB_RtfParser::Run, DispatchControlWord, EmitChar and RewriteBookmarkName do with bytes
+// read through the ANSI table, for a reader without hooks and CR LF line breaks, the output kept
+// whole or from its first "[" on. False where the bytes hold what is left to the reader (see
+// GAEB_AnsiRtfMarkedTail).
+bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16string& tail, bool& bidderMark) {
+  tail.clear();
+  bidderMark = false;
+  if (!AnsiStopsAreAscii()) return false;
+  const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  enum class Dest : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+  Dest dest = Dest::Normal;
+  Dest stack[GAEB_RtfParser::kMaxDepth];
+  int depth = 0;
+  bool skipNext = false;
+  bool started = !fromFirstBracket;  // the output is kept from here on
+  std::size_t bookmarkOpen = 0;
+  std::size_t bookmarkChars = 0;
+  auto append = [&](char16_t ch) {
+    if (!started) {
+      if (ch != u'[') return;
+      started = true;
+    }
+    tail.push_back(ch);
+  };
+  auto emit = [&](char16_t ch) {
+    if (ch == 0) return;
+    switch (dest) {
+      case Dest::Normal:
+        if (ch == u'\n') append(u'\r');
+        append(ch);
+        break;
+      case Dest::Skip:
+        break;
+      case Dest::BookmarkName:
+        if (bookmarkChars++ == 0 && ch == u'_') {
+          tail.resize(bookmarkOpen);
+          // The dropped "[" may have been the first of the output.
+          if (fromFirstBracket && tail.empty()) started = false;
+          dest = Dest::Skip;
+        } else if (ch == u'F') {
+          dest = Dest::Skip;
+        } else {
+          append(ch);
+        }
+        break;
+      case Dest::BookmarkEnd:
+        if (ch != u'_') append(u']');
+        dest = Dest::Skip;
+        break;
+    }
+  };
+  auto rewriteName = [&] {
+    // The last "[" of the output is in the tail when there is one.
+    const std::size_t open = tail.rfind(u'[');
+    if (open == std::u16string::npos || open + 2 >= tail.size() || tail[open + 1] != u'T') return;
+    const char16_t letter = tail[open + 2];
+    if (letter == u'B' || letter == u'b') bidderMark = true;
+    const std::u16string number = tail.substr(open + 3);
+    tail.resize(open + 3);
+    if (number.size() >= 3) {
+      tail += u"KN";
+      tail += number;
+      tail += u';';
+    } else if (number.empty()) {
+      tail += u"00";
+    } else {
+      if (number.size() == 1) tail += u'0';
+      tail += number;
+    }
+  };
+
+  std::size_t pos = std::min(text.find_first_not_of("\r\n"), size);
+  while (pos < size) {
+    const char16_t ch = table.chars[data[pos]];
+    if (ch == u'\r' || ch == u'\n') {
+      ++pos;
+      continue;
+    }
+    switch (ch) {
+      case u'\\': {
+        ++pos;
+        if (pos >= size) return false;
+        const char16_t first = table.chars[data[pos]];
+        const Keyword* keyword = nullptr;
+        bool hasParam = false;
+        if (!IsAsciiLetter(first)) {
+          ++pos;
+          keyword = FindRtfKeyword(std::u16string_view(&first, 1), first);
+        } else {
+          const std::size_t start = pos;
+          std::uint32_t hash = first;
+          // Letters are ASCII bytes standing for themselves (AnsiStopsAreAscii).
+          for (++pos; pos < size && IsAsciiLetter(data[pos]); ++pos) hash = RtfWordHashStep(hash, data[pos]);
+          const std::size_t length = pos - start;
+          const bool negative = pos < size && table.chars[data[pos]] == u'-';
+          if (negative) ++pos;
+          while (pos < size && GAEB_IsAsciiDigit(table.chars[data[pos]])) {
+            hasParam = true;
+            ++pos;
+          }
+          if (hasParam && pos < size && table.chars[data[pos]] == u';') ++pos;
+          if (negative && !hasParam) --pos;
+          if (length <= kRtfSlots.longest) {
+            char16_t word[16];
+            static_assert(kRtfSlots.longest <= 16);
+            for (std::size_t i = 0; i < length; ++i) word[i] = table.chars[data[start + i]];
+            keyword = FindRtfKeyword(std::u16string_view(word, length), hash);
+          }
+          // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
+          if (pos < size && table.chars[data[pos]] == u' ') ++pos;
+        }
+        if (!keyword) {
+          if (skipNext) dest = Dest::Skip;
+          skipNext = false;
+          break;
+        }
+        // Characters by their code and binary data are left to the reader.
+        if ((keyword->kind == Kind::Unicode && hasParam) || keyword->kind == Kind::Binary) return false;
+        skipNext = false;
+        const bool skipping = dest == Dest::Skip;
+        switch (keyword->kind) {
+          case Kind::Char:
+            emit(keyword->ch);
+            break;
+          case Kind::Destination:
+            dest = Dest::Skip;
+            break;
+          case Kind::BookmarkStart:
+            if (dest != Dest::Normal) break;
+            bookmarkOpen = tail.size();
+            bookmarkChars = 0;
+            append(u'[');
+            dest = Dest::BookmarkName;
+            break;
+          case Kind::BookmarkEnd:
+            if (dest != Dest::Normal) break;
+            bookmarkChars = 0;
+            dest = Dest::BookmarkEnd;
+            break;
+          case Kind::Star:
+            if (!skipping) skipNext = true;
+            break;
+          case Kind::Hex: {
+            if (skipping) break;  // its digits are ordinary characters of the skipped group
+            // Both digits right behind it, or the reader's own handling.
+            if (pos + 2 > size) return false;
+            const int high = HexDigitValue(table.chars[data[pos]]);
+            const int low = HexDigitValue(table.chars[data[pos + 1]]);
+            if (high < 0 || low < 0) return false;
+            pos += 2;
+            emit(table.chars[static_cast<unsigned>(high * 16 + low)]);
+            break;
+          }
+          case Kind::Property:
+          case Kind::Unicode:
+          case Kind::UnicodeSkip:
+          case Kind::Binary:
+            break;
+        }
+        break;
+      }
+      case u'{':
+        if (depth >= GAEB_RtfParser::kMaxDepth) return false;
+        stack[depth++] = dest;
+        if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
+        ++pos;
+        break;
+      case u'}':
+        if (depth == 0) return false;
+        if (dest == Dest::BookmarkName) rewriteName();
+        if (dest == Dest::BookmarkEnd) append(u']');
+        dest = stack[--depth];
+        ++pos;
+        break;
+      default:
+        if (ch == 0) {
+          ++pos;  // a NUL would end the text early
+        } else if (dest == Dest::Normal || dest == Dest::Skip) {
+          // A run of text up to a byte with a meaning of its own. Body text before the first "["
+          // and text of a skipped group are passed over.
+          const unsigned char* const end = data + size;
+          const unsigned char* open = ch == u'[' ? data + pos : nullptr;
+          const unsigned char* p = data + pos + 1;
+          for (;;) {
+            p = FindRunStopOrOpen(p, end);
+            if (p == end || *p != '[') break;
+            if (!open) open = p;
+            ++p;
+          }
+          const std::size_t stop = static_cast<std::size_t>(p - data);
+          if (dest == Dest::Normal && (started || open)) {
+            const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
+            started = true;
+            const std::size_t at = tail.size();
+            tail.resize(at + (stop - from));
+            char16_t* const out = tail.data() + at;
+            // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
+            // at a time.
+            const std::size_t wide = stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
+            for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
+          }
+          pos = stop;
+        } else {
+          ++pos;
+          emit(ch);
+        }
+        break;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool GAEB_AnsiRtfMarkedTail(std::string_view bytes, std::u16string& tail, bool& bidderMark) {
+  return ReadAnsiRtfQuickly(bytes, true, tail, bidderMark);
+}
+
+bool GAEB_AnsiRtfQuickPlainText(std::string_view bytes, std::u16string& text, bool& bidderMark) {
+  return ReadAnsiRtfQuickly(bytes, false, text, bidderMark);
 }
 
 const char16_t* GAEB_PlainTextLine(const char16_t* text) {

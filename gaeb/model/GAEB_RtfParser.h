@@ -165,6 +165,15 @@ GAEB_String GAEB_RtfToPlainText(const char16_t* value, bool* bidderMark = nullpt
 // The same of an RTF value held as bytes of the ANSI code page, read from the bytes as from their
 // wide form (the text converter leaves its RTF so; widening it first cost more than the reading).
 GAEB_String GAEB_AnsiRtfToPlainText(std::string_view bytes, bool* bidderMark = nullptr);
+// A quick reading of the same bytes for callers that look for marks only: `tail` gets the plain
+// text GAEB_AnsiRtfToPlainText makes of them from its first "[" on (empty without one) and
+// `bidderMark` what it tells. False, with nothing answered, where the bytes hold what this
+// reading leaves to the full one: "\uN", "\bin", "\'" without two hex digits right behind it,
+// a group closed that was not open or nested too deep, a backslash at the end.
+bool GAEB_AnsiRtfMarkedTail(std::string_view bytes, std::u16string& tail, bool& bidderMark);
+// The same reading keeping the whole plain text: where it answers, `text` is that of
+// GAEB_AnsiRtfToPlainText.
+bool GAEB_AnsiRtfQuickPlainText(std::string_view bytes, std::u16string& text, bool& bidderMark);
 
 // The plain text of a long-text value on one line: line feeds become blanks, carriage returns
 // are removed, both ends trimmed. The answer lives in a buffer of this function (per thread)

@@ -315,6 +315,9 @@ int GAEB_Beschreibung::Check(int mode) {
   // removed records alive until it ends (GAEB_WalkScope).
   GAEB_TextComplements& complements = Langtext().GetTextComplements();
   const bool parsedBefore = complements.IsParsed();
+  // The writers of a model built for output read the parts of texts with complements: parsed
+  // whole here rather than looked at for the flags first and read again for them.
+  if (mode == GAEB_CHECK_OUTPUT) complements.EnsureParsed();
   const bool bidder = complements.HasBidderComplements();
   const bool client = complements.HasOwnerComplements();
   // A model built for output is written once after this check, and its writers want few long

@@ -143,14 +143,43 @@ const char16_t* FindMarkStart(const char16_t* p, const char16_t* end) { return F
 char16_t UnitChar(char16_t unit) { return unit; }
 char16_t UnitChar(char unit) { return static_cast<unsigned char>(unit); }
 
-// Whether a value starts as RTF; bytes are read as characters of `page`.
+// The characters of the bytes of `page`, looked up rather than asked for byte by byte.
+const char16_t* ByteChars(platform::CodePage page) {
+  static const auto* tables = [] {
+    auto* chars = new char16_t[2][256];
+    for (unsigned b = 0; b < 256; ++b) {
+      chars[0][b] = platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b));
+      chars[1][b] = platform::ByteToUnicode(platform::CodePage::Oem, static_cast<unsigned char>(b));
+    }
+    return chars;
+  }();
+  return tables[page == platform::CodePage::Oem ? 1 : 0];
+}
+
+// Whether a value starts as RTF (GAEB_IsRtfText of it up to a NUL); bytes are read as
+// characters of `page`.
 template <class Unit>
 bool StartsAsRtf(const Unit* value, std::size_t length, platform::CodePage page) {
+  const char16_t* const chars = sizeof(Unit) == 1 ? ByteChars(page) : nullptr;
+  auto at = [value, chars](std::size_t i) {
+    return sizeof(Unit) == 1 ? chars[static_cast<unsigned char>(value[i])] : static_cast<char16_t>(value[i]);
+  };
+  // The usual answers at once: "{\\rtf1" right at the start, or no "{" where it could start.
+  auto lower = [](char16_t ch) { return static_cast<char16_t>(ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch); };
+  if (length >= 6 && at(0) == u'{' && at(1) == u'\\' && lower(at(2)) == u'r' && lower(at(3)) == u't' &&
+      lower(at(4)) == u'f' && at(5) == u'1')
+    return true;
+  std::size_t i = 0;
+  // A NUL among the first five leaves too short a text.
+  for (; i < length && i < 5; ++i) {
+    const char16_t ch = at(i);
+    if (ch == 0) return false;
+    if (ch == u'{') break;
+  }
+  if (i == length || i == 5) return false;
   char16_t start[11];  // enough of the start to tell RTF
   std::size_t head = 0;
-  for (; head < length && head < 11 && value[head] != 0; ++head)
-    start[head] = sizeof(Unit) == 1 ? platform::ByteToUnicode(page, static_cast<unsigned char>(value[head]))
-                                    : static_cast<char16_t>(value[head]);
+  for (; head < length && head < 11 && at(head) != 0; ++head) start[head] = at(head);
   return GAEB_IsRtfText(std::u16string_view(start, head));
 }
 
@@ -212,130 +241,13 @@ bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page
   }
 }
 
-}  // namespace
-
-GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
-  static GAEB_TextComplementsHooks hooks{.markBidderDescription = &GAEB_MarkBidderDescription,
-                                         .decodeStlbBau = &GAEB_DecodeStlbBau};
-  return hooks;
-}
-
-void GAEB_NoteBidderText(GAEB_LVText& field) {
-  GAEB_ObjectBase* parent = field.GetParent();
-  auto mark = GAEB_GetTextComplementsHooks().markBidderDescription;
-  if (mark && parent && parent->IsGaebNode() && parent->GetTypeId() == kTypeBeschreibung) {
-    mark(*static_cast<GAEB_Object*>(parent));
-  }
-}
-
-void GAEB_TextComplements::Clear() {
-  m_parts.clear();
-  m_pendingPart = false;
-  m_parsed = false;
-  m_plainParse = false;
-  m_hasBidder = false;
-  m_hasOwner = false;
-}
-
-void GAEB_TextComplements::ClearParts() {
-  Clear();
-  m_parsed = true;
-}
-
-void GAEB_TextComplements::EnsureParsed() {
-  if (m_parsed) return;
-  // Set first: the STLB-Bau decode at the end of the parse edits this list through its getters.
-  m_parsed = true;
-  if (!m_owner) {
-    Parse(u"");
-    return;
-  }
-  GAEB_String* stored = m_owner->GetValue();
-  if (stored && stored->IsNarrow() && GAEB_CheckShortcuts()) {
-    // Up to a NUL, as its wide form would be.
-    const std::string_view bytes(stored->GetNarrow());
-    const auto page = stored->IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
-    if (!MayHoldMarks(bytes.data(), bytes.size(), page)) {
-      ParseUnmarked();
-      return;
-    }
-    if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
-      bool bidderMark = false;
-      GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
-      if (bidderMark) GAEB_NoteBidderText(*m_owner);
-      ParseText({plain.GetWide(), plain.GetLength()});
-      m_plainParse = !bidderMark && !m_sideEffects;
-      return;
-    }
-  }
-  const char16_t* value = m_owner->GetText();
-  const std::size_t length = stored && stored->IsWide() && value == stored->GetWide()
-                                 ? stored->GetLength()
-                                 : std::char_traits<char16_t>::length(value);
-  if (GAEB_CheckShortcuts() && !MayHoldMarks(value, length, platform::CodePage::Ansi)) {
-    ParseUnmarked();
-    return;
-  }
-  bool bidderMark = false;
-  GAEB_String plain = GAEB_RtfToPlainText(value, &bidderMark);
-  if (bidderMark) GAEB_NoteBidderText(*m_owner);
-  ParseText({plain.GetWide(), plain.GetLength()});
-  m_plainParse = !bidderMark && !m_sideEffects;
-}
-
-void GAEB_TextComplements::ParseUnmarked() {
-  // What Parse does with a text without "[": the text part, no complement, then the decode.
-  m_sideEffects = false;
-  m_pendingPart = true;
-  m_hasBidder = false;
-  m_hasOwner = false;
-  if (DecodeStlbBau()) m_sideEffects = true;
-  m_plainParse = !m_sideEffects;
-}
-
-void GAEB_TextComplements::MakePendingPart() {
-  if (!m_pendingPart) return;
-  m_pendingPart = false;
-  const char16_t* value = m_owner ? m_owner->GetText() : u"";
-  auto part = std::make_unique<GAEB_TextPart>();
-  part->kind = GAEB_PART_TEXT;
-  if (GAEB_IsRtfText(value)) {
-    GAEB_String plain = GAEB_RtfToPlainText(value);
-    part->text = plain.GetWide();
-  } else {
-    part->text = value;  // a text that is not RTF is its own plain text
-  }
-  if (part->text.empty()) return;
-  m_parts.push_back(std::move(part));
-}
-
-bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
-  if (!m_owner) return false;
-  GAEB_GAEB_Root* root = m_owner->GetRoot();
-  return root && root->GetOptions().lowerTaTb;
-}
-
-void GAEB_TextComplements::Report(int index) {
-  if (!m_owner) return;
-  m_sideEffects = true;
-  GAEB_String path;
-  m_owner->GetPathName(path);
-  m_owner->AddMessage(GAEB_SEVERITY_WARNING, kCodeTextComplement, index, path, GAEB_String(),
-                      GAEB_String(), GAEB_String());
-}
-
-void GAEB_TextComplements::Parse(const char16_t* text) {
-  ParseText(text ? std::u16string_view(text) : std::u16string_view());
-}
-
-void GAEB_TextComplements::ParseText(std::u16string_view text) {
-  MakePendingPart();
-  m_parsed = true;
-  m_plainParse = false;
-  m_sideEffects = false;
-  // The text ends at a NUL, as the text of a pointer does.
-  const std::u16string_view s(text.data(),
-                              static_cast<std::size_t>(FindStop(text.data(), text.data() + text.size(), 0, 0) - text.data()));
+// The marks of a plain text (`s` ends at its first NUL) in the order a parse takes them:
+// `broken(index)` for each report of a broken mark, `complement(...)` for each complete
+// complement; `sawOwner`/`sawBidder` for the kinds met, broken marks included. A parse and the
+// look at its flags alone go through this one reading, so they cannot differ.
+template <class Broken, class Complement>
+void ScanMarks(std::u16string_view s, bool lowerAllowed, bool& sawOwner, bool& sawBidder,
+               Broken&& broken, Complement&& complement) {
   constexpr auto npos = std::u16string_view::npos;
   // Plain long texts run to thousands of characters: their "[" are looked for eight at a time.
   auto find = [s](char16_t ch, std::size_t from) {
@@ -344,13 +256,7 @@ void GAEB_TextComplements::ParseText(std::u16string_view text) {
     const char16_t* at = FindStop(s.data() + from, end, ch, ch);
     return at == end ? npos : static_cast<std::size_t>(at - s.data());
   };
-  const bool lowerAllowed = LowerCaseMarksAllowed();
-  bool sawOwner = false;
-  bool sawBidder = false;
-  const std::size_t partsBefore = m_parts.size();
-  std::size_t runStart = 0;
   std::size_t search = 0;
-
   for (;;) {
     const std::size_t open = find(u'[', search);
     if (open == npos) break;
@@ -381,17 +287,17 @@ void GAEB_TextComplements::ParseText(std::u16string_view text) {
       } else if (const std::size_t next = find(u'[', open + 1); next != npos) {
         number = ReadInt(s.substr(numberAt + 2, next - (numberAt + 2)));
         markEnd = next;
-        Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
+        broken(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
       } else {
         number = 0;
         markEnd = open + 5;
-        Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
+        broken(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
       }
     } else {
       // Real texts hold "[TA1 ..." with a one-digit number: taken, but reported.
       number = ReadInt(s.substr(numberAt, 2));
       markEnd = numberAt + 2;
-      Report(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
+      broken(GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID);
     }
     if (number < 0) continue;
 
@@ -400,27 +306,236 @@ void GAEB_TextComplements::ParseText(std::u16string_view text) {
     const std::size_t close = bodyClose == npos ? npos : find(u']', bodyClose + 1);
     if (close == npos) {
       // The rest stays plain text, from behind the last complete complement.
-      Report(GAEB_MSG_TEXT_COMPLEMENT_INVALID);
+      broken(GAEB_MSG_TEXT_COMPLEMENT_INVALID);
       break;
     }
-
-    auto textPart = std::make_unique<GAEB_TextPart>();
-    textPart->kind = GAEB_PART_TEXT;
-    textPart->text = s.substr(runStart, open - runStart);
-    m_parts.push_back(std::move(textPart));
-
-    auto complement = std::make_unique<GAEB_TextPart>();
-    complement->kind = GAEB_PART_COMPLEMENT;
-    complement->kindLetter = letter;
-    complement->markLabel = DecimalText(number, 0);
-    complement->caption = s.substr(markEnd, bodyOpen - markEnd);
-    complement->text = s.substr(bodyOpen + 1, bodyClose - bodyOpen - 1);
-    complement->tail = s.substr(bodyClose + 1, close - bodyClose - 1);
-    m_parts.push_back(std::move(complement));
-
-    runStart = close + 1;
+    complement(open, letter, number, markEnd, bodyOpen, bodyClose, close);
     search = close + 1;
   }
+}
+
+// A plain text as a parse reads it: up to its first NUL.
+std::u16string_view UpToNul(std::u16string_view text) {
+  return {text.data(), static_cast<std::size_t>(FindStop(text.data(), text.data() + text.size(), 0, 0) - text.data())};
+}
+
+// The wide text of a long-text field, its length taken from the value where it holds that form
+// already (a NUL within ends the text as its readers see it).
+std::u16string_view WideValueOf(GAEB_LVText& field) {
+  GAEB_String* stored = field.GetValue();
+  const char16_t* value = field.GetText();
+  if (stored && stored->IsWide() && value == stored->GetWide()) return {value, stored->GetLength()};
+  return value;
+}
+
+}  // namespace
+
+GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
+  static GAEB_TextComplementsHooks hooks{.markBidderDescription = &GAEB_MarkBidderDescription,
+                                         .decodeStlbBau = &GAEB_DecodeStlbBau};
+  return hooks;
+}
+
+void GAEB_NoteBidderText(GAEB_LVText& field) {
+  GAEB_ObjectBase* parent = field.GetParent();
+  auto mark = GAEB_GetTextComplementsHooks().markBidderDescription;
+  if (mark && parent && parent->IsGaebNode() && parent->GetTypeId() == kTypeBeschreibung) {
+    mark(*static_cast<GAEB_Object*>(parent));
+  }
+}
+
+void GAEB_TextComplements::Clear() {
+  m_parts.clear();
+  m_pendingPart = false;
+  m_deferredParts = false;
+  m_parsed = false;
+  m_plainParse = false;
+  m_hasBidder = false;
+  m_hasOwner = false;
+}
+
+void GAEB_TextComplements::ClearParts() {
+  Clear();
+  m_parsed = true;
+}
+
+void GAEB_TextComplements::EnsureParsed() {
+  if (m_parsed) return;
+  ParseOwner(false);
+}
+
+void GAEB_TextComplements::ParseOwner(bool flagsOnly) {
+  // Set first: the STLB-Bau decode at the end of the parse edits this list through its getters.
+  m_parsed = true;
+  if (!m_owner) {
+    Parse(u"");
+    return;
+  }
+  GAEB_String* stored = m_owner->GetValue();
+  if (stored && stored->IsNarrow() && GAEB_CheckShortcuts()) {
+    // Up to a NUL, as its wide form would be.
+    const std::string_view bytes(stored->GetNarrow());
+    const auto page = stored->IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    if (!MayHoldMarks(bytes.data(), bytes.size(), page)) {
+      ParseUnmarked();
+      return;
+    }
+    if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
+      if (flagsOnly && ParseFlagsOnly(bytes)) return;
+      bool bidderMark = false;
+      std::u16string quick;
+      GAEB_String plain;
+      std::u16string_view text;
+      if (GAEB_AnsiRtfQuickPlainText(bytes, quick, bidderMark)) {
+        text = quick;
+      } else {
+        plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
+        text = {plain.GetWide(), plain.GetLength()};
+      }
+      if (bidderMark) GAEB_NoteBidderText(*m_owner);
+      ParseText(text, LowerCaseMarksAllowed());
+      m_plainParse = !bidderMark && !m_sideEffects;
+      return;
+    }
+  }
+  const std::u16string_view value = WideValueOf(*m_owner);
+  if (GAEB_CheckShortcuts() && !MayHoldMarks(value.data(), value.size(), platform::CodePage::Ansi)) {
+    ParseUnmarked();
+    return;
+  }
+  if (!StartsAsRtf(value.data(), value.size(), platform::CodePage::Ansi)) {
+    // A text that is not RTF is its own plain text (up to a NUL, which ParseText heeds).
+    ParseText(value, LowerCaseMarksAllowed());
+    m_plainParse = !m_sideEffects;
+    return;
+  }
+  bool bidderMark = false;
+  GAEB_String plain = GAEB_RtfToPlainText(value.data(), &bidderMark);
+  if (bidderMark) GAEB_NoteBidderText(*m_owner);
+  ParseText({plain.GetWide(), plain.GetLength()}, LowerCaseMarksAllowed());
+  m_plainParse = !bidderMark && !m_sideEffects;
+}
+
+bool GAEB_TextComplements::ParseFlagsOnly(std::string_view bytes) {
+  thread_local std::u16string tail;
+  bool bidderMark = false;
+  if (!GAEB_AnsiRtfMarkedTail(bytes, tail, bidderMark)) return false;
+  if (tail.empty()) {
+    // No "[" in the plain text: what the parse makes of a text that cannot hold a mark.
+    ParseUnmarked();
+    return true;
+  }
+  const bool lowerAllowed = LowerCaseMarksAllowed();
+  bool sawOwner = false;
+  bool sawBidder = false;
+  bool broken = false;
+  int complements = 0;
+  ScanMarks(
+      UpToNul(tail), lowerAllowed, sawOwner, sawBidder, [&broken](int) { broken = true; },
+      [&complements](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
+        ++complements;
+      });
+  // A broken mark is reported and a text without complement tries the STLB-Bau decode: both
+  // are left to the parse.
+  if (broken || complements == 0) return false;
+  m_sideEffects = false;
+  m_hasOwner = sawOwner;
+  m_hasBidder = sawBidder;
+  m_deferredParts = true;
+  m_deferredLowerAllowed = lowerAllowed;
+  if (bidderMark) GAEB_NoteBidderText(*m_owner);
+  m_plainParse = !bidderMark;
+  return true;
+}
+
+void GAEB_TextComplements::MakeDeferredParts() {
+  m_deferredParts = false;
+  // The parse ParseFlagsOnly stood for, of the same value (any change clears this list), in the
+  // form it is held in now; its flags are those answered already.
+  const bool plainParse = m_plainParse;
+  GAEB_String* stored = m_owner->GetValue();
+  GAEB_String plain = stored && stored->IsNarrow() && !stored->IsOem()
+                          ? GAEB_AnsiRtfToPlainText(std::string_view(stored->GetNarrow()))
+                          : GAEB_RtfToPlainText(m_owner->GetText());
+  ParseText({plain.GetWide(), plain.GetLength()}, m_deferredLowerAllowed);
+  m_plainParse = plainParse;
+}
+
+void GAEB_TextComplements::ParseUnmarked() {
+  // What Parse does with a text without "[": the text part, no complement, then the decode.
+  m_sideEffects = false;
+  m_pendingPart = true;
+  m_hasBidder = false;
+  m_hasOwner = false;
+  if (DecodeStlbBau()) m_sideEffects = true;
+  m_plainParse = !m_sideEffects;
+}
+
+void GAEB_TextComplements::MakePendingPart() {
+  if (m_deferredParts) MakeDeferredParts();
+  if (!m_pendingPart) return;
+  m_pendingPart = false;
+  const std::u16string_view value = m_owner ? UpToNul(WideValueOf(*m_owner)) : std::u16string_view();
+  auto part = std::make_unique<GAEB_TextPart>();
+  part->kind = GAEB_PART_TEXT;
+  if (StartsAsRtf(value.data(), value.size(), platform::CodePage::Ansi)) {
+    GAEB_String plain = GAEB_RtfToPlainText(value.data());
+    part->text = plain.GetWide();
+  } else {
+    part->text = value;  // a text that is not RTF is its own plain text
+  }
+  if (part->text.empty()) return;
+  m_parts.push_back(std::move(part));
+}
+
+bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
+  if (!m_owner) return false;
+  GAEB_GAEB_Root* root = m_owner->GetRoot();
+  return root && root->GetOptions().lowerTaTb;
+}
+
+void GAEB_TextComplements::Report(int index) {
+  if (!m_owner) return;
+  m_sideEffects = true;
+  GAEB_String path;
+  m_owner->GetPathName(path);
+  m_owner->AddMessage(GAEB_SEVERITY_WARNING, kCodeTextComplement, index, path, GAEB_String(),
+                      GAEB_String(), GAEB_String());
+}
+
+void GAEB_TextComplements::Parse(const char16_t* text) {
+  ParseText(text ? std::u16string_view(text) : std::u16string_view(), LowerCaseMarksAllowed());
+}
+
+void GAEB_TextComplements::ParseText(std::u16string_view text, bool lowerAllowed) {
+  MakePendingPart();
+  m_parsed = true;
+  m_plainParse = false;
+  m_sideEffects = false;
+  const std::u16string_view s = UpToNul(text);
+  bool sawOwner = false;
+  bool sawBidder = false;
+  const std::size_t partsBefore = m_parts.size();
+  std::size_t runStart = 0;
+  ScanMarks(
+      s, lowerAllowed, sawOwner, sawBidder, [this](int index) { Report(index); },
+      [&](std::size_t open, char16_t letter, int number, std::size_t markEnd, std::size_t bodyOpen,
+          std::size_t bodyClose, std::size_t close) {
+        auto textPart = std::make_unique<GAEB_TextPart>();
+        textPart->kind = GAEB_PART_TEXT;
+        textPart->text = s.substr(runStart, open - runStart);
+        m_parts.push_back(std::move(textPart));
+
+        auto complement = std::make_unique<GAEB_TextPart>();
+        complement->kind = GAEB_PART_COMPLEMENT;
+        complement->kindLetter = letter;
+        complement->markLabel = DecimalText(number, 0);
+        complement->caption = s.substr(markEnd, bodyOpen - markEnd);
+        complement->text = s.substr(bodyOpen + 1, bodyClose - bodyOpen - 1);
+        complement->tail = s.substr(bodyClose + 1, close - bodyClose - 1);
+        m_parts.push_back(std::move(complement));
+        runStart = close + 1;
+      });
   if (runStart < s.size()) {
     auto textPart = std::make_unique<GAEB_TextPart>();
     textPart->kind = GAEB_PART_TEXT;
@@ -451,12 +566,12 @@ GAEB_TextPart* GAEB_TextComplements::EditPart(int i) {
 }
 
 bool GAEB_TextComplements::HasBidderComplements() {
-  EnsureParsed();
+  if (!m_parsed) ParseOwner(true);
   return m_hasBidder;
 }
 
 bool GAEB_TextComplements::HasOwnerComplements() {
-  EnsureParsed();
+  if (!m_parsed) ParseOwner(true);
   return m_hasOwner;
 }
 

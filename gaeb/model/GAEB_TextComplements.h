@@ -75,6 +75,9 @@ class GAEB_TextComplements {
   // allows lower-case marks. A text without complements then tries the STLB-Bau decode.
   void Parse(const char16_t* text);
 
+  // Only the flags: a long text held as ANSI RTF bytes whose quick reading shows well-formed
+  // complements gets them (and hands a bidder mark on) without its parts; its parts are made
+  // when first asked for, as the parse would have made them.
   bool HasBidderComplements();
   bool HasOwnerComplements();
   int GetCount();
@@ -124,9 +127,18 @@ class GAEB_TextComplements {
   // Part(i) for a setter: the parts no longer come from the text alone.
   GAEB_TextPart* EditPart(int i);
   void Report(int index);
-  // Parse of a text of known length (up to a NUL within it).
-  void ParseText(std::u16string_view text);
+  // Parse of a text of known length (up to a NUL within it), lower-case marks as told.
+  void ParseText(std::u16string_view text, bool lowerAllowed);
   bool LowerCaseMarksAllowed() const;
+  // The parse of the owner's text; with `flagsOnly` it may stop at the flags (see
+  // HasBidderComplements).
+  void ParseOwner(bool flagsOnly);
+  // The flags, reports and side effects of a full parse from a quick reading of ANSI RTF bytes
+  // already known to be RTF; false, with nothing changed, where it cannot tell them.
+  bool ParseFlagsOnly(std::string_view bytes);
+  // The full parse of a text whose flags ParseFlagsOnly answered: it reports nothing and decodes
+  // nothing, and its bidder mark was handed on then.
+  void MakeDeferredParts();
 
   bool m_parsed = false;
   GAEB_LVText* m_owner = nullptr;
@@ -138,6 +150,10 @@ class GAEB_TextComplements {
   // be made: reading a long text's RTF is the dear part of a parse, and a check asks only
   // whether complements exist.
   bool m_pendingPart = false;
+  // The flags come from ParseFlagsOnly; the parts are still to be made by a full parse, which
+  // reads lower-case marks as the flags did.
+  bool m_deferredParts = false;
+  bool m_deferredLowerAllowed = false;
   // Owned parts; held by pointer so that answered texts survive appending.
   std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
 };

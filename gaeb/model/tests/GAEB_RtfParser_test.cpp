@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -303,6 +304,138 @@ TEST(RtfFuzz, RandomAndTruncatedTextsAreBounded) {
   }
   const std::u16string full = kTenderingLongText;
   for (std::size_t length = 0; length <= full.size(); ++length) check(full.substr(0, length));
+}
+
+// The plain text the reader makes of ANSI RTF bytes, as GAEB_AnsiRtfToPlainText reads them
+// (leading line breaks dropped, the text read up to an error kept).
+std::u16string ReaderPlainText(std::string_view bytes, bool& bidderMark) {
+  GAEB_RtfParser parser;
+  const std::size_t start = std::min(bytes.find_first_not_of("\r\n"), bytes.size());
+  parser.ParseAnsi(bytes.substr(start));
+  bidderMark = parser.HasBidderMark();
+  return parser.GetTextSoFar().c_str();
+}
+
+// The same from its first "[" on.
+std::u16string PlainTailOf(std::string_view bytes, bool& bidderMark) {
+  const std::u16string text = ReaderPlainText(bytes, bidderMark);
+  const std::size_t open = text.find(u'[');
+  return open == std::u16string::npos ? std::u16string() : text.substr(open);
+}
+
+// The quick reading's whole text where it answers, else the reader's; and the plain text
+// helper, which takes it, answers the same.
+void ExpectQuickPlainTextAsReader(std::string_view bytes, bool answers) {
+  std::u16string text = u"stale";
+  bool bidder = true;
+  EXPECT_EQ(GAEB_AnsiRtfQuickPlainText(bytes, text, bidder), answers);
+  bool readerBidder = false;
+  const std::u16string expected = ReaderPlainText(bytes, readerBidder);
+  if (answers) {
+    EXPECT_EQ(Utf8(text), Utf8(expected));
+    EXPECT_EQ(bidder, readerBidder);
+  }
+  bool helperBidder = !readerBidder;
+  GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &helperBidder);
+  EXPECT_EQ(Utf8(plain.GetWide()), Utf8(expected));
+  EXPECT_EQ(helperBidder, readerBidder);
+}
+
+// The quick reading answers what the reader makes of the same bytes, or declines: where it must
+// answer it does, where it leaves the text to the reader it declines.
+TEST(RtfMarkedTail, SameAsThePlainTextFromItsFirstBracket) {
+  const struct {
+    const char* name;
+    std::string_view bytes;
+    bool answers;
+  } cases[] = {
+      {"long text of a generated tender",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\pard\\plain"
+       "\\f0\\fs24 {\\b Stahlbetonwand C30/37} herstellen.\\par Bewehrung verg\\'fctet, Fl\\'e4che in "
+       "m\\'b2.\\par {\\*\\bkmkstart TB01}Fabrikat:{\\*\\bkmkstart Feld1}{\\*\\bkmkend Feld1}"
+       "{\\*\\bkmkend TB01}}",
+       true},
+      {"complements as the converter lays them out",
+       "{\\rtf1\\ansi {Dicke }{\\bkmkstart TA07}{ in cm }{\\bkmkstart Feld1}{24}{\\bkmkend Feld1}"
+       "{}{\\bkmkend TA07}{ und }{\\bkmkstart TBKN123}{}{\\bkmkstart Feld2}{x}{\\bkmkend Feld2}"
+       "{ (Bieter)}{\\bkmkend TBKN123}}",
+       true},
+      {"long bookmark number becomes a KN mark", "{\\rtf1 a{\\*\\bkmkstart TB123}b{\\*\\bkmkend TB123}}",
+       true},
+      {"lower-case bookmark", "{\\rtf1 {\\*\\bkmkstart Tb4}x{\\*\\bkmkend Tb4}}", true},
+      {"marks written as text", "{\\rtf1\\ansi Vor [TA01 Menge[12,5]m3] nach\\par [TB02[x]]}", true},
+      {"brackets as escapes", "{\\rtf1\\ansi \\'5bTB01 x\\'5by\\'5dz\\'5d und \\'5B}", true},
+      {"bracket in a skipped table", "{\\rtf1{\\fonttbl{\\f0 Ar[TB01[x]]ial;}}Text}", true},
+      {"bracket in a destination marked \\*", "{\\rtf1{\\*\\unknown [TB01 x[y]z]} Text [TA01[a]b]}",
+       true},
+      {"bracket in the body after a skipped one", "{\\rtf1{\\*\\x [}a [TB01[b]c]{\\*\\y ]}d}", true},
+      {"bracket glued to a control word", "{\\rtf1\\f0[TA01[x]y]\\par[}", true},
+      {"bracket behind a control word with parameter and semicolon", "{\\rtf1\\f12;[TA01[x]y]}", true},
+      {"lone minus behind a control word", "{\\rtf1\\li-[TB01[x]y]\\fi-20 z}", true},
+      {"control symbols in the text", "{\\rtf1 \\{[TB01\\~x[\\\\y]\\}z]\\_\\tab\\line}", true},
+      {"hidden bookmark drops its mark", "{\\rtf1 a{\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}b}", true},
+      {"hidden bookmark after a bracket", "{\\rtf1 [x {\\*\\bkmkstart _Toc1}{\\*\\bkmkend _Toc1}]}", true},
+      {"bookmark name with a group and a paragraph",
+       "{\\rtf1 {\\*\\bkmkstart T{\\b x}A\\par 2}y{\\*\\bkmkend TA2}}", true},
+      {"bookmark name holding a bracket", "{\\rtf1 {\\*\\bkmkstart T[B01}y{\\*\\bkmkend T[B01}}", true},
+      {"bookmark end without a name", "{\\rtf1 {\\*\\bkmkstart TA01}y{\\bkmkend}z}", true},
+      {"bookmark inside a skipped table", "{\\rtf1{\\fonttbl{\\bkmkstart TB01}x}y}", true},
+      {"umlauts behind the first bracket", "{\\rtf1\\ansi [TB01 \xe4\\'fc[\xf6]\xdf]}", true},
+      {"no bracket at all", "{\\rtf1\\ansi Beton C25/30\\par}", true},
+      {"line breaks before and inside", "\r\n{\\rtf1\r\n [TA01\r\n[x]\ny]}", true},
+      {"group left open at the end", "{\\rtf1 [TB01[x]y] {\\b offen", true},
+      {"NUL byte in the text", std::string_view("{\\rtf1 [TA01[x\0y]z]}", 21), true},
+      {"character by its code", "{\\rtf1 \\u91?TB01[x]y]}", false},
+      {"binary data", "{\\rtf1 [TB01[x]y]{\\bin3 a[b}}", false},
+      {"hex escape without its digits", "{\\rtf1 [TB01[x]y] \\'5}", false},
+      {"hex escape split by a line break", "{\\rtf1 [TB01[x]y] \\'5\r\nb}", false},
+      {"group closed that was not open", "{\\rtf1 [TB01[x]y]}} [TA01[a]b]", false},
+      {"backslash at the end", "{\\rtf1 [TB01[x]y]\\", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string tail = u"stale";
+    bool bidder = true;
+    const bool answered = GAEB_AnsiRtfMarkedTail(c.bytes, tail, bidder);
+    EXPECT_EQ(answered, c.answers);
+    ExpectQuickPlainTextAsReader(c.bytes, c.answers);
+    if (!answered) continue;
+    bool fullBidder = false;
+    EXPECT_EQ(Utf8(tail), Utf8(PlainTailOf(c.bytes, fullBidder)));
+    EXPECT_EQ(bidder, fullBidder);
+  }
+}
+
+// Random texts of RTF pieces: wherever the quick reading answers, it answers as the reader.
+TEST(RtfMarkedTail, RandomTextsAnswerAsTheFullReading) {
+  const std::string tokens[] = {
+      "{", "}", "\\par ", "\\'e4", "\\'5b", "\\'5d", "\\'3b", "\\'5", "\\*", "\\bkmkstart TA1",
+      "\\bkmkstart TB123", "\\bkmkstart Tb7", "\\bkmkstart _x", "\\bkmkstart Feld1", "\\bkmkend TA1",
+      "\\bkmkend _x", "\\bkmkend", "\\fonttbl", "\\fldinst", "\\unknown", "x", " ", "\r\n", "[",
+      "]", ";", "[T", "[TA", "[TB0", "1", "KN", "-", "\\\n", "\\{", "\\}", "\\\\", "\\~", "\\f0;",
+      "\\li-", "\xe4", "F", "_", "\\uc1 ", "\\u91?", "\\bin2 ", "\\b0",
+  };
+  std::mt19937 random(20261215);
+  int answered = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = "{\\rtf1 ";
+    const int count = static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) bytes += tokens[random() % std::size(tokens)];
+    if (random() % 2) bytes += "}";
+    std::u16string tail;
+    bool bidder = false;
+    if (!GAEB_AnsiRtfMarkedTail(bytes, tail, bidder)) continue;
+    ++answered;
+    bool fullBidder = false;
+    ASSERT_EQ(Utf8(tail), Utf8(PlainTailOf(bytes, fullBidder))) << bytes;
+    ASSERT_EQ(bidder, fullBidder) << bytes;
+    std::u16string whole;
+    ASSERT_TRUE(GAEB_AnsiRtfQuickPlainText(bytes, whole, bidder)) << bytes;
+    ASSERT_EQ(Utf8(whole), Utf8(ReaderPlainText(bytes, fullBidder))) << bytes;
+    ASSERT_EQ(bidder, fullBidder) << bytes;
+  }
+  // Most texts are of the kind it reads.
+  EXPECT_GT(answered, 4000) << answered;
 }
 
 }  // namespace

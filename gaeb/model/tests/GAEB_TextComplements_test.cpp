@@ -428,3 +428,155 @@ TEST(TextComplements, ClearReadsTheNewValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a list answered and did, in the order a check and then a writer ask.
+struct ListOutcome {
+  bool owner = false, bidder = false, plainParse = false;
+  std::vector<int> messages;
+  std::size_t marked = 0;
+  int decodes = 0;
+  std::vector<std::string> parts;
+  std::vector<int> messagesAfterParts;
+  std::size_t markedAfterParts = 0;
+  int decodesAfterParts = 0;
+  std::string rebuilt;
+
+  bool operator==(const ListOutcome&) const = default;
+};
+
+struct FlagCase {
+  const char* name;
+  std::string_view bytes;
+  bool oem = false;
+  bool wide = false;
+};
+
+// The flags asked first (the check's way, shortcuts on) or the parts first with the shortcuts
+// off (the long way); then the parts, then the rebuild.
+ListOutcome RunFlagCase(const FlagCase& c, bool lowerTaTb, bool decodeAdds, bool flagsFirst) {
+  HookRecorder hooks;
+  HookRecorder::decodeAddsComplement = decodeAdds;
+  GAEB_SetCheckShortcuts(flagsFirst);
+  GAEB_GAEB root;
+  root.GetOptions().lowerTaTb = lowerTaTb;
+  Holder holder(&root, kDescription);
+  GAEB_String value{std::string(c.bytes).c_str()};
+  if (c.oem) value.ToOem();
+  if (c.wide) value.SetWide(GAEB_String(value).GetWide());
+  holder.text.SetText(value);
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  ListOutcome out;
+  if (!flagsFirst) list.EnsureParsed();
+  out.bidder = list.HasBidderComplements();
+  out.owner = list.HasOwnerComplements();
+  out.plainParse = list.IsPlainParse();
+  out.messages = MessageIndexes(root, holder.text);
+  out.marked = hooks.marked.size();
+  out.decodes = HookRecorder::decodeCalls;
+  // A reader of the text between the flags and the parts may hold it in its wide form since.
+  (void)holder.text.GetText();
+  out.parts = Describe(list);
+  out.messagesAfterParts = MessageIndexes(root, holder.text);
+  out.markedAfterParts = hooks.marked.size();
+  out.decodesAfterParts = HookRecorder::decodeCalls;
+  out.rebuilt = Utf8(list.BuildText().GetWide());
+  GAEB_SetCheckShortcuts(true);
+  return out;
+}
+
+}  // namespace
+
+// Asked for its flags alone, a list answers, reports, marks and decodes as its parse does, and
+// its parts, read later, are those of the parse.
+TEST(TextComplements, FlagsAloneAnswerAsTheParse) {
+  const FlagCase cases[] = {
+      {"long text of a generated tender",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\pard\\plain"
+       "\\f0\\fs24 {\\b Stahlbetonwand C30/37} herstellen.\\par Bewehrung verg\\'fctet.\\par "
+       "{\\*\\bkmkstart TB01}Fabrikat:{\\*\\bkmkstart Feld1}{\\*\\bkmkend Feld1}{\\*\\bkmkend TB01}}"},
+      {"client and bidder complements as the converter lays them out",
+       "{\\rtf1\\ansi {Dicke }{\\bkmkstart TA07}{ in cm }{\\bkmkstart Feld1}{24}{\\bkmkend Feld1}"
+       "{}{\\bkmkend TA07}{ und }{\\bkmkstart TB123}{}{\\bkmkstart Feld2}{x}{\\bkmkend Feld2}"
+       "{ (Bieter)}{\\bkmkend TB123}}"},
+      {"client complement only", "{\\rtf1\\ansi Vor [TA01 Menge[12,5]m3] nach\\par}"},
+      {"marks as escapes", "{\\rtf1\\ansi \\'5bTB01 x\\'5by\\'5dz\\'5d}"},
+      {"lower-case marks", "{\\rtf1\\ansi [Ta01 x[y]z] [Tb02[a]b]}"},
+      {"lower-case bookmark", "{\\rtf1 {\\*\\bkmkstart Tb4}x{\\*\\bkmkend Tb4}}"},
+      {"one-digit mark is reported", "{\\rtf1\\ansi [TA1 Cap[b]t] [TB02[x]y]}"},
+      {"mark cut short is reported", "{\\rtf1\\ansi [TB01[x]y] und [TA02[}"},
+      {"KN without semicolon is reported", "{\\rtf1\\ansi [TAKN12 x[y]z]}"},
+      {"negative number", "{\\rtf1\\ansi [TA-1 x[y]z] [TB01[a]b]}"},
+      {"KN with a negative number", "{\\rtf1\\ansi [TAKN-4;x[y]z] [TB01[a]b]}"},
+      {"bracket but no mark, for the STLB-Bau decode", "{\\rtf1\\ansi Ma\\'dfe [cm] und [TX01[a]b]}"},
+      {"hidden bookmark only", "{\\rtf1 a{\\*\\bkmkstart _GoBack}{\\*\\bkmkend _GoBack}b}"},
+      {"bookmark without complement body", "{\\rtf1 {\\*\\bkmkstart TB01}Fabrikat{\\*\\bkmkend TB01}}"},
+      {"bracket in a skipped table", "{\\rtf1{\\fonttbl{\\f0 Ar[TB01[x]]ial;}}Text [TA01[a]b]}"},
+      {"character by its code", "{\\rtf1 \\u91?TB01[x]y]}"},
+      {"unbalanced group", "{\\rtf1 [TB01[x]y]}} [TA01[a]b]"},
+      {"RTF held as OEM bytes", "{\\rtf1 [TB01[x]y] \x84}", true},
+      {"RTF held wide", "{\\rtf1 {\\*\\bkmkstart TB01}x{\\*\\bkmkstart Feld1}y{\\*\\bkmkend Feld1}"
+                        "{\\*\\bkmkend TB01}}", false, true},
+      {"plain text with complements", "Dicke [TA01 cm[20]] Fabrikat [TB02[ ]]"},
+      {"plain text held as OEM bytes", "Dicke [TB01 cm[20]] \x84", true},
+      {"plain text held wide", "Dicke [TB01 cm[20]]", false, true},
+  };
+  for (const FlagCase& c : cases) {
+    for (const bool lowerTaTb : {false, true}) {
+      for (const bool decodeAdds : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (lowerTaTb ? ", lower-case marks" : "") +
+                     (decodeAdds ? ", decode applies" : ""));
+        const ListOutcome quick = RunFlagCase(c, lowerTaTb, decodeAdds, true);
+        const ListOutcome full = RunFlagCase(c, lowerTaTb, decodeAdds, false);
+        EXPECT_EQ(quick.owner, full.owner);
+        EXPECT_EQ(quick.bidder, full.bidder);
+        EXPECT_EQ(quick.plainParse, full.plainParse);
+        EXPECT_EQ(quick.messages, full.messages);
+        EXPECT_EQ(quick.marked, full.marked);
+        EXPECT_EQ(quick.decodes, full.decodes);
+        EXPECT_EQ(quick.parts, full.parts);
+        EXPECT_EQ(quick.messagesAfterParts, full.messagesAfterParts);
+        EXPECT_EQ(quick.markedAfterParts, full.markedAfterParts);
+        EXPECT_EQ(quick.decodesAfterParts, full.decodesAfterParts);
+        EXPECT_EQ(quick.rebuilt, full.rebuilt);
+      }
+    }
+  }
+}
+
+// The flags of a well-formed RTF long text leave its parts unmade until they are read, and a
+// change of the text in between is read anew.
+TEST(TextComplements, FlagsAloneThenANewValue) {
+  HookRecorder hooks;
+  GAEB_GAEB root;
+  Holder holder(&root, kDescription);
+  holder.text.SetText(GAEB_String("{\\rtf1\\ansi [TB01 Typ[x]y] \\'e4}"));
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  EXPECT_TRUE(list.HasBidderComplements());
+  EXPECT_FALSE(list.HasOwnerComplements());
+  EXPECT_EQ(hooks.marked.size(), 0u);  // a mark written as text hands nothing on
+  holder.text.SetText(GAEB_String("{\\rtf1\\ansi [TA02[a]b]}"));
+  list.Clear();
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"T:", "C:A|02||a|b"}));
+  EXPECT_FALSE(list.HasBidderComplements());
+  EXPECT_TRUE(list.HasOwnerComplements());
+  EXPECT_TRUE(MessageIndexes(root, holder.text).empty());
+}
+
+// Parts made after the flags read lower-case marks as the flags did, even where the option
+// changed in between: they are those of the parse the flags stood for.
+TEST(TextComplements, PartsAfterTheFlagsKeepTheirReadingOfLowerCaseMarks) {
+  GAEB_GAEB root;
+  root.GetOptions().lowerTaTb = true;
+  Holder holder(&root, 200);
+  holder.text.SetText(GAEB_String("{\\rtf1\\ansi [Ta01 x[y]z] \\'e4}"));
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  EXPECT_TRUE(list.HasOwnerComplements());
+  root.GetOptions().lowerTaTb = false;
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"T:", "C:a|01| x|y|z", "T: \xC3\xA4"}));
+  EXPECT_TRUE(list.HasOwnerComplements());
+}
