@@ -545,6 +545,32 @@ namespace {
 
 constexpr int kMarkupSyntaxCode = 20;  // the reader's syntax messages
 
+// Narrows `length` units of a text into `out`, a tab as a blank with `blankTabs`; false at the
+// first unit beyond ASCII (`out` holds anything then). Eight units at a time: a converted
+// text's runs pass here one by one.
+bool GXML_NarrowAsciiRun(const char16_t* from, std::size_t length, bool blankTabs, char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi16(u'\t');
+  const __m128i tabToBlank = _mm_set1_epi16(blankTabs ? u' ' - u'\t' : 0);
+  for (; i + 8 <= length; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // Nonzero where a unit is beyond ASCII.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)),
+                                          _mm_setzero_si128())) != 0xFFFF)
+      return false;
+    v = _mm_add_epi16(v, _mm_and_si128(_mm_cmpeq_epi16(v, tab), tabToBlank));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+  }
+#endif
+  for (; i < length; ++i) {
+    const char16_t c = from[i];
+    if (c >= 0x80) return false;
+    out[i] = static_cast<char>(blankTabs && c == u'\t' ? u' ' : c);
+  }
+  return true;
+}
+
 // The namespace text of the reader's messages.
 GAEB_String MarkupNamespaceText(GXML_Object* node) {
   std::u16string both(GXML_NAMESPACE_30);
@@ -716,9 +742,6 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   while (first < size && (chars[first] == u' ' || chars[first] == u'\t')) ++first;
   const bool visible = references || first < size;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
-  char16_t high = 0;  // what lies before `first` is blanks and tabs
-  for (std::size_t i = first; i < size; ++i) high |= chars[i];
-  const bool ascii = high < 0x80;
   const bool blankTabs = !references && !m_preserve;
   std::size_t begin = 0, end = size;
   if (blankTabs && visible) {
@@ -734,17 +757,12 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     holder->SetPosition(0, column);
   }
   // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
-  // stores it.
-  if (ascii) {
-    m_narrow.resize(length);
-    char* out = m_narrow.data();
-    if (blankTabs) {
-      for (std::size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(from[i] == u'\t' ? u' ' : from[i]);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(from[i]);
-    }
-    holder->GetTextObject().SetNarrow(m_narrow.c_str());
+  // stores it. What lies outside [begin, end) is blanks and tabs: the kept part alone tells
+  // whether the text is ASCII, found while it is narrowed.
+  if (length + 1 > m_narrow.size()) m_narrow.resize(std::max<std::size_t>(length + 1, 256));
+  if (GXML_NarrowAsciiRun(from, length, blankTabs, m_narrow.data())) {
+    m_narrow[length] = '\0';
+    holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
     m_value.assign(from, length);
     if (blankTabs)
