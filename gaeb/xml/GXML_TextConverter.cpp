@@ -414,7 +414,14 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
 
 inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
   if (key.address != name || key.info != info) return false;
-  for (std::size_t i = 0; i < key.length; ++i)
+  // Four at a time; each character is read only behind equal ones, never past the name's end.
+  std::size_t i = 0;
+  for (; i + 4 <= key.length; i += 4) {
+    if (name[i] != key.text[i] || name[i + 1] != key.text[i + 1] ||
+        name[i + 2] != key.text[i + 2] || name[i + 3] != key.text[i + 3])
+      return false;
+  }
+  for (; i < key.length; ++i)
     if (name[i] != key.text[i]) return false;
   return name[key.length] == 0;
 }
@@ -523,6 +530,7 @@ class GXML_MarkupBuilder {
   void Start(const char16_t* name, const gtcMarkupAttribute* attributes, int count, int column,
              int tagEnd, bool empty);
   void Text(std::u16string_view text, int column, bool references);
+  // `count` above 0.
   bool SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes, int count,
                      int tagEnd);
   bool TakeReport(GXML_Object* node, int column);
@@ -659,16 +667,18 @@ bool GXML_MarkupBuilder::TakeReport(GXML_Object* node, int column) {
 
 bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes,
                                        int count, int tagEnd) {
-  if (count <= 0) return false;
   bool hadXmlns = false;
-  // The facts of the first few for the second round; the kit gives no more than that.
+  // What the second round needs of the first few; the kit gives no more than that. Set before
+  // it is read: the room is not cleared for each element.
   constexpr int kKept = 8;
-  GXML_MarkupNames::AttributeFacts kept[kKept];
+  struct Kept {
+    bool declared, mentionsXmlns;
+  } kept[kKept];
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
     if (!a.name) continue;
     const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
-    if (i < kKept) kept[i] = facts;
+    if (i < kKept) kept[i] = {facts.declared, facts.mentionsXmlns};
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetPooledAttribute(facts.pooled, m_value.c_str());
     if (facts.xmlns) {
@@ -681,8 +691,13 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const char16_t* name = attributes[i].name;
     if (!name) continue;
-    const GXML_MarkupNames::AttributeFacts facts =
-        i < kKept ? kept[i] : m_names.Attribute(node, name);
+    Kept facts;
+    if (i < kKept) {
+      facts = kept[i];
+    } else {
+      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name);
+      facts = {asked.declared, asked.mentionsXmlns};
+    }
     if (facts.mentionsXmlns) continue;
     if (!facts.declared && TakeReport(node, tagEnd))
       GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(name),
@@ -716,11 +731,11 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
   if (child) {
     if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
     child->SetPosition(0, column);
-    SetAttributes(child, attributes, count, tagEnd);
+    if (count > 0) SetAttributes(child, attributes, count, tagEnd);
   } else {
     child = GXML_CreateReadChild(parent, name);
     child->SetPosition(0, column);
-    const bool ownNamespace = SetAttributes(child, attributes, count, tagEnd);
+    const bool ownNamespace = count > 0 && SetAttributes(child, attributes, count, tagEnd);
     if (GXML_NamespaceKind(parent) == 0 && !ownNamespace && TakeReport(child, tagEnd))
       GXML_ReportWarning(child, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, GAEB_String(name),
                          MarkupNamespaceText(parent), parent->GetPathName());

@@ -445,6 +445,20 @@ class Writer {
     return value;
   }
 
+  // Take of a start or an end without the event made first: a walked tree's elements pass here.
+  void TakeStart(const Element& element) {
+    if (m_capturing)
+      Capture(Event{Event::Start, element});
+    else
+      Start(element);
+  }
+  void TakeEnd() {
+    if (m_capturing)
+      Capture(Event{Event::End, {}});
+    else
+      End();
+  }
+
   void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
@@ -1408,7 +1422,7 @@ class TreeReader {
   void Start(std::u16string_view prefix, std::u16string_view name,
              const gtcMarkupAttribute* attributes, int count, bool empty, long tagLength) {
     if (Ignoring()) return;
-    FlushText();
+    if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
     if (m_skipping > 0) {
       if (!empty) ++m_skipping;
@@ -1424,9 +1438,9 @@ class TreeReader {
     element.tag = TagOf(name);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
-    m_writer.Take(Event{Event::Start, element});
+    m_writer.TakeStart(element);
     if (empty) {
-      m_writer.Take(Event{Event::End, {}});
+      m_writer.TakeEnd();
       return;
     }
     // Those of the mixed elements' tags that are written exactly so.
@@ -1439,7 +1453,7 @@ class TreeReader {
 
   void End(long tagLength) {
     if (Ignoring()) return;
-    FlushText();
+    if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
     if (m_skipping > 0) {
       --m_skipping;
@@ -1450,7 +1464,7 @@ class TreeReader {
       return;
     }
     m_open.pop_back();
-    m_writer.Take(Event{Event::End, {}});
+    m_writer.TakeEnd();
   }
 
   // Kept in the writer's store as it comes (carriage returns and control characters left out,
