@@ -1503,6 +1503,19 @@ class TreeReader {
           }
         }
       }
+      // Eight more the same way: most texts end in fewer than sixteen.
+      if (i + 8 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero)) == 0xFFFF) {
+          any = true;
+          if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+          i += 8;
+          continue;
+        }
+      }
 #endif
       // One by one: the block that holds a character below the blank, or the rest.
       const std::size_t stop = size - i > 16 ? i + 16 : size;
