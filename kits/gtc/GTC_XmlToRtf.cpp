@@ -327,6 +327,14 @@ unsigned char AnsiByte(char16_t c) {
   return table[c];
 }
 
+// A name's tag as the writer last found it (Writer::TagOfName).
+struct KeptTag {
+  const char16_t* name = nullptr;
+  std::size_t size = 0;
+  char16_t text[kLongestTag] = {};
+  Tag tag = Tag::Other;
+};
+
 // The RTF of the events: the text flow as paragraphs and runs, tables, lists and pictures, and
 // a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
@@ -445,6 +453,26 @@ class Writer {
     return value;
   }
 
+  // TagOf a walked element's name. A walk names its elements with the same few texts, mostly
+  // at the same addresses, text after text: the answer is kept by address, checked against the
+  // characters it was found for.
+  Tag TagOfName(std::u16string_view name) {
+    const std::size_t size = name.size();
+    if (size == 0 || size > kLongestTag) return TagOf(name);
+    KeptTag& kept =
+        m_room.tags[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_room.tags.size()];
+    if (kept.name == name.data() && kept.size == size) {
+      std::size_t i = 0;
+      while (i < size && kept.text[i] == name[i]) ++i;
+      if (i == size) return kept.tag;
+    }
+    kept.name = name.data();
+    kept.size = size;
+    std::copy(name.begin(), name.end(), kept.text);
+    kept.tag = TagOf(name);
+    return kept.tag;
+  }
+
   // Take of a start or an end without the event made first: a walked tree's elements pass here.
   void TakeStart(const Element& element) {
     if (m_capturing)
@@ -545,6 +573,8 @@ class Writer {
 
   std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
+    // Most elements have no attribute at all.
+    if (element.pairs ? element.pairCount == 0 : element.attributes.empty()) return {};
     return AttributeOf(element, kStyle, m_decoded);
   }
 
@@ -1111,6 +1141,7 @@ class Writer {
     int headHalfPoints = 0;
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
+    std::array<KeptTag, 64> tags;
     bool inUse = false;
   };
 
@@ -1435,7 +1466,7 @@ class TreeReader {
       return;
     }
     Element element;  // the name is the caller's: the writer keeps only its tag
-    element.tag = TagOf(name);
+    element.tag = m_writer.TagOfName(name);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
     m_writer.TakeStart(element);

@@ -22,6 +22,7 @@
 #include "gaeb/xml/GXML_Root.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "kits/gtc/GTC_XmlToRtf.h"
 #include "kits/tests/GTC_RtfCorpus.h"
 #include "platform/codepage.h"
 
@@ -311,6 +312,69 @@ TEST_F(GtcBindingRoundTrip, TheCasesCoverWhatTheyName) {
   EXPECT_TRUE(any("blanks and tabs preserved detail -> nodes", "\t"));
   EXPECT_TRUE(any("hand tree", "0x01"));
   EXPECT_TRUE(any("broken messages", "2 24 "));
+}
+
+// A walk may hand every name in one buffer that it rewrites: the kit's answers for a name are
+// kept by its address, yet a name of the same length at the same address must be read anew.
+struct RoundTripNameWalk {
+  bool shared = false;
+  std::u16string buffer = std::u16string(64, u' ');
+
+  static void Walk(void* self, const gtcElementSink* sink) {
+    auto& walk = *static_cast<RoundTripNameWalk*>(self);
+    const auto start = [&](const char16_t* name, bool empty) {
+      const std::u16string_view text(name);
+      const char16_t* handed = name;
+      if (walk.shared) {
+        std::copy(text.begin(), text.end(), walk.buffer.begin());
+        walk.buffer[text.size()] = u'\0';
+        handed = walk.buffer.data();
+      }
+      const int length = static_cast<int>(text.size());
+      sink->start(sink->context, nullptr, 0, handed, length, nullptr, 0, empty ? 1 : 0,
+                  length + (empty ? 1 : 0));
+    };
+    const auto text = [&](const char16_t* t) {
+      sink->text(sink->context, t, static_cast<int>(std::u16string_view(t).size()));
+    };
+    const auto end = [&] { sink->end(sink->context, 2); };
+    start(u"p", false);
+    start(u"span", false);
+    text(u"a");
+    end();
+    start(u"page", true);
+    start(u"span", false);
+    text(u"b");
+    end();
+    start(u"br", true);
+    for (const char16_t* list : {u"ol", u"ul"}) {
+      start(list, false);
+      start(u"li", false);
+      text(u"x");
+      end();
+      end();
+    }
+    start(u"td", false);
+    text(u"z");
+    end();
+    end();
+  }
+};
+
+TEST(GtcBindingRoundTripNames, NamesHandedThroughOneBufferAreReadAsWritten) {
+  const std::string expected =
+      gtc::WriteRtf(u"<p><span>a</span><page/><span>b</span><br/><ol><li>x</li></ol>"
+                    u"<ul><li>x</li></ul><td>z</td></p>",
+                    gtc::RtfDefaults{})
+          .rtf;
+  ASSERT_NE(expected.find("\\page"), std::string::npos);
+  for (const bool shared : {false, true, false, true}) {
+    RoundTripNameWalk walk;
+    walk.shared = shared;
+    std::string rtf;
+    EXPECT_TRUE(gtc::WriteRtf(&RoundTripNameWalk::Walk, &walk, gtc::RtfDefaults{}, rtf).empty());
+    EXPECT_EQ(rtf, expected) << (shared ? "one buffer" : "names of their own");
+  }
 }
 
 }  // namespace
