@@ -414,7 +414,14 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
 
 inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
   if (key.address != name || key.info != info) return false;
-  for (std::size_t i = 0; i < key.length; ++i)
+  // Four at a time; each character is read only behind equal ones, never past the name's end.
+  std::size_t i = 0;
+  for (; i + 4 <= key.length; i += 4) {
+    if (name[i] != key.text[i] || name[i + 1] != key.text[i + 1] ||
+        name[i + 2] != key.text[i + 2] || name[i + 3] != key.text[i + 3])
+      return false;
+  }
+  for (; i < key.length; ++i)
     if (name[i] != key.text[i]) return false;
   return name[key.length] == 0;
 }
@@ -523,6 +530,7 @@ class GXML_MarkupBuilder {
   void Start(const char16_t* name, const gtcMarkupAttribute* attributes, int count, int column,
              int tagEnd, bool empty);
   void Text(std::u16string_view text, int column, bool references);
+  // `count` above 0.
   bool SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes, int count,
                      int tagEnd);
   bool TakeReport(GXML_Object* node, int column);
@@ -544,6 +552,32 @@ class GXML_MarkupBuilder {
 namespace {
 
 constexpr int kMarkupSyntaxCode = 20;  // the reader's syntax messages
+
+// Narrows `length` units of a text into `out`, a tab as a blank with `blankTabs`; false at the
+// first unit beyond ASCII (`out` holds anything then). Eight units at a time: a converted
+// text's runs pass here one by one.
+bool GXML_NarrowAsciiRun(const char16_t* from, std::size_t length, bool blankTabs, char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi16(u'\t');
+  const __m128i tabToBlank = _mm_set1_epi16(blankTabs ? u' ' - u'\t' : 0);
+  for (; i + 8 <= length; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // Nonzero where a unit is beyond ASCII.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)),
+                                          _mm_setzero_si128())) != 0xFFFF)
+      return false;
+    v = _mm_add_epi16(v, _mm_and_si128(_mm_cmpeq_epi16(v, tab), tabToBlank));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+  }
+#endif
+  for (; i < length; ++i) {
+    const char16_t c = from[i];
+    if (c >= 0x80) return false;
+    out[i] = static_cast<char>(blankTabs && c == u'\t' ? u' ' : c);
+  }
+  return true;
+}
 
 // The namespace text of the reader's messages.
 GAEB_String MarkupNamespaceText(GXML_Object* node) {
@@ -633,16 +667,18 @@ bool GXML_MarkupBuilder::TakeReport(GXML_Object* node, int column) {
 
 bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribute* attributes,
                                        int count, int tagEnd) {
-  if (count <= 0) return false;
   bool hadXmlns = false;
-  // The facts of the first few for the second round; the kit gives no more than that.
+  // What the second round needs of the first few; the kit gives no more than that. Set before
+  // it is read: the room is not cleared for each element.
   constexpr int kKept = 8;
-  GXML_MarkupNames::AttributeFacts kept[kKept];
+  struct Kept {
+    bool declared, mentionsXmlns;
+  } kept[kKept];
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
     if (!a.name) continue;
     const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
-    if (i < kKept) kept[i] = facts;
+    if (i < kKept) kept[i] = {facts.declared, facts.mentionsXmlns};
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetPooledAttribute(facts.pooled, m_value.c_str());
     if (facts.xmlns) {
@@ -655,8 +691,13 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const char16_t* name = attributes[i].name;
     if (!name) continue;
-    const GXML_MarkupNames::AttributeFacts facts =
-        i < kKept ? kept[i] : m_names.Attribute(node, name);
+    Kept facts;
+    if (i < kKept) {
+      facts = kept[i];
+    } else {
+      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name);
+      facts = {asked.declared, asked.mentionsXmlns};
+    }
     if (facts.mentionsXmlns) continue;
     if (!facts.declared && TakeReport(node, tagEnd))
       GXML_ReportWarning(node, 23, -1, -1, GAEB_MSG_XML_UNKNOWN_ATTRIBUTE, GAEB_String(name),
@@ -690,11 +731,11 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
   if (child) {
     if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
     child->SetPosition(0, column);
-    SetAttributes(child, attributes, count, tagEnd);
+    if (count > 0) SetAttributes(child, attributes, count, tagEnd);
   } else {
     child = GXML_CreateReadChild(parent, name);
     child->SetPosition(0, column);
-    const bool ownNamespace = SetAttributes(child, attributes, count, tagEnd);
+    const bool ownNamespace = count > 0 && SetAttributes(child, attributes, count, tagEnd);
     if (GXML_NamespaceKind(parent) == 0 && !ownNamespace && TakeReport(child, tagEnd))
       GXML_ReportWarning(child, 22, -1, -1, GAEB_MSG_XML_UNKNOWN_ELEMENT, GAEB_String(name),
                          MarkupNamespaceText(parent), parent->GetPathName());
@@ -716,9 +757,6 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
   while (first < size && (chars[first] == u' ' || chars[first] == u'\t')) ++first;
   const bool visible = references || first < size;
   if (!visible && !GXML_HoldsMixedText(frame.node)) return;
-  char16_t high = 0;  // what lies before `first` is blanks and tabs
-  for (std::size_t i = first; i < size; ++i) high |= chars[i];
-  const bool ascii = high < 0x80;
   const bool blankTabs = !references && !m_preserve;
   std::size_t begin = 0, end = size;
   if (blankTabs && visible) {
@@ -734,17 +772,12 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     holder->SetPosition(0, column);
   }
   // The text goes straight into the node's string. Narrow holds ASCII exactly, as the reader
-  // stores it.
-  if (ascii) {
-    m_narrow.resize(length);
-    char* out = m_narrow.data();
-    if (blankTabs) {
-      for (std::size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(from[i] == u'\t' ? u' ' : from[i]);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(from[i]);
-    }
-    holder->GetTextObject().SetNarrow(m_narrow.c_str());
+  // stores it. What lies outside [begin, end) is blanks and tabs: the kept part alone tells
+  // whether the text is ASCII, found while it is narrowed.
+  if (length + 1 > m_narrow.size()) m_narrow.resize(std::max<std::size_t>(length + 1, 256));
+  if (GXML_NarrowAsciiRun(from, length, blankTabs, m_narrow.data())) {
+    m_narrow[length] = '\0';
+    holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
     m_value.assign(from, length);
     if (blankTabs)

@@ -327,6 +327,14 @@ unsigned char AnsiByte(char16_t c) {
   return table[c];
 }
 
+// A name's tag as the writer last found it (Writer::TagOfName).
+struct KeptTag {
+  const char16_t* name = nullptr;
+  std::size_t size = 0;
+  char16_t text[kLongestTag] = {};
+  Tag tag = Tag::Other;
+};
+
 // The RTF of the events: the text flow as paragraphs and runs, tables, lists and pictures, and
 // a complement, once read whole, as its bookmarks around caption, body and tail.
 class Writer {
@@ -445,6 +453,40 @@ class Writer {
     return value;
   }
 
+  // TagOf a walked element's name. A walk names its elements with the same few texts, mostly
+  // at the same addresses, text after text: the answer is kept by address, checked against the
+  // characters it was found for.
+  Tag TagOfName(std::u16string_view name) {
+    const std::size_t size = name.size();
+    if (size == 0 || size > kLongestTag) return TagOf(name);
+    KeptTag& kept =
+        m_room.tags[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_room.tags.size()];
+    if (kept.name == name.data() && kept.size == size) {
+      std::size_t i = 0;
+      while (i < size && kept.text[i] == name[i]) ++i;
+      if (i == size) return kept.tag;
+    }
+    kept.name = name.data();
+    kept.size = size;
+    std::copy(name.begin(), name.end(), kept.text);
+    kept.tag = TagOf(name);
+    return kept.tag;
+  }
+
+  // Take of a start or an end without the event made first: a walked tree's elements pass here.
+  void TakeStart(const Element& element) {
+    if (m_capturing)
+      Capture(Event{Event::Start, element});
+    else
+      Start(element);
+  }
+  void TakeEnd() {
+    if (m_capturing)
+      Capture(Event{Event::End, {}});
+    else
+      End();
+  }
+
   void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
@@ -531,6 +573,8 @@ class Writer {
 
   std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
+    // Most elements have no attribute at all.
+    if (element.pairs ? element.pairCount == 0 : element.attributes.empty()) return {};
     return AttributeOf(element, kStyle, m_decoded);
   }
 
@@ -1097,6 +1141,7 @@ class Writer {
     int headHalfPoints = 0;
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
+    std::array<KeptTag, 64> tags;
     bool inUse = false;
   };
 
@@ -1408,7 +1453,7 @@ class TreeReader {
   void Start(std::u16string_view prefix, std::u16string_view name,
              const gtcMarkupAttribute* attributes, int count, bool empty, long tagLength) {
     if (Ignoring()) return;
-    FlushText();
+    if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
     if (m_skipping > 0) {
       if (!empty) ++m_skipping;
@@ -1421,12 +1466,12 @@ class TreeReader {
       return;
     }
     Element element;  // the name is the caller's: the writer keeps only its tag
-    element.tag = TagOf(name);
+    element.tag = m_writer.TagOfName(name);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
-    m_writer.Take(Event{Event::Start, element});
+    m_writer.TakeStart(element);
     if (empty) {
-      m_writer.Take(Event{Event::End, {}});
+      m_writer.TakeEnd();
       return;
     }
     // Those of the mixed elements' tags that are written exactly so.
@@ -1439,7 +1484,7 @@ class TreeReader {
 
   void End(long tagLength) {
     if (Ignoring()) return;
-    FlushText();
+    if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
     if (m_skipping > 0) {
       --m_skipping;
@@ -1450,7 +1495,7 @@ class TreeReader {
       return;
     }
     m_open.pop_back();
-    m_writer.Take(Event{Event::End, {}});
+    m_writer.TakeEnd();
   }
 
   // Kept in the writer's store as it comes (carriage returns and control characters left out,
@@ -1487,6 +1532,19 @@ class TreeReader {
             visible = true;
             blank = false;
           }
+        }
+      }
+      // Eight more the same way: most texts end in fewer than sixteen.
+      if (i + 8 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero)) == 0xFFFF) {
+          any = true;
+          if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+          i += 8;
+          continue;
         }
       }
 #endif
