@@ -67,13 +67,6 @@ bool GAEB_ChildArray::Append(GAEB_ObjectBase* child) {
   return true;
 }
 
-int GAEB_ChildArray::IndexOf(const GAEB_ObjectBase* child) const {
-  if (!child) return -1;
-  const int i = child->m_index;
-  if (i >= 0 && i < Count() && m_items[i] == child) return i;
-  return -1;
-}
-
 void GAEB_ChildArray::Renumber(int from, int to) {
   for (int i = std::max(from, 0); i < to && i < Count(); ++i) m_items[i]->m_index = i;
 }
