@@ -11,6 +11,7 @@
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_SmallList.h"
 #include "gaeb/model/GAEB_Support.h"
 
 namespace {
@@ -66,13 +67,6 @@ bool GAEB_ChildArray::Append(GAEB_ObjectBase* child) {
   return true;
 }
 
-int GAEB_ChildArray::IndexOf(const GAEB_ObjectBase* child) const {
-  if (!child) return -1;
-  const int i = child->m_index;
-  if (i >= 0 && i < Count() && m_items[i] == child) return i;
-  return -1;
-}
-
 void GAEB_ChildArray::Renumber(int from, int to) {
   for (int i = std::max(from, 0); i < to && i < Count(); ++i) m_items[i]->m_index = i;
 }
@@ -96,7 +90,8 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
 }
 
 int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
-  std::vector<GAEB_ObjectBase*> removed;
+  // Mostly a few children of an item leave at once: no heap block for their list.
+  GAEB_SmallList<GAEB_ObjectBase, 8> removed;
   std::size_t kept = 0;
   for (GAEB_ObjectBase* child : m_items) {
     if (child->GetTypeId() == typeId) {
@@ -107,11 +102,12 @@ int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
     child->m_index = static_cast<int32_t>(kept);
     m_items[kept++] = child;
   }
-  if (removed.empty()) return 0;
+  if (removed.size() == 0) return 0;
   m_items.truncate(kept);
   // The array is whole again before the first child dies: a dying child may look at it.
   GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
-  for (GAEB_ObjectBase* child : removed) {
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    GAEB_ObjectBase* child = removed[i];
     if (child->IsEmbeddedMember()) continue;  // dies with its owner
     if (!evenInWalk && root && root->InWalk())
       root->DeferDelete(child);
@@ -705,7 +701,8 @@ GAEB_UnknownElement* GAEB_ObjectBase::NewUnknownElement(const char16_t* name, co
   // AddUnknownElement with one value, without its joined copies: the converters mark every item.
   auto* element = new GAEB_UnknownElement;
   element->SetName(name);
-  element->SetText(GAEB_String(value ? value : u""));
+  // The value goes in as one wide copy, as SetText of a string made from it would store it.
+  element->SetWideValue(value ? value : u"");
   element->SetParent(this);
   GAEB_ObjectCold& cold = GetExtension()->Cold();
   if (!cold.firstUnknownElement) cold.firstUnknownElement = element;

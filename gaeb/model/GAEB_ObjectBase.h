@@ -106,7 +106,8 @@ class GAEB_ChildArray {
   int Count() const { return static_cast<int>(m_items.size()); }
   // The children in order, for a scan without a bounds check per step.
   std::span<GAEB_ObjectBase* const> Items() const { return {m_items.begin(), m_items.size()}; }
-  int IndexOf(const GAEB_ObjectBase* child) const;
+  // Inline: every add of a child to a node that has children asks it.
+  inline int IndexOf(const GAEB_ObjectBase* child) const;
   GAEB_ObjectBase* GetAt(int i) const { return i >= 0 && i < Count() ? m_items[static_cast<std::size_t>(i)] : nullptr; }
   // Deletes the child unless it is an embedded member; see GAEB_ObjectBase for the array's fate.
   // While a walk runs over the owner's GAEB model the deletion waits for its end
@@ -443,6 +444,12 @@ class GAEB_ObjectBase {
   // a scan over children compares it without knowing which model a child belongs to.
   int32_t m_number = 0;
 };
+
+inline int GAEB_ChildArray::IndexOf(const GAEB_ObjectBase* child) const {
+  if (!child) return -1;
+  const int i = child->m_index;
+  return i >= 0 && i < Count() && m_items[static_cast<std::size_t>(i)] == child ? i : -1;
+}
 
 // The node's name, or an empty text for a node without one.
 inline const char16_t* GAEB_NameOf(const GAEB_ObjectBase* node) {

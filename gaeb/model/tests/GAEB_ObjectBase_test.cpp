@@ -155,6 +155,94 @@ TEST(ObjectBase, RemovingATypeKeepsTheRestInOrder) {
   EXPECT_FALSE(parent.HasChildArray());
 }
 
+// Removal by type for lists from none to many, the removed ones below and beyond the few the
+// removal keeps in place: the right children die once each, in their order, embedded members
+// only leave, and the rest keep their order and learn their places.
+TEST(ObjectBase, RemovingATypeFromListsOfEverySize) {
+  struct Case {
+    const char* kinds;  // one child each: 'r' removed type, 'k' kept type, 'm' embedded member of the removed type
+  };
+  const Case cases[] = {{""},        {"k"},         {"r"},          {"rk"},        {"kr"},
+                        {"rr"},      {"m"},         {"rmr"},        {"rrrrrrrr"},  {"rrrrrrrrr"},
+                        {"krkrkrkrkrkrkrkrkrk"},    {"rrrrrrrrrrrrrrrrrrrrk"},      {"kkkk"}};
+  constexpr int kRemoved = 210, kKept = 155;
+  for (const Case& c : cases) {
+    const std::string kinds = c.kinds;
+    std::vector<std::u16string> died;
+    struct Dying : Node {
+      Dying(int type, std::u16string name, std::vector<std::u16string>* died)
+          : Node(type, name.c_str()), died(died) {}
+      ~Dying() override { died->push_back(GetNamePointer()); }
+      std::vector<std::u16string>* died;
+    };
+    Node parent;
+    std::vector<std::unique_ptr<Field>> members;
+    std::vector<std::u16string> expectDied;
+    std::u16string expectLeft;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      const std::u16string name(1, static_cast<char16_t>(u'A' + i));
+      if (kinds[i] == 'm') {
+        members.push_back(std::make_unique<Field>(name.c_str(), 10001, true));
+        parent.AddChild(members.back().get());
+        continue;
+      }
+      parent.AddChild(new Dying(kinds[i] == 'r' ? kRemoved : kKept, name, &died));
+      if (kinds[i] == 'r') expectDied.push_back(name);
+      else expectLeft += name;
+    }
+    const int removedType = kinds.find('m') != std::string::npos ? members[0]->GetTypeId() : kRemoved;
+    // Members and removed nodes share no type here, so a list with members removes the members.
+    const bool removesMembers = removedType != kRemoved;
+    if (removesMembers) {
+      expectDied.clear();
+      expectLeft.clear();
+      for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] != 'm') expectLeft += static_cast<char16_t>(u'A' + i);
+    }
+    const int expectCount = static_cast<int>(
+        std::count(kinds.begin(), kinds.end(), removesMembers ? 'm' : 'r'));
+    GAEB_ChildArray* array = parent.GetChildArray();
+    EXPECT_EQ(array ? array->RemoveType(removedType) : 0, expectCount) << kinds;
+    EXPECT_EQ(died, expectDied) << kinds;
+    EXPECT_EQ(Names(parent), expectLeft) << kinds;
+    EXPECT_EQ(parent.HasChildArray(), !expectLeft.empty()) << kinds;
+    for (const auto& m : members) EXPECT_EQ(m->GetIndexInParent(), -1) << kinds;  // every member case removes them
+    if (const GAEB_ChildArray* left = parent.GetChildArray())
+      for (int i = 0; i < left->Count(); ++i) EXPECT_EQ(left->GetAt(i)->GetIndexInParent(), i) << kinds;
+    died.clear();
+    parent.ClearChildren();
+    EXPECT_EQ(static_cast<int>(died.size()),
+              static_cast<int>(std::count(kinds.begin(), kinds.end(), 'k')) +
+                  (removesMembers ? static_cast<int>(std::count(kinds.begin(), kinds.end(), 'r')) : 0))
+        << kinds;
+  }
+}
+
+// A kept unknown element holds its value as the wide text given, an empty value for none, as
+// a field's SetText of that text would store it.
+TEST(ObjectBase, NewUnknownElementStoresTheGivenText) {
+  struct Case {
+    const char16_t* value;
+    const char16_t* expected;
+  };
+  for (const Case c : {Case{u"Wert", u"Wert"}, Case{u"", u""}, Case{nullptr, u""},
+                       Case{u"\u00e4\u20ac|x", u"\u00e4\u20ac|x"}}) {
+    Node holder;
+    GAEB_UnknownElement* e = holder.NewUnknownElement(u"_Zusatz", c.value);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->HasValue());
+    EXPECT_TRUE(e->GetValue()->IsWide());
+    EXPECT_EQ(std::u16string(e->GetText()), c.expected);
+    GAEB_UnknownElement same;
+    same.SetText(GAEB_String(c.value ? c.value : u""));
+    EXPECT_TRUE(e->GetValue()->Equals(*same.GetValue()));
+    EXPECT_EQ(e->GetValue()->GetLength(), same.GetValue()->GetLength());
+    EXPECT_EQ(e->GetIndexInParent(), 0);  // joined its holder once
+    EXPECT_EQ(holder.GetChildArray()->Count(), 1);
+    EXPECT_EQ(holder.GetUnknownElement(nullptr, 0), e);
+  }
+}
+
 // While a walk runs over a model, removed children wait for its end, unless the caller says no
 // walk holds them: then they die at once, and the walk still ends cleanly.
 TEST(ObjectBase, RemovingATypeInAWalkDefersUnlessToldOtherwise) {
