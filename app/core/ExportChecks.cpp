@@ -119,12 +119,12 @@ class ItemMembers {
     int missing = kSlots;
     for (GAEB_ObjectBase* node : children->Items()) {
       const int number = node->NodeNumber();
-      for (int k = 0; k < kSlots; ++k) {
-        if (kMembers[k].number != number || m_found[k]) continue;
-        if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
-          m_found[k] = static_cast<GXML_Object*>(node);
-          if (--missing == 0) return;
-        }
+      if (number < 0 || number >= kNumbers) continue;
+      const int k = kSlotOf.slot[number];
+      if (k < 0 || m_found[k]) continue;
+      if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
+        m_found[k] = static_cast<GXML_Object*>(node);
+        if (--missing == 0) return;
       }
     }
   }
@@ -144,8 +144,25 @@ class ItemMembers {
       CORE_ITEM_MEMBER(UPComp5), CORE_ITEM_MEMBER(UPComp6), CORE_ITEM_MEMBER(UPBkdn),  CORE_ITEM_MEMBER(AlterBidStatus),
       CORE_ITEM_MEMBER(Description), CORE_ITEM_MEMBER(SubDescr)};
 #undef CORE_ITEM_MEMBER
+  // The slot of each member number, -1 for the rest: every number of the model is below the bound.
+  static constexpr int kNumbers = 512;
+  struct SlotTable {
+    signed char slot[kNumbers];
+  };
+  static constexpr SlotTable MakeSlotTable() {
+    SlotTable table{};
+    for (signed char& s : table.slot) s = -1;
+    for (int k = 0; k < kSlots; ++k) {
+      if (table.slot[kMembers[k].number] >= 0) throw "two slots of one member number";
+      table.slot[kMembers[k].number] = static_cast<signed char>(k);
+    }
+    return table;
+  }
+  static const SlotTable kSlotOf;
   GXML_Object* m_found[kSlots] = {};
 };
+
+constexpr ItemMembers::SlotTable ItemMembers::kSlotOf = ItemMembers::MakeSlotTable();
 
 std::u16string ItemValueFindings(GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
                                  const PartEntries& entries) {
@@ -323,6 +340,13 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   return 0;
 }
 
+void checkCallBack::Visit(GXML_Object* node) {
+  OnStart(node, nullptr);
+  // The check of a node may add children to it (the totals): the count is read anew.
+  for (int i = 0; i < ChildCount(node); ++i)
+    if (GXML_Object* child = ChildAt(node, i)) Visit(child);
+}
+
 void checkCallBack::Add(const std::u16string& findings) {
   if (findings.empty()) return;
   if (m_sink) m_sink(findings);
@@ -353,7 +377,7 @@ void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* b
   GXML_BoQInfo* info = nullptr;
   if (GXML_BoQ* boq = award->BoQ()) {
     checkCallBack callback(phase, sink);
-    boq->Walk(&callback);
+    callback.Visit(boq);
     if (blocking) *blocking = callback.Blocking();
     info = CORE_ENSURE(boq, BoQInfo);
   } else {

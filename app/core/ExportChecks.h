@@ -48,12 +48,15 @@ class MessageFormats {
 };
 
 // Collects the findings of the walk in Text(), or, with a sink, hands them to it instead.
-class checkCallBack : public GXML_Callback {
+class checkCallBack final : public GXML_Callback {
  public:
   explicit checkCallBack(int phase, FindingSink sink = {}) : m_phase(phase), m_sink(std::move(sink)) {}
   int OnComment(GXML_Object*, const char16_t*) override { return 0; }
   int OnStart(GXML_Object* node, const char16_t* name) override;
   int OnEnd(GXML_Object*, const char16_t*) override { return 0; }
+  // Walk's order (the node, then each child's subtree in turn) without the names, comments and
+  // ends the check never reads.
+  void Visit(GXML_Object* node);
   const std::u16string& Text() const { return m_text; }
   bool Blocking() const { return m_blocking; }
 
