@@ -47,7 +47,7 @@ std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments
 // A finding's line appended to the findings.
 void AddLine(std::u16string& out, MessageFormats& formats, unsigned id,
              std::initializer_list<std::u16string_view> arguments) {
-  AppendMessage(out, formats(id), arguments);
+  formats.Append(out, id, arguments);
 }
 
 // Appends the line once per empty bidder complement below the element; `line` makes it the first
@@ -240,10 +240,40 @@ std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string&
 
 }  // namespace
 
-const std::u16string& MessageFormats::operator()(unsigned id) {
+MessageFormats::Format& MessageFormats::Load(unsigned id) {
   auto found = m_formats.find(id);
-  if (found == m_formats.end()) found = m_formats.emplace(id, ResourceText(id)).first;
-  return found->second;
+  if (found != m_formats.end()) return found->second;
+  Format format{ResourceText(id), {}};
+  // The conversions as AppendMessage meets them: a "%%" hides the character after it.
+  const std::u16string& text = format.text;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'%') continue;
+    const char16_t conversion = text[i + 1];
+    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
+    format.conversions.push_back(i++);
+  }
+  return m_formats.emplace(id, std::move(format)).first->second;
+}
+
+const std::u16string& MessageFormats::operator()(unsigned id) { return Load(id).text; }
+
+void MessageFormats::Append(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments) {
+  const Format& format = Load(id);
+  const std::u16string_view text = format.text;
+  std::size_t size = out.size() + text.size();
+  for (const std::u16string_view argument : arguments) size += argument.size();
+  if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
+  auto next = arguments.begin();
+  std::size_t copied = 0;
+  for (const std::size_t at : format.conversions) {
+    out.append(text.substr(copied, at - copied));
+    if (text[at + 1] == u'%')
+      out += u'%';
+    else if (next != arguments.end())
+      out += *next++;
+    copied = at + 2;
+  }
+  if (copied < text.size()) out.append(text.substr(copied));
 }
 
 std::u16string CheckItemValues(GXML_Object* node) {

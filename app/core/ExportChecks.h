@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/ItemFunctions.h"
 #include "gaeb/xml/GXML_Object.h"
@@ -42,9 +43,17 @@ std::u16string CollectEmptyBidderComplements(const std::u16string& format, const
 class MessageFormats {
  public:
   const std::u16string& operator()(unsigned id);
+  // The format filled as FormatMessage fills it, appended to `out`; where its conversions stand
+  // is found once per format.
+  void Append(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments);
 
  private:
-  std::map<unsigned, std::u16string> m_formats;
+  struct Format {
+    std::u16string text;
+    std::vector<std::size_t> conversions;  // where each "%s", "%d" or "%%" starts
+  };
+  Format& Load(unsigned id);
+  std::map<unsigned, Format> m_formats;
 };
 
 // Collects the findings of the walk in Text(), or, with a sink, hands them to it instead.

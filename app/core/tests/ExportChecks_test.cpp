@@ -7,6 +7,7 @@
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -219,6 +220,50 @@ TEST(FormatMessage, ArgumentsAreNeverFormats) {
   EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
   EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");
   EXPECT_EQ(FormatMessage(u"Rest %", {}), u"Rest %");
+}
+
+// A format's conversions are found once and kept: filling it again and again, after other text,
+// with too few or too many arguments, gives what FormatMessage gives from the format itself.
+TEST(MessageFormats, AppendFillsAsFormatMessage) {
+  static const platform::StringResource kTable[] = {
+      {90001, u"OZ=\"%s\" Nr \"%d\" 100%%"},
+      {90002, u"%%s%%%s%"},
+      {90003, u"%"},
+      {90004, u""},
+      {90005, u"%s%s%s"},
+      {90006, u"ohne Platz %x %n %"},
+      {90007, u"%%%%d%d"},
+  };
+  platform::AddStringTable(kTable);
+  const std::vector<std::vector<std::u16string>> argumentLists = {
+      {}, {u"eins"}, {u"%s", u"%d%%"}, {u"a", u"b", u"c", u"d"}, {u"", u"x"}};
+  MessageFormats formats;
+  for (const platform::StringResource& entry : kTable) {
+    for (const auto& list : argumentLists) {
+      const std::u16string a = list.size() > 0 ? list[0] : u"", b = list.size() > 1 ? list[1] : u"";
+      std::u16string expected = u"vorher|";
+      std::u16string out = expected;
+      // The same lists as FormatMessage takes them: the first two arguments or fewer.
+      switch (list.size()) {
+        case 0:
+          expected += FormatMessage(entry.text, {});
+          formats.Append(out, entry.id, {});
+          break;
+        case 1:
+          expected += FormatMessage(entry.text, {a});
+          formats.Append(out, entry.id, {a});
+          break;
+        default:
+          expected += FormatMessage(entry.text, {a, b});
+          formats.Append(out, entry.id, {a, b});
+          break;
+      }
+      expected += FormatMessage(entry.text, {a, b});
+      formats.Append(out, entry.id, {a, b});
+      EXPECT_EQ(Utf8(out), Utf8(expected)) << entry.id << " " << list.size();
+    }
+  }
+  platform::ResetStringTables();
 }
 
 // The checks keep the texts they are handed while loading more: each must stay the table's text.
