@@ -453,7 +453,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     return;
   }
   uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
-  std::copy_n(plan->always, plan->words, run);
+  for (int w = 0; w < plan->words; ++w) run[w] = plan->always[w];
   members.ForEachNumber([&](int number) {
     if (number < 0 || number >= GXML2GAEB_RowPlan::kNumbers || plan->slotOf[number] < 0) return;
     const uint64_t* own = plan->byMember.data() + plan->slotOf[number] * plan->words;
