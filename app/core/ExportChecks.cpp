@@ -329,6 +329,19 @@ std::u16string CheckPerfDescr(GXML_Object* node) {
   return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo()), perf->Description());
 }
 
+bool checkCallBack::IsChecked(int typeId) {
+  switch (typeId) {
+    case GXML_BoQInfo::kTypeId:
+    case GXML_BoQCtgy::kTypeId:
+    case GXML_LotGrp::kTypeId:
+    case GXML_Remark::kTypeId:
+    case GXML_PerfDescr::kTypeId:
+    case GXML_Item::kTypeId:
+    case GXML_MarkupItem::kTypeId: return true;
+    default: return false;
+  }
+}
+
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   switch (node ? node->GetTypeId() : 0) {
     case GXML_BoQInfo::kTypeId:
@@ -371,7 +384,8 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
 }
 
 void checkCallBack::Visit(GXML_Object* node) {
-  OnStart(node, nullptr);
+  // Most nodes are none of those OnStart checks: they cost no call.
+  if (IsChecked(node->GetTypeId())) OnStart(node, nullptr);
   // The check of a node may add children to it (the totals): the count is read anew.
   for (int i = 0; i < ChildCount(node); ++i)
     if (GXML_Object* child = ChildAt(node, i)) Visit(child);
