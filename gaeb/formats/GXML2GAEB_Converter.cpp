@@ -257,10 +257,30 @@ const Dispatch kDispatch[] = {
 };
 #undef X2G_DISPATCH
 
+// The first row of each type id, by id: every child of an element asks.
+struct DispatchIndex {
+  int first = 0;
+  std::vector<const Dispatch*> rows;
+};
+
+const DispatchIndex& TheDispatchIndex() {
+  static const DispatchIndex index = [] {
+    DispatchIndex made;
+    int last = kDispatch[0].typeId;
+    made.first = last;
+    for (const Dispatch& d : kDispatch) made.first = std::min(made.first, d.typeId), last = std::max(last, d.typeId);
+    made.rows.assign(static_cast<std::size_t>(last - made.first + 1), nullptr);
+    for (const Dispatch& d : kDispatch)
+      if (const Dispatch*& row = made.rows[static_cast<std::size_t>(d.typeId - made.first)]; !row) row = &d;
+    return made;
+  }();
+  return index;
+}
+
 const Dispatch* FindDispatch(int typeId) {
-  for (const Dispatch& d : kDispatch)
-    if (d.typeId == typeId) return &d;
-  return nullptr;
+  const DispatchIndex& index = TheDispatchIndex();
+  const auto at = static_cast<std::size_t>(static_cast<unsigned>(typeId - index.first));
+  return at < index.rows.size() ? index.rows[at] : nullptr;
 }
 
 // Stores a text in a field whatever its type, without making a second string of its wide form:
