@@ -329,19 +329,6 @@ std::u16string CheckPerfDescr(GXML_Object* node) {
   return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo()), perf->Description());
 }
 
-bool checkCallBack::IsChecked(int typeId) {
-  switch (typeId) {
-    case GXML_BoQInfo::kTypeId:
-    case GXML_BoQCtgy::kTypeId:
-    case GXML_LotGrp::kTypeId:
-    case GXML_Remark::kTypeId:
-    case GXML_PerfDescr::kTypeId:
-    case GXML_Item::kTypeId:
-    case GXML_MarkupItem::kTypeId: return true;
-    default: return false;
-  }
-}
-
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   switch (node ? node->GetTypeId() : 0) {
     case GXML_BoQInfo::kTypeId:
@@ -383,9 +370,25 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   return 0;
 }
 
+namespace {
+// Whether checkCallBack::OnStart does anything for a node of the type.
+bool IsCheckedType(int typeId) {
+  switch (typeId) {
+    case GXML_BoQInfo::kTypeId:
+    case GXML_BoQCtgy::kTypeId:
+    case GXML_LotGrp::kTypeId:
+    case GXML_Remark::kTypeId:
+    case GXML_PerfDescr::kTypeId:
+    case GXML_Item::kTypeId:
+    case GXML_MarkupItem::kTypeId: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void checkCallBack::Visit(GXML_Object* node) {
   // Most nodes are none of those OnStart checks: they cost no call.
-  if (IsChecked(node->GetTypeId())) OnStart(node, nullptr);
+  if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
   // The check of a node may add children to it (the totals): the count is read anew.
   for (int i = 0; i < ChildCount(node); ++i)
     if (GXML_Object* child = ChildAt(node, i)) Visit(child);

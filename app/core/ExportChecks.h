@@ -71,8 +71,6 @@ class checkCallBack final : public GXML_Callback {
 
  private:
   void Add(const std::u16string& findings);
-  // Whether OnStart does anything for a node of the type.
-  static bool IsChecked(int typeId);
 
   int m_phase;
   FindingSink m_sink;
