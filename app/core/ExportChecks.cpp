@@ -47,7 +47,7 @@ std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments
 // A finding's line appended to the findings.
 void AddLine(std::u16string& out, MessageFormats& formats, unsigned id,
              std::initializer_list<std::u16string_view> arguments) {
-  AppendMessage(out, formats(id), arguments);
+  formats.Append(out, id, arguments);
 }
 
 // Appends the line once per empty bidder complement below the element; `line` makes it the first
@@ -119,12 +119,12 @@ class ItemMembers {
     int missing = kSlots;
     for (GAEB_ObjectBase* node : children->Items()) {
       const int number = node->NodeNumber();
-      for (int k = 0; k < kSlots; ++k) {
-        if (kMembers[k].number != number || m_found[k]) continue;
-        if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
-          m_found[k] = static_cast<GXML_Object*>(node);
-          if (--missing == 0) return;
-        }
+      if (number < 0 || number >= kNumbers) continue;
+      const int k = kSlotOf.slot[number];
+      if (k < 0 || m_found[k]) continue;
+      if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
+        m_found[k] = static_cast<GXML_Object*>(node);
+        if (--missing == 0) return;
       }
     }
   }
@@ -144,8 +144,25 @@ class ItemMembers {
       CORE_ITEM_MEMBER(UPComp5), CORE_ITEM_MEMBER(UPComp6), CORE_ITEM_MEMBER(UPBkdn),  CORE_ITEM_MEMBER(AlterBidStatus),
       CORE_ITEM_MEMBER(Description), CORE_ITEM_MEMBER(SubDescr)};
 #undef CORE_ITEM_MEMBER
+  // The slot of each member number, -1 for the rest: every number of the model is below the bound.
+  static constexpr int kNumbers = 512;
+  struct SlotTable {
+    signed char slot[kNumbers];
+  };
+  static constexpr SlotTable MakeSlotTable() {
+    SlotTable table{};
+    for (signed char& s : table.slot) s = -1;
+    for (int k = 0; k < kSlots; ++k) {
+      if (table.slot[kMembers[k].number] >= 0) throw "two slots of one member number";
+      table.slot[kMembers[k].number] = static_cast<signed char>(k);
+    }
+    return table;
+  }
+  static const SlotTable kSlotOf;
   GXML_Object* m_found[kSlots] = {};
 };
+
+constexpr ItemMembers::SlotTable ItemMembers::kSlotOf = ItemMembers::MakeSlotTable();
 
 std::u16string ItemValueFindings(GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
                                  const PartEntries& entries) {
@@ -223,10 +240,40 @@ std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string&
 
 }  // namespace
 
-const std::u16string& MessageFormats::operator()(unsigned id) {
+MessageFormats::Format& MessageFormats::Load(unsigned id) {
   auto found = m_formats.find(id);
-  if (found == m_formats.end()) found = m_formats.emplace(id, ResourceText(id)).first;
-  return found->second;
+  if (found != m_formats.end()) return found->second;
+  Format format{ResourceText(id), {}};
+  // The conversions as AppendMessage meets them: a "%%" hides the character after it.
+  const std::u16string& text = format.text;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'%') continue;
+    const char16_t conversion = text[i + 1];
+    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
+    format.conversions.push_back(i++);
+  }
+  return m_formats.emplace(id, std::move(format)).first->second;
+}
+
+const std::u16string& MessageFormats::operator()(unsigned id) { return Load(id).text; }
+
+void MessageFormats::Append(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments) {
+  const Format& format = Load(id);
+  const std::u16string_view text = format.text;
+  std::size_t size = out.size() + text.size();
+  for (const std::u16string_view argument : arguments) size += argument.size();
+  if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
+  auto next = arguments.begin();
+  std::size_t copied = 0;
+  for (const std::size_t at : format.conversions) {
+    out.append(text.substr(copied, at - copied));
+    if (text[at + 1] == u'%')
+      out += u'%';
+    else if (next != arguments.end())
+      out += *next++;
+    copied = at + 2;
+  }
+  if (copied < text.size()) out.append(text.substr(copied));
 }
 
 std::u16string CheckItemValues(GXML_Object* node) {
@@ -323,6 +370,30 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   return 0;
 }
 
+namespace {
+// Whether checkCallBack::OnStart does anything for a node of the type.
+bool IsCheckedType(int typeId) {
+  switch (typeId) {
+    case GXML_BoQInfo::kTypeId:
+    case GXML_BoQCtgy::kTypeId:
+    case GXML_LotGrp::kTypeId:
+    case GXML_Remark::kTypeId:
+    case GXML_PerfDescr::kTypeId:
+    case GXML_Item::kTypeId:
+    case GXML_MarkupItem::kTypeId: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void checkCallBack::Visit(GXML_Object* node) {
+  // Most nodes are none of those OnStart checks: they cost no call.
+  if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
+  // The check of a node may add children to it (the totals): the count is read anew.
+  for (int i = 0; i < ChildCount(node); ++i)
+    if (GXML_Object* child = ChildAt(node, i)) Visit(child);
+}
+
 void checkCallBack::Add(const std::u16string& findings) {
   if (findings.empty()) return;
   if (m_sink) m_sink(findings);
@@ -353,7 +424,7 @@ void CheckBidData(int phase, GXML_Object* node, const FindingSink& sink, bool* b
   GXML_BoQInfo* info = nullptr;
   if (GXML_BoQ* boq = award->BoQ()) {
     checkCallBack callback(phase, sink);
-    boq->Walk(&callback);
+    callback.Visit(boq);
     if (blocking) *blocking = callback.Blocking();
     info = CORE_ENSURE(boq, BoQInfo);
   } else {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/ItemFunctions.h"
 #include "gaeb/xml/GXML_Object.h"
@@ -42,18 +43,29 @@ std::u16string CollectEmptyBidderComplements(const std::u16string& format, const
 class MessageFormats {
  public:
   const std::u16string& operator()(unsigned id);
+  // The format filled as FormatMessage fills it, appended to `out`; where its conversions stand
+  // is found once per format.
+  void Append(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments);
 
  private:
-  std::map<unsigned, std::u16string> m_formats;
+  struct Format {
+    std::u16string text;
+    std::vector<std::size_t> conversions;  // where each "%s", "%d" or "%%" starts
+  };
+  Format& Load(unsigned id);
+  std::map<unsigned, Format> m_formats;
 };
 
 // Collects the findings of the walk in Text(), or, with a sink, hands them to it instead.
-class checkCallBack : public GXML_Callback {
+class checkCallBack final : public GXML_Callback {
  public:
   explicit checkCallBack(int phase, FindingSink sink = {}) : m_phase(phase), m_sink(std::move(sink)) {}
   int OnComment(GXML_Object*, const char16_t*) override { return 0; }
   int OnStart(GXML_Object* node, const char16_t* name) override;
   int OnEnd(GXML_Object*, const char16_t*) override { return 0; }
+  // Walk's order (the node, then each child's subtree in turn) without the names, comments and
+  // ends the check never reads.
+  void Visit(GXML_Object* node);
   const std::u16string& Text() const { return m_text; }
   bool Blocking() const { return m_blocking; }
 

@@ -1,6 +1,7 @@
 #include "app/core/UserInterface.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,14 +35,38 @@ class Utf8Out {
     std::size_t cut = m_pending.size();
     // A surrogate pair stays in one piece.
     if (!last && cut > 1 && m_pending[cut - 1] >= 0xD800 && m_pending[cut - 1] <= 0xDBFF) --cut;
-    const std::string piece = platform::ToUtf8(std::u16string_view(m_pending).substr(0, cut));
+    const std::string_view piece = Encode(std::u16string_view(m_pending).substr(0, cut));
     const std::size_t end = piece.find('\0');
-    std::fwrite(piece.data(), 1, end == std::string::npos ? piece.size() : end, m_out);
-    m_stopped = end != std::string::npos;
+    std::fwrite(piece.data(), 1, end == std::string_view::npos ? piece.size() : end, m_out);
+    m_stopped = end != std::string_view::npos;
     m_pending.erase(0, cut);
+  }
+  // The piece's UTF-8 as platform::ToUtf8 makes it, in a buffer kept for the next piece; a piece
+  // with surrogates is left to platform::ToUtf8, which pairs them.
+  std::string_view Encode(std::u16string_view text) {
+    if (!m_bytes) m_bytes = std::make_unique<char[]>(3 * kPiece);
+    char* at = m_bytes.get();
+    for (const char16_t c : text) {
+      if (c < 0x80) {
+        *at++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *at++ = static_cast<char>(0xC0 | (c >> 6));
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0xD800 || c > 0xDFFF) {
+        *at++ = static_cast<char>(0xE0 | (c >> 12));
+        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        m_withSurrogates = platform::ToUtf8(text);
+        return m_withSurrogates;
+      }
+    }
+    return std::string_view(m_bytes.get(), static_cast<std::size_t>(at - m_bytes.get()));
   }
   std::FILE* m_out;
   std::u16string m_pending;
+  std::unique_ptr<char[]> m_bytes;  // 3 bytes at most per unit without surrogates
+  std::string m_withSurrogates;
   bool m_stopped = false;
 };
 

@@ -3,6 +3,7 @@
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -63,6 +64,13 @@ class X2GMemberTable {
       if (number >= 0 && number < kBits) m_present[number / 64] |= uint64_t{1} << (number % 64);
     }
   }
+  // Whether every child is in the table (an element of very many children is not).
+  bool Complete() const { return m_complete; }
+  // Calls `f` with the member number of each child in the table.
+  template <class F>
+  void ForEachNumber(F f) const {
+    for (int i = 0; i < m_count; ++i) f(m_entries[i].number);
+  }
   GXML_Object* Find(int number) const {
     if (!m_complete) return m_element->FindMember(number);
     // Most rows ask for a member the element lacks: one bit answers them.
@@ -86,6 +94,55 @@ class X2GMemberTable {
   int m_count = 0;
   Entry m_entries[kMax];
 };
+
+}  // namespace
+
+// The rows of one resolved map as ApplyRows runs them. A row that reads a member does nothing
+// for an element without that member, and an item's map has dozens of rows for a handful of
+// members: such rows are found through the element's members, the others always run. Rows are
+// bits, run in row order.
+struct GXML2GAEB_RowPlan {
+  static constexpr int kNumbers = 512;  // as the member table's bits
+  static constexpr int kMaxWords = 8;
+  int words = 0;
+  uint64_t always[kMaxWords] = {};
+  std::vector<uint64_t> byMember;  // `words` per member that rows read
+  int16_t slotOf[kNumbers];        // a member number's rows in byMember, -1 for none
+};
+
+namespace {
+
+void MarkRow(uint64_t* words, std::size_t row) { words[row / 64] |= uint64_t{1} << (row % 64); }
+
+// Null when the map has too many rows for a plan: such a map runs every row.
+std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& rows) {
+  using R = X2G_Rule;
+  auto plan = std::make_unique<GXML2GAEB_RowPlan>();
+  plan->words = static_cast<int>((rows.size() + 63) / 64);
+  if (plan->words > GXML2GAEB_RowPlan::kMaxWords) return nullptr;
+  std::fill(std::begin(plan->slotOf), std::end(plan->slotOf), int16_t{-1});
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    const GXP_Resolved& r = rows[j];
+    const R rule = r.row->toGaeb;
+    if (rule == R::None || rule == R::ByCode) continue;
+    if (rule == R::Special || rule == R::Oz) {
+      MarkRow(plan->always, j);
+      continue;
+    }
+    if (!r.xml) continue;
+    const int number = r.xml->number;
+    if (rule == R::KeyObjects || number < 0 || number >= GXML2GAEB_RowPlan::kNumbers) {
+      MarkRow(plan->always, j);
+      continue;
+    }
+    if (plan->slotOf[number] < 0) {
+      plan->slotOf[number] = static_cast<int16_t>(plan->byMember.size() / plan->words);
+      plan->byMember.resize(plan->byMember.size() + plan->words, 0);
+    }
+    MarkRow(plan->byMember.data() + plan->slotOf[number] * plan->words, j);
+  }
+  return plan;
+}
 
 }  // namespace
 
@@ -181,10 +238,30 @@ const Dispatch kDispatch[] = {
 };
 #undef X2G_DISPATCH
 
+// The first row of each type id, by id: every child of an element asks.
+struct DispatchIndex {
+  int first = 0;
+  std::vector<const Dispatch*> rows;
+};
+
+const DispatchIndex& TheDispatchIndex() {
+  static const DispatchIndex index = [] {
+    DispatchIndex made;
+    int last = kDispatch[0].typeId;
+    made.first = last;
+    for (const Dispatch& d : kDispatch) made.first = std::min(made.first, d.typeId), last = std::max(last, d.typeId);
+    made.rows.assign(static_cast<std::size_t>(last - made.first + 1), nullptr);
+    for (const Dispatch& d : kDispatch)
+      if (const Dispatch*& row = made.rows[static_cast<std::size_t>(d.typeId - made.first)]; !row) row = &d;
+    return made;
+  }();
+  return index;
+}
+
 const Dispatch* FindDispatch(int typeId) {
-  for (const Dispatch& d : kDispatch)
-    if (d.typeId == typeId) return &d;
-  return nullptr;
+  const DispatchIndex& index = TheDispatchIndex();
+  const auto at = static_cast<std::size_t>(static_cast<unsigned>(typeId - index.first));
+  return at < index.rows.size() ? index.rows[at] : nullptr;
 }
 
 // Stores a text in a field whatever its type, without making a second string of its wide form:
@@ -302,12 +379,12 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
   const X2GMemberTable members(element);  // the source is only read while it is converted
-  for (const GXP_Resolved& r : GXP_Resolve(map, target->GetTypeId(), element->GetTypeId())) {
+  const auto apply = [&](const GXP_Resolved& r) {
     const GXP_Row& row = *r.row;
-    if (row.toGaeb == R::None || row.toGaeb == R::ByCode) continue;
+    if (row.toGaeb == R::None || row.toGaeb == R::ByCode) return;
     if (row.toGaeb == R::Special) {
       (this->*row.gaebOp)(element, target);
-      continue;
+      return;
     }
     // The field is looked up only for a row that has something to store.
     const auto fieldOf = [&r, target]() -> GAEB_NumAlphanum* {
@@ -315,25 +392,25 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     };
     if (row.toGaeb == R::Oz) {
       if (GAEB_NumAlphanum* field = fieldOf()) StoreText(field, OzOf(element));
-      continue;
+      return;
     }
-    if (!r.xml) continue;  // the table checks name such rows
+    if (!r.xml) return;  // the table checks name such rows
     if (row.toGaeb == R::Each) {
       ConvertEachFrom(members.Find(r.xml->number), target);
-      continue;
+      return;
     }
     if (row.toGaeb == R::KeyObjects) {
       ConvertEachKeyObject(element, r.xml->number, target, row.gaebOp);
-      continue;
+      return;
     }
     GXML_Object* member = members.Find(r.xml->number);
-    if (!member) continue;
+    if (!member) return;
     if (row.toGaeb == R::Key) {
       AddKeyOfMember(member, target);
-      continue;
+      return;
     }
     GAEB_NumAlphanum* field = fieldOf();
-    if (!field) continue;
+    if (!field) return;
     switch (row.toGaeb) {
       case R::Text:
         if (NotEmpty(member)) StoreText(field, member->GetTextObject());
@@ -369,7 +446,29 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
       default:
         break;
     }
+  };
+  const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, target->GetTypeId(), element->GetTypeId());
+  const GXML2GAEB_RowPlan* plan = members.Complete() ? RowPlan(rows) : nullptr;
+  if (!plan) {
+    for (const GXP_Resolved& r : rows) apply(r);
+    return;
   }
+  uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
+  for (int w = 0; w < plan->words; ++w) run[w] = plan->always[w];
+  members.ForEachNumber([&](int number) {
+    if (number < 0 || number >= GXML2GAEB_RowPlan::kNumbers || plan->slotOf[number] < 0) return;
+    const uint64_t* own = plan->byMember.data() + plan->slotOf[number] * plan->words;
+    for (int w = 0; w < plan->words; ++w) run[w] |= own[w];
+  });
+  for (int w = 0; w < plan->words; ++w)
+    for (uint64_t bits = run[w]; bits; bits &= bits - 1)
+      apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))]);
+}
+
+const GXML2GAEB_RowPlan* GXML2GAEB_Converter::RowPlan(const std::vector<GXP_Resolved>& rows) {
+  auto found = m_rowPlans.find(&rows);
+  if (found == m_rowPlans.end()) found = m_rowPlans.emplace(&rows, MakeRowPlan(rows)).first;
+  return found->second.get();
 }
 
 // ---------------------------------------------------------------- rules

@@ -38,7 +38,9 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source);
 bool GXML2GAEB_ReadXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
 
 struct GXP_Map;
+struct GXP_Resolved;
 struct GXP_Values;
+struct GXML2GAEB_RowPlan;
 
 
 // The member-pair table as this converter reads it, for the invariant tests: every row that
@@ -187,6 +189,8 @@ class GXML2GAEB_Converter {
   void ReleaseDescription(GXML_Object* item);
   void BuildIdIndex();
   void CollectCatalogues();
+  // The plan of a map's resolved rows, made on first use; null where the map runs every row.
+  const GXML2GAEB_RowPlan* RowPlan(const std::vector<GXP_Resolved>& rows);
 
   GXML_GAEB& m_source;
   GAEB_Progress* m_progress;
@@ -204,6 +208,7 @@ class GXML2GAEB_Converter {
   bool m_cataloguesCollected = false;
   std::vector<GXML_Object*> m_catalogues;
   std::unique_ptr<GXML_OZLayout> m_ozLayout;
+  std::unordered_map<const std::vector<GXP_Resolved>*, std::unique_ptr<GXML2GAEB_RowPlan>> m_rowPlans;
 };
 
 // The text converter as the converter object uses it: open for the document's version, the

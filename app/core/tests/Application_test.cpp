@@ -185,6 +185,31 @@ TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
   }
 }
 
+// Every code unit comes out as platform::ToUtf8 writes it: each width of UTF-8 at its bounds,
+// beside surrogates in the same piece or in the next.
+TEST(BatchInterface, ProtocolUnitsAtTheBoundsOfEachUtf8Width) {
+  const std::u16string bounds = {0x01,   0x7F,   0x80,   0xE4,   0x7FF,  0x800, 0x20AC,
+                                 0xD7FF, 0xE000, 0xFFFD, 0xFFFE, 0xFFFF, u'.'};
+  const struct {
+    const char* name;
+    std::u16string text;
+  } cases[] = {{"bounds", bounds},
+               {"bounds, then a pair", bounds + u"\U0001F600" + bounds},
+               {"bounds, then a lone low surrogate", bounds + char16_t(0xDC00) + bounds},
+               {"bounds in a second piece after a pair", std::u16string(16383, u'a') + u"\U0001F600" + bounds},
+               {"bounds across the cut", std::u16string(16380, u'\u20AC') + bounds}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = WrittenBy([&](BatchUserInterface& ui) {
+      ui.ShowProtocolPieces(u"P", u"f", [&](const auto& sink) {
+        sink(c.text);
+        return true;
+      });
+    });
+    EXPECT_TRUE(written == "P f\n" + platform::ToUtf8(c.text) + "\n") << written.size();
+  }
+}
+
 TEST_F(Application, ScriptedInterfaceAndProgressSink) {
   ScriptedUserInterface ui;
   ui.QueueAnswer(UiAnswer::Yes);

@@ -7,6 +7,7 @@
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -162,10 +163,107 @@ TEST_F(ExportChecks, EmptyBidderComplementsOfAnItem) {
   }
 }
 
+// The check reads an item's members as the item's accessors answer them: the first child of the
+// member's name and class, wherever it stands among the others; a foreign element of the same
+// name, an empty member or one of another item is no member.
+TEST_F(ExportChecks, ItemMembersWhereverTheyStand) {
+  TheApp().checkVat = false;
+  struct Case {
+    int phase;
+    const char* members;  // the item's children
+    const char* findings;
+  };
+  const Case cases[] = {
+      {84, "<Qty>1</Qty><UP>2</UP>", ""},
+      {84, "<UP>2</UP><Qty>1</Qty>", ""},
+      {84, "<Qty>1</Qty>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {84, "<Qty>1</Qty><UP></UP>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {84, "<Qty>1</Qty><UP></UP><UP>2</UP>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {84, "<Qty>1</Qty><x:UP xmlns:x=\"urn:x\">2</x:UP>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {84, "<Qty>1</Qty><x:Ext xmlns:x=\"urn:x\"><UP>2</UP></x:Ext>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {85, "<Qty>1</Qty><AlterBidStatus>N/A</AlterBidStatus>", ""},
+      {85, "<AlterBidStatus>Yes</AlterBidStatus><Qty>1</Qty>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {84, "<UPBkdn>Yes</UPBkdn><Qty>1</Qty><UPComp2>3</UPComp2><UP>3</UP>",
+       "In der Position OZ=\"10\" fehlt der EP Anteil \"Lohn\".\r\n"},
+      {84, "<UPComp1>1</UPComp1><Qty>1</Qty><UP>3</UP><UPBkdn>Yes</UPBkdn>",
+       "In der Position OZ=\"10\" fehlt der EP Anteil \"Stoffe\".\r\n"},
+      {84, "<UPBkdn>No</UPBkdn><Qty>1</Qty><UP>3</UP>", ""},
+      {84, "<Qty>1</Qty><UP>2</UP><UPComp6>x</UPComp6><DiscountPcnt>1e9</DiscountPcnt><IT>nan</IT>",
+       "In der Position OZ=\"10\" ist \"nan\" im Element IT keine zulässige Zahl; so wird kein Angebot exportiert.\r\n"
+       "In der Position OZ=\"10\" ist \"1e9\" im Element DiscountPcnt keine zulässige Zahl; so wird kein Angebot exportiert.\r\n"
+       "In der Position OZ=\"10\" ist \"x\" im Element UPComp6 keine zulässige Zahl; so wird kein Angebot exportiert.\r\n"},
+      {84,
+       "<Qty>1</Qty><UP>2</UP><SubDescr><SubDNo>1</SubDNo><QtySpec>Yes</QtySpec></SubDescr>"
+       "<SubDescr><SubDNo>2</SubDNo><QtySpec>Yes</QtySpec><Qty>4</Qty></SubDescr>"
+       "<SubDescr><SubDNo>3</SubDNo><QtySpec>Yes</QtySpec></SubDescr>",
+       "In der Unterbeschreibung OZ=\"10\" Nr \"1\" fehlt die Menge.\r\n"
+       "In der Unterbeschreibung OZ=\"10\" Nr \"3\" fehlt die Menge.\r\n"},
+      {84,
+       "<Description><CompleteText><DetailTxt><TextComplement Kind=\"Bidder\"/></DetailTxt></CompleteText>"
+       "</Description><Qty>1</Qty>",
+       "In der Position OZ=\"10\" fehlt der EP.\r\nIn der Position OZ=\"10\" fehlt die Textergänzung.\r\n"},
+  };
+  const std::string info =
+      "<NoUPComps>2</NoUPComps><LblUPComp1>Lohn</LblUPComp1><LblUPComp2>Stoffe</LblUPComp2>"
+      "<Totals><VAT>19</VAT></Totals>";
+  for (const Case& c : cases) {
+    // The same item twice: the second one's members are never the first one's.
+    auto doc = BoQDocument(std::string("<Itemlist><Item ID=\"A\" RNoPart=\"0010\">") + c.members +
+                               "</Item><Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty><UP>2</UP></Item></Itemlist>",
+                           info);
+    ASSERT_TRUE(doc) << c.members;
+    EXPECT_EQ(Utf8(CheckBidData(c.phase, doc.get())), c.findings) << c.phase << " " << c.members;
+  }
+}
+
 TEST(FormatMessage, ArgumentsAreNeverFormats) {
   EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
   EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");
   EXPECT_EQ(FormatMessage(u"Rest %", {}), u"Rest %");
+}
+
+// A format's conversions are found once and kept: filling it again and again, after other text,
+// with too few or too many arguments, gives what FormatMessage gives from the format itself.
+TEST(MessageFormats, AppendFillsAsFormatMessage) {
+  static const platform::StringResource kTable[] = {
+      {90001, u"OZ=\"%s\" Nr \"%d\" 100%%"},
+      {90002, u"%%s%%%s%"},
+      {90003, u"%"},
+      {90004, u""},
+      {90005, u"%s%s%s"},
+      {90006, u"ohne Platz %x %n %"},
+      {90007, u"%%%%d%d"},
+  };
+  platform::AddStringTable(kTable);
+  const std::vector<std::vector<std::u16string>> argumentLists = {
+      {}, {u"eins"}, {u"%s", u"%d%%"}, {u"a", u"b", u"c", u"d"}, {u"", u"x"}};
+  MessageFormats formats;
+  for (const platform::StringResource& entry : kTable) {
+    for (const auto& list : argumentLists) {
+      const std::u16string a = list.size() > 0 ? list[0] : u"", b = list.size() > 1 ? list[1] : u"";
+      std::u16string expected = u"vorher|";
+      std::u16string out = expected;
+      // The same lists as FormatMessage takes them: the first two arguments or fewer.
+      switch (list.size()) {
+        case 0:
+          expected += FormatMessage(entry.text, {});
+          formats.Append(out, entry.id, {});
+          break;
+        case 1:
+          expected += FormatMessage(entry.text, {a});
+          formats.Append(out, entry.id, {a});
+          break;
+        default:
+          expected += FormatMessage(entry.text, {a, b});
+          formats.Append(out, entry.id, {a, b});
+          break;
+      }
+      expected += FormatMessage(entry.text, {a, b});
+      formats.Append(out, entry.id, {a, b});
+      EXPECT_EQ(Utf8(out), Utf8(expected)) << entry.id << " " << list.size();
+    }
+  }
+  platform::ResetStringTables();
 }
 
 // The checks keep the texts they are handed while loading more: each must stay the table's text.

@@ -412,6 +412,47 @@ TEST(Gxml2GaebEdges, MembersOfSmallAndVeryLargeElementsAnswerTheFirstOccurrence)
   for (const auto& k : cases) EXPECT_EQ(c.Value(k.path), k.expected) << k.path;
 }
 
+// Fields join their object in the order of the map's rows, whatever order the members stand in
+// and whatever else the element holds: the same members reversed, among foreign elements or
+// after more children than an element usually has, make the same object.
+TEST(Gxml2GaebEdges, FieldsJoinInRowOrderWhateverOrderTheMembersStandIn) {
+  const std::string members[] = {
+      "<Provis>WithTotal</Provis>", "<Qty>2</Qty>",   "<QU>m</QU>",
+      "<UP>3.5</UP>",               "<UPComp1>1</UPComp1>", "<UPComp3>2.5</UPComp3>",
+      "<DiscountPcnt>2</DiscountPcnt>", "<IT>7</IT>", "<Description><CompleteText><OutlineText><OutlTxt>"
+      "<TextOutlTxt><span>kurz</span></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description>"};
+  std::string schemaOrder, reversed, amongForeign, afterMany;
+  for (const std::string& m : members) schemaOrder += m;
+  for (auto m = std::rbegin(members); m != std::rend(members); ++m) {
+    reversed += *m;
+    amongForeign += "<orvo:a>1</orvo:a>" + *m + "<orvo:b/>";
+  }
+  for (int i = 0; i < 70; ++i) afterMany += "<orvo:x>v</orvo:x>";
+  afterMany += reversed;
+  Converted c = ConvertText(Document(R"(<Item RNoPart="1">)" + schemaOrder + R"(</Item><Item RNoPart="2">)" +
+                                     reversed + R"(</Item><Item RNoPart="3">)" + amongForeign +
+                                     R"(</Item><Item RNoPart="4">)" + afterMany + "</Item>"));
+  ASSERT_TRUE(c.read);
+  // The names of an item's fields and objects in turn, the foreign ones left out.
+  const auto names = [&](const std::string& path) {
+    std::vector<std::string> out;
+    GAEB_ObjectBase* item = c.Find(path);
+    const GAEB_ChildArray* children = item ? item->GetChildArray() : nullptr;
+    for (int i = 0; children && i < children->Count(); ++i) {
+      const std::string name = platform::ToUtf8(GAEB_NameOf(children->GetAt(i)));
+      if (name.rfind("_orvo", 0) != 0) out.push_back(name);
+    }
+    return out;
+  };
+  const std::vector<std::string> expected = names(kCtgy + "Position");
+  ASSERT_GE(expected.size(), 9u);
+  EXPECT_EQ(names(kCtgy + "Position#1"), expected);
+  EXPECT_EQ(names(kCtgy + "Position#2"), expected);
+  EXPECT_EQ(names(kCtgy + "Position#3"), expected);
+  EXPECT_EQ(c.Value(kCtgy + "Position#3/EPAnteil3"), c.Value(kCtgy + "Position/EPAnteil3"));
+  EXPECT_EQ(c.Value(kCtgy + "Position#2/Menge"), "2,000");
+}
+
 TEST(Gxml2GaebEdges, DuplicatedIdsAnswerTheFirstNodeInDocumentOrder) {
   Converted c = ConvertText(Document(
       R"(<Item ID="X" RNoPart="1"/><Item ID=" x " RNoPart="2"/>)"

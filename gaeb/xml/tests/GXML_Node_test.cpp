@@ -386,6 +386,37 @@ TEST(GxmlNode, CopyKeepsNamesTextsAttributesMembersAndOrder) {
   EXPECT_EQ(copy.GetChildArray()->Count(), 10);
 }
 
+// The searches hold the nodes still to visit, a few on the stack and the rest on the heap: the
+// order stays document order whichever side of that bound the nodes fall.
+TEST(GxmlNode, SearchesKeepDocumentOrderAcrossWideLevels) {
+  struct Case {
+    int width;
+    int first;   // the first child of the duplicated id
+    int second;  // a later one with the same id
+  };
+  const Case cases[] = {{2, 0, 1}, {31, 0, 30}, {33, 1, 32}, {40, 5, 6}, {64, 33, 34}, {100, 90, 99}, {100, 3, 97}};
+  for (const Case& c : cases) {
+    GXML_Object root;
+    GXML_Object* wide = Add(&root, u"wide");
+    std::vector<GXML_Object*> children;
+    for (int i = 0; i < c.width; ++i) children.push_back(Add(wide, u"c"));
+    // Below the first of them, deeper than a sibling: depth first finds it before the sibling.
+    GXML_Object* deep = Add(Add(children[static_cast<std::size_t>(c.first)], u"d"), u"e");
+    deep->SetAttribute(u"ID", u"x");
+    children[static_cast<std::size_t>(c.second)]->SetAttribute(u"ID", u"X");
+    Add(&root, u"after")->SetAttribute(u"ID", u"x");
+    EXPECT_EQ(root.FindById(u"x"), deep) << c.width << " " << c.first;
+    deep->SetAttribute(u"ID", u"");
+    EXPECT_EQ(root.FindById(u"x"), children[static_cast<std::size_t>(c.second)]) << c.width << " " << c.second;
+    // A bidder complement as the last child of a wide text, and none at all.
+    GXML_Object text;
+    for (int i = 0; i < c.width; ++i) Add(&text, u"p");
+    EXPECT_FALSE(text.HasBidderTextComplement()) << c.width;
+    text.CreateChildByName(u"TextComplement", nullptr)->SetAttribute(u"Kind", u"Bidder");
+    EXPECT_TRUE(text.HasBidderTextComplement()) << c.width;
+  }
+}
+
 TEST(GxmlNode, BidderTextComplement) {
   struct Case {
     const char16_t* kind;
