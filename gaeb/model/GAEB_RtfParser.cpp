@@ -691,26 +691,34 @@ void GAEB_RtfParser::EmitChar(char16_t ch) {
   }
 }
 
-void GAEB_RtfParser::RewriteBookmarkName() {
-  const std::size_t open = m_text.rfind(u'[');
-  if (open == std::u16string::npos || open + 2 >= m_text.size() || m_text[open + 1] != u'T') {
-    return;
-  }
-  const char16_t letter = m_text[open + 2];
-  if (letter == u'B' || letter == u'b') m_bidderMark = true;
-  const std::u16string number = m_text.substr(open + 3);
-  m_text.resize(open + 3);
+void GAEB_AppendMarkNumber(std::u16string& out, std::u16string_view number) {
   if (number.size() >= 3) {
-    m_text += u"KN";
-    m_text += number;
-    m_text += u';';
+    out += u"KN";
+    out += number;
+    out += u';';
   } else if (number.empty()) {
-    m_text += u"00";
+    out += u"00";
   } else {
-    if (number.size() == 1) m_text += u'0';
-    m_text += number;
+    if (number.size() == 1) out += u'0';
+    out += number;
   }
 }
+
+namespace {
+// A bookmark's name "[T<kind><number>" at the end of `text` as a mark: its number written as a
+// mark's number is. Notes a bidder's mark.
+void RewriteBookmarkNameAtEnd(std::u16string& text, bool& bidderMark) {
+  const std::size_t open = text.rfind(u'[');
+  if (open == std::u16string::npos || open + 2 >= text.size() || text[open + 1] != u'T') return;
+  const char16_t letter = text[open + 2];
+  if (letter == u'B' || letter == u'b') bidderMark = true;
+  const std::u16string number = text.substr(open + 3);
+  text.resize(open + 3);
+  GAEB_AppendMarkNumber(text, number);
+}
+}  // namespace
+
+void GAEB_RtfParser::RewriteBookmarkName() { RewriteBookmarkNameAtEnd(m_text, m_bidderMark); }
 
 namespace {
 // "{\rtf1" in any case within the first five units; a narrow text's bytes stand for one unit
@@ -866,25 +874,8 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         break;
     }
   };
-  auto rewriteName = [&] {
-    // The last "[" of the output is in the tail when there is one.
-    const std::size_t open = tail.rfind(u'[');
-    if (open == std::u16string::npos || open + 2 >= tail.size() || tail[open + 1] != u'T') return;
-    const char16_t letter = tail[open + 2];
-    if (letter == u'B' || letter == u'b') bidderMark = true;
-    const std::u16string number = tail.substr(open + 3);
-    tail.resize(open + 3);
-    if (number.size() >= 3) {
-      tail += u"KN";
-      tail += number;
-      tail += u';';
-    } else if (number.empty()) {
-      tail += u"00";
-    } else {
-      if (number.size() == 1) tail += u'0';
-      tail += number;
-    }
-  };
+  // The last "[" of the output is in the tail when there is one.
+  auto rewriteName = [&] { RewriteBookmarkNameAtEnd(tail, bidderMark); };
 
   std::size_t pos = std::min(text.find_first_not_of("\r\n"), size);
   while (pos < size) {

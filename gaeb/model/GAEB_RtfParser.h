@@ -157,6 +157,10 @@ bool GAEB_IsRtfText(const char16_t* text);
 // The same for a narrow text, each byte one character.
 bool GAEB_IsRtfText(std::string_view text);
 
+// A complement mark's number as marks write it: three digits or more as "KN<number>;", fewer
+// filled to two with zeros.
+void GAEB_AppendMarkNumber(std::u16string& out, std::u16string_view number);
+
 // The plain text of a long-text value: a value that is not RTF comes back unchanged; an RTF
 // value loses leading CR and LF and is parsed with CR LF line breaks. A slightly broken RTF text
 // (a missing final "}", a stray one) keeps the text read before the fault instead of becoming

@@ -688,17 +688,7 @@ GAEB_String GAEB_TextComplements::BuildText() {
     if (part.kindLetter == u'B' || part.kindLetter == u'b') bidder = true;
     text += u"[T";
     text += part.kindLetter;
-    const std::u16string_view label = GetMarkLabel(i);
-    if (label.size() >= 3) {
-      text += u"KN";
-      text += label;
-      text += u';';
-    } else if (label.empty()) {
-      text += u"00";
-    } else {
-      if (label.size() == 1) text += u'0';
-      text += label;
-    }
+    GAEB_AppendMarkNumber(text, GetMarkLabel(i));
     text += part.caption;
     text += u'[';
     text += part.text;

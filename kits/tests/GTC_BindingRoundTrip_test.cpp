@@ -38,17 +38,9 @@ std::string RoundTripUtf8(const char16_t* text) { return platform::ToUtf8(text ?
 // The node as a text: its dump, each node's position and whether its text is held wide, and
 // the markup written of it.
 std::string RoundTripNodes(GXML_Object* node) {
+  // In this order: the dump may widen a text the positions then show as wide.
   std::string out = GXML_Dump(node);
-  std::vector<GXML_Object*> stack{node};
-  while (!stack.empty()) {
-    GXML_Object* n = stack.back();
-    stack.pop_back();
-    out += std::to_string(n->GetLine()) + ":" + std::to_string(n->GetColumn()) +
-           (n->GetTextObject().IsWide() ? "w " : "n ");
-    if (const GAEB_ChildArray* children = n->GetChildArray())
-      for (int i = children->Count() - 1; i >= 0; --i)
-        if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) stack.push_back(child);
-  }
+  out += GXML_PositionsDump(node);
   GAEB_String xml;
   node->ToXmlString(xml, false, false, false);
   return out + "\n" + RoundTripUtf8(xml.GetWide());

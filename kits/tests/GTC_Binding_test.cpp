@@ -18,26 +18,10 @@
 
 namespace {
 
-// What GXML_Dump leaves out: each node's position and whether its text is held wide.
-std::string Positions(GXML_Object* node) {
-  std::string out;
-  std::vector<GXML_Object*> stack{node};
-  while (!stack.empty()) {
-    GXML_Object* n = stack.back();
-    stack.pop_back();
-    out += std::to_string(n->GetLine()) + ":" + std::to_string(n->GetColumn()) +
-           (n->GetTextObject().IsWide() ? "w " : "n ");
-    if (const GAEB_ChildArray* children = n->GetChildArray())
-      for (int i = children->Count() - 1; i >= 0; --i)
-        if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) stack.push_back(child);
-  }
-  return out;
-}
-
 std::string Everything(GXML_Object* node) {
   GAEB_String xml;
   node->ToXmlString(xml, false, false, false);
-  return GXML_Dump(node) + Positions(node) + "\n" + platform::ToUtf8(xml.GetWide());
+  return GXML_Dump(node) + GXML_PositionsDump(node) + "\n" + platform::ToUtf8(xml.GetWide());
 }
 
 // One way of converting: its own document and converter, the events on or off for its calls.

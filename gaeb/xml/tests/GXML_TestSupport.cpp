@@ -212,6 +212,21 @@ int GXML_PriceItems(GXML_Object& root, const char* phase) {
   return n;
 }
 
+std::string GXML_PositionsDump(GXML_Object* node) {
+  std::string out;
+  std::vector<GXML_Object*> stack{node};
+  while (!stack.empty()) {
+    GXML_Object* n = stack.back();
+    stack.pop_back();
+    out += std::to_string(n->GetLine()) + ":" + std::to_string(n->GetColumn()) +
+           (n->GetTextObject().IsWide() ? "w " : "n ");
+    if (const GAEB_ChildArray* children = n->GetChildArray())
+      for (int i = children->Count() - 1; i >= 0; --i)
+        if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) stack.push_back(child);
+  }
+  return out;
+}
+
 std::string GXML_Dump(GXML_Object* node) {
   std::string out;
   // Explicit stack: a dump must not be the recursion that fails on a deep tree.

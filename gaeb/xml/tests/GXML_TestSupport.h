@@ -13,6 +13,10 @@ class GXML_Root;
 // \n and \t), in UTF-8.
 std::string GXML_Dump(GXML_Object* node);
 
+// What GXML_Dump leaves out: each node's line and column and whether its text is held wide,
+// in document order.
+std::string GXML_PositionsDump(GXML_Object* node);
+
 // The root's message list, one line each:
 // "severity code index line:column | arg1 | arg2 | ..." with trailing empty arguments left
 // out, in UTF-8.
