@@ -207,8 +207,9 @@ TEST(ObjectBase, RemovingATypeFromListsOfEverySize) {
     EXPECT_EQ(Names(parent), expectLeft) << kinds;
     EXPECT_EQ(parent.HasChildArray(), !expectLeft.empty()) << kinds;
     for (const auto& m : members) EXPECT_EQ(m->GetIndexInParent(), -1) << kinds;  // every member case removes them
-    if (const GAEB_ChildArray* left = parent.GetChildArray())
+    if (const GAEB_ChildArray* left = parent.GetChildArray()) {
       for (int i = 0; i < left->Count(); ++i) EXPECT_EQ(left->GetAt(i)->GetIndexInParent(), i) << kinds;
+    }
     died.clear();
     parent.ClearChildren();
     EXPECT_EQ(static_cast<int>(died.size()),
