@@ -248,7 +248,7 @@ bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page
 template <class Broken, class Complement>
 void ScanMarks(std::u16string_view s, bool lowerAllowed, bool& sawOwner, bool& sawBidder,
                Broken&& broken, Complement&& complement) {
-  constexpr auto npos = std::u16string_view::npos;
+  static constexpr auto npos = std::u16string_view::npos;
   // Plain long texts run to thousands of characters: their "[" are looked for eight at a time.
   auto find = [s](char16_t ch, std::size_t from) {
     if (from >= s.size()) return npos;
