@@ -228,7 +228,11 @@ std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* st
   }
   // One sized buffer: a unit takes three bytes at most (a pair's four stand for two units).
   std::string out(text.size() * 3, '\0');
-  char* at = out.data();
+  out.resize(static_cast<std::size_t>(EncodeUtf8(text, out.data(), status) - out.data()));
+  return out;
+}
+
+char* EncodeUtf8(std::u16string_view text, char* at, ConvertStatus* status) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
     if (cp < 0x80) {
@@ -244,8 +248,7 @@ std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* st
     }
     at = PutUtf8(at, cp);
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
+  return at;
 }
 
 namespace {

@@ -43,6 +43,9 @@ std::u16string MultiByteToUtf16(int codePage, std::string_view bytes);
 
 // UTF-8 helpers for file names and logs.
 inline std::string ToUtf8(std::u16string_view text) { return FromUtf16(CodePage::Utf8, text); }
+// The same bytes written from `out`, which has room for three bytes per unit of `text`; answers
+// their end. A writer of many pieces keeps one buffer for them all.
+char* EncodeUtf8(std::u16string_view text, char* out, ConvertStatus* status = nullptr);
 inline std::u16string FromUtf8(std::string_view text) { return ToUtf16(CodePage::Utf8, text); }
 
 }  // namespace platform

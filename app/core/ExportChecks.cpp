@@ -17,27 +17,42 @@ using namespace core;
 
 namespace {
 
+// Calls `each` with where each conversion ("%s", "%d" or "%%") of the format starts, in turn.
+template <class Each>
+void ForEachConversion(std::u16string_view format, Each each) {
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != u'%') continue;
+    const char16_t conversion = format[i + 1];
+    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
+    each(i++);
+  }
+}
+
 // The format with its "%s" and "%d" filled from `arguments` in turn and "%%" as "%", appended
-// to `out`; an argument too few leaves its place empty.
-template <class Argument>
-void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<Argument> arguments) {
+// to `out`; an argument too few leaves its place empty. `conversions(each)` calls `each` as
+// ForEachConversion does.
+template <class Argument, class Conversions>
+void FillFormat(std::u16string& out, std::u16string_view format, Conversions conversions,
+                std::initializer_list<Argument> arguments) {
   std::size_t size = out.size() + format.size();
   for (const Argument& argument : arguments) size += argument.size();
   if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
   auto next = arguments.begin();
   std::size_t copied = 0;  // the format before this is in `out`
-  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
-    if (format[i] != u'%') continue;
-    const char16_t conversion = format[i + 1];
-    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
-    out.append(format.substr(copied, i - copied));
-    if (conversion == u'%')
+  conversions([&](std::size_t at) {
+    out.append(format.substr(copied, at - copied));
+    if (format[at + 1] == u'%')
       out += u'%';
     else if (next != arguments.end())
       out += *next++;
-    copied = ++i + 1;
-  }
+    copied = at + 2;
+  });
   if (copied < format.size()) out.append(format.substr(copied));
+}
+
+template <class Argument>
+void AppendMessage(std::u16string& out, std::u16string_view format, std::initializer_list<Argument> arguments) {
+  FillFormat(out, format, [format](auto each) { ForEachConversion(format, each); }, arguments);
 }
 
 std::u16string Line(unsigned id, std::initializer_list<std::u16string> arguments = {}) {
@@ -244,14 +259,7 @@ MessageFormats::Format& MessageFormats::Load(unsigned id) {
   auto found = m_formats.find(id);
   if (found != m_formats.end()) return found->second;
   Format format{ResourceText(id), {}};
-  // The conversions as AppendMessage meets them: a "%%" hides the character after it.
-  const std::u16string& text = format.text;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'%') continue;
-    const char16_t conversion = text[i + 1];
-    if (conversion != u'%' && conversion != u's' && conversion != u'd') continue;
-    format.conversions.push_back(i++);
-  }
+  ForEachConversion(format.text, [&format](std::size_t at) { format.conversions.push_back(at); });
   return m_formats.emplace(id, std::move(format)).first->second;
 }
 
@@ -259,21 +267,12 @@ const std::u16string& MessageFormats::operator()(unsigned id) { return Load(id).
 
 void MessageFormats::Append(std::u16string& out, unsigned id, std::initializer_list<std::u16string_view> arguments) {
   const Format& format = Load(id);
-  const std::u16string_view text = format.text;
-  std::size_t size = out.size() + text.size();
-  for (const std::u16string_view argument : arguments) size += argument.size();
-  if (size > out.capacity()) out.reserve(std::max(size, 2 * out.capacity()));
-  auto next = arguments.begin();
-  std::size_t copied = 0;
-  for (const std::size_t at : format.conversions) {
-    out.append(text.substr(copied, at - copied));
-    if (text[at + 1] == u'%')
-      out += u'%';
-    else if (next != arguments.end())
-      out += *next++;
-    copied = at + 2;
-  }
-  if (copied < text.size()) out.append(text.substr(copied));
+  FillFormat(
+      out, format.text,
+      [&format](auto each) {
+        for (const std::size_t at : format.conversions) each(at);
+      },
+      arguments);
 }
 
 std::u16string CheckItemValues(GXML_Object* node) {

@@ -41,32 +41,15 @@ class Utf8Out {
     m_stopped = end != std::string_view::npos;
     m_pending.erase(0, cut);
   }
-  // The piece's UTF-8 as platform::ToUtf8 makes it, in a buffer kept for the next piece; a piece
-  // with surrogates is left to platform::ToUtf8, which pairs them.
+  // The piece's UTF-8 as platform::ToUtf8 makes it, in a buffer kept for the next piece.
   std::string_view Encode(std::u16string_view text) {
     if (!m_bytes) m_bytes = std::make_unique<char[]>(3 * kPiece);
-    char* at = m_bytes.get();
-    for (const char16_t c : text) {
-      if (c < 0x80) {
-        *at++ = static_cast<char>(c);
-      } else if (c < 0x800) {
-        *at++ = static_cast<char>(0xC0 | (c >> 6));
-        *at++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0xD800 || c > 0xDFFF) {
-        *at++ = static_cast<char>(0xE0 | (c >> 12));
-        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        m_withSurrogates = platform::ToUtf8(text);
-        return m_withSurrogates;
-      }
-    }
-    return std::string_view(m_bytes.get(), static_cast<std::size_t>(at - m_bytes.get()));
+    return std::string_view(m_bytes.get(),
+                            static_cast<std::size_t>(platform::EncodeUtf8(text, m_bytes.get()) - m_bytes.get()));
   }
   std::FILE* m_out;
   std::u16string m_pending;
-  std::unique_ptr<char[]> m_bytes;  // 3 bytes at most per unit without surrogates
-  std::string m_withSurrogates;
+  std::unique_ptr<char[]> m_bytes;  // three bytes per unit of a piece
   bool m_stopped = false;
 };
 

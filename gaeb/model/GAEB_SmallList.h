@@ -1,6 +1,6 @@
-// A list of pointers that keeps its first entries in place: the checks gather siblings and
-// repetitions of one node at a time, nearly always a handful, and must not ask the heap for
-// each node of a bill.
+// A list (or stack) of pointers that keeps its first entries in place: the checks gather
+// siblings and repetitions of one node at a time and the tree searches their pending nodes,
+// nearly always a handful, and must not ask the heap for each node of a bill.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,15 @@ class GAEB_SmallList {
     ++m_size;
   }
   std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  // The last entry, taken off the list; the list must not be empty.
+  T* pop_back() {
+    --m_size;
+    if (m_size < N) return m_inline[m_size];
+    T* item = m_more.back();
+    m_more.pop_back();
+    return item;
+  }
   T* operator[](std::size_t i) const { return i < N ? m_inline[i] : m_more[i - N]; }
 
  private:

@@ -383,17 +383,9 @@ void GAEB_TextComplements::ParseOwner(bool flagsOnly) {
     if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
       if (flagsOnly && ParseFlagsOnly(bytes)) return;
       bool bidderMark = false;
-      std::u16string quick;
-      GAEB_String plain;
-      std::u16string_view text;
-      if (GAEB_AnsiRtfQuickPlainText(bytes, quick, bidderMark)) {
-        text = quick;
-      } else {
-        plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
-        text = {plain.GetWide(), plain.GetLength()};
-      }
+      GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
       if (bidderMark) GAEB_NoteBidderText(*m_owner);
-      ParseText(text, LowerCaseMarksAllowed());
+      ParseText({plain.GetWide(), plain.GetLength()}, LowerCaseMarksAllowed());
       m_plainParse = !bidderMark && !m_sideEffects;
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gaeb/model/GAEB_SmallList.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
 
@@ -372,43 +373,17 @@ GXML_Object* GXML_Object::PrevSibling() {
 namespace {
 // Pre-order walk with an explicit stack, children in document order. `visit` answers true to
 // stop (the node is the answer); `enter` says whether a node's children are searched.
-// The nodes a search has still to visit: a usual search keeps a few dozen, held without a heap
-// block; more move to the heap.
-class ObjectSearchStack {
- public:
-  bool Empty() const { return m_count == 0 && m_more.empty(); }
-  void Push(GXML_Object* node) {
-    if (m_more.empty() && m_count < kLocal)
-      m_local[m_count++] = node;
-    else
-      m_more.push_back(node);
-  }
-  GXML_Object* Pop() {
-    if (!m_more.empty()) {
-      GXML_Object* node = m_more.back();
-      m_more.pop_back();
-      return node;
-    }
-    return m_local[--m_count];
-  }
-
- private:
-  static constexpr int kLocal = 32;
-  GXML_Object* m_local[kLocal];
-  int m_count = 0;
-  std::vector<GXML_Object*> m_more;  // above the local ones
-};
-
 template <class Visit, class Enter>
 GXML_Object* SearchPreOrder(GXML_Object* start, Visit visit, Enter enter) {
-  ObjectSearchStack stack;
-  stack.Push(start);
-  while (!stack.Empty()) {
-    GXML_Object* node = stack.Pop();
+  // A usual search keeps a few dozen pending nodes: held without a heap block.
+  GAEB_SmallList<GXML_Object, 32> stack;
+  stack.push_back(start);
+  while (!stack.empty()) {
+    GXML_Object* node = stack.pop_back();
     if (visit(node)) return node;
     if (!enter(node)) continue;
     for (int i = ChildCount(node) - 1; i >= 0; --i)
-      if (GXML_Object* child = GXML_AsXml(ChildAt(node, i))) stack.Push(child);
+      if (GXML_Object* child = GXML_AsXml(ChildAt(node, i))) stack.push_back(child);
   }
   return nullptr;
 }

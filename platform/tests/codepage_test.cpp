@@ -145,6 +145,21 @@ TEST(CodePage, UnpairedSurrogates) {
   }
 }
 
+// Writing into a caller's buffer gives exactly the bytes of the whole conversion, and ends where
+// they end, whatever the buffer held before.
+TEST(CodePage, EncodeUtf8WritesTheBytesOfToUtf8) {
+  const std::u16string texts[] = {u"", u"abc", u"\u00e4\u20ac", {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00}};
+  for (const std::u16string& text : texts) {
+    std::string buffer(3 * text.size() + 2, 'x');
+    platform::ConvertStatus written, whole;
+    char* const end = platform::EncodeUtf8(text, buffer.data() + 1, &written);
+    const std::string expected = platform::FromUtf16(CodePage::Utf8, text, &whole);
+    EXPECT_EQ(std::string(buffer.data() + 1, end), expected);
+    EXPECT_EQ(buffer.front(), 'x');
+    EXPECT_EQ(written.invalid, whole.invalid);
+  }
+}
+
 TEST(CodePage, UnmappableCharacterIsQuestionMarkWithoutFailure) {
   platform::ConvertStatus st;
   EXPECT_EQ(platform::FromUtf16(CodePage::Ansi, u"a\u4E2Db", &st), "a?b");
