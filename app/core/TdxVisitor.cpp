@@ -1,5 +1,6 @@
 #include "app/core/TdxVisitor.h"
 
+#include <array>
 #include <span>
 
 #include "app/core/NumberTexts.h"
@@ -212,6 +213,64 @@ void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> row
   }
 }
 
+// Whether a row makes a field in a standard bid's copy of an object without conditions.
+bool AppliesInStandard(const Row& row) {
+  return !(row.when & (kOstrel | kFreeQty | kSplitPrice)) || (row.when & kStandard);
+}
+
+// Whether the copy makes nothing of the row: it does not apply, or it copies a text only and
+// the source holds none.
+bool CopiesNothing(const Row& row, GAEB_Object* source) {
+  if (!AppliesInStandard(row)) return true;
+  if (!(row.when & kNotEmpty)) return false;
+  GAEB_NumAlphanum* field = row.peek(source);
+  return !field || field->IsEmpty();
+}
+
+// The fields of a description by the row that copies each, null where it holds none.
+using DescriptionTexts = std::array<GAEB_NumAlphanum*, std::size(kBeschreibung)>;
+
+// Whether a standard bid's copy of the description would hold just what the description holds,
+// so that a releasing walk may move it into the bid whole instead of copying and freeing it:
+// its children are fields the rows copy, each with a value the copy takes as it is (no date),
+// and every row the copy makes a field of has its field among them; there is no other child
+// (object, other field, repetition, kept unknown) and no comment. `texts` answers the children
+// by row and `inRowOrder` whether they stand in the order of the rows, the copy's order.
+bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionTexts& texts, bool& inRowOrder) {
+  static const char16_t* const pooled = GAEB_NamePool::Intern(GAEB_Beschreibung::kInfo.name);
+  if (object->GetNamePointer() != pooled || object->HasComment()) return false;
+  const GAEB_ChildArray* children = object->GetChildArray();
+  if (!children) return false;
+  std::size_t last = 0;
+  inRowOrder = true;
+  for (GAEB_ObjectBase* child : children->Items()) {
+    std::size_t r = 0;
+    while (r < texts.size() && kBeschreibung[r].peek(object) != child) ++r;
+    if (r == texts.size()) return false;
+    const Row& row = kBeschreibung[r];
+    auto* field = static_cast<GAEB_NumAlphanum*>(child);
+    if (!AppliesInStandard(row) || (row.copy != Copy::Text && row.copy != Copy::LongText) ||
+        field->GetTypeId() == GAEB_TYPE_DATUM || !field->HasValue() || ((row.when & kNotEmpty) && field->IsEmpty()))
+      return false;
+    if (r < last) inRowOrder = false;
+    last = r;
+    texts[r] = field;
+  }
+  for (std::size_t r = 0; r < texts.size(); ++r)
+    if (!texts[r] && !CopiesNothing(kBeschreibung[r], object)) return false;
+  return true;
+}
+
+// Puts the fields in the order of their rows.
+void PutInRowOrder(GAEB_Beschreibung* object, const DescriptionTexts& texts) {
+  GAEB_NumAlphanum* previous = nullptr;  // none: to the front
+  for (GAEB_NumAlphanum* field : texts) {
+    if (!field) continue;
+    object->MoveChildAfter(field, previous);
+    previous = field;
+  }
+}
+
 int ParentType(GAEB_Object* object) {
   GAEB_ObjectBase* parent = object->GetParentPointer();
   return parent ? parent->GetTypeId() : 0;
@@ -227,14 +286,42 @@ TdxVisitor::~TdxVisitor() = default;
 GAEB_Object* TdxVisitor::Parent() const { return m_stack.empty() ? m_output.get() : m_stack.back().output; }
 
 template <class T>
-T* TdxVisitor::Add() {
-  GAEB_Object* parent = Parent();
-  auto* child = new T(parent);
+bool TdxVisitor::Attach(T* child) {
   static const GAEB_String name(T::kInfo.name);
   const GAEB_ClassInfo* parentInfo = m_stack.empty() ? &GAEB_GAEB::kInfo : m_stack.back().info;
-  if (GAEB_AttachChildOfClass(parent, parentInfo, child, name)) return child;
+  return GAEB_AttachChildOfClass(Parent(), parentInfo, child, name) != 0;
+}
+
+template <class T>
+T* TdxVisitor::Add() {
+  auto* child = new T(Parent());
+  if (Attach(child)) return child;
   delete child;
   return nullptr;
+}
+
+bool TdxVisitor::DetachFromParent(GAEB_Object* object) {
+  if (m_stack.empty() || m_stack.back().source != object->GetParentPointer()) return false;
+  GAEB_Object* parent = m_stack.back().source;
+  GAEB_ChildArray* children = parent->GetChildArray();
+  if (!children) return false;
+  // Items of one class follow each other: the member found for the last is asked first.
+  const GAEB_ClassInfo* info = m_stack.back().info;
+  const int type = object->GetTypeId();
+  if (m_detachMember.owner != info || m_detachMember.childType != type) {
+    m_detachMember = {info, type, nullptr};
+    for (const GAEB_MemberInfo& member : info->members)
+      if (!member.IsField() && member.childTypeId == type) {
+        m_detachMember.member = &member;
+        break;
+      }
+  }
+  const GAEB_MemberInfo* member = m_detachMember.member;
+  if (!member || member->getChild(parent) != object) return false;
+  GAEB_ObjectBase* next = object->GetNextSameType();
+  if (!children->Detach(object)) return false;
+  member->setChild(parent, next);
+  return true;
 }
 
 int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
@@ -373,6 +460,15 @@ int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
     const int parent = ParentType(object);
     if (parent == GAEB_UnterBeschr::kTypeId || parent == GAEB_AusfBeschr::kTypeId || parent == GAEB_Hinweis::kTypeId)
       return GAEB_VISIT_SKIP;
+  } else if (m_releaseSource) {
+    DescriptionTexts texts{};
+    bool inRowOrder = true;
+    if (HoldsItsCopy(object, texts, inRowOrder) && DetachFromParent(object)) {
+      // Moved, not copied: the walk does not enter it, as it holds nothing more to copy.
+      if (!inRowOrder) PutInRowOrder(object, texts);
+      if (!Attach(object)) delete object;
+      return GAEB_VISIT_SKIP;
+    }
   }
   GAEB_Beschreibung* output = Add<GAEB_Beschreibung>();
   if (!output) return 0;

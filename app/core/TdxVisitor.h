@@ -45,10 +45,17 @@ class TdxVisitor : public GAEB_Visitor {
   };
 
   GAEB_Object* Parent() const;
-  // A new object of the class, filed under Parent() as its add operation files it; null when
-  // the parent refuses it.
+  // Files `child` under Parent() as its add operation files a new object of the class; false
+  // when the parent refuses it.
+  template <class T>
+  bool Attach(T* child);
+  // A new object of the class, filed under Parent() as Attach files it; null when the parent
+  // refuses it.
   template <class T>
   T* Add();
+  // Takes the visited object out of its parent, the object of the top entry, without deleting
+  // it; false (nothing done) unless that parent's member names it first among its kind.
+  bool DetachFromParent(GAEB_Object* object);
   // Pushes the new object made for `source`; 1, or 0 when the parent refused it.
   template <class T>
   int Push(GAEB_Object* source, T* output) {
@@ -63,6 +70,12 @@ class TdxVisitor : public GAEB_Visitor {
   bool m_ostrel81;
   bool m_releaseSource;
   std::vector<Entry> m_stack;
+  // The child member of a class DetachFromParent found last (null: the class has none).
+  struct {
+    const GAEB_ClassInfo* owner;
+    int childType;
+    const GAEB_MemberInfo* member;
+  } m_detachMember{nullptr, 0, nullptr};
 };
 
 // The bid model of the working document `root`: the document converted to a GAEB 2000 model, which

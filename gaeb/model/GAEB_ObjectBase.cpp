@@ -89,6 +89,17 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
   return true;
 }
 
+bool GAEB_ChildArray::Detach(GAEB_ObjectBase* child) {
+  const int pos = IndexOf(child);
+  if (pos < 0 || child->IsEmbeddedMember()) return false;
+  m_items.erase(m_items.begin() + pos);
+  Renumber(pos, Count());
+  child->m_index = -1;
+  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
+    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
+  return true;
+}
+
 int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
   // Mostly a few children of an item leave at once: no heap block for their list.
   GAEB_SmallList<GAEB_ObjectBase, 8> removed;

@@ -113,6 +113,10 @@ class GAEB_ChildArray {
   // While a walk runs over the owner's GAEB model the deletion waits for its end
   // (GAEB_WalkScope); the child is out of the array at once and keeps its parent pointer.
   bool Remove(GAEB_ObjectBase* child);
+  // Takes a child object out as Remove does but hands it to the caller instead of deleting it,
+  // for a subtree that moves to another owner; the owner's member pointer is the caller's to
+  // mend. False for a child not in the array and for an embedded member.
+  bool Detach(GAEB_ObjectBase* child);
   // Removes every child of the type in one pass, the rest keeping their order, as Remove does
   // one child: a whole list leaves in linear time. Answers how many left. With `evenInWalk` the
   // children die at once although a walk runs: for a caller that knows no walk's snapshot holds
