@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "app/core/ResourceTexts.h"
@@ -489,6 +494,171 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReleaseCase{Shape::OneRange, false}, ReleaseCase{Shape::OneRange, true},
                       ReleaseCase{Shape::NestedRange, false}, ReleaseCase{Shape::NestedRange, true},
                       ReleaseCase{Shape::ItemBesideRange, false}, ReleaseCase{Shape::ItemBesideRange, true}));
+
+// ---------------------------------------------------------------- descriptions handed over
+
+// The P84 text the writer makes of a bid.
+std::string WrittenBid(GAEB_GAEB& bid) {
+  static int written = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(++written) + ".p84";
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  bid.SetOptions(u"disableGaebXml");
+  EXPECT_TRUE(bid.WriteFile(path.u16string().c_str()));
+  std::ifstream in(path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(path);
+  return text;
+}
+
+GAEB_Position* ItemNumbered(GAEB_LVBereich* range, const char16_t* number) {
+  for (GAEB_ObjectBase* p = range ? range->Position : nullptr; p; p = p->GetNextSameType()) {
+    auto* item = static_cast<GAEB_Position*>(p);
+    if (GAEB_StrEqualNoCase(item->OZ().GetText(), number)) return item;
+  }
+  return nullptr;
+}
+
+void BothTexts(GAEB_Beschreibung& d) {
+  d.Langtext().SetText(u"Boden lösen und laden");
+  d.Kurztext().SetText(u"Aushub");
+}
+
+struct MoveCase {
+  const char* name;
+  void (*fill)(GAEB_Beschreibung& description);  // the texts in the order the source got them
+  bool moves;  // a standard releasing walk hands the description itself over
+};
+
+const MoveCase kMoveCases[] = {
+    {"BothTexts", [](GAEB_Beschreibung& d) { BothTexts(d); }, true},
+    {"BidderMarkLast", [](GAEB_Beschreibung& d) { BothTexts(d); d.LangtextTB().SetText(u"J"); }, true},
+    {"EveryMarkReversed",
+     [](GAEB_Beschreibung& d) {
+       d.Kurztext().SetText(u"Aushub");
+       d.KurztextTA().SetText(u"J");
+       d.Langtext().SetText(u"Boden lösen");
+       d.LangtextTB().SetText(u"J");
+       d.LangtextTA().SetText(u"J");
+     },
+     true},
+    {"NarrowForms",
+     [](GAEB_Beschreibung& d) {
+       d.Langtext().SetText(GAEB_String("{\\rtf1 Fl\xE4" "che \x80 [TB01[x]]}"));
+       GAEB_String oem("Gr\xF6\xDF" "e");
+       oem.ToOem();
+       d.Kurztext().SetText(oem);
+     },
+     true},
+    {"EmptyTexts", [](GAEB_Beschreibung& d) { d.Langtext().SetText(u""); d.Kurztext().SetText(u""); }, true},
+    {"LongTextOnly", [](GAEB_Beschreibung& d) { d.Langtext().SetText(u"Boden"); }, false},
+    {"ShortTextOnly", [](GAEB_Beschreibung& d) { d.Kurztext().SetText(u"Aushub"); }, false},
+    {"EmptyMark", [](GAEB_Beschreibung& d) { BothTexts(d); d.LangtextTB().SetText(u""); }, false},
+    {"TextWithoutValue", [](GAEB_Beschreibung& d) { BothTexts(d); d.Kurztext().ClearValue(); }, false},
+    {"CatalogueNumber", [](GAEB_Beschreibung& d) { BothTexts(d); d.StLNr().SetText(u"123"); }, false},
+    {"Comment", [](GAEB_Beschreibung& d) { BothTexts(d); d.SetComment(u"Anmerkung\n"); }, false},
+    {"Reference", [](GAEB_Beschreibung& d) { BothTexts(d); d.AddSTLBBau(); }, false},
+    {"RepeatedText", [](GAEB_Beschreibung& d) { BothTexts(d); d.Langtext().AppendValue(u"zweiter Teil"); }, false},
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxMovedDescriptionTest : public TdxVisitorTest,
+                                public ::testing::WithParamInterface<std::tuple<MoveCase, bool>> {};
+
+// A releasing walk may hand an item's description over whole instead of copying it; the bid it
+// builds must be the keeping walk's copy all the same: the same tree, the same stored forms and
+// the same P84 text. The description moves exactly where the copy would hold what it holds.
+TEST_P(TdxMovedDescriptionTest, ReleasingWalkBuildsAndWritesTheCopysBid) {
+  const auto& [c, ostrel81] = GetParam();
+  GAEB_Position* item = source.Vergabe->LV->LVBereich->AddPosition();
+  item->OZ().SetText(u"010030");
+  GAEB_Beschreibung* description = item->AddBeschreibung();
+  c.fill(*description);
+
+  TdxVisitor keeping(ostrel81);
+  source.Accept(&keeping);
+  GAEB_Position* copiedItem = ItemNumbered(keeping.GetOutputRoot()->Vergabe->LV->LVBereich, u"010030");
+  ASSERT_NE(copiedItem, nullptr);
+  ASSERT_NE(copiedItem->Beschreibung, nullptr);
+  const std::string copiedTree = Dump(*keeping.GetOutputRoot());
+  GAEB_Beschreibung* copy = copiedItem->Beschreibung;
+  const std::vector<std::string> copiedForms = {StoredForm(copy->LangtextTA()), StoredForm(copy->LangtextTB()),
+                                                StoredForm(copy->Langtext()), StoredForm(copy->KurztextTA()),
+                                                StoredForm(copy->Kurztext())};
+  const std::string copiedText = WrittenBid(*keeping.GetOutputRoot());
+
+  TdxVisitor releasing(ostrel81, true);
+  source.Accept(&releasing);
+  GAEB_GAEB& bid = *releasing.GetOutputRoot();
+  GAEB_Position* bidItem = ItemNumbered(bid.Vergabe->LV->LVBereich, u"010030");
+  ASSERT_NE(bidItem, nullptr);
+  EXPECT_EQ(bidItem->Beschreibung == description, c.moves && !ostrel81);
+  EXPECT_EQ(Dump(bid), copiedTree);
+  ASSERT_NE(bidItem->Beschreibung, nullptr);
+  GAEB_Beschreibung* handed = bidItem->Beschreibung;
+  const std::vector<std::string> handedForms = {StoredForm(handed->LangtextTA()), StoredForm(handed->LangtextTB()),
+                                                StoredForm(handed->Langtext()), StoredForm(handed->KurztextTA()),
+                                                StoredForm(handed->Kurztext())};
+  EXPECT_EQ(handedForms, copiedForms);
+  EXPECT_EQ(WrittenBid(bid), copiedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, TdxMovedDescriptionTest,
+                         ::testing::Combine(::testing::ValuesIn(kMoveCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<MoveCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Ostrel" : "");
+                         });
+
+// Descriptions of notes, execution descriptions (two of them), sub-descriptions, surcharge items
+// and an item beside the ranges move as an item's does; the owners that stay in the source no
+// longer name or hold them.
+TEST_F(TdxVisitorTest, DescriptionsMoveFromEveryOwnerThatKeepsNoneOfThem) {
+  GAEB_LV* lv = source.Vergabe->LV;
+  GAEB_Hinweis* note = lv->Hinweis;
+  GAEB_AusfBeschr* execution = lv->AusfBeschr;
+  GAEB_Position* beside = lv->AddPosition();
+  beside->OZ().SetText(u"020010");
+  GAEB_ZuschlPosition* markup = lv->LVBereich->ZuschlPosition;
+  const std::vector<GAEB_Beschreibung*> descriptions = {note->Beschreibung, execution->Beschreibung,
+                                                        execution->AddBeschreibung(), fixedSub->Beschreibung,
+                                                        markup->AddBeschreibung(), beside->AddBeschreibung()};
+  for (GAEB_Beschreibung* description : descriptions) {
+    description->Kurztext().ClearValue();
+    BothTexts(*description);
+  }
+  TdxVisitor keeping(false);
+  source.Accept(&keeping);
+  const std::string copiedTree = Dump(*keeping.GetOutputRoot());
+  const std::string copiedText = WrittenBid(*keeping.GetOutputRoot());
+
+  TdxVisitor releasing(false, true);
+  source.Accept(&releasing);
+  GAEB_GAEB& bid = *releasing.GetOutputRoot();
+  EXPECT_EQ(Dump(bid), copiedTree);
+  EXPECT_EQ(WrittenBid(bid), copiedText);
+  GAEB_LV* out = bid.Vergabe->LV;
+  ASSERT_NE(out->AusfBeschr, nullptr);
+  ASSERT_NE(out->LVBereich->ZuschlPosition, nullptr);
+  ASSERT_NE(out->Position, nullptr);
+  ASSERT_NE(out->LVBereich->Position->UnterBeschr, nullptr);
+  const std::vector<GAEB_ObjectBase*> handed = {out->Hinweis->Beschreibung, out->AusfBeschr->Beschreibung,
+                                                out->AusfBeschr->Beschreibung->GetNextSameType(),
+                                                out->LVBereich->Position->UnterBeschr->Beschreibung,
+                                                out->LVBereich->ZuschlPosition->Beschreibung, out->Position->Beschreibung};
+  for (std::size_t i = 0; i < descriptions.size(); ++i) EXPECT_EQ(handed[i], descriptions[i]) << i;
+  for (GAEB_Object* owner : std::initializer_list<GAEB_Object*>{note, execution, beside}) {
+    SCOPED_TRACE(platform::ToUtf8(owner->GetNamePointer()));
+    const GAEB_ChildArray* children = owner->GetChildArray();
+    for (int i = 0; children && i < children->Count(); ++i)
+      EXPECT_NE(children->GetAt(i)->GetTypeId(), GAEB_Beschreibung::kTypeId);
+  }
+  EXPECT_EQ(note->Beschreibung, nullptr);
+  EXPECT_EQ(execution->Beschreibung, nullptr);
+  EXPECT_EQ(beside->Beschreibung, nullptr);
+}
 
 // ---------------------------------------------------------------- typed attach
 
