@@ -285,11 +285,27 @@ TdxVisitor::~TdxVisitor() = default;
 
 GAEB_Object* TdxVisitor::Parent() const { return m_stack.empty() ? m_output.get() : m_stack.back().output; }
 
+const GAEB_ClassInfo& TdxVisitor::MembersFrom(const GAEB_ClassInfo& owner, int childType) {
+  MemberView& slot = m_views[(static_cast<unsigned>(childType) * 7u + static_cast<unsigned>(owner.typeId)) % m_views.size()];
+  if (slot.owner != &owner || slot.childType != childType) {
+    std::size_t first = 0;
+    while (first < owner.members.size() &&
+           (owner.members[first].IsField() || owner.members[first].childTypeId != childType))
+      ++first;
+    slot.owner = &owner;
+    slot.childType = childType;
+    slot.view = owner;
+    slot.view.members = owner.members.subspan(first);
+  }
+  return slot.view;
+}
+
 template <class T>
 bool TdxVisitor::Attach(T* child) {
   static const GAEB_String name(T::kInfo.name);
-  const GAEB_ClassInfo* parentInfo = m_stack.empty() ? &GAEB_GAEB::kInfo : m_stack.back().info;
-  return GAEB_AttachChildOfClass(Parent(), parentInfo, child, name) != 0;
+  const GAEB_ClassInfo& parentInfo = m_stack.empty() ? GAEB_GAEB::kInfo : *m_stack.back().info;
+  // The attach reads the table only for the first member of the child's class.
+  return GAEB_AttachChildOfClass(Parent(), &MembersFrom(parentInfo, T::kTypeId), child, name) != 0;
 }
 
 template <class T>
@@ -305,19 +321,10 @@ bool TdxVisitor::DetachFromParent(GAEB_Object* object) {
   GAEB_Object* parent = m_stack.back().source;
   GAEB_ChildArray* children = parent->GetChildArray();
   if (!children) return false;
-  // Items of one class follow each other: the member found for the last is asked first.
-  const GAEB_ClassInfo* info = m_stack.back().info;
-  const int type = object->GetTypeId();
-  if (m_detachMember.owner != info || m_detachMember.childType != type) {
-    m_detachMember = {info, type, nullptr};
-    for (const GAEB_MemberInfo& member : info->members)
-      if (!member.IsField() && member.childTypeId == type) {
-        m_detachMember.member = &member;
-        break;
-      }
-  }
-  const GAEB_MemberInfo* member = m_detachMember.member;
-  if (!member || member->getChild(parent) != object) return false;
+  const std::span<const GAEB_MemberInfo> members = MembersFrom(*m_stack.back().info, object->GetTypeId()).members;
+  if (members.empty()) return false;
+  const GAEB_MemberInfo* member = &members.front();
+  if (member->getChild(parent) != object) return false;
   GAEB_ObjectBase* next = object->GetNextSameType();
   if (!children->Detach(object)) return false;
   member->setChild(parent, next);

@@ -5,6 +5,7 @@
 // sub-descriptions).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -69,13 +70,19 @@ class TdxVisitor : public GAEB_Visitor {
   std::unique_ptr<GAEB_GAEB> m_output;
   bool m_ostrel81;
   bool m_releaseSource;
+  // The class table `owner` narrowed to its members from the first child member of the class
+  // `childType` on, none when it has no such member: a search of the table for the member of
+  // that class (the typed attach's, the detach's) finds the same member, at once. Kept for the
+  // pairs met last, as a bill attaches the same few pairs again and again.
+  const GAEB_ClassInfo& MembersFrom(const GAEB_ClassInfo& owner, int childType);
+
   std::vector<Entry> m_stack;
-  // The child member of a class DetachFromParent found last (null: the class has none).
-  struct {
-    const GAEB_ClassInfo* owner;
-    int childType;
-    const GAEB_MemberInfo* member;
-  } m_detachMember{nullptr, 0, nullptr};
+  struct MemberView {
+    const GAEB_ClassInfo* owner = nullptr;
+    int childType = 0;
+    GAEB_ClassInfo view{};
+  };
+  std::array<MemberView, 16> m_views;
 };
 
 // The bid model of the working document `root`: the document converted to a GAEB 2000 model, which
