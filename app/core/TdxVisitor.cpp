@@ -234,8 +234,9 @@ using DescriptionTexts = std::array<GAEB_NumAlphanum*, std::size(kBeschreibung)>
 // so that a releasing walk may move it into the bid whole instead of copying and freeing it:
 // its children are fields the rows copy, each with a value the copy takes as it is (no date),
 // and every row the copy makes a field of has its field among them; there is no other child
-// (object, other field, repetition, kept unknown) and no comment. `texts` answers the children
-// by row and `inRowOrder` whether they stand in the order of the rows, the copy's order.
+// (object, other field, repetition, kept unknown) and no comment. What neither the copy nor the
+// writer reads (attributes, messages) goes along. `texts` answers the children by
+// row and `inRowOrder` whether they stand in the order of the rows, the copy's order.
 bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionTexts& texts, bool& inRowOrder) {
   static const char16_t* const pooled = GAEB_NamePool::Intern(GAEB_Beschreibung::kInfo.name);
   if (object->GetNamePointer() != pooled || object->HasComment()) return false;

@@ -57,6 +57,11 @@ class TdxVisitor : public GAEB_Visitor {
   // Takes the visited object out of its parent, the object of the top entry, without deleting
   // it; false (nothing done) unless that parent's member names it first among its kind.
   bool DetachFromParent(GAEB_Object* object);
+  // The class table `owner` narrowed to its members from the first child member of the class
+  // `childType` on, none when it has no such member: a search of the table for the member of
+  // that class (the typed attach's, the detach's) finds the same member, at once. Kept for the
+  // pairs met last, as a bill attaches the same few pairs again and again.
+  const GAEB_ClassInfo& MembersFrom(const GAEB_ClassInfo& owner, int childType);
   // Pushes the new object made for `source`; 1, or 0 when the parent refused it.
   template <class T>
   int Push(GAEB_Object* source, T* output) {
@@ -70,13 +75,8 @@ class TdxVisitor : public GAEB_Visitor {
   std::unique_ptr<GAEB_GAEB> m_output;
   bool m_ostrel81;
   bool m_releaseSource;
-  // The class table `owner` narrowed to its members from the first child member of the class
-  // `childType` on, none when it has no such member: a search of the table for the member of
-  // that class (the typed attach's, the detach's) finds the same member, at once. Kept for the
-  // pairs met last, as a bill attaches the same few pairs again and again.
-  const GAEB_ClassInfo& MembersFrom(const GAEB_ClassInfo& owner, int childType);
-
   std::vector<Entry> m_stack;
+  // See MembersFrom.
   struct MemberView {
     const GAEB_ClassInfo* owner = nullptr;
     int childType = 0;
