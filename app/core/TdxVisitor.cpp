@@ -228,7 +228,7 @@ bool CopiesNothing(const Row& row, GAEB_Object* source) {
 }
 
 // The fields of a description by the row that copies each, null where it holds none.
-using DescriptionTexts = std::array<GAEB_NumAlphanum*, std::size(kBeschreibung)>;
+using DescriptionFields = std::array<GAEB_NumAlphanum*, std::size(kBeschreibung)>;
 
 // Whether a standard bid's copy of the description would hold just what the description holds,
 // so that a releasing walk may move it into the bid whole instead of copying and freeing it:
@@ -237,7 +237,7 @@ using DescriptionTexts = std::array<GAEB_NumAlphanum*, std::size(kBeschreibung)>
 // (object, other field, repetition, kept unknown) and no comment. What neither the copy nor the
 // writer reads (attributes, messages) goes along. `texts` answers the children by
 // row and `inRowOrder` whether they stand in the order of the rows, the copy's order.
-bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionTexts& texts, bool& inRowOrder) {
+bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionFields& texts, bool& inRowOrder) {
   static const char16_t* const pooled = GAEB_NamePool::Intern(GAEB_Beschreibung::kInfo.name);
   if (object->GetNamePointer() != pooled || object->HasComment()) return false;
   const GAEB_ChildArray* children = object->GetChildArray();
@@ -263,7 +263,7 @@ bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionTexts& texts, bool& inRo
 }
 
 // Puts the fields in the order of their rows.
-void PutInRowOrder(GAEB_Beschreibung* object, const DescriptionTexts& texts) {
+void PutInRowOrder(GAEB_Beschreibung* object, const DescriptionFields& texts) {
   GAEB_NumAlphanum* previous = nullptr;  // none: to the front
   for (GAEB_NumAlphanum* field : texts) {
     if (!field) continue;
@@ -469,7 +469,7 @@ int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
     if (parent == GAEB_UnterBeschr::kTypeId || parent == GAEB_AusfBeschr::kTypeId || parent == GAEB_Hinweis::kTypeId)
       return GAEB_VISIT_SKIP;
   } else if (m_releaseSource) {
-    DescriptionTexts texts{};
+    DescriptionFields texts{};
     bool inRowOrder = true;
     if (HoldsItsCopy(object, texts, inRowOrder) && DetachFromParent(object)) {
       // Moved, not copied: the walk does not enter it, as it holds nothing more to copy.

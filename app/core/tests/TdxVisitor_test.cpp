@@ -521,20 +521,20 @@ GAEB_Position* ItemNumbered(GAEB_LVBereich* range, const char16_t* number) {
   return nullptr;
 }
 
-void BothTexts(GAEB_Beschreibung& d) {
+void BothDescriptionTexts(GAEB_Beschreibung& d) {
   d.Langtext().SetText(u"Boden lösen und laden");
   d.Kurztext().SetText(u"Aushub");
 }
 
-struct MoveCase {
+struct DescriptionMoveCase {
   const char* name;
   void (*fill)(GAEB_Beschreibung& description);  // the texts in the order the source got them
   bool moves;  // a standard releasing walk hands the description itself over
 };
 
-const MoveCase kMoveCases[] = {
-    {"BothTexts", [](GAEB_Beschreibung& d) { BothTexts(d); }, true},
-    {"BidderMarkLast", [](GAEB_Beschreibung& d) { BothTexts(d); d.LangtextTB().SetText(u"J"); }, true},
+const DescriptionMoveCase kDescriptionMoveCases[] = {
+    {"BothTexts", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); }, true},
+    {"BidderMarkLast", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.LangtextTB().SetText(u"J"); }, true},
     {"EveryMarkReversed",
      [](GAEB_Beschreibung& d) {
        d.Kurztext().SetText(u"Aushub");
@@ -555,18 +555,18 @@ const MoveCase kMoveCases[] = {
     {"EmptyTexts", [](GAEB_Beschreibung& d) { d.Langtext().SetText(u""); d.Kurztext().SetText(u""); }, true},
     {"LongTextOnly", [](GAEB_Beschreibung& d) { d.Langtext().SetText(u"Boden"); }, false},
     {"ShortTextOnly", [](GAEB_Beschreibung& d) { d.Kurztext().SetText(u"Aushub"); }, false},
-    {"EmptyMark", [](GAEB_Beschreibung& d) { BothTexts(d); d.LangtextTB().SetText(u""); }, false},
-    {"TextWithoutValue", [](GAEB_Beschreibung& d) { BothTexts(d); d.Kurztext().ClearValue(); }, false},
-    {"CatalogueNumber", [](GAEB_Beschreibung& d) { BothTexts(d); d.StLNr().SetText(u"123"); }, false},
-    {"Comment", [](GAEB_Beschreibung& d) { BothTexts(d); d.SetComment(u"Anmerkung\n"); }, false},
-    {"Reference", [](GAEB_Beschreibung& d) { BothTexts(d); d.AddSTLBBau(); }, false},
-    {"RepeatedText", [](GAEB_Beschreibung& d) { BothTexts(d); d.Langtext().AppendValue(u"zweiter Teil"); }, false},
+    {"EmptyMark", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.LangtextTB().SetText(u""); }, false},
+    {"TextWithoutValue", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.Kurztext().ClearValue(); }, false},
+    {"CatalogueNumber", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.StLNr().SetText(u"123"); }, false},
+    {"Comment", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.SetComment(u"Anmerkung\n"); }, false},
+    {"Reference", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.AddSTLBBau(); }, false},
+    {"RepeatedText", [](GAEB_Beschreibung& d) { BothDescriptionTexts(d); d.Langtext().AppendValue(u"zweiter Teil"); }, false},
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DescriptionMoveCase& c, std::ostream* out) { *out << c.name; }
 
 class TdxMovedDescriptionTest : public TdxVisitorTest,
-                                public ::testing::WithParamInterface<std::tuple<MoveCase, bool>> {};
+                                public ::testing::WithParamInterface<std::tuple<DescriptionMoveCase, bool>> {};
 
 // A releasing walk may hand an item's description over whole instead of copying it; the bid it
 // builds must be the keeping walk's copy all the same: the same tree, the same stored forms and
@@ -607,8 +607,8 @@ TEST_P(TdxMovedDescriptionTest, ReleasingWalkBuildsAndWritesTheCopysBid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, TdxMovedDescriptionTest,
-                         ::testing::Combine(::testing::ValuesIn(kMoveCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<MoveCase, bool>>& info) {
+                         ::testing::Combine(::testing::ValuesIn(kDescriptionMoveCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<DescriptionMoveCase, bool>>& info) {
                            return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Ostrel" : "");
                          });
 
@@ -627,7 +627,7 @@ TEST_F(TdxVisitorTest, DescriptionsMoveFromEveryOwnerThatKeepsNoneOfThem) {
                                                         markup->AddBeschreibung(), beside->AddBeschreibung()};
   for (GAEB_Beschreibung* description : descriptions) {
     description->Kurztext().ClearValue();
-    BothTexts(*description);
+    BothDescriptionTexts(*description);
   }
   TdxVisitor keeping(false);
   source.Accept(&keeping);
