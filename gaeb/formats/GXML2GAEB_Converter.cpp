@@ -303,10 +303,11 @@ GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progr
   // converted. Without attributes on the root a text's conversion leaves the root alone.
   if (forBid90 && source.GetAttributeCount() == 0) {
     int awards = 0;
-    for (int i = 0; i < ChildCount(&source); ++i)
-      if (GXML_Object* child = ChildAt(&source, i);
-          child && (child->GetMemberNumber() == GXML_NO_Award || child->GetTypeId() == GXML_Award::kTypeId))
-        ++awards;
+    if (const GAEB_ChildArray* array = source.GetChildArray())
+      for (int i = 0; i < array->Count(); ++i)
+        if (GXML_Object* child = GXML_AsXml(array->GetAt(i));
+            child && (child->GetMemberNumber() == GXML_NO_Award || child->GetTypeId() == GXML_Award::kTypeId))
+          ++awards;
     m_bid90 = awards == 1;
   }
   const char16_t* version = u"";

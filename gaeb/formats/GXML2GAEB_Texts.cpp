@@ -145,11 +145,14 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* outline, GAEB_Object* tar
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_Description);
-  // The kit's short text: that of the complete text, else the description's own.
-  GXML_Object* complete = element->FindChild(u"CompleteText", 0);
-  GXML_Object* kitOutline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
-  if (!kitOutline) kitOutline = element->FindChild(u"OutlineText", 0);
-  const bool unread = m_bid90Model && m_textConverter && kitOutline && ShortTextUnread(kitOutline, target);
+  bool unread = false;
+  if (m_bid90Model && m_textConverter) {
+    // The kit's short text: that of the complete text, else the description's own.
+    GXML_Object* complete = element->FindChild(u"CompleteText", 0);
+    GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
+    if (!outline) outline = element->FindChild(u"OutlineText", 0);
+    unread = outline && ShortTextUnread(outline, target);
+  }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target, !unread);
   // The check asks whether the short text is empty, and a converted one never is.
