@@ -300,8 +300,8 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90)
 GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90)
     : m_source(source), m_progress(progress), m_releaseTexts(source.releaseTextsWhenConverted) {
   // One award only: the data phase the writer reads is then the one of the award being
-  // converted. Without attributes on the root a text's conversion leaves the root alone.
-  if (forBid90 && source.GetAttributeCount() == 0) {
+  // converted.
+  if (forBid90) {
     int awards = 0;
     if (const GAEB_ChildArray* array = source.GetChildArray())
       for (int i = 0; i < array->Count(); ++i)

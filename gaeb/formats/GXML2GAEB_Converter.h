@@ -208,8 +208,7 @@ class GXML2GAEB_Converter {
   std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
   bool m_error = false;
   bool m_releaseTexts = false;
-  // Set for a GAEB 90 bid of a document with one award and a root without attributes; the
-  // target from the start of the walk.
+  // Set for a GAEB 90 bid of a document with one award; the target from the start of the walk.
   bool m_bid90 = false;
   GAEB_GAEB* m_bid90Model = nullptr;
   // The award's data phase, read at its first description: set before its bill, and the

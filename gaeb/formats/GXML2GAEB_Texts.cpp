@@ -125,7 +125,9 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
 // set before its bill (and never again: the document has one award).
 bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* outline, GAEB_Object* target) {
   GAEB_GAEB* model = m_bid90Model;
-  if (!model || !model->Vergabe) return false;
+  // A text converted before may have given the root namespace declarations, and a conversion
+  // updates those of a root that has any.
+  if (!model || !model->Vergabe || m_source.GetAttributeCount() != 0) return false;
   GAEB_ObjectBase* owner = target->GetParent();
   if (!owner) return false;
   const int kind = owner->GetTypeId();

@@ -41,6 +41,10 @@ void DeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = ShortTextSpan(xml, u"I1");
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
 }
+// A prefix in a long text: its conversion may leave declarations on the root.
+void PrefixedElementInALongText(GXML_GAEB& xml) {
+  GXML_Find(xml.FindById(u"I1"), "Description/CompleteText/DetailTxt/Text/p")->CreateChildByName(u"orvo:Note", u"frei");
+}
 void SecondAward(GXML_GAEB& xml) { xml.CreateChildByName(u"Award", nullptr)->CreateChildByName(u"DP", u"83"); }
 
 struct Case {
@@ -74,6 +78,7 @@ const Case kCases[] = {
     {"prefixed element", "84", u"enableGaeb90", false, PrefixedElement, kAll - 1},
     {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1},
     {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1},
+    {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll},
 };
 
 std::string Messages(const GAEB_Error* first) {
