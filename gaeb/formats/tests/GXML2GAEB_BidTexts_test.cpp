@@ -18,9 +18,9 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text) { return text ? platform::ToUtf8(text) : std::string(); }
+std::string TextOf(const char16_t* text) { return text ? platform::ToUtf8(text) : std::string(); }
 
-GXML_Object* Parent(GXML_Object* node) { return GXML_AsXml(node->GetParentPointer()); }
+GXML_Object* ParentOf(GXML_Object* node) { return GXML_AsXml(node->GetParentPointer()); }
 
 GXML_Object* ShortTextSpan(GXML_GAEB& xml, const char16_t* id) {
   return GXML_Find(xml.FindById(id), "Description/CompleteText/OutlineText/OutlTxt/TextOutlTxt/span");
@@ -34,9 +34,9 @@ void LoneSurrogate(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD
 void SurrogatePair(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD83D\xDE00hub"); }
 void Attribute(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetAttribute(u"style", u"font-weight:bold"); }
 void PrefixedElement(GXML_GAEB& xml) {
-  Parent(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"orvo:Note", u"frei");
+  ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"orvo:Note", u"frei");
 }
-void OddName(GXML_GAEB& xml) { Parent(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"x-y", u"z"); }
+void OddName(GXML_GAEB& xml) { ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"x-y", u"z"); }
 void DeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = ShortTextSpan(xml, u"I1");
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
@@ -47,7 +47,7 @@ void PrefixedElementInALongText(GXML_GAEB& xml) {
 }
 void SecondAward(GXML_GAEB& xml) { xml.CreateChildByName(u"Award", nullptr)->CreateChildByName(u"DP", u"83"); }
 
-struct Case {
+struct BidCase {
   const char* name;
   const char* phase;
   const char16_t* options;
@@ -61,7 +61,7 @@ struct Case {
 // execution description's are written or checked and always converted; I6 has none.
 constexpr int kAll = 8;
 
-const Case kCases[] = {
+const BidCase kBidCases[] = {
     {"bid", "84", u"enableGaeb90", false, Unchanged, kAll},
     {"tender", "83", u"enableGaeb90", false, Unchanged, 0},
     {"award", "86", u"enableGaeb90", false, Unchanged, 0},
@@ -81,13 +81,13 @@ const Case kCases[] = {
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll},
 };
 
-std::string Messages(const GAEB_Error* first) {
+std::string MessageLines(const GAEB_Error* first) {
   std::string out;
   for (const GAEB_Error* e = first; e; e = e->next) {
     out += std::to_string(e->severity) + " " + std::to_string(e->code) + " " +
            std::to_string(e->index) + " " + std::to_string(e->line) + ":" + std::to_string(e->column) +
-           " " + Utf8(GAEB_String(e->path.Get()).GetWide());
-    for (const GAEB_String& arg : e->args) out += " | " + Utf8(GAEB_String(arg).GetWide());
+           " " + TextOf(GAEB_String(e->path.Get()).GetWide());
+    for (const GAEB_String& arg : e->args) out += " | " + TextOf(GAEB_String(arg).GetWide());
     out += "\n";
   }
   return out;
@@ -95,8 +95,8 @@ std::string Messages(const GAEB_Error* first) {
 
 // The list of the root and the messages attached to it.
 std::string RootMessages(GXML_GAEB& xml) {
-  return Messages(xml.GetMessages()) + "--\n" +
-         Messages(xml.GetExtension() ? xml.GetExtension()->FirstMessage() : nullptr);
+  return MessageLines(xml.GetMessages()) + "--\n" +
+         MessageLines(xml.GetExtension() ? xml.GetExtension()->FirstMessage() : nullptr);
 }
 
 // GXML_WriteGaebFormatFile with every text converted.
@@ -116,7 +116,7 @@ int StandIns(GAEB_ObjectBase* node) {
   int n = 0;
   if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
     auto* description = static_cast<GAEB_Beschreibung*>(node);
-    if (description->m_Kurztext.Peek() && Utf8(description->Kurztext().GetWideValue()) == "{\\rtf1}") ++n;
+    if (description->m_Kurztext.Peek() && TextOf(description->Kurztext().GetWideValue()) == "{\\rtf1}") ++n;
   }
   if (const GAEB_ChildArray* children = node->GetChildArray())
     for (int i = 0; i < children->Count(); ++i)
@@ -135,7 +135,7 @@ class BidTexts : public testing::Test {
     GXML_SetConverterKitSearchPath("");
   }
 
-  static std::unique_ptr<GXML_GAEB> Prepare(const Case& c, bool releaseTexts) {
+  static std::unique_ptr<GXML_GAEB> Prepare(const BidCase& c, bool releaseTexts) {
     auto xml = std::make_unique<GXML_GAEB>();
     EXPECT_TRUE(xml->ReadFile(Wide(kData + "/bid-texts.x83").c_str())) << GXML_MessageList(*xml);
     if (!c.rootAttributes)
@@ -156,7 +156,7 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
     GXML_SetConverterKitSearchPath(kit == 2 ? noKit : GTC_KIT_DIR);
     GXML_UseConverterKitEvents(kit == 0);
     for (const bool releaseTexts : {false, true}) {
-      for (const Case& c : kCases) {
+      for (const BidCase& c : kBidCases) {
         SCOPED_TRACE(std::string(c.name) + (kit == 1 ? ", kit without events" : kit == 2 ? ", no kit" : "") +
                      (releaseTexts ? ", texts released" : ""));
         auto whole = Prepare(c, releaseTexts);
@@ -186,7 +186,7 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
 // The fixture reaches what the comparison is about: complements written, the check's warnings
 // and a reported character among the messages.
 TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
-  auto xml = Prepare(kCases[0], true);
+  auto xml = Prepare(kBidCases[0], true);
   const std::string path = m_folder + "/bid.d84";
   ASSERT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
   const std::string bytes = G2K_ReadBytes(path);
@@ -198,7 +198,7 @@ TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
   EXPECT_NE(messages.find("Position(010030).Beschreibung.Langtext"), std::string::npos) << messages;
   EXPECT_NE(messages.find("Position(010030).Beschreibung |"), std::string::npos) << messages;
 
-  auto broken = Prepare(kCases[7], true);
+  auto broken = Prepare(kBidCases[7], true);
   ASSERT_TRUE(broken->WriteFile(Wide(path).c_str()));
   const std::string reported = RootMessages(*broken);
   EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
