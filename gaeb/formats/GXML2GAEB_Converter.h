@@ -35,7 +35,7 @@ class GXML2GAEB_TextKit;
 // error was found (a category without body).
 // With `forBid90`, for a target the GAEB 90 writer writes right after its output check, the
 // short texts of the item descriptions a bid (phase 84) leaves out are not converted where that
-// conversion could report nothing: they hold a stand-in.
+// conversion could report nothing and the check would find nothing to report either.
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90 = false);
 
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
@@ -167,9 +167,9 @@ class GXML2GAEB_Converter {
   void ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target);
   void ConvertRemark(GXML_Object* element, GAEB_Object* target);
   void ConvertPerfDescr(GXML_Object* element, GAEB_Object* target);
-  // Whether the short text `outline` of the description `target` is one the GAEB 90 bid
-  // neither writes nor checks and whose conversion would report nothing.
-  bool ShortTextUnread(GXML_Object* outline, GAEB_Object* target);
+  // Whether the short text `outline` of the description `element` (converted into `target`) is
+  // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
+  bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);

@@ -44,9 +44,6 @@ void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
   (void)list.BuildText();
 }
 
-// What a bid's unread short text holds instead of its RTF.
-constexpr const char* kUnreadShortText = "{\\rtf1}";
-
 // Whether the walk of the text kit carries the node's text unchanged: every character one XML
 // allows (a character left out is reported on the node).
 bool CarriedWhole(GAEB_String& text) {
@@ -120,10 +117,13 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
 }  // namespace
 
 // A bid written as GAEB 90 carries of an item, a surcharge item or a sub-description only the
-// bidder's complements of the long text, and the output check of a description reads of its
-// short text only whether it is empty. The data phase is that of the award above the target,
-// set before its bill (and never again: the document has one award).
-bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* outline, GAEB_Object* target) {
+// bidder's complements of the long text. The output check of a description looks at its short
+// text only when it is not empty, and then at the mark of the short text and at the text as a
+// long text that need not be there: nothing to report without the mark, which only the short
+// texts' own rows set. The data phase is that of the award above the target, set before its
+// bill (and never again: the document has one award).
+bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* outline,
+                                          GAEB_Object* target) {
   GAEB_GAEB* model = m_bid90Model;
   // A text converted before may have given the root namespace declarations, and a conversion
   // updates those of a root that has any.
@@ -142,7 +142,13 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* outline, GAEB_Object* tar
     num_2_0* phase = model->Vergabe->m_DP.Peek();
     m_bid90Phase84 = phase && phase->GetInt() == 84;
   }
-  return m_bid90Phase84 && ConvertsSilently(outline, 0, m_plainNames);
+  if (!m_bid90Phase84) return false;
+  if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
+    return false;
+  for (GXML_Object* holder : {element->FindMember(GXML_NO_CompleteText), element})
+    if (GXML_Object* own = holder ? holder->FindMember(GXML_NO_OutlineText) : nullptr)
+      if (own->FindMember(GXML_NO_OutlTSA)) return false;
+  return ConvertsSilently(outline, 0, m_plainNames);
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
@@ -153,12 +159,10 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
     GXML_Object* complete = element->FindChild(u"CompleteText", 0);
     GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
     if (!outline) outline = element->FindChild(u"OutlineText", 0);
-    unread = outline && ShortTextUnread(outline, target);
+    unread = outline && ShortTextUnread(element, outline, target);
   }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target, !unread);
-  // The check asks whether the short text is empty, and a converted one never is.
-  if (rtf && unread) static_cast<GAEB_Beschreibung*>(target)->Kurztext().SetNarrowValue(kUnreadShortText);
   if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)

@@ -56,10 +56,10 @@ struct BidCase {
   int unread;  // short texts left unconverted
 };
 
-// Item, surcharge item and sub-description short texts in the fixture: I1, I2, I3, I4 (empty),
-// I5 (outside the complete text), I7 and its sub-description, M1. The note's and the
-// execution description's are written or checked and always converted; I6 has none.
-constexpr int kAll = 8;
+// Item, surcharge item and sub-description short texts in the fixture: I1, I2, I4 (empty), I5
+// (outside the complete text), I7 and its sub-description, M1. I3's has a mark the check looks
+// at, the note's and the execution description's are written or checked; I6 has none.
+constexpr int kAll = 7;
 
 const BidCase kBidCases[] = {
     {"bid", "84", u"enableGaeb90", false, Unchanged, kAll},
@@ -112,15 +112,28 @@ void WriteWholeConversion(GXML_GAEB& root, const std::string& path) {
     root.AttachMessage(new GAEB_Error(*record, &root, &root));
 }
 
-int StandIns(GAEB_ObjectBase* node) {
+// Descriptions without a short text.
+int WithoutShortText(GAEB_ObjectBase* node) {
   int n = 0;
-  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
-    auto* description = static_cast<GAEB_Beschreibung*>(node);
-    if (description->m_Kurztext.Peek() && TextOf(description->Kurztext().GetWideValue()) == "{\\rtf1}") ++n;
-  }
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId && !static_cast<GAEB_Beschreibung*>(node)->m_Kurztext.Peek())
+    ++n;
   if (const GAEB_ChildArray* children = node->GetChildArray())
     for (int i = 0; i < children->Count(); ++i)
-      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) n += StandIns(child);
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) n += WithoutShortText(child);
+  return n;
+}
+
+// The short texts a conversion for the GAEB 90 writer leaves out.
+int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
+  int n = 0;
+  for (const bool forBid90 : {true, false}) {
+    auto source = prepare(c, false);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
+    n += (forBid90 ? 1 : -1) * WithoutShortText(&model);
+  }
   return n;
 }
 
@@ -172,12 +185,7 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
         EXPECT_EQ(RootMessages(*xml), RootMessages(*whole));
 
         // The texts left out are those the table names.
-        auto source = Prepare(c, false);
-        GAEB_GAEB model;
-        model.GetOptions() = source->GetOptions();
-        model.GetOptions().gaebXml = false;
-        GXML2GAEB_Convert(model, *source, model.GetOptions().gaeb90);
-        EXPECT_EQ(StandIns(&model), kit == 2 ? 0 : c.unread);
+        EXPECT_EQ(Unread(c, &Prepare), kit == 2 ? 0 : c.unread);
       }
     }
   }
