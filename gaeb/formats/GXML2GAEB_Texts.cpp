@@ -51,7 +51,7 @@ bool CarriedWhole(GAEB_String& text) {
   if (n == 0) return true;
   const auto allowed = [](char16_t c) {
     if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
-    return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // no surrogate: a pair counts as broken
+    return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
   };
   if (text.IsWide()) {
     const char16_t* w = text.GetWide();
@@ -86,12 +86,12 @@ bool PlainName(const char16_t* name) {
   return true;
 }
 
-// Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
-// plain names, every character carried, and far from the kit's depth limit.
 // Names found plain, by address: element names live in the process-wide pool, unchanged for
 // good, and a short text has the same few.
 using PlainNames = std::array<const char16_t*, 8>;
 
+// Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
+// plain names, every character carried, and far from the kit's depth limit.
 bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
   if (depth > 16 || node->GetAttributeCount() != 0 || GXML_NamespaceKind(node) != 0) return false;
   const int type = node->GetTypeId();
