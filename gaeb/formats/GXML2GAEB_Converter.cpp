@@ -287,8 +287,8 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 
 // ---------------------------------------------------------------- entry
 
-bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source) {
-  GXML2GAEB_Converter converter(source, source.progress);
+bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
+  GXML2GAEB_Converter converter(source, source.progress, forBid90);
   converter.CountCategories(&source);
   converter.ConvertRoot(source, target);
   target.SetProgress(nullptr);
@@ -297,8 +297,19 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source) {
   return !converter.ErrorFlag();
 }
 
-GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress)
+GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90)
     : m_source(source), m_progress(progress), m_releaseTexts(source.releaseTextsWhenConverted) {
+  // One award only: the data phase the writer reads is then the one of the award being
+  // converted.
+  if (forBid90) {
+    int awards = 0;
+    if (const GAEB_ChildArray* array = source.GetChildArray())
+      for (int i = 0; i < array->Count(); ++i)
+        if (GXML_Object* child = GXML_AsXml(array->GetAt(i));
+            child && (child->GetMemberNumber() == GXML_NO_Award || child->GetTypeId() == GXML_Award::kTypeId))
+          ++awards;
+    m_bid90 = awards == 1;
+  }
   const char16_t* version = u"";
   if (GXML_Object* info = source.FindMember(GXML_NO_GAEBInfo))
     if (GXML_Object* v = info->FindMember(GXML_NO_Version)) version = v->GetText();
@@ -329,6 +340,10 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
 }
 
 void GXML2GAEB_Converter::ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target) {
+  // The GAEB 90 writer is the one WriteFile takes first.
+  if (m_bid90)
+    if (auto* model = dynamic_cast<GAEB_GAEB*>(&target); model && model->GetOptions().gaeb90)
+      m_bid90Model = model;
   ApplyRows(&source, &target, kGXP_Root);
   ConvertForeignChildren(&source, &target, false);
   for (GAEB_Error* record = source.GetMessages(); record; record = record->next)

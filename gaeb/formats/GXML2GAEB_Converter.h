@@ -8,6 +8,7 @@
 // "_GAEBXML_" + element name; foreign (product extension) elements as "_" + prefix + "_" + name.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "gaeb/model/GAEB_String.h"
 
+class GAEB_GAEB;
 class GAEB_GAEB_Root;
 class GAEB_NumAlphanum;
 class GAEB_Object;
@@ -31,7 +33,10 @@ class GXML2GAEB_TextKit;
 // Converts the whole source into the target, which is filled in place (nothing is removed
 // from it). The source's messages are copied into the target's list. True unless a structural
 // error was found (a category without body).
-bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source);
+// With `forBid90`, for a target the GAEB 90 writer writes right after its output check, the
+// short texts of the item descriptions a bid (phase 84) leaves out are not converted where that
+// conversion could report nothing and the check would find nothing to report either.
+bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90 = false);
 
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
 // whether the file was read.
@@ -55,7 +60,7 @@ using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element,
 
 class GXML2GAEB_Converter {
  public:
-  GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress);
+  GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90 = false);
   ~GXML2GAEB_Converter();
   GXML2GAEB_Converter(const GXML2GAEB_Converter&) = delete;
   GXML2GAEB_Converter& operator=(const GXML2GAEB_Converter&) = delete;
@@ -162,6 +167,9 @@ class GXML2GAEB_Converter {
   void ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target);
   void ConvertRemark(GXML_Object* element, GAEB_Object* target);
   void ConvertPerfDescr(GXML_Object* element, GAEB_Object* target);
+  // Whether the short text `outline` of the description `element` (converted into `target`) is
+  // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
+  bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);
@@ -200,6 +208,14 @@ class GXML2GAEB_Converter {
   std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
   bool m_error = false;
   bool m_releaseTexts = false;
+  // Set for a GAEB 90 bid of a document with one award; the target from the start of the walk.
+  bool m_bid90 = false;
+  GAEB_GAEB* m_bid90Model = nullptr;
+  // The award's data phase, read at its first description: set before its bill, and the
+  // document has no other award to set it again.
+  const GAEB_ObjectBase* m_bid90Award = nullptr;
+  bool m_bid90Phase84 = false;
+  std::array<const char16_t*, 8> m_plainNames{};
 
   // Made on first use, once per conversion: lookups by id and the catalogues of the first
   // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.
@@ -217,7 +233,9 @@ class GXML2GAEB_Converter {
 class GXML2GAEB_TextKit {
  public:
   virtual ~GXML2GAEB_TextKit() = default;
-  virtual bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung) = 0;
+  // Without `shortText` the short text is not converted.
+  virtual bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung,
+                                   bool shortText) = 0;
   virtual bool AddTextXmlToRtf(GXML_Object* addText, GAEB_Object* zusText) = 0;
   virtual void SetDefaults(const GAEB_String& fontName, double fontSize) = 0;
 };

@@ -13,9 +13,10 @@ class KitConverter final : public GXML2GAEB_TextKit {
 
   // The converter dispatches by type id: a Description reaches here with its Beschreibung, an
   // AddText with its ZusText.
-  bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung) override {
+  bool DescriptionXmlToRtf(GXML_Object* description, GAEB_Object* beschreibung,
+                           bool shortText) override {
     return m_converter.DescriptionXmlToRtf(static_cast<GXML_Description*>(description),
-                                           static_cast<GAEB_Beschreibung*>(beschreibung));
+                                           static_cast<GAEB_Beschreibung*>(beschreibung), shortText);
   }
   bool AddTextXmlToRtf(GXML_Object* addText, GAEB_Object* zusText) override {
     return m_converter.AddTextXmlToRtf(static_cast<GXML_AddText*>(addText),

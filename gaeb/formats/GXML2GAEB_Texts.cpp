@@ -3,8 +3,16 @@
 // becomes RTF; without it the texts are rebuilt as plain texts with the complements in their
 // GAEB 2000 bracket form.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -36,12 +44,125 @@ void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
   (void)list.BuildText();
 }
 
+// Whether the walk of the text kit carries the node's text unchanged: every character one XML
+// allows (a character left out is reported on the node).
+bool CarriedWhole(GAEB_String& text) {
+  const unsigned n = text.GetLength();
+  if (n == 0) return true;
+  const auto allowed = [](char16_t c) {
+    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+    return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
+  };
+  if (text.IsWide()) {
+    const char16_t* w = text.GetWide();
+    for (unsigned i = 0; i < n; ++i)
+      if (!allowed(w[i])) return false;
+    return true;
+  }
+  const char* b = text.GetNarrow();
+  const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
+  unsigned i = 0;
+  // Eight bytes at a time while all are ASCII from the blank on (no borrow, no high bit).
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, b + i, sizeof v);
+    if (((v - 0x2020202020202020ull) | v) & 0x8080808080808080ull) break;
+  }
+  for (; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(b[i]);
+    if (!allowed(byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte))) return false;
+  }
+  return true;
+}
+
+// An element name the kit's walk takes as it is: ASCII letters, digits and "_", not a digit
+// first.
+bool PlainName(const char16_t* name) {
+  if (!name || !*name || (*name >= u'0' && *name <= u'9')) return false;
+  for (; *name; ++name)
+    if (!((*name >= u'a' && *name <= u'z') || (*name >= u'A' && *name <= u'Z') ||
+          (*name >= u'0' && *name <= u'9') || *name == u'_'))
+      return false;
+  return true;
+}
+
+// Names found plain, by address: element names live in the process-wide pool, unchanged for
+// good, and a short text has the same few.
+using PlainNames = std::array<const char16_t*, 8>;
+
+// Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
+// plain names, every character carried, and far from the kit's depth limit.
+bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
+  if (depth > 16 || node->GetAttributeCount() != 0 || GXML_NamespaceKind(node) != 0) return false;
+  const int type = node->GetTypeId();
+  const bool named = type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId &&
+                     type != GXML_Comment::kTypeId;
+  if (named) {
+    const char16_t* name = GAEB_NameOf(node);
+    if (std::find(plain.begin(), plain.end(), name) == plain.end()) {
+      if (!PlainName(name)) return false;
+      std::rotate(plain.rbegin(), plain.rbegin() + 1, plain.rend());
+      plain[0] = name;
+    }
+  }
+  if (!CarriedWhole(node->GetTextObject())) return false;
+  if (const GAEB_ChildArray* array = node->GetChildArray())
+    for (int i = 0; i < array->Count(); ++i)
+      if (GXML_Object* child = GXML_AsXml(array->GetAt(i));
+          child && !ConvertsSilently(child, depth + 1, plain))
+        return false;
+  return true;
+}
+
 }  // namespace
+
+// A bid written as GAEB 90 carries of an item, a surcharge item or a sub-description only the
+// bidder's complements of the long text. The output check of a description looks at its short
+// text only when it is not empty, and then at the mark of the short text and at the text as a
+// long text that need not be there: nothing to report without the mark, which only the short
+// texts' own rows set. The data phase is that of the award above the target, set before its
+// bill (and never again: the document has one award).
+bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* outline,
+                                          GAEB_Object* target) {
+  GAEB_GAEB* model = m_bid90Model;
+  // A text converted before may have given the root namespace declarations, and a conversion
+  // updates those of a root that has any.
+  if (!model || !model->Vergabe || m_source.GetAttributeCount() != 0) return false;
+  GAEB_ObjectBase* owner = target->GetParent();
+  if (!owner) return false;
+  const int kind = owner->GetTypeId();
+  if (kind != GAEB_Position::kTypeId && kind != GAEB_ZuschlPosition::kTypeId &&
+      kind != GAEB_UnterBeschr::kTypeId)
+    return false;
+  GAEB_ObjectBase* up = owner;
+  while (up && up != model->Vergabe) up = up->GetParentPointer();
+  if (!up) return false;
+  if (m_bid90Award != model->Vergabe) {
+    m_bid90Award = model->Vergabe;
+    num_2_0* phase = model->Vergabe->m_DP.Peek();
+    m_bid90Phase84 = phase && phase->GetInt() == 84;
+  }
+  if (!m_bid90Phase84) return false;
+  if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
+    return false;
+  for (GXML_Object* holder : {element->FindMember(GXML_NO_CompleteText), element})
+    if (GXML_Object* own = holder ? holder->FindMember(GXML_NO_OutlineText) : nullptr)
+      if (own->FindMember(GXML_NO_OutlTSA)) return false;
+  return ConvertsSilently(outline, 0, m_plainNames);
+}
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_Description);
+  bool unread = false;
+  if (m_bid90Model && m_textConverter) {
+    // The kit's short text: that of the complete text, else the description's own.
+    GXML_Object* complete = element->FindChild(u"CompleteText", 0);
+    GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
+    if (!outline) outline = element->FindChild(u"OutlineText", 0);
+    unread = outline && ShortTextUnread(element, outline, target);
+  }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
-  const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target);
+  const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target, !unread);
   if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)

@@ -13,7 +13,8 @@ bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path) {
   model->GetOptions() = root.GetOptions();
   model->GetOptions().gaebXml = false;
   model->GetReaderHook().switches.version1999 = root.GetReaderHook().switches.version1999;
-  const bool converted = GXML2GAEB_Convert(*model, *document);
+  // The GAEB 90 writer comes first in WriteFile: a bid of it leaves texts out.
+  const bool converted = GXML2GAEB_Convert(*model, *document, model->GetOptions().gaeb90);
   model->Check(2);
   const bool written = model->WriteFile(path);
   for (GAEB_Error* record = model->GetMessages(); record; record = record->next)

@@ -1473,7 +1473,8 @@ bool GXML_TextConverter::WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, s
   return true;
 }
 
-bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target) {
+bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target,
+                                             bool shortText) {
   if (!m_kit) return false;
   ApplyDefaults();
   if (!source || !target) return true;
@@ -1499,7 +1500,7 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   }
   GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
   if (!outline) outline = source->FindChild(u"OutlineText", 0);
-  if (outline) {
+  if (outline && shortText) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
     if (!WalkToRtf(rootOf(outline), &outline, 1, false, &rtf, &errors)) {

@@ -147,7 +147,9 @@ class GXML_TextConverter {
   GXML_Object* DescriptionRtfToXml(GXML_Object* target, GAEB_Beschreibung* source);
   bool AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source);
   bool DetailAddTextRtfToXml(GXML_Object* target, const GAEB_String& text);
-  bool DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target);
+  // Without `shortText` the short text is left alone (a caller that never reads it).
+  bool DescriptionXmlToRtf(GXML_Description* source, GAEB_Beschreibung* target,
+                           bool shortText = true);
   bool AddTextXmlToRtf(GXML_AddText* source, GAEB_ZusText* target);
   GAEB_String XmlToRtf(const GAEB_String& xml);
   GAEB_String RtfToXml(const GAEB_String& rtf, const char16_t* element);

@@ -1,0 +1,215 @@
+// A bid written as GAEB 90 (phase 84) leaves the short texts of items, surcharge items and
+// sub-descriptions unconverted where their conversion could report nothing: the file and every
+// message that reaches the XML root are those of the whole conversion, checked and written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/formats/tests/FormatsTestData.h"
+#include "gaeb/formats/tests/G2K_TestSupport.h"
+#include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Error.h"
+#include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/GXML_TextConverter.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string TextOf(const char16_t* text) { return text ? platform::ToUtf8(text) : std::string(); }
+
+GXML_Object* ParentOf(GXML_Object* node) { return GXML_AsXml(node->GetParentPointer()); }
+
+GXML_Object* ShortTextSpan(GXML_GAEB& xml, const char16_t* id) {
+  return GXML_Find(xml.FindById(id), "Description/CompleteText/OutlineText/OutlTxt/TextOutlTxt/span");
+}
+
+void Unchanged(GXML_GAEB&) {}
+void ControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\x01hub"); }
+void NarrowControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(GAEB_String("Aus\x02hub")); }
+void NonCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xFFFFhub"); }
+void LoneSurrogate(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD800hub"); }
+void SurrogatePair(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD83D\xDE00hub"); }
+void Attribute(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetAttribute(u"style", u"font-weight:bold"); }
+void PrefixedElement(GXML_GAEB& xml) {
+  ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"orvo:Note", u"frei");
+}
+void OddName(GXML_GAEB& xml) { ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"x-y", u"z"); }
+void DeepNesting(GXML_GAEB& xml) {
+  GXML_Object* node = ShortTextSpan(xml, u"I1");
+  for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
+}
+// A prefix in a long text: its conversion may leave declarations on the root.
+void PrefixedElementInALongText(GXML_GAEB& xml) {
+  GXML_Find(xml.FindById(u"I1"), "Description/CompleteText/DetailTxt/Text/p")->CreateChildByName(u"orvo:Note", u"frei");
+}
+void SecondAward(GXML_GAEB& xml) { xml.CreateChildByName(u"Award", nullptr)->CreateChildByName(u"DP", u"83"); }
+
+struct BidCase {
+  const char* name;
+  const char* phase;
+  const char16_t* options;
+  bool rootAttributes;  // as read; a document imported from GAEB 90 or 2000 has none
+  void (*change)(GXML_GAEB&);
+  int unread;  // short texts left unconverted
+};
+
+// Item, surcharge item and sub-description short texts in the fixture: I1, I2, I4 (empty), I5
+// (outside the complete text), I7 and its sub-description, M1. I3's has a mark the check looks
+// at, the note's and the execution description's are written or checked; I6 has none.
+constexpr int kAll = 7;
+
+const BidCase kBidCases[] = {
+    {"bid", "84", u"enableGaeb90", false, Unchanged, kAll},
+    {"tender", "83", u"enableGaeb90", false, Unchanged, 0},
+    {"award", "86", u"enableGaeb90", false, Unchanged, 0},
+    {"offer by the owner", "85", u"enableGaeb90", false, Unchanged, 0},
+    {"bid as GAEB 2000", "84", u"enableGaeb2000", false, Unchanged, 0},
+    {"bid of a root with attributes", "84", u"enableGaeb90", true, Unchanged, 0},
+    {"bid of a document with two awards", "84", u"enableGaeb90", false, SecondAward, 0},
+    {"control character", "84", u"enableGaeb90", false, ControlCharacter, kAll - 1},
+    {"narrow control character", "84", u"enableGaeb90", false, NarrowControlCharacter, kAll - 1},
+    {"non-character", "84", u"enableGaeb90", false, NonCharacter, kAll - 1},
+    {"lone surrogate", "84", u"enableGaeb90", false, LoneSurrogate, kAll - 1},
+    {"surrogate pair", "84", u"enableGaeb90", false, SurrogatePair, kAll - 1},
+    {"attribute", "84", u"enableGaeb90", false, Attribute, kAll - 1},
+    {"prefixed element", "84", u"enableGaeb90", false, PrefixedElement, kAll - 1},
+    {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1},
+    {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1},
+    {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll},
+};
+
+std::string MessageLines(const GAEB_Error* first) {
+  std::string out;
+  for (const GAEB_Error* e = first; e; e = e->next) {
+    out += std::to_string(e->severity) + " " + std::to_string(e->code) + " " +
+           std::to_string(e->index) + " " + std::to_string(e->line) + ":" + std::to_string(e->column) +
+           " " + TextOf(GAEB_String(e->path.Get()).GetWide());
+    for (const GAEB_String& arg : e->args) out += " | " + TextOf(GAEB_String(arg).GetWide());
+    out += "\n";
+  }
+  return out;
+}
+
+// The list of the root and the messages attached to it.
+std::string RootMessages(GXML_GAEB& xml) {
+  return MessageLines(xml.GetMessages()) + "--\n" +
+         MessageLines(xml.GetExtension() ? xml.GetExtension()->FirstMessage() : nullptr);
+}
+
+// GXML_WriteGaebFormatFile with every text converted.
+void WriteWholeConversion(GXML_GAEB& root, const std::string& path) {
+  auto model = std::make_unique<GAEB_GAEB>();
+  model->GetOptions() = root.GetOptions();
+  model->GetOptions().gaebXml = false;
+  model->GetReaderHook().switches.version1999 = root.GetReaderHook().switches.version1999;
+  GXML2GAEB_Convert(*model, root);
+  model->Check(2);
+  model->WriteFile(Wide(path).c_str());
+  for (GAEB_Error* record = model->GetMessages(); record; record = record->next)
+    root.AttachMessage(new GAEB_Error(*record, &root, &root));
+}
+
+// Descriptions without a short text.
+int WithoutShortText(GAEB_ObjectBase* node) {
+  int n = 0;
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId && !static_cast<GAEB_Beschreibung*>(node)->m_Kurztext.Peek())
+    ++n;
+  if (const GAEB_ChildArray* children = node->GetChildArray())
+    for (int i = 0; i < children->Count(); ++i)
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) n += WithoutShortText(child);
+  return n;
+}
+
+// The short texts a conversion for the GAEB 90 writer leaves out.
+int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
+  int n = 0;
+  for (const bool forBid90 : {true, false}) {
+    auto source = prepare(c, false);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
+    n += (forBid90 ? 1 : -1) * WithoutShortText(&model);
+  }
+  return n;
+}
+
+class BidTexts : public testing::Test {
+ protected:
+  void SetUp() override {
+    GXML_SetConverterKitSearchPath(GTC_KIT_DIR);
+    m_folder = G2K_TempFolder();
+  }
+  void TearDown() override {
+    GXML_UseConverterKitEvents(true);
+    GXML_SetConverterKitSearchPath("");
+  }
+
+  static std::unique_ptr<GXML_GAEB> Prepare(const BidCase& c, bool releaseTexts) {
+    auto xml = std::make_unique<GXML_GAEB>();
+    EXPECT_TRUE(xml->ReadFile(Wide(kData + "/bid-texts.x83").c_str())) << GXML_MessageList(*xml);
+    if (!c.rootAttributes)
+      while (xml->GetAttributeCount() > 0) xml->RemoveAttribute(0);
+    c.change(*xml);
+    GXML_PriceItems(*xml, c.phase);
+    EXPECT_TRUE(xml->SetOptions(c.options));
+    xml->releaseTextsWhenConverted = releaseTexts;
+    return xml;
+  }
+  std::string m_folder;
+};
+
+TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
+  const std::string noKit = GXML_TempFolder();
+  // Without the kit the texts are rebuilt as plain texts, all of them.
+  for (const int kit : {0, 1, 2}) {
+    GXML_SetConverterKitSearchPath(kit == 2 ? noKit : GTC_KIT_DIR);
+    GXML_UseConverterKitEvents(kit == 0);
+    for (const bool releaseTexts : {false, true}) {
+      for (const BidCase& c : kBidCases) {
+        SCOPED_TRACE(std::string(c.name) + (kit == 1 ? ", kit without events" : kit == 2 ? ", no kit" : "") +
+                     (releaseTexts ? ", texts released" : ""));
+        auto whole = Prepare(c, releaseTexts);
+        const std::string wholePath = m_folder + "/whole.out";
+        WriteWholeConversion(*whole, wholePath);
+
+        auto xml = Prepare(c, releaseTexts);
+        const std::string path = m_folder + "/bid.out";
+        xml->WriteFile(Wide(path).c_str());
+        const std::string bytes = G2K_ReadBytes(path);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, G2K_ReadBytes(wholePath));
+        EXPECT_EQ(RootMessages(*xml), RootMessages(*whole));
+
+        // The texts left out are those the table names.
+        EXPECT_EQ(Unread(c, &Prepare), kit == 2 ? 0 : c.unread);
+      }
+    }
+  }
+}
+
+// The fixture reaches what the comparison is about: complements written, the check's warnings
+// and a reported character among the messages.
+TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
+  auto xml = Prepare(kBidCases[0], true);
+  const std::string path = m_folder + "/bid.d84";
+  ASSERT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
+  const std::string bytes = G2K_ReadBytes(path);
+  EXPECT_NE(bytes.find("'wei"), std::string::npos) << "the bidder's complement of I2";
+  EXPECT_NE(bytes.find("'Ma"), std::string::npos) << "the sub-description's complement";
+  EXPECT_NE(bytes.find("'Angabe'"), std::string::npos) << "the execution description's complement";
+  const std::string messages = RootMessages(*xml);
+  // The complements of I3's long text: a bidder's without its mark, a broken number.
+  EXPECT_NE(messages.find("Position(010030).Beschreibung.Langtext"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Position(010030).Beschreibung |"), std::string::npos) << messages;
+
+  auto broken = Prepare(kBidCases[7], true);
+  ASSERT_TRUE(broken->WriteFile(Wide(path).c_str()));
+  const std::string reported = RootMessages(*broken);
+  EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
+}
+
+}  // namespace
