@@ -2,6 +2,7 @@
 // driven by each class's member table (GAEB_ClassInfo) rather than written out per class.
 #pragma once
 
+#include <atomic>
 #include <span>
 
 #include "gaeb/model/GAEB_Field.h"
@@ -36,9 +37,15 @@ struct GAEB_MemberInfo {
   void (*setChild)(GAEB_Object* object, GAEB_ObjectBase* child);
   // The field if it was made, else null: a field never made reads as one without value.
   GAEB_NumAlphanum* (*peek)(GAEB_Object* object);
+  // Where the member's pointer lies in the object: the field's slot or the child pointer, null
+  // while the member is absent. Its distance from the object is the same for every object of the
+  // class, so the member check reads absent members there rather than through the accessors.
+  const void* (*word)(GAEB_Object* object);
 
   bool IsField() const { return field != nullptr; }
 };
+
+struct GAEB_MemberSteps;
 
 struct GAEB_ClassInfo {
   const char16_t* name;
@@ -48,6 +55,8 @@ struct GAEB_ClassInfo {
   int (*enter)(GAEB_Visitor* visitor, GAEB_Object* object);
   int (*leave)(GAEB_Visitor* visitor, GAEB_Object* object);
   GAEB_Object* (*create)(GAEB_ObjectBase* parent);
+  // The member check's table of the class, made on its first check (GAEB_Check.cpp).
+  mutable std::atomic<const GAEB_MemberSteps*> checkSteps{nullptr};
 };
 
 // The generic operations over a class's member table; the element classes and the root use them.
@@ -128,6 +137,8 @@ class GAEB_MemberSlot {
   ~GAEB_MemberSlot() { delete m_field; }
 
   T* Peek() const { return m_field; }
+  // The pointer that stays null until the field is made.
+  T* const* Word() const { return &m_field; }
   // Asked without making the field: one not made holds no value.
   bool IsEmpty() const { return !m_field || m_field->IsEmpty(); }
   bool HasValue() const { return m_field && m_field->HasValue(); }
@@ -157,6 +168,14 @@ GAEB_NumAlphanum* GAEB_FieldOf(GAEB_Object* object) {
 template <class C, class T, GAEB_MemberSlot<T> C::*M>
 GAEB_NumAlphanum* GAEB_FieldPeek(GAEB_Object* object) {
   return (static_cast<C*>(object)->*M).Peek();
+}
+template <class C, class T, GAEB_MemberSlot<T> C::*M>
+const void* GAEB_FieldWord(GAEB_Object* object) {
+  return (static_cast<C*>(object)->*M).Word();
+}
+template <class C, class T, T* C::*M>
+const void* GAEB_ChildWord(GAEB_Object* object) {
+  return &(static_cast<C*>(object)->*M);
 }
 template <class C, class T, T* C::*M>
 GAEB_ObjectBase* GAEB_ChildGet(GAEB_Object* object) {
