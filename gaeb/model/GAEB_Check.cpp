@@ -201,15 +201,12 @@ const GAEB_MemberSteps& StepsOf(const GAEB_ClassInfo& info, GAEB_Object* object)
 }
 }  // namespace
 
-int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
-                                std::size_t from, std::size_t to) {
+namespace {
+// Members [from, to) in table order; most runs hold nothing but absent members, and those are
+// passed over here without a call.
+inline void CheckRun(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from,
+                     std::size_t to, const GAEB_MemberSteps::Step* steps) {
   const std::size_t end = std::min(to, info.members.size());
-  if (!g_checkShortcuts) {
-    CheckMembersFrom(object, info, mode, from, end, nullptr);
-    return 1;
-  }
-  // Most runs hold nothing but absent members: those are passed over here without a call.
-  const GAEB_MemberSteps::Step* steps = StepsOf(info, object).steps.data();
   const auto* base = reinterpret_cast<const char*>(object);
   for (std::size_t i = from; i < end; i += steps[i].absent) {
     const void* word = nullptr;
@@ -219,6 +216,28 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
       break;
     }
   }
+}
+}  // namespace
+
+int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                std::size_t from, std::size_t to) {
+  if (!g_checkShortcuts) {
+    CheckMembersFrom(object, info, mode, from, std::min(to, info.members.size()), nullptr);
+    return 1;
+  }
+  CheckRun(object, info, mode, from, to, StepsOf(info, object).steps.data());
+  return 1;
+}
+
+int GAEB_Protocol::CheckMemberRuns(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                   std::initializer_list<MemberRun> runs) {
+  if (!g_checkShortcuts) {
+    for (const MemberRun& run : runs)
+      CheckMembersFrom(object, info, mode, run.from, std::min(run.to, info.members.size()), nullptr);
+    return 1;
+  }
+  const GAEB_MemberSteps::Step* steps = StepsOf(info, object).steps.data();
+  for (const MemberRun& run : runs) CheckRun(object, info, mode, run.from, run.to, steps);
   return 1;
 }
 

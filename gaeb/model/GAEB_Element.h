@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <span>
 
 #include "gaeb/model/GAEB_Field.h"
@@ -81,6 +82,15 @@ GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i)
 // GAEB_CheckChild; the flags are those of the member table.
 int CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from = 0,
                  std::size_t to = static_cast<std::size_t>(-1));
+// Members [from, to) of a class's table.
+struct MemberRun {
+  std::size_t from;
+  std::size_t to;
+};
+// CheckMembers of each run in turn, as one call: a rule that checks many short runs one after
+// another need not pay a call for each.
+int CheckMemberRuns(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                    std::initializer_list<MemberRun> runs);
 // Position of a member by name (exact), or the member count when there is none.
 std::size_t MemberIndex(const GAEB_ClassInfo& info, const char16_t* name);
 // Checks the members from `first` to `last` (both included, by name) with their table flags.
