@@ -241,12 +241,13 @@ GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
 // before it, but in a loop, as an element may repeat any number of times.
 template <class Field, class Before, class After>
 int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
+  // Without repetitions the chain is the field alone.
+  if (first && !(flags & GAEB_REPEAT)) return after(*first, before(*first));
   GAEB_SmallList<Field, 4> chain;
   int result = 1;
   for (Field* field = first; field;) {
     chain.push_back(field);
     result = before(*field);
-    if (!(flags & GAEB_REPEAT)) break;
     auto* next = dynamic_cast<Field*>(field->GetNextSameType());
     if (next) {
       // A repetition is reported under the name of the element it repeats.
