@@ -506,9 +506,12 @@ int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
 int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   const GAEB_String* value = GetValue();
   const unsigned length = value ? value->GetLength() : 0;
-  if (length > 0 && HoldsLineBreak(*value))
+  const bool oz = GetTypeId() == GAEB_TYPE_OZ;
+  // An OZ of letters, digits and spaces alone holds no line break either.
+  const bool plainOz = oz && length > 0 && IsPlainOz(*value);
+  if (length > 0 && !plainOz && HoldsLineBreak(*value))
     result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, GAEB_MSG_SPECIAL_CHARACTERS);
-  if (GetTypeId() == GAEB_TYPE_OZ && length > 0 && !IsPlainOz(*value))
+  if (oz && length > 0 && !plainOz)
     return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, GAEB_MSG_SPECIAL_CHARACTERS);
   if (result != 1 || length == 0) return result;
   const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);
