@@ -179,7 +179,7 @@ namespace {
   return *expected;  // another thread made the same table first
 }
 
-const GAEB_MemberSteps& StepsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
+const GAEB_MemberSteps& MemberStepsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
   if (const GAEB_MemberSteps* made = info.checkSteps.load(std::memory_order_acquire)) [[likely]]
     return *made;
   return MakeSteps(info, object);
@@ -225,7 +225,7 @@ int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info,
     CheckMembersFrom(object, info, mode, from, std::min(to, info.members.size()), nullptr);
     return 1;
   }
-  CheckRun(object, info, mode, from, to, StepsOf(info, object).steps.data());
+  CheckRun(object, info, mode, from, to, MemberStepsOf(info, object).steps.data());
   return 1;
 }
 
@@ -236,7 +236,7 @@ int GAEB_Protocol::CheckMemberRuns(GAEB_Object* object, const GAEB_ClassInfo& in
       CheckMembersFrom(object, info, mode, run.from, std::min(run.to, info.members.size()), nullptr);
     return 1;
   }
-  const GAEB_MemberSteps::Step* steps = StepsOf(info, object).steps.data();
+  const GAEB_MemberSteps::Step* steps = MemberStepsOf(info, object).steps.data();
   for (const MemberRun& run : runs) CheckRun(object, info, mode, run.from, run.to, steps);
   return 1;
 }
