@@ -226,10 +226,38 @@ constexpr auto kOwnerRuns = [] {
   return runs;
 }();
 static_assert(std::size(kLists) < UINT16_MAX);
+
+// The element ids with a list under any owner: most checked fields have none, and are answered
+// without the search in their owner's run.
+constexpr int kLowestListedElement = [] {
+  int lowest = kLists[0].elementId;
+  for (const GAEB_AllowedValueList& list : kLists) lowest = std::min(lowest, list.elementId);
+  return lowest;
+}();
+constexpr int kHighestListedElement = [] {
+  int highest = kLists[0].elementId;
+  for (const GAEB_AllowedValueList& list : kLists) highest = std::max(highest, list.elementId);
+  return highest;
+}();
+constexpr auto kListedElements = [] {
+  std::array<uint64_t, (kHighestListedElement - kLowestListedElement) / 64 + 1> bits{};
+  for (const GAEB_AllowedValueList& list : kLists) {
+    const int at = list.elementId - kLowestListedElement;
+    bits[static_cast<std::size_t>(at / 64)] |= uint64_t{1} << (at % 64);
+  }
+  return bits;
+}();
+static_assert(kListedElements.size() <= 64, "element ids of the lists spread wider than expected");
+
+bool MayHaveList(int elementId) {
+  if (elementId < kLowestListedElement || elementId > kHighestListedElement) return false;
+  const int at = elementId - kLowestListedElement;
+  return (kListedElements[static_cast<std::size_t>(at / 64)] >> (at % 64)) & 1;
+}
 }  // namespace
 
 const GAEB_AllowedValueList* GAEB_FindAllowedValueList(int ownerTypeId, int elementId) {
-  if (ownerTypeId < 0 || ownerTypeId > kHighestOwner) return nullptr;
+  if (ownerTypeId < 0 || ownerTypeId > kHighestOwner || !MayHaveList(elementId)) return nullptr;
   const AllowedOwnerRun run = kOwnerRuns[static_cast<std::size_t>(ownerTypeId)];
   // Within its owner's run a list is ordered by element id; an item owns fourteen.
   const auto* const end = std::begin(kLists) + run.end;

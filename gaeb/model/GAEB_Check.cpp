@@ -4,6 +4,12 @@
 #include "gaeb/model/GAEB_Rules_BoQ.h"
 #include "gaeb/model/GAEB_SmallList.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 int Intern_Check_Progress::SetRange(int low, int high) {
   if (m_wrapped) m_wrapped->SetRange(low, high);
   return 1;
@@ -115,29 +121,123 @@ int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* c
 
 // ---------------------------------------------------------------- element classes
 
-int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
-                                std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to && i < info.members.size(); ++i) {
-    const GAEB_MemberInfo& m = info.members[i];
+namespace {
+// The check of member i of the table, the long way; answers how many members it took (a group
+// left out by its GAEB_IF_SET takes all of them).
+std::size_t CheckMember(GAEB_Object* object, const GAEB_MemberInfo& m, int mode) {
+  const int flags = GAEB_CheckFlags(m.flags);
+  if (m.IsField()) {
+    // A field never made holds no value, as a new one would not.
+    GAEB_NumAlphanum* field = m.peek(object);
+    if (GAEB_IfSetCount(m.flags) > 0 && (!field || field->IsEmpty()))
+      return static_cast<std::size_t>(GAEB_IfSetCount(m.flags));  // the whole group is left out
+    // Most members of an item hold nothing: a field without value that need not have one has
+    // nothing to report, unless repetitions of it are to be checked too.
+    if ((!field || !field->HasValue()) && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts)
+      return 1;
+    (field ? field : m.field(object))->CheckValue(mode, flags, object);
+  } else {
+    // Most children an item may have are absent: nothing to call for those.
+    GAEB_ObjectBase* child = m.getChild(object);
+    if (child || (flags & GAEB_MANDATORY)) CheckChildren(mode, flags, object, child, nullptr, m.name);
+  }
+  return 1;
+}
+}  // namespace
+
+// Per member of a class, what the check does with it while it is absent, read without the
+// accessors: an item has some fifty members and holds a few.
+struct GAEB_MemberSteps {
+  struct Step {
+    std::ptrdiff_t word;  // the member's pointer, from the object
+    std::uint32_t absent;  // members passed over when it is null; 0: the long way
+  };
+  std::vector<Step> steps;
+};
+
+namespace {
+// What CheckMember does with a member whose pointer is null, made once per class from its first
+// checked object (the distances are the same in each).
+[[gnu::noinline]] const GAEB_MemberSteps& MakeSteps(const GAEB_ClassInfo& info, GAEB_Object* object) {
+  auto steps = std::make_unique<GAEB_MemberSteps>();
+  steps->steps.reserve(info.members.size());
+  for (const GAEB_MemberInfo& m : info.members) {
     const int flags = GAEB_CheckFlags(m.flags);
-    if (m.IsField()) {
-      // A field never made holds no value, as a new one would not.
-      GAEB_NumAlphanum* field = m.peek(object);
-      if (GAEB_IfSetCount(m.flags) > 0 && (!field || field->IsEmpty())) {
-        i += static_cast<std::size_t>(GAEB_IfSetCount(m.flags)) - 1;  // the whole group is left out
-        continue;
-      }
-      // Most members of an item hold nothing: a field without value that need not have one has
-      // nothing to report, unless repetitions of it are to be checked too.
-      if ((!field || !field->HasValue()) && !(flags & (GAEB_MANDATORY | GAEB_REPEAT)) && g_checkShortcuts)
-        continue;
-      (field ? field : m.field(object))->CheckValue(mode, flags, object);
-    } else {
-      // Most children an item may have are absent: nothing to call for those.
-      GAEB_ObjectBase* child = m.getChild(object);
-      if (child || (flags & GAEB_MANDATORY)) CheckChildren(mode, flags, object, child, nullptr, m.name);
+    std::uint32_t absent = 0;
+    if (!m.IsField())
+      absent = flags & GAEB_MANDATORY ? 0 : 1;
+    else if (GAEB_IfSetCount(m.flags) > 0)
+      absent = static_cast<std::uint32_t>(GAEB_IfSetCount(m.flags));
+    else
+      absent = flags & (GAEB_MANDATORY | GAEB_REPEAT) ? 0 : 1;
+    const auto* base = reinterpret_cast<const char*>(object);
+    steps->steps.push_back({static_cast<const char*>(m.word(object)) - base, absent});
+  }
+  const GAEB_MemberSteps* expected = nullptr;
+  if (info.checkSteps.compare_exchange_strong(expected, steps.get(), std::memory_order_acq_rel))
+    return *steps.release();
+  return *expected;  // another thread made the same table first
+}
+
+const GAEB_MemberSteps& MemberStepsOf(const GAEB_ClassInfo& info, GAEB_Object* object) {
+  if (const GAEB_MemberSteps* made = info.checkSteps.load(std::memory_order_acquire)) [[likely]]
+    return *made;
+  return MakeSteps(info, object);
+}
+
+// The members from `i` on the long way wherever the table (none: nowhere) cannot pass them over.
+[[gnu::noinline]] void CheckMembersFrom(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                        std::size_t i, std::size_t end, const GAEB_MemberSteps::Step* steps) {
+  const auto* base = reinterpret_cast<const char*>(object);
+  while (i < end) {
+    i += CheckMember(object, info.members[i], mode);
+    if (!steps) continue;
+    for (; i < end && steps[i].absent != 0; i += steps[i].absent) {
+      const void* word;
+      std::memcpy(&word, base + steps[i].word, sizeof word);
+      if (word) break;
     }
   }
+}
+}  // namespace
+
+namespace {
+// Members [from, to) in table order; most runs hold nothing but absent members, and those are
+// passed over here without a call.
+inline void CheckRun(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from,
+                     std::size_t to, const GAEB_MemberSteps::Step* steps) {
+  const std::size_t end = std::min(to, info.members.size());
+  const auto* base = reinterpret_cast<const char*>(object);
+  for (std::size_t i = from; i < end; i += steps[i].absent) {
+    const void* word = nullptr;
+    if (steps[i].absent != 0) std::memcpy(&word, base + steps[i].word, sizeof word);
+    if (steps[i].absent == 0 || word) {
+      CheckMembersFrom(object, info, mode, i, end, steps);
+      break;
+    }
+  }
+}
+}  // namespace
+
+int GAEB_Protocol::CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                std::size_t from, std::size_t to) {
+  if (!g_checkShortcuts) {
+    CheckMembersFrom(object, info, mode, from, std::min(to, info.members.size()), nullptr);
+    return 1;
+  }
+  CheckRun(object, info, mode, from, to, MemberStepsOf(info, object).steps.data());
+  return 1;
+}
+
+int GAEB_Protocol::CheckMemberRuns(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                                   std::initializer_list<MemberRun> runs) {
+  if (!g_checkShortcuts) {
+    for (const MemberRun& run : runs)
+      CheckMembersFrom(object, info, mode, run.from, std::min(run.to, info.members.size()), nullptr);
+    return 1;
+  }
+  const GAEB_MemberSteps::Step* steps = MemberStepsOf(info, object).steps.data();
+  for (const MemberRun& run : runs) CheckRun(object, info, mode, run.from, run.to, steps);
   return 1;
 }
 

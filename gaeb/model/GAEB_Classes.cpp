@@ -4,11 +4,13 @@
 
 #define GAEB_FIELD_INFO(Type, Name, Id, Flags) \
   GAEB_MemberInfo{u"" #Name, Id, Flags, 0, &GAEB_FieldOf<CLS, Type, &CLS::Name>, nullptr, nullptr, \
-                  &GAEB_FieldPeek<CLS, Type, &CLS::m_##Name>},
+                  &GAEB_FieldPeek<CLS, Type, &CLS::m_##Name>,                                   \
+                  &GAEB_FieldWord<CLS, Type, &CLS::m_##Name>},
 #define GAEB_CHILD_INFO(Name, Flags)                                                 \
   GAEB_MemberInfo{u"" #Name, 0, Flags, GAEB_##Name::kTypeId, nullptr,                \
                   &GAEB_ChildGet<CLS, GAEB_##Name, &CLS::Name>,                      \
-                  &GAEB_ChildSet<CLS, GAEB_##Name, &CLS::Name>, nullptr},
+                  &GAEB_ChildSet<CLS, GAEB_##Name, &CLS::Name>, nullptr,             \
+                  &GAEB_ChildWord<CLS, GAEB_##Name, &CLS::Name>},
 
 // Member tables end in an empty entry so that classes without members still have an array.
 #define GAEB_MEMBER_TABLE(Name, Members)                                          \

@@ -2,6 +2,8 @@
 // driven by each class's member table (GAEB_ClassInfo) rather than written out per class.
 #pragma once
 
+#include <atomic>
+#include <initializer_list>
 #include <span>
 
 #include "gaeb/model/GAEB_Field.h"
@@ -36,9 +38,15 @@ struct GAEB_MemberInfo {
   void (*setChild)(GAEB_Object* object, GAEB_ObjectBase* child);
   // The field if it was made, else null: a field never made reads as one without value.
   GAEB_NumAlphanum* (*peek)(GAEB_Object* object);
+  // Where the member's pointer lies in the object: the field's slot or the child pointer, null
+  // while the member is absent. Its distance from the object is the same for every object of the
+  // class, so the member check reads absent members there rather than through the accessors.
+  const void* (*word)(GAEB_Object* object);
 
   bool IsField() const { return field != nullptr; }
 };
+
+struct GAEB_MemberSteps;
 
 struct GAEB_ClassInfo {
   const char16_t* name;
@@ -48,6 +56,8 @@ struct GAEB_ClassInfo {
   int (*enter)(GAEB_Visitor* visitor, GAEB_Object* object);
   int (*leave)(GAEB_Visitor* visitor, GAEB_Object* object);
   GAEB_Object* (*create)(GAEB_ObjectBase* parent);
+  // The member check's table of the class, made on its first check (GAEB_Check.cpp).
+  mutable std::atomic<const GAEB_MemberSteps*> checkSteps{nullptr};
 };
 
 // The generic operations over a class's member table; the element classes and the root use them.
@@ -72,6 +82,15 @@ GAEB_Object* MemberField(GAEB_Object* object, const GAEB_ClassInfo& info, int i)
 // GAEB_CheckChild; the flags are those of the member table.
 int CheckMembers(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from = 0,
                  std::size_t to = static_cast<std::size_t>(-1));
+// Members [from, to) of a class's table.
+struct MemberRun {
+  std::size_t from;
+  std::size_t to;
+};
+// CheckMembers of each run in turn, as one call: a rule that checks many short runs one after
+// another need not pay a call for each.
+int CheckMemberRuns(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+                    std::initializer_list<MemberRun> runs);
 // Position of a member by name (exact), or the member count when there is none.
 std::size_t MemberIndex(const GAEB_ClassInfo& info, const char16_t* name);
 // Checks the members from `first` to `last` (both included, by name) with their table flags.
@@ -128,6 +147,8 @@ class GAEB_MemberSlot {
   ~GAEB_MemberSlot() { delete m_field; }
 
   T* Peek() const { return m_field; }
+  // The pointer that stays null until the field is made.
+  T* const* Word() const { return &m_field; }
   // Asked without making the field: one not made holds no value.
   bool IsEmpty() const { return !m_field || m_field->IsEmpty(); }
   bool HasValue() const { return m_field && m_field->HasValue(); }
@@ -157,6 +178,14 @@ GAEB_NumAlphanum* GAEB_FieldOf(GAEB_Object* object) {
 template <class C, class T, GAEB_MemberSlot<T> C::*M>
 GAEB_NumAlphanum* GAEB_FieldPeek(GAEB_Object* object) {
   return (static_cast<C*>(object)->*M).Peek();
+}
+template <class C, class T, GAEB_MemberSlot<T> C::*M>
+const void* GAEB_FieldWord(GAEB_Object* object) {
+  return (static_cast<C*>(object)->*M).Word();
+}
+template <class C, class T, T* C::*M>
+const void* GAEB_ChildWord(GAEB_Object* object) {
+  return &(static_cast<C*>(object)->*M);
 }
 template <class C, class T, T* C::*M>
 GAEB_ObjectBase* GAEB_ChildGet(GAEB_Object* object) {

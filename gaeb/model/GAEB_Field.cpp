@@ -241,12 +241,13 @@ GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
 // before it, but in a loop, as an element may repeat any number of times.
 template <class Field, class Before, class After>
 int CheckWithRepetitions(Field* first, int flags, Before before, After after) {
+  // Without repetitions the chain is the field alone.
+  if (first && !(flags & GAEB_REPEAT)) return after(*first, before(*first));
   GAEB_SmallList<Field, 4> chain;
   int result = 1;
   for (Field* field = first; field;) {
     chain.push_back(field);
     result = before(*field);
-    if (!(flags & GAEB_REPEAT)) break;
     auto* next = dynamic_cast<Field*>(field->GetNextSameType());
     if (next) {
       // A repetition is reported under the name of the element it repeats.
@@ -505,9 +506,12 @@ int alphanum::CheckTextBeforeRepetitions(int flags, GAEB_Object* owner) {
 int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   const GAEB_String* value = GetValue();
   const unsigned length = value ? value->GetLength() : 0;
-  if (length > 0 && HoldsLineBreak(*value))
+  const bool oz = GetTypeId() == GAEB_TYPE_OZ;
+  // An OZ of letters, digits and spaces alone holds no line break either.
+  const bool plainOz = oz && length > 0 && IsPlainOz(*value);
+  if (length > 0 && !plainOz && HoldsLineBreak(*value))
     result = ReportNamed(owner, *this, GAEB_SEVERITY_WARNING, 109, GAEB_MSG_SPECIAL_CHARACTERS);
-  if (GetTypeId() == GAEB_TYPE_OZ && length > 0 && !IsPlainOz(*value))
+  if (oz && length > 0 && !plainOz)
     return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 112, GAEB_MSG_SPECIAL_CHARACTERS);
   if (result != 1 || length == 0) return result;
   const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);

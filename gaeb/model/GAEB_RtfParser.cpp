@@ -4,9 +4,11 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "gaeb/model/GAEB_Support.h"
 #include "platform/codepage.h"
@@ -821,6 +823,39 @@ bool AnsiStopsAreAscii() {
 }  // namespace
 
 namespace {
+enum class QuickDest : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+
+// The long texts of one bill mostly begin alike (header, font table, default format) up to their
+// first words. Where the quick reading met its first body text with nothing made yet, its state
+// is kept with the bytes up to there and the two behind (which it may have looked at); a text
+// that begins with the same bytes is read on from there.
+struct QuickBeginning {
+  bool used = false;
+  bool fromFirstBracket = false;
+  std::string bytes;
+  std::size_t pos = 0;
+  QuickDest dest = QuickDest::Normal;
+  std::vector<QuickDest> stack;
+  bool skipNext = false;
+  bool started = false;
+  std::size_t bookmarkOpen = 0;
+  std::size_t bookmarkChars = 0;
+  bool bidderMark = false;
+};
+
+struct QuickBeginnings {
+  std::array<QuickBeginning, 4> kept;
+  std::size_t next = 0;
+};
+
+QuickBeginnings& TheQuickBeginnings() {
+  thread_local QuickBeginnings beginnings;
+  return beginnings;
+}
+
+// A beginning longer than any header (a picture before the first words) is not kept.
+constexpr std::size_t kMaxQuickBeginning = 4 * 1024;
+
 // What GAEB_RtfParser::Run, DispatchControlWord, EmitChar and RewriteBookmarkName do with bytes
 // read through the ANSI table, for a reader without hooks and CR LF line breaks, the output kept
 // whole or from its first "[" on. False where the bytes hold what is left to the reader (see
@@ -832,7 +867,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  enum class Dest : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+  using Dest = QuickDest;
   Dest dest = Dest::Normal;
   Dest stack[GAEB_RtfParser::kMaxDepth];
   int depth = 0;
@@ -840,6 +875,42 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   bool started = !fromFirstBracket;  // the output is kept from here on
   std::size_t bookmarkOpen = 0;
   std::size_t bookmarkChars = 0;
+  std::size_t pos = std::min(text.find_first_not_of("\r\n"), size);
+  QuickBeginnings& beginnings = TheQuickBeginnings();
+  bool saveBeginning = true;
+  for (const QuickBeginning& b : beginnings.kept) {
+    if (!b.used || b.fromFirstBracket != fromFirstBracket || size < b.bytes.size() ||
+        text.compare(0, b.bytes.size(), b.bytes) != 0)
+      continue;
+    pos = b.pos;
+    dest = b.dest;
+    depth = static_cast<int>(b.stack.size());
+    std::copy(b.stack.begin(), b.stack.end(), stack);
+    skipNext = b.skipNext;
+    started = b.started;
+    bookmarkOpen = b.bookmarkOpen;
+    bookmarkChars = b.bookmarkChars;
+    bidderMark = b.bidderMark;
+    saveBeginning = false;
+    break;
+  }
+  auto keepBeginning = [&] {
+    saveBeginning = false;
+    if (!tail.empty() || pos + 2 > size || pos + 2 > kMaxQuickBeginning) return;
+    QuickBeginning& b = beginnings.kept[beginnings.next];
+    beginnings.next = (beginnings.next + 1) % beginnings.kept.size();
+    b.used = true;
+    b.fromFirstBracket = fromFirstBracket;
+    b.bytes.assign(text.substr(0, pos + 2));
+    b.pos = pos;
+    b.dest = dest;
+    b.stack.assign(stack, stack + depth);
+    b.skipNext = skipNext;
+    b.started = started;
+    b.bookmarkOpen = bookmarkOpen;
+    b.bookmarkChars = bookmarkChars;
+    b.bidderMark = bidderMark;
+  };
   auto append = [&](char16_t ch) {
     if (!started) {
       if (ch != u'[') return;
@@ -877,7 +948,6 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   // The last "[" of the output is in the tail when there is one.
   auto rewriteName = [&] { RewriteBookmarkNameAtEnd(tail, bidderMark); };
 
-  std::size_t pos = std::min(text.find_first_not_of("\r\n"), size);
   while (pos < size) {
     const char16_t ch = table.chars[data[pos]];
     if (ch == u'\r' || ch == u'\n') {
@@ -981,6 +1051,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         ++pos;
         break;
       default:
+        if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
         if (ch == 0) {
           ++pos;  // a NUL would end the text early
         } else if (dest == Dest::Normal || dest == Dest::Skip) {

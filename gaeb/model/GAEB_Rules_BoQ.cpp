@@ -16,18 +16,22 @@ namespace {
 
 // A run of members of a class's table, first to last (both included), by name. Check bodies
 // keep theirs in statics: the names are looked up once, not for every one of 50,000 items.
-struct Members {
-  std::size_t from;
-  std::size_t to;  // one past the last
+struct Members : GAEB_Protocol::MemberRun {
   Members(const GAEB_ClassInfo& info, const char16_t* first, const char16_t* last = nullptr)
-      : from(GAEB_Protocol::MemberIndex(info, first)),
-        to(GAEB_Protocol::MemberIndex(info, last ? last : first) + 1) {
+      : MemberRun{GAEB_Protocol::MemberIndex(info, first),
+                  GAEB_Protocol::MemberIndex(info, last ? last : first) + 1} {
     assert(from < to && to <= info.members.size());
   }
 };
 
 void Run(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, const Members& run) {
   GAEB_Protocol::CheckMembers(object, info, mode, run.from, run.to);
+}
+
+// Runs checked one after another with nothing between them.
+void Runs(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
+          std::initializer_list<GAEB_Protocol::MemberRun> runs) {
+  GAEB_Protocol::CheckMemberRuns(object, info, mode, runs);
 }
 
 // Copies, so that a check leaves every value in the form it found it.
@@ -307,9 +311,10 @@ int GAEB_Beschreibung::Check(int mode) {
     GAEB_CheckChild(mode, GAEB_OPTIONAL, this, STLBBau, "STLBBau");
   else
     Run(this, kInfo, mode, m_StLNr.IsEmpty() ? kKey : kNumber);
-  Run(this, kInfo, mode, kLongText);
-  Run(this, kInfo, mode, kFiles);
-  if (!m_Kurztext.IsEmpty()) Run(this, kInfo, mode, kShortText);
+  if (!m_Kurztext.IsEmpty())
+    Runs(this, kInfo, mode, {kLongText, kFiles, kShortText});
+  else
+    Runs(this, kInfo, mode, {kLongText, kFiles});
 
   // Parsing may decode STLB-Bau records and so change the model; a running walk keeps the
   // removed records alive until it ends (GAEB_WalkScope).
@@ -358,24 +363,21 @@ int GAEB_Position::Check(int mode) {
   const int length = OzLevelLength(root, index, INT_MAX);
   CheckOzLength(this, OZ(), length, index);
   CheckGroupMark(this);
-  Run(this, kInfo, mode, kMarks);  // the group, the item marks and the addendum pair by GAEB_IF_SET
-  Run(this, kInfo, mode, m_BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
+  const Members& base = m_BezugOZ.IsEmpty() ? kBaseText : kBaseItem;
+  const Members& billed = m_VaMenge.IsEmpty() ? kInvoiced : kEstimated;
+  // The group, the item marks and the addendum pair, and the unit price and its shares, by
+  // GAEB_IF_SET.
   if (m_FrMenge.IsEmpty()) {
-    Run(this, kInfo, mode, kQuantity);
-    Run(this, kInfo, mode, kSplits);
+    Runs(this, kInfo, mode, {kMarks, base, kQuantity, kSplits, kMeasured, billed, kUnit, kPrices});
   } else {
     // A free quantity has no splits.
-    Run(this, kInfo, mode, kFree);
-    Run(this, kInfo, mode, kQuantity);
+    Runs(this, kInfo, mode, {kMarks, base, kFree, kQuantity});
     if (Mengensplit) {
       Run(this, kInfo, mode, kSplits);
       GAEB_ReportObjectNotAllowed(this, u"Mengensplit", u"FrMenge", root->MessageText(32));
     }
+    Runs(this, kInfo, mode, {kMeasured, billed, kUnit, kPrices});
   }
-  Run(this, kInfo, mode, kMeasured);
-  Run(this, kInfo, mode, m_VaMenge.IsEmpty() ? kInvoiced : kEstimated);
-  Run(this, kInfo, mode, kUnit);
-  Run(this, kInfo, mode, kPrices);  // the unit price and its shares by GAEB_IF_SET
   if (!m_LeitBeschr.IsEmpty()) {
     Run(this, kInfo, mode, kLead);
     GAEB_CheckChild(mode, GAEB_REQUIRED_REPEAT, this, UnterBeschr, "UnterBeschr");

@@ -123,9 +123,10 @@ bool GAEB_DecodeStlbBau(GAEB_TextComplements& list) {
   GAEB_LVText* field = list.GetOwner();
   if (!field || field->GetElementId() != kLangtextId) return false;
   auto* description = dynamic_cast<GAEB_Beschreibung*>(field->GetParent());
+  // Most descriptions hold no records: asked first, before the root is looked for.
+  if (!description || !HasRecords(*description)) return false;
   GAEB_GAEB_Root* root = field->GetRoot();
-  if (!description || !root || !root->GetOptions().decodeStlbBau || !HasRecords(*description))
-    return false;
+  if (!root || !root->GetOptions().decodeStlbBau) return false;
   GAEB_STLBBau* stlb = description->STLBBau;
 
   const std::u16string text(field->GetPlainText());

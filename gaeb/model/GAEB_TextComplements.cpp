@@ -214,6 +214,15 @@ bool MayHoldMarks(const Unit* value, std::size_t length, platform::CodePage page
     if (i + 1 >= size) return false;
     const char16_t next = at16(i + 1);
     if (next == u'\'') {
+      // Mostly two digits right behind it.
+      if (i + 3 < size) {
+        const int high = ComplementHexDigit(at16(i + 2));
+        const int low = ComplementHexDigit(at16(i + 3));
+        if (high >= 0 && low >= 0) {
+          if (bracketBytes[high * 16 + low]) return true;
+          continue;
+        }
+      }
       // The reader passes over line ends anywhere, between the two digits too.
       int digits[2] = {-1, -1};
       std::size_t at = i + 2;

@@ -3,6 +3,7 @@
 // positions) and leave the same model behind, long texts' parts included.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,50 @@ TEST(CheckShortcuts, FieldsPassedOverReportNothing) {
     }
     delete object;
   }
+}
+
+// The member check passes over absent members by where each lies in its object, a table made
+// from the first object it checks: each member present alone, in every class, must give the
+// findings of the long way, which asks each member's accessors. The values are faulty where
+// the type allows, so that a member wrongly passed over goes missing from the findings.
+TEST(CheckShortcuts, EachMemberAloneAsTheLongWay) {
+  auto checkWith = [](const GAEB_ClassInfo& info, std::size_t present, bool shortcuts) {
+    GAEB_GAEB root;
+    std::unique_ptr<GAEB_Object> object(info.create(&root));
+    if (present < info.members.size()) {
+      const GAEB_MemberInfo& m = info.members[present];
+      if (m.IsField()) {
+        m.field(object.get())->SetText(u"x\ny");
+      } else {
+        const GAEB_ClassInfo* childInfo = GAEB_FindClassInfo(m.childTypeId);
+        GAEB_Object* child = childInfo->create(object.get());
+        EXPECT_EQ(object->AttachChild(GAEB_String(m.name), child, -1, -1), 1) << Narrow(m.name);
+      }
+    }
+    root.ClearMessages();
+    GAEB_SetCheckShortcuts(shortcuts);
+    GAEB_Protocol::CheckMembers(object.get(), info, GAEB_CHECK_FULL);
+    GAEB_SetCheckShortcuts(true);
+    return Messages(root);
+  };
+  int withFindings = 0;
+  int members = 0;
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    if (!info->create || info->typeId == GAEB_TYPE_ROOT || info->typeId == GAEB_TYPE_UNKNOWN_OBJECT)
+      continue;
+    // One past the last member: none present.
+    for (std::size_t i = 0; i <= info->members.size(); ++i) {
+      const std::vector<std::string> fast = checkWith(*info, i, true);
+      EXPECT_EQ(fast, checkWith(*info, i, false))
+          << Narrow(info->name) << "." << (i < info->members.size() ? Narrow(info->members[i].name) : "none");
+      if (i < info->members.size()) {
+        ++members;
+        if (fast != checkWith(*info, info->members.size(), true)) ++withFindings;
+      }
+    }
+  }
+  // A member present changes the findings in most cases; otherwise the comparison says little.
+  EXPECT_GT(withFindings, members * 3 / 4);
 }
 
 // The bid phase and the OZ structure read once per whole-model check agree with reading them

@@ -406,6 +406,49 @@ TEST(RtfMarkedTail, SameAsThePlainTextFromItsFirstBracket) {
   }
 }
 
+// Texts that begin alike are read on from where the one before met its first words: read one
+// after another, each answers as the reader reads it alone. The pairs differ just behind that
+// place, where a control word may still take a parameter, a minus or its blank; and more
+// beginnings than are kept take turns.
+TEST(RtfMarkedTail, TextsThatBeginAlikeAnswerAsReadAlone) {
+  const char* const header = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\plain\\f0\\fs24 ";
+  const std::vector<std::string> texts = {
+      std::string(header) + "{\\b Beton} [TB01[x]y]\\par}",
+      std::string(header) + "{\\b Stahl} [TA02[a]b]\\par}",
+      std::string(header) + "Mauerwerk [TB03[x]y]}",
+      std::string(header) + "Mauerwerk\\'5bTB04[x]y]}",
+      std::string(header) + "{\\b Beton}",
+      "{\\rtf1\\li-x[TB01[a]b]}",
+      "{\\rtf1\\li-5[TB01[a]b]}",
+      "{\\rtf1\\li-x[TB01[a]b]}",
+      "{\\rtf1\\fs24x [TA01[a]b]}",
+      "{\\rtf1\\fs24 x[TA01[a]b]}",
+      "{\\rtf1\\fs24;x[TA01[a]b]}",
+      "{\\rtf1\\fs24 x[TA01[a]b]}",
+      "{\\rtf1{\\*\\bkmkstart TB05}Feld{\\*\\bkmkend TB05}}",
+      "{\\rtf1{\\*\\bkmkstart TB05}Wert{\\*\\bkmkend TB05}}",
+      "{\\rtf1 \\'e4x [TB06[a]b]}",
+      "{\\rtf1 \\'e4y [TB06[a]b]}",
+      "{\\rtf1 \\'5bx [TB06[a]b]}",
+      "{\\rtf1\\par x[TA07[a]b]}",
+      "{\\rtf1\\par y}",
+      "{\\rtf1 x",
+      "{\\rtf1 x[TB08[a]b]}",
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& bytes : texts) {
+      SCOPED_TRACE(bytes);
+      ExpectQuickPlainTextAsReader(bytes, true);
+      std::u16string tail;
+      bool bidder = false;
+      ASSERT_TRUE(GAEB_AnsiRtfMarkedTail(bytes, tail, bidder));
+      bool fullBidder = false;
+      EXPECT_EQ(Utf8(tail), Utf8(PlainTailOf(bytes, fullBidder)));
+      EXPECT_EQ(bidder, fullBidder);
+    }
+  }
+}
+
 // Random texts of RTF pieces: wherever the quick reading answers, it answers as the reader.
 TEST(RtfMarkedTail, RandomTextsAnswerAsTheFullReading) {
   const std::string tokens[] = {
