@@ -295,8 +295,14 @@ const GAEB_ClassInfo& TdxVisitor::MembersFrom(const GAEB_ClassInfo& owner, int c
       ++first;
     slot.owner = &owner;
     slot.childType = childType;
-    slot.view = owner;
+    // Field by field: the class's own check table is not the view's to share.
+    slot.view.name = owner.name;
+    slot.view.typeId = owner.typeId;
+    slot.view.hasAddOperation = owner.hasAddOperation;
     slot.view.members = owner.members.subspan(first);
+    slot.view.enter = owner.enter;
+    slot.view.leave = owner.leave;
+    slot.view.create = owner.create;
   }
   return slot.view;
 }
