@@ -64,6 +64,9 @@ struct gtcElementSink {
   void (*section)(void* context, const char16_t* text, int length);
   // Markup that carries nothing (a comment): it only separates the texts around it.
   void (*other)(void* context);
+  // The same as `text` for a text of the characters 0x20 to 0x7F only, one byte each: a text
+  // held narrow goes without a wide copy. Null where the kit takes `text` alone.
+  void (*asciiText)(void* context, const char* text, int length);
 };
 using gtcElementWalk_t = void (*)(void* walkContext, const gtcElementSink* sink);
 using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkContext,

@@ -497,8 +497,8 @@ GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
 // line, and its texts hold no control character but the tab; the builder relies on that.
 class GXML_MarkupBuilder {
  public:
-  // The events fill `target` as further content of it.
-  explicit GXML_MarkupBuilder(GXML_Object* target);
+  // The events fill `target` (at `depth`, its GetDepth) as further content of it.
+  GXML_MarkupBuilder(GXML_Object* target, int depth);
   ~GXML_MarkupBuilder();
   GXML_MarkupBuilder(const GXML_MarkupBuilder&) = delete;
   GXML_MarkupBuilder& operator=(const GXML_MarkupBuilder&) = delete;
@@ -579,6 +579,24 @@ bool GXML_NarrowAsciiRun(const char16_t* from, std::size_t length, bool blankTab
   return true;
 }
 
+// Tabs become blanks in `length` units, eight at a time: a text beyond ASCII passes here whole.
+void GXML_BlankTabs(char16_t* text, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi16(u'\t');
+  const __m128i tabToBlank = _mm_set1_epi16(u' ' - u'\t');
+  for (; i + 8 <= length; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i tabs = _mm_cmpeq_epi16(v, tab);
+    if (_mm_movemask_epi8(tabs) == 0) continue;
+    v = _mm_add_epi16(v, _mm_and_si128(tabs, tabToBlank));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), v);
+  }
+#endif
+  for (; i < length; ++i)
+    if (text[i] == u'\t') text[i] = u' ';
+}
+
 // The namespace text of the reader's messages.
 GAEB_String MarkupNamespaceText(GXML_Object* node) {
   std::u16string both(GXML_NAMESPACE_30);
@@ -594,7 +612,7 @@ GXML_MarkupBuilder::Room& GXML_MarkupBuilder::SharedRoom() {
   return room;
 }
 
-GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
+GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target, int depth)
     : m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
       m_room(m_own ? *m_own : SharedRoom()),
       m_frames(m_room.frames),
@@ -609,7 +627,7 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
   m_events.text = &GXML_MarkupBuilder::OnText;
   GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
   m_preserve = root ? root->GetOptions().xmlPreserve : true;
-  if (target) m_frames.push_back(Frame{target, target->GetDepth(), false});
+  if (target) m_frames.push_back(Frame{target, depth, false});
 }
 
 GXML_MarkupBuilder::~GXML_MarkupBuilder() {
@@ -780,9 +798,7 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
     m_value.assign(from, length);
-    if (blankTabs)
-      for (char16_t& c : m_value)
-        if (c == u'\t') c = u' ';
+    if (blankTabs) GXML_BlankTabs(m_value.data(), length);
     holder->GetTextObject().SetWide(m_value.c_str(), length);
   }
 }
@@ -1001,10 +1017,10 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
 bool GXML_TextConverter::BuildFromEvents(GXML_Object* target, int form, const char16_t** errors) {
   // The builder takes the kit's content as the reader would take it into the target; a target
   // so deep that the reader's depth limit could matter is read from the text instead.
-  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents() ||
-      target->GetDepth() + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH)
-    return false;
-  GXML_MarkupBuilder builder(target);
+  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents()) return false;
+  const int depth = target->GetDepth();
+  if (depth + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH) return false;
+  GXML_MarkupBuilder builder(target, depth);
   m_kit->Rtf2gxmlEvents(m_handle, &builder.Events(), errors, form);
   return true;
 }
@@ -1054,6 +1070,21 @@ constexpr std::u16string_view kFTextName = u"FText";
 bool IsAllowedInXml(char32_t c) {
   if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
   return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Whether all `length` bytes lie between 0x20 and 0x7F, sixteen at a time.
+bool GXML_IsPrintableAscii(const char* bytes, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // Signed bytes: those from 0x80 on are negative.
+    if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < length; ++i)
+    if (static_cast<signed char>(bytes[i]) <= 0x1F) return false;
+  return true;
 }
 
 bool IsEscapedInXml(char32_t c) {
@@ -1274,6 +1305,7 @@ class GXML_TreeWalk {
     GAEB_String& text = node->GetTextObject();
     std::u16string_view carried;
     if (type == GXML_TextNode::kTypeId) {
+      if (AsciiText(text)) return;
       Report(node, CarriedText(text, m_text, carried));
       Text(carried);
       return;
@@ -1305,9 +1337,11 @@ class GXML_TreeWalk {
       if (m_pretty) Text(u"\r\n");
     } else {
       if (hasText) {
-        const char16_t t = CarriedText(text, m_text, carried);
-        if (!dropped) dropped = t;
-        Text(carried);
+        if (!AsciiText(text)) {
+          const char16_t t = CarriedText(text, m_text, carried);
+          if (!dropped) dropped = t;
+          Text(carried);
+        }
       } else if (m_pretty) {
         Text(u"\r\n");
       }
@@ -1325,6 +1359,17 @@ class GXML_TreeWalk {
       m_sink->end(m_sink->context, endLength);
       if (m_pretty) Text(u"\n");
     }
+  }
+
+  // A text held narrow of the characters 0x20 to 0x7F only goes to a kit that takes such texts
+  // as its bytes: each is carried as it is. False when it goes the common way.
+  bool AsciiText(GAEB_String& text) {
+    if (!m_sink->asciiText || !text.IsNarrow()) return false;
+    const unsigned length = text.GetLength();
+    const char* bytes = text.GetNarrow();  // the narrow form exists: no conversion
+    if (length == 0 || !GXML_IsPrintableAscii(bytes, length)) return false;
+    m_sink->asciiText(m_sink->context, bytes, static_cast<int>(length));
+    return true;
   }
 
   // A section's text: where it holds "]]>", the writer ends the section after "]]" and opens

@@ -333,7 +333,15 @@ struct KeptTag {
   std::size_t size = 0;
   char16_t text[kLongestTag] = {};
   Tag tag = Tag::Other;
+  bool lower = false;  // no letter A-Z in the name
 };
+
+// Whether a name holds no letter A-Z: of the mixed elements only those written so count as such.
+bool NoUpperLetter(std::u16string_view name) {
+  for (const char16_t c : name)
+    if (c >= u'A' && c <= u'Z') return false;
+  return true;
+}
 
 // The RTF of the events: the text flow as paragraphs and runs, tables, lists and pictures, and
 // a complement, once read whole, as its bookmarks around caption, body and tail.
@@ -456,20 +464,26 @@ class Writer {
   // TagOf a walked element's name. A walk names its elements with the same few texts, mostly
   // at the same addresses, text after text: the answer is kept by address, checked against the
   // characters it was found for.
-  Tag TagOfName(std::u16string_view name) {
+  // `lower` tells NoUpperLetter(name), kept with the tag.
+  Tag TagOfName(std::u16string_view name, bool& lower) {
     const std::size_t size = name.size();
-    if (size == 0 || size > kLongestTag) return TagOf(name);
+    if (size == 0 || size > kLongestTag) {
+      lower = NoUpperLetter(name);
+      return TagOf(name);
+    }
     KeptTag& kept =
         m_room.tags[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_room.tags.size()];
-    if (kept.name == name.data() && kept.size == size) {
-      std::size_t i = 0;
-      while (i < size && kept.text[i] == name[i]) ++i;
-      if (i == size) return kept.tag;
+    if (kept.name == name.data() && kept.size == size &&
+        std::memcmp(kept.text, name.data(), size * sizeof(char16_t)) == 0) {
+      lower = kept.lower;
+      return kept.tag;
     }
     kept.name = name.data();
     kept.size = size;
     std::copy(name.begin(), name.end(), kept.text);
     kept.tag = TagOf(name);
+    kept.lower = NoUpperLetter(name);
+    lower = kept.lower;
     return kept.tag;
   }
 
@@ -1435,6 +1449,9 @@ class TreeReader {
           std::u16string_view(text ? text : u"", text ? std::max(length, 0) : 0));
     };
     m_sink.other = [](void* c) { static_cast<TreeReader*>(c)->FlushText(); };
+    m_sink.asciiText = [](void* c, const char* text, int length) {
+      if (text && length > 0) static_cast<TreeReader*>(c)->AsciiText(std::string_view(text, length));
+    };
   }
 
   const gtcElementSink& Sink() const { return m_sink; }
@@ -1466,7 +1483,8 @@ class TreeReader {
       return;
     }
     Element element;  // the name is the caller's: the writer keeps only its tag
-    element.tag = m_writer.TagOfName(name);
+    bool lower = false;
+    element.tag = m_writer.TagOfName(name, lower);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
     m_writer.TakeStart(element);
@@ -1475,10 +1493,9 @@ class TreeReader {
       return;
     }
     // Those of the mixed elements' tags that are written exactly so.
-    bool mixed = !element.foreign &&
-                 (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
-                  element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
-    for (std::size_t i = 0; mixed && i < name.size(); ++i) mixed = name[i] == FoldAscii(name[i]);
+    const bool mixed = !element.foreign && lower &&
+                       (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
+                        element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
     m_open.push_back(mixed);
   }
 
@@ -1575,6 +1592,49 @@ class TreeReader {
     m_visible = visible;
     m_any = any;
     m_blank = blank;
+  }
+
+  // Text as Text takes it, of the characters 0x20 to 0x7F only: none is left out, each counts,
+  // and one beyond the blank makes the text visible.
+  void AsciiText(std::string_view text) {
+    if (Ignoring() || m_skipping > 0) return;
+    std::u16string& store = m_writer.Store();
+    if (!m_pending) {
+      m_pending = true;
+      m_pendingAt = store.size();
+      m_visible = m_any = false;
+      m_blank = true;
+    }
+    m_any = true;
+    const std::size_t size = text.size();
+    const char* const bytes = text.data();
+    bool visible = m_visible;
+    char16_t wide[64];
+    for (std::size_t i = 0; i < size;) {
+      const std::size_t n = std::min<std::size_t>(size - i, std::size(wide));
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i space = _mm_set1_epi8(' ');
+      for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + k));
+        if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi8(v, space)) != 0xFFFF) visible = true;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
+      }
+#endif
+      for (; k < n; ++k) {
+        const char c = bytes[i + k];
+        if (c != ' ') visible = true;
+        wide[k] = static_cast<char16_t>(static_cast<unsigned char>(c));
+      }
+      store.append(wide, n);
+      i += n;
+    }
+    if (visible) {
+      m_visible = true;
+      m_blank = false;
+    }
   }
 
   void FlushText() {
