@@ -208,13 +208,23 @@ int GXML_ConverterKit::ConvSetGaebDaXmlVersion(int handle, const char* version) 
 
 bool GXML_IsRtfText(const char16_t* text) { return GAEB_IsRtfText(text); }
 
+namespace {
+// The mark is looked for in the first ten characters, the length compared with at most ten.
+constexpr std::size_t kRtfLook = 12;
+}  // namespace
+
 bool GXML_IsRtfStart(const char16_t* text) {
   if (!text) return false;
-  // The mark is looked for in the first ten characters, the length compared with at most ten.
-  constexpr std::size_t kLook = 12;
   std::size_t length = 0;
-  while (length < kLook && text[length]) ++length;
+  while (length < kRtfLook && text[length]) ++length;
   return GAEB_IsRtfText(std::u16string_view(text, length));
+}
+
+bool GXML_IsNarrowRtfStart(const char* text) {
+  if (!text) return false;
+  std::size_t length = 0;
+  while (length < kRtfLook && text[length]) ++length;
+  return GAEB_IsRtfText(std::string_view(text, length));
 }
 
 namespace {
@@ -872,6 +882,7 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
 // which makes its wide form.
 bool HoldsRtf(GAEB_LVText& field) {
   GAEB_String* value = field.GetValue();
+  if (value && value->IsNarrow()) return GXML_IsNarrowRtfStart(value->GetNarrow());
   return value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf();
 }
 

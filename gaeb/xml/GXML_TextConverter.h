@@ -188,6 +188,8 @@ class GXML_TextConverter {
 bool GXML_IsRtfText(const char16_t* text);
 // The same answer from the text's first characters alone, without measuring the whole text.
 bool GXML_IsRtfStart(const char16_t* text);
+// The same for narrow text, as GAEB_IsRtfText answers it for the bytes up to the first NUL.
+bool GXML_IsNarrowRtfStart(const char* text);
 GAEB_String GXML_PlainTextToRtf(const GAEB_String& text);
 GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text);
 GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field);

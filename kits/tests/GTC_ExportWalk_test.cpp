@@ -347,6 +347,36 @@ const std::vector<WalkCase>& WalkCases() {
          }
        },
        false},
+      {"texts held narrow of plain characters only, beside wide ones", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         // Lengths around the blocks the kit reads at a time, blanks alone and with a
+         // character behind them, in mixed elements and outside them.
+         const std::string plain = "Abcdefghijklmnopqrstuvwxyz0123456789 {}\\<>&\"'~\x7F";
+         std::vector<std::string> runs = {" ", "        ", std::string(70, ' '), "x",
+                                          std::string(70, ' ') + "x", "x" + std::string(70, ' ')};
+         for (const std::size_t n : {1, 15, 16, 17, 63, 64, 65, 130}) {
+           std::string run;
+           while (run.size() < n) run += plain;
+           runs.push_back(run.substr(0, n));
+         }
+         for (const std::string& run : runs) {
+           text->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+           p->SetText(GAEB_String(run.c_str()));
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           p->AddTextNode()->SetText(u"breit \u00E4");
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+           span->SetText(GAEB_String(run.c_str()));
+           GAEB_String oem(run.c_str());
+           oem.ToOem();
+           p->AddTextNode()->SetText(oem);
+           p->AddComment()->SetText(u"c");
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+         }
+       },
+       false},
       {"prefixes on attributes alone", false,
        WalkDetail(u"<Text><p g:style=\"font-weight:bold\">g</p><p xml:lang=\"de\">x</p>"
                   u"<p xmlns:q=\"urn:q\" q:style=\"font-style:italic\">q</p></Text>"),

@@ -548,10 +548,18 @@ TEST(TextConverterRtf, RtfStartAnswersAsTheWholeText) {
     for (const std::u16string& text : {start, start + u" ", start + tail}) {
       EXPECT_EQ(GXML_IsRtfStart(text.c_str()), GXML_IsRtfText(text.c_str())) << Ascii(GAEB_String(text.c_str()));
       rtf += GXML_IsRtfText(text.c_str());
+      // The same text held narrow, as a long-text field answers for it.
+      GAEB_String narrow(text.c_str());
+      GAEB_LVText field;
+      field.SetNarrowValue(narrow.GetNarrow());
+      ASSERT_TRUE(field.GetValue() && field.GetValue()->IsNarrow());
+      EXPECT_EQ(GXML_IsNarrowRtfStart(field.GetValue()->GetNarrow()), field.IsRtf())
+          << Ascii(GAEB_String(text.c_str()));
     }
   }
   EXPECT_GT(rtf, 10);
   EXPECT_FALSE(GXML_IsRtfStart(nullptr));
+  EXPECT_FALSE(GXML_IsNarrowRtfStart(nullptr));
 }
 
 // The complement layout: "TB" + label around the complement, "Feld" + number around its body,
