@@ -307,6 +307,7 @@ struct Event {
   Element element;             // Start
   std::size_t textAt = 0;      // Text, Section: in the writer's store of kept texts
   std::size_t textLength = 0;
+  bool ascii = false;  // Text: in the store of texts of the characters 0x20 to 0x7F
 };
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
@@ -325,6 +326,26 @@ unsigned char AnsiByte(char16_t c) {
     return bytes;
   }();
   return table[c];
+}
+
+// Bytes of the characters 0x20 to 0x7F into a wide text.
+void AppendWidened(std::u16string& out, std::string_view text) {
+  char16_t wide[64];
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = std::min<std::size_t>(text.size() - i, std::size(wide));
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; k < n; ++k) wide[k] = static_cast<char16_t>(static_cast<unsigned char>(text[i + k]));
+    out.append(wide, n);
+    i += n;
+  }
 }
 
 // A name's tag as the writer last found it (Writer::TagOfName).
@@ -354,6 +375,7 @@ class Writer {
         m_fonts(m_room.fonts),
         m_body(m_room.body),
         m_store(m_room.store),
+        m_asciiStore(m_room.asciiStore),
         m_pairText(m_room.pairText),
         m_pairs(m_room.pairs),
         m_frames(m_room.frames),
@@ -366,6 +388,7 @@ class Writer {
     m_room.inUse = true;
     m_body.clear();
     m_store.clear();
+    m_asciiStore.clear();
     m_pairText.clear();
     m_pairs.clear();
     m_frames.clear();
@@ -374,6 +397,7 @@ class Writer {
     m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
+    m_asciiStore.reserve(inputSize);
     m_frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
     const std::u16string_view font =
@@ -394,6 +418,8 @@ class Writer {
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
+  // The store of Text events of the characters 0x20 to 0x7F only (Event::ascii), a byte each.
+  std::string& AsciiStore() { return m_asciiStore; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
   std::vector<unsigned char>& OpenStack() {
     m_room.open.clear();
@@ -502,6 +528,10 @@ class Writer {
   }
 
   void Take(const Event& event) {
+    if (event.ascii) {
+      TakeAscii(event);
+      return;
+    }
     if (m_capturing) {
       Capture(event);
       return;
@@ -668,6 +698,29 @@ class Writer {
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
     frame.elementSeen = true;
+  }
+
+  // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
+  // (captured, a picture's data, held back) as the same text in the wide store.
+  void TakeAscii(const Event& event) {
+    const std::string_view text = std::string_view(m_asciiStore).substr(event.textAt, event.textLength);
+    Frame& frame = m_frames.back();
+    if (!m_capturing && frame.role == Role::Content) {
+      if (!frame.elementSeen && !frame.ownText) {
+        if (text.empty()) return;
+        frame.ownText = true;
+        TextRun(text, FormatOf(frame));
+        Flush(frame);
+        return;
+      }
+      TextRun(text, FormatOf(frame));
+      return;
+    }
+    Event wide{Event::Text, {}};
+    wide.textAt = m_store.size();
+    wide.textLength = text.size();
+    AppendWidened(m_store, text);
+    Take(wide);
   }
 
   void Text(std::u16string_view text) {
@@ -991,7 +1044,9 @@ class Writer {
 
   // ------------------------------------------------------------ runs
 
-  void TextRun(std::u16string_view text, const Format& format) {
+  // `Text` is a wide text or one of the ascii store.
+  template <class Text>
+  void TextRun(Text text, const Format& format) {
     if (text.empty()) return;
     char controls[64];
     std::size_t length = 0;
@@ -1041,6 +1096,36 @@ class Writer {
                                   _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
   }
 #endif
+
+  // A text of the characters 0x20 to 0x7F into RTF: as AppendText takes them, each as it is
+  // but the three characters RTF reserves, which are escaped.
+  static void AppendText(std::string& out, std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t from = 0, i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+      // Sixteen at a time up to the block that holds a reserved one.
+      for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i reserved =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        if (_mm_movemask_epi8(reserved) != 0) break;
+      }
+#endif
+      const std::size_t stop = size - i > 16 ? i + 16 : size;
+      for (; i < stop; ++i) {
+        const char c = bytes[i];
+        if (c != '\\' && c != '{' && c != '}') continue;
+        out.append(bytes + from, i - from);
+        out += '\\';
+        from = i;  // the character itself goes with the rest
+      }
+    }
+    out.append(bytes + from, size - from);
+  }
 
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
@@ -1143,6 +1228,7 @@ class Writer {
     std::vector<std::u16string> fonts;
     std::string body;
     std::u16string store, pairText;
+    std::string asciiStore;
     std::vector<PairAt> pairs;
     std::vector<Frame> frames;
     std::vector<Format> formats;  // of the open frames, the holder's first
@@ -1170,6 +1256,7 @@ class Writer {
   std::vector<std::u16string>& m_fonts;
   std::string& m_body;
   std::u16string& m_store;
+  std::string& m_asciiStore;
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
   std::vector<Frame>& m_frames;
@@ -1520,6 +1607,15 @@ class TreeReader {
   void Text(std::u16string_view text) {
     if (Ignoring() || m_skipping > 0) return;
     std::u16string& store = m_writer.Store();
+    if (m_pending && m_pendingAscii) {
+      // The text goes on beyond the plain characters: it moves to the wide store.
+      std::string& ascii = m_writer.AsciiStore();
+      const std::size_t at = store.size();
+      AppendWidened(store, std::string_view(ascii).substr(m_pendingAt));
+      ascii.resize(m_pendingAt);
+      m_pendingAt = at;
+      m_pendingAscii = false;
+    }
     if (!m_pending) {
       m_pending = true;
       m_pendingAt = store.size();
@@ -1595,60 +1691,46 @@ class TreeReader {
   }
 
   // Text as Text takes it, of the characters 0x20 to 0x7F only: none is left out, each counts,
-  // and one beyond the blank makes the text visible.
+  // and one beyond the blank makes the text visible. A text of such characters alone stays in
+  // the writer's store of them.
   void AsciiText(std::string_view text) {
     if (Ignoring() || m_skipping > 0) return;
-    std::u16string& store = m_writer.Store();
     if (!m_pending) {
       m_pending = true;
-      m_pendingAt = store.size();
+      m_pendingAscii = true;
+      m_pendingAt = m_writer.AsciiStore().size();
       m_visible = m_any = false;
       m_blank = true;
     }
     m_any = true;
-    const std::size_t size = text.size();
-    const char* const bytes = text.data();
-    bool visible = m_visible;
-    char16_t wide[64];
-    for (std::size_t i = 0; i < size;) {
-      const std::size_t n = std::min<std::size_t>(size - i, std::size(wide));
-      std::size_t k = 0;
-#if defined(__SSE2__)
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i space = _mm_set1_epi8(' ');
-      for (; k + 16 <= n; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + k));
-        if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi8(v, space)) != 0xFFFF) visible = true;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
-      }
-#endif
-      for (; k < n; ++k) {
-        const char c = bytes[i + k];
-        if (c != ' ') visible = true;
-        wide[k] = static_cast<char16_t>(static_cast<unsigned char>(c));
-      }
-      store.append(wide, n);
-      i += n;
-    }
-    if (visible) {
+    if (!m_visible && text.find_first_not_of(' ') != std::string_view::npos) {
       m_visible = true;
       m_blank = false;
     }
+    if (m_pendingAscii)
+      m_writer.AsciiStore().append(text);
+    else
+      AppendWidened(m_writer.Store(), text);
   }
 
   void FlushText() {
     if (!m_pending) return;
     m_pending = false;
-    std::u16string& store = m_writer.Store();
+    const bool ascii = m_pendingAscii;
+    m_pendingAscii = false;
     const bool mixed = !m_open.empty() && m_open.back();
+    const std::size_t size = ascii ? m_writer.AsciiStore().size() : m_writer.Store().size();
     if (!m_visible && !(m_any && m_blank && mixed)) {
-      store.resize(m_pendingAt);
+      if (ascii)
+        m_writer.AsciiStore().resize(m_pendingAt);
+      else
+        m_writer.Store().resize(m_pendingAt);
       return;
     }
     Event event{Event::Text, {}};
     event.textAt = m_pendingAt;
-    event.textLength = store.size() - m_pendingAt;
+    event.textLength = size - m_pendingAt;
+    event.ascii = ascii;
     m_writer.Take(event);
   }
 
@@ -1694,6 +1776,7 @@ class TreeReader {
   bool m_stopped = false;  // an over-long tag: nothing more is read
   bool m_ended = false;    // an end on the top level: the text is over
   bool m_pending = false;
+  bool m_pendingAscii = false;  // the pending text is in the writer's ascii store
   std::size_t m_pendingAt = 0;
   bool m_visible = false, m_any = false, m_blank = true;
   std::u16string m_value;

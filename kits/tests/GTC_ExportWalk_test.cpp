@@ -375,6 +375,34 @@ const std::vector<WalkCase>& WalkCases() {
            p->AddComment()->SetText(u"c");
            p->AddTextNode()->SetText(GAEB_String(run.c_str()));
          }
+         // Where the kit holds a text back or keeps it apart: sections before an own text,
+         // a complement's parts, a picture's data, cells and list items.
+         const auto narrow = [](GXML_Object* node, const char* bytes) {
+           node->AddTextNode()->SetText(GAEB_String(bytes));
+         };
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+         p->AddCDATA()->SetText(u"roh");
+         narrow(p, "nach {dem} Abschnitt \\ ");
+         p->AddCDATA()->SetText(u"noch");
+         narrow(p, "  ");
+         GXML_Object* complement = p->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"Kind", u"Owner");
+         complement->SetAttribute(u"MarkLbl", u"07");
+         narrow(complement->CreateChildByName(u"ComplCaption", nullptr), "Fabrikat {x}");
+         GXML_Object* body = complement->CreateChildByName(u"ComplBody", nullptr);
+         narrow(body, "....");
+         narrow(body->CreateChildByName(u"p", nullptr), "Typ ");
+         narrow(complement->CreateChildByName(u"ComplTail", nullptr), " oder gleichwertig");
+         narrow(p, " danach");
+         GXML_Object* image = text->CreateChildByName(u"image", nullptr);
+         image->SetAttribute(u"Type", u"png");
+         narrow(image, "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+         GXML_Object* row = text->CreateChildByName(u"table", nullptr)->CreateChildByName(u"tr", nullptr);
+         narrow(row, "zwischen");
+         narrow(row->CreateChildByName(u"td", nullptr), "Zelle {1}");
+         GXML_Object* item = text->CreateChildByName(u"ul", nullptr)->CreateChildByName(u"li", nullptr);
+         narrow(item, "Punkt");
+         narrow(item->CreateChildByName(u"span", nullptr), " fett");
        },
        false},
       {"prefixes on attributes alone", false,
