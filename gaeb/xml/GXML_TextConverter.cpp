@@ -422,8 +422,11 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
 
 // ---------------------------------------------------------------- names of the markup
 
-inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
+inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name,
+                                    bool constant) {
   if (key.address != name || key.info != info) return false;
+  // Both times a constant name: the address has held these characters all along.
+  if (constant && key.constant) return true;
   // Four at a time; each character is read only behind equal ones, never past the name's end.
   std::size_t i = 0;
   for (; i + 4 <= key.length; i += 4) {
@@ -436,7 +439,7 @@ inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char
   return name[key.length] == 0;
 }
 
-bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name) {
+bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name, bool constant) {
   key.address = nullptr;  // what the slot held goes, also when the name is not kept
   std::size_t length = 0;
   while (name[length] != 0) {
@@ -446,6 +449,7 @@ bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name
   }
   key.text[length] = 0;
   key.length = length;
+  key.constant = constant;
   key.info = info;
   key.address = name;
   return true;
@@ -453,14 +457,14 @@ bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name
 
 template <class Slot, std::size_t N>
 inline Slot& GXML_MarkupNames::Find(Slot (&slots)[N], const void* info, const char16_t* name,
-                                    bool& found) {
+                                    bool constant, bool& found) {
   constexpr std::size_t kWays = 4;
   static_assert(N % kWays == 0 && ((N / kWays) & (N / kWays - 1)) == 0);
   const auto mixed = (reinterpret_cast<std::uintptr_t>(info) >> 3) * 0x9E3779B97F4A7C15ull ^
                      (reinterpret_cast<std::uintptr_t>(name) >> 1) * 0xC2B2AE3D27D4EB4Full;
   Slot* place = slots + (static_cast<std::size_t>(mixed >> 40) & (N / kWays - 1)) * kWays;
   for (std::size_t i = 0; i < kWays; ++i) {
-    if (Holds(place[i].key, info, name)) {
+    if (Holds(place[i].key, info, name, constant)) {
       found = true;
       return place[i];
     }
@@ -471,31 +475,33 @@ inline Slot& GXML_MarkupNames::Find(Slot (&slots)[N], const void* info, const ch
   return place[m_turn++ % kWays];
 }
 
-const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name) {
+const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name,
+                                                bool constant) {
   const GXML_ClassInfo* info = parent->Info();
   if (!info || !name) return nullptr;
   bool found = false;
-  MemberSlot& slot = Find(m_members, info, name, found);
+  MemberSlot& slot = Find(m_members, info, name, constant, found);
   if (found) return slot.member;
   const GXML_MemberInfo* member = GXML_FindMemberByName(*info, name);
-  if (Remember(slot.key, info, name)) slot.member = member;
+  if (Remember(slot.key, info, name, constant)) slot.member = member;
   return member;
 }
 
 GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
-                                                              const char16_t* name) {
+                                                              const char16_t* name,
+                                                              bool constant) {
   if (!name) return {};
   // LookupAttribute answers from the node's class alone.
   const GXML_ClassInfo* info = node->Info();
   bool found = false;
-  AttributeSlot& slot = Find(m_attributes, info, name, found);
+  AttributeSlot& slot = Find(m_attributes, info, name, constant, found);
   if (found) return slot.facts;
   AttributeFacts facts;
   facts.pooled = GAEB_NamePool::Intern(name);
   facts.declared = node->LookupAttribute(name) != nullptr;
   facts.xmlns = GAEB_StrEqualNoCase(name, u"xmlns");
   facts.mentionsXmlns = std::u16string_view(name).find(u"xmlns") != std::u16string_view::npos;
-  if (Remember(slot.key, info, name)) slot.facts = facts;
+  if (Remember(slot.key, info, name, constant)) slot.facts = facts;
   return facts;
 }
 
@@ -536,6 +542,7 @@ class GXML_MarkupBuilder {
                       int count, int column, int tagEnd, int empty);
   static void OnEnd(void* self);
   static void OnText(void* self, const char16_t* text, int length, int column, int references);
+  static void OnConstantNames(void* self);
 
   void Start(const char16_t* name, const gtcMarkupAttribute* attributes, int count, int column,
              int tagEnd, bool empty);
@@ -549,6 +556,7 @@ class GXML_MarkupBuilder {
 
   gtcMarkupEvents m_events;
   bool m_preserve;
+  bool m_constantNames = false;  // the kit's names are constant texts (OnConstantNames)
   std::unique_ptr<Room> m_own;  // only while another builder holds the shared room
   Room& m_room;
   std::vector<Frame>& m_frames;
@@ -635,6 +643,7 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target, int depth)
   m_events.start = &GXML_MarkupBuilder::OnStart;
   m_events.end = &GXML_MarkupBuilder::OnEnd;
   m_events.text = &GXML_MarkupBuilder::OnText;
+  m_events.constantNames = &GXML_MarkupBuilder::OnConstantNames;
   GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
   m_preserve = root ? root->GetOptions().xmlPreserve : true;
   if (target) m_frames.push_back(Frame{target, depth, false});
@@ -664,6 +673,10 @@ void GXML_MarkupBuilder::OnEnd(void* self) {
   }
   // The target itself is never ended: its content is all the events give.
   if (builder->m_frames.size() > 1) builder->m_frames.pop_back();
+}
+
+void GXML_MarkupBuilder::OnConstantNames(void* self) {
+  static_cast<GXML_MarkupBuilder*>(self)->m_constantNames = true;
 }
 
 void GXML_MarkupBuilder::OnText(void* self, const char16_t* text, int length, int column,
@@ -705,7 +718,7 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
     if (!a.name) continue;
-    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
+    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name, m_constantNames);
     if (i < kKept) kept[i] = {facts.declared, facts.mentionsXmlns};
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetPooledAttribute(facts.pooled, m_value.c_str());
@@ -723,7 +736,7 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
     if (i < kKept) {
       facts = kept[i];
     } else {
-      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name);
+      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name, m_constantNames);
       facts = {asked.declared, asked.mentionsXmlns};
     }
     if (facts.mentionsXmlns) continue;
@@ -754,7 +767,7 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
     if (!empty) m_skipping = 1;
     return;
   }
-  const GXML_MemberInfo* member = m_names.Member(parent, name);
+  const GXML_MemberInfo* member = m_names.Member(parent, name, m_constantNames);
   GXML_Object* child = member ? member->add(parent) : nullptr;
   if (child) {
     if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
@@ -1278,6 +1291,9 @@ class GXML_TreeWalk {
  private:
   void Run(const gtcElementSink& sink) {
     m_sink = &sink;
+    // Element names are the pool's (a name made valid is put there too), and "FText" a
+    // constant of the program: all stay as they are for good.
+    if (sink.constantNames) sink.constantNames(sink.context);
     if (m_inFText)
       sink.start(sink.context, nullptr, 0, kFTextName.data(), static_cast<int>(kFTextName.size()),
                  nullptr, 0, 0, static_cast<long>(kFTextName.size()));
@@ -1413,7 +1429,10 @@ class GXML_TreeWalk {
       return bad;
     }
     m_local = GXML_NcName(name, m_room.local, b);
-    if (m_local.data() == name) valid = {name, m_local.size()};
+    if (m_local.data() == name)
+      valid = {name, m_local.size()};
+    else  // the kit may know names by their address: the one made valid goes to the pool
+      m_local = std::u16string_view(GAEB_NamePool::Intern(m_room.local.c_str()), m_local.size());
     return bad ? bad : b;
   }
 

@@ -355,6 +355,7 @@ struct KeptTag {
   char16_t text[kLongestTag] = {};
   Tag tag = Tag::Other;
   bool lower = false;  // no letter A-Z in the name
+  bool constant = false;  // found for a walk that promised constant names
 };
 
 // Whether a name holds no letter A-Z: of the mixed elements only those written so count as such.
@@ -490,8 +491,9 @@ class Writer {
   // TagOf a walked element's name. A walk names its elements with the same few texts, mostly
   // at the same addresses, text after text: the answer is kept by address, checked against the
   // characters it was found for.
-  // `lower` tells NoUpperLetter(name), kept with the tag.
-  Tag TagOfName(std::u16string_view name, bool& lower) {
+  // `lower` tells NoUpperLetter(name), kept with the tag. With `constant` the name's address
+  // holds these characters for good: a tag kept for it under the same promise is taken as it is.
+  Tag TagOfName(std::u16string_view name, bool& lower, bool constant) {
     const std::size_t size = name.size();
     if (size == 0 || size > kLongestTag) {
       lower = NoUpperLetter(name);
@@ -500,7 +502,8 @@ class Writer {
     KeptTag& kept =
         m_room.tags[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_room.tags.size()];
     if (kept.name == name.data() && kept.size == size &&
-        std::memcmp(kept.text, name.data(), size * sizeof(char16_t)) == 0) {
+        ((constant && kept.constant) ||
+         std::memcmp(kept.text, name.data(), size * sizeof(char16_t)) == 0)) {
       lower = kept.lower;
       return kept.tag;
     }
@@ -509,6 +512,7 @@ class Writer {
     std::copy(name.begin(), name.end(), kept.text);
     kept.tag = TagOf(name);
     kept.lower = NoUpperLetter(name);
+    kept.constant = constant;
     lower = kept.lower;
     return kept.tag;
   }
@@ -1536,6 +1540,7 @@ class TreeReader {
           std::u16string_view(text ? text : u"", text ? std::max(length, 0) : 0));
     };
     m_sink.other = [](void* c) { static_cast<TreeReader*>(c)->FlushText(); };
+    m_sink.constantNames = [](void* c) { static_cast<TreeReader*>(c)->m_constantNames = true; };
     m_sink.asciiText = [](void* c, const char* text, int length) {
       if (text && length > 0) static_cast<TreeReader*>(c)->AsciiText(std::string_view(text, length));
     };
@@ -1571,7 +1576,7 @@ class TreeReader {
     }
     Element element;  // the name is the caller's: the writer keeps only its tag
     bool lower = false;
-    element.tag = m_writer.TagOfName(name, lower);
+    element.tag = m_writer.TagOfName(name, lower, m_constantNames);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
     m_writer.TakeStart(element);
@@ -1775,6 +1780,7 @@ class TreeReader {
   bool m_tooDeep = false;
   bool m_stopped = false;  // an over-long tag: nothing more is read
   bool m_ended = false;    // an end on the top level: the text is over
+  bool m_constantNames = false;  // the walk's element names are constant texts
   bool m_pending = false;
   bool m_pendingAscii = false;  // the pending text is in the writer's ascii store
   std::size_t m_pendingAt = 0;
