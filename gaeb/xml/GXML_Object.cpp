@@ -242,7 +242,10 @@ GXML_Object* GXML_Object::FindChild(const char16_t* name, int index) {
   // Nothing here changes the children: one pass over the array as it stands.
   for (GAEB_ObjectBase* node : array->Items()) {
     GXML_Object* child = GXML_AsXml(node);
-    if (child && GAEB_StrEqualNoCase(GAEB_NameOf(child), name) && index-- == 0) return child;
+    // A name the pool answered is the child's own name pointer when they are equal.
+    if (child && (child->GetNamePointer() == name || GAEB_StrEqualNoCase(GAEB_NameOf(child), name)) &&
+        index-- == 0)
+      return child;
   }
   return nullptr;
 }

@@ -1552,8 +1552,12 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (!m_kit) return false;
   ApplyDefaults();
   if (!source || !target) return true;
-  GXML_Object* complete = source->FindChild(u"CompleteText", 0);
-  GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  // The pool's names: a child of that name is found by its name pointer.
+  static const char16_t* const kComplete = GAEB_NamePool::Intern(u"CompleteText");
+  static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
+  static const char16_t* const kOutline = GAEB_NamePool::Intern(u"OutlineText");
+  GXML_Object* complete = source->FindChild(kComplete, 0);
+  GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
   // Both texts hang in the same document: its root is looked up once.
   GXML_GAEB* root = nullptr;
   bool rootFound = false;
@@ -1572,8 +1576,8 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
     target->Langtext().SetNarrowValue(rtf ? rtf : "");
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
-  GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
-  if (!outline) outline = source->FindChild(u"OutlineText", 0);
+  GXML_Object* outline = complete ? complete->FindChild(kOutline, 0) : nullptr;
+  if (!outline) outline = source->FindChild(kOutline, 0);
   if (outline) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;
