@@ -41,6 +41,10 @@ struct gtcMarkupEvents {
   void (*end)(void* context);
   // Text from `column`; `references` when the markup writes it as character references.
   void (*text)(void* context, const char16_t* text, int length, int column, int references);
+  // Told by a kit, before its first event, whose element and attribute names stand at
+  // addresses that hold the same characters for the rest of the process: the caller may know
+  // such a name by its address alone. Null where the caller does not care.
+  void (*constantNames)(void* context);
 };
 using gtcRtf2gxmlEvents_t = int (*)(int handle, const gtcMarkupEvents* events,
                                     const char16_t** errors, int form);
@@ -64,6 +68,13 @@ struct gtcElementSink {
   void (*section)(void* context, const char16_t* text, int length);
   // Markup that carries nothing (a comment): it only separates the texts around it.
   void (*other)(void* context);
+  // The same as `text` for a text of the characters 0x20 to 0x7F only, one byte each: a text
+  // held narrow goes without a wide copy. Null where the kit takes `text` alone.
+  void (*asciiText)(void* context, const char* text, int length);
+  // Told by a walk, before its first part, whose element names stand at addresses that hold
+  // the same characters for the rest of the process: the kit may know such a name by its
+  // address alone. Null where the kit does not care.
+  void (*constantNames)(void* context);
 };
 using gtcElementWalk_t = void (*)(void* walkContext, const gtcElementSink* sink);
 using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkContext,

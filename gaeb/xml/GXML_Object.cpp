@@ -237,9 +237,15 @@ GXML_Object* GXML_Object::CreateQualifiedChild(const char16_t* name, const char1
 
 GXML_Object* GXML_Object::FindChild(const char16_t* name, int index) {
   if (!name || index < 0) return nullptr;
-  for (int i = 0; i < ChildCount(this); ++i) {
-    GXML_Object* child = GXML_AsXml(ChildAt(this, i));
-    if (child && GAEB_StrEqualNoCase(GAEB_NameOf(child), name) && index-- == 0) return child;
+  const GAEB_ChildArray* array = GetChildArray();
+  if (!array) return nullptr;
+  // Nothing here changes the children: one pass over the array as it stands.
+  for (GAEB_ObjectBase* node : array->Items()) {
+    GXML_Object* child = GXML_AsXml(node);
+    // A name the pool answered is the child's own name pointer when they are equal.
+    if (child && (child->GetNamePointer() == name || GAEB_StrEqualNoCase(GAEB_NameOf(child), name)) &&
+        index-- == 0)
+      return child;
   }
   return nullptr;
 }

@@ -208,13 +208,23 @@ int GXML_ConverterKit::ConvSetGaebDaXmlVersion(int handle, const char* version) 
 
 bool GXML_IsRtfText(const char16_t* text) { return GAEB_IsRtfText(text); }
 
+namespace {
+// The mark is looked for in the first ten characters, the length compared with at most ten.
+constexpr std::size_t kRtfLook = 12;
+}  // namespace
+
 bool GXML_IsRtfStart(const char16_t* text) {
   if (!text) return false;
-  // The mark is looked for in the first ten characters, the length compared with at most ten.
-  constexpr std::size_t kLook = 12;
   std::size_t length = 0;
-  while (length < kLook && text[length]) ++length;
+  while (length < kRtfLook && text[length]) ++length;
   return GAEB_IsRtfText(std::u16string_view(text, length));
+}
+
+bool GXML_IsNarrowRtfStart(const char* text) {
+  if (!text) return false;
+  std::size_t length = 0;
+  while (length < kRtfLook && text[length]) ++length;
+  return GAEB_IsRtfText(std::string_view(text, length));
 }
 
 namespace {
@@ -412,8 +422,11 @@ GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field) {
 
 // ---------------------------------------------------------------- names of the markup
 
-inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name) {
+inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char16_t* name,
+                                    bool constant) {
   if (key.address != name || key.info != info) return false;
+  // Both times a constant name: the address has held these characters all along.
+  if (constant && key.constant) return true;
   // Four at a time; each character is read only behind equal ones, never past the name's end.
   std::size_t i = 0;
   for (; i + 4 <= key.length; i += 4) {
@@ -426,7 +439,7 @@ inline bool GXML_MarkupNames::Holds(const Key& key, const void* info, const char
   return name[key.length] == 0;
 }
 
-bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name) {
+bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name, bool constant) {
   key.address = nullptr;  // what the slot held goes, also when the name is not kept
   std::size_t length = 0;
   while (name[length] != 0) {
@@ -436,6 +449,7 @@ bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name
   }
   key.text[length] = 0;
   key.length = length;
+  key.constant = constant;
   key.info = info;
   key.address = name;
   return true;
@@ -443,14 +457,14 @@ bool GXML_MarkupNames::Remember(Key& key, const void* info, const char16_t* name
 
 template <class Slot, std::size_t N>
 inline Slot& GXML_MarkupNames::Find(Slot (&slots)[N], const void* info, const char16_t* name,
-                                    bool& found) {
+                                    bool constant, bool& found) {
   constexpr std::size_t kWays = 4;
   static_assert(N % kWays == 0 && ((N / kWays) & (N / kWays - 1)) == 0);
   const auto mixed = (reinterpret_cast<std::uintptr_t>(info) >> 3) * 0x9E3779B97F4A7C15ull ^
                      (reinterpret_cast<std::uintptr_t>(name) >> 1) * 0xC2B2AE3D27D4EB4Full;
   Slot* place = slots + (static_cast<std::size_t>(mixed >> 40) & (N / kWays - 1)) * kWays;
   for (std::size_t i = 0; i < kWays; ++i) {
-    if (Holds(place[i].key, info, name)) {
+    if (Holds(place[i].key, info, name, constant)) {
       found = true;
       return place[i];
     }
@@ -461,31 +475,33 @@ inline Slot& GXML_MarkupNames::Find(Slot (&slots)[N], const void* info, const ch
   return place[m_turn++ % kWays];
 }
 
-const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name) {
+const GXML_MemberInfo* GXML_MarkupNames::Member(GXML_Object* parent, const char16_t* name,
+                                                bool constant) {
   const GXML_ClassInfo* info = parent->Info();
   if (!info || !name) return nullptr;
   bool found = false;
-  MemberSlot& slot = Find(m_members, info, name, found);
+  MemberSlot& slot = Find(m_members, info, name, constant, found);
   if (found) return slot.member;
   const GXML_MemberInfo* member = GXML_FindMemberByName(*info, name);
-  if (Remember(slot.key, info, name)) slot.member = member;
+  if (Remember(slot.key, info, name, constant)) slot.member = member;
   return member;
 }
 
 GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
-                                                              const char16_t* name) {
+                                                              const char16_t* name,
+                                                              bool constant) {
   if (!name) return {};
   // LookupAttribute answers from the node's class alone.
   const GXML_ClassInfo* info = node->Info();
   bool found = false;
-  AttributeSlot& slot = Find(m_attributes, info, name, found);
+  AttributeSlot& slot = Find(m_attributes, info, name, constant, found);
   if (found) return slot.facts;
   AttributeFacts facts;
   facts.pooled = GAEB_NamePool::Intern(name);
   facts.declared = node->LookupAttribute(name) != nullptr;
   facts.xmlns = GAEB_StrEqualNoCase(name, u"xmlns");
   facts.mentionsXmlns = std::u16string_view(name).find(u"xmlns") != std::u16string_view::npos;
-  if (Remember(slot.key, info, name)) slot.facts = facts;
+  if (Remember(slot.key, info, name, constant)) slot.facts = facts;
   return facts;
 }
 
@@ -497,8 +513,8 @@ GXML_MarkupNames::AttributeFacts GXML_MarkupNames::Attribute(GXML_Object* node,
 // line, and its texts hold no control character but the tab; the builder relies on that.
 class GXML_MarkupBuilder {
  public:
-  // The events fill `target` as further content of it.
-  explicit GXML_MarkupBuilder(GXML_Object* target);
+  // The events fill `target` (at `depth`, its GetDepth) as further content of it.
+  GXML_MarkupBuilder(GXML_Object* target, int depth);
   ~GXML_MarkupBuilder();
   GXML_MarkupBuilder(const GXML_MarkupBuilder&) = delete;
   GXML_MarkupBuilder& operator=(const GXML_MarkupBuilder&) = delete;
@@ -526,6 +542,7 @@ class GXML_MarkupBuilder {
                       int count, int column, int tagEnd, int empty);
   static void OnEnd(void* self);
   static void OnText(void* self, const char16_t* text, int length, int column, int references);
+  static void OnConstantNames(void* self);
 
   void Start(const char16_t* name, const gtcMarkupAttribute* attributes, int count, int column,
              int tagEnd, bool empty);
@@ -539,6 +556,7 @@ class GXML_MarkupBuilder {
 
   gtcMarkupEvents m_events;
   bool m_preserve;
+  bool m_constantNames = false;  // the kit's names are constant texts (OnConstantNames)
   std::unique_ptr<Room> m_own;  // only while another builder holds the shared room
   Room& m_room;
   std::vector<Frame>& m_frames;
@@ -579,6 +597,24 @@ bool GXML_NarrowAsciiRun(const char16_t* from, std::size_t length, bool blankTab
   return true;
 }
 
+// Tabs become blanks in `length` units, eight at a time: a text beyond ASCII passes here whole.
+void GXML_BlankTabs(char16_t* text, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi16(u'\t');
+  const __m128i tabToBlank = _mm_set1_epi16(u' ' - u'\t');
+  for (; i + 8 <= length; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i tabs = _mm_cmpeq_epi16(v, tab);
+    if (_mm_movemask_epi8(tabs) == 0) continue;
+    v = _mm_add_epi16(v, _mm_and_si128(tabs, tabToBlank));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), v);
+  }
+#endif
+  for (; i < length; ++i)
+    if (text[i] == u'\t') text[i] = u' ';
+}
+
 // The namespace text of the reader's messages.
 GAEB_String MarkupNamespaceText(GXML_Object* node) {
   std::u16string both(GXML_NAMESPACE_30);
@@ -594,7 +630,7 @@ GXML_MarkupBuilder::Room& GXML_MarkupBuilder::SharedRoom() {
   return room;
 }
 
-GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
+GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target, int depth)
     : m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
       m_room(m_own ? *m_own : SharedRoom()),
       m_frames(m_room.frames),
@@ -607,9 +643,10 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target)
   m_events.start = &GXML_MarkupBuilder::OnStart;
   m_events.end = &GXML_MarkupBuilder::OnEnd;
   m_events.text = &GXML_MarkupBuilder::OnText;
+  m_events.constantNames = &GXML_MarkupBuilder::OnConstantNames;
   GXML_GAEB* root = target ? target->GetXmlRoot() : nullptr;
   m_preserve = root ? root->GetOptions().xmlPreserve : true;
-  if (target) m_frames.push_back(Frame{target, target->GetDepth(), false});
+  if (target) m_frames.push_back(Frame{target, depth, false});
 }
 
 GXML_MarkupBuilder::~GXML_MarkupBuilder() {
@@ -636,6 +673,10 @@ void GXML_MarkupBuilder::OnEnd(void* self) {
   }
   // The target itself is never ended: its content is all the events give.
   if (builder->m_frames.size() > 1) builder->m_frames.pop_back();
+}
+
+void GXML_MarkupBuilder::OnConstantNames(void* self) {
+  static_cast<GXML_MarkupBuilder*>(self)->m_constantNames = true;
 }
 
 void GXML_MarkupBuilder::OnText(void* self, const char16_t* text, int length, int column,
@@ -677,7 +718,7 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
   for (int i = 0; i < count && i < GXML_MAX_ATTRIBUTES; ++i) {
     const gtcMarkupAttribute& a = attributes[i];
     if (!a.name) continue;
-    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name);
+    const GXML_MarkupNames::AttributeFacts facts = m_names.Attribute(node, a.name, m_constantNames);
     if (i < kKept) kept[i] = {facts.declared, facts.mentionsXmlns};
     m_value.assign(a.value, static_cast<std::size_t>(a.valueLength));
     node->SetPooledAttribute(facts.pooled, m_value.c_str());
@@ -695,7 +736,7 @@ bool GXML_MarkupBuilder::SetAttributes(GXML_Object* node, const gtcMarkupAttribu
     if (i < kKept) {
       facts = kept[i];
     } else {
-      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name);
+      const GXML_MarkupNames::AttributeFacts asked = m_names.Attribute(node, name, m_constantNames);
       facts = {asked.declared, asked.mentionsXmlns};
     }
     if (facts.mentionsXmlns) continue;
@@ -726,7 +767,7 @@ void GXML_MarkupBuilder::Start(const char16_t* name, const gtcMarkupAttribute* a
     if (!empty) m_skipping = 1;
     return;
   }
-  const GXML_MemberInfo* member = m_names.Member(parent, name);
+  const GXML_MemberInfo* member = m_names.Member(parent, name, m_constantNames);
   GXML_Object* child = member ? member->add(parent) : nullptr;
   if (child) {
     if (GXML_NamespaceKind(parent) != 0) child->SetNamespace(2, GAEB_String(u""));
@@ -780,9 +821,7 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
     m_value.assign(from, length);
-    if (blankTabs)
-      for (char16_t& c : m_value)
-        if (c == u'\t') c = u' ';
+    if (blankTabs) GXML_BlankTabs(m_value.data(), length);
     holder->GetTextObject().SetWide(m_value.c_str(), length);
   }
 }
@@ -856,6 +895,7 @@ const char* NarrowValueIn(GAEB_NumAlphanum& field, std::string& buffer) {
 // which makes its wide form.
 bool HoldsRtf(GAEB_LVText& field) {
   GAEB_String* value = field.GetValue();
+  if (value && value->IsNarrow()) return GXML_IsNarrowRtfStart(value->GetNarrow());
   return value && value->IsWide() ? GXML_IsRtfStart(value->GetWide()) : field.IsRtf();
 }
 
@@ -1001,10 +1041,10 @@ bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* sour
 bool GXML_TextConverter::BuildFromEvents(GXML_Object* target, int form, const char16_t** errors) {
   // The builder takes the kit's content as the reader would take it into the target; a target
   // so deep that the reader's depth limit could matter is read from the text instead.
-  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents() ||
-      target->GetDepth() + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH)
-    return false;
-  GXML_MarkupBuilder builder(target);
+  if (!MarkupEventsSetting() || !target || !m_kit->HasRtf2gxmlEvents()) return false;
+  const int depth = target->GetDepth();
+  if (depth + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH) return false;
+  GXML_MarkupBuilder builder(target, depth);
   m_kit->Rtf2gxmlEvents(m_handle, &builder.Events(), errors, form);
   return true;
 }
@@ -1054,6 +1094,21 @@ constexpr std::u16string_view kFTextName = u"FText";
 bool IsAllowedInXml(char32_t c) {
   if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
   return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Whether all `length` bytes lie between 0x20 and 0x7F, sixteen at a time.
+bool GXML_IsPrintableAscii(const char* bytes, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // Signed bytes: those from 0x80 on are negative.
+    if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < length; ++i)
+    if (static_cast<signed char>(bytes[i]) <= 0x1F) return false;
+  return true;
 }
 
 bool IsEscapedInXml(char32_t c) {
@@ -1236,6 +1291,9 @@ class GXML_TreeWalk {
  private:
   void Run(const gtcElementSink& sink) {
     m_sink = &sink;
+    // Element names are the pool's (a name made valid is put there too), and "FText" a
+    // constant of the program: all stay as they are for good.
+    if (sink.constantNames) sink.constantNames(sink.context);
     if (m_inFText)
       sink.start(sink.context, nullptr, 0, kFTextName.data(), static_cast<int>(kFTextName.size()),
                  nullptr, 0, 0, static_cast<long>(kFTextName.size()));
@@ -1274,6 +1332,7 @@ class GXML_TreeWalk {
     GAEB_String& text = node->GetTextObject();
     std::u16string_view carried;
     if (type == GXML_TextNode::kTypeId) {
+      if (AsciiText(text)) return;
       Report(node, CarriedText(text, m_text, carried));
       Text(carried);
       return;
@@ -1305,9 +1364,11 @@ class GXML_TreeWalk {
       if (m_pretty) Text(u"\r\n");
     } else {
       if (hasText) {
-        const char16_t t = CarriedText(text, m_text, carried);
-        if (!dropped) dropped = t;
-        Text(carried);
+        if (!AsciiText(text)) {
+          const char16_t t = CarriedText(text, m_text, carried);
+          if (!dropped) dropped = t;
+          Text(carried);
+        }
       } else if (m_pretty) {
         Text(u"\r\n");
       }
@@ -1325,6 +1386,17 @@ class GXML_TreeWalk {
       m_sink->end(m_sink->context, endLength);
       if (m_pretty) Text(u"\n");
     }
+  }
+
+  // A text held narrow of the characters 0x20 to 0x7F only goes to a kit that takes such texts
+  // as its bytes: each is carried as it is. False when it goes the common way.
+  bool AsciiText(GAEB_String& text) {
+    if (!m_sink->asciiText || !text.IsNarrow()) return false;
+    const unsigned length = text.GetLength();
+    const char* bytes = text.GetNarrow();  // the narrow form exists: no conversion
+    if (length == 0 || !GXML_IsPrintableAscii(bytes, length)) return false;
+    m_sink->asciiText(m_sink->context, bytes, static_cast<int>(length));
+    return true;
   }
 
   // A section's text: where it holds "]]>", the writer ends the section after "]]" and opens
@@ -1357,7 +1429,10 @@ class GXML_TreeWalk {
       return bad;
     }
     m_local = GXML_NcName(name, m_room.local, b);
-    if (m_local.data() == name) valid = {name, m_local.size()};
+    if (m_local.data() == name)
+      valid = {name, m_local.size()};
+    else  // the kit may know names by their address: the one made valid goes to the pool
+      m_local = std::u16string_view(GAEB_NamePool::Intern(m_room.local.c_str()), m_local.size());
     return bad ? bad : b;
   }
 
@@ -1478,8 +1553,12 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
   if (!m_kit) return false;
   ApplyDefaults();
   if (!source || !target) return true;
-  GXML_Object* complete = source->FindChild(u"CompleteText", 0);
-  GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  // The pool's names: a child of that name is found by its name pointer.
+  static const char16_t* const kComplete = GAEB_NamePool::Intern(u"CompleteText");
+  static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
+  static const char16_t* const kOutline = GAEB_NamePool::Intern(u"OutlineText");
+  GXML_Object* complete = source->FindChild(kComplete, 0);
+  GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
   // Both texts hang in the same document: its root is looked up once.
   GXML_GAEB* root = nullptr;
   bool rootFound = false;
@@ -1498,8 +1577,8 @@ bool GXML_TextConverter::DescriptionXmlToRtf(GXML_Description* source, GAEB_Besc
     target->Langtext().SetNarrowValue(rtf ? rtf : "");
     if (HasErrors(errors)) ReportXmlToRtfError(target);
   }
-  GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
-  if (!outline) outline = source->FindChild(u"OutlineText", 0);
+  GXML_Object* outline = complete ? complete->FindChild(kOutline, 0) : nullptr;
+  if (!outline) outline = source->FindChild(kOutline, 0);
   if (outline && shortText) {
     const char* rtf = nullptr;
     const char16_t* errors = nullptr;

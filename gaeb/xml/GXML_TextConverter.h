@@ -99,10 +99,12 @@ class GXML_MarkupNames {
     bool xmlns = false;                // "xmlns", ignoring case
     bool mentionsXmlns = false;        // "xmlns" occurs in it
   };
-  // The member that CreateMemberByName makes on `parent` for `name`; null when none.
-  const GXML_MemberInfo* Member(GXML_Object* parent, const char16_t* name);
+  // The member that CreateMemberByName makes on `parent` for `name`; null when none. With
+  // `constant` the name's address holds the same characters for good (a kit's own texts): an
+  // answer kept for the address under the same promise is taken without reading them.
+  const GXML_MemberInfo* Member(GXML_Object* parent, const char16_t* name, bool constant);
   // What setting attribute `name` (not null) on `node` involves.
-  AttributeFacts Attribute(GXML_Object* node, const char16_t* name);
+  AttributeFacts Attribute(GXML_Object* node, const char16_t* name, bool constant);
 
  private:
   static constexpr std::size_t kMaxName = 23;  // longer names are looked up each time
@@ -110,15 +112,16 @@ class GXML_MarkupNames {
     const void* info = nullptr;  // the class (GXML_ClassInfo) asked about
     const char16_t* address = nullptr;
     std::size_t length = 0;
+    bool constant = false;  // remembered under the promise of a constant name
     char16_t text[kMaxName + 1] = {};
   };
-  static bool Holds(const Key& key, const void* info, const char16_t* name);
+  static bool Holds(const Key& key, const void* info, const char16_t* name, bool constant);
   // False when the name is too long to remember.
-  static bool Remember(Key& key, const void* info, const char16_t* name);
+  static bool Remember(Key& key, const void* info, const char16_t* name, bool constant);
   // The slot that holds the answer (`found`), else the one to take it: a few slots per place,
   // so that names whose places meet do not push each other out text after text.
   template <class Slot, std::size_t N>
-  Slot& Find(Slot (&slots)[N], const void* info, const char16_t* name, bool& found);
+  Slot& Find(Slot (&slots)[N], const void* info, const char16_t* name, bool constant, bool& found);
 
   struct MemberSlot {
     Key key;
@@ -190,6 +193,8 @@ class GXML_TextConverter {
 bool GXML_IsRtfText(const char16_t* text);
 // The same answer from the text's first characters alone, without measuring the whole text.
 bool GXML_IsRtfStart(const char16_t* text);
+// The same for narrow text, as GAEB_IsRtfText answers it for the bytes up to the first NUL.
+bool GXML_IsNarrowRtfStart(const char* text);
 GAEB_String GXML_PlainTextToRtf(const GAEB_String& text);
 GAEB_String GXML_PlainTextToRtfGroup(const GAEB_String& text);
 GAEB_String GXML_TextComplementsToRtf(GAEB_LVText& field);

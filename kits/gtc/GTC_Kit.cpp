@@ -103,9 +103,23 @@ std::map<int, std::unique_ptr<Session>>& Sessions() {
   return *sessions;
 }
 
+// The session found last: a caller converts text after text on one handle.
+struct LastSession {
+  int handle = 0;
+  Session* session = nullptr;
+};
+LastSession& Last() {
+  static LastSession last;
+  return last;
+}
+
 Session* Find(int handle) {
+  LastSession& last = Last();
+  if (last.session && last.handle == handle) return last.session;
   auto it = Sessions().find(handle);
-  return it == Sessions().end() ? nullptr : it->second.get();
+  if (it == Sessions().end()) return nullptr;
+  last = {handle, it->second.get()};
+  return last.session;
 }
 
 std::u16string ErrorsText(const std::u16string& message) {
@@ -400,7 +414,10 @@ GTC_EXPORT int gtcConvCreate(int) {
 
 GTC_EXPORT int gtcConvCreateEx(int flags) { return gtcConvCreate(flags); }
 
-GTC_EXPORT int gtcConvFree(int handle) { return Sessions().erase(handle) ? 1 : 0; }
+GTC_EXPORT int gtcConvFree(int handle) {
+  if (Last().handle == handle) Last() = {};
+  return Sessions().erase(handle) ? 1 : 0;
+}
 
 GTC_EXPORT int gtcRtfAddK(int handle, const char* rtf) {
   return Stage(handle, &Session::outline, rtf);
@@ -531,6 +548,8 @@ GTC_EXPORT int gtcRtf2gxmlEvents(int handle, const gtcMarkupEvents* events,
   Session* session = Find(handle);
   if (!session || !events || !events->start || !events->end || !events->text) return 0;
   std::u16string failures;
+  // The names of the events are the kit's own constant texts, mapped for good (-z nodelete).
+  if (events->constantNames) events->constantNames(events->context);
   gtc::MarkupEvents out(*events, 0);
   WriteContent(*session, form, out, failures);
   Finish(*session, failures, errors);

@@ -307,6 +307,7 @@ struct Event {
   Element element;             // Start
   std::size_t textAt = 0;      // Text, Section: in the writer's store of kept texts
   std::size_t textLength = 0;
+  bool ascii = false;  // Text: in the store of texts of the characters 0x20 to 0x7F
 };
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
@@ -327,13 +328,42 @@ unsigned char AnsiByte(char16_t c) {
   return table[c];
 }
 
+// Bytes of the characters 0x20 to 0x7F into a wide text.
+void AppendWidened(std::u16string& out, std::string_view text) {
+  char16_t wide[64];
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = std::min<std::size_t>(text.size() - i, std::size(wide));
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; k < n; ++k) wide[k] = static_cast<char16_t>(static_cast<unsigned char>(text[i + k]));
+    out.append(wide, n);
+    i += n;
+  }
+}
+
 // A name's tag as the writer last found it (Writer::TagOfName).
 struct KeptTag {
   const char16_t* name = nullptr;
   std::size_t size = 0;
   char16_t text[kLongestTag] = {};
   Tag tag = Tag::Other;
+  bool lower = false;  // no letter A-Z in the name
+  bool constant = false;  // found for a walk that promised constant names
 };
+
+// Whether a name holds no letter A-Z: of the mixed elements only those written so count as such.
+bool NoUpperLetter(std::u16string_view name) {
+  for (const char16_t c : name)
+    if (c >= u'A' && c <= u'Z') return false;
+  return true;
+}
 
 // The RTF of the events: the text flow as paragraphs and runs, tables, lists and pictures, and
 // a complement, once read whole, as its bookmarks around caption, body and tail.
@@ -346,6 +376,7 @@ class Writer {
         m_fonts(m_room.fonts),
         m_body(m_room.body),
         m_store(m_room.store),
+        m_asciiStore(m_room.asciiStore),
         m_pairText(m_room.pairText),
         m_pairs(m_room.pairs),
         m_frames(m_room.frames),
@@ -358,6 +389,7 @@ class Writer {
     m_room.inUse = true;
     m_body.clear();
     m_store.clear();
+    m_asciiStore.clear();
     m_pairText.clear();
     m_pairs.clear();
     m_frames.clear();
@@ -366,6 +398,7 @@ class Writer {
     m_captured.clear();
     m_body.reserve(inputSize);
     m_store.reserve(inputSize);
+    m_asciiStore.reserve(inputSize);
     m_frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
     const std::u16string_view font =
@@ -386,6 +419,8 @@ class Writer {
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
+  // The store of Text events of the characters 0x20 to 0x7F only (Event::ascii), a byte each.
+  std::string& AsciiStore() { return m_asciiStore; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
   std::vector<unsigned char>& OpenStack() {
     m_room.open.clear();
@@ -456,20 +491,29 @@ class Writer {
   // TagOf a walked element's name. A walk names its elements with the same few texts, mostly
   // at the same addresses, text after text: the answer is kept by address, checked against the
   // characters it was found for.
-  Tag TagOfName(std::u16string_view name) {
+  // `lower` tells NoUpperLetter(name), kept with the tag. With `constant` the name's address
+  // holds these characters for good: a tag kept for it under the same promise is taken as it is.
+  Tag TagOfName(std::u16string_view name, bool& lower, bool constant) {
     const std::size_t size = name.size();
-    if (size == 0 || size > kLongestTag) return TagOf(name);
+    if (size == 0 || size > kLongestTag) {
+      lower = NoUpperLetter(name);
+      return TagOf(name);
+    }
     KeptTag& kept =
         m_room.tags[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_room.tags.size()];
-    if (kept.name == name.data() && kept.size == size) {
-      std::size_t i = 0;
-      while (i < size && kept.text[i] == name[i]) ++i;
-      if (i == size) return kept.tag;
+    if (kept.name == name.data() && kept.size == size &&
+        ((constant && kept.constant) ||
+         std::memcmp(kept.text, name.data(), size * sizeof(char16_t)) == 0)) {
+      lower = kept.lower;
+      return kept.tag;
     }
     kept.name = name.data();
     kept.size = size;
     std::copy(name.begin(), name.end(), kept.text);
     kept.tag = TagOf(name);
+    kept.lower = NoUpperLetter(name);
+    kept.constant = constant;
+    lower = kept.lower;
     return kept.tag;
   }
 
@@ -488,6 +532,10 @@ class Writer {
   }
 
   void Take(const Event& event) {
+    if (event.ascii) {
+      TakeAscii(event);
+      return;
+    }
     if (m_capturing) {
       Capture(event);
       return;
@@ -654,6 +702,29 @@ class Writer {
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
     frame.elementSeen = true;
+  }
+
+  // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
+  // (captured, a picture's data, held back) as the same text in the wide store.
+  void TakeAscii(const Event& event) {
+    const std::string_view text = std::string_view(m_asciiStore).substr(event.textAt, event.textLength);
+    Frame& frame = m_frames.back();
+    if (!m_capturing && frame.role == Role::Content) {
+      if (!frame.elementSeen && !frame.ownText) {
+        if (text.empty()) return;
+        frame.ownText = true;
+        TextRun(text, FormatOf(frame));
+        Flush(frame);
+        return;
+      }
+      TextRun(text, FormatOf(frame));
+      return;
+    }
+    Event wide{Event::Text, {}};
+    wide.textAt = m_store.size();
+    wide.textLength = text.size();
+    AppendWidened(m_store, text);
+    Take(wide);
   }
 
   void Text(std::u16string_view text) {
@@ -977,7 +1048,9 @@ class Writer {
 
   // ------------------------------------------------------------ runs
 
-  void TextRun(std::u16string_view text, const Format& format) {
+  // `Text` is a wide text or one of the ascii store.
+  template <class Text>
+  void TextRun(Text text, const Format& format) {
     if (text.empty()) return;
     char controls[64];
     std::size_t length = 0;
@@ -1027,6 +1100,36 @@ class Writer {
                                   _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
   }
 #endif
+
+  // A text of the characters 0x20 to 0x7F into RTF: as AppendText takes them, each as it is
+  // but the three characters RTF reserves, which are escaped.
+  static void AppendText(std::string& out, std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t from = 0, i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+      // Sixteen at a time up to the block that holds a reserved one.
+      for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i reserved =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        if (_mm_movemask_epi8(reserved) != 0) break;
+      }
+#endif
+      const std::size_t stop = size - i > 16 ? i + 16 : size;
+      for (; i < stop; ++i) {
+        const char c = bytes[i];
+        if (c != '\\' && c != '{' && c != '}') continue;
+        out.append(bytes + from, i - from);
+        out += '\\';
+        from = i;  // the character itself goes with the rest
+      }
+    }
+    out.append(bytes + from, size - from);
+  }
 
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
@@ -1129,6 +1232,7 @@ class Writer {
     std::vector<std::u16string> fonts;
     std::string body;
     std::u16string store, pairText;
+    std::string asciiStore;
     std::vector<PairAt> pairs;
     std::vector<Frame> frames;
     std::vector<Format> formats;  // of the open frames, the holder's first
@@ -1156,6 +1260,7 @@ class Writer {
   std::vector<std::u16string>& m_fonts;
   std::string& m_body;
   std::u16string& m_store;
+  std::string& m_asciiStore;
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
   std::vector<Frame>& m_frames;
@@ -1435,6 +1540,10 @@ class TreeReader {
           std::u16string_view(text ? text : u"", text ? std::max(length, 0) : 0));
     };
     m_sink.other = [](void* c) { static_cast<TreeReader*>(c)->FlushText(); };
+    m_sink.constantNames = [](void* c) { static_cast<TreeReader*>(c)->m_constantNames = true; };
+    m_sink.asciiText = [](void* c, const char* text, int length) {
+      if (text && length > 0) static_cast<TreeReader*>(c)->AsciiText(std::string_view(text, length));
+    };
   }
 
   const gtcElementSink& Sink() const { return m_sink; }
@@ -1466,7 +1575,8 @@ class TreeReader {
       return;
     }
     Element element;  // the name is the caller's: the writer keeps only its tag
-    element.tag = m_writer.TagOfName(name);
+    bool lower = false;
+    element.tag = m_writer.TagOfName(name, lower, m_constantNames);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
     m_writer.TakeStart(element);
@@ -1475,10 +1585,9 @@ class TreeReader {
       return;
     }
     // Those of the mixed elements' tags that are written exactly so.
-    bool mixed = !element.foreign &&
-                 (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
-                  element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
-    for (std::size_t i = 0; mixed && i < name.size(); ++i) mixed = name[i] == FoldAscii(name[i]);
+    const bool mixed = !element.foreign && lower &&
+                       (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
+                        element.tag == Tag::Li || element.tag == Tag::Td || element.tag == Tag::Th);
     m_open.push_back(mixed);
   }
 
@@ -1503,6 +1612,15 @@ class TreeReader {
   void Text(std::u16string_view text) {
     if (Ignoring() || m_skipping > 0) return;
     std::u16string& store = m_writer.Store();
+    if (m_pending && m_pendingAscii) {
+      // The text goes on beyond the plain characters: it moves to the wide store.
+      std::string& ascii = m_writer.AsciiStore();
+      const std::size_t at = store.size();
+      AppendWidened(store, std::string_view(ascii).substr(m_pendingAt));
+      ascii.resize(m_pendingAt);
+      m_pendingAt = at;
+      m_pendingAscii = false;
+    }
     if (!m_pending) {
       m_pending = true;
       m_pendingAt = store.size();
@@ -1577,18 +1695,47 @@ class TreeReader {
     m_blank = blank;
   }
 
+  // Text as Text takes it, of the characters 0x20 to 0x7F only: none is left out, each counts,
+  // and one beyond the blank makes the text visible. A text of such characters alone stays in
+  // the writer's store of them.
+  void AsciiText(std::string_view text) {
+    if (Ignoring() || m_skipping > 0) return;
+    if (!m_pending) {
+      m_pending = true;
+      m_pendingAscii = true;
+      m_pendingAt = m_writer.AsciiStore().size();
+      m_visible = m_any = false;
+      m_blank = true;
+    }
+    m_any = true;
+    if (!m_visible && text.find_first_not_of(' ') != std::string_view::npos) {
+      m_visible = true;
+      m_blank = false;
+    }
+    if (m_pendingAscii)
+      m_writer.AsciiStore().append(text);
+    else
+      AppendWidened(m_writer.Store(), text);
+  }
+
   void FlushText() {
     if (!m_pending) return;
     m_pending = false;
-    std::u16string& store = m_writer.Store();
+    const bool ascii = m_pendingAscii;
+    m_pendingAscii = false;
     const bool mixed = !m_open.empty() && m_open.back();
+    const std::size_t size = ascii ? m_writer.AsciiStore().size() : m_writer.Store().size();
     if (!m_visible && !(m_any && m_blank && mixed)) {
-      store.resize(m_pendingAt);
+      if (ascii)
+        m_writer.AsciiStore().resize(m_pendingAt);
+      else
+        m_writer.Store().resize(m_pendingAt);
       return;
     }
     Event event{Event::Text, {}};
     event.textAt = m_pendingAt;
-    event.textLength = store.size() - m_pendingAt;
+    event.textLength = size - m_pendingAt;
+    event.ascii = ascii;
     m_writer.Take(event);
   }
 
@@ -1633,7 +1780,9 @@ class TreeReader {
   bool m_tooDeep = false;
   bool m_stopped = false;  // an over-long tag: nothing more is read
   bool m_ended = false;    // an end on the top level: the text is over
+  bool m_constantNames = false;  // the walk's element names are constant texts
   bool m_pending = false;
+  bool m_pendingAscii = false;  // the pending text is in the writer's ascii store
   std::size_t m_pendingAt = 0;
   bool m_visible = false, m_any = false, m_blank = true;
   std::u16string m_value;

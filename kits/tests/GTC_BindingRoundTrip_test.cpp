@@ -369,4 +369,43 @@ TEST(GtcBindingRoundTripNames, NamesHandedThroughOneBufferAreReadAsWritten) {
   }
 }
 
+// A walk may promise that its names keep their characters for good; the kit then knows them
+// by address. The promise holds for that walk: a later walk without it that hands other
+// characters at the same address gets them read anew.
+struct RoundTripOneNameWalk {
+  const char16_t* name;
+  bool constant;
+
+  static void Walk(void* self, const gtcElementSink* sink) {
+    auto& walk = *static_cast<RoundTripOneNameWalk*>(self);
+    if (walk.constant && sink->constantNames) sink->constantNames(sink->context);
+    const int length = static_cast<int>(std::u16string_view(walk.name).size());
+    sink->start(sink->context, nullptr, 0, walk.name, length, nullptr, 0, 0, length);
+    sink->text(sink->context, u"a", 1);
+    sink->end(sink->context, length + 1);
+  }
+};
+
+TEST(GtcBindingRoundTripNames, ConstantNamesAreKnownByAddressOnlyUnderThePromise) {
+  std::u16string buffer = u"span";
+  const char16_t* const address = buffer.c_str();
+  for (const bool constant : {true, false}) {
+    for (const char16_t* name : {u"span", u"page", u"Span", u"spam"}) {
+      SCOPED_TRACE(std::string(constant ? "promised, " : "") + platform::ToUtf8(name));
+      const std::string expected =
+          gtc::WriteRtf(std::u16string(u"<") + name + u">a</" + name + u">", gtc::RtfDefaults{})
+              .rtf;
+      // Under the promise the buffer keeps one name for good: asked once with "span" first.
+      buffer = constant ? u"span" : name;
+      ASSERT_EQ(buffer.c_str(), address);
+      RoundTripOneNameWalk walk{address, constant};
+      std::string rtf;
+      EXPECT_TRUE(gtc::WriteRtf(&RoundTripOneNameWalk::Walk, &walk, gtc::RtfDefaults{}, rtf).empty());
+      const std::string promised =
+          gtc::WriteRtf(u"<span>a</span>", gtc::RtfDefaults{}).rtf;
+      EXPECT_EQ(rtf, constant ? promised : expected);
+    }
+  }
+}
+
 }  // namespace

@@ -347,6 +347,64 @@ const std::vector<WalkCase>& WalkCases() {
          }
        },
        false},
+      {"texts held narrow of plain characters only, beside wide ones", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         // Lengths around the blocks the kit reads at a time, blanks alone and with a
+         // character behind them, in mixed elements and outside them.
+         const std::string plain = "Abcdefghijklmnopqrstuvwxyz0123456789 {}\\<>&\"'~\x7F";
+         std::vector<std::string> runs = {" ", "        ", std::string(70, ' '), "x",
+                                          std::string(70, ' ') + "x", "x" + std::string(70, ' ')};
+         for (const std::size_t n : {1, 15, 16, 17, 63, 64, 65, 130}) {
+           std::string run;
+           while (run.size() < n) run += plain;
+           runs.push_back(run.substr(0, n));
+         }
+         for (const std::string& run : runs) {
+           text->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+           p->SetText(GAEB_String(run.c_str()));
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           p->AddTextNode()->SetText(u"breit \u00E4");
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+           GXML_Object* span = p->CreateChildByName(u"span", nullptr);
+           span->SetText(GAEB_String(run.c_str()));
+           GAEB_String oem(run.c_str());
+           oem.ToOem();
+           p->AddTextNode()->SetText(oem);
+           p->AddComment()->SetText(u"c");
+           p->AddTextNode()->SetText(GAEB_String(run.c_str()));
+         }
+         // Where the kit holds a text back or keeps it apart: sections before an own text,
+         // a complement's parts, a picture's data, cells and list items.
+         const auto narrow = [](GXML_Object* node, const char* bytes) {
+           node->AddTextNode()->SetText(GAEB_String(bytes));
+         };
+         GXML_Object* p = text->CreateChildByName(u"p", nullptr);
+         p->AddCDATA()->SetText(u"roh");
+         narrow(p, "nach {dem} Abschnitt \\ ");
+         p->AddCDATA()->SetText(u"noch");
+         narrow(p, "  ");
+         GXML_Object* complement = p->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"Kind", u"Owner");
+         complement->SetAttribute(u"MarkLbl", u"07");
+         narrow(complement->CreateChildByName(u"ComplCaption", nullptr), "Fabrikat {x}");
+         GXML_Object* body = complement->CreateChildByName(u"ComplBody", nullptr);
+         narrow(body, "....");
+         narrow(body->CreateChildByName(u"p", nullptr), "Typ ");
+         narrow(complement->CreateChildByName(u"ComplTail", nullptr), " oder gleichwertig");
+         narrow(p, " danach");
+         GXML_Object* image = text->CreateChildByName(u"image", nullptr);
+         image->SetAttribute(u"Type", u"png");
+         narrow(image, "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+         GXML_Object* row = text->CreateChildByName(u"table", nullptr)->CreateChildByName(u"tr", nullptr);
+         narrow(row, "zwischen");
+         narrow(row->CreateChildByName(u"td", nullptr), "Zelle {1}");
+         GXML_Object* item = text->CreateChildByName(u"ul", nullptr)->CreateChildByName(u"li", nullptr);
+         narrow(item, "Punkt");
+         narrow(item->CreateChildByName(u"span", nullptr), " fett");
+       },
+       false},
       {"prefixes on attributes alone", false,
        WalkDetail(u"<Text><p g:style=\"font-weight:bold\">g</p><p xml:lang=\"de\">x</p>"
                   u"<p xmlns:q=\"urn:q\" q:style=\"font-style:italic\">q</p></Text>"),

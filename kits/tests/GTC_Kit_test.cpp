@@ -268,4 +268,41 @@ TEST(KitSessionTest, StagedTextsAreUsedUpByEachConversion) {
   GXML_SetConverterKitSearchPath("");
 }
 
+// Handles used in turn keep their own texts, and a freed handle has no session left, also
+// when it was the handle asked last.
+TEST(KitSessionTest, HandlesKeepTheirOwnTextsAndAFreedOneIsGone) {
+  GXML_SetConverterKitSearchPath(GTC_KIT_DIR);
+  GXML_ConverterKit kit;
+  ASSERT_TRUE(kit.Load());
+  const int first = kit.ConvCreate(0);
+  const int second = kit.ConvCreate(0);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  const auto convert = [&kit](int handle) {
+    const char16_t* xml = nullptr;
+    const char16_t* errors = nullptr;
+    const int done = kit.Rtf2gxml(handle, &xml, &errors, 0);
+    return std::to_string(done) + ":" + GAEB_String(xml ? xml : u"").GetNarrow();
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(kit.RtfAddL(first, "{\\rtf1 eins}"), 1);
+    EXPECT_EQ(kit.RtfAddL(second, "{\\rtf1 zwei}"), 1);
+    const std::string one = convert(first);
+    const std::string two = convert(second);
+    EXPECT_NE(one.find("eins"), std::string::npos) << one;
+    EXPECT_EQ(one.find("zwei"), std::string::npos) << one;
+    EXPECT_NE(two.find("zwei"), std::string::npos) << two;
+  }
+  EXPECT_EQ(kit.RtfAddL(second, "{\\rtf1 drei}"), 1);
+  EXPECT_EQ(kit.ConvFree(second), 1);
+  EXPECT_EQ(kit.RtfAddL(second, "{\\rtf1 vier}"), 0);
+  EXPECT_EQ(convert(second), "0:");
+  EXPECT_EQ(kit.ConvFree(second), 0);
+  EXPECT_EQ(kit.RtfAddL(first, "{\\rtf1 eins}"), 1);
+  EXPECT_NE(convert(first).find("eins"), std::string::npos);
+  EXPECT_EQ(kit.ConvFree(first), 1);
+  EXPECT_EQ(convert(first), "0:");
+  GXML_SetConverterKitSearchPath("");
+}
+
 }  // namespace

@@ -172,7 +172,8 @@ class HookRecorder : public GAEB_RtfParser {
 // The kit's markup events as the binding receives them.
 struct EventRecorder {
   std::string stream;
-  gtcMarkupEvents events{this, &EventRecorder::Start, &EventRecorder::End, &EventRecorder::Text};
+  gtcMarkupEvents events{this, &EventRecorder::Start, &EventRecorder::End, &EventRecorder::Text,
+                         nullptr};
 
   static void Start(void* self, const char16_t* name, const gtcMarkupAttribute* attributes,
                     int count, int column, int tagEnd, int empty) {

@@ -233,6 +233,27 @@ TEST(GxmlNode, WalkOverManySiblingsAndADeepChain) {
   EXPECT_EQ(counter.ends, 101001);
 }
 
+// A name the pool answered finds what a text of the same characters finds: the children
+// named by the pool, those in other case, and those whose name is no pool name at all.
+TEST(GxmlNode, FindChildByPooledNameFindsAsByText) {
+  GXML_Object node;
+  Add(&node, u"note");
+  Add(&node, u"NOTE");
+  node.CreateQualifiedChild(u"orvo:note", u"mine");
+  Add(&node, u"Note");
+  Add(&node, u"notes");
+  Add(&node, u"");
+  for (const char16_t* name : {u"note", u"NOTE", u"Note", u"notes", u"not", u"br", u""}) {
+    const std::u16string text(name);
+    const char16_t* const pooled = GAEB_NamePool::Intern(name);
+    ASSERT_NE(pooled, text.c_str());
+    for (int index = -1; index < 6; ++index)
+      EXPECT_EQ(node.FindChild(pooled, index), node.FindChild(text.c_str(), index))
+          << std::string(text.begin(), text.end()) << " " << index;
+  }
+  EXPECT_EQ(node.FindChild(GAEB_NamePool::Intern(u"note"), 3), node.GetChildArray()->GetAt(3));
+}
+
 TEST(GxmlNode, FindChildByPlainAndPrefixedName) {
   // "note" is in no name table, so the prefixed children are generic nodes keeping their text.
   GXML_Object node;

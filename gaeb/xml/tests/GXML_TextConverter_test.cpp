@@ -548,10 +548,18 @@ TEST(TextConverterRtf, RtfStartAnswersAsTheWholeText) {
     for (const std::u16string& text : {start, start + u" ", start + tail}) {
       EXPECT_EQ(GXML_IsRtfStart(text.c_str()), GXML_IsRtfText(text.c_str())) << Ascii(GAEB_String(text.c_str()));
       rtf += GXML_IsRtfText(text.c_str());
+      // The same text held narrow, as a long-text field answers for it.
+      GAEB_String narrow(text.c_str());
+      GAEB_LVText field;
+      field.SetNarrowValue(narrow.GetNarrow());
+      ASSERT_TRUE(field.GetValue() && field.GetValue()->IsNarrow());
+      EXPECT_EQ(GXML_IsNarrowRtfStart(field.GetValue()->GetNarrow()), field.IsRtf())
+          << Ascii(GAEB_String(text.c_str()));
     }
   }
   EXPECT_GT(rtf, 10);
   EXPECT_FALSE(GXML_IsRtfStart(nullptr));
+  EXPECT_FALSE(GXML_IsNarrowRtfStart(nullptr));
 }
 
 // The complement layout: "TB" + label around the complement, "Feld" + number around its body,
@@ -582,8 +590,9 @@ TEST(TextConverterRtf, ComplementsBecomeBookmarks) {
 
 // The answers remembered for the kit's names are those of the lookups they stand for, for
 // every element class and its members (long names included), names in other case and unknown
-// ones: asked from names of their own, asked again, and asked from one buffer rewritten for
-// every name, as a kit that copies each name to the same place hands them over.
+// ones: asked from names of their own, asked again, asked as constant names, and asked from one
+// buffer rewritten for every name, as a kit that copies each name to the same place hands them
+// over. An answer kept for a constant name is taken by address only when asked as such again.
 TEST(TextConverterNames, AnswersAreThoseOfTheLookupsByName) {
   GXML_MarkupNames names;
   std::u16string buffer;
@@ -606,10 +615,11 @@ TEST(TextConverterNames, AnswersAreThoseOfTheLookupsByName) {
     for (int round = 0; round < 2; ++round) {
       for (const std::u16string& name : asked) {
         const GXML_MemberInfo* expected = GXML_FindMemberByName(*info, name.c_str());
-        EXPECT_EQ(names.Member(node.get(), name.c_str()), expected) << Ascii(name.c_str());
+        EXPECT_EQ(names.Member(node.get(), name.c_str(), false), expected) << Ascii(name.c_str());
+        EXPECT_EQ(names.Member(node.get(), name.c_str(), true), expected) << Ascii(name.c_str());
         buffer = name;
         ASSERT_EQ(buffer.c_str(), shared);
-        EXPECT_EQ(names.Member(node.get(), shared), expected) << Ascii(name.c_str());
+        EXPECT_EQ(names.Member(node.get(), shared, false), expected) << Ascii(name.c_str());
         members += expected != nullptr;
       }
     }
@@ -623,7 +633,7 @@ TEST(TextConverterNames, AnswersAreThoseOfTheLookupsByName) {
       for (const bool inBuffer : {false, true, false}) {
         buffer = name;
         const char16_t* asked = inBuffer ? shared : name.c_str();
-        const GXML_MarkupNames::AttributeFacts facts = names.Attribute(node.get(), asked);
+        const GXML_MarkupNames::AttributeFacts facts = names.Attribute(node.get(), asked, false);
         EXPECT_EQ(facts.pooled, GAEB_NamePool::Intern(name.c_str())) << Ascii(name.c_str());
         EXPECT_EQ(facts.declared, node->LookupAttribute(name.c_str()) != nullptr)
             << Ascii(name.c_str());
@@ -639,8 +649,25 @@ TEST(TextConverterNames, AnswersAreThoseOfTheLookupsByName) {
   EXPECT_GT(attributes, 0);
   // A node without class (a foreign element) has no members and declares no attribute.
   GXML_Object foreign;
-  EXPECT_EQ(names.Member(&foreign, u"p"), nullptr);
-  EXPECT_FALSE(names.Attribute(&foreign, u"style").declared);
+  EXPECT_EQ(names.Member(&foreign, u"p", true), nullptr);
+  EXPECT_FALSE(names.Attribute(&foreign, u"style", true).declared);
+  // A buffer asked once as a constant name and then rewritten: asked without that promise, its
+  // characters are read again.
+  GXML_p p;
+  const GXML_ClassInfo& info = *p.Info();
+  for (const bool attribute : {false, true}) {
+    buffer = attribute ? u"style" : u"span";
+    if (attribute)
+      EXPECT_TRUE(names.Attribute(&p, shared, true).declared);
+    else
+      EXPECT_EQ(names.Member(&p, shared, true), GXML_FindMemberByName(info, u"span"));
+    buffer = attribute ? u"stylo" : u"spam";
+    ASSERT_EQ(buffer.c_str(), shared);
+    if (attribute)
+      EXPECT_FALSE(names.Attribute(&p, shared, false).declared);
+    else
+      EXPECT_EQ(names.Member(&p, shared, false), nullptr);
+  }
 }
 
 }  // namespace
