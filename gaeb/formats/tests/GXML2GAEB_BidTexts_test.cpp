@@ -3,6 +3,7 @@
 // message that reaches the XML root are those of the whole conversion, checked and written.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
+#include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -142,8 +144,19 @@ class BidTexts : public testing::Test {
   void SetUp() override {
     GXML_SetConverterKitSearchPath(GTC_KIT_DIR);
     m_folder = G2K_TempFolder();
+    // One time for both writes of a comparison, which a turning minute would set apart.
+    GAEB_SetClock([] {
+      std::tm t{};
+      t.tm_year = 2026 - 1900;
+      t.tm_mon = 2;
+      t.tm_mday = 5;
+      t.tm_hour = 9;
+      t.tm_min = 7;
+      return t;
+    });
   }
   void TearDown() override {
+    GAEB_SetClock(nullptr);
     GXML_UseConverterKitEvents(true);
     GXML_SetConverterKitSearchPath("");
   }
