@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A folder of its own per run: two runs of the suite at once must not clear each other's files.
+fs::path OwnTempFolder(const std::string& stem) {
+  std::string pattern = (fs::path(testing::TempDir()) / (stem + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
 
 std::u16string Data(const std::string& name) {
   return platform::FromUtf8(CoreData("print-lists/" + name));
@@ -92,9 +100,8 @@ TEST(PrintListFile, EveryElementOfTheDocumentElementIsAnEntryInFileOrder) {
 // A file that cannot be taken gives no entry and says why, with the place of a fault; what an
 // earlier read left in the tree goes.
 TEST(PrintListFile, AFileThatCannotBeTakenLeavesNoEntryAndSaysWhy) {
-  const fs::path folder = fs::path(testing::TempDir()) / "print-list-file";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = OwnTempFolder("print-list-file");
+  ASSERT_FALSE(folder.empty());
   const fs::path large = folder / "gross.tdl";
   {
     std::ofstream out(large, std::ios::binary);
@@ -132,9 +139,8 @@ TEST(PrintListFile, AFileThatCannotBeTakenLeavesNoEntryAndSaysWhy) {
 }
 
 TEST(PrintListFile, WrittenListsAndOptionsReadBackAndTheEntriesAreCapped) {
-  const fs::path folder = fs::path(testing::TempDir()) / "print-list-writer";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = OwnTempFolder("print-list-writer");
+  ASSERT_FALSE(folder.empty());
   const std::u16string listPath = platform::FromUtf8((folder / "Drucklisten.tdl").string());
   const std::u16string optionsPath = platform::FromUtf8((folder / "lv.xml").string());
 
