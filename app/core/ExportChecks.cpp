@@ -388,9 +388,16 @@ bool IsCheckedType(int typeId) {
 void checkCallBack::Visit(GXML_Object* node) {
   // Most nodes are none of those OnStart checks: they cost no call.
   if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
-  // The check of a node may add children to it (the totals): the count is read anew.
-  for (int i = 0; i < ChildCount(node); ++i)
-    if (GXML_Object* child = ChildAt(node, i)) Visit(child);
+  // The check of a node may add children to it (the totals), so its list is read after the check;
+  // a node's check changes no list but its own. A child neither checked nor with children of its
+  // own costs no call.
+  const GAEB_ChildArray* children = node->GetChildArray();
+  if (!children) return;
+  for (GAEB_ObjectBase* child : children->Items()) {
+    if (!child->IsXmlNode()) continue;
+    auto* element = static_cast<GXML_Object*>(child);
+    if (element->GetChildArray() || IsCheckedType(element->GetTypeId())) Visit(element);
+  }
 }
 
 void checkCallBack::Add(const std::u16string& findings) {
