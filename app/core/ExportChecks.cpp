@@ -348,7 +348,8 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
                                                                                                           : nullptr;
         m_breakdownRead = true;
       }
-      const std::u16string oz = FormatOZ(node, m_breakdown);
+      FormatOZ(m_oz, node, m_breakdown);
+      const std::u16string& oz = m_oz;
       const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
       // The item's findings go as one piece, made in a buffer kept for every item.
       m_piece.clear();
