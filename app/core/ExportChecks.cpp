@@ -104,13 +104,12 @@ class LazyLine {
   bool m_made = false;
 };
 
-// One line per empty bidder complement below the element: the format filled with the argument.
-std::u16string EmptyComplementLines(MessageFormats& formats, unsigned formatId, const std::u16string& argument,
-                                   GXML_Object* element) {
-  std::u16string out;
+// One line per empty bidder complement below the element, appended to `out`: the format filled
+// with the argument.
+void EmptyComplementLines(std::u16string& out, MessageFormats& formats, unsigned formatId,
+                          const std::u16string& argument, GXML_Object* element) {
   LazyLine line([&] { return FormatMessage(formats(formatId), {argument}); });
   CollectLines(line, element, out);
-  return out;
 }
 
 // The breakdown entries the OZ parts of an item or markup item are measured against.
@@ -179,9 +178,9 @@ class ItemMembers {
 
 constexpr ItemMembers::SlotTable ItemMembers::kSlotOf = ItemMembers::MakeSlotTable();
 
-std::u16string ItemValueFindings(GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
-                                 const PartEntries& entries) {
-  std::u16string out;
+// The findings that stop the export, appended to `out`.
+void ItemValueFindings(std::u16string& out, GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
+                       const PartEntries& entries) {
   auto amount = [&](GXML_Object* member, const char16_t* name) {
     if (!Present(member) || GXML_IsAllowedDecimal(member)) return;
     const GAEB_String value = GAEB_CutQuotedValue(GAEB_String(Text(member)));
@@ -214,12 +213,10 @@ std::u16string ItemValueFindings(GXML_Object* node, const ItemMembers* members, 
     amount(markup->IT(), u"IT");
     parts(markup);
   }
-  return out;
 }
 
-std::u16string ItemFindings(GXML_Item* item, const ItemMembers& m, int phase, const std::u16string& oz,
-                            MessageFormats& formats) {
-  std::u16string out;
+void ItemFindings(std::u16string& out, GXML_Item* item, const ItemMembers& m, int phase, const std::u16string& oz,
+                  MessageFormats& formats) {
   const bool skipPrices = (phase == 85 && Is(m[ItemMembers::AlterBidStatus], u"N/A")) || IsUpIncluded(item);
   if (!skipPrices) {
     if (Is(m[ItemMembers::UPBkdn], u"Yes")) {
@@ -232,7 +229,7 @@ std::u16string ItemFindings(GXML_Item* item, const ItemMembers& m, int phase, co
     if (!Present(m[ItemMembers::UP])) AddLine(out, formats, 21538, {oz});
   }
   if (GXML_Object* description = m[ItemMembers::Description])
-    out += EmptyComplementLines(formats, 21743, oz, description);
+    EmptyComplementLines(out, formats, 21743, oz, description);
   for (GXML_Object* n = m[ItemMembers::SubDescr]; n; n = n->NextSibling()) {
     auto* sub = static_cast<GXML_SubDescr*>(n);
     const std::u16string number = FormatIntText(IntegerOf(sub->SubDNo()));
@@ -243,14 +240,12 @@ std::u16string ItemFindings(GXML_Item* item, const ItemMembers& m, int phase, co
       CollectLines(line, sub->Description(), out);
     }
   }
-  return out;
 }
 
-std::u16string MarkupItemFindings(GXML_MarkupItem* markup, const std::u16string& oz, MessageFormats& formats) {
-  std::u16string out;
+void MarkupItemFindings(std::u16string& out, GXML_MarkupItem* markup, const std::u16string& oz,
+                        MessageFormats& formats) {
   if (!Present(markup->Markup())) AddLine(out, formats, 21539, {oz});
-  if (markup->Description()) out += EmptyComplementLines(formats, 21744, oz, markup->Description());
-  return out;
+  if (markup->Description()) EmptyComplementLines(out, formats, 21744, oz, markup->Description());
 }
 
 }  // namespace
@@ -277,7 +272,9 @@ void MessageFormats::Append(std::u16string& out, unsigned id, std::initializer_l
 
 std::u16string CheckItemValues(GXML_Object* node) {
   if (!IsType(node, GXML_Item::kTypeId) && !IsType(node, GXML_MarkupItem::kTypeId)) return {};
-  return ItemValueFindings(node, nullptr, FormatOZ(node), EntriesOf(node));
+  std::u16string out;
+  ItemValueFindings(out, node, nullptr, FormatOZ(node), EntriesOf(node));
+  return out;
 }
 
 std::u16string FormatMessage(const std::u16string& format, std::initializer_list<std::u16string> arguments) {
@@ -306,14 +303,18 @@ std::u16string CheckItem(GXML_Object* node, int phase) {
   auto* item = As<GXML_Item>(node);
   if (!item) return {};
   MessageFormats formats;
-  return ItemFindings(item, ItemMembers(item), phase, FormatOZ(item), formats);
+  std::u16string out;
+  ItemFindings(out, item, ItemMembers(item), phase, FormatOZ(item), formats);
+  return out;
 }
 
 std::u16string CheckMarkupItem(GXML_Object* node) {
   auto* markup = As<GXML_MarkupItem>(node);
   if (!markup) return {};
   MessageFormats formats;
-  return MarkupItemFindings(markup, FormatOZ(markup), formats);
+  std::u16string out;
+  MarkupItemFindings(out, markup, FormatOZ(markup), formats);
+  return out;
 }
 
 std::u16string CheckRemark(GXML_Object* node) {
@@ -347,21 +348,23 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
                                                                                                           : nullptr;
         m_breakdownRead = true;
       }
-      const std::u16string oz = FormatOZ(node, m_breakdown);
+      FormatOZ(m_oz, node, m_breakdown);
+      const std::u16string& oz = m_oz;
       const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
+      // The item's findings go as one piece, made in a buffer kept for every item.
+      m_piece.clear();
       if (node->GetTypeId() == GXML_Item::kTypeId) {
         auto* item = static_cast<GXML_Item*>(node);
         const ItemMembers members(item);
-        const std::u16string values = ItemValueFindings(node, &members, oz, entries);
-        m_blocking = m_blocking || !values.empty();
-        Add(values);
-        Add(ItemFindings(item, members, m_phase, oz, m_formats));
+        ItemValueFindings(m_piece, node, &members, oz, entries);
+        m_blocking = m_blocking || !m_piece.empty();
+        ItemFindings(m_piece, item, members, m_phase, oz, m_formats);
       } else {
-        const std::u16string values = ItemValueFindings(node, nullptr, oz, entries);
-        m_blocking = m_blocking || !values.empty();
-        Add(values);
-        Add(MarkupItemFindings(static_cast<GXML_MarkupItem*>(node), oz, m_formats));
+        ItemValueFindings(m_piece, node, nullptr, oz, entries);
+        m_blocking = m_blocking || !m_piece.empty();
+        MarkupItemFindings(m_piece, static_cast<GXML_MarkupItem*>(node), oz, m_formats);
       }
+      Add(m_piece);
       break;
     }
     default: break;
@@ -388,9 +391,16 @@ bool IsCheckedType(int typeId) {
 void checkCallBack::Visit(GXML_Object* node) {
   // Most nodes are none of those OnStart checks: they cost no call.
   if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
-  // The check of a node may add children to it (the totals): the count is read anew.
-  for (int i = 0; i < ChildCount(node); ++i)
-    if (GXML_Object* child = ChildAt(node, i)) Visit(child);
+  // The check of a node may add children to it (the totals), so its list is read after the check;
+  // a node's check changes no list but its own. A child neither checked nor with children of its
+  // own costs no call.
+  const GAEB_ChildArray* children = node->GetChildArray();
+  if (!children) return;
+  for (GAEB_ObjectBase* child : children->Items()) {
+    if (!child->IsXmlNode()) continue;
+    auto* element = static_cast<GXML_Object*>(child);
+    if (element->GetChildArray() || IsCheckedType(element->GetTypeId())) Visit(element);
+  }
 }
 
 void checkCallBack::Add(const std::u16string& findings) {

@@ -83,6 +83,8 @@ class checkCallBack final : public GXML_Callback {
   GXML_Object* m_itemEntry = nullptr;
   GXML_Object* m_indexEntry = nullptr;
   MessageFormats m_formats;
+  std::u16string m_oz;     // the item's OZ
+  std::u16string m_piece;  // an item's findings
 };
 
 // A message format of the string table filled with texts: each "%s" or "%d" takes the next

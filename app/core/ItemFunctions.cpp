@@ -423,11 +423,18 @@ class LevelParts {
 }  // namespace
 
 std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
-  if (!element) return {};
+  std::u16string result;
+  if (!element) return result;
+  result.reserve(32);  // one allocation for any usual OZ
+  FormatOZ(result, element, breakdown);
+  return result;
+}
+
+void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& breakdown) {
+  result.clear();
+  if (!element) return;
   const bool itemOrMarkup = IsItemOrMarkup(element);
   LevelParts levels(element);
-  std::u16string result;
-  result.reserve(32);  // one allocation for any usual OZ
   std::array<char16_t, 24> number{};
   int i = 0;
   for (const OZBreakdown::Field& entry : breakdown.fields) {
@@ -470,11 +477,10 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
     if (oz.size() == before) break;  // a round that changes nothing leaves the rest unchanged too
   }
   oz = OZTrimmed(oz);
-  // The trimmed OZ kept in place: the result's buffer is the one returned.
+  // The trimmed OZ kept in place, in the buffer it was made in.
   const std::size_t start = static_cast<std::size_t>(oz.data() - result.data());
   result.erase(start + oz.size());
   result.erase(0, start);
-  return result;
 }
 
 bool IsOZLevelNumeric(GXML_Object* element) {

@@ -77,6 +77,8 @@ struct OZBreakdown {
 OZBreakdown ReadOZBreakdown(GXML_Object* anyNode);
 std::u16string FormatOZ(GXML_Object* element);
 std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown);
+// The same into `result`, whose buffer serves OZ after OZ.
+void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& breakdown);
 std::u16string GetOZPart(GXML_Object* element);
 bool IsOZLevelNumeric(GXML_Object* element);
 int GetOZLevelLength(GXML_Object* element);

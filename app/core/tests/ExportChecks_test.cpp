@@ -216,6 +216,38 @@ TEST_F(ExportChecks, ItemMembersWhereverTheyStand) {
   }
 }
 
+// A checked node without children of its own is checked all the same: the walk passes over
+// childless nodes without entering them, but never over a checked one.
+TEST_F(ExportChecks, CheckedNodesWithoutChildren) {
+  TheApp().checkVat = false;
+  struct Case {
+    const char* body;
+    const char* findings;
+  };
+  const Case cases[] = {
+      {"<Itemlist><Item ID=\"A\" RNoPart=\"0010\"/></Itemlist>", "In der Position OZ=\"10\" fehlt der EP.\r\n"},
+      {"<Itemlist><MarkupItem ID=\"A\" RNoPart=\"0010\"/></Itemlist>",
+       "In der Zuschlagsposition OZ=\"10\" fehlt der Zuschlag.\r\n"},
+      {"<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>2</UP></Item><Item ID=\"B\" RNoPart=\"0020\"/>"
+       "</Itemlist>",
+       "In der Position OZ=\"20\" fehlt der EP.\r\n"},
+      {"<Itemlist><Item ID=\"A\" RNoPart=\"0010\"/><Item ID=\"B\" RNoPart=\"0020\"><Qty>1</Qty></Item></Itemlist>",
+       "In der Position OZ=\"10\" fehlt der EP.\r\nIn der Position OZ=\"20\" fehlt der EP.\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto doc = BoQDocument(c.body, "<Totals><VAT>19</VAT></Totals>");
+    ASSERT_TRUE(doc) << c.body;
+    EXPECT_EQ(Utf8(CheckBidData(84, doc.get())), c.findings) << c.body;
+  }
+  // A category without children gets its totals too.
+  auto doc = BoQDocument("<BoQCtgy ID=\"C\" RNoPart=\"1\"/>", "<Totals><VAT>19</VAT></Totals>");
+  ASSERT_TRUE(doc);
+  CheckBidData(84, doc.get());
+  auto* category = static_cast<GXML_BoQCtgy*>(doc->FindById(u"C"));
+  ASSERT_TRUE(category && category->Totals() && category->Totals()->Total());
+  EXPECT_EQ(Utf8(category->Totals()->Total()->GetText()), "0.00");
+}
+
 TEST(FormatMessage, ArgumentsAreNeverFormats) {
   EXPECT_EQ(FormatMessage(u"OZ=\"%s\" Nr \"%d\" 100%%", {u"%s%d%n", u"7"}), u"OZ=\"%s%d%n\" Nr \"7\" 100%");
   EXPECT_EQ(FormatMessage(u"%s und %s", {u"eins"}), u"eins und ");
