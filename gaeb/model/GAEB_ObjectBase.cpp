@@ -220,10 +220,33 @@ bool GAEB_ChildIterator::Seek(const GAEB_ObjectBase* child) {
 
 // ---------------------------------------------------------------- object base
 
+// Every node of a deleted subtree that holds anything passes here: the steps of ClearChildren
+// and ExchangeFieldValue are spelled out for the three kinds of word, in their order.
 void GAEB_ObjectBase::ReleaseStore() {
-  ClearChildren();
-  delete ExchangeFieldValue(nullptr);  // a field's destructor has mostly freed it already
+  if (!(m_store & (kExtensionMark | kValueMark))) {  // the child array alone: most inner nodes
+    GAEB_ChildArray* array = reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
+    m_store &= kEmbeddedMark;  // out of the node before it goes: a dying child may look here
+    delete array;
+    return;
+  }
+  if (m_store & kValueMark) {  // a field's destructor has mostly freed it already
+    GAEB_String* value = reinterpret_cast<GAEB_String*>(m_store & ~kMarks);
+    m_store &= kEmbeddedMark;
+    delete value;
+    return;
+  }
   GAEB_ObjectExt* ext = GetExtension();
+  GAEB_ObjectCold* cold = ext->cold.get();
+  if (cold) {
+    GAEB_Error::DeleteChain(cold->firstMessage);
+    cold->firstMessage = nullptr;
+  }
+  ext->children.reset();
+  if (cold) {
+    cold->firstUnknownObject = nullptr;
+    cold->firstUnknownElement = nullptr;
+    cold->fieldValue.reset();
+  }
   m_store &= kEmbeddedMark;
   delete ext;
 }

@@ -395,8 +395,6 @@ GAEB_String::GAEB_String(GAEB_String&& other) noexcept
   other.m_oem = false;
 }
 
-GAEB_String::~GAEB_String() { Empty(true); }
-
 // Most strings die without a block of one form; the check spares the call, which costs an
 // AddressSanitizer build a stack trace even for a null block.
 void GAEB_String::FreeNarrow() {

@@ -21,7 +21,11 @@ class GAEB_String {
   GAEB_String(const char16_t* text);  // wide copy; null gives an empty text
   GAEB_String(const GAEB_String& other);
   GAEB_String(GAEB_String&& other) noexcept;  // steals the blocks; `other` is left without text
-  ~GAEB_String();
+  // Inline: most strings (a node's text above all) die without a block, and a subtree's
+  // teardown passes here once per node.
+  ~GAEB_String() {
+    if (m_narrow || m_wide) Empty(true);
+  }
 
   // true: frees both blocks, capacities 0 (no text). false: NUL at the start of the existing
   // blocks, which stay. Both: length 0, OEM flag clear.

@@ -665,6 +665,111 @@ TEST(ObjectBase, NodesDieMoveAndComeBackOneByOne) {
   EXPECT_EQ(deaths, 267);
 }
 
+// A subtree's teardown: every node dies once whatever its word holds (nothing, the child array,
+// a field's value, an extension with attributes, cold parts and children), and a dying node
+// never finds itself in its parent's array. The sanitizer build shows a block freed twice or
+// not at all.
+TEST(ObjectBase, SubtreeTeardownFreesEachNodeOnce) {
+  struct Tally {
+    int deaths = 0;
+    int seenInArray = 0;
+  };
+  struct Dying : Node {
+    explicit Dying(Tally* tally) : Node(200, u"Dying", &tally->deaths), tally(tally) {}
+    ~Dying() override {
+      const GAEB_ObjectBase* parent = GetParentPointer();
+      if (parent && parent->HasChildArray() && parent->GetChildArray()->IndexOf(this) >= 0)
+        ++tally->seenInArray;
+    }
+    Tally* tally;
+  };
+  struct DyingField : alphanum {
+    explicit DyingField(Tally* tally) : tally(tally) { SetName(u"Bez"); }
+    ~DyingField() override { ++tally->deaths; }
+    Tally* tally;
+  };
+  enum Dress { kBare, kAttributes, kCold, kFields, kAll };
+  struct Case {
+    int depth;
+    int fanout;
+    Dress dress;
+  };
+  // Fanouts on both sides of the inline child slots; a deep chain as the readers allow it.
+  const Case cases[] = {{1, 1, kBare},  {3, 3, kBare},       {3, 4, kAttributes}, {2, 9, kCold},
+                        {3, 2, kFields}, {4, 5, kAll},       {200, 1, kAll},      {200, 1, kBare}};
+  for (const Case& c : cases) {
+    Tally tally;
+    int made = 0;
+    const auto dress = [&](GAEB_ObjectBase* node, int n) {
+      if (c.dress == kAttributes || c.dress == kAll) {
+        node->SetAttribute(u"style", u"font-weight:bold;");
+        if (n % 2) node->SetAttribute(u"ID", u"Id-\u00e4");  // a second attribute: the block of more
+      }
+      if (c.dress == kCold || c.dress == kAll) {
+        node->SetComment(u"# note");
+        node->SetText(n % 2 ? u"wide \u00fc" : u"narrow");
+        node->NewUnknownElement(u"Extra", u"kept");
+      }
+      if (c.dress == kFields || c.dress == kAll) {
+        auto* plain = new DyingField(&tally);  // the value in the node's word
+        plain->SetText(u"12");
+        auto* dressed = new DyingField(&tally);  // the value beside an extension
+        dressed->SetComment(u"# c");
+        dressed->SetText(u"Text \u00df");
+        node->AddChild(plain);
+        node->AddChild(dressed);
+        made += 2;
+      }
+    };
+    Node holder;
+    auto* top = new Dying(&tally);
+    ++made;
+    dress(top, 0);
+    std::vector<std::pair<GAEB_ObjectBase*, int>> open{{top, 1}};
+    while (!open.empty()) {
+      const auto [node, level] = open.back();
+      open.pop_back();
+      if (level == c.depth) continue;
+      for (int i = 0; i < c.fanout; ++i) {
+        auto* child = new Dying(&tally);
+        ++made;
+        dress(child, made);
+        node->AddChild(child);
+        open.emplace_back(child, level + 1);
+      }
+    }
+    holder.AddChild(top);
+    ASSERT_TRUE(holder.GetChildArray()->Remove(top));
+    EXPECT_EQ(tally.deaths, made) << c.depth << " x " << c.fanout << " dress " << c.dress;
+    EXPECT_EQ(tally.seenInArray, 0) << c.depth << " x " << c.fanout << " dress " << c.dress;
+    EXPECT_FALSE(holder.HasChildArray());
+  }
+}
+
+// A subtree removed while a walk runs over its model dies whole when the walk ends.
+TEST(ObjectBase, SubtreeRemovedInAWalkDiesWhenItEnds) {
+  int deaths = 0;
+  GAEB_GAEB root;
+  auto* range = new Node(200, u"range");
+  root.AddChild(range);
+  auto* item = new Node(210, u"item", &deaths);
+  range->AddChild(item);
+  for (int i = 0; i < 5; ++i) {
+    auto* text = new Node(220, u"text", &deaths);
+    text->SetAttribute(u"ID", u"T");
+    text->SetComment(u"# c");
+    text->AddChild(new Node(230, u"span", &deaths));
+    item->AddChild(text);
+  }
+  {
+    GAEB_ChildList walk(&root, 1);
+    ASSERT_TRUE(range->GetChildArray()->Remove(item));
+    EXPECT_EQ(deaths, 0);
+    EXPECT_FALSE(range->HasChildArray());
+  }
+  EXPECT_EQ(deaths, 11);
+}
+
 TEST(ObjectBase, TextObjectWithoutExtensionStaysEmpty) {
   Node n;
   n.GetTextObject() = u"scribbled";
