@@ -370,9 +370,18 @@ bool NoUpperLetter(std::u16string_view name) {
 class Writer {
  public:
   Writer(const RtfDefaults& defaults, std::size_t inputSize)
+      : Writer(defaults, inputSize, SharedRoom()) {}
+  ~Writer() { m_room.inUse = false; }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+ private:
+  struct Room;
+  // `shared` is the thread's room, looked up once.
+  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared)
       : m_defaults(defaults),
-        m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
-        m_room(m_own ? *m_own : SharedRoom()),
+        m_own(shared.inUse ? std::make_unique<Room>() : nullptr),
+        m_room(m_own ? *m_own : shared),
         m_fonts(m_room.fonts),
         m_body(m_room.body),
         m_store(m_room.store),
@@ -413,9 +422,8 @@ class Writer {
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
-  ~Writer() { m_room.inUse = false; }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+
+ public:
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
@@ -663,7 +671,7 @@ class Writer {
 
   // A frame in the format at `format` with the element's style applied: most elements have
   // none and share their parent's.
-  void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
+  [[gnu::always_inline]] void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
                   After after = After::Nothing) {
     const std::u16string_view style = StyleOf(element);
     const bool own = !style.empty();
@@ -686,9 +694,13 @@ class Writer {
     m_frames.push_back(std::move(frame));
   }
 
-  // Sections read before the element's own text follow it.
+  // Sections read before the element's own text follow it. Mostly there are none: that is
+  // told without a call.
   void Flush(Frame& frame) {
-    if (frame.pendingSections == 0) return;
+    if (frame.pendingSections != 0) FlushSections(frame);
+  }
+
+  [[gnu::noinline]] void FlushSections(Frame& frame) {
     const std::size_t first = m_sections.size() - frame.pendingSections;
     for (std::size_t i = first; i < m_sections.size(); ++i)
       TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
@@ -759,7 +771,7 @@ class Writer {
     TextRun(text, FormatOf(frame));
   }
 
-  void Start(const Element& element) {
+  [[gnu::always_inline]] void Start(const Element& element) {
     Frame& parent = m_frames.back();
     switch (parent.role) {
       case Role::Skip:
@@ -868,7 +880,7 @@ class Writer {
     PushStyled(element, Role::Content, Mode::Part, list.format, After::Par);
   }
 
-  void End() {
+  [[gnu::always_inline]] void End() {
     if (m_skipDepth > 0) {
       --m_skipDepth;
       return;
