@@ -1105,6 +1105,11 @@ bool GXML_IsPrintableAscii(const char* bytes, std::size_t length) {
     // Signed bytes: those from 0x80 on are negative.
     if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) return false;
   }
+  // The rest with the sixteen that end the text, the bytes before it known already.
+  if (i < length && length >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length - 16));
+    return _mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) == 0xFFFF;
+  }
 #endif
   for (; i < length; ++i)
     if (static_cast<signed char>(bytes[i]) <= 0x1F) return false;

@@ -1130,6 +1130,16 @@ class Writer {
                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
         if (_mm_movemask_epi8(reserved) != 0) break;
       }
+      // The last fewer than sixteen: the sixteen that end the text are looked at, those
+      // before `i` left out of the answer.
+      if (size - i < 16 && size >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16));
+        const __m128i reserved =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(reserved)) >> (16 - (size - i))) == 0) break;
+      }
 #endif
       const std::size_t stop = size - i > 16 ? i + 16 : size;
       for (; i < stop; ++i) {
