@@ -474,25 +474,26 @@ class Writer {
     element.pairCount = static_cast<std::uint32_t>(m_pairs.size()) - element.firstPair;
   }
 
-  // A walked element's pairs as views into the store (valid until the next KeepPairs).
-  template <class Each>
-  void ForEachPair(const Element& element, Each each) const {
-    const std::u16string_view text(m_pairText);
-    for (std::uint32_t i = 0; i < element.pairCount; ++i) {
-      const PairAt& p = m_pairs[element.firstPair + i];
-      each(RawAttribute{text.substr(p.nameAt, p.nameLength), text.substr(p.valueAt, p.valueLength)});
-    }
-  }
-
+  // The value as FindAttribute answers it of a walked element's pairs, read in the store where
+  // they stand: the first name that matches ignoring case, the last value under exactly that name.
   std::u16string_view AttributeOf(const Element& element, std::u16string_view name,
                                   std::u16string& decoded) const {
     if (!element.pairs) {
       if (element.attributes.empty()) return {};
       return Attribute(element, name, decoded);
     }
-    std::u16string_view exact, value;
-    bool found = false;
-    ForEachPair(element, [&](const RawAttribute& a) { FindAttribute(name, a, found, exact, value); });
+    const char16_t* const text = m_pairText.data();
+    const PairAt* pair = m_pairs.data() + element.firstPair;
+    const PairAt* const end = pair + element.pairCount;
+    while (pair != end && !(pair->nameLength == name.size() &&
+                            SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name)))
+      ++pair;
+    if (pair == end) return {};
+    const std::u16string_view exact(text + pair->nameAt, pair->nameLength);
+    std::u16string_view value(text + pair->valueAt, pair->valueLength);
+    for (++pair; pair != end; ++pair)
+      if (std::u16string_view(text + pair->nameAt, pair->nameLength) == exact)
+        value = std::u16string_view(text + pair->valueAt, pair->valueLength);
     return value;
   }
 
