@@ -463,11 +463,11 @@ class Writer {
       for (; k < value.size(); ++k) {
         const char16_t c = value[k];
         if (c >= u' ' || c == u'\t' || c == u'\n') continue;
-        m_pairText.append(value.substr(from, k - from));
+        m_pairText.append(value.data() + from, k - from);
         if (c == u'\r') m_pairText += u' ';
         from = k + 1;
       }
-      m_pairText.append(value.substr(from));
+      m_pairText.append(value.data() + from, value.size() - from);
       pair.valueLength = static_cast<std::uint32_t>(m_pairText.size() - pair.valueAt);
       m_pairs.push_back(pair);
     }
@@ -625,7 +625,7 @@ class Writer {
   };
 
   std::u16string_view View(const Event& event) const {
-    return std::u16string_view(m_store).substr(event.textAt, event.textLength);
+    return std::u16string_view(m_store.data() + event.textAt, event.textLength);
   }
 
   std::u16string_view StyleOf(const Element& element) {
@@ -720,7 +720,7 @@ class Writer {
   // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
   // (captured, a picture's data, held back) as the same text in the wide store.
   void TakeAscii(const Event& event) {
-    const std::string_view text = std::string_view(m_asciiStore).substr(event.textAt, event.textLength);
+    const std::string_view text(m_asciiStore.data() + event.textAt, event.textLength);
     Frame& frame = m_frames.back();
     if (!m_capturing && frame.role == Role::Content) {
       if (!frame.elementSeen && !frame.ownText) {

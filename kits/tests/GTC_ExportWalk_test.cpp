@@ -346,6 +346,21 @@ const std::vector<WalkCase>& WalkCases() {
          }
        },
        false},
+      {"wide texts of every length up to 40 with one awkward character at every place", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (const char16_t awkward : {u'\\', u'}', u'\u0001', u'\t', u'\u00E4', u'\xD800', u'\uFFFE', u'&'}) {
+           for (std::size_t length = 1; length <= 40; ++length) {
+             for (std::size_t at = 0; at < length; ++at) {
+               // A character beyond the narrow ones keeps the text wide.
+               std::u16string chars = std::u16string(u"\u20ACbcdefghijklmnopqrstuvwxyz0123456789ABCDE").substr(0, length);
+               chars[at] = awkward;
+               text->CreateChildByName(u"p", nullptr)->SetText(chars.c_str());
+             }
+           }
+         }
+       },
+       false},
       {"long runs of blanks and controls inside and outside formatting elements", false,
        [](GXML_Object* node) {
          GXML_Object* text = WalkHandText(node);
