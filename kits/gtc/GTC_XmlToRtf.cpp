@@ -1688,6 +1688,19 @@ class TreeReader {
           continue;
         }
       }
+      // The last fewer than eight with the eight that end the text: those seen again before
+      // `i` change nothing of what is known.
+      if (i < size && size - i < 8 && size >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + size - 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero)) == 0xFFFF) {
+          any = true;
+          if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+          break;
+        }
+      }
 #endif
       // One by one: the block that holds a character below the blank, or the rest.
       const std::size_t stop = size - i > 16 ? i + 16 : size;

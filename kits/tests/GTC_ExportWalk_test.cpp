@@ -359,6 +359,17 @@ const std::vector<WalkCase>& WalkCases() {
              }
            }
          }
+         // Blanks with one character beyond them: whether the text counts is known only there.
+         for (const char16_t visible : {u'x', u'\u00E4', u'\u0001'}) {
+           for (std::size_t length = 1; length <= 40; ++length) {
+             for (std::size_t at = 0; at < length; ++at) {
+               std::u16string chars(length, at % 2 ? u' ' : u'\t');
+               chars[at] = visible;
+               text->AddTextNode()->SetText(chars.c_str());
+               text->CreateChildByName(u"p", nullptr)->AddTextNode()->SetText(chars.c_str());
+             }
+           }
+         }
        },
        false},
       {"long runs of blanks and controls inside and outside formatting elements", false,
