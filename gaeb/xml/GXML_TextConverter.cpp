@@ -1105,6 +1105,11 @@ bool GXML_IsPrintableAscii(const char* bytes, std::size_t length) {
     // Signed bytes: those from 0x80 on are negative.
     if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) return false;
   }
+  // The rest with the sixteen that end the text, the bytes before it known already.
+  if (i < length && length >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length - 16));
+    return _mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) == 0xFFFF;
+  }
 #endif
   for (; i < length; ++i)
     if (static_cast<signed char>(bytes[i]) <= 0x1F) return false;
@@ -1146,9 +1151,17 @@ char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16s
           _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
                        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
                                     _mm_cmpeq_epi16(v, _mm_set1_epi16('>')))));
-      escaped += static_cast<std::size_t>(__builtin_popcount(
-                     static_cast<unsigned>(_mm_movemask_epi8(escaped8)))) / 2;
+      // Mostly none: no count made (without a popcount instruction it is a call).
+      if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(escaped8)))
+        escaped += static_cast<std::size_t>(__builtin_popcount(mask)) / 2;
     }
+  }
+  // Where nothing is counted, the last fewer than eight with the eight that end the text.
+  if (!escapes && i < n && n - i < 8 && n >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + n - 8));
+    const __m128i shifted =
+        _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(-0x8000));
+    if (_mm_movemask_epi8(_mm_cmplt_epi16(shifted, _mm_set1_epi16(0xD7E0 - 0x8000))) == 0xFFFF) i = n;
   }
 #endif
   for (; i < n; ++i) {

@@ -370,9 +370,18 @@ bool NoUpperLetter(std::u16string_view name) {
 class Writer {
  public:
   Writer(const RtfDefaults& defaults, std::size_t inputSize)
+      : Writer(defaults, inputSize, SharedRoom()) {}
+  ~Writer() { m_room.inUse = false; }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+ private:
+  struct Room;
+  // `shared` is the thread's room, looked up once.
+  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared)
       : m_defaults(defaults),
-        m_own(SharedRoom().inUse ? std::make_unique<Room>() : nullptr),
-        m_room(m_own ? *m_own : SharedRoom()),
+        m_own(shared.inUse ? std::make_unique<Room>() : nullptr),
+        m_room(m_own ? *m_own : shared),
         m_fonts(m_room.fonts),
         m_body(m_room.body),
         m_store(m_room.store),
@@ -413,9 +422,8 @@ class Writer {
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
   }
-  ~Writer() { m_room.inUse = false; }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+
+ public:
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
@@ -455,36 +463,37 @@ class Writer {
       for (; k < value.size(); ++k) {
         const char16_t c = value[k];
         if (c >= u' ' || c == u'\t' || c == u'\n') continue;
-        m_pairText.append(value.substr(from, k - from));
+        m_pairText.append(value.data() + from, k - from);
         if (c == u'\r') m_pairText += u' ';
         from = k + 1;
       }
-      m_pairText.append(value.substr(from));
+      m_pairText.append(value.data() + from, value.size() - from);
       pair.valueLength = static_cast<std::uint32_t>(m_pairText.size() - pair.valueAt);
       m_pairs.push_back(pair);
     }
     element.pairCount = static_cast<std::uint32_t>(m_pairs.size()) - element.firstPair;
   }
 
-  // A walked element's pairs as views into the store (valid until the next KeepPairs).
-  template <class Each>
-  void ForEachPair(const Element& element, Each each) const {
-    const std::u16string_view text(m_pairText);
-    for (std::uint32_t i = 0; i < element.pairCount; ++i) {
-      const PairAt& p = m_pairs[element.firstPair + i];
-      each(RawAttribute{text.substr(p.nameAt, p.nameLength), text.substr(p.valueAt, p.valueLength)});
-    }
-  }
-
+  // The value as FindAttribute answers it of a walked element's pairs, read in the store where
+  // they stand: the first name that matches ignoring case, the last value under exactly that name.
   std::u16string_view AttributeOf(const Element& element, std::u16string_view name,
                                   std::u16string& decoded) const {
     if (!element.pairs) {
       if (element.attributes.empty()) return {};
       return Attribute(element, name, decoded);
     }
-    std::u16string_view exact, value;
-    bool found = false;
-    ForEachPair(element, [&](const RawAttribute& a) { FindAttribute(name, a, found, exact, value); });
+    const char16_t* const text = m_pairText.data();
+    const PairAt* pair = m_pairs.data() + element.firstPair;
+    const PairAt* const end = pair + element.pairCount;
+    while (pair != end && !(pair->nameLength == name.size() &&
+                            SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name)))
+      ++pair;
+    if (pair == end) return {};
+    const std::u16string_view exact(text + pair->nameAt, pair->nameLength);
+    std::u16string_view value(text + pair->valueAt, pair->valueLength);
+    for (++pair; pair != end; ++pair)
+      if (std::u16string_view(text + pair->nameAt, pair->nameLength) == exact)
+        value = std::u16string_view(text + pair->valueAt, pair->valueLength);
     return value;
   }
 
@@ -616,7 +625,7 @@ class Writer {
   };
 
   std::u16string_view View(const Event& event) const {
-    return std::u16string_view(m_store).substr(event.textAt, event.textLength);
+    return std::u16string_view(m_store.data() + event.textAt, event.textLength);
   }
 
   std::u16string_view StyleOf(const Element& element) {
@@ -663,7 +672,7 @@ class Writer {
 
   // A frame in the format at `format` with the element's style applied: most elements have
   // none and share their parent's.
-  void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
+  [[gnu::always_inline]] void PushStyled(const Element& element, Role role, Mode mode, std::uint32_t format,
                   After after = After::Nothing) {
     const std::u16string_view style = StyleOf(element);
     const bool own = !style.empty();
@@ -686,9 +695,13 @@ class Writer {
     m_frames.push_back(std::move(frame));
   }
 
-  // Sections read before the element's own text follow it.
+  // Sections read before the element's own text follow it. Mostly there are none: that is
+  // told without a call.
   void Flush(Frame& frame) {
-    if (frame.pendingSections == 0) return;
+    if (frame.pendingSections != 0) FlushSections(frame);
+  }
+
+  [[gnu::noinline]] void FlushSections(Frame& frame) {
     const std::size_t first = m_sections.size() - frame.pendingSections;
     for (std::size_t i = first; i < m_sections.size(); ++i)
       TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
@@ -707,7 +720,7 @@ class Writer {
   // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
   // (captured, a picture's data, held back) as the same text in the wide store.
   void TakeAscii(const Event& event) {
-    const std::string_view text = std::string_view(m_asciiStore).substr(event.textAt, event.textLength);
+    const std::string_view text(m_asciiStore.data() + event.textAt, event.textLength);
     Frame& frame = m_frames.back();
     if (!m_capturing && frame.role == Role::Content) {
       if (!frame.elementSeen && !frame.ownText) {
@@ -759,7 +772,7 @@ class Writer {
     TextRun(text, FormatOf(frame));
   }
 
-  void Start(const Element& element) {
+  [[gnu::always_inline]] void Start(const Element& element) {
     Frame& parent = m_frames.back();
     switch (parent.role) {
       case Role::Skip:
@@ -868,7 +881,7 @@ class Writer {
     PushStyled(element, Role::Content, Mode::Part, list.format, After::Par);
   }
 
-  void End() {
+  [[gnu::always_inline]] void End() {
     if (m_skipDepth > 0) {
       --m_skipDepth;
       return;
@@ -1117,6 +1130,16 @@ class Writer {
                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
         if (_mm_movemask_epi8(reserved) != 0) break;
+      }
+      // The last fewer than sixteen: the sixteen that end the text are looked at, those
+      // before `i` left out of the answer.
+      if (size - i < 16 && size >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16));
+        const __m128i reserved =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(reserved)) >> (16 - (size - i))) == 0) break;
       }
 #endif
       const std::size_t stop = size - i > 16 ? i + 16 : size;
@@ -1663,6 +1686,19 @@ class TreeReader {
           }
           i += 8;
           continue;
+        }
+      }
+      // The last fewer than eight with the eight that end the text: those seen again before
+      // `i` change nothing of what is known.
+      if (i < size && size - i < 8 && size >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + size - 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), zero)) == 0xFFFF) {
+          any = true;
+          if (!visible && _mm_movemask_epi8(_mm_cmpeq_epi16(v, space)) != 0xFFFF) {
+            visible = true;
+            blank = false;
+          }
+          break;
         }
       }
 #endif

@@ -330,6 +330,48 @@ const std::vector<WalkCase>& WalkCases() {
          }
        },
        false},
+      {"narrow texts of every length up to 40 with one awkward byte at every place", false,
+       [](GXML_Object* node) {
+         // The last sixteen bytes of a text are looked at together, before and behind the
+         // blocks of sixteen: every place of the byte meets every place of that window.
+         GXML_Object* text = WalkHandText(node);
+         for (const char awkward : {'\\', '{', '}', '\x01', '\x1F', '\x80', '\xE4', ' '}) {
+           for (std::size_t length = 1; length <= 40; ++length) {
+             for (std::size_t at = 0; at < length; ++at) {
+               std::string bytes = std::string("Abcdefghijklmnopqrstuvwxyz0123456789ABCDE").substr(0, length);
+               bytes[at] = awkward;
+               text->CreateChildByName(u"p", nullptr)->SetText(GAEB_String(bytes.c_str()));
+             }
+           }
+         }
+       },
+       false},
+      {"wide texts of every length up to 40 with one awkward character at every place", false,
+       [](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (const char16_t awkward : {u'\\', u'}', u'\u0001', u'\t', u'\u00E4', u'\xD800', u'\uFFFE', u'&'}) {
+           for (std::size_t length = 1; length <= 40; ++length) {
+             for (std::size_t at = 0; at < length; ++at) {
+               // A character beyond the narrow ones keeps the text wide.
+               std::u16string chars = std::u16string(u"\u20ACbcdefghijklmnopqrstuvwxyz0123456789ABCDE").substr(0, length);
+               chars[at] = awkward;
+               text->CreateChildByName(u"p", nullptr)->SetText(chars.c_str());
+             }
+           }
+         }
+         // Blanks with one character beyond them: whether the text counts is known only there.
+         for (const char16_t visible : {u'x', u'\u00E4', u'\u0001'}) {
+           for (std::size_t length = 1; length <= 40; ++length) {
+             for (std::size_t at = 0; at < length; ++at) {
+               std::u16string chars(length, at % 2 ? u' ' : u'\t');
+               chars[at] = visible;
+               text->AddTextNode()->SetText(chars.c_str());
+               text->CreateChildByName(u"p", nullptr)->AddTextNode()->SetText(chars.c_str());
+             }
+           }
+         }
+       },
+       false},
       {"long runs of blanks and controls inside and outside formatting elements", false,
        [](GXML_Object* node) {
          GXML_Object* text = WalkHandText(node);
