@@ -723,14 +723,7 @@ class Writer {
     const std::string_view text(m_asciiStore.data() + event.textAt, event.textLength);
     Frame& frame = m_frames.back();
     if (!m_capturing && frame.role == Role::Content) {
-      if (!frame.elementSeen && !frame.ownText) {
-        if (text.empty()) return;
-        frame.ownText = true;
-        TextRun(text, FormatOf(frame));
-        Flush(frame);
-        return;
-      }
-      TextRun(text, FormatOf(frame));
+      ContentText(frame, text);
       return;
     }
     Event wide{Event::Text, {}};
@@ -749,7 +742,13 @@ class Writer {
       }
       return;
     }
-    if (frame.role != Role::Content) return;
+    if (frame.role == Role::Content) ContentText(frame, text);
+  }
+
+  // A text of a content element: its own first text is a run written at once, later ones follow
+  // the element's children.
+  template <class View>
+  void ContentText(Frame& frame, View text) {
     if (!frame.elementSeen && !frame.ownText) {
       if (text.empty()) return;
       frame.ownText = true;
