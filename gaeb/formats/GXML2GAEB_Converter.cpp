@@ -333,9 +333,10 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
     // block for every node of the document.
     if (current->GetTag() != 0) current->SetTag(0);
     if (current->GetTypeId() == GXML_BoQCtgy::kTypeId) ++m_categoryTotal;
-    for (int i = 0; i < ChildCount(current); ++i)
-      if (GXML_Object* child = ChildAt(current, i); child && child->IsCompound())
-        stack.push_back(child);
+    // The array is read once per node: nothing here adds or removes children.
+    if (const GAEB_ChildArray* array = current->GetChildArray())
+      for (GAEB_ObjectBase* slot : array->Items())
+        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) stack.push_back(child);
   }
 }
 

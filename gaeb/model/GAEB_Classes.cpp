@@ -85,7 +85,8 @@ T* AddChildOfClass(GAEB_Object* parent) {
   child->SetParent(parent);
   // Made once per class: every item of a bill adds its children through here.
   static GAEB_String name(T::kInfo.name);
-  if (parent->AttachChild(name, child, -1, -1)) return child;
+  static const GAEB_NamedTargets targets = GAEB_NamedTargetsOf(T::kInfo, name);
+  if (GAEB_AttachNewChild(parent, targets, name, child)) return child;
   delete child;
   return nullptr;
 }

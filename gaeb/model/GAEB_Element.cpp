@@ -287,6 +287,53 @@ int GAEB_AttachChildOfClass(GAEB_Object* parent, const GAEB_ClassInfo* parentInf
   return GAEB_AttachChild(parent, name, child, -1, -1);
 }
 
+GAEB_NamedTargets GAEB_NamedTargetsOf(const GAEB_ClassInfo& childInfo, const GAEB_String& name) {
+  GAEB_NamedTargets targets;
+  // Only the name the plain attach uses as given, and files under its members, has a table.
+  const char16_t* given = IsCleanWideName(name);
+  if (!given || StartsWithUnderscore(given) || std::u16string_view(given) != childInfo.name) return targets;
+  std::string narrow;
+  for (const char16_t* p = given; *p; ++p) {
+    if (*p >= 0x80) return targets;
+    narrow += static_cast<char>(*p);
+  }
+  for (const GAEB_ClassInfo* info : GAEB_AllClassInfos()) {
+    // The root's class is no GAEB_Element: its few children go the plain way.
+    if (info->typeId == GAEB_TYPE_ROOT) continue;
+    // The first member the name search stops at, whatever its type: StoreChildByName's own rule.
+    for (const GAEB_MemberInfo& m : info->members) {
+      if (m.IsField() || !GAEB_StrEqualNoCase(m.name, narrow.c_str())) continue;
+      targets.byParent.emplace_back(info, &m);
+      break;
+    }
+  }
+  return targets;
+}
+
+int GAEB_AttachNewChild(GAEB_Object* parent, const GAEB_NamedTargets& targets, const GAEB_String& name,
+                        GAEB_ObjectBase* child) {
+  const GAEB_MemberInfo* member = nullptr;
+  if (parent && child) {
+    // A class's type id is its element class's own; the class table confirms it.
+    const int type = parent->GetTypeId();
+    for (const auto& [owner, m] : targets.byParent)
+      if (owner->typeId == type) {
+        if (&static_cast<const GAEB_Element*>(parent)->Info() == owner) member = m;
+        break;
+      }
+  }
+  // Whatever else the plain attach decides (depth, a parent named "_...") goes the plain way.
+  if (!member || parent->GetDepth() >= GAEB_MAX_TREE_DEPTH ||
+      StartsWithUnderscore(parent->GetNamePointer()) || !parent->IsGaebNode())
+    return GAEB_AttachChild(parent, name, child, -1, -1);
+  child->SetPosition(-1, -1);
+  if (GAEB_GAEB_Root* root = parent->GetRoot(); root && root->GetReaderHook().CaptureObject(parent, name, child))
+    return 1;
+  if (!member->getChild(parent) && child->GetTypeId() == member->childTypeId) member->setChild(parent, child);
+  parent->AddChild(child);
+  return 1;
+}
+
 int GAEB_ObjectBase::AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column) {
   return GAEB_AttachChild(this, name, child, line, column);
 }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <initializer_list>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Object.h"
@@ -209,6 +211,19 @@ int GAEB_AttachChild(GAEB_ObjectBase* parent, const GAEB_String& name, GAEB_Obje
 // name starting with "_", no member for the class) goes the plain way.
 int GAEB_AttachChildOfClass(GAEB_Object* parent, const GAEB_ClassInfo* parentInfo, GAEB_Object* child,
                             const GAEB_String& name);
+
+// For the add-child operations of one class: per parent class, the member the name search of
+// GAEB_AttachChild picks for a new object filed under that class's name. Made once per class.
+struct GAEB_NamedTargets {
+  std::vector<std::pair<const GAEB_ClassInfo*, const GAEB_MemberInfo*>> byParent;
+};
+GAEB_NamedTargets GAEB_NamedTargetsOf(const GAEB_ClassInfo& childInfo, const GAEB_String& name);
+
+// GAEB_AttachChild(parent, name, child, -1, -1) for a newly made object of the class `targets`
+// were made for, with the member taken from `targets` rather than searched by name. A parent
+// the table does not know goes the plain way.
+int GAEB_AttachNewChild(GAEB_Object* parent, const GAEB_NamedTargets& targets, const GAEB_String& name,
+                        GAEB_ObjectBase* child);
 
 // The GAEB 2000 reader's object factory: the class of that element name (ignoring case) with the
 // parent's root as initial parent, an unknown object, or null.

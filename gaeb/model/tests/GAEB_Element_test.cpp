@@ -427,3 +427,65 @@ TEST(ClassTable, EveryAllowedValueListIsAttachedToAField) {
 }
 
 }  // namespace
+
+// The add operations find a child's member from a table made once per class; the plain attach
+// searches it by name. Every pair of classes, added twice (the second finds the member taken),
+// with and without anyObject and under a parent named "_...", must end the same both ways.
+namespace {
+std::string AttachedShape(GAEB_Object* parent, const GAEB_ClassInfo& info,
+                          const GAEB_ObjectBase* first, const GAEB_ObjectBase* second) {
+  const auto mark = [&](const GAEB_ObjectBase* o) {
+    return o == nullptr ? '-' : o == first ? '1' : o == second ? '2' : '?';
+  };
+  std::string shape;
+  for (const GAEB_MemberInfo& m : info.members)
+    if (!m.IsField()) shape += mark(m.getChild(parent));
+  shape += '|';
+  if (const GAEB_ChildArray* children = parent->GetChildArray())
+    for (GAEB_ObjectBase* c : children->Items()) shape += mark(c);
+  shape += '|';
+  shape += mark(parent->GetUnknownObject(info.name, 0));
+  shape += first && first->GetParentPointer() == parent ? 'p' : 'x';
+  return shape;
+}
+}  // namespace
+
+TEST(Element, AddByTableAttachesAsThePlainAttach) {
+  int compared = 0;
+  for (const bool anyObject : {false, true})
+    for (const bool underscored : {false, true})
+      for (const GAEB_ClassInfo* parentInfo : GAEB_AllClassInfos()) {
+        if (parentInfo->typeId == GAEB_TYPE_ROOT || !parentInfo->create) continue;
+        for (const GAEB_ClassInfo* childInfo : GAEB_AllClassInfos()) {
+          if (!childInfo->hasAddOperation || !childInfo->create) continue;
+          const GAEB_String name(childInfo->name);
+          const GAEB_NamedTargets targets = GAEB_NamedTargetsOf(*childInfo, name);
+          std::string shapes[2];
+          int results[2][2] = {};
+          for (int way = 0; way < 2; ++way) {
+            GAEB_GAEB root;
+            if (anyObject) root.SetOptions(u"anyObject");
+            std::unique_ptr<GAEB_Object> parent(parentInfo->create(&root));
+            ASSERT_NE(parent, nullptr);
+            parent->SetParent(&root);
+            if (underscored) parent->SetName(u"_Kept");
+            GAEB_Object* made[2] = {};
+            for (int n = 0; n < 2; ++n) {
+              GAEB_Object* child = childInfo->create(parent.get());
+              child->SetParent(parent.get());
+              results[way][n] = way == 0 ? GAEB_AttachChild(parent.get(), name, child, -1, -1)
+                                         : GAEB_AttachNewChild(parent.get(), targets, name, child);
+              if (results[way][n]) made[n] = child;
+              else delete child;
+            }
+            shapes[way] = AttachedShape(parent.get(), *parentInfo, made[0], made[1]);
+          }
+          SCOPED_TRACE(Narrow(parentInfo->name) + " <- " + Narrow(childInfo->name));
+          EXPECT_EQ(results[1][0], results[0][0]);
+          EXPECT_EQ(results[1][1], results[0][1]);
+          EXPECT_EQ(shapes[1], shapes[0]);
+          ++compared;
+        }
+      }
+  EXPECT_GT(compared, 1000);
+}
