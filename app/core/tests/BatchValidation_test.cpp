@@ -9,6 +9,7 @@
 #include "app/core/Application.h"
 #include "app/core/ModelAccess.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "gaeb/xml/GXML_Error.h"
 
 namespace {
@@ -85,15 +86,7 @@ TEST_F(BatchValidation, FileBytesAreUtf8WithCrLf) {
   EXPECT_EQ(LogFileBytes(std::u16string(u"\xD800\u00E9\xDC00")), "\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
 }
 
-std::tm Noon() {
-  std::tm when{};
-  when.tm_year = 2026 - 1900;
-  when.tm_mon = 0;
-  when.tm_mday = 5;
-  when.tm_hour = 9;
-  when.tm_min = 7;
-  return when;
-}
+std::tm Noon() { return GAEB_TestTime(2026, 1, 5, 9, 7); }
 
 void Report(GXML_GAEB* root, int severity, int line, int column, const char16_t* text) {
   GXML_ReportMessage(root, nullptr, severity, 9000, line, column, GAEB_String(u""), 159, GAEB_String(text));

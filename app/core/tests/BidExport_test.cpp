@@ -30,6 +30,7 @@
 #include "app/core/Totals.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "platform/codepage.h"
 #include "platform/kits.h"
 #include "platform/registry.h"
@@ -410,15 +411,7 @@ class BidExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTheApp();
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_year = 2027 - 1900;
-      t.tm_mon = 0;
-      t.tm_mday = 14;
-      t.tm_hour = 16;
-      t.tm_min = 45;
-      return t;
-    });
+    GAEB_SetClock(GAEB_FixedClock(2027, 1, 14, 16, 45));
     m_dir = fs::temp_directory_path() /
             ("tendiro-bid-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());

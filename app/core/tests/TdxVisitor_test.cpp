@@ -11,6 +11,7 @@
 
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
 
@@ -22,15 +23,7 @@ std::string TextOf(GAEB_NumAlphanum& field) { return field.HasValue() ? platform
 class TdxVisitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_year = 2026 - 1900;
-      t.tm_mon = 2;
-      t.tm_mday = 5;
-      t.tm_hour = 9;
-      t.tm_min = 7;
-      return t;
-    });
+    GAEB_SetClock(GAEB_FixedClock(2026, 3, 5, 9, 7));
     GAEB_GAEBInfo* info = source.AddGAEBInfo();
     info->Version().SetText(u"1.2");
     info->Datum().SetText(u"01.01.2020");

@@ -13,6 +13,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -145,15 +146,7 @@ class BidTexts : public testing::Test {
     GXML_SetConverterKitSearchPath(GTC_KIT_DIR);
     m_folder = G2K_TempFolder();
     // One time for both writes of a comparison, which a turning minute would set apart.
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_year = 2026 - 1900;
-      t.tm_mon = 2;
-      t.tm_mday = 5;
-      t.tm_hour = 9;
-      t.tm_min = 7;
-      return t;
-    });
+    GAEB_SetClock(GAEB_FixedClock(2026, 3, 5, 9, 7));
   }
   void TearDown() override {
     GAEB_SetClock(nullptr);
