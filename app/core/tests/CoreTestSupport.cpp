@@ -87,12 +87,3 @@ CoreTestSurroundings::~CoreTestSurroundings() {
   std::filesystem::remove_all(m_folder, ignored);
 }
 
-std::tm CoreTime(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return t;
-}

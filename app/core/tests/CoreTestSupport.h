@@ -7,6 +7,7 @@
 
 #include "app/core/LVPCallback.h"
 #include "app/core/LVPrintKeys.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "gaeb/xml/GXML_Classes.h"
 
 std::string CoreData(const std::string& name);
@@ -42,8 +43,6 @@ class CoreTestSurroundings {
   std::string m_folder;
 };
 
-// A local time for fixed clocks: year, month (1-12), day, hour, minute.
-std::tm CoreTime(int year, int month, int day, int hour, int minute);
 
 // Stands in for the print framework's fonts and records, per zone, the value-holder keys the
 // builder asked about; knows no font.

@@ -47,7 +47,7 @@ void WriteAll(const std::string& path, const std::string& text) {
 class Document : public testing::Test {
  protected:
   void SetUp() override {
-    m_surroundings = std::make_unique<CoreTestSurroundings>("doc", m_ui, CoreTime(2026, 3, 4, 9, 5));
+    m_surroundings = std::make_unique<CoreTestSurroundings>("doc", m_ui, GAEB_TestTime(2026, 3, 4, 9, 5));
     m_folder = m_surroundings->Folder();
     m_doc = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
   }

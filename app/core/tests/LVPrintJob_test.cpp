@@ -216,7 +216,7 @@ class RecordingProgress : public GAEB_Progress {
 class PrintJob : public testing::Test {
  protected:
   void SetUp() override {
-    m_surroundings = std::make_unique<CoreTestSurroundings>("printjob", ui, CoreTime(2026, 12, 14, 10, 30));
+    m_surroundings = std::make_unique<CoreTestSurroundings>("printjob", ui, GAEB_TestTime(2026, 12, 14, 10, 30));
     work = m_surroundings->Folder() + "/work";
     fs::create_directories(work);
     m_environment.Set("TMP", work);

@@ -225,7 +225,7 @@ TEST(PrintListFile, TheTemplatesFolderLiesBesideTheProgramUnlessATestSetsOne) {
 // The options go into the document's settings in the print query's order: flags as "0" or "1".
 TEST(PrintOptionsSettings, StoredInOrderAsZeroOrOneAndAsTheyStand) {
   ScriptedUserInterface ui;
-  CoreTestSurroundings surroundings("print-options", ui, CoreTime(2026, 12, 14, 10, 0));
+  CoreTestSurroundings surroundings("print-options", ui, GAEB_TestTime(2026, 12, 14, 10, 0));
   PrintOptions options;
   options.longText = 1;
   options.prices = 7;  // any value other than 0 is on

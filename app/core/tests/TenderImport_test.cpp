@@ -30,7 +30,7 @@ namespace {
 class TenderImport : public testing::Test {
  protected:
   void SetUp() override {
-    m_surroundings = std::make_unique<CoreTestSurroundings>("import", m_ui, CoreTime(2026, 11, 3, 14, 7));
+    m_surroundings = std::make_unique<CoreTestSurroundings>("import", m_ui, GAEB_TestTime(2026, 11, 3, 14, 7));
     m_folder = m_surroundings->Folder();
     m_doc = std::make_unique<CAngebotsAbgabeDoc>(TheApp());
   }

@@ -14,6 +14,7 @@
 #include "gaeb/formats/tests/FormatsTestData.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -149,15 +150,7 @@ void PrintTo(const WrittenGoldenCase& c, std::ostream* out) { *out << c.expected
 class G90WriterFiles : public testing::TestWithParam<WrittenGoldenCase> {
  protected:
   void SetUp() override {
-    GAEB_SetClock([] {
-      std::tm t{};
-      t.tm_mday = 5;
-      t.tm_mon = 2;
-      t.tm_year = 124;
-      t.tm_hour = 9;
-      t.tm_min = 7;
-      return t;
-    });
+    GAEB_SetClock(GAEB_FixedClock(2024, 3, 5, 9, 7));
     m_folder = G2K_TempFolder();
   }
   void TearDown() override {

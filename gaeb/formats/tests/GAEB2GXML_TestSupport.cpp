@@ -5,6 +5,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/formats/tests/G2K_TestSupport.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -51,16 +52,7 @@ std::string G2X_Bill(const std::string& body) {
 }
 
 G2X_FixedClock::G2X_FixedClock() {
-  GAEB_SetClock([] {
-    std::tm t{};
-    t.tm_year = 124;
-    t.tm_mon = 2;
-    t.tm_mday = 1;
-    t.tm_hour = 10;
-    t.tm_min = 20;
-    t.tm_sec = 30;
-    return t;
-  });
+  GAEB_SetClock(GAEB_FixedClock(2024, 3, 1, 10, 20, 30));
 }
 
 G2X_FixedClock::~G2X_FixedClock() { GAEB_SetClock({}); }

@@ -15,6 +15,7 @@
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/tests/FixedClock.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -99,15 +100,7 @@ TEST_F(Gaeb90Output, LongTextLinesAreCutInsideWordsUnlessSoftBreaksAreOn) {
 TEST_F(Gaeb90Output, CheckShortcutsWriteTheSameFilesAndMessages) {
   GXML_SetConverterKitSearchPath(GTC_KIT_DIR);  // long texts as the kit's RTF bytes
   // The files carry the time of writing: one clock for both ways, or a minute can pass between.
-  GAEB_SetClock([] {
-    std::tm at{};
-    at.tm_year = 126;
-    at.tm_mon = 11;
-    at.tm_mday = 15;
-    at.tm_hour = 21;
-    at.tm_min = 6;
-    return at;
-  });
+  GAEB_SetClock(GAEB_FixedClock(2026, 12, 15, 21, 6));
   struct SystemClockAgain {
     ~SystemClockAgain() { GAEB_SetClock(nullptr); }
   } systemClockAgain;
