@@ -118,8 +118,10 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
   // long text up once converted, so that the document and the whole converted bid are never
   // held at once.
   root->releaseTextsWhenConverted = true;
+  root->keepOutputModel = static_cast<void (*)(std::unique_ptr<GAEB_GAEB>)>(&KeepUntilProcessEnd);
   const bool exported = app.ExportBid(output);
   root->releaseTextsWhenConverted = false;
+  root->keepOutputModel = nullptr;
   if (!exported) return kExitOutputFailed;
   if (ui.ChecksStopped()) {
     Report(app, FormatMessage(u"Die Prüfung vor dem Export hat den Export angehalten; \"%s\" wurde nicht geschrieben.",

@@ -19,5 +19,6 @@ bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path) {
   const bool written = model->WriteFile(path);
   for (GAEB_Error* record = model->GetMessages(); record; record = record->next)
     root.AttachMessage(new GAEB_Error(*record, &root, &root));
+  if (document->keepOutputModel) document->keepOutputModel(std::move(model));
   return converted && written;
 }

@@ -4,6 +4,7 @@
 // the process-wide name pool.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "gaeb/model/GAEB_Error.h"
@@ -64,6 +65,9 @@ class GXML_Root : public GXML_Object {
   // batch export): the conversion then deletes each item's description once it is converted,
   // and clears this again.
   bool releaseTextsWhenConverted = false;
+  // Set by a caller whose process ends soon after writing (a batch export): a GAEB 90/2000
+  // output model is handed here once written instead of being torn down.
+  void (*keepOutputModel)(std::unique_ptr<GAEB_GAEB>) = nullptr;
 
  protected:
   bool IsXmlRoot() const override { return true; }
