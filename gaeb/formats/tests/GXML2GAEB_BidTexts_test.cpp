@@ -56,16 +56,20 @@ GXML_Object* LongText(GXML_GAEB& xml, const char16_t* id = u"I1") {
   return GXML_Find(xml.FindById(id), "Description/CompleteText/DetailTxt");
 }
 GXML_Object* LongTextSpan(GXML_GAEB& xml) { return GXML_Find(LongText(xml), "Text/p/span"); }
+// Without `kind` the complement has no attributes: the owner's, without number.
 void AddComplement(GXML_Object* detail, const char16_t* name, const char16_t* kind) {
   GXML_Object* complement = detail->CreateChildByName(name, nullptr);
-  complement->SetAttribute(u"Kind", kind);
-  complement->SetAttribute(u"MarkLbl", u"5");
-  complement->CreateChildByName(u"ComplBody", u"Tiefe");
+  if (kind) {
+    complement->SetAttribute(u"Kind", kind);
+    complement->SetAttribute(u"MarkLbl", u"5");
+  }
+  complement->CreateMemberByName(u"ComplBody")->SetText(u"Tiefe");
 }
 void BidderComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Bidder"); }
 void OwnerComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Owner"); }
+void BareComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", nullptr); }
 // The kit tells a complement by its name in any case.
-void LowerCaseComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"textcomplement", u"Owner"); }
+void LowerCaseComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"textcomplement", nullptr); }
 // A bidder's mark in the plain text, which the check finds without its flag.
 void MarkInText(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(u"Boden [TB01 Tiefe] ausheben,"); }
 void NarrowMarkInText(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(GAEB_String("Boden [TB01 Tiefe] ausheben,")); }
@@ -142,6 +146,7 @@ const BidCase kBidCases[] = {
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
     {"bidder's complement", "84", u"enableGaeb90", false, BidderComplement, kAll, kAllLong - 1},
     {"owner's complement", "84", u"enableGaeb90", false, OwnerComplement, kAll, kAllLong - 1},
+    {"complement without attributes", "84", u"enableGaeb90", false, BareComplement, kAll, kAllLong - 1},
     {"complement named in lower case", "84", u"enableGaeb90", false, LowerCaseComplement, kAll, kAllLong - 1},
     {"mark in the text", "84", u"enableGaeb90", false, MarkInText, kAll, kAllLong - 1},
     {"mark in a narrow text", "84", u"enableGaeb90", false, NarrowMarkInText, kAll, kAllLong - 1},
@@ -304,7 +309,8 @@ TEST_F(BidTexts, TheLongTextCasesReachTheFileOrTheMessages) {
   } kReached[] = {
       {"bidder's complement", "2605B'Tiefe'"},  // the flag follows the complement
       {"owner's complement", "Position(010010).Beschreibung |"},
-      {"complement named in lower case", "Position(010010).Beschreibung |"},
+      {"complement without attributes", "Position(010010).Beschreibung"},
+      {"complement named in lower case", "Position(010010).Beschreibung"},
       {"mark in the text", "Position(010010).Beschreibung |"},
       {"mark in a narrow text", "Position(010010).Beschreibung |"},
       {"broken mark", "Position(010010).Beschreibung.Langtext"},
