@@ -173,8 +173,9 @@ class GXML2GAEB_Converter {
   // Whether the short text `outline` of the description `element` (converted into `target`) is
   // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
   bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
-  // The same of the description's long text (none counts as unread).
-  bool LongTextUnread(GXML_Object* element, GAEB_Object* target);
+  // The same of the long text of the description's complete text `complete` (none counts as
+  // unread).
+  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);

@@ -222,11 +222,11 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
 // optional long text with or without value alike. The kit's text holds a mark only from a
 // complement element or a "[" in the text: without those and without STLB-Bau records, every
 // reader finds a long text without complement, as it finds one not converted.
-bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* element, GAEB_Object* target) {
+bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* target) {
   if (!Bid90ItemDescription(target) || static_cast<GAEB_Beschreibung*>(target)->STLBBau) return false;
-  // The kit's long text.
-  GXML_Object* complete = element->FindChild(u"CompleteText", 0);
-  GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+  // The kit's long text, found as the kit finds it: by the pool's name.
+  static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
+  GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
   return !detail || ConvertsSilently(detail, 0, m_plainNames, true);
 }
 
@@ -241,7 +241,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
     if (!outline) outline = element->FindChild(u"OutlineText", 0);
     unread = outline && ShortTextUnread(element, outline, target);
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
-    skipped = (unread || !outline) && LongTextUnread(element, target);
+    skipped = (unread || !outline) && LongTextUnread(complete, target);
   }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
