@@ -34,8 +34,8 @@ class GXML2GAEB_TextKit;
 // from it). The source's messages are copied into the target's list. True unless a structural
 // error was found (a category without body).
 // With `forBid90`, for a target the GAEB 90 writer writes right after its output check, the
-// short texts of the item descriptions a bid (phase 84) leaves out are not converted where that
-// conversion could report nothing and the check would find nothing to report either.
+// short and long texts of the item descriptions a bid (phase 84) leaves out are not converted
+// where that conversion could report nothing and the check would find nothing to report either.
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90 = false);
 
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
@@ -167,9 +167,15 @@ class GXML2GAEB_Converter {
   void ConvertSTLBBauID(GXML_Object* element, GAEB_Object* target);
   void ConvertRemark(GXML_Object* element, GAEB_Object* target);
   void ConvertPerfDescr(GXML_Object* element, GAEB_Object* target);
+  // Whether `target` is the description of an item, surcharge item or sub-description of a
+  // GAEB 90 bid (phase 84).
+  bool Bid90ItemDescription(GAEB_Object* target);
   // Whether the short text `outline` of the description `element` (converted into `target`) is
   // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
   bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
+  // The same of the long text of the description's complete text `complete` (none counts as
+  // unread).
+  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);

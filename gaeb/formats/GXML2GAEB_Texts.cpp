@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -45,45 +49,96 @@ void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
 }
 
 // Whether the walk of the text kit carries the node's text unchanged: every character one XML
-// allows (a character left out is reported on the node).
-bool CarriedWhole(GAEB_String& text) {
+// allows (a character left out is reported on the node). With `noBracket` a "[" fails it too:
+// the only character of a text that opens a mark of a complement.
+bool CarriedWhole(GAEB_String& text, bool noBracket) {
   const unsigned n = text.GetLength();
   if (n == 0) return true;
-  const auto allowed = [](char16_t c) {
+  const auto allowed = [noBracket](char16_t c) {
     if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+    if (c == u'[') return !noBracket;
     return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
   };
   if (text.IsWide()) {
     const char16_t* w = text.GetWide();
+#if defined(__SSE2__)
+    // Eight units at a time, the last ones padded with blanks: a block with none below the
+    // blank, no "[" (with `noBracket`) and none from the surrogates on passes whole, the units
+    // of any other one by one. Unsigned order by the signed compare of the units with their
+    // top bit flipped.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(0x20 ^ 0x8000));
+    const __m128i high = _mm_set1_epi16(static_cast<short>((0xD800 ^ 0x8000) - 1));
+    const __m128i open = _mm_set1_epi16(noBracket ? static_cast<short>(u'[') : 0);
+    for (unsigned i = 0; i < n; i += 8) {
+      __m128i units;
+      if (i + 8 <= n) {
+        units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+      } else {
+        char16_t last[8] = {u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' '};
+        std::memcpy(last, w + i, (n - i) * sizeof(char16_t));
+        units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+      }
+      const __m128i flipped = _mm_xor_si128(units, flip);
+      const __m128i odd = _mm_or_si128(
+          _mm_or_si128(_mm_cmplt_epi16(flipped, low), _mm_cmpgt_epi16(flipped, high)),
+          _mm_cmpeq_epi16(units, open));
+      if (_mm_movemask_epi8(odd))
+        for (unsigned k = i; k < i + 8 && k < n; ++k)
+          if (!allowed(w[k])) return false;
+    }
+#else
     for (unsigned i = 0; i < n; ++i)
       if (!allowed(w[i])) return false;
+#endif
     return true;
   }
   const char* b = text.GetNarrow();
   const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
-  unsigned i = 0;
-  // Eight bytes at a time while all are ASCII from the blank on (no borrow, no high bit).
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, b + i, sizeof v);
-    if (((v - 0x2020202020202020ull) | v) & 0x8080808080808080ull) break;
-  }
-  for (; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(b[i]);
-    if (!allowed(byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte))) return false;
+  // Eight bytes at a time, the last ones padded with blanks: a word of ASCII from the blank on
+  // (no borrow, no high bit) without "[" (with `noBracket`: no zero byte after the exclusive
+  // or) passes whole, the bytes of any other one by one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t bracket = noBracket ? kOnes * '[' : 0;
+  for (unsigned i = 0; i < n; i += 8) {
+    std::uint64_t v = kOnes * ' ';
+    if (i + 8 <= n)
+      std::memcpy(&v, b + i, 8);
+    else
+      std::memcpy(&v, b + i, n - i);
+    bool plain = !(((v - kOnes * 0x20) | v) & kHighs);
+    if (plain && noBracket) {
+      const std::uint64_t x = v ^ bracket;
+      plain = !((x - kOnes) & ~x & kHighs);
+    }
+    if (!plain)
+      for (unsigned k = i; k < i + 8 && k < n; ++k) {
+        const auto byte = static_cast<unsigned char>(b[k]);
+        if (!allowed(byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte))) return false;
+      }
   }
   return true;
 }
 
 // An element name the kit's walk takes as it is: ASCII letters, digits and "_", not a digit
-// first.
+// first, and far shorter than the longest tag the kit reads.
 bool PlainName(const char16_t* name) {
   if (!name || !*name || (*name >= u'0' && *name <= u'9')) return false;
+  int length = 0;
   for (; *name; ++name)
-    if (!((*name >= u'a' && *name <= u'z') || (*name >= u'A' && *name <= u'Z') ||
-          (*name >= u'0' && *name <= u'9') || *name == u'_'))
+    if (++length > 1024 || !((*name >= u'a' && *name <= u'z') || (*name >= u'A' && *name <= u'Z') ||
+                             (*name >= u'0' && *name <= u'9') || *name == u'_'))
       return false;
   return true;
+}
+
+// A text complement as the kit tells elements apart: by the name in any case.
+bool ComplementName(const char16_t* name) {
+  static constexpr char16_t kName[] = u"textcomplement";
+  std::size_t i = 0;
+  for (; kName[i]; ++i)
+    if (!name[i] || (name[i] | 0x20) != kName[i]) return false;
+  return name[i] == 0;
 }
 
 // Names found plain, by address: element names live in the process-wide pool, unchanged for
@@ -91,8 +146,9 @@ bool PlainName(const char16_t* name) {
 using PlainNames = std::array<const char16_t*, 8>;
 
 // Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
-// plain names, every character carried, and far from the kit's depth limit.
-bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
+// plain names, every character carried, and far from the kit's depth limit. With `unmarked`
+// the kit's text can hold no mark of a complement either: no complement element and no "[".
+bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unmarked = false) {
   if (depth > 16 || node->GetAttributeCount() != 0 || GXML_NamespaceKind(node) != 0) return false;
   const int type = node->GetTypeId();
   const bool named = type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId &&
@@ -104,12 +160,13 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
       std::rotate(plain.rbegin(), plain.rbegin() + 1, plain.rend());
       plain[0] = name;
     }
+    if (unmarked && ComplementName(name)) return false;
   }
-  if (!CarriedWhole(node->GetTextObject())) return false;
+  if (!CarriedWhole(node->GetTextObject(), unmarked)) return false;
   if (const GAEB_ChildArray* array = node->GetChildArray())
     for (int i = 0; i < array->Count(); ++i)
       if (GXML_Object* child = GXML_AsXml(array->GetAt(i));
-          child && !ConvertsSilently(child, depth + 1, plain))
+          child && !ConvertsSilently(child, depth + 1, plain, unmarked))
         return false;
   return true;
 }
@@ -117,13 +174,11 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain) {
 }  // namespace
 
 // A bid written as GAEB 90 carries of an item, a surcharge item or a sub-description only the
-// bidder's complements of the long text. The output check of a description looks at its short
-// text only when it is not empty, and then at the mark of the short text and at the text as a
-// long text that need not be there: nothing to report without the mark, which only the short
-// texts' own rows set. The data phase is that of the award above the target, set before its
-// bill (and never again: the document has one award).
-bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* outline,
-                                          GAEB_Object* target) {
+// bidder's complements of the long text; notes and execution descriptions are written by other
+// rules. Whether `target` is such a description of a phase-84 bid. The data phase is that of
+// the award above the target, set before its bill (and never again: the document has one
+// award).
+bool GXML2GAEB_Converter::Bid90ItemDescription(GAEB_Object* target) {
   GAEB_GAEB* model = m_bid90Model;
   // A text converted before may have given the root namespace declarations, and a conversion
   // updates those of a root that has any.
@@ -142,7 +197,15 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
     num_2_0* phase = model->Vergabe->m_DP.Peek();
     m_bid90Phase84 = phase && phase->GetInt() == 84;
   }
-  if (!m_bid90Phase84) return false;
+  return m_bid90Phase84;
+}
+
+// The output check of a description looks at its short text only when it is not empty, and then
+// at the mark of the short text and at the text as a long text that need not be there: nothing
+// to report without the mark, which only the short texts' own rows set.
+bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* outline,
+                                          GAEB_Object* target) {
+  if (!Bid90ItemDescription(target)) return false;
   if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
     return false;
   for (GXML_Object* holder : {element->FindMember(GXML_NO_CompleteText), element})
@@ -151,18 +214,38 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
   return ConvertsSilently(outline, 0, m_plainNames);
 }
 
+// The long text of such a description is read after the conversion through its complements
+// alone: the output check reports broken marks and complements without their flag, and a text
+// without complement tries the STLB-Bau decode, which needs the description's STLB-Bau records;
+// the writer of the bid takes the bidder's complements (and only with LangtextTB "J", which does
+// not depend on the converted text). The member checks of "LangtextTA".."Langtext" find an
+// optional long text with or without value alike. The kit's text holds a mark only from a
+// complement element or a "[" in the text: without those and without STLB-Bau records, every
+// reader finds a long text without complement, as it finds one not converted.
+bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* target) {
+  if (!Bid90ItemDescription(target) || static_cast<GAEB_Beschreibung*>(target)->STLBBau) return false;
+  // The kit's long text, found as the kit finds it: by the pool's name.
+  static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
+  GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
+  return !detail || ConvertsSilently(detail, 0, m_plainNames, true);
+}
+
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
   ApplyRows(element, target, kGXP_Description);
   bool unread = false;
+  bool skipped = false;
   if (m_bid90Model && m_textConverter) {
     // The kit's short text: that of the complete text, else the description's own.
     GXML_Object* complete = element->FindChild(u"CompleteText", 0);
     GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
     if (!outline) outline = element->FindChild(u"OutlineText", 0);
     unread = outline && ShortTextUnread(element, outline, target);
+    // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
+    skipped = (unread || !outline) && LongTextUnread(complete, target);
   }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
-  const bool rtf = m_textConverter && m_textConverter->DescriptionXmlToRtf(element, target, !unread);
+  const bool rtf =
+      m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));
   if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)

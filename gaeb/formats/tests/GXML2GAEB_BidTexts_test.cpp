@@ -1,6 +1,7 @@
-// A bid written as GAEB 90 (phase 84) leaves the short texts of items, surcharge items and
-// sub-descriptions unconverted where their conversion could report nothing: the file and every
-// message that reaches the XML root are those of the whole conversion, checked and written.
+// A bid written as GAEB 90 (phase 84) leaves the short and long texts of items, surcharge items
+// and sub-descriptions unconverted where their conversion could report nothing and nothing reads
+// them: the file and every message that reaches the XML root are those of the whole conversion,
+// checked and written.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -50,38 +51,115 @@ void PrefixedElementInALongText(GXML_GAEB& xml) {
 }
 void SecondAward(GXML_GAEB& xml) { xml.CreateChildByName(u"Award", nullptr)->CreateChildByName(u"DP", u"83"); }
 
+// Changes of I1's long text, which is left out as it stands.
+GXML_Object* LongText(GXML_GAEB& xml, const char16_t* id = u"I1") {
+  return GXML_Find(xml.FindById(id), "Description/CompleteText/DetailTxt");
+}
+GXML_Object* LongTextSpan(GXML_GAEB& xml) { return GXML_Find(LongText(xml), "Text/p/span"); }
+// Without `kind` the complement has no attributes: the owner's, without number.
+void AddComplement(GXML_Object* detail, const char16_t* name, const char16_t* kind) {
+  GXML_Object* complement = detail->CreateChildByName(name, nullptr);
+  if (kind) {
+    complement->SetAttribute(u"Kind", kind);
+    complement->SetAttribute(u"MarkLbl", u"5");
+  }
+  complement->CreateMemberByName(u"ComplBody")->SetText(u"Tiefe");
+}
+void BidderComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Bidder"); }
+void OwnerComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Owner"); }
+void BareComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", nullptr); }
+// The kit tells a complement by its name in any case.
+void LowerCaseComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"textcomplement", nullptr); }
+// A bidder's mark in the plain text, which the check finds without its flag.
+void MarkInText(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(u"Boden [TB01 Tiefe] ausheben,"); }
+void NarrowMarkInText(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(GAEB_String("Boden [TB01 Tiefe] ausheben,")); }
+void BrokenMark(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(u"Boden [TB ausheben,"); }
+// A complement record of the STLB-Bau reference, which the check's decode places in the text.
+void StlbBauRecord(GXML_GAEB& xml) {
+  GXML_Object* record = GXML_Find(xml.FindById(u"I1"), "Description")
+                            ->CreateMemberByName(u"STLBBau")
+                            ->CreateMemberByName(u"STLBBauID");
+  record->CreateMemberByName(u"ArtChrIdent")->SetText(u"-1");
+  record->CreateMemberByName(u"ArtChIdx")->SetText(u"10001");
+  record->CreateMemberByName(u"ChVIdent")->SetText(u"0");
+}
+// The bidder's flag from the document: the writer then looks for complements.
+void BidderFlag(GXML_GAEB& xml) { ParentOf(LongText(xml))->CreateMemberByName(u"ComplTSB")->SetText(u"Yes"); }
+void LongControlCharacter(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(u"Boden\x01 ausheben,"); }
+void LongAttribute(GXML_GAEB& xml) { LongTextSpan(xml)->SetAttribute(u"style", u"font-weight:bold"); }
+void LongDeepNesting(GXML_GAEB& xml) {
+  GXML_Object* node = LongTextSpan(xml);
+  for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
+}
+void EmptyLongText(GXML_GAEB& xml) {
+  GXML_Object* detail = LongText(xml);
+  while (GXML_Object* child = GXML_Find(detail, "Text")) detail->RemoveChild(child);
+}
+// The sub-description without its complement.
+void PlainSubDescription(GXML_GAEB& xml) {
+  GXML_Object* detail = GXML_Find(xml.FindById(u"I7"), "SubDescr/Description/CompleteText/DetailTxt");
+  detail->RemoveChild(GXML_Find(detail, "TextComplement"));
+}
+// The execution description without its complement but with the bidder's flag: its texts are
+// written whole.
+void PlainExecutionDescription(GXML_GAEB& xml) {
+  GXML_Object* detail = LongText(xml, u"P1");
+  detail->RemoveChild(GXML_Find(detail, "TextComplement"));
+  ParentOf(detail)->CreateMemberByName(u"ComplTSB")->SetText(u"Yes");
+}
+
 struct BidCase {
   const char* name;
   const char* phase;
   const char16_t* options;
   bool rootAttributes;  // as read; a document imported from GAEB 90 or 2000 has none
   void (*change)(GXML_GAEB&);
-  int unread;  // short texts left unconverted
+  int unread;      // short texts left unconverted
+  int unreadLong;  // long texts left unconverted
 };
 
 // Item, surcharge item and sub-description short texts in the fixture: I1, I2, I4 (empty), I5
 // (outside the complete text), I7 and its sub-description, M1. I3's has a mark the check looks
 // at, the note's and the execution description's are written or checked; I6 has none.
 constexpr int kAll = 7;
+// Their long texts: I1, I4, I6 and I7's (I5 has none), M1. I2's and the sub-description's hold
+// complements, I3's marks; both texts of a description are converted when one of them is read.
+constexpr int kAllLong = 5;
 
 const BidCase kBidCases[] = {
-    {"bid", "84", u"enableGaeb90", false, Unchanged, kAll},
-    {"tender", "83", u"enableGaeb90", false, Unchanged, 0},
-    {"award", "86", u"enableGaeb90", false, Unchanged, 0},
-    {"offer by the owner", "85", u"enableGaeb90", false, Unchanged, 0},
-    {"bid as GAEB 2000", "84", u"enableGaeb2000", false, Unchanged, 0},
-    {"bid of a root with attributes", "84", u"enableGaeb90", true, Unchanged, 0},
-    {"bid of a document with two awards", "84", u"enableGaeb90", false, SecondAward, 0},
-    {"control character", "84", u"enableGaeb90", false, ControlCharacter, kAll - 1},
-    {"narrow control character", "84", u"enableGaeb90", false, NarrowControlCharacter, kAll - 1},
-    {"non-character", "84", u"enableGaeb90", false, NonCharacter, kAll - 1},
-    {"lone surrogate", "84", u"enableGaeb90", false, LoneSurrogate, kAll - 1},
-    {"surrogate pair", "84", u"enableGaeb90", false, SurrogatePair, kAll - 1},
-    {"attribute", "84", u"enableGaeb90", false, Attribute, kAll - 1},
-    {"prefixed element", "84", u"enableGaeb90", false, PrefixedElement, kAll - 1},
-    {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1},
-    {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1},
-    {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll},
+    {"bid", "84", u"enableGaeb90", false, Unchanged, kAll, kAllLong},
+    {"tender", "83", u"enableGaeb90", false, Unchanged, 0, 0},
+    {"award", "86", u"enableGaeb90", false, Unchanged, 0, 0},
+    {"offer by the owner", "85", u"enableGaeb90", false, Unchanged, 0, 0},
+    {"bid as GAEB 2000", "84", u"enableGaeb2000", false, Unchanged, 0, 0},
+    {"bid of a root with attributes", "84", u"enableGaeb90", true, Unchanged, 0, 0},
+    {"bid of a document with two awards", "84", u"enableGaeb90", false, SecondAward, 0, 0},
+    {"control character", "84", u"enableGaeb90", false, ControlCharacter, kAll - 1, kAllLong - 1},
+    {"narrow control character", "84", u"enableGaeb90", false, NarrowControlCharacter, kAll - 1, kAllLong - 1},
+    {"non-character", "84", u"enableGaeb90", false, NonCharacter, kAll - 1, kAllLong - 1},
+    {"lone surrogate", "84", u"enableGaeb90", false, LoneSurrogate, kAll - 1, kAllLong - 1},
+    {"surrogate pair", "84", u"enableGaeb90", false, SurrogatePair, kAll - 1, kAllLong - 1},
+    {"attribute", "84", u"enableGaeb90", false, Attribute, kAll - 1, kAllLong - 1},
+    {"prefixed element", "84", u"enableGaeb90", false, PrefixedElement, kAll - 1, kAllLong - 1},
+    {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1, kAllLong - 1},
+    {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1, kAllLong - 1},
+    {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
+    {"bidder's complement", "84", u"enableGaeb90", false, BidderComplement, kAll, kAllLong - 1},
+    {"owner's complement", "84", u"enableGaeb90", false, OwnerComplement, kAll, kAllLong - 1},
+    {"complement without attributes", "84", u"enableGaeb90", false, BareComplement, kAll, kAllLong - 1},
+    {"complement named in lower case", "84", u"enableGaeb90", false, LowerCaseComplement, kAll, kAllLong - 1},
+    {"mark in the text", "84", u"enableGaeb90", false, MarkInText, kAll, kAllLong - 1},
+    {"mark in a narrow text", "84", u"enableGaeb90", false, NarrowMarkInText, kAll, kAllLong - 1},
+    {"broken mark", "84", u"enableGaeb90", false, BrokenMark, kAll, kAllLong - 1},
+    {"STLB-Bau record", "84", u"enableGaeb90 decodeStlbBau", false, StlbBauRecord, kAll, kAllLong - 1},
+    {"STLB-Bau record not decoded", "84", u"enableGaeb90", false, StlbBauRecord, kAll, kAllLong - 1},
+    {"bidder's flag", "84", u"enableGaeb90", false, BidderFlag, kAll, kAllLong},
+    {"control character in a long text", "84", u"enableGaeb90", false, LongControlCharacter, kAll, kAllLong - 1},
+    {"attribute in a long text", "84", u"enableGaeb90", false, LongAttribute, kAll, kAllLong - 1},
+    {"deep nesting in a long text", "84", u"enableGaeb90", false, LongDeepNesting, kAll, kAllLong - 1},
+    {"empty long text", "84", u"enableGaeb90", false, EmptyLongText, kAll, kAllLong},
+    {"sub-description without complement", "84", u"enableGaeb90", false, PlainSubDescription, kAll, kAllLong + 1},
+    {"execution description with the bidder's flag", "84", u"enableGaeb90", false, PlainExecutionDescription, kAll, kAllLong},
 };
 
 std::string MessageLines(const GAEB_Error* first) {
@@ -115,19 +193,22 @@ void WriteWholeConversion(GXML_GAEB& root, const std::string& path) {
     root.AttachMessage(new GAEB_Error(*record, &root, &root));
 }
 
-// Descriptions without a short text.
-int WithoutShortText(GAEB_ObjectBase* node) {
+// Descriptions without a short (long) text.
+int WithoutText(GAEB_ObjectBase* node, bool longText) {
   int n = 0;
-  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId && !static_cast<GAEB_Beschreibung*>(node)->m_Kurztext.Peek())
-    ++n;
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
+    auto* description = static_cast<GAEB_Beschreibung*>(node);
+    if (!(longText ? description->m_Langtext.Peek() : description->m_Kurztext.Peek())) ++n;
+  }
   if (const GAEB_ChildArray* children = node->GetChildArray())
     for (int i = 0; i < children->Count(); ++i)
-      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) n += WithoutShortText(child);
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound())
+        n += WithoutText(child, longText);
   return n;
 }
 
-// The short texts a conversion for the GAEB 90 writer leaves out.
-int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
+// The short (long) texts a conversion for the GAEB 90 writer leaves out.
+int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool), bool longText) {
   int n = 0;
   for (const bool forBid90 : {true, false}) {
     auto source = prepare(c, false);
@@ -135,7 +216,7 @@ int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase
     model.GetOptions() = source->GetOptions();
     model.GetOptions().gaebXml = false;
     GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
-    n += (forBid90 ? 1 : -1) * WithoutShortText(&model);
+    n += (forBid90 ? 1 : -1) * WithoutText(&model, longText);
   }
   return n;
 }
@@ -191,7 +272,8 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
         EXPECT_EQ(RootMessages(*xml), RootMessages(*whole));
 
         // The texts left out are those the table names.
-        EXPECT_EQ(Unread(c, &Prepare), kit == 2 ? 0 : c.unread);
+        EXPECT_EQ(Unread(c, &Prepare, false), kit == 2 ? 0 : c.unread);
+        EXPECT_EQ(Unread(c, &Prepare, true), kit == 2 ? 0 : c.unreadLong);
       }
     }
   }
@@ -216,6 +298,37 @@ TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
   ASSERT_TRUE(broken->WriteFile(Wide(path).c_str()));
   const std::string reported = RootMessages(*broken);
   EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
+}
+
+// The changes of I1's long text reach the file or the messages, where a long text left out
+// would not.
+TEST_F(BidTexts, TheLongTextCasesReachTheFileOrTheMessages) {
+  const struct {
+    const char* name;
+    const char* found;  // in the file and the messages
+  } kReached[] = {
+      {"bidder's complement", "2605B'Tiefe'"},  // the flag follows the complement
+      {"owner's complement", "Position(010010).Beschreibung |"},
+      {"complement without attributes", "Position(010010).Beschreibung"},
+      {"complement named in lower case", "Position(010010).Beschreibung"},
+      {"mark in the text", "Position(010010).Beschreibung |"},
+      {"mark in a narrow text", "Position(010010).Beschreibung |"},
+      {"broken mark", "Position(010010).Beschreibung.Langtext"},
+      {"STLB-Bau record", "2601B'Boden ausheben,'"},  // the decoded complement of line 1
+      {"control character in a long text", "0x01"},
+  };
+  for (const auto& reached : kReached) {
+    SCOPED_TRACE(reached.name);
+    const BidCase* c = nullptr;
+    for (const BidCase& each : kBidCases)
+      if (std::string(each.name) == reached.name) c = &each;
+    ASSERT_NE(c, nullptr);
+    auto xml = Prepare(*c, true);
+    const std::string path = m_folder + "/bid.d84";
+    ASSERT_TRUE(xml->WriteFile(Wide(path).c_str())) << GXML_MessageList(*xml);
+    const std::string all = G2K_ReadBytes(path) + RootMessages(*xml);
+    EXPECT_NE(all.find(reached.found), std::string::npos) << all;
+  }
 }
 
 }  // namespace
