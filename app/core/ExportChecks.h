@@ -82,6 +82,9 @@ class checkCallBack final : public GXML_Callback {
   OZBreakdown m_breakdown;
   GXML_Object* m_itemEntry = nullptr;
   GXML_Object* m_indexEntry = nullptr;
+  int m_itemEntryLength = 0;  // the entries' Length
+  int m_indexEntryLength = 0;
+  OZLevelParts m_levels;  // of the items' parent last met
   MessageFormats m_formats;
   std::u16string m_oz;     // the item's OZ
   std::u16string m_piece;  // an item's findings

@@ -60,6 +60,16 @@ constexpr const char16_t* kHours = u"orvo:Stunden";
 
 void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(FindProductChild(element, name)); }
 
+// Whether a child of the element is of a foreign namespace, as FindProductChild asks before it
+// looks for a product child: without one there is none to find.
+bool HasForeignChild(GXML_Object* element) {
+  const GAEB_ChildArray* children = element->GetChildArray();
+  if (!children) return false;
+  for (GAEB_ObjectBase* node : children->Items())
+    if (node && node->IsXmlNode() && GXML_NamespaceKind(node) == 1) return true;
+  return false;
+}
+
 // A Totals element without any child goes.
 template <class Owner>
 void RemoveEmptyTotals(Owner* owner) {
@@ -341,9 +351,11 @@ void CalcItemTotal(GXML_Object* node) {
     product = Product(up.mantissa, qty.mantissa);
   const bool both = product.has_value();
   const Cents total = both ? GAEB_RoundDecimal(*product, up.scale + qty.scale, 2) : 0;
+  // Most items of a tender have no product child to remove: one look at the children for both.
+  const bool foreign = HasForeignChild(item);
   if (both)
     SetProductChild(item, kTotalBeforeDiscount, CentsText(total).c_str());
-  else
+  else if (foreign)
     RemoveProductChild(item, kTotalBeforeDiscount);
   if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
     CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt(), total));
@@ -354,7 +366,7 @@ void CalcItemTotal(GXML_Object* node) {
     const std::u16string hours =
         LocaleToPlainNumber(FormatAmountText(FormatXmlDecimal(Number(item->TimeQu()) * Number(item->Qty()))));
     SetProductChild(item, kHours, hours.c_str());
-  } else {
+  } else if (foreign || both) {  // the total before discount may have come as the first
     RemoveProductChild(item, kHours);
   }
 }

@@ -260,6 +260,40 @@ TEST_F(Totals, MarkupItemsOnTheWidestTotalsAreExact) {
   EXPECT_EQ(MemberText(doc.get(), u"C", u"IT"), CentsText(percent(all, 50)));
 }
 
+// The program's own children of an item follow its figures: a total before discount and hours
+// that no longer apply go, whatever other product children stand beside them, and an item
+// without any gets only what applies.
+TEST_F(Totals, ProductChildrenFollowTheFigures) {
+  const std::string ns = " xmlns:orvo=\"urn:orvo\"";
+  struct Case {
+    std::string members;
+    const char* totalBeforeDiscount;
+    const char* hours;
+    const char* upIncluded;
+  };
+  const Case cases[] = {
+      {"<Qty>2</Qty><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass><orvo:Stunden" + ns + ">1</orvo:Stunden>",
+       "-", "-", "-"},
+      {"<Qty>2</Qty><orvo:Stunden" + ns + ">1</orvo:Stunden>", "-", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP><orvo:Stunden" + ns + ">1</orvo:Stunden>", "6.00", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP>", "6.00", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP><TimeQu>0.5</TimeQu>", "6.00", "1.00", "-"},
+      {"<Qty>2</Qty><TimeQu>0.5</TimeQu><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass>", "-", "1.00", "-"},
+      {"<Qty>2</Qty><orvo:UpIncluded" + ns + ">Yes</orvo:UpIncluded><orvo:GBvorNachlass" + ns +
+           ">5.00</orvo:GBvorNachlass>",
+       "-", "-", "Yes"},
+      {"<Qty>2</Qty><orvo:UpIncluded" + ns + ">Yes</orvo:UpIncluded>", "-", "-", "Yes"},
+  };
+  for (const Case& c : cases) {
+    auto doc = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\">" + c.members + "</Item></Itemlist>");
+    ASSERT_TRUE(doc) << c.members;
+    Recalc(doc.get());
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:GBvorNachlass"), c.totalBeforeDiscount) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:Stunden"), c.hours) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:UpIncluded"), c.upIncluded) << c.members;
+  }
+}
+
 // A price or quantity that is no number gives no item total, and nothing of it in the sums.
 TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
   auto doc = BoQDocument(
