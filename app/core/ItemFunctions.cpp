@@ -419,23 +419,13 @@ class LevelParts {
 // The level parts a caller keeps for the items of one parent.
 class KeptLevelParts {
  public:
-  KeptLevelParts(OZLevelParts& kept, GXML_Object* element) : m_kept(kept), m_element(element) {}
-  std::u16string_view At(int level) {
-    if (level < 0 || level >= OZLevelParts::kLevels) return {};
-    const GAEB_ObjectBase* parent = m_element->GetParentPointer();
-    if (!parent) return {};
-    if (m_kept.parent != parent) {
-      m_kept = OZLevelParts{};
-      // The element itself is no category: its parent's ancestors hold every level part.
-      ReadLevelParts(parent, parent->GetDepth(), m_kept.parts);
-      m_kept.parent = parent;
-    }
-    return m_kept.parts[level];
+  explicit KeptLevelParts(const OZLevelParts& kept) : m_kept(kept) {}
+  std::u16string_view At(int level) const {
+    return level < 0 || level >= OZLevelParts::kLevels ? std::u16string_view() : m_kept.parts[level];
   }
 
  private:
-  OZLevelParts& m_kept;
-  GXML_Object* m_element;
+  const OZLevelParts& m_kept;
 };
 
 std::u16string_view ViewOf(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
@@ -502,12 +492,13 @@ class StringOZ {
 };
 
 // The OZ into `text`; false when `text` could not hold it.
+// The breakdown's fields [from, to) appended to `text`; false when `text` could not hold them.
 template <class Text, class Levels>
-bool BuildOZ(Text& text, bool itemOrMarkup, std::u16string_view part, std::u16string_view index, Levels& levels,
-             const OZBreakdown& breakdown) {
-  std::array<char16_t, 24> number{};
-  int i = 0;
-  for (const OZBreakdown::Field& entry : breakdown.fields) {
+bool AppendFields(Text& text, std::size_t from, std::size_t to, bool itemOrMarkup, std::u16string_view part,
+                  std::u16string_view index, Levels& levels, const OZBreakdown& breakdown) {
+  std::array<char16_t, 24> number;
+  for (std::size_t i = from; i < to; ++i) {
+    const OZBreakdown::Field& entry = breakdown.fields[i];
     std::u16string_view field;
     bool dot = true;
     switch (entry.kind) {
@@ -524,7 +515,7 @@ bool BuildOZ(Text& text, bool itemOrMarkup, std::u16string_view part, std::u16st
       }
       case OZBreakdown::Kind::Level:
         // The field's position in the breakdown is the level asked for.
-        field = levels.At(i);
+        field = levels.At(static_cast<int>(i));
         break;
       case OZBreakdown::Kind::Other: break;
     }
@@ -534,8 +525,13 @@ bool BuildOZ(Text& text, bool itemOrMarkup, std::u16string_view part, std::u16st
         !text.Fill(static_cast<std::size_t>(entry.width) - field.size(), u' '))
       return false;
     if (!text.Add(field)) return false;
-    ++i;
   }
+  return true;
+}
+
+// The whole number trimmed of blanks and of dots at its end.
+template <class Text>
+void TrimOZ(Text& text) {
   std::u16string_view oz = text.View();
   for (int round = 0; round < 6; ++round) {
     const std::size_t before = oz.size();
@@ -545,20 +541,24 @@ bool BuildOZ(Text& text, bool itemOrMarkup, std::u16string_view part, std::u16st
   }
   oz = OZTrimmed(oz);
   if (oz.size() != text.View().size()) text.Keep(oz);
-  return true;
 }
 
-// The OZ into `result`: made on the stack and copied once, or, when longer, in `result` itself.
+// The OZ into `result`, its first fields given as `start`: made on the stack and copied once, or,
+// when longer, in `result` itself.
 template <class Levels>
-void MakeOZ(std::u16string& result, bool itemOrMarkup, std::u16string_view part, std::u16string_view index,
-            Levels& levels, const OZBreakdown& breakdown) {
+void MakeOZ(std::u16string& result, std::u16string_view start, std::size_t from, bool itemOrMarkup,
+            std::u16string_view part, std::u16string_view index, Levels& levels, const OZBreakdown& breakdown) {
+  const std::size_t to = breakdown.fields.size();
   StackOZ made;
-  if (BuildOZ(made, itemOrMarkup, part, index, levels, breakdown)) {
+  if (made.Add(start) && AppendFields(made, from, to, itemOrMarkup, part, index, levels, breakdown)) {
+    TrimOZ(made);
     result.assign(made.View());
     return;
   }
   StringOZ text(result);
-  BuildOZ(text, itemOrMarkup, part, index, levels, breakdown);
+  text.Add(start);
+  AppendFields(text, from, to, itemOrMarkup, part, index, levels, breakdown);
+  TrimOZ(text);
 }
 
 }  // namespace
@@ -576,14 +576,29 @@ void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& b
   if (!element) return;
   LevelParts levels(element);
   const bool itemOrMarkup = IsItemOrMarkup(element);
-  MakeOZ(result, itemOrMarkup, itemOrMarkup ? OZAttribute(element, u"RNoPart") : std::u16string_view(),
+  MakeOZ(result, {}, 0, itemOrMarkup, itemOrMarkup ? OZAttribute(element, u"RNoPart") : std::u16string_view(),
          itemOrMarkup ? OZAttribute(element, u"RNoIndex") : std::u16string_view(), levels, breakdown);
 }
 
 void FormatOZ(std::u16string& result, GXML_Object* itemOrMarkup, const char16_t* part, const char16_t* index,
               const OZBreakdown& breakdown, OZLevelParts& kept) {
-  KeptLevelParts levels(kept, itemOrMarkup);
-  MakeOZ(result, true, ViewOf(part), ViewOf(index), levels, breakdown);
+  const GAEB_ObjectBase* parent = itemOrMarkup->GetParentPointer();
+  if (!parent || kept.parent != parent || kept.breakdown != &breakdown) {
+    kept.parent = parent;
+    kept.breakdown = &breakdown;
+    for (std::u16string_view& level : kept.parts) level = {};
+    // The item itself is no category: its parent's ancestors hold every level part.
+    if (parent) ReadLevelParts(parent, parent->GetDepth(), kept.parts);
+    kept.shared = 0;
+    while (kept.shared < breakdown.fields.size() && breakdown.fields[kept.shared].kind != OZBreakdown::Kind::Item &&
+           breakdown.fields[kept.shared].kind != OZBreakdown::Kind::Index)
+      ++kept.shared;
+    StringOZ start(kept.start);
+    KeptLevelParts levels(kept);
+    AppendFields(start, 0, kept.shared, true, {}, {}, levels, breakdown);
+  }
+  KeptLevelParts levels(kept);
+  MakeOZ(result, kept.start, kept.shared, true, ViewOf(part), ViewOf(index), levels, breakdown);
 }
 
 bool IsOZLevelNumeric(GXML_Object* element) {

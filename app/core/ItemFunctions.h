@@ -80,13 +80,17 @@ std::u16string FormatOZ(GXML_Object* element);
 std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown);
 // The same into `result`, whose buffer serves OZ after OZ.
 void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& breakdown);
-// The RNoPart of the categories above the items of one parent, by level, as FormatOZ reads them;
-// kept by a caller that formats the OZ of many items in turn. Valid while the tree above the
-// parent and its categories' attributes stay as they are.
+// The RNoPart of the categories above the items of one parent, by level, as FormatOZ reads them,
+// and the start of the OZ the fields before the item's own make; kept by a caller that formats
+// the OZ of many items in turn. Valid while the breakdown, the tree above the parent and its
+// categories' attributes stay as they are.
 struct OZLevelParts {
   static constexpr int kLevels = 5;
   const GAEB_ObjectBase* parent = nullptr;  // whose category ancestors they are; null: none read
+  const OZBreakdown* breakdown = nullptr;
   std::u16string_view parts[kLevels];
+  std::size_t shared = 0;  // the fields before the first item or index field
+  std::u16string start;    // what they make
 };
 // FormatOZ of an item or markup item whose RNoPart and RNoIndex (null when missing) the caller
 // has read; `levels` is read anew when the item has another parent.

@@ -87,9 +87,29 @@ bool IsAlternative(T* owner) {
   return Present(owner->ALNSerNo()) && IntegerOf(owner->ALNSerNo()) != 0;
 }
 
+// Whether a child of the owner has the number of a member the counting rule reads. Without one
+// every member it reads is missing, and the owner counts: most items of a bill.
+bool HasCountingMember(GXML_Object* owner) {
+  const GAEB_ChildArray* children = owner->GetChildArray();
+  if (!children) return false;
+  for (GAEB_ObjectBase* node : children->Items()) {
+    switch (node->NodeNumber()) {
+      case GXML_NO_NotAppl:
+      case GXML_NO_ALNSerNo:
+      case GXML_NO_ALNGroupNo:
+      case GXML_NO_Accepted:
+      case GXML_NO_Provis:
+      case GXML_NO_AlterBidStatus: return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
 // The counting rule shared by items and markup items.
 template <class T>
 bool Counted(T* owner) {
+  if (!HasCountingMember(owner)) return true;
   if (Is(owner->NotAppl(), u"Yes")) return false;
   if (IsBase(owner) && Is(owner->Accepted(), u"BasReject")) return false;
   if (IsAlternative(owner) && !Is(owner->Accepted(), u"AltAccept")) return false;

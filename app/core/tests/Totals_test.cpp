@@ -294,6 +294,38 @@ TEST_F(Totals, ProductChildrenFollowTheFigures) {
   }
 }
 
+// Each member the counting rule reads decides on its own where it can: an item or surcharge
+// item with one of them alone is left out of the totals, one with none or a harmless one counts.
+TEST_F(Totals, EachCountingMemberAlone) {
+  struct Case {
+    const char* member;
+    const char* itemTotal;  // of the item, "-" when it does not count
+    const char* billTotal;  // the item's 10.00 and the surcharge item's 5.00 where they count
+  };
+  const Case cases[] = {
+      {"", "10.00", "15.00"},
+      {"<NotAppl>Yes</NotAppl>", "-", "-"},
+      {"<ALNSerNo>1</ALNSerNo>", "-", "-"},
+      {"<ALNSerNo>0</ALNSerNo>", "10.00", "15.00"},
+      {"<ALNGroupNo>1</ALNGroupNo>", "10.00", "15.00"},
+      {"<Accepted>BasReject</Accepted>", "10.00", "15.00"},
+      {"<Provis>WithoutTotal</Provis>", "-", "-"},
+      {"<AlterBidStatus>N/A</AlterBidStatus>", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    // Members in schema order do not matter to the reader: each stands last.
+    auto doc = BoQDocument(std::string("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>10</UP>") +
+                           c.member + "</Item><MarkupItem ID=\"M\" RNoPart=\"0020\"><IT>5</IT>" + c.member +
+                           "</MarkupItem></Itemlist>");
+    ASSERT_TRUE(doc) << c.member;
+    RecalcAllTotals(doc.get());
+    ASSERT_EQ(UpdateBoQTotals(doc.get()), 1);
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), c.itemTotal) << c.member;
+    GXML_Totals* bill = doc->Award()->BoQ()->BoQInfo()->Totals();
+    EXPECT_EQ(bill ? Text(bill->Total()) : "-", c.billTotal) << c.member;
+  }
+}
+
 // A price or quantity that is no number gives no item total, and nothing of it in the sums.
 TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
   auto doc = BoQDocument(
