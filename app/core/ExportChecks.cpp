@@ -267,15 +267,16 @@ void ItemValueFindings(std::u16string& out, GXML_Object* node, const ItemReads& 
     }
   };
   if (auto* item = As<GXML_Item>(node)) {
-    static constexpr const char16_t* kShareNames[] = {u"UPComp1", u"UPComp2", u"UPComp3",
-                                                      u"UPComp4", u"UPComp5", u"UPComp6"};
+    // The amounts in the order of their slots; most items hold few of them.
+    static constexpr const char16_t* kAmounts[] = {u"Qty",     u"UP",      u"IT",      u"DiscountPcnt",
+                                                   u"UPComp1", u"UPComp2", u"UPComp3", u"UPComp4",
+                                                   u"UPComp5", u"UPComp6"};
+    static_assert(ItemMembers::Qty == 0 && ItemMembers::UP == 1 && ItemMembers::IT == 2 &&
+                  ItemMembers::DiscountPcnt == 3 && ItemMembers::UPComp1 == 4 && ItemMembers::UPBkdn == 10);
     std::optional<ItemMembers> own;
     const ItemMembers& m = members ? *members : own.emplace(item);
-    amount(m[ItemMembers::Qty], u"Qty");
-    amount(m[ItemMembers::UP], u"UP");
-    amount(m[ItemMembers::IT], u"IT");
-    amount(m[ItemMembers::DiscountPcnt], u"DiscountPcnt");
-    for (int k = 1; k <= 6; ++k) amount(m.Share(k), kShareNames[k - 1]);
+    for (int slot = ItemMembers::Qty; slot < ItemMembers::UPBkdn; ++slot)
+      if (GXML_Object* member = m[slot]) amount(member, kAmounts[slot]);
     parts(item);
   } else if (auto* markup = As<GXML_MarkupItem>(node)) {
     amount(markup->Markup(), u"Markup");
@@ -400,7 +401,12 @@ std::u16string CheckPerfDescr(GXML_Object* node) {
 }
 
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
-  switch (node ? node->GetTypeId() : 0) {
+  if (node) Check(node, node->GetTypeId());
+  return 0;
+}
+
+void checkCallBack::Check(GXML_Object* node, int type) {
+  switch (type) {
     case GXML_BoQInfo::kTypeId:
     case GXML_BoQCtgy::kTypeId:
     case GXML_LotGrp::kTypeId: EnsureTotalsTotal(node); break;
@@ -434,7 +440,7 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
       }
       // The item's findings go as one piece, made in a buffer kept for every item.
       m_piece.clear();
-      if (node->GetTypeId() == GXML_Item::kTypeId) {
+      if (type == GXML_Item::kTypeId) {
         auto* item = static_cast<GXML_Item*>(node);
         const ItemMembers members(item);
         reads.members = &members;
@@ -451,7 +457,6 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
     }
     default: break;
   }
-  return 0;
 }
 
 namespace {
@@ -471,17 +476,21 @@ bool IsCheckedType(int typeId) {
 }  // namespace
 
 void checkCallBack::Visit(GXML_Object* node) {
-  // Most nodes are none of those OnStart checks: they cost no call.
-  if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
+  const int type = node->GetTypeId();
+  if (IsCheckedType(type)) Check(node, type);
+  if (node->GetChildArray()) VisitChildren(node);
+}
+
+void checkCallBack::VisitChildren(GXML_Object* node) {
   // The check of a node may add children to it (the totals), so its list is read after the check;
-  // a node's check changes no list but its own. A child neither checked nor with children of its
-  // own costs no call.
-  const GAEB_ChildArray* children = node->GetChildArray();
-  if (!children) return;
-  for (GAEB_ObjectBase* child : children->Items()) {
+  // a node's check changes no list but its own. Most nodes are none of those checked, and a node
+  // without children costs no call.
+  for (GAEB_ObjectBase* child : node->GetChildArray()->Items()) {
     if (!child->IsXmlNode()) continue;
     auto* element = static_cast<GXML_Object*>(child);
-    if (element->GetChildArray() || IsCheckedType(element->GetTypeId())) Visit(element);
+    const int type = element->GetTypeId();
+    if (IsCheckedType(type)) Check(element, type);
+    if (element->GetChildArray()) VisitChildren(element);
   }
 }
 

@@ -71,6 +71,8 @@ class checkCallBack final : public GXML_Callback {
 
  private:
   void Add(const std::u16string& findings);
+  void Check(GXML_Object* node, int type);  // what OnStart does, the node's type known
+  void VisitChildren(GXML_Object* node);    // Visit of each child of a node with children
 
   int m_phase;
   FindingSink m_sink;

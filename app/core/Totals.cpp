@@ -60,14 +60,31 @@ constexpr const char16_t* kHours = u"orvo:Stunden";
 
 void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(FindProductChild(element, name)); }
 
-// Whether a child of the element is of a foreign namespace, as FindProductChild asks before it
-// looks for a product child: without one there is none to find.
-bool HasForeignChild(GXML_Object* element) {
-  const GAEB_ChildArray* children = element->GetChildArray();
-  if (!children) return false;
-  for (GAEB_ObjectBase* node : children->Items())
-    if (node && node->IsXmlNode() && GXML_NamespaceKind(node) == 1) return true;
-  return false;
+// What an item's total reads and writes among its children, told in one pass: whether one is of
+// a foreign namespace (FindProductChild asks that before it looks for a product child: without
+// one there is none to find), and whether one has the number of a member the total reads or
+// removes.
+struct ItemTotalChildren {
+  bool foreign = false;
+  bool figures = false;  // UP, IT, TimeQu or SumDescr
+};
+
+ItemTotalChildren ScanItemTotalChildren(GXML_Object* item) {
+  ItemTotalChildren found;
+  const GAEB_ChildArray* children = item->GetChildArray();
+  if (!children) return found;
+  for (GAEB_ObjectBase* node : children->Items()) {
+    if (!node) continue;
+    switch (node->NodeNumber()) {
+      case GXML_NO_UP:
+      case GXML_NO_IT:
+      case GXML_NO_TimeQu:
+      case GXML_NO_SumDescr: found.figures = true; break;
+      default: break;
+    }
+    if (node->IsXmlNode() && GXML_NamespaceKind(node) == 1) found.foreign = true;
+  }
+  return found;
 }
 
 // A Totals element without any child goes.
@@ -361,6 +378,10 @@ void SumSubDescrPrices(GXML_Object* node) {
 void CalcItemTotal(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
+  // Without a price, a total, hours or sub-descriptions that sum up, and without a product child,
+  // there is nothing to work out and nothing to take away: an unpriced item of a tender.
+  const ItemTotalChildren children = ScanItemTotalChildren(item);
+  if (!children.figures && !children.foreign) return;
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
   // A price or quantity that is no allowed number gives no total at all: the checks name it.
   GAEB_Decimal up, qty;
@@ -371,8 +392,7 @@ void CalcItemTotal(GXML_Object* node) {
     product = Product(up.mantissa, qty.mantissa);
   const bool both = product.has_value();
   const Cents total = both ? GAEB_RoundDecimal(*product, up.scale + qty.scale, 2) : 0;
-  // Most items of a tender have no product child to remove: one look at the children for both.
-  const bool foreign = HasForeignChild(item);
+  const bool foreign = children.foreign;  // the sums of the sub-descriptions add none
   if (both)
     SetProductChild(item, kTotalBeforeDiscount, CentsText(total).c_str());
   else if (foreign)

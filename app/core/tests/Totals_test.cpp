@@ -270,14 +270,19 @@ TEST_F(Totals, ProductChildrenFollowTheFigures) {
     const char* totalBeforeDiscount;
     const char* hours;
     const char* upIncluded;
+    const char* itemTotal = "-";
   };
   const Case cases[] = {
+      {"<Qty>2</Qty><TimeQu>0.5</TimeQu>", "-", "1.00", "-"},
+      {"<Qty>2</Qty><IT>9</IT>", "-", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP><IT>9</IT>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty>", "-", "-", "-"},
       {"<Qty>2</Qty><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass><orvo:Stunden" + ns + ">1</orvo:Stunden>",
        "-", "-", "-"},
       {"<Qty>2</Qty><orvo:Stunden" + ns + ">1</orvo:Stunden>", "-", "-", "-"},
-      {"<Qty>2</Qty><UP>3</UP><orvo:Stunden" + ns + ">1</orvo:Stunden>", "6.00", "-", "-"},
-      {"<Qty>2</Qty><UP>3</UP>", "6.00", "-", "-"},
-      {"<Qty>2</Qty><UP>3</UP><TimeQu>0.5</TimeQu>", "6.00", "1.00", "-"},
+      {"<Qty>2</Qty><UP>3</UP><orvo:Stunden" + ns + ">1</orvo:Stunden>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty><UP>3</UP>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty><UP>3</UP><TimeQu>0.5</TimeQu>", "6.00", "1.00", "-", "6.00"},
       {"<Qty>2</Qty><TimeQu>0.5</TimeQu><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass>", "-", "1.00", "-"},
       {"<Qty>2</Qty><orvo:UpIncluded" + ns + ">Yes</orvo:UpIncluded><orvo:GBvorNachlass" + ns +
            ">5.00</orvo:GBvorNachlass>",
@@ -291,6 +296,7 @@ TEST_F(Totals, ProductChildrenFollowTheFigures) {
     EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:GBvorNachlass"), c.totalBeforeDiscount) << c.members;
     EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:Stunden"), c.hours) << c.members;
     EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:UpIncluded"), c.upIncluded) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), c.itemTotal) << c.members;
   }
 }
 
