@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -72,8 +73,9 @@ void CollectLines(MakeLine& line, GXML_Object* element, std::u16string& out) {
   const GAEB_ChildArray* children = element ? element->GetChildArray() : nullptr;
   if (!children) return;
   const bool text = element->GetTypeId() == GXML_BoQText::kTypeId;
-  for (int i = 0; i < children->Count(); ++i) {
-    GXML_Object* child = AsXml(children->GetAt(i));
+  // Reading a complement's text changes no list of children.
+  for (GAEB_ObjectBase* node : children->Items()) {
+    GXML_Object* child = AsXml(node);
     if (!child) continue;
     if (!text) {
       // Below a node without children there is nothing to find.
@@ -116,9 +118,67 @@ void EmptyComplementLines(std::u16string& out, MessageFormats& formats, unsigned
 struct PartEntries {
   GXML_Object* part = nullptr;
   GXML_Object* index = nullptr;
+  // The entries' lengths, when read beforehand: a part no longer than its entry's length is
+  // never too long, whatever its characters.
+  bool lengthsRead = false;
+  int partLength = 0;
+  int indexLength = 0;
 };
 
 PartEntries EntriesOf(GXML_Object* owner) { return {owner->FindBoQBkdn(), owner->FindBoQBkdnIndex()}; }
+
+int EntryLength(GXML_Object* entry) {
+  return entry ? GAEB_TextToInt(GXML_TextOf(entry->FindMember(GXML_NO_Length))) : 0;
+}
+
+// GXML_OrdinalPartFault(entry, value) == 2, its characters read only for a part longer than the
+// entry allows.
+bool PartTooLong(GXML_Object* entry, bool lengthRead, int length, const char16_t* value) {
+  if (!entry || !value) return false;
+  if (lengthRead && static_cast<long long>(std::char_traits<char16_t>::length(value)) <= length) return false;
+  return GXML_OrdinalPartFault(entry, value) == 2;
+}
+
+class ItemMembers;
+
+// What an item's value check reads beforehand in the walk: its OZ parts and, for an item, its
+// members.
+struct ItemReads {
+  bool read = false;  // false: everything is read as it is needed
+  const ItemMembers* members = nullptr;
+  const char16_t* part = nullptr;
+  const char16_t* index = nullptr;
+};
+
+// Whether the member is no amount that stops the export, told without the wide copy GetText()
+// makes in place of a narrow text: read as Present, GXML_IsAllowedDecimal and GAEB_ReadDecimal
+// read it, where only blanks, a sign, digits and a point pass, all ASCII. Nothing when the text
+// must take the long way (every finding among them).
+std::optional<bool> QuickAmountFine(GXML_Object* member) {
+  GAEB_String& text = member->GetTextObject();
+  if (!text.IsNarrow() || text.IsOem()) return std::nullopt;
+  std::string_view bytes(text.GetNarrow());  // the narrow form as it stands
+  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+  if (bytes.empty()) return true;  // not present, or present and blank: both pass
+  std::size_t at = 0;
+  if (bytes[0] == '-' || bytes[0] == '+') ++at;
+  int digits = 0, integerDigits = 0;
+  bool point = false, leading = true;
+  for (; at < bytes.size(); ++at) {
+    const char c = bytes[at];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 30) return std::nullopt;
+    if (!point && !(leading && c == '0')) leading = false, ++integerDigits;
+  }
+  if (digits == 0) return std::nullopt;
+  const int allowed = GXML_DecimalIntegerDigits(member->GetTypeId());
+  if (allowed == -1 || integerDigits <= allowed) return true;
+  return std::nullopt;
+}
 
 // The members of an item the checks read, found in one pass over its children rather than one
 // pass per member: each is the first child with the member's number and class, as the item's
@@ -130,19 +190,20 @@ class ItemMembers {
   explicit ItemMembers(GXML_Item* item) {
     const GAEB_ChildArray* children = item->GetChildArray();
     if (!children) return;
-    int missing = kSlots;
     for (GAEB_ObjectBase* node : children->Items()) {
+      if (!node) continue;
+      if (node->GetExtension() && node->IsXmlNode() && GXML_NamespaceKind(node) == 1) m_foreign = true;
       const int number = node->NodeNumber();
       if (number < 0 || number >= kNumbers) continue;
       const int k = kSlotOf.slot[number];
       if (k < 0 || m_found[k]) continue;
-      if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) {
-        m_found[k] = static_cast<GXML_Object*>(node);
-        if (--missing == 0) return;
-      }
+      if (node->IsXmlNode() && node->GetTypeId() == kMembers[k].typeId) m_found[k] = static_cast<GXML_Object*>(node);
     }
   }
   GXML_Object* operator[](int slot) const { return m_found[slot]; }
+  // Whether a child of a foreign namespace is among the children: only such a child is a
+  // product child ("orvo:...").
+  bool Foreign() const { return m_foreign; }
   GXML_Object* Share(int k) const { return m_found[UPComp1 + k - 1]; }  // k = 1..6
 
  private:
@@ -174,39 +235,48 @@ class ItemMembers {
   }
   static const SlotTable kSlotOf;
   GXML_Object* m_found[kSlots] = {};
+  bool m_foreign = false;
 };
 
 constexpr ItemMembers::SlotTable ItemMembers::kSlotOf = ItemMembers::MakeSlotTable();
 
 // The findings that stop the export, appended to `out`.
-void ItemValueFindings(std::u16string& out, GXML_Object* node, const ItemMembers* members, const std::u16string& oz,
+void ItemValueFindings(std::u16string& out, GXML_Object* node, const ItemReads& reads, const std::u16string& oz,
                        const PartEntries& entries) {
+  const ItemMembers* members = reads.members;
   auto amount = [&](GXML_Object* member, const char16_t* name) {
+    if (!member) return;
+    // The walk's members: most are plain numbers, told without a copy.
+    if (reads.read) {
+      if (const std::optional<bool> fine = QuickAmountFine(member); fine && *fine) return;
+    }
     if (!Present(member) || GXML_IsAllowedDecimal(member)) return;
     const GAEB_String value = GAEB_CutQuotedValue(GAEB_String(Text(member)));
     out += Line(21802, {oz, std::u16string(GAEB_String(value).GetWide()), name});
   };
   auto parts = [&](GXML_Object* owner) {
-    const char16_t* part = owner->GetAttribute(u"RNoPart");
-    const char16_t* index = owner->GetAttribute(u"RNoIndex");
+    const char16_t* part = reads.read ? reads.part : owner->GetAttribute(u"RNoPart");
+    const char16_t* index = reads.read ? reads.index : owner->GetAttribute(u"RNoIndex");
     // Longer than its breakdown entry, a part would be cut on the way into the bid.
     // The parts as they stand: read as a number, an over-long part would show as another OZ.
-    if (GXML_OrdinalPartFault(entries.part, part) == 2 || GXML_OrdinalPartFault(entries.index, index) == 2) {
+    if (PartTooLong(entries.part, entries.lengthsRead, entries.partLength, part) ||
+        PartTooLong(entries.index, entries.lengthsRead, entries.indexLength, index)) {
       GAEB_String whole(part ? part : u"");
       if (index && *index) whole.Append(u"."), whole.Append(index);
       out += Line(21804, {std::u16string(GAEB_CutQuotedValue(whole).GetWide())});
     }
   };
   if (auto* item = As<GXML_Item>(node)) {
-    static constexpr const char16_t* kShareNames[] = {u"UPComp1", u"UPComp2", u"UPComp3",
-                                                      u"UPComp4", u"UPComp5", u"UPComp6"};
+    // The amounts in the order of their slots; most items hold few of them.
+    static constexpr const char16_t* kAmounts[] = {u"Qty",     u"UP",      u"IT",      u"DiscountPcnt",
+                                                   u"UPComp1", u"UPComp2", u"UPComp3", u"UPComp4",
+                                                   u"UPComp5", u"UPComp6"};
+    static_assert(ItemMembers::Qty == 0 && ItemMembers::UP == 1 && ItemMembers::IT == 2 &&
+                  ItemMembers::DiscountPcnt == 3 && ItemMembers::UPComp1 == 4 && ItemMembers::UPBkdn == 10);
     std::optional<ItemMembers> own;
     const ItemMembers& m = members ? *members : own.emplace(item);
-    amount(m[ItemMembers::Qty], u"Qty");
-    amount(m[ItemMembers::UP], u"UP");
-    amount(m[ItemMembers::IT], u"IT");
-    amount(m[ItemMembers::DiscountPcnt], u"DiscountPcnt");
-    for (int k = 1; k <= 6; ++k) amount(m.Share(k), kShareNames[k - 1]);
+    for (int slot = ItemMembers::Qty; slot < ItemMembers::UPBkdn; ++slot)
+      if (GXML_Object* member = m[slot]) amount(member, kAmounts[slot]);
     parts(item);
   } else if (auto* markup = As<GXML_MarkupItem>(node)) {
     amount(markup->Markup(), u"Markup");
@@ -217,7 +287,8 @@ void ItemValueFindings(std::u16string& out, GXML_Object* node, const ItemMembers
 
 void ItemFindings(std::u16string& out, GXML_Item* item, const ItemMembers& m, int phase, const std::u16string& oz,
                   MessageFormats& formats) {
-  const bool skipPrices = (phase == 85 && Is(m[ItemMembers::AlterBidStatus], u"N/A")) || IsUpIncluded(item);
+  const bool skipPrices =
+      (phase == 85 && Is(m[ItemMembers::AlterBidStatus], u"N/A")) || (m.Foreign() && IsUpIncluded(item));
   if (!skipPrices) {
     if (Is(m[ItemMembers::UPBkdn], u"Yes")) {
       if (GXML_BoQInfo* info = FirstBoQInfo(item)) {
@@ -273,7 +344,7 @@ void MessageFormats::Append(std::u16string& out, unsigned id, std::initializer_l
 std::u16string CheckItemValues(GXML_Object* node) {
   if (!IsType(node, GXML_Item::kTypeId) && !IsType(node, GXML_MarkupItem::kTypeId)) return {};
   std::u16string out;
-  ItemValueFindings(out, node, nullptr, FormatOZ(node), EntriesOf(node));
+  ItemValueFindings(out, node, ItemReads{}, FormatOZ(node), EntriesOf(node));
   return out;
 }
 
@@ -330,7 +401,12 @@ std::u16string CheckPerfDescr(GXML_Object* node) {
 }
 
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
-  switch (node ? node->GetTypeId() : 0) {
+  if (node) Check(node, node->GetTypeId());
+  return 0;
+}
+
+void checkCallBack::Check(GXML_Object* node, int type) {
+  switch (type) {
     case GXML_BoQInfo::kTypeId:
     case GXML_BoQCtgy::kTypeId:
     case GXML_LotGrp::kTypeId: EnsureTotalsTotal(node); break;
@@ -346,21 +422,33 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
         GXML_Object* entry = node->FindBoQBkdn();
         m_itemEntry = entry && GAEB_StrEqualNoCase(GXML_TextOf(entry->FindMember(GXML_NO_Type)), u"Item") ? entry
                                                                                                           : nullptr;
+        m_itemEntryLength = EntryLength(m_itemEntry);
+        m_indexEntryLength = EntryLength(m_indexEntry);
         m_breakdownRead = true;
       }
-      FormatOZ(m_oz, node, m_breakdown);
+      ItemReads reads;
+      reads.read = true;
+      reads.part = node->GetAttribute(u"RNoPart");
+      reads.index = node->GetAttribute(u"RNoIndex");
+      FormatOZ(m_oz, node, reads.part, reads.index, m_breakdown, m_levels);
       const std::u16string& oz = m_oz;
-      const PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
+      PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
+      if (m_itemEntry) {
+        entries.lengthsRead = true;
+        entries.partLength = m_itemEntryLength;
+        entries.indexLength = m_indexEntryLength;
+      }
       // The item's findings go as one piece, made in a buffer kept for every item.
       m_piece.clear();
-      if (node->GetTypeId() == GXML_Item::kTypeId) {
+      if (type == GXML_Item::kTypeId) {
         auto* item = static_cast<GXML_Item*>(node);
         const ItemMembers members(item);
-        ItemValueFindings(m_piece, node, &members, oz, entries);
+        reads.members = &members;
+        ItemValueFindings(m_piece, node, reads, oz, entries);
         m_blocking = m_blocking || !m_piece.empty();
         ItemFindings(m_piece, item, members, m_phase, oz, m_formats);
       } else {
-        ItemValueFindings(m_piece, node, nullptr, oz, entries);
+        ItemValueFindings(m_piece, node, reads, oz, entries);
         m_blocking = m_blocking || !m_piece.empty();
         MarkupItemFindings(m_piece, static_cast<GXML_MarkupItem*>(node), oz, m_formats);
       }
@@ -369,7 +457,6 @@ int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
     }
     default: break;
   }
-  return 0;
 }
 
 namespace {
@@ -389,17 +476,21 @@ bool IsCheckedType(int typeId) {
 }  // namespace
 
 void checkCallBack::Visit(GXML_Object* node) {
-  // Most nodes are none of those OnStart checks: they cost no call.
-  if (IsCheckedType(node->GetTypeId())) OnStart(node, nullptr);
+  const int type = node->GetTypeId();
+  if (IsCheckedType(type)) Check(node, type);
+  if (node->GetChildArray()) VisitChildren(node);
+}
+
+void checkCallBack::VisitChildren(GXML_Object* node) {
   // The check of a node may add children to it (the totals), so its list is read after the check;
-  // a node's check changes no list but its own. A child neither checked nor with children of its
-  // own costs no call.
-  const GAEB_ChildArray* children = node->GetChildArray();
-  if (!children) return;
-  for (GAEB_ObjectBase* child : children->Items()) {
+  // a node's check changes no list but its own. Most nodes are none of those checked, and a node
+  // without children costs no call.
+  for (GAEB_ObjectBase* child : node->GetChildArray()->Items()) {
     if (!child->IsXmlNode()) continue;
     auto* element = static_cast<GXML_Object*>(child);
-    if (element->GetChildArray() || IsCheckedType(element->GetTypeId())) Visit(element);
+    const int type = element->GetTypeId();
+    if (IsCheckedType(type)) Check(element, type);
+    if (element->GetChildArray()) VisitChildren(element);
   }
 }
 

@@ -71,6 +71,8 @@ class checkCallBack final : public GXML_Callback {
 
  private:
   void Add(const std::u16string& findings);
+  void Check(GXML_Object* node, int type);  // what OnStart does, the node's type known
+  void VisitChildren(GXML_Object* node);    // Visit of each child of a node with children
 
   int m_phase;
   FindingSink m_sink;
@@ -82,6 +84,9 @@ class checkCallBack final : public GXML_Callback {
   OZBreakdown m_breakdown;
   GXML_Object* m_itemEntry = nullptr;
   GXML_Object* m_indexEntry = nullptr;
+  int m_itemEntryLength = 0;  // the entries' Length
+  int m_indexEntryLength = 0;
+  OZLevelParts m_levels;  // of the items' parent last met
   MessageFormats m_formats;
   std::u16string m_oz;     // the item's OZ
   std::u16string m_piece;  // an item's findings

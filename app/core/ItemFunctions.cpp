@@ -1,5 +1,6 @@
 #include "app/core/ItemFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -38,13 +39,6 @@ std::u16string_view OZTrimmed(std::u16string_view text) {
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   return text;
-}
-
-void TrimOZInPlace(std::u16string& text) {
-  const std::u16string_view kept = OZTrimmed(text);
-  const std::size_t start = static_cast<std::size_t>(kept.data() - text.data());
-  text.erase(start + kept.size());
-  text.erase(0, start);
 }
 
 bool IsBlank16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -390,35 +384,182 @@ std::u16string FormatOZ(GXML_Object* element) {
 
 namespace {
 
-// The "RNoPart" of the element's category ancestors by level (categories stand at depth 5, 7, 9,
-// 11, 13), read in one walk up the tree on first use.
+// Categories stand at depth 5, 7, 9, 11, 13: their "RNoPart" by level, read from `node` (at
+// `depth`) up the tree.
+void ReadLevelParts(const GAEB_ObjectBase* node, int depth, std::u16string_view (&parts)[OZLevelParts::kLevels]) {
+  for (const GAEB_ObjectBase* p = node; p && depth >= 5; p = p->GetParentPointer(), --depth) {
+    if (p->GetTypeId() != GXML_BoQCtgy::kTypeId || (depth - 5) % 2 != 0) continue;
+    const int level = (depth - 5) / 2;
+    if (level < OZLevelParts::kLevels) {
+      const char16_t* value = p->GetAttribute(u"RNoPart");
+      parts[level] = value ? std::u16string_view(value) : std::u16string_view();
+    }
+  }
+}
+
+// The level parts of one element, read in one walk up the tree on first use.
 class LevelParts {
  public:
   explicit LevelParts(GXML_Object* element) : m_element(element) {}
   std::u16string_view At(int level) {
-    if (level < 0 || level >= kLevels) return {};
-    if (!m_read) Read();
+    if (level < 0 || level >= OZLevelParts::kLevels) return {};
+    if (!m_read) {
+      m_read = true;
+      ReadLevelParts(m_element, m_element->GetDepth(), m_parts);
+    }
     return m_parts[level];
   }
 
  private:
-  static constexpr int kLevels = 5;
-  void Read() {
-    m_read = true;
-    GAEB_ObjectBase* p = m_element;
-    for (int depth = m_element->GetDepth(); p && depth >= 5; p = p->GetParentPointer(), --depth) {
-      if (p->GetTypeId() != GXML_BoQCtgy::kTypeId || (depth - 5) % 2 != 0) continue;
-      const int level = (depth - 5) / 2;
-      if (level < kLevels) {
-        const char16_t* value = p->GetAttribute(u"RNoPart");
-        m_parts[level] = value ? std::u16string_view(value) : std::u16string_view();
-      }
-    }
-  }
   GXML_Object* m_element;
   bool m_read = false;
-  std::u16string_view m_parts[kLevels];
+  std::u16string_view m_parts[OZLevelParts::kLevels];
 };
+
+// The level parts a caller keeps for the items of one parent.
+class KeptLevelParts {
+ public:
+  explicit KeptLevelParts(const OZLevelParts& kept) : m_kept(kept) {}
+  std::u16string_view At(int level) const {
+    return level < 0 || level >= OZLevelParts::kLevels ? std::u16string_view() : m_kept.parts[level];
+  }
+
+ private:
+  const OZLevelParts& m_kept;
+};
+
+std::u16string_view ViewOf(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// The field as "%ld" writes the integer it starts with, in `number` when that differs from the
+// field: plain digits stand as they are, less their leading zeros.
+std::u16string_view NumericField(std::u16string_view field, std::array<char16_t, 24>& number) {
+  if (field.size() <= 9 && std::all_of(field.begin(), field.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    while (field.size() > 1 && field.front() == u'0') field.remove_prefix(1);
+    return field;
+  }
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, GAEB_TextToInt(field));
+  const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
+  for (std::size_t k = 0; k < length; ++k) number[k] = static_cast<char16_t>(digits[k]);
+  return std::u16string_view(number.data(), length);
+}
+
+// The OZ being put together in a buffer on the stack; a longer one than it holds (a breakdown of
+// wide fields) is made in the string instead.
+class StackOZ {
+ public:
+  bool Add(char16_t c) { return Fill(1, c); }
+  bool Fill(std::size_t count, char16_t c) {
+    if (count > kCapacity - m_size) return false;
+    std::fill_n(m_text + m_size, count, c);
+    m_size += count;
+    return true;
+  }
+  bool Add(std::u16string_view text) {
+    if (text.size() > kCapacity - m_size) return false;
+    std::copy(text.begin(), text.end(), m_text + m_size);
+    m_size += text.size();
+    return true;
+  }
+  std::u16string_view View() const { return {m_text, m_size}; }
+  // Keeps only `part`, a part of the text.
+  void Keep(std::u16string_view part) {
+    std::copy(part.begin(), part.end(), m_text);
+    m_size = part.size();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 96;
+  char16_t m_text[kCapacity];
+  std::size_t m_size = 0;
+};
+
+class StringOZ {
+ public:
+  explicit StringOZ(std::u16string& text) : m_text(text) { m_text.clear(); }
+  bool Add(char16_t c) { return m_text += c, true; }
+  bool Fill(std::size_t count, char16_t c) { return m_text.append(count, c), true; }
+  bool Add(std::u16string_view text) { return m_text += text, true; }
+  std::u16string_view View() const { return m_text; }
+  void Keep(std::u16string_view part) {
+    const std::size_t start = static_cast<std::size_t>(part.data() - m_text.data());
+    m_text.erase(start + part.size());
+    m_text.erase(0, start);
+  }
+
+ private:
+  std::u16string& m_text;
+};
+
+// The OZ into `text`; false when `text` could not hold it.
+// The breakdown's fields [from, to) appended to `text`; false when `text` could not hold them.
+template <class Text, class Levels>
+bool AppendFields(Text& text, std::size_t from, std::size_t to, bool itemOrMarkup, std::u16string_view part,
+                  std::u16string_view index, Levels& levels, const OZBreakdown& breakdown) {
+  std::array<char16_t, 24> number;
+  for (std::size_t i = from; i < to; ++i) {
+    const OZBreakdown::Field& entry = breakdown.fields[i];
+    std::u16string_view field;
+    bool dot = true;
+    switch (entry.kind) {
+      case OZBreakdown::Kind::Item:
+        if (itemOrMarkup) field = part;
+        break;
+      case OZBreakdown::Kind::Index: {
+        if (itemOrMarkup) field = index;
+        const std::u16string_view made = text.View();
+        const std::u16string_view trimmed = OZTrimmed(made);
+        if (trimmed.size() != made.size()) text.Keep(trimmed);
+        if (field.empty()) dot = false;
+        break;
+      }
+      case OZBreakdown::Kind::Level:
+        // The field's position in the breakdown is the level asked for.
+        field = levels.At(static_cast<int>(i));
+        break;
+      case OZBreakdown::Kind::Other: break;
+    }
+    if (entry.numeric && !field.empty()) field = NumericField(field, number);
+    if (i > 0 && dot && !text.Add(u'.')) return false;
+    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width &&
+        !text.Fill(static_cast<std::size_t>(entry.width) - field.size(), u' '))
+      return false;
+    if (!text.Add(field)) return false;
+  }
+  return true;
+}
+
+// The whole number trimmed of blanks and of dots at its end.
+template <class Text>
+void TrimOZ(Text& text) {
+  std::u16string_view oz = text.View();
+  for (int round = 0; round < 6; ++round) {
+    const std::size_t before = oz.size();
+    oz = OZTrimmed(oz);
+    while (!oz.empty() && oz.back() == u'.') oz.remove_suffix(1);
+    if (oz.size() == before) break;  // a round that changes nothing leaves the rest unchanged too
+  }
+  oz = OZTrimmed(oz);
+  if (oz.size() != text.View().size()) text.Keep(oz);
+}
+
+// The OZ into `result`, its first fields given as `start`: made on the stack and copied once, or,
+// when longer, in `result` itself.
+template <class Levels>
+void MakeOZ(std::u16string& result, std::u16string_view start, std::size_t from, bool itemOrMarkup,
+            std::u16string_view part, std::u16string_view index, Levels& levels, const OZBreakdown& breakdown) {
+  const std::size_t to = breakdown.fields.size();
+  StackOZ made;
+  if (made.Add(start) && AppendFields(made, from, to, itemOrMarkup, part, index, levels, breakdown)) {
+    TrimOZ(made);
+    result.assign(made.View());
+    return;
+  }
+  StringOZ text(result);
+  text.Add(start);
+  AppendFields(text, from, to, itemOrMarkup, part, index, levels, breakdown);
+  TrimOZ(text);
+}
 
 }  // namespace
 
@@ -433,54 +574,31 @@ std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown) {
 void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& breakdown) {
   result.clear();
   if (!element) return;
-  const bool itemOrMarkup = IsItemOrMarkup(element);
   LevelParts levels(element);
-  std::array<char16_t, 24> number{};
-  int i = 0;
-  for (const OZBreakdown::Field& entry : breakdown.fields) {
-    std::u16string_view field;
-    bool dot = true;
-    switch (entry.kind) {
-      case OZBreakdown::Kind::Item:
-        if (itemOrMarkup) field = OZAttribute(element, u"RNoPart");
-        break;
-      case OZBreakdown::Kind::Index:
-        if (itemOrMarkup) field = OZAttribute(element, u"RNoIndex");
-        TrimOZInPlace(result);
-        if (field.empty()) dot = false;
-        break;
-      case OZBreakdown::Kind::Level:
-        // The field's position in the breakdown is the level asked for.
-        field = levels.At(i);
-        break;
-      case OZBreakdown::Kind::Other: break;
-    }
-    if (entry.numeric && !field.empty()) {
-      // The number as "%ld" writes it.
-      char digits[24];
-      const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, GAEB_TextToInt(field));
-      const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
-      for (std::size_t k = 0; k < length; ++k) number[k] = static_cast<char16_t>(digits[k]);
-      field = std::u16string_view(number.data(), length);
-    }
-    if (i > 0 && dot) result += u'.';
-    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
-      result.append(static_cast<std::size_t>(entry.width) - field.size(), u' ');
-    result += field;
-    ++i;
+  const bool itemOrMarkup = IsItemOrMarkup(element);
+  MakeOZ(result, {}, 0, itemOrMarkup, itemOrMarkup ? OZAttribute(element, u"RNoPart") : std::u16string_view(),
+         itemOrMarkup ? OZAttribute(element, u"RNoIndex") : std::u16string_view(), levels, breakdown);
+}
+
+void FormatOZ(std::u16string& result, GXML_Object* itemOrMarkup, const char16_t* part, const char16_t* index,
+              const OZBreakdown& breakdown, OZLevelParts& kept) {
+  const GAEB_ObjectBase* parent = itemOrMarkup->GetParentPointer();
+  if (!parent || kept.parent != parent || kept.breakdown != &breakdown) {
+    kept.parent = parent;
+    kept.breakdown = &breakdown;
+    for (std::u16string_view& level : kept.parts) level = {};
+    // The item itself is no category: its parent's ancestors hold every level part.
+    if (parent) ReadLevelParts(parent, parent->GetDepth(), kept.parts);
+    kept.shared = 0;
+    while (kept.shared < breakdown.fields.size() && breakdown.fields[kept.shared].kind != OZBreakdown::Kind::Item &&
+           breakdown.fields[kept.shared].kind != OZBreakdown::Kind::Index)
+      ++kept.shared;
+    StringOZ start(kept.start);
+    KeptLevelParts levels(kept);
+    AppendFields(start, 0, kept.shared, true, {}, {}, levels, breakdown);
   }
-  std::u16string_view oz = result;
-  for (int round = 0; round < 6; ++round) {
-    const std::size_t before = oz.size();
-    oz = OZTrimmed(oz);
-    while (!oz.empty() && oz.back() == u'.') oz.remove_suffix(1);
-    if (oz.size() == before) break;  // a round that changes nothing leaves the rest unchanged too
-  }
-  oz = OZTrimmed(oz);
-  // The trimmed OZ kept in place, in the buffer it was made in.
-  const std::size_t start = static_cast<std::size_t>(oz.data() - result.data());
-  result.erase(start + oz.size());
-  result.erase(0, start);
+  KeptLevelParts levels(kept);
+  MakeOZ(result, kept.start, kept.shared, true, ViewOf(part), ViewOf(index), levels, breakdown);
 }
 
 bool IsOZLevelNumeric(GXML_Object* element) {

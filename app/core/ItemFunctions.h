@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GAEB_ObjectBase;
@@ -79,6 +80,22 @@ std::u16string FormatOZ(GXML_Object* element);
 std::u16string FormatOZ(GXML_Object* element, const OZBreakdown& breakdown);
 // The same into `result`, whose buffer serves OZ after OZ.
 void FormatOZ(std::u16string& result, GXML_Object* element, const OZBreakdown& breakdown);
+// The RNoPart of the categories above the items of one parent, by level, as FormatOZ reads them,
+// and the start of the OZ the fields before the item's own make; kept by a caller that formats
+// the OZ of many items in turn. Valid while the breakdown, the tree above the parent and its
+// categories' attributes stay as they are.
+struct OZLevelParts {
+  static constexpr int kLevels = 5;
+  const GAEB_ObjectBase* parent = nullptr;  // whose category ancestors they are; null: none read
+  const OZBreakdown* breakdown = nullptr;
+  std::u16string_view parts[kLevels];
+  std::size_t shared = 0;  // the fields before the first item or index field
+  std::u16string start;    // what they make
+};
+// FormatOZ of an item or markup item whose RNoPart and RNoIndex (null when missing) the caller
+// has read; `levels` is read anew when the item has another parent.
+void FormatOZ(std::u16string& result, GXML_Object* itemOrMarkup, const char16_t* part, const char16_t* index,
+              const OZBreakdown& breakdown, OZLevelParts& levels);
 std::u16string GetOZPart(GXML_Object* element);
 bool IsOZLevelNumeric(GXML_Object* element);
 int GetOZLevelLength(GXML_Object* element);

@@ -60,6 +60,33 @@ constexpr const char16_t* kHours = u"orvo:Stunden";
 
 void RemoveProductChild(GXML_Object* element, const char16_t* name) { Remove(FindProductChild(element, name)); }
 
+// What an item's total reads and writes among its children, told in one pass: whether one is of
+// a foreign namespace (FindProductChild asks that before it looks for a product child: without
+// one there is none to find), and whether one has the number of a member the total reads or
+// removes.
+struct ItemTotalChildren {
+  bool foreign = false;
+  bool figures = false;  // UP, IT, TimeQu or SumDescr
+};
+
+ItemTotalChildren ScanItemTotalChildren(GXML_Object* item) {
+  ItemTotalChildren found;
+  const GAEB_ChildArray* children = item->GetChildArray();
+  if (!children) return found;
+  for (GAEB_ObjectBase* node : children->Items()) {
+    if (!node) continue;
+    switch (node->NodeNumber()) {
+      case GXML_NO_UP:
+      case GXML_NO_IT:
+      case GXML_NO_TimeQu:
+      case GXML_NO_SumDescr: found.figures = true; break;
+      default: break;
+    }
+    if (node->IsXmlNode() && GXML_NamespaceKind(node) == 1) found.foreign = true;
+  }
+  return found;
+}
+
 // A Totals element without any child goes.
 template <class Owner>
 void RemoveEmptyTotals(Owner* owner) {
@@ -77,9 +104,29 @@ bool IsAlternative(T* owner) {
   return Present(owner->ALNSerNo()) && IntegerOf(owner->ALNSerNo()) != 0;
 }
 
+// Whether a child of the owner has the number of a member the counting rule reads. Without one
+// every member it reads is missing, and the owner counts: most items of a bill.
+bool HasCountingMember(GXML_Object* owner) {
+  const GAEB_ChildArray* children = owner->GetChildArray();
+  if (!children) return false;
+  for (GAEB_ObjectBase* node : children->Items()) {
+    switch (node->NodeNumber()) {
+      case GXML_NO_NotAppl:
+      case GXML_NO_ALNSerNo:
+      case GXML_NO_ALNGroupNo:
+      case GXML_NO_Accepted:
+      case GXML_NO_Provis:
+      case GXML_NO_AlterBidStatus: return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
 // The counting rule shared by items and markup items.
 template <class T>
 bool Counted(T* owner) {
+  if (!HasCountingMember(owner)) return true;
   if (Is(owner->NotAppl(), u"Yes")) return false;
   if (IsBase(owner) && Is(owner->Accepted(), u"BasReject")) return false;
   if (IsAlternative(owner) && !Is(owner->Accepted(), u"AltAccept")) return false;
@@ -331,6 +378,10 @@ void SumSubDescrPrices(GXML_Object* node) {
 void CalcItemTotal(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
+  // Without a price, a total, hours or sub-descriptions that sum up, and without a product child,
+  // there is nothing to work out and nothing to take away: an unpriced item of a tender.
+  const ItemTotalChildren children = ScanItemTotalChildren(item);
+  if (!children.figures && !children.foreign) return;
   if (SyncSubDescrUPBkdn(item)) SumSubDescrPrices(item);
   // A price or quantity that is no allowed number gives no total at all: the checks name it.
   GAEB_Decimal up, qty;
@@ -341,9 +392,10 @@ void CalcItemTotal(GXML_Object* node) {
     product = Product(up.mantissa, qty.mantissa);
   const bool both = product.has_value();
   const Cents total = both ? GAEB_RoundDecimal(*product, up.scale + qty.scale, 2) : 0;
+  const bool foreign = children.foreign;  // the sums of the sub-descriptions add none
   if (both)
     SetProductChild(item, kTotalBeforeDiscount, CentsText(total).c_str());
-  else
+  else if (foreign)
     RemoveProductChild(item, kTotalBeforeDiscount);
   if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
     CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt(), total));
@@ -354,7 +406,7 @@ void CalcItemTotal(GXML_Object* node) {
     const std::u16string hours =
         LocaleToPlainNumber(FormatAmountText(FormatXmlDecimal(Number(item->TimeQu()) * Number(item->Qty()))));
     SetProductChild(item, kHours, hours.c_str());
-  } else {
+  } else if (foreign || both) {  // the total before discount may have come as the first
     RemoveProductChild(item, kHours);
   }
 }

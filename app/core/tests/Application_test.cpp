@@ -142,6 +142,17 @@ TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
   for (int i = 0; i < 12000; ++i) pairs += u"\U0001F600";
   std::u16string withNul = plain;
   withNul[30000] = 0;
+  // Letters beyond ASCII, pairs, lone and doubled surrogates and the encoding's bounds at every
+  // place in a group of four units, among ASCII.
+  std::u16string mixed;
+  const std::u16string kOdd[] = {u"ä",          u"\u007F",     u"\u0080",       u"\u07FF",      u"\u0800",
+                                 u"\uFFFF",     u"\U0001F600", std::u16string(1, char16_t(0xD800)),
+                                 std::u16string(1, char16_t(0xDC00)),
+                                 std::u16string{char16_t(0xD800), char16_t(0xD83D), char16_t(0xDE00)},
+                                 std::u16string{char16_t(0xDC00), char16_t(0xD800)}};
+  for (int round = 0; round < 200; ++round)
+    for (const std::u16string& odd : kOdd)
+      for (int ascii = 0; ascii < 5; ++ascii) mixed += std::u16string(static_cast<std::size_t>(ascii), u'k') + odd;
   const struct {
     const char* name;
     std::u16string text;
@@ -151,6 +162,7 @@ TEST(BatchInterface, LongProtocolIsWrittenAsTheWholeText) {
                {"lone high surrogate at the end of a full piece", loneHighAtEnd},
                {"pairs", pairs},
                {"NUL", withNul},
+               {"mixed", mixed},
                {"empty", u""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

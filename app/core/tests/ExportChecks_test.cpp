@@ -7,7 +7,12 @@
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
+#include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/model/GAEB_Classes.h"
 #include "platform/resources.h"
+#include "platform/codepage.h"
+
+using namespace core;
 
 namespace {
 
@@ -246,6 +251,129 @@ TEST_F(ExportChecks, CheckedNodesWithoutChildren) {
   auto* category = static_cast<GXML_BoQCtgy*>(doc->FindById(u"C"));
   ASSERT_TRUE(category && category->Totals() && category->Totals()->Total());
   EXPECT_EQ(Utf8(category->Totals()->Total()->GetText()), "0.00");
+}
+
+// The findings of the walk's part below the bill told the long way: element by element, by the
+// checks that read breakdown, OZ, parts and values themselves, in document order.
+void FindingsOneByOne(int phase, GXML_Object* node, std::u16string& out, bool& blocking) {
+  switch (node->GetTypeId()) {
+    case GXML_Remark::kTypeId: out += CheckRemark(node); break;
+    case GXML_PerfDescr::kTypeId: out += CheckPerfDescr(node); break;
+    case GXML_Item::kTypeId:
+    case GXML_MarkupItem::kTypeId: {
+      const std::u16string values = CheckItemValues(node);
+      blocking = blocking || !values.empty();
+      out += values;
+      out += IsType(node, GXML_Item::kTypeId) ? CheckItem(node, phase) : CheckMarkupItem(node);
+      break;
+    }
+    default: break;
+  }
+  for (int i = 0; i < ChildCount(node); ++i)
+    if (GXML_Object* child = ChildAt(node, i)) FindingsOneByOne(phase, child, out, blocking);
+}
+
+// The walk's findings and blocking end with those told one by one; before them stand only the
+// lines about award and contractor.
+void ExpectWalkAsOneByOne(GXML_GAEB* doc, const std::string& where) {
+  for (const int phase : {84, 85}) {
+    bool walkBlocking = false;
+    const std::u16string walk = CheckBidData(phase, doc, &walkBlocking);
+    std::u16string alone;
+    bool aloneBlocking = false;
+    if (GXML_BoQ* boq = doc->Award() ? doc->Award()->BoQ() : nullptr) FindingsOneByOne(phase, boq, alone, aloneBlocking);
+    ASSERT_GE(walk.size(), alone.size()) << where << " " << phase << "\n" << Utf8(walk);
+    EXPECT_EQ(Utf8(walk.substr(walk.size() - alone.size())), Utf8(alone)) << where << " " << phase;
+    EXPECT_EQ(Utf8(walk.substr(0, walk.size() - alone.size())).find("OZ"), std::string::npos) << where;
+    EXPECT_EQ(walkBlocking, aloneBlocking) << where << " " << phase;
+  }
+}
+
+// A fixture of any format as the import leaves it: GAEB 90 and GAEB 2000 through the conversion,
+// whose texts are narrow where they can be.
+std::unique_ptr<GXML_GAEB> ReadAnyFixture(const std::string& name) {
+  const char format = name.size() > 3 ? name[name.size() - 3] : 'x';
+  if (format == 'x') return ReadFixture(name);
+  GAEB_GAEB source;
+  if (format == 'd') source.SetOptions(u"enableGaeb90");
+  if (!source.ReadFile(platform::FromUtf8(CoreData(name)).c_str())) {
+    ADD_FAILURE() << "cannot read " << name;
+    return nullptr;
+  }
+  auto root = std::make_unique<GXML_GAEB>();
+  GAEB2GXML_Convert(&source, root.get(), u"3.1", true);
+  return root;
+}
+
+// The walk reads the breakdown, the entries' lengths and each parent's level parts once, the OZ
+// parts once per item and narrow numbers without a wide copy: its findings are those of the
+// checks that read everything anew, over the fixtures of every format.
+TEST_F(ExportChecks, WalkFindsWhatTheChecksOneByOneFind) {
+  TheApp().checkVat = false;
+  for (const char* name : {"incomplete-bid.x84", "priced-bid.x84", "numbers-no-amounts.x83", "x83-version-33.x83",
+                           "oz-too-long.p83", "oz-outside-its-range.p83", "d83-long-client-name.d83",
+                           "bids/Einfamilienhaus.d84", "bids/Einfamilienhaus.p85", "bids/Einfamilienhaus.x85"}) {
+    auto doc = ReadAnyFixture(name);
+    ASSERT_TRUE(doc) << name;
+    ExpectWalkAsOneByOne(doc.get(), name);
+  }
+}
+
+// Amounts in every form a text takes: narrow (as the readers leave most numbers), narrow in the
+// OEM code page, wide; plain, blank, signed, too wide for the element, no number at all, beyond
+// ASCII. Items, surcharge items and sub-descriptions in several categories, OZ parts too long for
+// a mask of levels, item and index.
+TEST_F(ExportChecks, NumbersInEveryFormAsTheChecksOneByOne) {
+  TheApp().checkVat = false;
+  const std::string bkdn = "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+                           "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>"
+                           "<BoQBkdn><Type>Index</Type><Length>1</Length><Num>No</Num></BoQBkdn>";
+  const char* const values[] = {"1.000",   " 12 ",    "",          "   ",        "-5",          "+5.5",
+                                "1.2.3",   "abc",     "12345678901", "99999999.999", "1e5",        ".5",
+                                "5.",      "-",       "0000000000000000000000000001", "1234567890123456789012345678901",
+                                "1\t",     "1,5",     "12\xE4",    "00012345678", " - 1"};
+  enum class Form { Narrow, Oem, Wide };
+  for (const Form form : {Form::Narrow, Form::Oem, Form::Wide}) {
+    std::string body;
+    int n = 0;
+    for (const char* category : {"01", "02"}) {
+      body += std::string("<BoQCtgy ID=\"C") + category + "\" RNoPart=\"" + category + "\"><BoQBody><Itemlist>";
+      for (std::size_t v = 0; v < std::size(values); ++v, ++n) {
+        const std::string id = std::to_string(n);
+        const std::string part = n % 7 == 3 ? "00010" : std::to_string(10 + n);
+        const std::string index = n % 5 == 2 ? " RNoIndex=\"ab\"" : n % 5 == 4 ? " RNoIndex=\"c\"" : "";
+        if (n % 4 == 3)
+          body += "<MarkupItem ID=\"M" + id + "\" RNoPart=\"" + part + "\"" + index + "><Markup>0</Markup></MarkupItem>";
+        else
+          body += "<Item ID=\"I" + id + "\" RNoPart=\"" + part + "\"" + index + "><Qty>0</Qty><UP>0</UP>"
+                  "<SubDescr><SubDNo>1</SubDNo><QtySpec>Yes</QtySpec></SubDescr></Item>";
+      }
+      body += "</Itemlist></BoQBody></BoQCtgy>";
+    }
+    auto doc = BoQDocument(body, "", bkdn);
+    ASSERT_TRUE(doc);
+    // Each value in a member the checks read as an amount, in the form of the round.
+    n = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t v = 0; v < std::size(values); ++v, ++n) {
+        const std::u16string id = Wide((n % 4 == 3 ? "M" : "I") + std::to_string(n));
+        GXML_Object* node = doc->FindById(id.c_str());
+        ASSERT_TRUE(node);
+        GXML_Object* member =
+            n % 4 == 3 ? static_cast<GXML_MarkupItem*>(node)->Markup()
+                       : (n % 2 ? static_cast<GXML_Object*>(static_cast<GXML_Item*>(node)->Qty())
+                                : static_cast<GXML_Object*>(static_cast<GXML_Item*>(node)->UP()));
+        ASSERT_TRUE(member);
+        GAEB_String& text = member->GetTextObject();
+        text.SetNarrow(values[v]);
+        if (form == Form::Oem) text.ToOem();
+        if (form == Form::Wide) text.GetWide();
+        ASSERT_EQ(text.IsNarrow(), form != Form::Wide);
+        ASSERT_EQ(text.IsOem(), form == Form::Oem);
+      }
+    }
+    ExpectWalkAsOneByOne(doc.get(), form == Form::Narrow ? "narrow" : form == Form::Oem ? "OEM" : "wide");
+  }
 }
 
 TEST(FormatMessage, ArgumentsAreNeverFormats) {

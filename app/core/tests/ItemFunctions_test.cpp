@@ -6,6 +6,7 @@
 #include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "platform/locale.h"
 
@@ -200,6 +201,113 @@ TEST_F(ItemFunctions, OrdinalNumberFieldsAndTrimming) {
     const std::u16string line = CheckItem(item, 84);
     ASSERT_FALSE(line.empty()) << where;
     EXPECT_NE(CheckBidData(84, doc.get()).find(line), std::u16string::npos) << where;
+  }
+}
+
+// The OZ as it was made before the level parts were kept per parent and the number put together
+// on the stack: the reference of the test below.
+std::u16string ReferenceOZ(GXML_Object* element, const OZBreakdown& breakdown) {
+  auto attribute = [&](const char16_t* name) {
+    const char16_t* value = element->GetAttribute(name);
+    return value ? std::u16string_view(value) : std::u16string_view();
+  };
+  auto trimmed = [](std::u16string_view text) {
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    return text;
+  };
+  const bool itemOrMarkup = element->GetTypeId() == GXML_Item::kTypeId || element->GetTypeId() == GXML_MarkupItem::kTypeId;
+  std::u16string_view levels[5];
+  GAEB_ObjectBase* p = element;
+  for (int depth = element->GetDepth(); p && depth >= 5; p = p->GetParentPointer(), --depth)
+    if (p->GetTypeId() == GXML_BoQCtgy::kTypeId && (depth - 5) % 2 == 0 && (depth - 5) / 2 < 5) {
+      const char16_t* value = p->GetAttribute(u"RNoPart");
+      levels[(depth - 5) / 2] = value ? std::u16string_view(value) : std::u16string_view();
+    }
+  std::u16string result;
+  std::u16string number;
+  int i = 0;
+  for (const OZBreakdown::Field& entry : breakdown.fields) {
+    std::u16string_view field;
+    bool dot = true;
+    if (entry.kind == OZBreakdown::Kind::Item && itemOrMarkup) field = attribute(u"RNoPart");
+    if (entry.kind == OZBreakdown::Kind::Index) {
+      if (itemOrMarkup) field = attribute(u"RNoIndex");
+      result = std::u16string(trimmed(result));
+      if (field.empty()) dot = false;
+    }
+    if (entry.kind == OZBreakdown::Kind::Level && i < 5) field = levels[i];
+    if (entry.numeric && !field.empty()) {
+      number = Wide(std::to_string(GAEB_TextToInt(field)));
+      field = number;
+    }
+    if (i > 0 && dot) result += u'.';
+    if (entry.rightAligned && entry.width > 0 && static_cast<int>(field.size()) < entry.width)
+      result.append(static_cast<std::size_t>(entry.width) - field.size(), u' ');
+    result += field;
+    ++i;
+  }
+  std::u16string_view oz = result;
+  for (int round = 0; round < 6; ++round) {
+    oz = trimmed(oz);
+    while (!oz.empty() && oz.back() == u'.') oz.remove_suffix(1);
+  }
+  return std::u16string(trimmed(oz));
+}
+
+// Every OZ, made for one element or for item after item with the level parts kept per parent,
+// is the reference's: numeric fields of zeros, signs and letters, blanks, empty and missing
+// parts, an index, breakdowns too wide for the number's buffer on the stack, categories whose
+// parts differ between neighbouring item lists.
+TEST_F(ItemFunctions, OrdinalNumberAsTheReferenceMakesIt) {
+  const std::string breakdowns[] = {
+      kLevels,
+      OZEntry("BoQLevel", "2", "No", "left") + OZEntry("Item", "6", "No") + OZEntry("Index", "2", "No", "left"),
+      OZEntry("Lot", "3", "Yes") + OZEntry("BoQLevel", "2", "No") + OZEntry("Item", "4", "Yes", "left"),
+      OZEntry("BoQLevel", "60", "Yes") + OZEntry("BoQLevel", "2", "No") + OZEntry("Item", "50", "Yes") +
+          OZEntry("Index", "1", "No"),
+      OZEntry("Index", "1", "No") + OZEntry("Item", "120", "No"),
+      OZEntry("BoQLevel", "2", "Yes") + OZEntry("Other", "3", nullptr) + OZEntry("Item", nullptr, "Yes"),
+  };
+  const char16_t* const parts[] = {u"0010", u"0000", u"0", u"00", u" 12 ", u"-5", u"+7", u"A1", u"",
+                                   u"99999999999", u"9999999999", u"000000000123", u"123456789", u"1234567890", u"  "};
+  const char16_t* const indexes[] = {u"", u"a", u" b", u"  "};
+  const char16_t* const levels[] = {u"01", u"00", u"7", u" 3 ", u"", u"X"};
+  for (const std::string& bkdn : breakdowns) {
+    std::string body;
+    int n = 0;
+    for (int a = 0; a < 3; ++a) {
+      body += "<BoQCtgy ID=\"A" + std::to_string(a) + "\" RNoPart=\"1\"><BoQBody>";
+      for (int b = 0; b < 2; ++b) {
+        body += "<BoQCtgy ID=\"B" + std::to_string(a) + std::to_string(b) + "\" RNoPart=\"2\"><BoQBody><Itemlist>";
+        for (std::size_t k = 0; k < std::size(parts); ++k, ++n)
+          body += std::string(n % 3 == 2 ? "<MarkupItem" : "<Item") + " ID=\"I" + std::to_string(n) + "\"/>";
+        body += "</Itemlist></BoQBody></BoQCtgy>";
+      }
+      body += "</BoQBody></BoQCtgy>";
+    }
+    auto doc = BoQDocument(body, "", bkdn);
+    ASSERT_TRUE(doc) << bkdn;
+    for (int a = 0; a < 3; ++a) {
+      doc->FindById(Wide("A" + std::to_string(a)).c_str())->SetAttribute(u"RNoPart", levels[a]);
+      for (int b = 0; b < 2; ++b)
+        doc->FindById(Wide("B" + std::to_string(a) + std::to_string(b)).c_str())
+            ->SetAttribute(u"RNoPart", levels[(a + 2 * b + 3) % std::size(levels)]);
+    }
+    const OZBreakdown breakdown = ReadOZBreakdown(doc.get());
+    OZLevelParts kept;
+    std::u16string made;
+    for (int k = 0; k < n; ++k) {
+      GXML_Object* item = doc->FindById(Wide("I" + std::to_string(k)).c_str());
+      ASSERT_TRUE(item);
+      item->SetAttribute(u"RNoPart", parts[k % std::size(parts)]);
+      if (k % 4 != 3) item->SetAttribute(u"RNoIndex", indexes[k % std::size(indexes)]);
+      const std::u16string reference = ReferenceOZ(item, breakdown);
+      const std::string where = Utf8(std::u16string(parts[k % std::size(parts)])) + " #" + std::to_string(k) + " " + bkdn;
+      EXPECT_EQ(Utf8(FormatOZ(item)), Utf8(reference)) << where;
+      FormatOZ(made, item, item->GetAttribute(u"RNoPart"), item->GetAttribute(u"RNoIndex"), breakdown, kept);
+      EXPECT_EQ(Utf8(made), Utf8(reference)) << where;
+    }
   }
 }
 

@@ -260,6 +260,78 @@ TEST_F(Totals, MarkupItemsOnTheWidestTotalsAreExact) {
   EXPECT_EQ(MemberText(doc.get(), u"C", u"IT"), CentsText(percent(all, 50)));
 }
 
+// The program's own children of an item follow its figures: a total before discount and hours
+// that no longer apply go, whatever other product children stand beside them, and an item
+// without any gets only what applies.
+TEST_F(Totals, ProductChildrenFollowTheFigures) {
+  const std::string ns = " xmlns:orvo=\"urn:orvo\"";
+  struct Case {
+    std::string members;
+    const char* totalBeforeDiscount;
+    const char* hours;
+    const char* upIncluded;
+    const char* itemTotal = "-";
+  };
+  const Case cases[] = {
+      {"<Qty>2</Qty><TimeQu>0.5</TimeQu>", "-", "1.00", "-"},
+      {"<Qty>2</Qty><IT>9</IT>", "-", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP><IT>9</IT>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty>", "-", "-", "-"},
+      {"<Qty>2</Qty><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass><orvo:Stunden" + ns + ">1</orvo:Stunden>",
+       "-", "-", "-"},
+      {"<Qty>2</Qty><orvo:Stunden" + ns + ">1</orvo:Stunden>", "-", "-", "-"},
+      {"<Qty>2</Qty><UP>3</UP><orvo:Stunden" + ns + ">1</orvo:Stunden>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty><UP>3</UP>", "6.00", "-", "-", "6.00"},
+      {"<Qty>2</Qty><UP>3</UP><TimeQu>0.5</TimeQu>", "6.00", "1.00", "-", "6.00"},
+      {"<Qty>2</Qty><TimeQu>0.5</TimeQu><orvo:GBvorNachlass" + ns + ">5.00</orvo:GBvorNachlass>", "-", "1.00", "-"},
+      {"<Qty>2</Qty><orvo:UpIncluded" + ns + ">Yes</orvo:UpIncluded><orvo:GBvorNachlass" + ns +
+           ">5.00</orvo:GBvorNachlass>",
+       "-", "-", "Yes"},
+      {"<Qty>2</Qty><orvo:UpIncluded" + ns + ">Yes</orvo:UpIncluded>", "-", "-", "Yes"},
+  };
+  for (const Case& c : cases) {
+    auto doc = BoQDocument("<Itemlist><Item ID=\"A\" RNoPart=\"0010\">" + c.members + "</Item></Itemlist>");
+    ASSERT_TRUE(doc) << c.members;
+    Recalc(doc.get());
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:GBvorNachlass"), c.totalBeforeDiscount) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:Stunden"), c.hours) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"orvo:UpIncluded"), c.upIncluded) << c.members;
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), c.itemTotal) << c.members;
+  }
+}
+
+// Each member the counting rule reads decides on its own where it can: an item or surcharge
+// item with one of them alone is left out of the totals, one with none or a harmless one counts.
+TEST_F(Totals, EachCountingMemberAlone) {
+  struct Case {
+    const char* member;
+    const char* itemTotal;  // of the item, "-" when it does not count
+    const char* billTotal;  // the item's 10.00 and the surcharge item's 5.00 where they count
+  };
+  const Case cases[] = {
+      {"", "10.00", "15.00"},
+      {"<NotAppl>Yes</NotAppl>", "-", "-"},
+      {"<ALNSerNo>1</ALNSerNo>", "-", "-"},
+      {"<ALNSerNo>0</ALNSerNo>", "10.00", "15.00"},
+      {"<ALNGroupNo>1</ALNGroupNo>", "10.00", "15.00"},
+      {"<Accepted>BasReject</Accepted>", "10.00", "15.00"},
+      {"<Provis>WithoutTotal</Provis>", "-", "-"},
+      {"<AlterBidStatus>N/A</AlterBidStatus>", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    // Members in schema order do not matter to the reader: each stands last.
+    auto doc = BoQDocument(std::string("<Itemlist><Item ID=\"A\" RNoPart=\"0010\"><Qty>1</Qty><UP>10</UP>") +
+                           c.member + "</Item><MarkupItem ID=\"M\" RNoPart=\"0020\"><IT>5</IT>" + c.member +
+                           "</MarkupItem></Itemlist>");
+    ASSERT_TRUE(doc) << c.member;
+    RecalcAllTotals(doc.get());
+    ASSERT_EQ(UpdateBoQTotals(doc.get()), 1);
+    EXPECT_EQ(MemberText(doc.get(), u"A", u"IT"), c.itemTotal) << c.member;
+    GXML_Totals* bill = doc->Award()->BoQ()->BoQInfo()->Totals();
+    EXPECT_EQ(bill ? Text(bill->Total()) : "-", c.billTotal) << c.member;
+  }
+}
+
 // A price or quantity that is no number gives no item total, and nothing of it in the sums.
 TEST_F(Totals, ValuesThatAreNoAmountsGiveNoItemTotal) {
   auto doc = BoQDocument(
