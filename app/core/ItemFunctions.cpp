@@ -491,7 +491,6 @@ class StringOZ {
   std::u16string& m_text;
 };
 
-// The OZ into `text`; false when `text` could not hold it.
 // The breakdown's fields [from, to) appended to `text`; false when `text` could not hold them.
 template <class Text, class Levels>
 bool AppendFields(Text& text, std::size_t from, std::size_t to, bool itemOrMarkup, std::u16string_view part,
