@@ -407,7 +407,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
       return r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
     };
     if (row.toGaeb == R::Oz) {
-      if (GAEB_NumAlphanum* field = fieldOf()) StoreText(field, OzOf(element));
+      if (GAEB_NumAlphanum* field = fieldOf()) StoreOz(element, field);
       return;
     }
     if (!r.xml) return;  // the table checks name such rows
@@ -457,7 +457,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
           StoreInt(field, MapKeywordToInt(member->GetText(), *row.values));
         break;
       case R::RefOz:
-        StoreText(field, OzOfReference(member->GetAttribute(u"IDRef")));
+        StoreOz(FindById(member->GetAttribute(u"IDRef")), field);
         break;
       default:
         break;
@@ -586,6 +586,21 @@ GAEB_String GXML2GAEB_Converter::OzOfReference(const char16_t* reference) {
 GAEB_String GXML2GAEB_Converter::OzOf(GXML_Object* node) {
   if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
   return m_ozLayout->Compose(node);
+}
+
+// OzOf's text goes from wide to narrow, and StoreText takes it back to wide: for ASCII that
+// is the text as composed. Every field type stores from a wide pointer what it stores from a
+// wide string.
+void GXML2GAEB_Converter::StoreOz(GXML_Object* node, GAEB_NumAlphanum* field) {
+  m_ozText.clear();
+  if (node) {
+    if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
+    m_ozLayout->ComposeWide(node, m_ozText);
+  }
+  if (std::all_of(m_ozText.begin(), m_ozText.end(), [](char16_t c) { return c < 0x80; }))
+    field->SetText(m_ozText.c_str());
+  else
+    StoreText(field, OzOf(node));
 }
 
 void GXML2GAEB_Converter::SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field) {

@@ -99,6 +99,9 @@ class GXML2GAEB_Converter {
   GAEB_String OzOfReference(const char16_t* reference);
   // node->GetOZ() through the breakdown read once per conversion (the source does not change).
   GAEB_String OzOf(GXML_Object* node);
+  // StoreText(field, OzOf(node)), or of the empty text for no node, without the way through
+  // the narrow form where that way changes nothing.
+  void StoreOz(GXML_Object* node, GAEB_NumAlphanum* field);
   static void SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field);
   GAEB_String CatalogueKindOfId(const char16_t* id);
   GAEB_String CatalogueNameOfId(const char16_t* id);
@@ -224,6 +227,7 @@ class GXML2GAEB_Converter {
   bool m_cataloguesCollected = false;
   std::vector<GXML_Object*> m_catalogues;
   std::unique_ptr<GXML_OZLayout> m_ozLayout;
+  std::u16string m_ozText;  // StoreOz's scratch, kept for its capacity
   std::unordered_map<const std::vector<GXP_Resolved>*, std::unique_ptr<GXML2GAEB_RowPlan>> m_rowPlans;
 };
 

@@ -131,6 +131,14 @@ void AppendField(std::u16string& out, std::u16string_view part, int width, bool 
 }  // namespace
 
 GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
+  std::u16string out;
+  ComposeWide(node, out);
+  GAEB_String oz(out.c_str());
+  oz.GetNarrow();
+  return oz;
+}
+
+void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
   const int type = node->GetTypeId();
   const bool category = type == GXML_BoQCtgy::kTypeId;
   // The categories of the node's levels, as GXML_GetRNoPartForLevel finds them: on the way up
@@ -147,7 +155,6 @@ GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
     const char16_t* value = from->GetAttribute(name);
     return std::u16string_view(value ? value : u"");
   };
-  std::u16string out;
   int level = 0;
   for (const Entry& entry : m_entries) {
     std::u16string_view part;
@@ -168,7 +175,4 @@ GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
     AppendField(out, part, entry.width, entry.zeros, entry.rightAligned);
     ++level;
   }
-  GAEB_String oz(out.c_str());
-  oz.GetNarrow();
-  return oz;
 }

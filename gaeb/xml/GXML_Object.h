@@ -198,6 +198,9 @@ class GXML_OZLayout {
  public:
   explicit GXML_OZLayout(GXML_Object* anyNode);
   GAEB_String Compose(GXML_Object* node) const;
+  // The same text appended to `out` as composed, in the wide form, before Compose turns it
+  // into its narrow form (which a character outside the code page does not survive).
+  void ComposeWide(GXML_Object* node, std::u16string& out) const;
 
  private:
   enum class Kind { Item, Index, Level, Other };

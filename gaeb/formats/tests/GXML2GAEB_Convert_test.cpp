@@ -392,6 +392,83 @@ TEST(Gxml2GaebEdges, TextRulesStoreTheWideFormOfTheirText) {
   }
 }
 
+// The OZ rules store what the element's own GetOZ answers, taken to the wide form, whatever the
+// breakdown: zeros or blanks, either alignment, parts cut or padded, empty parts, an index or
+// none, lots above the levels, parts beyond ASCII (inside and outside the ANSI code page), and
+// references by id from items and markup subquantities.
+TEST(Gxml2GaebEdges, OzRulesStoreTheWideFormOfTheElementsOwnOz) {
+  const std::string level2 = "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>";
+  const std::string item4 = "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>";
+  const std::string index1 = "<BoQBkdn><Type>Index</Type><Length>1</Length><Num>No</Num></BoQBkdn>";
+  const std::string items =
+      R"(<Item ID="A" RNoPart="1"/><Item RNoPart="12345"/><Item RNoPart=""/><Item/>)"
+      R"(<Item RNoPart="Ä7"/><Item ID="W" RNoPart="Ω"/><Item RNoPart="2" RNoIndex="a"/>)"
+      R"(<Item RNoPart="3" RNoIndex="Ω"/><Item RNoPart=" 4"><RefRNo IDRef="W"/></Item>)"
+      R"(<Item RNoPart="5"><RefRNo IDRef="A"/></Item><Item RNoPart="6"><RefRNo IDRef="none"/></Item>)"
+      R"(<MarkupItem RNoPart="8"><MarkupSubQty><RefItem IDRef="W"/></MarkupSubQty></MarkupItem>)"
+      R"(<MarkupItem RNoPart="9"><MarkupSubQty><RefItem IDRef="A"/></MarkupSubQty></MarkupItem>)";
+  const struct {
+    std::string breakdown;
+    const char* categoryPart;
+  } layouts[] = {
+      {level2 + item4, "01"},
+      {level2 + item4 + index1, "Ü"},
+      {level2 + "<BoQBkdn><Type>Item</Type><Length>3</Length><Num>No</Num><Alignment>right</Alignment></BoQBkdn>" +
+           index1,
+       "1"},
+      {"<BoQBkdn><Type>BoQLevel</Type><Length>3</Length><Num>No</Num></BoQBkdn>"
+       "<BoQBkdn><Type>Item</Type><Length>5</Length><Num>No</Num><Alignment>left</Alignment></BoQBkdn>",
+       "Ω"},
+      {"<BoQBkdn><Type>Lot</Type><Length>1</Length></BoQBkdn>" + level2 + item4, "7"},
+      {"<BoQBkdn><Type>BoQLevel</Type><Length>0</Length></BoQBkdn><BoQBkdn><Type>Item</Type><Length>0</Length></BoQBkdn>",
+       "1"},
+      {"", "01"},
+  };
+  // What the rules stored before they composed the number in its wide form: GetOZ's narrow text
+  // taken back to wide, alone in the string.
+  const auto expectOldOz = [](GAEB_ObjectBase* gaeb, GXML_Object* xml, const std::string& where) {
+    auto* field = dynamic_cast<GAEB_NumAlphanum*>(gaeb);
+    ASSERT_NE(field, nullptr) << where;
+    ASSERT_NE(xml, nullptr) << where;
+    GAEB_String old = xml->GetOZ();
+    const std::u16string expected = old.GetWide();
+    GAEB_String* value = field->GetValue();
+    ASSERT_NE(value, nullptr) << where;
+    EXPECT_TRUE(value->IsWide()) << where;
+    EXPECT_EQ(value->GetNarrowCapacity(), 0u) << where;
+    EXPECT_EQ(value->GetLength(), expected.size()) << where;
+    EXPECT_EQ(std::u16string(value->GetWide()), expected) << where;
+  };
+  for (const auto& layout : layouts) {
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>)" + layout.breakdown +
+                             R"(</BoQInfo><BoQBody><BoQCtgy RNoPart=")" + layout.categoryPart +
+                             R"("><BoQBody><Itemlist>)" + items + "</Itemlist></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>";
+    SCOPED_TRACE(layout.breakdown + " / " + layout.categoryPart);
+    Converted c = ConvertText(text);
+    ASSERT_TRUE(c.read);
+    GXML_Object* xmlCategory = GXML_Find(c.xml.get(), "Award/BoQ/BoQBody/BoQCtgy");
+    GXML_Object* xmlList = GXML_Find(xmlCategory, "BoQBody/Itemlist");
+    ASSERT_NE(xmlList, nullptr);
+    expectOldOz(c.Find(kCtgy + "OZ"), xmlCategory, "category");
+    for (int i = 0; i < 11; ++i) {
+      const std::string n = "#" + std::to_string(i);
+      expectOldOz(c.Find(kCtgy + "Position" + n + "/OZ"), GXML_Find(xmlList, "Item" + n), "item" + n);
+    }
+    expectOldOz(c.Find(kCtgy + "Position#8/BezugOZ"), GXML_Find(xmlList, "Item#5"), "reference to W");
+    expectOldOz(c.Find(kCtgy + "Position#9/BezugOZ"), GXML_Find(xmlList, "Item#0"), "reference to A");
+    EXPECT_EQ(c.Value(kCtgy + "Position#10/BezugOZ"), "") << "a reference to nothing";
+    for (int i = 0; i < 2; ++i) {
+      const std::string n = "#" + std::to_string(i);
+      expectOldOz(c.Find(kCtgy + "ZuschlPosition" + n + "/OZ"), GXML_Find(xmlList, "MarkupItem" + n),
+                  "markup" + n);
+      expectOldOz(c.Find(kCtgy + "ZuschlPosition" + n + "/ZuschlTMenge/OZ"),
+                  GXML_Find(xmlList, i == 0 ? "Item#5" : "Item#0"), "subquantity" + n);
+    }
+  }
+}
+
 // The rules read an element's members from one pass over its children: a repeated member gives
 // its first occurrence, and an element of very many children (here foreign ones) reads its
 // members as well as a small one does.
