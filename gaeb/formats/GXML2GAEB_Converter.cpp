@@ -289,7 +289,9 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90);
-  converter.CountCategories(&source);
+  // The walk counts the categories for the progress and clears the nodes' tags: with neither
+  // there is nothing for it to do.
+  if (source.progress || GAEB_ObjectBase::AnyTagSet()) converter.CountCategories(&source);
   converter.ConvertRoot(source, target);
   target.SetProgress(nullptr);
   source.progress = nullptr;
@@ -463,8 +465,9 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
         break;
     }
   };
-  const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, target->GetTypeId(), element->GetTypeId());
-  const GXML2GAEB_RowPlan* plan = members.Complete() ? RowPlan(rows) : nullptr;
+  const RowsAndPlan& resolved = RowsOf(map, target->GetTypeId(), element->GetTypeId());
+  const std::vector<GXP_Resolved>& rows = *resolved.rows;
+  const GXML2GAEB_RowPlan* plan = members.Complete() ? resolved.plan : nullptr;
   if (!plan) {
     for (const GXP_Resolved& r : rows) apply(r);
     return;
@@ -479,6 +482,18 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
   for (int w = 0; w < plan->words; ++w)
     for (uint64_t bits = run[w]; bits; bits &= bits - 1)
       apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))]);
+}
+
+const GXML2GAEB_Converter::RowsAndPlan& GXML2GAEB_Converter::RowsOf(const GXP_Map& map, int gaebType,
+                                                                    int xmlType) {
+  // A slot per map and pair of classes, chosen by a hash; another pair in that slot is replaced.
+  const uint64_t key = reinterpret_cast<std::uintptr_t>(&map) ^ (uint64_t(uint32_t(gaebType)) << 32 | uint32_t(xmlType));
+  RowsAndPlan& slot = m_recentRows[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentRowsBits)];
+  if (slot.map != &map || slot.gaebType != gaebType || slot.xmlType != xmlType) {
+    const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, gaebType, xmlType);
+    slot = {&map, gaebType, xmlType, &rows, RowPlan(rows)};
+  }
+  return slot;
 }
 
 const GXML2GAEB_RowPlan* GXML2GAEB_Converter::RowPlan(const std::vector<GXP_Resolved>& rows) {

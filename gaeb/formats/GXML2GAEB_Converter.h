@@ -202,6 +202,16 @@ class GXML2GAEB_Converter {
   void CollectCatalogues();
   // The plan of a map's resolved rows, made on first use; null where the map runs every row.
   const GXML2GAEB_RowPlan* RowPlan(const std::vector<GXP_Resolved>& rows);
+  // The rows of a map for one pair of classes and their plan, as GXP_Resolve and RowPlan answer
+  // them, the pairs asked for last kept at hand: every item asks for the same few.
+  struct RowsAndPlan {
+    const GXP_Map* map = nullptr;
+    int gaebType = 0;
+    int xmlType = 0;
+    const std::vector<GXP_Resolved>* rows = nullptr;
+    const GXML2GAEB_RowPlan* plan = nullptr;
+  };
+  const RowsAndPlan& RowsOf(const GXP_Map& map, int gaebType, int xmlType);
 
   GXML_GAEB& m_source;
   GAEB_Progress* m_progress;
@@ -229,6 +239,8 @@ class GXML2GAEB_Converter {
   std::unique_ptr<GXML_OZLayout> m_ozLayout;
   std::u16string m_ozText;  // StoreOz's scratch, kept for its capacity
   std::unordered_map<const std::vector<GXP_Resolved>*, std::unique_ptr<GXML2GAEB_RowPlan>> m_rowPlans;
+  static constexpr int kRecentRowsBits = 6;
+  std::array<RowsAndPlan, 1u << kRecentRowsBits> m_recentRows{};
 };
 
 // The text converter as the converter object uses it: open for the document's version, the

@@ -469,6 +469,46 @@ TEST(Gxml2GaebEdges, OzRulesStoreTheWideFormOfTheElementsOwnOz) {
   }
 }
 
+// One map serves several pairs of classes (the totals of the bill's information, of categories
+// and of lot groups), asked for by turns with the maps of the items between them: each element
+// gets the rows of its own pair, however often the pairs alternate.
+TEST(Gxml2GaebEdges, AMapOfSeveralClassPairsConvertsEachPairByItsOwnRows) {
+  std::string categories;
+  const int kCategories = 12;
+  for (int i = 0; i < kCategories; ++i) {
+    const std::string n = std::to_string(10 + i);
+    categories += R"(<BoQCtgy RNoPart=")" + n + R"("><BoQBody><Itemlist><Item RNoPart="1"><Qty>)" + n +
+                  R"(</Qty><QU>m</QU></Item></Itemlist></BoQBody><Totals><Total>)" + n +
+                  R"(.5</Total><DiscountPcnt>)" + std::to_string(i) + R"(</DiscountPcnt><VAT>7</VAT></Totals></BoQCtgy>)";
+  }
+  Converted c = ConvertText(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>
+<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn><BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>
+<Totals><Total>1.25</Total><TotalGross>2.5</TotalGross></Totals></BoQInfo><BoQBody>)" +
+                            categories + R"(</BoQBody>
+<LotGrp><LotGrNo>1</LotGrNo><Totals><Total>3</Total><TotAfterDisc>4</TotAfterDisc></Totals></LotGrp>
+<LotGrp><LotGrNo>2</LotGrNo><Totals><TotalLSUM>5</TotalLSUM></Totals></LotGrp></BoQ></Award></GAEB>)");
+  ASSERT_TRUE(c.converted);
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"Vergabe/LV/LVInfo/Summe", "1,25"},    {"Vergabe/LV/LVInfo/SummeBrutto", "2,50"},
+      {"Vergabe/LV/LVInfo/USt", "<none>"},    {"Vergabe/LV/LosGr/Summe", "3,00"},
+      {"Vergabe/LV/LosGr/SummeNachNL", "4,00"}, {"Vergabe/LV/LosGr/LosGrNr", "1"},
+      {"Vergabe/LV/LosGr#1/SummePsch", "5,00"}, {"Vergabe/LV/LosGr#1/Summe", "<none>"},
+  };
+  for (int i = 0; i < kCategories; ++i) {
+    const std::string at = "Vergabe/LV/LVBereich" + (i ? "#" + std::to_string(i) : std::string()) + "/";
+    const std::string n = std::to_string(10 + i);
+    cases.push_back({at + "OZ", n});
+    cases.push_back({at + "Summe", n + ",50"});
+    cases.push_back({at + "NachlassProz", std::to_string(i) + ",00"});
+    cases.push_back({at + "USt", "7,00"});
+    cases.push_back({at + "Position/Menge", n + ",000"});
+    cases.push_back({at + "Position/ME", "m"});
+  }
+  for (const auto& [path, expected] : cases) EXPECT_EQ(c.Value(path), expected) << path;
+}
+
 // The rules read an element's members from one pass over its children: a repeated member gives
 // its first occurrence, and an element of very many children (here foreign ones) reads its
 // members as well as a small one does.
@@ -622,6 +662,41 @@ TEST(Gxml2GaebEdges, NoGAEBInfoGivesNoGAEBInfo) {
   EXPECT_TRUE(c.converted);
   EXPECT_EQ(c.Find("GAEBInfo"), nullptr);
   EXPECT_EQ(c.Value("PrjInfo/Name"), "P");
+}
+
+// The conversion clears the tags of the source's nodes, with a progress sink or without one,
+// and counts every category for the progress: nodes at every depth, leaves and inner nodes.
+TEST(Gxml2GaebEdges, TagsAreClearedAndCategoriesCountedWithAndWithoutProgress) {
+  struct Recorder : GAEB_Progress {
+    int SetRange(int, int) override { return 1; }
+    int SetPos(int p) override { return positions.push_back(p), 1; }
+    std::vector<int> positions;
+  };
+  const char* tagged[] = {"", "Award", "Award/BoQ/BoQBody/BoQCtgy", "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item#1",
+                          "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item#1/Qty", "Award/BoQ/BoQInfo/BoQBkdn#1/Length"};
+  for (const bool withProgress : {false, true}) {
+    for (const bool withTags : {false, true}) {
+      SCOPED_TRACE(std::string(withProgress ? "progress" : "no progress") + (withTags ? ", tags" : ", no tags"));
+      GXML_GAEB xml;
+      GAEB_String text;
+      text.SetUtf8(Document(R"(<Item RNoPart="1"/><Item RNoPart="2"><Qty>1</Qty></Item>)").c_str());
+      ASSERT_TRUE(xml.ParseXmlText(text));
+      std::vector<GXML_Object*> nodes;
+      for (const char* path : tagged) {
+        GXML_Object* node = *path ? GXML_Find(&xml, path) : &xml;
+        ASSERT_NE(node, nullptr) << path;
+        if (withTags) node->SetTag(static_cast<int>(nodes.size()) + 5);
+        nodes.push_back(node);
+      }
+      Recorder progress;
+      if (withProgress) xml.progress = &progress;
+      GAEB_GAEB gaeb;
+      EXPECT_TRUE(GXML2GAEB_Convert(gaeb, xml));
+      for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->GetTag(), 0) << tagged[i];
+      // One category of one: its end is all of the work.
+      EXPECT_EQ(progress.positions, withProgress ? std::vector<int>{100} : std::vector<int>{});
+    }
+  }
 }
 
 TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
