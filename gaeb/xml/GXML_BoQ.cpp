@@ -143,7 +143,6 @@ void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
   const bool category = type == GXML_BoQCtgy::kTypeId;
   // The categories of the node's levels, as GXML_GetRNoPartForLevel finds them: on the way up
   // from the node each depth comes once, level k at depth 5 + 2k.
-  constexpr int kLevels = 5;
   GAEB_ObjectBase* levelNode[kLevels] = {};
   {
     GAEB_ObjectBase* p = node;
@@ -155,8 +154,36 @@ void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
     const char16_t* value = from->GetAttribute(name);
     return std::u16string_view(value ? value : u"");
   };
+  std::size_t first = 0;
   int level = 0;
-  for (const Entry& entry : m_entries) {
+  // An item's fields before its own come from the categories above it alone, the same for all
+  // items of a list: they are composed once for them.
+  if (IsItem(type)) {
+    if (!m_prefix.valid || !std::equal(levelNode, levelNode + kLevels, m_prefix.levels)) {
+      m_prefix.valid = false;
+      m_prefix.text.clear();
+      std::size_t i = 0;
+      int prefixLevel = 0;
+      for (; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.kind == Kind::Item || entry.kind == Kind::Index) break;
+        std::u16string_view part;
+        if (entry.kind == Kind::Level && prefixLevel < kLevels && levelNode[prefixLevel])
+          part = attribute(levelNode[prefixLevel], u"RNoPart");
+        AppendField(m_prefix.text, part, entry.width, entry.zeros, entry.rightAligned);
+        ++prefixLevel;
+      }
+      std::copy(levelNode, levelNode + kLevels, m_prefix.levels);
+      m_prefix.entries = i;
+      m_prefix.level = prefixLevel;
+      m_prefix.valid = true;
+    }
+    out += m_prefix.text;
+    first = m_prefix.entries;
+    level = m_prefix.level;
+  }
+  for (std::size_t i = first; i < m_entries.size(); ++i) {
+    const Entry& entry = m_entries[i];
     std::u16string_view part;
     if (entry.kind == Kind::Item) {
       if (category) break;

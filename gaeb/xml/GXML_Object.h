@@ -193,7 +193,8 @@ class GXML_Object : public GAEB_ObjectBase {
 
 // The breakdown of a document's first bill read once, for the ordinal numbers of many nodes of
 // that document: Compose(node) answers what node->GetOZ() answers while the breakdown stays as
-// it was when the layout was made.
+// it was when the layout was made and the categories' numbers ("RNoPart") stay as they were
+// when first composed.
 class GXML_OZLayout {
  public:
   explicit GXML_OZLayout(GXML_Object* anyNode);
@@ -211,6 +212,17 @@ class GXML_OZLayout {
     bool rightAligned;
   };
   std::vector<Entry> m_entries;
+  // The fields an item's number has before its own, composed last: those of the categories
+  // `levels` (by level, null for none) up to entry `entries`, after which the level is `level`.
+  static constexpr int kLevels = 5;  // the levels a number has
+  struct Prefix {
+    bool valid = false;
+    GAEB_ObjectBase* levels[kLevels] = {};
+    std::size_t entries = 0;
+    int level = 0;
+    std::u16string text;
+  };
+  mutable Prefix m_prefix;
 };
 
 // The node as a GAEB DA XML node; null for null or a GAEB 90/2000 node.
