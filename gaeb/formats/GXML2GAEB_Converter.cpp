@@ -326,19 +326,28 @@ GXML2GAEB_Converter::~GXML2GAEB_Converter() = default;
 bool GXML2GAEB_Converter::HasTextConverter() const { return m_textConverter != nullptr; }
 
 void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
-  // Depth first with an explicit stack: the count does not depend on the order.
-  std::vector<GXML_Object*> stack{node};
-  while (!stack.empty()) {
-    GXML_Object* current = stack.back();
-    stack.pop_back();
+  // Depth first with an explicit stack: the count does not depend on the order. A node without
+  // children, as most are, is done where it is met instead of through the stack.
+  const auto visit = [this](GXML_Object* current) {
     // A node without extension record already reads 0; making one per node would cost a heap
     // block for every node of the document.
     if (current->GetTag() != 0) current->SetTag(0);
     if (current->GetTypeId() == GXML_BoQCtgy::kTypeId) ++m_categoryTotal;
+  };
+  std::vector<GXML_Object*> stack{node};
+  while (!stack.empty()) {
+    GXML_Object* current = stack.back();
+    stack.pop_back();
+    visit(current);
     // The array is read once per node: nothing here adds or removes children.
     if (const GAEB_ChildArray* array = current->GetChildArray())
       for (GAEB_ObjectBase* slot : array->Items())
-        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) stack.push_back(child);
+        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) {
+          if (child->HasChildArray())
+            stack.push_back(child);
+          else
+            visit(child);
+        }
   }
 }
 

@@ -697,6 +697,19 @@ TEST(Gxml2GaebEdges, TagsAreClearedAndCategoriesCountedWithAndWithoutProgress) {
       EXPECT_EQ(progress.positions, withProgress ? std::vector<int>{100} : std::vector<int>{});
     }
   }
+  // A category without children counts as well (and is reported for its missing body).
+  GXML_GAEB xml;
+  GAEB_String text;
+  text.SetUtf8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name></BoQInfo><BoQBody><BoQCtgy RNoPart="1"/>
+<BoQCtgy RNoPart="2"><BoQBody><BoQCtgy RNoPart="3"/></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>)");
+  ASSERT_TRUE(xml.ParseXmlText(text));
+  Recorder progress;
+  xml.progress = &progress;
+  GAEB_GAEB gaeb;
+  EXPECT_FALSE(GXML2GAEB_Convert(gaeb, xml));
+  EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
 }
 
 TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
