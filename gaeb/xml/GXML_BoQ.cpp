@@ -143,8 +143,12 @@ void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
   const bool category = type == GXML_BoQCtgy::kTypeId;
   // The categories of the node's levels, as GXML_GetRNoPartForLevel finds them: on the way up
   // from the node each depth comes once, level k at depth 5 + 2k.
+  // They are the parent's: an item of the list composed last takes them from the prefix.
   GAEB_ObjectBase* levelNode[kLevels] = {};
-  {
+  GAEB_ObjectBase* const parent = node->GetParentPointer();
+  if (IsItem(type) && m_prefix.valid && parent && parent == m_prefix.parent) {
+    std::copy(m_prefix.levels, m_prefix.levels + kLevels, levelNode);
+  } else {
     GAEB_ObjectBase* p = node;
     for (int depth = node->GetDepth(); p; p = p->GetParentPointer(), --depth)
       if (depth >= 5 && depth < 5 + 2 * kLevels && (depth - 5) % 2 == 0 && p->GetTypeId() == GXML_BoQCtgy::kTypeId)
@@ -178,6 +182,7 @@ void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
       m_prefix.level = prefixLevel;
       m_prefix.valid = true;
     }
+    m_prefix.parent = parent;
     out += m_prefix.text;
     first = m_prefix.entries;
     level = m_prefix.level;

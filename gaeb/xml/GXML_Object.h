@@ -193,8 +193,8 @@ class GXML_Object : public GAEB_ObjectBase {
 
 // The breakdown of a document's first bill read once, for the ordinal numbers of many nodes of
 // that document: Compose(node) answers what node->GetOZ() answers while the breakdown stays as
-// it was when the layout was made and the categories' numbers ("RNoPart") stay as they were
-// when first composed.
+// it was when the layout was made, the nodes stay where they are and the categories' numbers
+// ("RNoPart") stay as they were when first composed.
 class GXML_OZLayout {
  public:
   explicit GXML_OZLayout(GXML_Object* anyNode);
@@ -213,10 +213,12 @@ class GXML_OZLayout {
   };
   std::vector<Entry> m_entries;
   // The fields an item's number has before its own, composed last: those of the categories
-  // `levels` (by level, null for none) up to entry `entries`, after which the level is `level`.
+  // `levels` (by level, null for none) up to entry `entries`, after which the level is `level`;
+  // the levels are those of `parent`, the parent of the item composed last.
   static constexpr int kLevels = 5;  // the levels a number has
   struct Prefix {
     bool valid = false;
+    GAEB_ObjectBase* parent = nullptr;
     GAEB_ObjectBase* levels[kLevels] = {};
     std::size_t entries = 0;
     int level = 0;
