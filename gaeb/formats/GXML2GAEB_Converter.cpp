@@ -289,7 +289,9 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90);
-  converter.CountCategories(&source);
+  // The walk counts the categories for the progress and clears the nodes' tags: with neither
+  // there is nothing for it to do.
+  if (source.progress || GAEB_ObjectBase::AnyTagSet()) converter.CountCategories(&source);
   converter.ConvertRoot(source, target);
   target.SetProgress(nullptr);
   source.progress = nullptr;
@@ -324,19 +326,28 @@ GXML2GAEB_Converter::~GXML2GAEB_Converter() = default;
 bool GXML2GAEB_Converter::HasTextConverter() const { return m_textConverter != nullptr; }
 
 void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
-  // Depth first with an explicit stack: the count does not depend on the order.
-  std::vector<GXML_Object*> stack{node};
-  while (!stack.empty()) {
-    GXML_Object* current = stack.back();
-    stack.pop_back();
+  // Depth first with an explicit stack: the count does not depend on the order. A node without
+  // children, as most are, is done where it is met instead of through the stack.
+  const auto visit = [this](GXML_Object* current) {
     // A node without extension record already reads 0; making one per node would cost a heap
     // block for every node of the document.
     if (current->GetTag() != 0) current->SetTag(0);
     if (current->GetTypeId() == GXML_BoQCtgy::kTypeId) ++m_categoryTotal;
+  };
+  std::vector<GXML_Object*> stack{node};
+  while (!stack.empty()) {
+    GXML_Object* current = stack.back();
+    stack.pop_back();
+    visit(current);
     // The array is read once per node: nothing here adds or removes children.
     if (const GAEB_ChildArray* array = current->GetChildArray())
       for (GAEB_ObjectBase* slot : array->Items())
-        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) stack.push_back(child);
+        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) {
+          if (child->HasChildArray())
+            stack.push_back(child);
+          else
+            visit(child);
+        }
   }
 }
 
@@ -407,7 +418,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
       return r.gaeb && r.gaeb->IsField() ? r.gaeb->field(target) : nullptr;
     };
     if (row.toGaeb == R::Oz) {
-      if (GAEB_NumAlphanum* field = fieldOf()) StoreText(field, OzOf(element));
+      if (GAEB_NumAlphanum* field = fieldOf()) StoreOz(element, field);
       return;
     }
     if (!r.xml) return;  // the table checks name such rows
@@ -457,14 +468,15 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
           StoreInt(field, MapKeywordToInt(member->GetText(), *row.values));
         break;
       case R::RefOz:
-        StoreText(field, OzOfReference(member->GetAttribute(u"IDRef")));
+        StoreOz(FindById(member->GetAttribute(u"IDRef")), field);
         break;
       default:
         break;
     }
   };
-  const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, target->GetTypeId(), element->GetTypeId());
-  const GXML2GAEB_RowPlan* plan = members.Complete() ? RowPlan(rows) : nullptr;
+  const RowsAndPlan& resolved = RowsOf(map, target->GetTypeId(), element->GetTypeId());
+  const std::vector<GXP_Resolved>& rows = *resolved.rows;
+  const GXML2GAEB_RowPlan* plan = members.Complete() ? resolved.plan : nullptr;
   if (!plan) {
     for (const GXP_Resolved& r : rows) apply(r);
     return;
@@ -479,6 +491,18 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
   for (int w = 0; w < plan->words; ++w)
     for (uint64_t bits = run[w]; bits; bits &= bits - 1)
       apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))]);
+}
+
+const GXML2GAEB_Converter::RowsAndPlan& GXML2GAEB_Converter::RowsOf(const GXP_Map& map, int gaebType,
+                                                                    int xmlType) {
+  // A slot per map and pair of classes, chosen by a hash; another pair in that slot is replaced.
+  const uint64_t key = reinterpret_cast<std::uintptr_t>(&map) ^ (uint64_t(uint32_t(gaebType)) << 32 | uint32_t(xmlType));
+  RowsAndPlan& slot = m_recentRows[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentRowsBits)];
+  if (slot.map != &map || slot.gaebType != gaebType || slot.xmlType != xmlType) {
+    const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, gaebType, xmlType);
+    slot = {&map, gaebType, xmlType, &rows, RowPlan(rows)};
+  }
+  return slot;
 }
 
 const GXML2GAEB_RowPlan* GXML2GAEB_Converter::RowPlan(const std::vector<GXP_Resolved>& rows) {
@@ -586,6 +610,21 @@ GAEB_String GXML2GAEB_Converter::OzOfReference(const char16_t* reference) {
 GAEB_String GXML2GAEB_Converter::OzOf(GXML_Object* node) {
   if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
   return m_ozLayout->Compose(node);
+}
+
+// OzOf's text goes from wide to narrow, and StoreText takes it back to wide: for ASCII that
+// is the text as composed. Every field type stores from a wide pointer what it stores from a
+// wide string.
+void GXML2GAEB_Converter::StoreOz(GXML_Object* node, GAEB_NumAlphanum* field) {
+  m_ozText.clear();
+  if (node) {
+    if (!m_ozLayout) m_ozLayout = std::make_unique<GXML_OZLayout>(node);
+    m_ozLayout->ComposeWide(node, m_ozText);
+  }
+  if (std::all_of(m_ozText.begin(), m_ozText.end(), [](char16_t c) { return c < 0x80; }))
+    field->SetText(m_ozText.c_str());
+  else
+    StoreText(field, OzOf(node));
 }
 
 void GXML2GAEB_Converter::SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field) {

@@ -99,6 +99,9 @@ class GXML2GAEB_Converter {
   GAEB_String OzOfReference(const char16_t* reference);
   // node->GetOZ() through the breakdown read once per conversion (the source does not change).
   GAEB_String OzOf(GXML_Object* node);
+  // StoreText(field, OzOf(node)), or of the empty text for no node, without the way through
+  // the narrow form where that way changes nothing.
+  void StoreOz(GXML_Object* node, GAEB_NumAlphanum* field);
   static void SetPlainText(GXML_Object* element, GAEB_NumAlphanum* field);
   GAEB_String CatalogueKindOfId(const char16_t* id);
   GAEB_String CatalogueNameOfId(const char16_t* id);
@@ -205,6 +208,16 @@ class GXML2GAEB_Converter {
   void CollectCatalogues();
   // The plan of a map's resolved rows, made on first use; null where the map runs every row.
   const GXML2GAEB_RowPlan* RowPlan(const std::vector<GXP_Resolved>& rows);
+  // The rows of a map for one pair of classes and their plan, as GXP_Resolve and RowPlan answer
+  // them, the pairs asked for last kept at hand: every item asks for the same few.
+  struct RowsAndPlan {
+    const GXP_Map* map = nullptr;
+    int gaebType = 0;
+    int xmlType = 0;
+    const std::vector<GXP_Resolved>* rows = nullptr;
+    const GXML2GAEB_RowPlan* plan = nullptr;
+  };
+  const RowsAndPlan& RowsOf(const GXP_Map& map, int gaebType, int xmlType);
 
   GXML_GAEB& m_source;
   GAEB_Progress* m_progress;
@@ -230,7 +243,10 @@ class GXML2GAEB_Converter {
   bool m_cataloguesCollected = false;
   std::vector<GXML_Object*> m_catalogues;
   std::unique_ptr<GXML_OZLayout> m_ozLayout;
+  std::u16string m_ozText;  // StoreOz's scratch, kept for its capacity
   std::unordered_map<const std::vector<GXP_Resolved>*, std::unique_ptr<GXML2GAEB_RowPlan>> m_rowPlans;
+  static constexpr int kRecentRowsBits = 6;
+  std::array<RowsAndPlan, 1u << kRecentRowsBits> m_recentRows{};
 };
 
 // The text converter as the converter object uses it: open for the document's version, the

@@ -1,6 +1,7 @@
 #include "gaeb/model/GAEB_ObjectBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -541,9 +542,16 @@ void GAEB_ObjectBase::SetComment(const char16_t* comment) {
   if (EnsureExtension()) GetExtension()->Cold().comment = comment;
 }
 
+namespace {
+std::atomic<bool> g_anyTagSet{false};
+}  // namespace
+
 void GAEB_ObjectBase::SetTag(int tag) {
+  if (tag != 0) g_anyTagSet.store(true, std::memory_order_relaxed);
   if (EnsureExtension()) GetExtension()->Cold().tag = tag;
 }
+
+bool GAEB_ObjectBase::AnyTagSet() { return g_anyTagSet.load(std::memory_order_relaxed); }
 
 void GAEB_ObjectBase::SetNamespace(int kind, const GAEB_String& prefix) {
   if (!EnsureExtension()) return;

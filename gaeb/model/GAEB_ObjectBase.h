@@ -337,6 +337,9 @@ class GAEB_ObjectBase {
   GAEB_String& GetComment(GAEB_String& out) const;
   void SetComment(const char16_t* comment);
   void SetTag(int tag);
+  // Whether any node of the process was ever given a tag other than 0; until then every node
+  // reads 0, and a walk that only clears tags has nothing to do.
+  static bool AnyTagSet();
   int GetTag() const {
     const GAEB_ObjectExt* ext = GetExtension();
     return ext && ext->cold ? ext->cold->tag : 0;

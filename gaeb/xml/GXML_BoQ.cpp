@@ -131,13 +131,24 @@ void AppendField(std::u16string& out, std::u16string_view part, int width, bool 
 }  // namespace
 
 GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
+  std::u16string out;
+  ComposeWide(node, out);
+  GAEB_String oz(out.c_str());
+  oz.GetNarrow();
+  return oz;
+}
+
+void GXML_OZLayout::ComposeWide(GXML_Object* node, std::u16string& out) const {
   const int type = node->GetTypeId();
   const bool category = type == GXML_BoQCtgy::kTypeId;
   // The categories of the node's levels, as GXML_GetRNoPartForLevel finds them: on the way up
   // from the node each depth comes once, level k at depth 5 + 2k.
-  constexpr int kLevels = 5;
+  // They are the parent's: an item of the list composed last takes them from the prefix.
   GAEB_ObjectBase* levelNode[kLevels] = {};
-  {
+  GAEB_ObjectBase* const parent = node->GetParentPointer();
+  if (IsItem(type) && m_prefix.valid && parent && parent == m_prefix.parent) {
+    std::copy(m_prefix.levels, m_prefix.levels + kLevels, levelNode);
+  } else {
     GAEB_ObjectBase* p = node;
     for (int depth = node->GetDepth(); p; p = p->GetParentPointer(), --depth)
       if (depth >= 5 && depth < 5 + 2 * kLevels && (depth - 5) % 2 == 0 && p->GetTypeId() == GXML_BoQCtgy::kTypeId)
@@ -147,9 +158,37 @@ GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
     const char16_t* value = from->GetAttribute(name);
     return std::u16string_view(value ? value : u"");
   };
-  std::u16string out;
+  std::size_t first = 0;
   int level = 0;
-  for (const Entry& entry : m_entries) {
+  // An item's fields before its own come from the categories above it alone, the same for all
+  // items of a list: they are composed once for them.
+  if (IsItem(type)) {
+    if (!m_prefix.valid || !std::equal(levelNode, levelNode + kLevels, m_prefix.levels)) {
+      m_prefix.valid = false;
+      m_prefix.text.clear();
+      std::size_t i = 0;
+      int prefixLevel = 0;
+      for (; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.kind == Kind::Item || entry.kind == Kind::Index) break;
+        std::u16string_view part;
+        if (entry.kind == Kind::Level && prefixLevel < kLevels && levelNode[prefixLevel])
+          part = attribute(levelNode[prefixLevel], u"RNoPart");
+        AppendField(m_prefix.text, part, entry.width, entry.zeros, entry.rightAligned);
+        ++prefixLevel;
+      }
+      std::copy(levelNode, levelNode + kLevels, m_prefix.levels);
+      m_prefix.entries = i;
+      m_prefix.level = prefixLevel;
+      m_prefix.valid = true;
+    }
+    m_prefix.parent = parent;
+    out += m_prefix.text;
+    first = m_prefix.entries;
+    level = m_prefix.level;
+  }
+  for (std::size_t i = first; i < m_entries.size(); ++i) {
+    const Entry& entry = m_entries[i];
     std::u16string_view part;
     if (entry.kind == Kind::Item) {
       if (category) break;
@@ -168,7 +207,4 @@ GAEB_String GXML_OZLayout::Compose(GXML_Object* node) const {
     AppendField(out, part, entry.width, entry.zeros, entry.rightAligned);
     ++level;
   }
-  GAEB_String oz(out.c_str());
-  oz.GetNarrow();
-  return oz;
 }

@@ -193,11 +193,15 @@ class GXML_Object : public GAEB_ObjectBase {
 
 // The breakdown of a document's first bill read once, for the ordinal numbers of many nodes of
 // that document: Compose(node) answers what node->GetOZ() answers while the breakdown stays as
-// it was when the layout was made.
+// it was when the layout was made, the nodes stay where they are and the categories' numbers
+// ("RNoPart") stay as they were when first composed.
 class GXML_OZLayout {
  public:
   explicit GXML_OZLayout(GXML_Object* anyNode);
   GAEB_String Compose(GXML_Object* node) const;
+  // The same text appended to `out` as composed, in the wide form, before Compose turns it
+  // into its narrow form (which a character outside the code page does not survive).
+  void ComposeWide(GXML_Object* node, std::u16string& out) const;
 
  private:
   enum class Kind { Item, Index, Level, Other };
@@ -208,6 +212,19 @@ class GXML_OZLayout {
     bool rightAligned;
   };
   std::vector<Entry> m_entries;
+  // The fields an item's number has before its own, composed last: those of the categories
+  // `levels` (by level, null for none) up to entry `entries`, after which the level is `level`;
+  // the levels are those of `parent`, the parent of the item composed last.
+  static constexpr int kLevels = 5;  // the levels a number has
+  struct Prefix {
+    bool valid = false;
+    GAEB_ObjectBase* parent = nullptr;
+    GAEB_ObjectBase* levels[kLevels] = {};
+    std::size_t entries = 0;
+    int level = 0;
+    std::u16string text;
+  };
+  mutable Prefix m_prefix;
 };
 
 // The node as a GAEB DA XML node; null for null or a GAEB 90/2000 node.

@@ -392,6 +392,123 @@ TEST(Gxml2GaebEdges, TextRulesStoreTheWideFormOfTheirText) {
   }
 }
 
+// The OZ rules store what the element's own GetOZ answers, taken to the wide form, whatever the
+// breakdown: zeros or blanks, either alignment, parts cut or padded, empty parts, an index or
+// none, lots above the levels, parts beyond ASCII (inside and outside the ANSI code page), and
+// references by id from items and markup subquantities.
+TEST(Gxml2GaebEdges, OzRulesStoreTheWideFormOfTheElementsOwnOz) {
+  const std::string level2 = "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>";
+  const std::string item4 = "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>";
+  const std::string index1 = "<BoQBkdn><Type>Index</Type><Length>1</Length><Num>No</Num></BoQBkdn>";
+  const std::string items =
+      R"(<Item ID="A" RNoPart="1"/><Item RNoPart="12345"/><Item RNoPart=""/><Item/>)"
+      R"(<Item RNoPart="Ä7"/><Item ID="W" RNoPart="Ω"/><Item RNoPart="2" RNoIndex="a"/>)"
+      R"(<Item RNoPart="3" RNoIndex="Ω"/><Item RNoPart=" 4"><RefRNo IDRef="W"/></Item>)"
+      R"(<Item RNoPart="5"><RefRNo IDRef="A"/></Item><Item RNoPart="6"><RefRNo IDRef="none"/></Item>)"
+      R"(<MarkupItem RNoPart="8"><MarkupSubQty><RefItem IDRef="W"/></MarkupSubQty></MarkupItem>)"
+      R"(<MarkupItem RNoPart="9"><MarkupSubQty><RefItem IDRef="A"/></MarkupSubQty></MarkupItem>)";
+  const struct {
+    std::string breakdown;
+    const char* categoryPart;
+  } layouts[] = {
+      {level2 + item4, "01"},
+      {level2 + item4 + index1, "Ü"},
+      {level2 + "<BoQBkdn><Type>Item</Type><Length>3</Length><Num>No</Num><Alignment>right</Alignment></BoQBkdn>" +
+           index1,
+       "1"},
+      {"<BoQBkdn><Type>BoQLevel</Type><Length>3</Length><Num>No</Num></BoQBkdn>"
+       "<BoQBkdn><Type>Item</Type><Length>5</Length><Num>No</Num><Alignment>left</Alignment></BoQBkdn>",
+       "Ω"},
+      {"<BoQBkdn><Type>Lot</Type><Length>1</Length></BoQBkdn>" + level2 + item4, "7"},
+      {"<BoQBkdn><Type>BoQLevel</Type><Length>0</Length></BoQBkdn><BoQBkdn><Type>Item</Type><Length>0</Length></BoQBkdn>",
+       "1"},
+      {"", "01"},
+  };
+  // What the rules stored before they composed the number in its wide form: GetOZ's narrow text
+  // taken back to wide, alone in the string.
+  const auto expectOldOz = [](GAEB_ObjectBase* gaeb, GXML_Object* xml, const std::string& where) {
+    auto* field = dynamic_cast<GAEB_NumAlphanum*>(gaeb);
+    ASSERT_NE(field, nullptr) << where;
+    ASSERT_NE(xml, nullptr) << where;
+    GAEB_String old = xml->GetOZ();
+    const std::u16string expected = old.GetWide();
+    GAEB_String* value = field->GetValue();
+    ASSERT_NE(value, nullptr) << where;
+    EXPECT_TRUE(value->IsWide()) << where;
+    EXPECT_EQ(value->GetNarrowCapacity(), 0u) << where;
+    EXPECT_EQ(value->GetLength(), expected.size()) << where;
+    EXPECT_EQ(std::u16string(value->GetWide()), expected) << where;
+  };
+  for (const auto& layout : layouts) {
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>)" + layout.breakdown +
+                             R"(</BoQInfo><BoQBody><BoQCtgy RNoPart=")" + layout.categoryPart +
+                             R"("><BoQBody><Itemlist>)" + items + "</Itemlist></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>";
+    SCOPED_TRACE(layout.breakdown + " / " + layout.categoryPart);
+    Converted c = ConvertText(text);
+    ASSERT_TRUE(c.read);
+    GXML_Object* xmlCategory = GXML_Find(c.xml.get(), "Award/BoQ/BoQBody/BoQCtgy");
+    GXML_Object* xmlList = GXML_Find(xmlCategory, "BoQBody/Itemlist");
+    ASSERT_NE(xmlList, nullptr);
+    expectOldOz(c.Find(kCtgy + "OZ"), xmlCategory, "category");
+    for (int i = 0; i < 11; ++i) {
+      const std::string n = "#" + std::to_string(i);
+      expectOldOz(c.Find(kCtgy + "Position" + n + "/OZ"), GXML_Find(xmlList, "Item" + n), "item" + n);
+    }
+    expectOldOz(c.Find(kCtgy + "Position#8/BezugOZ"), GXML_Find(xmlList, "Item#5"), "reference to W");
+    expectOldOz(c.Find(kCtgy + "Position#9/BezugOZ"), GXML_Find(xmlList, "Item#0"), "reference to A");
+    EXPECT_EQ(c.Value(kCtgy + "Position#10/BezugOZ"), "") << "a reference to nothing";
+    for (int i = 0; i < 2; ++i) {
+      const std::string n = "#" + std::to_string(i);
+      expectOldOz(c.Find(kCtgy + "ZuschlPosition" + n + "/OZ"), GXML_Find(xmlList, "MarkupItem" + n),
+                  "markup" + n);
+      expectOldOz(c.Find(kCtgy + "ZuschlPosition" + n + "/ZuschlTMenge/OZ"),
+                  GXML_Find(xmlList, i == 0 ? "Item#5" : "Item#0"), "subquantity" + n);
+    }
+  }
+}
+
+// One map serves several pairs of classes (the totals of the bill's information, of categories
+// and of lot groups), asked for by turns with the maps of the items between them: each element
+// gets the rows of its own pair, however often the pairs alternate.
+TEST(Gxml2GaebEdges, AMapOfSeveralClassPairsConvertsEachPairByItsOwnRows) {
+  std::string categories;
+  const int kCategories = 12;
+  for (int i = 0; i < kCategories; ++i) {
+    const std::string n = std::to_string(10 + i);
+    categories += R"(<BoQCtgy RNoPart=")" + n + R"("><BoQBody><Itemlist><Item RNoPart="1"><Qty>)" + n +
+                  R"(</Qty><QU>m</QU></Item></Itemlist></BoQBody><Totals><Total>)" + n +
+                  R"(.5</Total><DiscountPcnt>)" + std::to_string(i) + R"(</DiscountPcnt><VAT>7</VAT></Totals></BoQCtgy>)";
+  }
+  Converted c = ConvertText(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name>
+<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn><BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>
+<Totals><Total>1.25</Total><TotalGross>2.5</TotalGross></Totals></BoQInfo><BoQBody>)" +
+                            categories + R"(</BoQBody>
+<LotGrp><LotGrNo>1</LotGrNo><Totals><Total>3</Total><TotAfterDisc>4</TotAfterDisc></Totals></LotGrp>
+<LotGrp><LotGrNo>2</LotGrNo><Totals><TotalLSUM>5</TotalLSUM></Totals></LotGrp></BoQ></Award></GAEB>)");
+  ASSERT_TRUE(c.converted);
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"Vergabe/LV/LVInfo/Summe", "1,25"},    {"Vergabe/LV/LVInfo/SummeBrutto", "2,50"},
+      {"Vergabe/LV/LVInfo/USt", "<none>"},    {"Vergabe/LV/LosGr/Summe", "3,00"},
+      {"Vergabe/LV/LosGr/SummeNachNL", "4,00"}, {"Vergabe/LV/LosGr/LosGrNr", "1"},
+      {"Vergabe/LV/LosGr#1/SummePsch", "5,00"}, {"Vergabe/LV/LosGr#1/Summe", "<none>"},
+  };
+  for (int i = 0; i < kCategories; ++i) {
+    const std::string at = "Vergabe/LV/LVBereich" + (i ? "#" + std::to_string(i) : std::string()) + "/";
+    const std::string n = std::to_string(10 + i);
+    cases.push_back({at + "OZ", n});
+    cases.push_back({at + "Summe", n + ",50"});
+    cases.push_back({at + "NachlassProz", std::to_string(i) + ",00"});
+    cases.push_back({at + "USt", "7,00"});
+    cases.push_back({at + "Position/Menge", n + ",000"});
+    cases.push_back({at + "Position/ME", "m"});
+  }
+  for (const auto& [path, expected] : cases) EXPECT_EQ(c.Value(path), expected) << path;
+}
+
 // The rules read an element's members from one pass over its children: a repeated member gives
 // its first occurrence, and an element of very many children (here foreign ones) reads its
 // members as well as a small one does.
@@ -545,6 +662,54 @@ TEST(Gxml2GaebEdges, NoGAEBInfoGivesNoGAEBInfo) {
   EXPECT_TRUE(c.converted);
   EXPECT_EQ(c.Find("GAEBInfo"), nullptr);
   EXPECT_EQ(c.Value("PrjInfo/Name"), "P");
+}
+
+// The conversion clears the tags of the source's nodes, with a progress sink or without one,
+// and counts every category for the progress: nodes at every depth, leaves and inner nodes.
+TEST(Gxml2GaebEdges, TagsAreClearedAndCategoriesCountedWithAndWithoutProgress) {
+  struct Recorder : GAEB_Progress {
+    int SetRange(int, int) override { return 1; }
+    int SetPos(int p) override { return positions.push_back(p), 1; }
+    std::vector<int> positions;
+  };
+  const char* tagged[] = {"", "Award", "Award/BoQ/BoQBody/BoQCtgy", "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item#1",
+                          "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist/Item#1/Qty", "Award/BoQ/BoQInfo/BoQBkdn#1/Length"};
+  for (const bool withProgress : {false, true}) {
+    for (const bool withTags : {false, true}) {
+      SCOPED_TRACE(std::string(withProgress ? "progress" : "no progress") + (withTags ? ", tags" : ", no tags"));
+      GXML_GAEB xml;
+      GAEB_String text;
+      text.SetUtf8(Document(R"(<Item RNoPart="1"/><Item RNoPart="2"><Qty>1</Qty></Item>)").c_str());
+      ASSERT_TRUE(xml.ParseXmlText(text));
+      std::vector<GXML_Object*> nodes;
+      for (const char* path : tagged) {
+        GXML_Object* node = *path ? GXML_Find(&xml, path) : &xml;
+        ASSERT_NE(node, nullptr) << path;
+        if (withTags) node->SetTag(static_cast<int>(nodes.size()) + 5);
+        nodes.push_back(node);
+      }
+      Recorder progress;
+      if (withProgress) xml.progress = &progress;
+      GAEB_GAEB gaeb;
+      EXPECT_TRUE(GXML2GAEB_Convert(gaeb, xml));
+      for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->GetTag(), 0) << tagged[i];
+      // One category of one: its end is all of the work.
+      EXPECT_EQ(progress.positions, withProgress ? std::vector<int>{100} : std::vector<int>{});
+    }
+  }
+  // A category without children counts as well (and is reported for its missing body).
+  GXML_GAEB xml;
+  GAEB_String text;
+  text.SetUtf8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name></BoQInfo><BoQBody><BoQCtgy RNoPart="1"/>
+<BoQCtgy RNoPart="2"><BoQBody><BoQCtgy RNoPart="3"/></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>)");
+  ASSERT_TRUE(xml.ParseXmlText(text));
+  Recorder progress;
+  xml.progress = &progress;
+  GAEB_GAEB gaeb;
+  EXPECT_FALSE(GXML2GAEB_Convert(gaeb, xml));
+  EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
 }
 
 TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {

@@ -592,6 +592,7 @@ TEST(ObjectBase, AttributesBesideTheColdParts) {
   EXPECT_EQ(n.GetNamespaceKind(), 1);
   EXPECT_EQ(std::u16string(n.GetNamespacePrefix(prefix).GetWide()), u"x");
   EXPECT_EQ(n.GetTag(), 9);
+  EXPECT_TRUE(GAEB_ObjectBase::AnyTagSet()) << "walks that clear tags rely on it";
   EXPECT_TRUE(n.HasComment());
   n.ClearNamespace();
   EXPECT_EQ(n.GetNamespaceKind(), 0);

@@ -148,6 +148,54 @@ TEST(GxmlBoQ, OneLayoutComposesEveryNodeOfTheBill) {
   }
 }
 
+// One layout composes items of many lists in any order, as each item's own GetOZ does: items of
+// one list after another, lists at other depths and under the bill, lists whose categories
+// differ only at a lower level, other nodes and categories between them, breakdowns with the
+// item before a level, levels of another kind and an index.
+TEST(GxmlBoQ, OneLayoutComposesItemsOfManyListsInAnyOrder) {
+  const Level level2 = {u"BoQLevel", u"2", u"Yes", nullptr};
+  const Level level1 = {u"BoQLevel", u"1", u"No", u"right"};
+  const std::vector<std::vector<Level>> breakdowns = {
+      {level2, level1, {u"Item", u"3", u"Yes", nullptr}, {u"Index", u"1", u"No", nullptr}},
+      {{u"Lot", u"1", u"Yes", nullptr}, level2, {u"Item", u"4", u"No", u"left"}},
+      {level2, {u"Item", u"2", u"Yes", nullptr}, level1, {u"Other", u"2", u"No", nullptr}},
+      {{u"Item", u"3", u"Yes", nullptr}},
+  };
+  for (std::size_t b = 0; b < breakdowns.size(); ++b) {
+    SCOPED_TRACE(b);
+    Bill bill(breakdowns[b]);
+    std::vector<GXML_Object*> nodes;
+    GXML_Object* a = bill.Category(bill.body, u"1");
+    GXML_Object* aBody = Member(a, u"BoQBody");
+    GXML_Object* a1 = bill.Category(aBody, u"5");
+    GXML_Object* a2 = bill.Category(aBody, u"6");
+    GXML_Object* c = bill.Category(bill.body, u"2");
+    GXML_Object* c1 = bill.Category(Member(c, u"BoQBody"), u"5");
+    GXML_Object* lists[] = {Member(a1, u"BoQBody"), Member(a2, u"BoQBody"), Member(c1, u"BoQBody"), aBody, bill.body};
+    const char16_t* parts[] = {u"1", u"22", u"333", u""};
+    for (int round = 0; round < 3; ++round)
+      for (GXML_Object* list : lists)
+        for (const char16_t* part : parts) {
+          nodes.push_back(bill.Item(list, part, round == 1 ? u"x" : nullptr, round == 2 ? u"MarkupItem" : u"Item"));
+          if (round == 0) nodes.push_back(list);
+        }
+    for (GXML_Object* category : {a, a1, a2, c, c1}) nodes.push_back(category);
+    const GXML_OZLayout layout(bill.body);
+    if (b == 2) {
+      // Each field counts as a level, the item's too: the level field behind it reads the third
+      // level, which no category here has.
+      EXPECT_EQ(std::string(layout.Compose(nodes[0]).GetNarrow()), "0101   ");
+      EXPECT_EQ(std::string(layout.Compose(nodes[16]).GetNarrow()), "0201   ");  // first item of c1
+    }
+    // Twice through, forwards and backwards, so that every item follows items of other lists.
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        GXML_Object* node = nodes[pass == 0 ? i : nodes.size() - 1 - i];
+        EXPECT_EQ(std::string(layout.Compose(node).GetNarrow()), Oz(node)) << i;
+      }
+  }
+}
+
 TEST(GxmlBoQ, WithoutBreakdown) {
   GXML_GAEB root;
   GXML_Object* item = Member(Member(&root, u"Award"), u"BoQ");
