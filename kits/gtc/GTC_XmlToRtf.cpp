@@ -527,7 +527,7 @@ class Writer {
   }
 
   // Take of a start or an end without the event made first: a walked tree's elements pass here.
-  void TakeStart(const Element& element) {
+  [[gnu::always_inline]] void TakeStart(const Element& element) {
     if (m_capturing)
       Capture(Event{Event::Start, element});
     else
@@ -538,6 +538,49 @@ class Writer {
       Capture(Event{Event::End, {}});
     else
       End();
+  }
+  // TakeStart and TakeEnd of an element without content. The lines and pages of a text are
+  // such elements, and most empty ones open a skipped frame only for their end to close it:
+  // those write what their start writes and open nothing.
+  void TakeEmpty(const Element& element) {
+    if (!m_capturing) {
+      Frame& parent = m_frames.back();
+      if (parent.role == Role::Skip) return;  // opened and closed inside a skipped element
+      if (parent.role == Role::Content && !element.foreign &&
+          (element.tag == Tag::Br || element.tag == Tag::Page)) {
+        ChildSeen();
+        m_body += element.tag == Tag::Br || parent.mode != Mode::Flow ? "\\line " : "\\page ";
+        return;
+      }
+    }
+    TakeStartAndEnd(element);
+  }
+  [[gnu::noinline]] void TakeStartAndEnd(const Element& element) {
+    TakeStart(element);
+    TakeEnd();
+  }
+
+  // Take of a Text event without the event made first: the reader of a walked tree passes here.
+  void TakeText(std::size_t at, std::size_t length, bool ascii) {
+    if (ascii) {
+      const std::string_view text(m_asciiStore.data() + at, length);
+      Frame& frame = m_frames.back();
+      if (!m_capturing && frame.role == Role::Content) {
+        ContentText(frame, text);
+        return;
+      }
+      // Captured, a picture's data or held back: as the same text in the wide store.
+      at = m_store.size();
+      AppendWidened(m_store, text);
+    }
+    if (m_capturing) {
+      Event event{Event::Text, {}};
+      event.textAt = at;
+      event.textLength = length;
+      Capture(event);
+      return;
+    }
+    Text(std::u16string_view(m_store.data() + at, length));
   }
 
   void Take(const Event& event) {
@@ -1581,8 +1624,9 @@ class TreeReader {
  private:
   bool Ignoring() const { return m_stopped || m_ended; }
 
-  void Start(std::u16string_view prefix, std::u16string_view name,
-             const gtcMarkupAttribute* attributes, int count, bool empty, long tagLength) {
+  [[gnu::always_inline]] void Start(std::u16string_view prefix, std::u16string_view name,
+                                    const gtcMarkupAttribute* attributes, int count, bool empty,
+                                    long tagLength) {
     if (Ignoring()) return;
     if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
@@ -1601,11 +1645,11 @@ class TreeReader {
     element.tag = m_writer.TagOfName(name, lower, m_constantNames);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
-    m_writer.TakeStart(element);
     if (empty) {
-      m_writer.TakeEnd();
+      m_writer.TakeEmpty(element);
       return;
     }
+    m_writer.TakeStart(element);
     // Those of the mixed elements' tags that are written exactly so.
     const bool mixed = !element.foreign && lower &&
                        (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
@@ -1767,11 +1811,7 @@ class TreeReader {
         m_writer.Store().resize(m_pendingAt);
       return;
     }
-    Event event{Event::Text, {}};
-    event.textAt = m_pendingAt;
-    event.textLength = size - m_pendingAt;
-    event.ascii = ascii;
-    m_writer.Take(event);
+    m_writer.TakeText(m_pendingAt, size - m_pendingAt, ascii);
   }
 
   void Section(std::u16string_view text) {

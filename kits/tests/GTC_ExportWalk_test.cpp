@@ -229,6 +229,16 @@ const std::vector<WalkCase>& WalkCases() {
               u"NkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==</image><image Type=\"gif\">R0lG</image>"
               u"</Text>"),
        false},
+      {"empty elements in every place a text has", false,
+       WalkDetail(u"<Text><p>a<br/>b<page/>c<br style=\"font-weight:bold\"/><x:br xmlns:x=\"urn:x\"/>"
+              u"<q/><page></page>d</p><br/><page/><div><![CDATA[s]]><br/>t</div><p/><span/>"
+              u"<table><br/><tr><td>z<br/><page/>y</td><br/><td/></tr></table>"
+              u"<ul><br/><li>l<br/><page/></li><ol><li><page/></li></ol></ul>"
+              u"<image Type=\"png\"><br/>iVBORw0KGgo=</image><image Type=\"png\">iVBORw0KGgo=<page/></image>"
+              u"<p>f <TextComplement Kind=\"Owner\" MarkLbl=\"9\"><br/><ComplBody>k<br/><page/>m"
+              u"</ComplBody><ComplTail><br/></ComplTail></TextComplement></p>"
+              u"<foo><br/><page/><bar><br/>w</bar></foo><x:p xmlns:x=\"urn:x\"><br/></x:p></Text>"),
+       false},
       {"text and outline without their usual wrappers", false,
        [](GXML_Object* node) {
          ASSERT_TRUE(node->ParseInnerXml(
