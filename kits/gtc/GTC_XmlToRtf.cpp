@@ -311,7 +311,7 @@ struct Event {
 };
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
-enum class Mode { Flow, Cell, Part };
+enum class Mode : unsigned char { Flow, Cell, Part };
 
 // The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
 // per character.
@@ -648,30 +648,32 @@ class Writer {
     Frame() = default;
     Frame(Role r, Mode m, std::uint32_t f, After a) : role(r), mode(m), after(a), format(f) {}
 
+    // Small: a frame is made and dropped for nearly every element. An image's type is the
+    // writer's (m_imageType): images hold no elements, so no other image opens meanwhile.
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
     bool ownFormat = false;  // its format is its own, else its parent's
-    std::uint32_t format = 0;  // in the writer's stack of formats
     bool elementSeen = false;  // own text comes only before the first child element
     bool ownText = false;
-    std::size_t pendingSections = 0;  // sections held back until the own text is known
+    bool numbered = false;
+    std::uint32_t format = 0;  // in the writer's stack of formats
+    std::uint32_t pendingSections = 0;  // sections held back until the own text is known
+    // Row: its cells. List: its level and number.
+    int count = 0;
+    int level = 0;
     // Content outside the flow: where the "\par " of the last paragraph stands, to be taken
     // back when no paragraph follows.
     std::size_t lastPar = std::string::npos;
-    // Row: where its definition goes once its cells are counted. List: its level and number.
+    // Row: where its definition goes once its cells are counted.
     std::size_t rowStart = 0;
-    int count = 0;
-    int level = 0;
-    bool numbered = false;
-    std::u16string_view imageType;
   };
 
   std::u16string_view View(const Event& event) const {
     return std::u16string_view(m_store.data() + event.textAt, event.textLength);
   }
 
-  std::u16string_view StyleOf(const Element& element) {
+  [[gnu::always_inline]] std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
     // Most elements have no attribute at all.
     if (element.pairs ? element.pairCount == 0 : element.attributes.empty()) return {};
@@ -753,7 +755,7 @@ class Writer {
     frame.pendingSections = 0;
   }
 
-  void ChildSeen() {
+  [[gnu::always_inline]] void ChildSeen() {
     Frame& frame = m_frames.back();
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
@@ -882,11 +884,8 @@ class Writer {
       m_frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
       PushStyled(element, Role::Image, mode, format);
-      m_frames.back().imageType = AttributeOf(element, u"Type", m_imageType);
-      if (m_frames.back().imageType.data() != m_imageType.data()) {
-        m_imageType.assign(m_frames.back().imageType);
-        m_frames.back().imageType = m_imageType;
-      }
+      const std::u16string_view type = AttributeOf(element, u"Type", m_imageType);
+      if (type.data() != m_imageType.data()) m_imageType.assign(type);
       m_imageText.clear();
     } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
@@ -950,7 +949,7 @@ class Writer {
         }
         break;
       case Role::Image:
-        Picture(frame.imageType, frame.ownText ? std::u16string_view(m_imageText)
+        Picture(m_imageType, frame.ownText ? std::u16string_view(m_imageText)
                                                : std::u16string_view());
         break;
       case Role::Skip:
@@ -1144,15 +1143,16 @@ class Writer {
   }
 
 #if defined(__SSE2__)
-  // All ones where a character does not go into RTF as it is: below the blank, beyond ASCII
-  // (signed compares: the upper half of UTF-16 counts as below the blank), or reserved.
-  static __m128i NotAsIs(__m128i v) {
+  // All ones where a character does not go into RTF as it is, of characters packed into bytes
+  // with unsigned saturation: below the blank, beyond ASCII, or reserved. Characters beyond
+  // 0xFF pack to 0xFF, those of the upper half of UTF-16 (negative as signed) to 0; a signed
+  // compare takes the bytes from 0x80 up as below the blank too.
+  static __m128i NotAsIs(__m128i packed) {
     return _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
-                     _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
-        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
-                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
-                                  _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+        _mm_or_si128(_mm_cmplt_epi8(packed, _mm_set1_epi8(0x20)),
+                     _mm_cmpeq_epi8(packed, _mm_set1_epi8('\\'))),
+        _mm_or_si128(_mm_cmpeq_epi8(packed, _mm_set1_epi8('{')),
+                     _mm_cmpeq_epi8(packed, _mm_set1_epi8('}'))));
   }
 #endif
 
@@ -1219,9 +1219,9 @@ class Writer {
         if (i + 16 <= size) {
           const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
           const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 8));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v0, v1));
-          const unsigned mask = static_cast<unsigned>(
-              _mm_movemask_epi8(_mm_packs_epi16(NotAsIs(v0), NotAsIs(v1))));
+          const __m128i packed = _mm_packus_epi16(v0, v1);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed)));
           if (mask != 0) {
             const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
             n += plain;
@@ -1235,10 +1235,11 @@ class Writer {
         }
         if (i + 8 <= size) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
-          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(v)));
+          const __m128i packed = _mm_packus_epi16(v, v);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed)));
           if (mask != 0) {
-            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask));
             n += plain;
             i += plain;
             break;
