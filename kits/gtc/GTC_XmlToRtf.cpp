@@ -421,6 +421,11 @@ class Writer {
     }
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
+    // The body starts with the head for the default font, and the document is the body: the
+    // head is replaced at the end in the rare text whose runs named fonts of their own.
+    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) MakeHead();
+    m_body.append(m_room.head);
+    m_headSize = m_room.head.size();
   }
 
  public:
@@ -602,41 +607,14 @@ class Writer {
   }
 
   std::string Document() {
-    std::string out;
-    Document(out);
-    return out;
+    FinishDocument();
+    return m_body;  // a copy: the body keeps its room for the next text
   }
 
-  // The document into `out`, whose room is kept.
+  // The document into `out`, whose room the writer's next body takes.
   void Document(std::string& out) {
-    while (m_frames.size() > 1) End();
-    Flush(m_frames.back());
-    // The head is the same for every text of the same fonts and size: kept from the last one.
-    std::string& head = m_room.head;
-    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) {
-      head.clear();
-      head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
-      char number[16];
-      for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        head += "{\\f";
-        head.append(number,
-                    static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
-        head += "\\fnil\\fcharset0 ";
-        AppendText(head, m_fonts[i]);
-        head += ";}";
-      }
-      head += "}\\pard\\plain\\f0\\fs";
-      head.append(number, static_cast<std::size_t>(
-                              std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
-      head += ' ';
-      m_room.headFonts = m_fonts;
-      m_room.headHalfPoints = DefaultHalfPoints();
-    }
-    out.clear();
-    out.reserve(head.size() + m_body.size() + 1);
-    out += head;
-    out += m_body;
-    out += '}';
+    FinishDocument();
+    out.swap(m_body);
   }
 
  private:
@@ -699,6 +677,40 @@ class Writer {
     k.before = format;
     ApplyStyle(style, format);
     k.after = format;
+  }
+
+  // The head for the fonts and size of the text, kept for the next text of the same.
+  void MakeHead() {
+    std::string& head = m_room.head;
+    head.clear();
+    head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    char number[16];
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+      head += "{\\f";
+      head.append(number,
+                  static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+      head += "\\fnil\\fcharset0 ";
+      AppendText(head, m_fonts[i]);
+      head += ";}";
+    }
+    head += "}\\pard\\plain\\f0\\fs";
+    head.append(number, static_cast<std::size_t>(
+                            std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+    head += ' ';
+    m_room.headFonts = m_fonts;
+    m_room.headHalfPoints = DefaultHalfPoints();
+  }
+
+  // What stands open is closed; the head the body started with is replaced when the runs
+  // added fonts to the table.
+  void FinishDocument() {
+    while (m_frames.size() > 1) End();
+    Flush(m_frames.back());
+    if (m_room.headFonts.size() != m_fonts.size()) {
+      MakeHead();
+      m_body.replace(0, m_headSize, m_room.head);
+    }
+    m_body += '}';
   }
 
   int DefaultHalfPoints() const {
@@ -1325,6 +1337,7 @@ class Writer {
   Room& m_room;
   std::vector<std::u16string>& m_fonts;
   std::string& m_body;
+  std::size_t m_headSize = 0;  // of the head the body starts with
   std::u16string& m_store;
   std::string& m_asciiStore;
   std::u16string& m_pairText;
