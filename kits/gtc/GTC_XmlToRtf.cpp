@@ -412,18 +412,23 @@ class Writer {
     // The default font stays from the last text: no name is built for every text.
     const std::u16string_view font =
         defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
+    // The kept head is that of the fonts the last text ended with (MakeHead): it serves when
+    // that text had the default font alone, the same one.
+    bool headServes = false;
     if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
         std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
+      m_room.headFonts.clear();
       m_fonts.clear();
       m_fonts.emplace_back(font);
     } else {
+      headServes = m_fonts.size() == 1 && m_room.headFonts.size() == 1;
       m_fonts.resize(1);
     }
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
     // The body starts with the head for the default font, and the document is the body: the
     // head is replaced at the end in the rare text whose runs named fonts of their own.
-    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) MakeHead();
+    if (!headServes || m_room.headHalfPoints != DefaultHalfPoints()) MakeHead();
     m_body.append(m_room.head);
     m_headSize = m_room.head.size();
   }
@@ -538,7 +543,7 @@ class Writer {
     else
       Start(element);
   }
-  void TakeEnd() {
+  [[gnu::always_inline]] void TakeEnd() {
     if (m_capturing)
       Capture(Event{Event::End, {}});
     else
@@ -1118,6 +1123,12 @@ class Writer {
   template <class Text>
   void TextRun(Text text, const Format& format) {
     if (text.empty()) return;
+    // Most runs are in the default format: no control words.
+    if (!format.bold && !format.italic && !format.underline && format.font.empty() &&
+        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints())) {
+      AppendText(m_body, text);
+      return;
+    }
     char controls[64];
     std::size_t length = 0;
     auto put = [&](const char* word) {
@@ -1671,7 +1682,7 @@ class TreeReader {
     m_open.push_back(mixed);
   }
 
-  void End(long tagLength) {
+  [[gnu::always_inline]] void End(long tagLength) {
     if (Ignoring()) return;
     if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
