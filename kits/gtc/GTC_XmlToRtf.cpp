@@ -413,7 +413,7 @@ class Writer {
     const std::u16string_view font =
         defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
     // The kept head is that of the fonts the last text ended with (MakeHead): it serves when
-    // that text had the default font alone, the same one.
+    // they were the default font alone, the same one.
     bool headServes = false;
     if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
         std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
@@ -421,7 +421,7 @@ class Writer {
       m_fonts.clear();
       m_fonts.emplace_back(font);
     } else {
-      headServes = m_fonts.size() == 1 && m_room.headFonts.size() == 1;
+      headServes = m_room.headFonts.size() == 1;
       m_fonts.resize(1);
     }
     m_formats.emplace_back();
