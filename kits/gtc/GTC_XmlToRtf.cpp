@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -348,6 +351,45 @@ void AppendWidened(std::u16string& out, std::string_view text) {
   }
 }
 
+// The writer's stack of frames: one is pushed and popped for nearly every element, so the push
+// is inline and only the growth is not. For items that are copied as bytes and need no
+// destruction.
+template <class T>
+class FrameStack {
+ public:
+  T& back() { return m_end[-1]; }
+  std::size_t size() const { return static_cast<std::size_t>(m_end - m_items.get()); }
+  void clear() { m_end = m_items.get(); }
+  void reserve(std::size_t n) {
+    if (n > m_capacity) Grow(n);
+  }
+  template <class... Args>
+  void emplace_back(Args&&... args) {
+    if (m_end == m_limit) [[unlikely]]
+      Grow(m_capacity * 2 + 16);
+    ::new (static_cast<void*>(m_end)) T(std::forward<Args>(args)...);
+    ++m_end;
+  }
+  void push_back(const T& item) { emplace_back(item); }
+  void pop_back() { --m_end; }
+
+ private:
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    std::unique_ptr<T[]> items(new T[n]);
+    const std::size_t count = size();
+    std::copy(m_items.get(), m_end, items.get());
+    m_items = std::move(items);
+    m_end = m_items.get() + count;
+    m_limit = m_items.get() + n;
+    m_capacity = n;
+  }
+
+  std::unique_ptr<T[]> m_items;
+  T* m_end = nullptr;
+  T* m_limit = nullptr;
+  std::size_t m_capacity = 0;
+};
+
 // A name's tag as the writer last found it (Writer::TagOfName).
 struct KeptTag {
   const char16_t* name = nullptr;
@@ -651,6 +693,7 @@ class Writer {
     // Row: where its definition goes once its cells are counted.
     std::size_t rowStart = 0;
   };
+  static_assert(std::is_trivially_copyable_v<Frame> && std::is_trivially_destructible_v<Frame>);
 
   std::u16string_view View(const Event& event) const {
     return std::u16string_view(m_store.data() + event.textAt, event.textLength);
@@ -1323,7 +1366,7 @@ class Writer {
     std::u16string store, pairText;
     std::string asciiStore;
     std::vector<PairAt> pairs;
-    std::vector<Frame> frames;
+    FrameStack<Frame> frames;
     std::vector<Format> formats;  // of the open frames, the holder's first
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
@@ -1353,7 +1396,7 @@ class Writer {
   std::string& m_asciiStore;
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
-  std::vector<Frame>& m_frames;
+  FrameStack<Frame>& m_frames;
   std::vector<Format>& m_formats;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
   std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
