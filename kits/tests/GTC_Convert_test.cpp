@@ -290,6 +290,41 @@ TEST(GtcXmlToRtf, FontsAndDefaults) {
             "{\\f1\\fnil\\fcharset0 Courier New;}}\\pard\\plain\\f0\\fs20 {\\f1 c}t}");
 }
 
+// Paragraphs nested far deeper than texts nest, each level with a text before and behind its
+// child and a style of its own or none: every level keeps its format and writes its end.
+TEST(GtcXmlToRtf, EveryLevelOfDeepNestingKeepsItsFormatAndEnd) {
+  for (const int depth : {15, 16, 17, 47, 48, 49, 120}) {
+    std::u16string markup;
+    std::string head, tail;
+    bool bold = false, italic = false;
+    for (int level = 0; level < depth; ++level) {
+      const char16_t* style = level % 3 == 1 ? u" style=\"font-weight:bold\""
+                              : level % 7 == 2 ? u" style=\"font-style:italic\"" : u"";
+      bold = bold || level % 3 == 1;
+      italic = italic || (level % 3 != 1 && level % 7 == 2);
+      const std::string words = std::string(bold ? "\\b" : "") + (italic ? "\\i" : "");
+      const auto run = [&words](const std::string& text) {
+        return words.empty() ? text : "{" + words + " " + text + "}";
+      };
+      const std::string number = std::to_string(level);
+      markup += u"<p" + std::u16string(style) + u">v" + platform::FromUtf8(number);
+      head += run("v" + number);
+      tail = run("n" + number) + "\\par " + tail;
+    }
+    for (int level = depth - 1; level >= 0; --level)
+      markup += u"<br/>n" + platform::FromUtf8(std::to_string(level)) + u"</p>";
+    // The line breaks stand between a level's child and its text behind it.
+    std::string expected;
+    std::size_t at = 0;
+    for (int level = depth - 1; level >= 0; --level) {
+      const std::size_t end = tail.find("\\par ", at) + 5;
+      expected += "\\line " + tail.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(Rtf(markup.c_str()), kHead + head + expected + "}") << depth;
+  }
+}
+
 // A paragraph of one run, reported as a walked tree: "<p><span style=..>text</span></p>".
 struct OneRunWalk {
   std::u16string style, text;
