@@ -321,7 +321,10 @@ TEST(GtcXmlToRtf, EveryLevelOfDeepNestingKeepsItsFormatAndEnd) {
       expected += "\\line " + tail.substr(at, end - at);
       at = end;
     }
-    EXPECT_EQ(Rtf(markup.c_str()), kHead + head + expected + "}") << depth;
+    // On a thread of its own: the writer's stacks start small there and grow with the text.
+    std::string rtf;
+    std::thread([&] { rtf = Rtf(markup.c_str()); }).join();
+    EXPECT_EQ(rtf, kHead + head + expected + "}") << depth;
   }
 }
 
