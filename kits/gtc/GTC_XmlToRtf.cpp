@@ -364,7 +364,7 @@ class FrameStack {
     if (n > m_capacity) Grow(n);
   }
   template <class... Args>
-  void emplace_back(Args&&... args) {
+  [[gnu::always_inline]] void emplace_back(Args&&... args) {
     if (m_end == m_limit) [[unlikely]]
       Grow(m_capacity * 2 + 16);
     ::new (static_cast<void*>(m_end)) T(std::forward<Args>(args)...);
