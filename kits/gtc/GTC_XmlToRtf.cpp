@@ -601,7 +601,10 @@ class Writer {
       if (parent.role == Role::Content && !element.foreign &&
           (element.tag == Tag::Br || element.tag == Tag::Page)) {
         ChildSeen();
-        m_body += element.tag == Tag::Br || parent.mode != Mode::Flow ? "\\line " : "\\page ";
+        if (element.tag == Tag::Br || parent.mode != Mode::Flow)
+          Put("\\line ");
+        else
+          Put("\\page ");
         return;
       }
     }
@@ -761,6 +764,12 @@ class Writer {
     m_body += '}';
   }
 
+  // A control word into the body, its length known here.
+  template <std::size_t N>
+  void Put(const char (&word)[N]) {
+    m_body.append(word, N - 1);
+  }
+
   int DefaultHalfPoints() const {
     return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
   }
@@ -897,7 +906,7 @@ class Writer {
       case Role::Row:
         if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
           ++parent.count;
-          m_body += "\\pard\\intbl ";
+          Put("\\pard\\intbl ");
           PushStyled(element, Role::Content, Mode::Cell, parent.format, After::Cell);
         } else {
           PushSkip();
@@ -921,10 +930,13 @@ class Writer {
     // The element's style is applied on the frame it opens; a skipped element needs none.
     const std::uint32_t format = parent.format;
     if (element.tag == Tag::Br) {
-      m_body += "\\line ";
+      Put("\\line ");
       PushSkip();
     } else if (element.tag == Tag::Page) {
-      m_body += mode == Mode::Flow ? "\\page " : "\\line ";
+      if (mode == Mode::Flow)
+        Put("\\page ");
+      else
+        Put("\\line ");
       PushSkip();
     } else if (element.tag == Tag::P || element.tag == Tag::Div) {
       // The paragraphs of a cell or a part are separated, not ended, by "\par".
@@ -996,7 +1008,7 @@ class Writer {
         break;
       case Role::Table:
       case Role::List:
-        m_body += "\\pard ";
+        Put("\\pard ");
         break;
       case Role::Row:
         if (frame.count > 0) {
@@ -1005,7 +1017,7 @@ class Writer {
           for (int i = 1; i <= frame.count; ++i)
             definition += "\\cellx" + std::to_string(width * i);
           m_body.insert(frame.rowStart, definition);
-          m_body += "\\row ";
+          Put("\\row ");
         }
         break;
       case Role::Image:
@@ -1020,12 +1032,12 @@ class Writer {
     m_frames.pop_back();
     switch (after) {
       case After::Nothing: break;
-      case After::Par: m_body += "\\par "; break;
+      case After::Par: Put("\\par "); break;
       case After::PartPar:
         m_frames.back().lastPar = m_body.size();
-        m_body += "\\par ";
+        Put("\\par ");
         break;
-      case After::Cell: m_body += "\\cell "; break;
+      case After::Cell: Put("\\cell "); break;
     }
   }
 
