@@ -1137,7 +1137,19 @@ char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16s
   // Most texts need no change: they are handed over as they are.
 #if defined(__SSE2__)
   // Eight characters at a time while all stand between the blank and the surrogates, where
-  // every character is carried; the escaped ones among them counted.
+  // every character is carried; the escaped ones among them counted. Where nothing is
+  // counted, sixteen at a time first.
+  if (!escapes) {
+    const __m128i blank = _mm_set1_epi16(0x20), flip = _mm_set1_epi16(-0x8000);
+    const __m128i limit = _mm_set1_epi16(0xD7E0 - 0x8000);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i + 8));
+      const __m128i carried0 = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v0, blank), flip), limit);
+      const __m128i carried1 = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v1, blank), flip), limit);
+      if (_mm_movemask_epi8(_mm_and_si128(carried0, carried1)) != 0xFFFF) break;
+    }
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
     // c - 0x20 below 0xD7E0 unsigned, as a signed compare with the sign bit flipped.
