@@ -537,8 +537,11 @@ class Writer {
     const char16_t* const text = m_pairText.data();
     const PairAt* pair = m_pairs.data() + element.firstPair;
     const PairAt* const end = pair + element.pairCount;
-    while (pair != end && !(pair->nameLength == name.size() &&
-                            SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name)))
+    // Names are mostly written as asked for: compared as they are before ignoring case.
+    while (pair != end &&
+           !(pair->nameLength == name.size() &&
+             (std::memcmp(text + pair->nameAt, name.data(), name.size() * sizeof(char16_t)) == 0 ||
+              SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name))))
       ++pair;
     if (pair == end) return {};
     const std::u16string_view exact(text + pair->nameAt, pair->nameLength);
@@ -1028,7 +1031,7 @@ class Writer {
         break;
     }
     const After after = frame.after;
-    if (frame.ownFormat) m_formats.resize(frame.format);
+    if (frame.ownFormat) m_formats.pop_back();  // its own is the last: later ones went before
     m_frames.pop_back();
     switch (after) {
       case After::Nothing: break;
