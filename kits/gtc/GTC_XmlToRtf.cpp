@@ -310,7 +310,6 @@ struct Event {
   Element element;             // Start
   std::size_t textAt = 0;      // Text, Section: in the writer's store of kept texts
   std::size_t textLength = 0;
-  bool ascii = false;  // Text: in the store of texts of the characters 0x20 to 0x7F
 };
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
@@ -479,7 +478,7 @@ class Writer {
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
-  // The store of Text events of the characters 0x20 to 0x7F only (Event::ascii), a byte each.
+  // The store of texts of the characters 0x20 to 0x7F only (TakeText), a byte each.
   std::string& AsciiStore() { return m_asciiStore; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
   std::vector<unsigned char>& OpenStack() {
@@ -618,7 +617,9 @@ class Writer {
     TakeEnd();
   }
 
-  // Take of a Text event without the event made first: the reader of a walked tree passes here.
+  // Take of a Text event without the event made first: the reader of a walked tree passes here,
+  // `ascii` for a text in the ascii store. Where that becomes a run of the body it goes as its
+  // bytes, else (captured, a picture's data, held back) as the same text in the wide store.
   void TakeText(std::size_t at, std::size_t length, bool ascii) {
     if (ascii) {
       const std::string_view text(m_asciiStore.data() + at, length);
@@ -627,7 +628,6 @@ class Writer {
         ContentText(frame, text);
         return;
       }
-      // Captured, a picture's data or held back: as the same text in the wide store.
       at = m_store.size();
       AppendWidened(m_store, text);
     }
@@ -642,10 +642,6 @@ class Writer {
   }
 
   void Take(const Event& event) {
-    if (event.ascii) {
-      TakeAscii(event);
-      return;
-    }
     if (m_capturing) {
       Capture(event);
       return;
@@ -832,22 +828,6 @@ class Writer {
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
     frame.elementSeen = true;
-  }
-
-  // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
-  // (captured, a picture's data, held back) as the same text in the wide store.
-  void TakeAscii(const Event& event) {
-    const std::string_view text(m_asciiStore.data() + event.textAt, event.textLength);
-    Frame& frame = m_frames.back();
-    if (!m_capturing && frame.role == Role::Content) {
-      ContentText(frame, text);
-      return;
-    }
-    Event wide{Event::Text, {}};
-    wide.textAt = m_store.size();
-    wide.textLength = text.size();
-    AppendWidened(m_store, text);
-    Take(wide);
   }
 
   void Text(std::u16string_view text) {
