@@ -1137,7 +1137,19 @@ char16_t CarriedWide(std::u16string_view text, std::u16string& buffer, std::u16s
   // Most texts need no change: they are handed over as they are.
 #if defined(__SSE2__)
   // Eight characters at a time while all stand between the blank and the surrogates, where
-  // every character is carried; the escaped ones among them counted.
+  // every character is carried; the escaped ones among them counted. Where nothing is
+  // counted, sixteen at a time first.
+  if (!escapes) {
+    const __m128i blank = _mm_set1_epi16(0x20), flip = _mm_set1_epi16(-0x8000);
+    const __m128i limit = _mm_set1_epi16(0xD7E0 - 0x8000);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i + 8));
+      const __m128i carried0 = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v0, blank), flip), limit);
+      const __m128i carried1 = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v1, blank), flip), limit);
+      if (_mm_movemask_epi8(_mm_and_si128(carried0, carried1)) != 0xFFFF) break;
+    }
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
     // c - 0x20 below 0xD7E0 unsigned, as a signed compare with the sign bit flipped.
@@ -1361,13 +1373,16 @@ class GXML_TreeWalk {
       if (m_pretty) Text(u"\n");
       return;
     }
-    char16_t dropped = Name(node);
+    // The extension holds the attributes and a prefix, the child array too once there is one.
+    const GAEB_ObjectExt* const ext = node->GetExtension();
+    char16_t dropped = Name(node, ext);
     long tagLength = static_cast<long>(m_prefix.size() + (m_prefix.empty() ? 0 : 1) + m_local.size());
     const long endLength = tagLength + 1;
-    const char16_t d = Attributes(node, tagLength);
+    const char16_t d = ext ? Attributes(node, ext->attributes, tagLength) : NoAttributes();
     if (!dropped) dropped = d;
-    const bool hasText = node->HasText();
-    const bool open = node->HasChildArray();
+    const bool hasText = text.GetLength() > 0;  // HasText of an XML node
+    const GAEB_ChildArray* const children = node->GetChildArray();
+    const bool open = children != nullptr;
     const bool empty = !hasText && !open;
     if (empty) ++tagLength;
     m_sink->start(m_sink->context, m_prefix.data(), static_cast<int>(m_prefix.size()),
@@ -1390,12 +1405,10 @@ class GXML_TreeWalk {
         if (m_pretty) Text(u"\r\n");
       }
     }
-    Report(node, dropped);
-    if (const GAEB_ChildArray* children = node->GetChildArray()) {
-      for (int i = 0; i < children->Count(); ++i)
-        if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) Node(child);
-    }
+    if (dropped) Report(node, dropped);
     if (open) {
+      for (GAEB_ObjectBase* const child : children->Items())
+        if (GXML_Object* xml = GXML_AsXml(child)) Node(xml);
       m_sink->end(m_sink->context, endLength);
       if (m_pretty) Text(u"\n");
     }
@@ -1425,10 +1438,9 @@ class GXML_TreeWalk {
 
   // The element's name as written, prefix and local name apart, each made valid (m_prefix,
   // m_local); answers the first character that had to be replaced.
-  char16_t Name(GXML_Object* node) {
+  char16_t Name(GXML_Object* node, const GAEB_ObjectExt* ext) {
     char16_t bad = 0, b = 0;
     m_prefix = {};
-    GAEB_ObjectExt* ext = node->GetExtension();
     GAEB_ObjectCold* cold = ext ? ext->cold.get() : nullptr;
     if (cold && cold->namespaceKind == 1 && cold->namespacePrefix.GetLength() != 0) {
       m_prefix = GXML_NcName(cold->namespacePrefix.GetWide(), m_room.prefix, bad);
@@ -1452,9 +1464,13 @@ class GXML_TreeWalk {
   // The attributes as the writer writes them (a name made valid that meets another's is left
   // out), their values as the reader gets them back; their written length is added to
   // `tagLength`. Answers the first character left out or replaced.
-  char16_t Attributes(GXML_Object* node, long& tagLength) {
+  char16_t NoAttributes() {
     m_pairs.clear();
-    const std::size_t count = static_cast<std::size_t>(node->GetAttributeCount());
+    return 0;
+  }
+  char16_t Attributes(GXML_Object* node, const GAEB_AttributeList& list, long& tagLength) {
+    m_pairs.clear();
+    const std::size_t count = static_cast<std::size_t>(list.Count());
     if (count == 0) return 0;
     char16_t dropped = 0;
     m_written.clear();
@@ -1462,7 +1478,7 @@ class GXML_TreeWalk {
     if (m_values.size() < count) m_values.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
       // Attribute names live in the name pool as element names do.
-      const char16_t* const pooled = node->GetAttributeName(static_cast<int>(k));
+      const char16_t* const pooled = list.At(static_cast<int>(k)).name;
       GXML_TreeWalkRoom::ValidName& known = m_room.validAttributeNames[
           (reinterpret_cast<std::uintptr_t>(pooled) >> 4) % m_room.validAttributeNames.size()];
       const char16_t* written = pooled;
@@ -1511,8 +1527,7 @@ class GXML_TreeWalk {
       }
       std::size_t escapes = 0;
       std::u16string_view value;
-      const char16_t d = CarriedWide(node->GetAttributeValue(static_cast<int>(k)), m_values[k], value,
-                                     &escapes);
+      const char16_t d = CarriedWide(list.At(static_cast<int>(k)).value, m_values[k], value, &escapes);
       if (!dropped) dropped = d;
       tagLength += static_cast<long>(1 + writtenLength + 2 + value.size() + 5 * escapes + 1);
       m_pairs.push_back(gtcMarkupAttribute{written, value.data(), static_cast<int>(value.size())});

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -307,11 +310,10 @@ struct Event {
   Element element;             // Start
   std::size_t textAt = 0;      // Text, Section: in the writer's store of kept texts
   std::size_t textLength = 0;
-  bool ascii = false;  // Text: in the store of texts of the characters 0x20 to 0x7F
 };
 
 // Where block content stands: in the text flow, in a table cell, or in a complement's part.
-enum class Mode { Flow, Cell, Part };
+enum class Mode : unsigned char { Flow, Cell, Part };
 
 // The byte of a character in Windows-1252, 0 when it has none; a table instead of a search
 // per character.
@@ -347,6 +349,45 @@ void AppendWidened(std::u16string& out, std::string_view text) {
     i += n;
   }
 }
+
+// The writer's stack of frames: one is pushed and popped for nearly every element, so the push
+// is inline and only the growth is not. For items that are copied as bytes and need no
+// destruction.
+template <class T>
+class FrameStack {
+ public:
+  T& back() { return m_end[-1]; }
+  std::size_t size() const { return static_cast<std::size_t>(m_end - m_items.get()); }
+  void clear() { m_end = m_items.get(); }
+  void reserve(std::size_t n) {
+    if (n > m_capacity) Grow(n);
+  }
+  template <class... Args>
+  [[gnu::always_inline]] void emplace_back(Args&&... args) {
+    if (m_end == m_limit) [[unlikely]]
+      Grow(m_capacity * 2 + 16);
+    ::new (static_cast<void*>(m_end)) T(std::forward<Args>(args)...);
+    ++m_end;
+  }
+  void push_back(const T& item) { emplace_back(item); }
+  void pop_back() { --m_end; }
+
+ private:
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    std::unique_ptr<T[]> items(new T[n]);
+    const std::size_t count = size();
+    std::copy(m_items.get(), m_end, items.get());
+    m_items = std::move(items);
+    m_end = m_items.get() + count;
+    m_limit = m_items.get() + n;
+    m_capacity = n;
+  }
+
+  std::unique_ptr<T[]> m_items;
+  T* m_end = nullptr;
+  T* m_limit = nullptr;
+  std::size_t m_capacity = 0;
+};
 
 // A name's tag as the writer last found it (Writer::TagOfName).
 struct KeptTag {
@@ -412,22 +453,32 @@ class Writer {
     // The default font stays from the last text: no name is built for every text.
     const std::u16string_view font =
         defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
+    // The kept head is that of the fonts the last text ended with (MakeHead): it serves when
+    // they were the default font alone, the same one.
+    bool headServes = false;
     if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
         std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
+      m_room.headFonts.clear();
       m_fonts.clear();
       m_fonts.emplace_back(font);
     } else {
+      headServes = m_room.headFonts.size() == 1;
       m_fonts.resize(1);
     }
     m_formats.emplace_back();
     m_frames.push_back(Frame{});  // the holder: text flow in the default format
+    // The body starts with the head for the default font, and the document is the body: the
+    // head is replaced at the end in the rare text whose runs named fonts of their own.
+    if (!headServes || m_room.headHalfPoints != DefaultHalfPoints()) MakeHead();
+    m_body.append(m_room.head);
+    m_headSize = m_room.head.size();
   }
 
  public:
 
   // The store that Text and Section events point into.
   std::u16string& Store() { return m_store; }
-  // The store of Text events of the characters 0x20 to 0x7F only (Event::ascii), a byte each.
+  // The store of texts of the characters 0x20 to 0x7F only (TakeText), a byte each.
   std::string& AsciiStore() { return m_asciiStore; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
   std::vector<unsigned char>& OpenStack() {
@@ -485,8 +536,11 @@ class Writer {
     const char16_t* const text = m_pairText.data();
     const PairAt* pair = m_pairs.data() + element.firstPair;
     const PairAt* const end = pair + element.pairCount;
-    while (pair != end && !(pair->nameLength == name.size() &&
-                            SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name)))
+    // Names are mostly written as asked for: compared as they are before ignoring case.
+    while (pair != end &&
+           !(pair->nameLength == name.size() &&
+             (std::memcmp(text + pair->nameAt, name.data(), name.size() * sizeof(char16_t)) == 0 ||
+              SameNoCase(std::u16string_view(text + pair->nameAt, pair->nameLength), name))))
       ++pair;
     if (pair == end) return {};
     const std::u16string_view exact(text + pair->nameAt, pair->nameLength);
@@ -527,24 +581,67 @@ class Writer {
   }
 
   // Take of a start or an end without the event made first: a walked tree's elements pass here.
-  void TakeStart(const Element& element) {
+  [[gnu::always_inline]] void TakeStart(const Element& element) {
     if (m_capturing)
       Capture(Event{Event::Start, element});
     else
       Start(element);
   }
-  void TakeEnd() {
+  [[gnu::always_inline]] void TakeEnd() {
     if (m_capturing)
       Capture(Event{Event::End, {}});
     else
       End();
   }
+  // TakeStart and TakeEnd of an element without content. The lines and pages of a text are
+  // such elements, and most empty ones open a skipped frame only for their end to close it:
+  // those write what their start writes and open nothing.
+  void TakeEmpty(const Element& element) {
+    if (!m_capturing) {
+      Frame& parent = m_frames.back();
+      if (parent.role == Role::Skip) return;  // opened and closed inside a skipped element
+      if (parent.role == Role::Content && !element.foreign &&
+          (element.tag == Tag::Br || element.tag == Tag::Page)) {
+        ChildSeen();
+        if (element.tag == Tag::Br || parent.mode != Mode::Flow)
+          Put("\\line ");
+        else
+          Put("\\page ");
+        return;
+      }
+    }
+    TakeStartAndEnd(element);
+  }
+  [[gnu::noinline]] void TakeStartAndEnd(const Element& element) {
+    TakeStart(element);
+    TakeEnd();
+  }
 
-  void Take(const Event& event) {
-    if (event.ascii) {
-      TakeAscii(event);
+  // Take of a Text event without the event made first: the reader of a walked tree passes here,
+  // `ascii` for a text in the ascii store. Where that becomes a run of the body it goes as its
+  // bytes, else (captured, a picture's data, held back) as the same text in the wide store.
+  void TakeText(std::size_t at, std::size_t length, bool ascii) {
+    if (ascii) {
+      const std::string_view text(m_asciiStore.data() + at, length);
+      Frame& frame = m_frames.back();
+      if (!m_capturing && frame.role == Role::Content) {
+        ContentText(frame, text);
+        return;
+      }
+      at = m_store.size();
+      AppendWidened(m_store, text);
+    }
+    if (m_capturing) {
+      Event event{Event::Text, {}};
+      event.textAt = at;
+      event.textLength = length;
+      Capture(event);
       return;
     }
+    Text(std::u16string_view(m_store.data() + at, length));
+  }
+
+  void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
       return;
@@ -559,41 +656,14 @@ class Writer {
   }
 
   std::string Document() {
-    std::string out;
-    Document(out);
-    return out;
+    FinishDocument();
+    return m_body;  // a copy: the body keeps its room for the next text
   }
 
-  // The document into `out`, whose room is kept.
+  // The document into `out`, whose room the writer's next body takes.
   void Document(std::string& out) {
-    while (m_frames.size() > 1) End();
-    Flush(m_frames.back());
-    // The head is the same for every text of the same fonts and size: kept from the last one.
-    std::string& head = m_room.head;
-    if (m_room.headHalfPoints != DefaultHalfPoints() || m_room.headFonts != m_fonts) {
-      head.clear();
-      head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
-      char number[16];
-      for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        head += "{\\f";
-        head.append(number,
-                    static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
-        head += "\\fnil\\fcharset0 ";
-        AppendText(head, m_fonts[i]);
-        head += ";}";
-      }
-      head += "}\\pard\\plain\\f0\\fs";
-      head.append(number, static_cast<std::size_t>(
-                              std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
-      head += ' ';
-      m_room.headFonts = m_fonts;
-      m_room.headHalfPoints = DefaultHalfPoints();
-    }
-    out.clear();
-    out.reserve(head.size() + m_body.size() + 1);
-    out += head;
-    out += m_body;
-    out += '}';
+    FinishDocument();
+    out.swap(m_body);
   }
 
  private:
@@ -605,30 +675,33 @@ class Writer {
     Frame() = default;
     Frame(Role r, Mode m, std::uint32_t f, After a) : role(r), mode(m), after(a), format(f) {}
 
+    // Small: a frame is made and dropped for nearly every element. An image's type is the
+    // writer's (m_imageType): images hold no elements, so no other image opens meanwhile.
     Role role = Role::Content;
     Mode mode = Mode::Flow;
     After after = After::Nothing;
     bool ownFormat = false;  // its format is its own, else its parent's
-    std::uint32_t format = 0;  // in the writer's stack of formats
     bool elementSeen = false;  // own text comes only before the first child element
     bool ownText = false;
-    std::size_t pendingSections = 0;  // sections held back until the own text is known
+    bool numbered = false;
+    std::uint32_t format = 0;  // in the writer's stack of formats
+    std::uint32_t pendingSections = 0;  // sections held back until the own text is known
+    // Row: its cells. List: its level and number.
+    int count = 0;
+    int level = 0;
     // Content outside the flow: where the "\par " of the last paragraph stands, to be taken
     // back when no paragraph follows.
     std::size_t lastPar = std::string::npos;
-    // Row: where its definition goes once its cells are counted. List: its level and number.
+    // Row: where its definition goes once its cells are counted.
     std::size_t rowStart = 0;
-    int count = 0;
-    int level = 0;
-    bool numbered = false;
-    std::u16string_view imageType;
   };
+  static_assert(std::is_trivially_copyable_v<Frame> && std::is_trivially_destructible_v<Frame>);
 
   std::u16string_view View(const Event& event) const {
     return std::u16string_view(m_store.data() + event.textAt, event.textLength);
   }
 
-  std::u16string_view StyleOf(const Element& element) {
+  [[gnu::always_inline]] std::u16string_view StyleOf(const Element& element) {
     static constexpr std::u16string_view kStyle = u"style";
     // Most elements have no attribute at all.
     if (element.pairs ? element.pairCount == 0 : element.attributes.empty()) return {};
@@ -654,6 +727,46 @@ class Writer {
     k.before = format;
     ApplyStyle(style, format);
     k.after = format;
+  }
+
+  // The head for the fonts and size of the text, kept for the next text of the same.
+  void MakeHead() {
+    std::string& head = m_room.head;
+    head.clear();
+    head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    char number[16];
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+      head += "{\\f";
+      head.append(number,
+                  static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
+      head += "\\fnil\\fcharset0 ";
+      AppendText(head, m_fonts[i]);
+      head += ";}";
+    }
+    head += "}\\pard\\plain\\f0\\fs";
+    head.append(number, static_cast<std::size_t>(
+                            std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
+    head += ' ';
+    m_room.headFonts = m_fonts;
+    m_room.headHalfPoints = DefaultHalfPoints();
+  }
+
+  // What stands open is closed; the head the body started with is replaced when the runs
+  // added fonts to the table.
+  void FinishDocument() {
+    while (m_frames.size() > 1) End();
+    Flush(m_frames.back());
+    if (m_room.headFonts.size() != m_fonts.size()) {
+      MakeHead();
+      m_body.replace(0, m_headSize, m_room.head);
+    }
+    m_body += '}';
+  }
+
+  // A control word into the body, its length known here.
+  template <std::size_t N>
+  void Put(const char (&word)[N]) {
+    m_body.append(word, N - 1);
   }
 
   int DefaultHalfPoints() const {
@@ -710,27 +823,11 @@ class Writer {
     frame.pendingSections = 0;
   }
 
-  void ChildSeen() {
+  [[gnu::always_inline]] void ChildSeen() {
     Frame& frame = m_frames.back();
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
     frame.elementSeen = true;
-  }
-
-  // A text of the ascii store: where it becomes a run of the body it goes as its bytes, else
-  // (captured, a picture's data, held back) as the same text in the wide store.
-  void TakeAscii(const Event& event) {
-    const std::string_view text(m_asciiStore.data() + event.textAt, event.textLength);
-    Frame& frame = m_frames.back();
-    if (!m_capturing && frame.role == Role::Content) {
-      ContentText(frame, text);
-      return;
-    }
-    Event wide{Event::Text, {}};
-    wide.textAt = m_store.size();
-    wide.textLength = text.size();
-    AppendWidened(m_store, text);
-    Take(wide);
   }
 
   void Text(std::u16string_view text) {
@@ -792,7 +889,7 @@ class Writer {
       case Role::Row:
         if ((element.tag == Tag::Td || element.tag == Tag::Th) && parent.count < kMaxCellsPerRow) {
           ++parent.count;
-          m_body += "\\pard\\intbl ";
+          Put("\\pard\\intbl ");
           PushStyled(element, Role::Content, Mode::Cell, parent.format, After::Cell);
         } else {
           PushSkip();
@@ -816,10 +913,13 @@ class Writer {
     // The element's style is applied on the frame it opens; a skipped element needs none.
     const std::uint32_t format = parent.format;
     if (element.tag == Tag::Br) {
-      m_body += "\\line ";
+      Put("\\line ");
       PushSkip();
     } else if (element.tag == Tag::Page) {
-      m_body += mode == Mode::Flow ? "\\page " : "\\line ";
+      if (mode == Mode::Flow)
+        Put("\\page ");
+      else
+        Put("\\line ");
       PushSkip();
     } else if (element.tag == Tag::P || element.tag == Tag::Div) {
       // The paragraphs of a cell or a part are separated, not ended, by "\par".
@@ -839,11 +939,8 @@ class Writer {
       m_frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
       PushStyled(element, Role::Image, mode, format);
-      m_frames.back().imageType = AttributeOf(element, u"Type", m_imageType);
-      if (m_frames.back().imageType.data() != m_imageType.data()) {
-        m_imageType.assign(m_frames.back().imageType);
-        m_frames.back().imageType = m_imageType;
-      }
+      const std::u16string_view type = AttributeOf(element, u"Type", m_imageType);
+      if (type.data() != m_imageType.data()) m_imageType.assign(type);
       m_imageText.clear();
     } else if (IsTextWrapper(element.tag) || element.tag == Tag::Table || element.tag == Tag::TextComplement) {
       // Wrappers: their text counts, their tags do not. A table or complement stands here
@@ -894,7 +991,7 @@ class Writer {
         break;
       case Role::Table:
       case Role::List:
-        m_body += "\\pard ";
+        Put("\\pard ");
         break;
       case Role::Row:
         if (frame.count > 0) {
@@ -903,27 +1000,27 @@ class Writer {
           for (int i = 1; i <= frame.count; ++i)
             definition += "\\cellx" + std::to_string(width * i);
           m_body.insert(frame.rowStart, definition);
-          m_body += "\\row ";
+          Put("\\row ");
         }
         break;
       case Role::Image:
-        Picture(frame.imageType, frame.ownText ? std::u16string_view(m_imageText)
+        Picture(m_imageType, frame.ownText ? std::u16string_view(m_imageText)
                                                : std::u16string_view());
         break;
       case Role::Skip:
         break;
     }
     const After after = frame.after;
-    if (frame.ownFormat) m_formats.resize(frame.format);
+    if (frame.ownFormat) m_formats.pop_back();  // its own is the last: later ones went before
     m_frames.pop_back();
     switch (after) {
       case After::Nothing: break;
-      case After::Par: m_body += "\\par "; break;
+      case After::Par: Put("\\par "); break;
       case After::PartPar:
         m_frames.back().lastPar = m_body.size();
-        m_body += "\\par ";
+        Put("\\par ");
         break;
-      case After::Cell: m_body += "\\cell "; break;
+      case After::Cell: Put("\\cell "); break;
     }
   }
 
@@ -1064,6 +1161,12 @@ class Writer {
   template <class Text>
   void TextRun(Text text, const Format& format) {
     if (text.empty()) return;
+    // Most runs are in the default format: no control words.
+    if (!format.bold && !format.italic && !format.underline && format.font.empty() &&
+        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints())) {
+      AppendText(m_body, text);
+      return;
+    }
     char controls[64];
     std::size_t length = 0;
     auto put = [&](const char* word) {
@@ -1101,15 +1204,16 @@ class Writer {
   }
 
 #if defined(__SSE2__)
-  // All ones where a character does not go into RTF as it is: below the blank, beyond ASCII
-  // (signed compares: the upper half of UTF-16 counts as below the blank), or reserved.
-  static __m128i NotAsIs(__m128i v) {
+  // All ones where a character does not go into RTF as it is, of characters packed into bytes
+  // with unsigned saturation: below the blank, beyond ASCII, or reserved. Characters beyond
+  // 0xFF pack to 0xFF, those of the upper half of UTF-16 (negative as signed) to 0; a signed
+  // compare takes the bytes from 0x80 up as below the blank too.
+  static __m128i NotAsIs(__m128i packed) {
     return _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
-                     _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F))),
-        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
-                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')),
-                                  _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+        _mm_or_si128(_mm_cmplt_epi8(packed, _mm_set1_epi8(0x20)),
+                     _mm_cmpeq_epi8(packed, _mm_set1_epi8('\\'))),
+        _mm_or_si128(_mm_cmpeq_epi8(packed, _mm_set1_epi8('{')),
+                     _mm_cmpeq_epi8(packed, _mm_set1_epi8('}'))));
   }
 #endif
 
@@ -1176,9 +1280,9 @@ class Writer {
         if (i + 16 <= size) {
           const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
           const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i + 8));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v0, v1));
-          const unsigned mask = static_cast<unsigned>(
-              _mm_movemask_epi8(_mm_packs_epi16(NotAsIs(v0), NotAsIs(v1))));
+          const __m128i packed = _mm_packus_epi16(v0, v1);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed)));
           if (mask != 0) {
             const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
             n += plain;
@@ -1192,10 +1296,11 @@ class Writer {
         }
         if (i + 8 <= size) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), _mm_packus_epi16(v, v));
-          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(v)));
+          const __m128i packed = _mm_packus_epi16(v, v);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed)));
           if (mask != 0) {
-            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+            const std::size_t plain = static_cast<std::size_t>(__builtin_ctz(mask));
             n += plain;
             i += plain;
             break;
@@ -1256,7 +1361,7 @@ class Writer {
     std::u16string store, pairText;
     std::string asciiStore;
     std::vector<PairAt> pairs;
-    std::vector<Frame> frames;
+    FrameStack<Frame> frames;
     std::vector<Format> formats;  // of the open frames, the holder's first
     std::vector<std::pair<std::size_t, std::size_t>> sections;
     std::vector<Event> captured;
@@ -1281,11 +1386,12 @@ class Writer {
   Room& m_room;
   std::vector<std::u16string>& m_fonts;
   std::string& m_body;
+  std::size_t m_headSize = 0;  // of the head the body starts with
   std::u16string& m_store;
   std::string& m_asciiStore;
   std::u16string& m_pairText;
   std::vector<PairAt>& m_pairs;
-  std::vector<Frame>& m_frames;
+  FrameStack<Frame>& m_frames;
   std::vector<Format>& m_formats;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
   std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
@@ -1581,8 +1687,9 @@ class TreeReader {
  private:
   bool Ignoring() const { return m_stopped || m_ended; }
 
-  void Start(std::u16string_view prefix, std::u16string_view name,
-             const gtcMarkupAttribute* attributes, int count, bool empty, long tagLength) {
+  [[gnu::always_inline]] void Start(std::u16string_view prefix, std::u16string_view name,
+                                    const gtcMarkupAttribute* attributes, int count, bool empty,
+                                    long tagLength) {
     if (Ignoring()) return;
     if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
@@ -1601,11 +1708,11 @@ class TreeReader {
     element.tag = m_writer.TagOfName(name, lower, m_constantNames);
     element.foreign = !prefix.empty() && !DeclaresOtherNamespace(attributes, count);
     if (count > 0) m_writer.KeepPairs(attributes, count, element);
-    m_writer.TakeStart(element);
     if (empty) {
-      m_writer.TakeEnd();
+      m_writer.TakeEmpty(element);
       return;
     }
+    m_writer.TakeStart(element);
     // Those of the mixed elements' tags that are written exactly so.
     const bool mixed = !element.foreign && lower &&
                        (element.tag == Tag::P || element.tag == Tag::Span || element.tag == Tag::Div ||
@@ -1613,7 +1720,7 @@ class TreeReader {
     m_open.push_back(mixed);
   }
 
-  void End(long tagLength) {
+  [[gnu::always_inline]] void End(long tagLength) {
     if (Ignoring()) return;
     if (m_pending) FlushText();
     if (TagTooLong(tagLength)) return;
@@ -1767,11 +1874,7 @@ class TreeReader {
         m_writer.Store().resize(m_pendingAt);
       return;
     }
-    Event event{Event::Text, {}};
-    event.textAt = m_pendingAt;
-    event.textLength = size - m_pendingAt;
-    event.ascii = ascii;
-    m_writer.Take(event);
+    m_writer.TakeText(m_pendingAt, size - m_pendingAt, ascii);
   }
 
   void Section(std::u16string_view text) {

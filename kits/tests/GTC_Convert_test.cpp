@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "kits/gtc/GTC_Format.h"
@@ -286,6 +288,108 @@ TEST(GtcXmlToRtf, FontsAndDefaults) {
                 defaults),
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Times & Co;}"
             "{\\f1\\fnil\\fcharset0 Courier New;}}\\pard\\plain\\f0\\fs20 {\\f1 c}t}");
+}
+
+// Paragraphs nested far deeper than texts nest, each level with a text before and behind its
+// child and a style of its own or none: every level keeps its format and writes its end.
+TEST(GtcXmlToRtf, EveryLevelOfDeepNestingKeepsItsFormatAndEnd) {
+  for (const int depth : {15, 16, 17, 47, 48, 49, 120}) {
+    std::u16string markup;
+    std::string head, tail;
+    bool bold = false, italic = false;
+    for (int level = 0; level < depth; ++level) {
+      const char16_t* style = level % 3 == 1 ? u" style=\"font-weight:bold\""
+                              : level % 7 == 2 ? u" style=\"font-style:italic\"" : u"";
+      bold = bold || level % 3 == 1;
+      italic = italic || (level % 3 != 1 && level % 7 == 2);
+      const std::string words = std::string(bold ? "\\b" : "") + (italic ? "\\i" : "");
+      const auto run = [&words](const std::string& text) {
+        return words.empty() ? text : "{" + words + " " + text + "}";
+      };
+      const std::string number = std::to_string(level);
+      markup += u"<p" + std::u16string(style) + u">v" + platform::FromUtf8(number);
+      head += run("v" + number);
+      tail = run("n" + number) + "\\par " + tail;
+    }
+    for (int level = depth - 1; level >= 0; --level)
+      markup += u"<br/>n" + platform::FromUtf8(std::to_string(level)) + u"</p>";
+    // The line breaks stand between a level's child and its text behind it.
+    std::string expected;
+    std::size_t at = 0;
+    for (int level = depth - 1; level >= 0; --level) {
+      const std::size_t end = tail.find("\\par ", at) + 5;
+      expected += "\\line " + tail.substr(at, end - at);
+      at = end;
+    }
+    // On a thread of its own: the writer's stacks start small there and grow with the text.
+    std::string rtf;
+    std::thread([&] { rtf = Rtf(markup.c_str()); }).join();
+    EXPECT_EQ(rtf, kHead + head + expected + "}") << depth;
+  }
+}
+
+// A paragraph of one run, reported as a walked tree: "<p><span style=..>text</span></p>".
+struct OneRunWalk {
+  std::u16string style, text;
+  static void Walk(void* self, const gtcElementSink* sink) {
+    const auto& walk = *static_cast<OneRunWalk*>(self);
+    const gtcMarkupAttribute style{u"style", walk.style.c_str(), static_cast<int>(walk.style.size())};
+    sink->start(sink->context, nullptr, 0, u"p", 1, nullptr, 0, 0, 1);
+    sink->start(sink->context, nullptr, 0, u"span", 4, &style, walk.style.empty() ? 0 : 1, 0, 64);
+    sink->text(sink->context, walk.text.c_str(), static_cast<int>(walk.text.size()));
+    sink->end(sink->context, 5);
+    sink->end(sink->context, 2);
+  }
+};
+
+// The writer keeps the head of the last document for the next one: each text still gets the
+// head of its own default font and size and of the fonts its runs name, whatever came before.
+TEST(GtcXmlToRtf, EachTextGetsTheHeadOfItsOwnFonts) {
+  struct Case {
+    const char16_t* font;
+    int halfPoints;
+    OneRunWalk run;
+  };
+  const std::vector<Case> cases = {
+      {u"", 0, {u"", u"a"}},
+      {u"Arial", 0, {u"font-family:Courier New", u"b"}},
+      {u"Times New Roman", 0, {u"", u"c"}},
+      {u"Times New Roman", 24, {u"font-family:Arial;font-weight:bold", u"d"}},
+      {u"Verdana", 20, {u"", u"e"}},
+      {u"Verdana", 20, {u"font-family:Courier New", u"f"}},
+      {u"Verdana", 22, {u"", u"g"}},
+      {u"Tahoma", 22, {u"", u"h"}},
+  };
+  const auto markup = [](const Case& c) {
+    gtc::RtfDefaults defaults{c.font, c.halfPoints};
+    return gtc::WriteRtf(u"<p><span style=\"" + c.run.style + u"\">" + c.run.text + u"</span></p>",
+                         defaults).rtf;
+  };
+  const auto walked = [](const Case& c) {
+    gtc::RtfDefaults defaults{c.font, c.halfPoints};
+    OneRunWalk run = c.run;
+    std::string rtf = "kept from before";
+    EXPECT_TRUE(gtc::WriteRtf(&OneRunWalk::Walk, &run, defaults, rtf).empty());
+    return rtf;
+  };
+  // Each text alone: a thread of its own keeps nothing of another text.
+  std::vector<std::string> alone(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    std::thread([&, i] { alone[i] = markup(cases[i]); }).join();
+  EXPECT_NE(alone[0], alone[2]);
+  EXPECT_NE(alone[4], alone[6]);
+  EXPECT_NE(alone[6], alone[7]);
+  EXPECT_NE(alone[1].find("Courier New"), std::string::npos) << alone[1];
+  // Then each one behind every other one, both ways.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (std::size_t j = 0; j < cases.size(); ++j) {
+      SCOPED_TRACE(std::to_string(i) + " then " + std::to_string(j));
+      EXPECT_EQ(markup(cases[i]), alone[i]);
+      EXPECT_EQ(markup(cases[j]), alone[j]);
+      EXPECT_EQ(walked(cases[i]), alone[i]);
+      EXPECT_EQ(walked(cases[j]), alone[j]);
+    }
+  }
 }
 
 // A one-pixel PNG: its size goes into the picture, its data comes back unchanged.

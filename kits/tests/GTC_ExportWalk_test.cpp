@@ -229,6 +229,26 @@ const std::vector<WalkCase>& WalkCases() {
               u"NkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==</image><image Type=\"gif\">R0lG</image>"
               u"</Text>"),
        false},
+      {"empty elements in every place a text has", false,
+       WalkDetail(u"<Text><p>a<br/>b<page/>c<br style=\"font-weight:bold\"/><x:br xmlns:x=\"urn:x\"/>"
+              u"<q/><page></page>d</p><br/><page/><div><![CDATA[s]]><br/>t</div><p/><span/>"
+              u"<table><br/><tr><td>z<br/><page/>y</td><br/><td/></tr></table>"
+              u"<ul><br/><li>l<br/><page/></li><ol><li><page/></li></ol></ul>"
+              u"<image Type=\"png\"><br/>iVBORw0KGgo=</image><image Type=\"png\">iVBORw0KGgo=<page/></image>"
+              u"<p>f <TextComplement Kind=\"Owner\" MarkLbl=\"9\"><br/><ComplBody>k<br/><page/>m"
+              u"</ComplBody><ComplTail><br/></ComplTail></TextComplement></p>"
+              u"<foo><br/><page/><bar><br/>w</bar></foo><x:p xmlns:x=\"urn:x\"><br/></x:p></Text>"),
+       false},
+      {"attributes beside and before the ones the writer looks for", false,
+       WalkDetail(u"<Text><p stylo=\"font-weight:bold\" style=\"font-style:italic\">a</p>"
+              u"<p sTYLE=\"font-weight:bold\" style=\"text-decoration:underline\" "
+              u"sTYLE=\"font-style:italic\">b</p><p styles=\"font-weight:bold\" styl=\"x\">c</p>"
+              u"<p><span xtyle=\"font-weight:bold\" Style=\"font-size:20pt\">d</span></p>"
+              u"<image Typo=\"png\" type=\"gif\" Type=\"png\">R0lG</image>"
+              u"<image TYPE=\"png\" Type=\"gif\">iVBORw0KGgo=</image>"
+              u"<p>e <TextComplement Kinx=\"Bidder\" kind=\"Bidder\" MarkLbx=\"1\" marklbl=\"2\">"
+              u"<ComplBody>f</ComplBody></TextComplement></p></Text>"),
+       false},
       {"text and outline without their usual wrappers", false,
        [](GXML_Object* node) {
          ASSERT_TRUE(node->ParseInnerXml(
