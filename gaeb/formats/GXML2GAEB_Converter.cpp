@@ -27,11 +27,20 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
 
 // Whether an id lookup could still reach into the subtree or one of its nodes carries messages
 // (the target copies them when the walk ends). Both live in a node's extension.
-bool Pinned(GXML_Object* node) {
-  if (const GAEB_ObjectExt* extension = node->GetExtension())
-    if (extension->FirstMessage() || node->HasAttribute(u"ID")) return true;
-  for (int i = 0; i < ChildCount(node); ++i)
-    if (GXML_Object* child = ChildAt(node, i); child && Pinned(child)) return true;
+// The attribute test is HasAttribute(u"ID")'s, "ID" ignoring the case of A-Z, made where the
+// pairs are stored; the children are scanned as stored, the array read once.
+bool Pinned(const GAEB_ObjectBase* node) {
+  if (const GAEB_ObjectExt* extension = node->GetExtension()) {
+    if (extension->FirstMessage()) return true;
+    const GAEB_AttributeList& attributes = extension->attributes;
+    for (int a = 0, count = attributes.Count(); a < count; ++a) {
+      const char16_t* name = attributes.At(a).name;
+      if ((name[0] | 0x20) == u'i' && (name[1] | 0x20) == u'd' && name[2] == 0) return true;
+    }
+  }
+  if (const GAEB_ChildArray* array = node->GetChildArray())
+    for (const GAEB_ObjectBase* child : array->Items())
+      if (child->IsXmlNode() && Pinned(child)) return true;
   return false;
 }
 

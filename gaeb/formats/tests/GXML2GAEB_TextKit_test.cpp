@@ -2,6 +2,8 @@
 // (plain texts with the complements in their bracket form).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +122,149 @@ TEST_P(Gxml2GaebTextKit, ReleasingTheConvertedDescriptionsChangesNothingConverte
     EXPECT_EQ(left[i] != nullptr, i == 1 || i == 2);
   }
   for (GXML_Object* description : Descriptions(&kept)) EXPECT_NE(description, nullptr);
+}
+
+// A node of a real class that tallies its destructions by address: a node freed twice, or not
+// at all, shows (the sanitizer build shows the other blocks).
+using DeathTally = std::map<const void*, int>;
+template <class T>
+struct Counted : T {
+  explicit Counted(DeathTally* tally) : tally(tally) { (*tally)[this] = 0; }
+  ~Counted() override { ++(*tally)[this]; }
+  DeathTally* tally;
+};
+
+template <class T>
+GXML_Object* AddCounted(GXML_Object* parent, DeathTally& tally, const char16_t* name, int number,
+                        const char16_t* text = nullptr) {
+  auto* node = new Counted<T>(&tally);
+  parent->AddChild(node);
+  node->SetName(name);
+  node->SetMemberNumber(number);
+  if (text) node->SetText(text);
+  return node;
+}
+
+GXML_Object* FirstNamed(GXML_Object* node, const char16_t* name) {
+  if (std::u16string(GAEB_NameOf(node)) == name) return node;
+  for (int i = 0; node->GetChildArray() && i < node->GetChildArray()->Count(); ++i)
+    if (GXML_Object* child = GXML_AsXml(node->GetChildArray()->GetAt(i)))
+      if (GXML_Object* found = FirstNamed(child, name)) return found;
+  return nullptr;
+}
+
+// How many nodes of the subtree the tally knows.
+int CountedBelow(GXML_Object* node, const DeathTally& tally) {
+  int n = tally.count(node) ? 1 : 0;
+  for (int i = 0; node->GetChildArray() && i < node->GetChildArray()->Count(); ++i)
+    if (GXML_Object* child = GXML_AsXml(node->GetChildArray()->GetAt(i))) n += CountedBelow(child, tally);
+  return n;
+}
+
+// A converted description goes whatever its shape, each of its nodes freed once; one that holds
+// an id ("ID" in any case of its letters) or a message anywhere, however deep, stays whole.
+TEST_P(Gxml2GaebTextKit, AReleasedDescriptionFreesEachNodeOnceAndAPinnedOneStaysWhole) {
+  // A chain of spans below a paragraph, each with a word; answers the deepest.
+  const auto chain = [](GXML_Object* text, DeathTally& tally, int depth) {
+    GXML_Object* node = AddCounted<GXML_p>(text, tally, u"p", GXML_NO_p);
+    for (int i = 0; i < depth; ++i) node = AddCounted<GXML_span>(node, tally, u"span", GXML_NO_span, u"Wort ");
+    return node;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GXML_Object* text, DeathTally& tally)> build;
+    bool pinned;
+  };
+  const Case cases[] = {
+      {"deep chain", [&](GXML_Object* t, DeathTally& d) { chain(t, d, 120); }, false},
+      {"wide fan-out",
+       [](GXML_Object* t, DeathTally& d) {
+         GXML_Object* p = AddCounted<GXML_p>(t, d, u"p", GXML_NO_p);
+         for (int i = 0; i < 40; ++i) {
+           GXML_Object* span = AddCounted<GXML_span>(p, d, u"span", GXML_NO_span, u"Teil ");
+           if (i % 3 == 0) span->SetAttribute(u"style", u"font-weight:bold;");
+           AddCounted<GXML_br>(p, d, u"br", GXML_NO_br);
+         }
+       },
+       false},
+      {"attributes that only look like an id",
+       [&](GXML_Object* t, DeathTally& d) {
+         GXML_Object* deepest = chain(t, d, 6);
+         deepest->SetAttribute(u"IDX", u"1");
+         deepest->SetAttribute(u"I", u"2");
+         deepest->SetAttribute(u"style", u"font-style:italic;");
+         deepest->GetParentPointer()->SetAttribute(u"xID", u"3");
+       },
+       false},
+      {"text, CDATA and comment nodes",
+       [](GXML_Object* t, DeathTally& d) {
+         GXML_Object* p = AddCounted<GXML_p>(t, d, u"p", GXML_NO_p);
+         AddCounted<GXML_TextNode>(p, d, u"TextNode", GXML_NO_TextNode, u"lose ");
+         AddCounted<GXML_CDDATA>(p, d, u"CDDATA", GXML_NO_CDDATA, u"<b>roh</b>");
+         AddCounted<GXML_Comment>(p, d, u"Comment", GXML_NO_Comment, u"Notiz");
+         AddCounted<GXML_span>(p, d, u"span", GXML_NO_span, u"Ende");
+       },
+       false},
+      {"unknown elements",
+       [](GXML_Object* t, DeathTally& d) {
+         GXML_Object* p = AddCounted<GXML_p>(t, d, u"p", GXML_NO_p);
+         GXML_Object* foreign = AddCounted<GXML_Object>(p, d, u"Fremd", 0, u"x");
+         foreign->SetNamespace(2, GAEB_String(u""));
+         GXML_Object* inner = AddCounted<GXML_Object>(foreign, d, u"Tief", 0, u"y");
+         inner->SetNamespace(2, GAEB_String(u""));
+         inner->SetAttribute(u"Art", u"z");
+       },
+       false},
+      {"an id deep down", [&](GXML_Object* t, DeathTally& d) { chain(t, d, 30)->SetAttribute(u"ID", u"T9"); },
+       true},
+      {"an id of small letters beside other attributes",
+       [&](GXML_Object* t, DeathTally& d) {
+         GXML_Object* deepest = chain(t, d, 5);
+         deepest->SetAttribute(u"style", u"font-weight:bold;");
+         deepest->SetAttribute(u"iD", u"T9");
+       },
+       true},
+      {"a message deep down",
+       [&](GXML_Object* t, DeathTally& d) {
+         chain(t, d, 30)->AddMessageText(GAEB_SEVERITY_WARNING, 1, u"Hinweis am Text");
+       },
+       true},
+      {"a message on an unknown element",
+       [](GXML_Object* t, DeathTally& d) {
+         GXML_Object* p = AddCounted<GXML_p>(t, d, u"p", GXML_NO_p);
+         GXML_Object* foreign = AddCounted<GXML_Object>(p, d, u"Fremd", 0, u"x");
+         foreign->SetNamespace(2, GAEB_String(u""));
+         foreign->AddMessageText(GAEB_SEVERITY_WARNING, 1, u"Hinweis");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeathTally tally;  // outlives the document, which frees what stays
+    GXML_GAEB xml;
+    ASSERT_TRUE(xml.ReadFile(platform::FromUtf8(std::string(TENDIRO_EXAMPLES) + "/Einfamilienhaus.x83").c_str()));
+    std::vector<GXML_Object*> descriptions = Descriptions(&xml);
+    ASSERT_GE(descriptions.size(), 2u);
+    GXML_Object* text = FirstNamed(descriptions[0], u"Text");
+    ASSERT_NE(text, nullptr);
+    c.build(text, tally);
+    ASSERT_GE(tally.size(), 2u);
+    xml.releaseTextsWhenConverted = true;
+    GAEB_GAEB gaeb;
+    ASSERT_TRUE(GXML2GAEB_Convert(gaeb, xml));
+
+    descriptions = Descriptions(&xml);
+    EXPECT_EQ(descriptions[1], nullptr);  // a plain neighbour goes all the same
+    if (c.pinned) {
+      ASSERT_NE(descriptions[0], nullptr);
+      EXPECT_EQ(CountedBelow(descriptions[0], tally), static_cast<int>(tally.size()));
+    } else {
+      EXPECT_EQ(descriptions[0], nullptr);
+    }
+    int wrong = 0;
+    for (const auto& [node, deaths] : tally) wrong += deaths != (c.pinned ? 0 : 1);
+    EXPECT_EQ(wrong, 0) << "of " << tally.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(KitAndPlain, Gxml2GaebTextKit, testing::Bool(),
