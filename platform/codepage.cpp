@@ -234,6 +234,12 @@ std::string FromUtf16(CodePage page, std::u16string_view text, ConvertStatus* st
 
 char* EncodeUtf8(std::u16string_view text, char* at, ConvertStatus* status) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Most texts are ASCII but for a few letters: four such units pass at a time.
+    while (i + 4 <= text.size() && (text[i] | text[i + 1] | text[i + 2] | text[i + 3]) < 0x80) {
+      for (int k = 0; k < 4; ++k) *at++ = static_cast<char>(text[i + k]);
+      i += 4;
+    }
+    if (i == text.size()) break;
     char32_t cp = text[i];
     if (cp < 0x80) {
       *at++ = static_cast<char>(cp);

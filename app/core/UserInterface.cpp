@@ -41,26 +41,11 @@ class Utf8Out {
     m_stopped = end != std::string_view::npos;
     m_pending.erase(0, cut);
   }
-  // The piece's UTF-8 as platform::ToUtf8 makes it, in a buffer kept for the next piece. A check
-  // protocol is ASCII but for a few letters: four units at a time pass as they are while none of
-  // them is beyond ASCII; a group with one is encoded as a whole text would encode it, a surrogate
-  // pair never cut.
+  // The piece's UTF-8 as platform::ToUtf8 makes it, in a buffer kept for the next piece.
   std::string_view Encode(std::u16string_view text) {
     if (!m_bytes) m_bytes = std::make_unique<char[]>(3 * kPiece);
-    char* out = m_bytes.get();
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (i + 4 <= text.size() && (text[i] | text[i + 1] | text[i + 2] | text[i + 3]) < 0x80) {
-        for (int k = 0; k < 4; ++k) *out++ = static_cast<char>(text[i + k]);
-        i += 4;
-        continue;
-      }
-      std::size_t end = std::min(text.size(), i + 4);
-      while (end < text.size() && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) ++end;
-      out = platform::EncodeUtf8(text.substr(i, end - i), out);
-      i = end;
-    }
-    return std::string_view(m_bytes.get(), static_cast<std::size_t>(out - m_bytes.get()));
+    return std::string_view(m_bytes.get(),
+                            static_cast<std::size_t>(platform::EncodeUtf8(text, m_bytes.get()) - m_bytes.get()));
   }
   std::FILE* m_out;
   std::u16string m_pending;

@@ -160,6 +160,36 @@ TEST(CodePage, EncodeUtf8WritesTheBytesOfToUtf8) {
   }
 }
 
+// ASCII passes in groups of four: a unit beyond ASCII at every place of a group and its tail,
+// against bytes made by hand.
+TEST(CodePage, EncodeUtf8OfAnOddUnitAtEveryPlace) {
+  struct Odd {
+    std::u16string units;
+    std::string bytes;
+    bool invalid;
+  };
+  const Odd odds[] = {{u"\u00e4", "\xC3\xA4", false},
+                      {u"\u20ac", "\xE2\x82\xAC", false},
+                      {{char16_t(0xD83D), char16_t(0xDE00)}, "\xF0\x9F\x98\x80", false},
+                      {{char16_t(0xD800)}, "\xEF\xBF\xBD", true},
+                      {{char16_t(0xDC00)}, "\xEF\xBF\xBD", true}};
+  const std::u16string ascii = u"abcdefghij";
+  for (const Odd& odd : odds) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      const std::u16string text = ascii.substr(0, at) + odd.units + ascii.substr(at);
+      std::string expected;
+      for (std::size_t k = 0; k < at; ++k) expected += static_cast<char>(ascii[k]);
+      expected += odd.bytes;
+      for (std::size_t k = at; k < ascii.size(); ++k) expected += static_cast<char>(ascii[k]);
+      std::string buffer(3 * text.size(), 'x');
+      platform::ConvertStatus status;
+      char* const end = platform::EncodeUtf8(text, buffer.data(), &status);
+      EXPECT_EQ(std::string(buffer.data(), end), expected) << "at " << at;
+      EXPECT_EQ(status.invalid, odd.invalid) << "at " << at;
+    }
+  }
+}
+
 TEST(CodePage, UnmappableCharacterIsQuestionMarkWithoutFailure) {
   platform::ConvertStatus st;
   EXPECT_EQ(platform::FromUtf16(CodePage::Ansi, u"a\u4E2Db", &st), "a?b");
