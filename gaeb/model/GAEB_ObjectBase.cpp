@@ -62,6 +62,25 @@ GAEB_ChildArray::~GAEB_ChildArray() {
   }
 }
 
+void GAEB_ChildArray::Vacate() {
+  for (GAEB_ObjectBase* child : m_items) {
+    if (!child->HasEmbeddedMark())
+      delete child;
+    else
+      child->m_index = -1;
+  }
+  m_items.reset();
+  m_owner = 0;  // last: a child that dies above must not find the room free
+}
+
+void GAEB_ChildArray::Dispose(GAEB_ChildArray* array) {
+  if (!array) return;
+  if (array->InOwnersBlock())
+    array->Vacate();
+  else
+    delete array;
+}
+
 bool GAEB_ChildArray::Append(GAEB_ObjectBase* child) {
   child->m_index = static_cast<int32_t>(m_items.size());
   m_items.push_back(child);
@@ -79,14 +98,15 @@ bool GAEB_ChildArray::Remove(GAEB_ObjectBase* child) {
   Renumber(pos, Count());
   child->m_index = -1;
   if (!child->IsEmbeddedMember()) {  // an embedded member dies with its owner, not here
-    GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
+    GAEB_ObjectBase* owner = Owner();
+    GAEB_GAEB_Root* root = owner && owner->IsGaebNode() ? owner->GetRoot() : nullptr;
     if (root && root->InWalk())
       root->DeferDelete(child);
     else
       delete child;
   }
-  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
-    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
+  if (m_items.empty() && Owner() && Owner()->GetChildArray() == this)
+    Owner()->SetChildArray(nullptr);  // disposes of this array: nothing may follow
   return true;
 }
 
@@ -96,8 +116,8 @@ bool GAEB_ChildArray::Detach(GAEB_ObjectBase* child) {
   m_items.erase(m_items.begin() + pos);
   Renumber(pos, Count());
   child->m_index = -1;
-  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
-    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
+  if (m_items.empty() && Owner() && Owner()->GetChildArray() == this)
+    Owner()->SetChildArray(nullptr);  // disposes of this array: nothing may follow
   return true;
 }
 
@@ -117,7 +137,8 @@ int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
   if (removed.size() == 0) return 0;
   m_items.truncate(kept);
   // The array is whole again before the first child dies: a dying child may look at it.
-  GAEB_GAEB_Root* root = m_owner && m_owner->IsGaebNode() ? m_owner->GetRoot() : nullptr;
+  GAEB_ObjectBase* owner = Owner();
+  GAEB_GAEB_Root* root = owner && owner->IsGaebNode() ? owner->GetRoot() : nullptr;
   for (std::size_t i = 0; i < removed.size(); ++i) {
     GAEB_ObjectBase* child = removed[i];
     if (child->IsEmbeddedMember()) continue;  // dies with its owner
@@ -127,8 +148,8 @@ int GAEB_ChildArray::RemoveType(int typeId, bool evenInWalk) {
       delete child;
   }
   const int count = static_cast<int>(removed.size());
-  if (m_items.empty() && m_owner && m_owner->GetChildArray() == this)
-    m_owner->SetChildArray(nullptr);  // deletes this array: nothing may follow
+  if (m_items.empty() && Owner() && Owner()->GetChildArray() == this)
+    Owner()->SetChildArray(nullptr);  // disposes of this array: nothing may follow
   return count;
 }
 
@@ -227,7 +248,7 @@ void GAEB_ObjectBase::ReleaseStore() {
   if (!(m_store & (kExtensionMark | kValueMark))) {  // the child array alone: most inner nodes
     GAEB_ChildArray* array = reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
     m_store &= kEmbeddedMark;  // out of the node before it goes: a dying child may look here
-    delete array;
+    GAEB_ChildArray::Dispose(array);
     return;
   }
   if (m_store & kValueMark) {  // a field's destructor has mostly freed it already
@@ -393,7 +414,7 @@ void GAEB_ObjectBase::SetChildArray(GAEB_ChildArray* array) {
   // Out of the node before it goes, as a unique_ptr's reset does: a dying child may look here.
   GAEB_ChildArray* old = GetChildArray();
   m_store = reinterpret_cast<uintptr_t>(array) | (m_store & kEmbeddedMark);
-  delete old;
+  GAEB_ChildArray::Dispose(old);
 }
 
 void GAEB_ObjectBase::SetParent(GAEB_ObjectBase* parent) { m_parent = parent == this ? nullptr : parent; }
@@ -406,8 +427,15 @@ int GAEB_ObjectBase::AddChild(GAEB_ObjectBase* child) {
   child->m_parent = this;
   GAEB_ChildArray* children = GetChildArray();
   if (!children) {
-    children = new GAEB_ChildArray;
-    children->m_owner = this;
+    // The room while it is free: a child that dies as the room is vacated may add one.
+    GAEB_ChildArray* room = ChildRoom();
+    if (room && room->m_owner == 0) {
+      children = room;
+      children->m_owner = reinterpret_cast<uintptr_t>(this) | GAEB_ChildArray::kInOwnersBlock;
+    } else {
+      children = new GAEB_ChildArray;
+      children->m_owner = reinterpret_cast<uintptr_t>(this);
+    }
     if (m_store & (kExtensionMark | kValueMark))
       SetChildArray(children);
     else  // the word held no block: the array takes it
@@ -429,7 +457,7 @@ void GAEB_ObjectBase::ClearChildren() {
     GAEB_ChildArray* old = reinterpret_cast<GAEB_ChildArray*>(m_store & ~kMarks);
     if (!old) return;
     m_store &= kEmbeddedMark;  // out of the node before it goes: a dying child may look here
-    delete old;
+    GAEB_ChildArray::Dispose(old);
     return;
   }
   GAEB_ObjectExt* ext = GetExtension();

@@ -71,6 +71,13 @@ class GAEB_ChildSlots {
   void truncate(std::size_t count) {
     if (count < m_size) m_size = static_cast<uint32_t>(count);
   }
+  // Empty with the inline capacity again, as when made.
+  void reset() {
+    if (m_capacity > kInline) ::operator delete(m_heap);
+    m_inline[0] = m_inline[1] = m_inline[2] = nullptr;
+    m_size = 0;
+    m_capacity = kInline;
+  }
 
  private:
   static constexpr uint32_t kInline = 3;
@@ -95,12 +102,17 @@ class GAEB_ChildSlots {
 
 // The children of one node. Owns every child that is not an embedded member. Each child keeps
 // its own position in the array, so membership tests and sibling steps cost O(1).
+// An array is a heap block of its own, or lives in its owner's own block (the room of an XML
+// element node, GAEB_ObjectBase::ChildRoom): such an array is vacated instead of deleted, and
+// the room takes the next first child again.
 class GAEB_ChildArray {
  public:
   GAEB_ChildArray() = default;
   ~GAEB_ChildArray();
   GAEB_ChildArray(const GAEB_ChildArray&) = delete;
   GAEB_ChildArray& operator=(const GAEB_ChildArray&) = delete;
+  // Deletes a heap array, vacates one in its owner's block; null is ignored.
+  static void Dispose(GAEB_ChildArray* array);
 
   bool Append(GAEB_ObjectBase* child);
   int Count() const { return static_cast<int>(m_items.size()); }
@@ -125,11 +137,25 @@ class GAEB_ChildArray {
   bool MoveBefore(int pos, int otherPos);
   bool MoveAfter(int pos, int otherPos);
 
+  // Whether the array lives in its owner's block.
+  bool InOwnersBlock() const { return (m_owner & kInOwnersBlock) != 0; }
+
  private:
   friend class GAEB_ObjectBase;
+  friend struct GAEB_ChildArrayDisposer;
   void Renumber(int from, int to);
-  GAEB_ObjectBase* m_owner = nullptr;  // the node whose extension holds this array
+  GAEB_ObjectBase* Owner() const { return reinterpret_cast<GAEB_ObjectBase*>(m_owner & ~kInOwnersBlock); }
+  // Deletes the children as the destructor does and leaves the array empty and ownerless.
+  void Vacate();
+  static constexpr uintptr_t kInOwnersBlock = 1;
+  // The node that holds this array (in its word or extension), plus kInOwnersBlock; 0 while a
+  // room is not in use.
+  uintptr_t m_owner = 0;
   GAEB_ChildSlots m_items;
+};
+
+struct GAEB_ChildArrayDisposer {
+  void operator()(GAEB_ChildArray* array) const { GAEB_ChildArray::Dispose(array); }
 };
 
 // Deepest node the add-child operations and the readers attach (the root has depth 1): far
@@ -240,7 +266,8 @@ struct GAEB_ObjectCold {
 // What a node holds beyond its children once it needs more: attributes (the common case in a
 // bill, an item's ID or a span's style) beside the children, the rest in a cold part.
 struct GAEB_ObjectExt {
-  std::unique_ptr<GAEB_ChildArray> children;  // the node's children once it has an extension
+  // The node's children once it has an extension.
+  std::unique_ptr<GAEB_ChildArray, GAEB_ChildArrayDisposer> children;
   GAEB_AttributeList attributes;
   std::unique_ptr<GAEB_ObjectCold> cold;
 
@@ -380,6 +407,10 @@ class GAEB_ObjectBase {
   int AttachChild(const GAEB_String& name, GAEB_ObjectBase* child, int line, int column);
 
  protected:
+  // Room in the node's own block for its child array, asked when the first child comes; null
+  // for a node whose children take a heap block. A class with a room empties its children
+  // in its destructor, before the room goes.
+  virtual GAEB_ChildArray* ChildRoom() { return nullptr; }
   // Parent as the GAEB model sees it (GAEB_Object::GetParent); the XML model uses the pointer.
   virtual GAEB_ObjectBase* ParentForSiblings() const { return m_parent; }
   virtual int ElementIdForSiblings() const { return 0; }

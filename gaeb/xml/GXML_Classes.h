@@ -34,12 +34,13 @@ GXML_VALUE_CLASS_LIST(GXML_FORWARD_CLASS)
   }
 
 #define GXML_DECLARE_ELEMENT_CLASS(Name, TypeId, Base, ByName)      \
-  class GXML_##Name : public Base {                                  \
+  class GXML_##Name : public GXML_ElementNode<Base> {                \
    public:                                                           \
     static constexpr int kTypeId = TypeId;                           \
     static const GXML_ClassInfo kInfo;                               \
     GXML_##Name() = default;                                         \
-    using Base::Base; /* a GXML_Detachable's parent constructor */   \
+    /* a GXML_Detachable's parent constructor */                     \
+    using GXML_ElementNode<Base>::GXML_ElementNode;                  \
     ~GXML_##Name() override;                                         \
     int GetTypeId() const override { return TypeId; }                \
     const GXML_ClassInfo* Info() const override { return &kInfo; }   \

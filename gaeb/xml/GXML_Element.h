@@ -49,6 +49,27 @@ class GXML_Detachable : public GXML_Object {
   explicit GXML_Detachable(GXML_Object* parent) { SetParent(parent); }
 };
 
+// Base of every element class. An element node mostly holds children, so its child array
+// lives in the node's own block instead of a heap block of its own: a node with children takes
+// one heap chunk of the size the two would take, and a subtree's teardown frees one block per
+// element fewer.
+template <class Base>
+class GXML_ElementNode : public Base {
+ public:
+  GXML_ElementNode() = default;
+  using Base::Base;
+  // The element classes empty their children first; this covers a class that does not.
+  ~GXML_ElementNode() override {
+    if (m_room.InOwnersBlock()) this->ClearChildren();
+  }
+
+ protected:
+  GAEB_ChildArray* ChildRoom() override { return &m_room; }
+
+ private:
+  GAEB_ChildArray m_room;
+};
+
 namespace GXML_Protocol {
 // Appends a new member child, named (`pooled` from GAEB_NamePool::Intern) and numbered.
 template <class T>

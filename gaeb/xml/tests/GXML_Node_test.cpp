@@ -477,4 +477,165 @@ TEST(GxmlNode, RemoveFromParentDeletesTheSubtree) {
   EXPECT_EQ(other.RemoveFromParent(), 0);
 }
 
+// A generic child that counts its deaths, so that a child freed twice or never shows.
+struct Counted : GXML_Object {
+  explicit Counted(int* deaths) : deaths(deaths) {}
+  ~Counted() override { ++*deaths; }
+  int* deaths;
+};
+
+Counted* AddCounted(GXML_Object* parent, int* deaths) {
+  auto* child = new Counted(deaths);
+  parent->AddChild(child);
+  return child;
+}
+
+// Every child in its place, and each knowing that place.
+void ExpectChildren(GXML_Object& parent, const std::vector<GXML_Object*>& expected) {
+  const GAEB_ChildArray* array = parent.GetChildArray();
+  ASSERT_EQ(array != nullptr, !expected.empty());
+  if (!array) return;
+  ASSERT_EQ(array->Count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < array->Count(); ++i) {
+    EXPECT_EQ(array->GetAt(i), expected[i]) << i;
+    EXPECT_EQ(expected[i]->GetIndexInParent(), i);
+    EXPECT_EQ(expected[i]->GetParentPointer(), &parent);
+  }
+}
+
+// An element node keeps its child array in its own block: across the edge of the inline child
+// slots, with an attribute set before, between or after the children, while the children leave
+// one by one (the node then holds no array, so the writer closes it at once) and when they come
+// back, which takes the room again.
+TEST(GxmlNode, ElementChildrenLiveInTheNodesRoom) {
+  enum class Attribute { None, Before, Between, After };
+  struct Case {
+    int count;
+    Attribute attribute;
+  };
+  const Case cases[] = {{1, Attribute::None}, {3, Attribute::None},  {4, Attribute::Between},
+                        {3, Attribute::After}, {4, Attribute::Before}, {9, Attribute::After},
+                        {9, Attribute::Between}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " children, attribute " << static_cast<int>(c.attribute));
+    int deaths = 0;
+    int made = 0;
+    {
+      GXML_p p;
+      const auto style = [&] { p.SetAttribute(u"style", u"font-weight:bold;"); };
+      if (c.attribute == Attribute::Before) style();
+      std::vector<GXML_Object*> kids;
+      for (int i = 0; i < c.count; ++i) {
+        kids.push_back(AddCounted(&p, &deaths));
+        ++made;
+        if (i == 1 && c.attribute == Attribute::Between) style();
+      }
+      if (c.attribute == Attribute::After) style();
+      const GAEB_ChildArray* room = p.GetChildArray();
+      ASSERT_NE(room, nullptr);
+      EXPECT_TRUE(room->InOwnersBlock());
+      EXPECT_EQ(p.GetExtension() != nullptr, c.attribute != Attribute::None);
+      ExpectChildren(p, kids);
+      if (c.attribute != Attribute::None) {
+        EXPECT_EQ(std::u16string(p.GetAttribute(u"style")), u"font-weight:bold;");
+      }
+      // Leave from the middle, the last two from the end.
+      while (!kids.empty()) {
+        const std::size_t at = kids.size() > 2 ? kids.size() / 2 : kids.size() - 1;
+        EXPECT_EQ(p.RemoveChild(kids[at]), 1);
+        kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(at));
+        ExpectChildren(p, kids);
+      }
+      EXPECT_EQ(deaths, c.count);
+      EXPECT_FALSE(p.HasChildArray());
+      GAEB_String xml;
+      EXPECT_EQ(std::u16string(p.ToXmlString(xml).GetWide()).find(u"</p>"), std::u16string::npos);
+      // Back again: the room serves the node once more, past the inline slots too.
+      for (int i = 0; i < c.count + 1; ++i) {
+        kids.push_back(AddCounted(&p, &deaths));
+        ++made;
+      }
+      EXPECT_EQ(p.GetChildArray(), room);
+      EXPECT_TRUE(p.GetChildArray()->InOwnersBlock());
+      ExpectChildren(p, kids);
+    }
+    EXPECT_EQ(deaths, made);
+  }
+}
+
+// Children move between rooms and heap arrays: detached from one element, added to another or
+// to a generic node, an element child taking its own children along; whatever held them, each
+// dies once.
+TEST(GxmlNode, ChildrenMoveBetweenRoomsAndHeapArrays) {
+  int deaths = 0;
+  {
+    GXML_FText from;
+    GXML_FText to;
+    GXML_Object generic;
+    auto* x = AddCounted(&from, &deaths);
+    auto* y = AddCounted(&from, &deaths);
+    GXML_p* paragraph = from.Addp();
+    auto* inner = AddCounted(paragraph, &deaths);
+    auto* z = AddCounted(&from, &deaths);
+    ExpectChildren(from, {x, y, paragraph, z});
+
+    ASSERT_TRUE(from.GetChildArray()->Detach(y));
+    to.AddChild(y);
+    ExpectChildren(from, {x, paragraph, z});
+    ExpectChildren(to, {y});
+    EXPECT_TRUE(to.GetChildArray()->InOwnersBlock());
+
+    ASSERT_TRUE(from.GetChildArray()->Detach(paragraph));
+    generic.AddChild(paragraph);
+    EXPECT_FALSE(generic.GetChildArray()->InOwnersBlock());
+    ExpectChildren(generic, {paragraph});
+    ExpectChildren(*paragraph, {inner});
+    EXPECT_TRUE(paragraph->GetChildArray()->InOwnersBlock());
+
+    ASSERT_TRUE(from.GetChildArray()->Detach(x));
+    ASSERT_TRUE(from.GetChildArray()->Detach(z));
+    EXPECT_FALSE(from.HasChildArray());
+    to.AddChild(z);
+    to.AddChild(x);
+    ASSERT_TRUE(to.MoveChildBefore(x, y));
+    ExpectChildren(to, {x, y, z});
+    // The emptied room takes children again.
+    ASSERT_TRUE(generic.GetChildArray()->Detach(paragraph));
+    from.AddChild(paragraph);
+    EXPECT_FALSE(generic.HasChildArray());
+    ExpectChildren(from, {paragraph});
+    EXPECT_TRUE(from.GetChildArray()->InOwnersBlock());
+    EXPECT_EQ(deaths, 0);
+  }
+  EXPECT_EQ(deaths, 4);
+}
+
+// A child that adds a sibling while the room is being emptied finds the room taken: the sibling
+// goes into a heap array and outlives the clearing.
+TEST(GxmlNode, ChildAddedWhileTheRoomEmptiesTakesAHeapArray) {
+  struct Adder : GXML_Object {
+    Adder(GXML_Object* parent, int* deaths) : parent(parent), deaths(deaths) {}
+    ~Adder() override { parent->AddChild(new Counted(deaths)); }
+    GXML_Object* parent;
+    int* deaths;
+  };
+  int deaths = 0;
+  {
+    GXML_FText text;
+    AddCounted(&text, &deaths);
+    text.AddChild(new Adder(&text, &deaths));
+    AddCounted(&text, &deaths);
+    text.ClearChildren();
+    EXPECT_EQ(deaths, 2);
+    ASSERT_TRUE(text.HasChildArray());
+    EXPECT_EQ(text.GetChildArray()->Count(), 1);
+    EXPECT_FALSE(text.GetChildArray()->InOwnersBlock());
+    // The room is free again once the heap array has gone.
+    ASSERT_TRUE(text.GetChildArray()->Remove(text.GetChildArray()->GetAt(0)));
+    AddCounted(&text, &deaths);
+    EXPECT_TRUE(text.GetChildArray()->InOwnersBlock());
+  }
+  EXPECT_EQ(deaths, 4);
+}
+
 }  // namespace
