@@ -230,10 +230,8 @@ void GAEB_ObjectBase::ReleaseStore() {
     delete array;
     return;
   }
-  if (m_store & kValueMark) {  // a field's destructor has mostly freed it already
-    GAEB_String* value = reinterpret_cast<GAEB_String*>(m_store & ~kMarks);
+  if (m_store & kValueMark) {  // the value is the field's own
     m_store &= kEmbeddedMark;
-    delete value;
     return;
   }
   GAEB_ObjectExt* ext = GetExtension();
@@ -246,7 +244,7 @@ void GAEB_ObjectBase::ReleaseStore() {
   if (cold) {
     cold->firstUnknownObject = nullptr;
     cold->firstUnknownElement = nullptr;
-    cold->fieldValue.reset();
+    cold->fieldValue = nullptr;
   }
   m_store &= kEmbeddedMark;
   delete ext;
@@ -359,7 +357,7 @@ bool GAEB_ObjectBase::EnsureExtension() {
   if (GetExtension()) return true;
   auto* ext = new GAEB_ObjectExt;
   if (GAEB_String* value = FieldValue())
-    ext->Cold().fieldValue.reset(value);
+    ext->Cold().fieldValue = value;
   else
     ext->children.reset(GetChildArray());
   m_store = reinterpret_cast<uintptr_t>(ext) | kExtensionMark | (m_store & kEmbeddedMark);
@@ -376,8 +374,8 @@ GAEB_String* GAEB_ObjectBase::ExchangeStoredFieldValue(GAEB_String* value) {
     ext = GetExtension();
   }
   if (!value && !ext->cold) return nullptr;
-  GAEB_String* old = ext->Cold().fieldValue.release();
-  ext->cold->fieldValue.reset(value);
+  GAEB_String* old = ext->Cold().fieldValue;
+  ext->cold->fieldValue = value;
   return old;
 }
 
