@@ -845,7 +845,9 @@ TEST_P(Gxml2GaebLocale, NarrowDecimalsAreReadAsTheirWideForm) {
     printed.Format("%.3f", expected);
     printed.Replace('.', ',');
     EXPECT_EQ(converted.Value(kCtgy + "Position/Menge"), *c.text ? printed.GetNarrow() : "<none>");
-    if (c.plain) EXPECT_TRUE(qty->GetTextObject().IsNarrow());
+    if (c.plain) {
+      EXPECT_TRUE(qty->GetTextObject().IsNarrow());
+    }
   }
 }
 

@@ -400,7 +400,7 @@ void PrintTo(const StringState& s, std::ostream* out) {
        << "\"";
 }
 
-GAEB_String Oem(const char* ansi) {
+GAEB_String OemString(const char* ansi) {
   GAEB_String s(ansi);
   s.ToOem();
   return s;
@@ -426,7 +426,7 @@ TEST(FieldValues, EachSetterStoresTheStringItsTextMakes) {
       {"text pointer", [](GAEB_NumAlphanum& f) { f.SetText(u"m2"); }, [] { return GAEB_String(u"m2"); }},
       {"string narrow", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String("St")); }, [] { return GAEB_String("St"); }},
       {"string wide", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String(u"Ω")); }, [] { return GAEB_String(u"Ω"); }},
-      {"string oem", [](GAEB_NumAlphanum& f) { f.SetText(Oem("\xC4rger")); }, [] { return Oem("\xC4rger"); }},
+      {"string oem", [](GAEB_NumAlphanum& f) { f.SetText(OemString("\xC4rger")); }, [] { return OemString("\xC4rger"); }},
       {"string without text", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String()); }, [] { return GAEB_String(); }},
       {"number text", [](GAEB_NumAlphanum& f) { f.SetWideValue(u"1,5"); }, [] { return GAEB_String(u"1,5"); }, true},
       {"number no text", [](GAEB_NumAlphanum& f) { f.SetWideValue(nullptr); }, [] { return GAEB_String(u""); }, true},
@@ -473,7 +473,7 @@ TEST(FieldValues, TakeValueFromMovesTheBlocks) {
   const Case cases[] = {
       {"narrow", [](alphanum& f) { f.SetNarrowValue("abc"); }, false},
       {"wide", [](alphanum& f) { f.SetWideValue(u"Grüße"); }, false},
-      {"oem", [](alphanum& f) { f.SetValue(Oem("\xC4")); }, true},
+      {"oem", [](alphanum& f) { f.SetValue(OemString("\xC4")); }, true},
       {"empty", [](alphanum& f) { f.SetNarrowValue(""); }, true},
       {"none", nullptr, false},
       {"none with extension", nullptr, true},
