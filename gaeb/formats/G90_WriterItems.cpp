@@ -154,8 +154,9 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
     }
     if (freeQuantity) Put(G90_Field::FrMengeFlag, "X");
     if (IsSet(p.m_Menge)) {
-      PutSign(G90_Field::MengeSign, NumberValue(p.Menge()) < 0);
-      PutValue(G90_Field::Menge, NumberValue(p.Menge()));
+      const double quantity = NumberValue(p.Menge());
+      PutSign(G90_Field::MengeSign, quantity < 0);
+      PutValue(G90_Field::Menge, quantity);
     }
     Put(G90_Field::Unit, Narrow(p.m_ME));
     if (IsSet(p.m_NachtrNr)) Put(G90_Field::NachtrNr, Narrow(p.m_NachtrNr));
@@ -186,8 +187,9 @@ int GAEB90Export::EnterPosition(GAEB_Position* position) {
       written = true;
     }
     if ((freeQuantity || phase84) && IsSet(p.m_Menge)) {
-      PutSign(G90_Field::MengeSign, NumberValue(p.Menge()) < 0);
-      PutValue(G90_Field::Menge, NumberValue(p.Menge()));
+      const double quantity = NumberValue(p.Menge());
+      PutSign(G90_Field::MengeSign, quantity < 0);
+      PutValue(G90_Field::Menge, quantity);
       written = true;
     }
     const bool discount = IsSet(p.m_NachlassProz);

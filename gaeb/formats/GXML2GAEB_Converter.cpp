@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -53,6 +54,18 @@ double X2GDecimalOf(const char16_t* text) {
   if (text && GAEB_PlainDecimalValue(text, std::char_traits<char16_t>::length(text), false, value))
     return value;
   return GAEB_ToDouble(text);
+}
+
+// The same for a member whose text is still narrow, read in that form: a plain decimal is ASCII,
+// which is its own byte, and the source keeps its form.
+double X2GDecimalOfMember(GXML_Object* member) {
+  GAEB_String& text = member->GetTextObject();
+  double value = 0.0;
+  if (text.IsNarrow()) {
+    const char* narrow = text.GetNarrow();
+    if (GAEB_PlainDecimalValue(narrow, std::strlen(narrow), false, value)) return value;
+  }
+  return X2GDecimalOf(member->GetText());
 }
 
 // The members of one element by number, read in one pass over its children: a map's rows ask
@@ -460,7 +473,7 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
         if (NotEmpty(member)) StoreInt(field, GAEB_StringToInt(member->GetTextObject()));
         break;
       case R::Decimal:
-        if (NotEmpty(member)) field->SetDouble(X2GDecimalOf(member->GetText()));
+        if (NotEmpty(member)) field->SetDouble(X2GDecimalOfMember(member));
         break;
       case R::Date:
         if (NotEmpty(member)) StoreText(field, XmlDateToGaeb(member->GetText()));

@@ -278,7 +278,7 @@ void GAEB_NumAlphanum::LeaveOwnerAndFree() {
     GAEB_ObjectBase* owner = GetParentPointer();
     if (GAEB_ChildArray* array = owner ? owner->GetChildArray() : nullptr) array->Remove(this);
   }
-  delete ExchangeFieldValue(nullptr);
+  ExchangeFieldValue(nullptr);  // the string itself goes with the field
 }
 
 GAEB_String& GAEB_NumAlphanum::GetTextObject() {
@@ -296,7 +296,7 @@ void GAEB_NumAlphanum::ClearValue() {
 
 void GAEB_NumAlphanum::ReleaseValue() {
   ClearDerived();
-  delete ExchangeFieldValue(nullptr);
+  if (ExchangeFieldValue(nullptr)) m_value.Empty(true);
 }
 
 void GAEB_NumAlphanum::ClearValueAndNextRepeat() {
@@ -315,32 +315,29 @@ const char16_t* GAEB_NumAlphanum::GetWideValue() {
 }
 
 // The new value is made before the old one goes: `value` may be this field's own.
-bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) {
-  return AdoptValue(std::make_unique<GAEB_String>(value));
-}
+bool GAEB_NumAlphanum::StoreValue(const GAEB_String& value) { return AdoptValue(GAEB_String(value)); }
 
 bool GAEB_NumAlphanum::TakeValueFrom(GAEB_NumAlphanum& source) {
   // The value block itself changes hands; it may not be this field's own.
   if (&source == this) return true;
   ++GAEB_FieldChainGeneration();  // the source is emptied
   source.ClearDerived();
-  std::unique_ptr<GAEB_String> value(source.ExchangeFieldValue(nullptr));
-  if (!value) value = std::make_unique<GAEB_String>();
-  return AdoptValue(std::move(value));
+  source.ExchangeFieldValue(nullptr);
+  // Without value the source's string holds no text: the empty value.
+  return AdoptValue(std::move(source.m_value));
 }
 
-bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) {
-  return AdoptValue(std::make_unique<GAEB_String>(text));
-}
+// The text may lie in this field's own value: it is copied before that goes.
+bool GAEB_NumAlphanum::StoreNarrowValue(const char* text) { return AdoptValue(GAEB_String(text)); }
 
-bool GAEB_NumAlphanum::StoreWideValue(const char16_t* text) {
-  return AdoptValue(std::make_unique<GAEB_String>(text));
-}
+bool GAEB_NumAlphanum::StoreWideValue(const char16_t* text) { return AdoptValue(GAEB_String(text)); }
 
-bool GAEB_NumAlphanum::AdoptValue(std::unique_ptr<GAEB_String> value) {
+bool GAEB_NumAlphanum::AdoptValue(GAEB_String&& value) {
+  // `value` is never this field's own string: the callers move a copy or another field's value.
   ReleaseValue();
-  if (value->GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
-  delete ExchangeFieldValue(value.release());  // none: ReleaseValue dropped it
+  if (value.GetLength() == 0) ++GAEB_FieldChainGeneration();  // an empty value is a gap too
+  m_value = std::move(value);
+  ExchangeFieldValue(&m_value);  // none: ReleaseValue dropped it
   if (GAEB_ObjectBase* parent = GetParent()) parent->AddChild(this);
   return true;
 }

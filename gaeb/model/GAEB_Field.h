@@ -133,8 +133,12 @@ class GAEB_NumAlphanum : public GAEB_Object {
   }
   // The destructor's part for a field with a value or still in its owner's child array.
   void LeaveOwnerAndFree();
-  // StoreValue's part once the new value is made.
-  bool AdoptValue(std::unique_ptr<GAEB_String> value);
+  // StoreValue's part once the new value is made: takes its blocks over.
+  bool AdoptValue(GAEB_String&& value);
+
+  // The value while the word points here; without text while the field has none. Held in the
+  // field rather than in a block of its own: nearly every field that is made gets a value.
+  GAEB_String m_value;
 };
 
 // Text field of unlimited width; the base of every text type.

@@ -251,10 +251,8 @@ void GAEB_ObjectBase::ReleaseStore() {
     GAEB_ChildArray::Dispose(array);
     return;
   }
-  if (m_store & kValueMark) {  // a field's destructor has mostly freed it already
-    GAEB_String* value = reinterpret_cast<GAEB_String*>(m_store & ~kMarks);
+  if (m_store & kValueMark) {  // the value is the field's own
     m_store &= kEmbeddedMark;
-    delete value;
     return;
   }
   GAEB_ObjectExt* ext = GetExtension();
@@ -267,7 +265,7 @@ void GAEB_ObjectBase::ReleaseStore() {
   if (cold) {
     cold->firstUnknownObject = nullptr;
     cold->firstUnknownElement = nullptr;
-    cold->fieldValue.reset();
+    cold->fieldValue = nullptr;
   }
   m_store &= kEmbeddedMark;
   delete ext;
@@ -380,7 +378,7 @@ bool GAEB_ObjectBase::EnsureExtension() {
   if (GetExtension()) return true;
   auto* ext = new GAEB_ObjectExt;
   if (GAEB_String* value = FieldValue())
-    ext->Cold().fieldValue.reset(value);
+    ext->Cold().fieldValue = value;
   else
     ext->children.reset(GetChildArray());
   m_store = reinterpret_cast<uintptr_t>(ext) | kExtensionMark | (m_store & kEmbeddedMark);
@@ -397,8 +395,8 @@ GAEB_String* GAEB_ObjectBase::ExchangeStoredFieldValue(GAEB_String* value) {
     ext = GetExtension();
   }
   if (!value && !ext->cold) return nullptr;
-  GAEB_String* old = ext->Cold().fieldValue.release();
-  ext->cold->fieldValue.reset(value);
+  GAEB_String* old = ext->Cold().fieldValue;
+  ext->cold->fieldValue = value;
   return old;
 }
 

@@ -259,8 +259,9 @@ struct GAEB_ObjectCold {
   GAEB_ObjectBase* firstUnknownObject = nullptr;   // also in the child array
   GAEB_ObjectBase* firstUnknownElement = nullptr;  // also in the child array
   GAEB_Error* firstMessage = nullptr;              // owns the whole chain
-  // A field's value once the field has an extension (GAEB_ObjectBase::FieldValue).
-  std::unique_ptr<GAEB_String> fieldValue;
+  // A field's value once the field has an extension (GAEB_ObjectBase::FieldValue); the field
+  // owns it.
+  GAEB_String* fieldValue = nullptr;
 };
 
 // What a node holds beyond its children once it needs more: attributes (the common case in a
@@ -421,16 +422,17 @@ class GAEB_ObjectBase {
   }
   // IsEmbeddedMember without the virtual call, for a destructor's fast path.
   bool HasEmbeddedMark() const { return (m_store & kEmbeddedMark) != 0; }
-  // A field's value (GAEB_NumAlphanum), null while it has none. A field never needs the word
-  // of the child array, so without an extension the value takes it (kValueMark); an extension
-  // takes the value over into its cold part, where the few fields with one keep it.
+  // A field's value (GAEB_NumAlphanum, which holds the string itself), null while it has none.
+  // A field never needs the word of the child array, so without an extension the pointer to the
+  // value takes it (kValueMark); an extension takes the pointer over into its cold part, where
+  // the few fields with one keep it.
   GAEB_String* FieldValue() const {
     if (!(m_store & (kValueMark | kExtensionMark))) return nullptr;  // most member fields
     if (m_store & kValueMark) return reinterpret_cast<GAEB_String*>(m_store & ~kMarks);
     const GAEB_ObjectExt* ext = GetExtension();
-    return ext->cold ? ext->cold->fieldValue.get() : nullptr;
+    return ext->cold ? ext->cold->fieldValue : nullptr;
   }
-  // Gives the field the value block (null: none) and answers the block it held, the caller's now.
+  // Points the word at the field's value (null: none) and answers the pointer it held.
   // Inline for a field without extension or children, as nearly every field is.
   GAEB_String* ExchangeFieldValue(GAEB_String* value) {
     // The word holds an extension or a child array: the value lives beside them.

@@ -534,7 +534,8 @@ GAEB_String& GAEB_String::operator=(const GAEB_String& other) {
 
 GAEB_String& GAEB_String::operator=(GAEB_String&& other) noexcept {
   if (&other == this) return *this;
-  Empty(true);
+  // Every field value is moved into a string without blocks: the rest of Empty is overwritten.
+  if (m_narrow || m_wide) Empty(true);
   m_narrow = other.m_narrow;
   m_wide = other.m_wide;
   m_length = other.m_length;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
@@ -791,6 +792,62 @@ TEST_P(Gxml2GaebLocale, DecimalsAreTheValuesOfTheGeneralReading) {
     printed.Format("%.3f", GAEB_ToDouble(GAEB_String(text.c_str())));
     printed.Replace('.', ',');
     EXPECT_EQ(c.Value(kCtgy + "Position/Menge"), printed.GetNarrow()) << text;
+  }
+}
+
+// The GAEB 90 and 2000 readers leave a quantity's text narrow, as the "Qty" members made here.
+GXML_Object* SetQuantities(GXML_Object* node, const GAEB_String& text) {
+  GXML_Object* last = nullptr;
+  if (const GAEB_ChildArray* children = node->GetChildArray())
+    for (GAEB_ObjectBase* slot : children->Items())
+      if (GXML_Object* child = GXML_AsXml(slot)) {
+        if (std::u16string_view(GAEB_NameOf(child)) == u"Qty") {
+          child->SetText(text);
+          last = child;
+        } else if (GXML_Object* found = SetQuantities(child, text)) {
+          last = found;
+        }
+      }
+  return last;
+}
+
+// A narrow quantity gives the value its wide form gives, ANSI or OEM bytes alike, and a plain one
+// is read without the source's text turning wide.
+TEST_P(Gxml2GaebLocale, NarrowDecimalsAreReadAsTheirWideForm) {
+  struct Case {
+    const char* text;
+    bool oem;
+    bool plain;  // read in the narrow form
+  };
+  const Case cases[] = {
+      {"2.0015", false, true},  {"-1.0005", false, true}, {"12.", false, true},
+      {".5", false, true},      {"-0", false, true},      {"123456789012.345", false, true},
+      {"1,5", false, false},    {"1e3", false, false},    {" 2.5", false, false},
+      {"+2.0005", false, false}, {"", false, false},      {"1.5\xB2", false, false},
+      {"7.25", true, true},     {"3\xFD", true, false},   {"1234567890123456", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Converted converted;
+    GAEB_String document;
+    document.SetUtf8(Document(R"(<Item RNoPart="1"><Qty>9</Qty></Item>)").c_str());
+    ASSERT_TRUE(converted.xml->ParseXmlText(document));
+    GAEB_String narrow(c.text);
+    if (c.oem) narrow.ToOem();
+    GXML_Object* qty = SetQuantities(converted.xml.get(), narrow);
+    ASSERT_NE(qty, nullptr);
+    ASSERT_TRUE(qty->GetTextObject().IsNarrow());
+    ASSERT_EQ(qty->GetTextObject().IsOem(), c.oem);
+    GAEB_String wide(narrow);
+    const double expected = GAEB_ToDouble(wide.GetWide());
+    converted.converted = GXML2GAEB_Convert(*converted.gaeb, *converted.xml);
+    GAEB_String printed;
+    printed.Format("%.3f", expected);
+    printed.Replace('.', ',');
+    EXPECT_EQ(converted.Value(kCtgy + "Position/Menge"), *c.text ? printed.GetNarrow() : "<none>");
+    if (c.plain) {
+      EXPECT_TRUE(qty->GetTextObject().IsNarrow());
+    }
   }
 }
 

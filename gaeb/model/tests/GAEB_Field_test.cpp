@@ -12,6 +12,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <functional>
 #include <memory>
@@ -376,6 +377,136 @@ TEST(FieldValues, LongTextCacheIsEmptiedByEveryChange) {
   f.GetText();
   f.TrimTrailingBreaks();  // nothing to trim: no change
   EXPECT_EQ(std::u16string(f.Cache().GetWide()), u"plain");
+}
+
+// The state of a string down to its blocks: the field's value must be the string its setter was
+// always stored as, a heap string made by that constructor or copy.
+struct StringState {
+  bool hasText, wide, narrow, oem;
+  unsigned length, narrowCapacity, wideCapacity;
+  std::string narrowBytes;
+  std::u16string wideUnits;
+  bool operator==(const StringState&) const = default;
+};
+StringState StateOf(const GAEB_String& s) {
+  auto& held = const_cast<GAEB_String&>(s);  // reading the form held changes nothing
+  return {s.HasText(), s.IsWide(), s.IsNarrow(), s.IsOem(), s.GetLength(), s.GetNarrowCapacity(),
+          s.GetWideCapacity(), s.IsNarrow() ? std::string(held.GetNarrow()) : std::string(),
+          s.IsWide() ? std::u16string(held.GetWide()) : std::u16string()};
+}
+void PrintTo(const StringState& s, std::ostream* out) {
+  *out << "text " << s.hasText << " wide " << s.wide << " narrow " << s.narrow << " oem " << s.oem << " length "
+       << s.length << " capacities " << s.narrowCapacity << "/" << s.wideCapacity << " bytes \"" << s.narrowBytes
+       << "\"";
+}
+
+GAEB_String OemString(const char* ansi) {
+  GAEB_String s(ansi);
+  s.ToOem();
+  return s;
+}
+
+TEST(FieldValues, EachSetterStoresTheStringItsTextMakes) {
+  GAEB_Options& options = GAEB_DefaultRoot()->GetOptions();
+  const bool savedComma = options.decimalComma;
+  options.decimalComma = true;
+  struct Case {
+    const char* name;
+    std::function<void(GAEB_NumAlphanum&)> set;
+    std::function<GAEB_String()> made;  // the string the value was made as
+    bool number = false;
+  };
+  const Case cases[] = {
+      {"narrow", [](GAEB_NumAlphanum& f) { static_cast<alphanum&>(f).SetNarrowValue("Beton \xE4"); },
+       [] { return GAEB_String("Beton \xE4"); }},
+      {"narrow empty", [](GAEB_NumAlphanum& f) { static_cast<alphanum&>(f).SetNarrowValue(""); },
+       [] { return GAEB_String(""); }},
+      {"wide", [](GAEB_NumAlphanum& f) { f.SetWideValue(u"Grüße €"); }, [] { return GAEB_String(u"Grüße €"); }},
+      {"wide empty", [](GAEB_NumAlphanum& f) { f.SetWideValue(u""); }, [] { return GAEB_String(u""); }},
+      {"text pointer", [](GAEB_NumAlphanum& f) { f.SetText(u"m2"); }, [] { return GAEB_String(u"m2"); }},
+      {"string narrow", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String("St")); }, [] { return GAEB_String("St"); }},
+      {"string wide", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String(u"Ω")); }, [] { return GAEB_String(u"Ω"); }},
+      {"string oem", [](GAEB_NumAlphanum& f) { f.SetText(OemString("\xC4rger")); }, [] { return OemString("\xC4rger"); }},
+      {"string without text", [](GAEB_NumAlphanum& f) { f.SetText(GAEB_String()); }, [] { return GAEB_String(); }},
+      {"number text", [](GAEB_NumAlphanum& f) { f.SetWideValue(u"1,5"); }, [] { return GAEB_String(u"1,5"); }, true},
+      {"number no text", [](GAEB_NumAlphanum& f) { f.SetWideValue(nullptr); }, [] { return GAEB_String(u""); }, true},
+      {"double", [](GAEB_NumAlphanum& f) { f.SetDouble(-2.5); }, [] { return GAEB_String("-2,500"); }, true},
+      {"double slow", [](GAEB_NumAlphanum& f) { f.SetDouble(1e30); },
+       [] { return GAEB_String("1000000000000000019884624838656,000"); }, true},
+      {"int", [](GAEB_NumAlphanum& f) { f.SetInt(-17); }, [] { return GAEB_String("-17"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Twice: the second value replaces the first, which must go without a trace.
+    for (int round = 0; round < 2; ++round) {
+      Owner<alphanum_40> text;
+      Owner<num_12_3> number;
+      GAEB_NumAlphanum& field = c.number ? static_cast<GAEB_NumAlphanum&>(number.member) : text.member;
+      if (round == 1) field.SetWideValue(u"vorher");
+      c.set(field);
+      ASSERT_TRUE(field.HasValue());
+      EXPECT_EQ(StateOf(*field.GetValue()), StateOf(c.made()));
+      EXPECT_EQ(field.IsEmpty(), c.made().GetLength() == 0);
+      EXPECT_EQ(&field.GetTextObject(), field.GetValue());
+      EXPECT_EQ(Children(c.number ? static_cast<OwnerBase&>(number) : text), std::vector<GAEB_ObjectBase*>{&field});
+      // An extension made afterwards keeps the very value.
+      GAEB_String* before = field.GetValue();
+      field.SetComment(u"Notiz");
+      EXPECT_EQ(field.GetValue(), before);
+      EXPECT_EQ(StateOf(*field.GetValue()), StateOf(c.made()));
+      field.ClearValue();
+      EXPECT_FALSE(field.HasValue());
+      EXPECT_EQ(field.GetTextObject().GetLength(), 0u);
+    }
+  }
+  options.decimalComma = savedComma;
+}
+
+// The value's blocks change hands, form and OEM flag with them; the source is left without value,
+// and a source without value gives an empty value without text.
+TEST(FieldValues, TakeValueFromMovesTheBlocks) {
+  struct Case {
+    const char* name;
+    std::function<void(alphanum&)> set;  // null: the source never had a value
+    bool extension;                      // the source has an extension
+  };
+  const Case cases[] = {
+      {"narrow", [](alphanum& f) { f.SetNarrowValue("abc"); }, false},
+      {"wide", [](alphanum& f) { f.SetWideValue(u"Grüße"); }, false},
+      {"oem", [](alphanum& f) { f.SetValue(OemString("\xC4")); }, true},
+      {"empty", [](alphanum& f) { f.SetNarrowValue(""); }, true},
+      {"none", nullptr, false},
+      {"none with extension", nullptr, true},
+      {"cleared", [](alphanum& f) { f.SetNarrowValue("weg"); f.ClearValue(); }, false},
+      {"cleared with extension", [](alphanum& f) { f.SetWideValue(u"weg"); f.ClearValue(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner<alphanum_40> source;
+    Owner<alphanum_40> target;
+    target.member.SetWideValue(u"alt");
+    if (c.extension) source.member.SetAttribute(u"ID", u"q");
+    if (c.set) c.set(source.member);
+    const bool had = source.member.HasValue();
+    const StringState expected = had ? StateOf(*source.member.GetValue()) : StateOf(GAEB_String());
+    const void* block = had ? (source.member.GetValue()->IsWide()
+                                     ? static_cast<const void*>(source.member.GetValue()->GetWide())
+                                     : static_cast<const void*>(source.member.GetValue()->GetNarrow()))
+                              : nullptr;
+    ASSERT_TRUE(target.member.TakeValueFrom(source.member));
+    EXPECT_FALSE(source.member.HasValue());
+    EXPECT_EQ(source.member.GetTextObject().GetLength(), 0u);
+    ASSERT_TRUE(target.member.HasValue());
+    EXPECT_EQ(StateOf(*target.member.GetValue()), expected);
+    if (block) {
+      GAEB_String& value = *target.member.GetValue();
+      EXPECT_EQ(value.IsWide() ? static_cast<const void*>(value.GetWide()) : static_cast<const void*>(value.GetNarrow()),
+                block);
+    }
+    // The source takes a new value as any field does.
+    source.member.SetNarrowValue("neu");
+    EXPECT_EQ(Value(source.member), u"neu");
+  }
 }
 
 TEST(FieldValues, AssignmentOperators) {
