@@ -31,9 +31,10 @@ bool RecalcBelow(GXML_Object* element) {
   for (int i = 0; i < ChildCount(element); ++i) {
     GXML_Object* child = ChildAt(element, i);
     if (!child) continue;
-    // Most nodes are leaves of the texts: no call for them.
-    if (ChildCount(child) > 0) RecalcBelow(child);
     const int type = child->GetTypeId();
+    // Most nodes are leaves of the texts: no call for them. A description holds no items, and
+    // its texts are most of the tree.
+    if (type != GXML_Description::kTypeId && ChildCount(child) > 0) RecalcBelow(child);
     if (type == GXML_Item::kTypeId) {
       auto* item = static_cast<GXML_Item*>(child);
       if (!Present(item->UP())) continue;
