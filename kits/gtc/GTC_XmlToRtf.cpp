@@ -641,6 +641,67 @@ class Writer {
     Text(std::u16string_view(m_store.data() + at, length));
   }
 
+  // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End and Text
+  // make of its parts, for these elements alone. Such a tree stays in the text flow: no element
+  // of it opens a table, a list, a picture or a complement, nothing is skipped but the breaks.
+  void TakeItems(const gtcTextItem* items, std::size_t count) {
+    std::vector<ItemOpen>& open = m_room.itemsOpen;
+    open.clear();
+    std::uint32_t format = m_frames.back().format;
+    bool mixed = false;  // the holder's
+    for (std::size_t i = 0; i < count; ++i) {
+      const gtcTextItem& item = items[i];
+      switch (item.kind) {
+        case gtcItemStart: {
+          if (item.element == gtcItemBr) {
+            Put("\\line ");
+            break;
+          }
+          if (item.element == gtcItemPage) {
+            Put("\\page ");
+            break;
+          }
+          const bool paragraph = item.element == gtcItemP || item.element == gtcItemDiv;
+          const std::u16string_view style(static_cast<const char16_t*>(item.text),
+                                          item.text ? static_cast<std::size_t>(item.length) : 0);
+          const bool own = !style.empty();
+          if (own) {
+            m_formats.push_back(m_formats[format]);
+            Style(style, m_formats.back());
+            format = static_cast<std::uint32_t>(m_formats.size() - 1);
+          }
+          mixed = paragraph || item.element == gtcItemSpan;
+          open.push_back(ItemOpen{format, own, paragraph, mixed});
+          break;
+        }
+        case gtcItemEnd: {
+          if (open.empty()) break;
+          const ItemOpen ended = open.back();
+          open.pop_back();
+          if (ended.own) m_formats.pop_back();
+          format = open.empty() ? m_frames.back().format : open.back().format;
+          mixed = !open.empty() && open.back().mixed;
+          if (ended.par) Put("\\par ");
+          break;
+        }
+        case gtcItemAsciiText: {
+          const std::string_view text(static_cast<const char*>(item.text),
+                                      static_cast<std::size_t>(item.length));
+          // Blanks alone count only in the formatting elements.
+          if (text.empty() || (!mixed && text.find_first_not_of(' ') == std::string_view::npos))
+            break;
+          TextRun(text, m_formats[format]);
+          break;
+        }
+        case gtcItemText:
+          ItemText(std::u16string_view(static_cast<const char16_t*>(item.text),
+                                       static_cast<std::size_t>(item.length)),
+                   mixed, m_formats[format]);
+          break;
+      }
+    }
+  }
+
   void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
@@ -854,6 +915,58 @@ class Writer {
       return;
     }
     TextRun(text, FormatOf(frame));
+  }
+
+  // A text item as TreeReader::Text and FlushText take it: carriage returns and control
+  // characters left out; blanks, tabs and line feeds alone do not count, blanks and tabs in a
+  // formatting element do.
+  void ItemText(std::u16string_view text, bool mixed, const Format& format) {
+    // Mostly no character stands below the blank: the text counts when one is no blank.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(0x20);
+    for (; i + 8 <= text.size(); i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), _mm_setzero_si128())) !=
+          0xFFFF)
+        break;
+    }
+#endif
+    for (; i < text.size() && text[i] >= u' '; ++i) {
+    }
+    if (i == text.size()) {
+      if (!text.empty() && (mixed || text.find_first_not_of(u' ') != std::u16string_view::npos))
+        TextRun(text, format);
+      return;
+    }
+    bool visible = false, any = false, blank = true, kept = true;
+    for (const char16_t c : text) {
+      if (c > u' ') {
+        visible = any = true;
+        blank = false;
+        continue;
+      }
+      if (c == u'\r') {
+        kept = false;
+        continue;
+      }
+      any = true;
+      if (c == u' ' || c == u'\t') continue;
+      blank = false;
+      if (c == u'\n') continue;
+      visible = true;
+      kept = false;
+    }
+    if (!visible && !(any && blank && mixed)) return;
+    if (kept) {
+      TextRun(text, format);
+      return;
+    }
+    std::u16string& left = m_room.itemText;
+    left.clear();
+    for (const char16_t c : text)
+      if (c >= u' ' || c == u'\t' || c == u'\n') left += c;
+    TextRun(std::u16string_view(left), format);
   }
 
   void Section(std::u16string_view text) {
@@ -1353,6 +1466,14 @@ class Writer {
     Format before, after;
   };
 
+  // An element of TakeItems open.
+  struct ItemOpen {
+    std::uint32_t format;  // the format its content is written in
+    bool own;              // that format is its own, the last of the stack
+    bool par;              // its end ends a paragraph
+    bool mixed;            // a run of blanks in it counts
+  };
+
   // What the writer keeps between the texts it converts on one thread: its buffers with their
   // room, and the styles applied. A writer made while another one lives gets a room of its own.
   struct Room {
@@ -1373,6 +1494,8 @@ class Writer {
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
     std::array<KeptTag, 64> tags;
+    std::vector<ItemOpen> itemsOpen;  // TakeItems' open elements
+    std::u16string itemText;
     bool inUse = false;
   };
 
@@ -1972,6 +2095,13 @@ std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
   const bool complete = reader.Finish();
   writer.Document(rtf);
   return complete ? std::u16string_view() : kIncomplete;
+}
+
+void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+              std::string& rtf) {
+  Writer writer(defaults, 1024);
+  writer.TakeItems(items, count);
+  writer.Document(rtf);
 }
 
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {
