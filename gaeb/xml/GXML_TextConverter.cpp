@@ -1746,6 +1746,8 @@ class GXML_TextItems {
 
 }  // namespace
 
+bool GXML_IsPlainTextTree(GXML_Object* node) { return node && GXML_TextItems().Take(node); }
+
 bool GXML_TextConverter::WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, std::size_t count,
                                    bool inFText, const char** rtf, const char16_t** errors) {
   if (!MarkupEventsSetting() || !m_kit->HasGxml2RtfWalk()) return false;

@@ -88,6 +88,8 @@ void GXML_UseConverterKitEvents(bool use);
 // Whether a plain text tree goes to a kit that takes it as one array instead of walked (on
 // unless switched off; the walk takes every tree).
 void GXML_UseConverterKitItems(bool use);
+// Whether the text tree below `node` is one that goes to such a kit as one array.
+bool GXML_IsPlainTextTree(GXML_Object* node);
 // Whether a plain long text goes to the kit as its parts where the kit takes them (the default),
 // or always as the RTF written of it. Tests compare both.
 void GXML_UseConverterKitPlainTexts(bool use);
