@@ -82,23 +82,31 @@ using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkC
 
 // A fourth one: gtcGxml2RtfWalk of a plain text tree handed over whole as an array instead of
 // walked part by part. The caller hands over only trees of these elements, without namespace
-// prefixes, with no attribute but a "style", texts without characters XML does not allow and
-// no two texts in a row; it names each element's kind. An element's end follows its content;
-// a line or page break is a start alone. Texts are read as a walk's texts are read.
-enum gtcTextItemKind { gtcItemStart, gtcItemEnd, gtcItemText, gtcItemAsciiText };
+// prefixes, with no attribute but a "style" (a complement: "Kind", "MarkLbl" and "style"),
+// texts without characters XML does not allow and no two texts in a row, a complement's parts
+// right below it and no complement inside one; it names each element's kind. An element's end
+// follows its content; a line or page break is a start alone; a complement's start is followed
+// by the values of its "Kind" and "MarkLbl". Texts are read as a walk's texts are read.
+enum gtcTextItemKind { gtcItemStart, gtcItemEnd, gtcItemText, gtcItemAsciiText, gtcItemValue };
 enum gtcTextItemElement {
   gtcItemWrapper,  // an element that only holds text ("Text", "DetailTxt", ..)
   gtcItemP,
   gtcItemDiv,
   gtcItemSpan,
   gtcItemBr,
-  gtcItemPage
+  gtcItemPage,
+  gtcItemComplement,
+  gtcItemCaption,  // the parts of a complement
+  gtcItemBody,
+  gtcItemBodyDec,
+  gtcItemBodyInt,
+  gtcItemTail
 };
 struct gtcTextItem {
   int kind;     // gtcTextItemKind
   int element;  // of a start: gtcTextItemElement
-  // A start: its style (char16_t), null without one. gtcItemText: char16_t; gtcItemAsciiText:
-  // bytes of the characters 0x20 to 0x7F.
+  // A start: its style (char16_t), null without one. gtcItemText, gtcItemValue: char16_t, null
+  // for a value not given; gtcItemAsciiText: bytes of the characters 0x20 to 0x7F.
   const void* text;
   int length;
 };

@@ -1635,6 +1635,14 @@ class GXML_TextItems {
     const char16_t* div = GAEB_NamePool::Intern(u"div");
     const char16_t* page = GAEB_NamePool::Intern(u"page");
     const char16_t* style = GAEB_NamePool::Intern(u"style");
+    const char16_t* kind = GAEB_NamePool::Intern(u"Kind");
+    const char16_t* label = GAEB_NamePool::Intern(u"MarkLbl");
+    const char16_t* complement = GAEB_NamePool::Intern(u"TextComplement");
+    // In the order of gtcItemCaption on.
+    const char16_t* parts[5] = {
+        GAEB_NamePool::Intern(u"ComplCaption"), GAEB_NamePool::Intern(u"ComplBody"),
+        GAEB_NamePool::Intern(u"ComplBodyDec"), GAEB_NamePool::Intern(u"ComplBodyInt"),
+        GAEB_NamePool::Intern(u"ComplTail")};
     const char16_t* wrappers[5] = {
         GAEB_NamePool::Intern(u"Text"), GAEB_NamePool::Intern(u"DetailTxt"),
         GAEB_NamePool::Intern(u"OutlineText"), GAEB_NamePool::Intern(u"OutlTxt"),
@@ -1654,6 +1662,9 @@ class GXML_TextItems {
     if (name == m_names.page) return gtcItemPage;
     for (const char16_t* wrapper : m_names.wrappers)
       if (name == wrapper) return gtcItemWrapper;
+    if (name == m_names.complement) return gtcItemComplement;
+    for (int i = 0; i < 5; ++i)
+      if (name == m_names.parts[i]) return gtcItemCaption + i;
     return -1;
   }
 
@@ -1672,30 +1683,49 @@ class GXML_TextItems {
     return true;
   }
 
-  bool Node(GXML_Object* node, int depth) {
+  // Where an element stands: in the text, right below a complement, or in a complement's part.
+  enum class Place { Text, Complement, Part };
+
+  // An attribute value the kit reads as the walk hands it over: no character below the blank
+  // (the kit reads those otherwise) or one the walk replaces.
+  static bool PlainValue(const char16_t* value, std::size_t& length) {
+    std::size_t n = 0;
+    for (char16_t c; (c = value[n]) != 0; ++n)
+      if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE || n >= kMaxStyle) return false;
+    length = n;
+    return true;
+  }
+
+  bool Node(GXML_Object* node, int depth, Place place = Place::Text) {
     const int type = node->GetTypeId();
-    if (type == GXML_TextNode::kTypeId) return PendingText(node->GetTextObject());
+    if (type == GXML_TextNode::kTypeId)
+      return place != Place::Complement && PendingText(node->GetTextObject());
     if (type == GXML_CDDATA::kTypeId || type == GXML_Comment::kTypeId) return false;
     const int element = ElementOf(GAEB_NameOf(node));
     if (element < 0 || depth > kMaxDepth) return false;
+    const bool isPart = element >= gtcItemCaption;
+    const bool complement = element == gtcItemComplement;
+    // Parts right below a complement only, complements in the text only.
+    if (isPart != (place == Place::Complement) || (complement && place != Place::Text))
+      return false;
     const GAEB_ObjectExt* const ext = node->GetExtension();
-    const void* style = nullptr;
-    std::size_t styleLength = 0;
+    const char16_t* values[3] = {};  // style, Kind, MarkLbl
+    std::size_t lengths[3] = {};
     if (ext) {
       const GAEB_ObjectCold* const cold = ext->cold.get();
       if (cold && cold->namespaceKind == 1 && cold->namespacePrefix.GetLength() != 0) return false;
       const GAEB_AttributeList& attributes = ext->attributes;
       const int count = attributes.Count();
-      if (count > 1) return false;
-      if (count == 1) {
-        const GAEB_AttributeEntry& a = attributes.At(0);
-        if (a.name != m_names.style || !a.value) return false;
-        // Characters the kit reads otherwise (below the blank) or the walk replaces.
-        std::size_t n = 0;
-        for (char16_t c; (c = a.value[n]) != 0; ++n)
-          if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE || n >= kMaxStyle) return false;
-        style = a.value;
-        styleLength = n;
+      if (count > (complement ? 3 : 1)) return false;
+      for (int k = 0; k < count; ++k) {
+        const GAEB_AttributeEntry& a = attributes.At(k);
+        const int slot = a.name == m_names.style                  ? 0
+                         : complement && a.name == m_names.kind  ? 1
+                         : complement && a.name == m_names.label ? 2
+                                                                 : -1;
+        if (slot < 0 || values[slot] || !a.value || !PlainValue(a.value, lengths[slot]))
+          return false;
+        values[slot] = a.value;
       }
     }
     GAEB_String& text = node->GetTextObject();
@@ -1706,12 +1736,19 @@ class GXML_TextItems {
       Add(gtcItemStart, element, nullptr, 0);
       return true;
     }
-    Add(gtcItemStart, element, style, styleLength);
-    if (!PendingText(text)) return false;
+    Add(gtcItemStart, element, values[0], lengths[0]);
+    if (complement) {
+      Add(gtcItemValue, 0, values[1], lengths[1]);
+      Add(gtcItemValue, 0, values[2], lengths[2]);
+      if (text.GetLength() > 0) return false;
+    } else if (!PendingText(text)) {
+      return false;
+    }
+    const Place inside = complement ? Place::Complement : isPart ? Place::Part : place;
     if (children)
       for (GAEB_ObjectBase* const child : children->Items())
         if (GXML_Object* xml = GXML_AsXml(child))
-          if (!Node(xml, depth + 1)) return false;
+          if (!Node(xml, depth + 1, inside)) return false;
     Add(gtcItemEnd, element, nullptr, 0);
     return true;
   }

@@ -641,67 +641,151 @@ class Writer {
     Text(std::u16string_view(m_store.data() + at, length));
   }
 
-  // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End and Text
-  // make of its parts, for these elements alone. Such a tree stays in the text flow: no element
-  // of it opens a table, a list, a picture or a complement, nothing is skipped but the breaks.
+  // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End, Text
+  // and the complements make of its parts, for these elements alone. No element of it opens a
+  // table, a list or a picture, nothing is skipped but the breaks; a complement stands in the
+  // text flow and its parts are content outside it.
   void TakeItems(const gtcTextItem* items, std::size_t count) {
+    m_room.itemsOpen.clear();
+    m_room.itemsOpen.push_back(ItemOpen{m_frames.back().format, false, false, false});
+    ItemRange(items, 0, count, false);
+    m_room.itemsOpen.clear();
+  }
+
+ private:
+  // The items [from, to) below the innermost open element, `part` in a complement's part.
+  void ItemRange(const gtcTextItem* items, std::size_t from, std::size_t to, bool part) {
     std::vector<ItemOpen>& open = m_room.itemsOpen;
-    open.clear();
-    std::uint32_t format = m_frames.back().format;
-    bool mixed = false;  // the holder's
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
       const gtcTextItem& item = items[i];
       switch (item.kind) {
         case gtcItemStart: {
-          if (item.element == gtcItemBr) {
-            Put("\\line ");
-            break;
-          }
-          if (item.element == gtcItemPage) {
-            Put("\\page ");
+          if (item.element == gtcItemBr || item.element == gtcItemPage) {
+            if (item.element == gtcItemBr || part)
+              Put("\\line ");
+            else
+              Put("\\page ");
             break;
           }
           const bool paragraph = item.element == gtcItemP || item.element == gtcItemDiv;
+          // A later paragraph of a part: the earlier "\\par " stays.
+          if (paragraph && part) open.back().lastPar = std::string::npos;
           const std::u16string_view style(static_cast<const char16_t*>(item.text),
                                           item.text ? static_cast<std::size_t>(item.length) : 0);
+          if (item.element == gtcItemComplement) {
+            i = ItemComplement(items, i, to, style);
+            break;
+          }
+          std::uint32_t format = open.back().format;
           const bool own = !style.empty();
           if (own) {
             m_formats.push_back(m_formats[format]);
             Style(style, m_formats.back());
             format = static_cast<std::uint32_t>(m_formats.size() - 1);
           }
-          mixed = paragraph || item.element == gtcItemSpan;
-          open.push_back(ItemOpen{format, own, paragraph, mixed});
+          open.push_back(ItemOpen{format, own, paragraph,
+                                  paragraph || item.element == gtcItemSpan});
           break;
         }
-        case gtcItemEnd: {
-          if (open.empty()) break;
-          const ItemOpen ended = open.back();
-          open.pop_back();
-          if (ended.own) m_formats.pop_back();
-          format = open.empty() ? m_frames.back().format : open.back().format;
-          mixed = !open.empty() && open.back().mixed;
-          if (ended.par) Put("\\par ");
+        case gtcItemEnd:
+          if (open.size() > 1) ItemEnd(part);
           break;
-        }
         case gtcItemAsciiText: {
           const std::string_view text(static_cast<const char*>(item.text),
                                       static_cast<std::size_t>(item.length));
           // Blanks alone count only in the formatting elements.
-          if (text.empty() || (!mixed && text.find_first_not_of(' ') == std::string_view::npos))
+          if (text.empty() ||
+              (!open.back().mixed && text.find_first_not_of(' ') == std::string_view::npos))
             break;
-          TextRun(text, m_formats[format]);
+          TextRun(text, m_formats[open.back().format]);
           break;
         }
         case gtcItemText:
           ItemText(std::u16string_view(static_cast<const char16_t*>(item.text),
                                        static_cast<std::size_t>(item.length)),
-                   mixed, m_formats[format]);
+                   open.back().mixed, m_formats[open.back().format]);
+          break;
+        default:
           break;
       }
     }
   }
 
+  // End of the innermost open element.
+  void ItemEnd(bool part) {
+    std::vector<ItemOpen>& open = m_room.itemsOpen;
+    const ItemOpen ended = open.back();
+    open.pop_back();
+    if (ended.lastPar != std::string::npos) m_body.erase(ended.lastPar, 5);
+    if (ended.own) m_formats.pop_back();
+    if (!ended.par) return;
+    if (part) open.back().lastPar = m_body.size();
+    Put("\\par ");
+  }
+
+  static std::u16string_view ItemValue(const gtcTextItem& item) {
+    if (item.kind != gtcItemValue || !item.text) return {};
+    return std::u16string_view(static_cast<const char16_t*>(item.text),
+                               static_cast<std::size_t>(item.length));
+  }
+
+  // The complement starting at `at`, as Complement writes it: its bookmarks around the first
+  // caption, body and tail whatever order they stand in. Answers the index of its end.
+  std::size_t ItemComplement(const gtcTextItem* items, std::size_t at, std::size_t to,
+                             std::u16string_view style) {
+    Format format = m_formats[m_room.itemsOpen.back().format];
+    Style(style, format);
+    const std::u16string_view kind = at + 1 < to ? ItemValue(items[at + 1]) : std::u16string_view();
+    const std::u16string_view label = at + 2 < to ? ItemValue(items[at + 2]) : std::u16string_view();
+    // The first part of each name: where its content starts and ends.
+    std::pair<std::size_t, std::size_t> parts[gtcItemTail - gtcItemCaption + 1] = {};
+    std::size_t i = at + 1;
+    int depth = 0;
+    for (; i < to; ++i) {
+      const gtcTextItem& item = items[i];
+      if (item.kind == gtcItemStart && item.element != gtcItemBr && item.element != gtcItemPage) {
+        if (depth++ == 0 && item.element >= gtcItemCaption && item.element <= gtcItemTail &&
+            parts[item.element - gtcItemCaption].first == 0)
+          parts[item.element - gtcItemCaption].first = i + 1;
+      } else if (item.kind == gtcItemEnd) {
+        if (depth == 0) break;
+        if (--depth == 0)
+          for (auto& part : parts)
+            if (part.first != 0 && part.second == 0) part.second = i;
+      }
+    }
+    std::string& mark = m_mark;
+    mark.assign(SameNoCase(kind, u"Bidder") ? "TB" : "TA");
+    AppendText(mark, label);
+    char field[24] = "Feld";
+    const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
+    const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
+    auto bookmark = [this](std::string_view word, std::string_view name) {
+      m_body += word;
+      m_body += name;
+      m_body += '}';
+    };
+    auto write = [&](int element) {
+      const auto& range = parts[element - gtcItemCaption];
+      if (range.first == 0) return false;
+      m_formats.push_back(format);
+      m_room.itemsOpen.push_back(
+          ItemOpen{static_cast<std::uint32_t>(m_formats.size() - 1), true, false, false});
+      ItemRange(items, range.first, range.second, true);
+      ItemEnd(true);
+      return true;
+    };
+    bookmark("{\\*\\bkmkstart ", mark);
+    write(gtcItemCaption);
+    bookmark("{\\*\\bkmkstart ", fieldName);
+    if (!write(gtcItemBody) && !write(gtcItemBodyDec)) write(gtcItemBodyInt);
+    bookmark("{\\*\\bkmkend ", fieldName);
+    write(gtcItemTail);
+    bookmark("{\\*\\bkmkend ", mark);
+    return i;
+  }
+
+ public:
   void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
@@ -1472,6 +1556,8 @@ class Writer {
     bool own;              // that format is its own, the last of the stack
     bool par;              // its end ends a paragraph
     bool mixed;            // a run of blanks in it counts
+    // In a part: where the "\\par " of its last paragraph stands, taken back at its end.
+    std::size_t lastPar = std::string::npos;
   };
 
   // What the writer keeps between the texts it converts on one thread: its buffers with their

@@ -671,9 +671,32 @@ TEST_F(GtcExportWalk, PlainTreesAsOneArrayGiveWhatTheWalkGives) {
        u"</OutlTxt></OutlineText>", true},
       {"a complement", u"<Text><p>a</p></Text><TextComplement Kind=\"Bidder\" MarkLbl=\"01\">"
        u"<ComplCaption><span>Fabrikat:</span></ComplCaption><ComplBody><span></span></ComplBody>"
-       u"</TextComplement>", false},
-      {"a complement deep inside", u"<Text><p>a <TextComplement Kind=\"Owner\"><ComplBody>b"
-       u"</ComplBody></TextComplement></p></Text>", false},
+       u"</TextComplement>", true},
+      {"a complement inside a paragraph", u"<Text><p>a <TextComplement Kind=\"Owner\"><ComplBody>b"
+       u"</ComplBody></TextComplement> c</p></Text>", true},
+      {"complements with their parts in any order, twice, or missing",
+       u"<Text><p style=\"font-weight:bold\">a <TextComplement Kind=\"bidder\" "
+       u"MarkLbl=\"{\\x}\u00E4\u03A9\" style=\"font-style:italic\"><ComplTail> t</ComplTail>"
+       u"<ComplBodyInt>i</ComplBodyInt><ComplBody style=\"font-weight:normal\">b<span "
+       u"style=\"text-decoration:underline\">u</span></ComplBody><ComplCaption>c</ComplCaption>"
+       u"<ComplBody>zwei</ComplBody></TextComplement></p><TextComplement/><TextComplement "
+       u"MarkLbl=\"7\"><ComplBodyDec>d</ComplBodyDec><ComplBodyInt>n</ComplBodyInt>"
+       u"</TextComplement><TextComplement><ComplBodyInt>n</ComplBodyInt><ComplCaption/>"
+       u"</TextComplement></Text>", true},
+      {"paragraphs, breaks and blanks in a complement's parts",
+       u"<Text><TextComplement Kind=\"Owner\" MarkLbl=\"2\"><ComplCaption><p>1</p><p>2</p>"
+       u"</ComplCaption><ComplBody><p>a</p>x<p/><br/><page/> <span> </span><span><p>s</p></span>"
+       u"<div>d<p>e</p></div></ComplBody><ComplTail>  <p>t</p>\t</ComplTail></TextComplement>"
+       u"<p>danach<page/></p></Text>", true},
+      {"a text right in a complement", u"<Text><TextComplement>x<ComplBody>b</ComplBody>"
+       u"</TextComplement></Text>", false},
+      {"another element right in a complement", u"<Text><TextComplement><p>x</p><ComplBody>b"
+       u"</ComplBody></TextComplement></Text>", false},
+      {"a complement in a complement", u"<Text><TextComplement><ComplBody><TextComplement>"
+       u"<ComplBody>b</ComplBody></TextComplement></ComplBody></TextComplement></Text>", false},
+      {"a part outside a complement", u"<Text><p><ComplBody>b</ComplBody></p></Text>", false},
+      {"a complement with another attribute", u"<Text><TextComplement Kind=\"Bidder\" "
+       u"Lbl=\"1\"><ComplBody>b</ComplBody></TextComplement></Text>", false},
       {"a table", u"<Text><table><tr><td>1</td></tr></table></Text>", false},
       {"a list", u"<Text><ul><li>1</li></ul></Text>", false},
       {"an image", u"<Text><p>a</p><image Type=\"png\">iVBORw0KGgo=</image></Text>", false},
@@ -750,6 +773,20 @@ TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
          at->SetText(u"a");
        },
        false},
+      {"a complement's label with a line feed",
+       [&](GXML_Object* node) {
+         GXML_Object* complement = p(node)->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"MarkLbl", u"a\nb");
+         complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"b");
+       },
+       false},
+      {"a complement's label with characters XML does not allow",
+       [&](GXML_Object* node) {
+         GXML_Object* complement = p(node)->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"MarkLbl", u"a\uFFFF");
+         complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"b");
+       },
+       false},
       {"a style with a tab",
        [&](GXML_Object* node) {
          GXML_Object* at = p(node);
@@ -798,7 +835,8 @@ TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
   for (const Case& c : cases) ExpectItemsAsWalk(c.name, c.build, c.plain);
 }
 
-// Random trees of the plain elements, styles and awkward texts: every one goes as one array.
+// Random trees of the plain elements, complements, styles and awkward texts: every one goes as
+// one array.
 TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
   const std::u16string texts[] = {
       u"Beton", u" ", u"  ", u"\t", u"\n", u" \t ", u"\u00E4\u00F6\u00FC\u00DF", u"\u20AC 12,50",
@@ -811,6 +849,10 @@ TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
                               u"font-size:14pt", u"font-family:Courier New", u"",
                               u"font-weight:normal"};
   const char16_t* names[] = {u"p", u"span", u"span", u"div", u"br", u"page"};
+  const char16_t* kinds[] = {nullptr, u"Bidder", u"Owner", u"bidder", u""};
+  const char16_t* labels[] = {nullptr, u"01", u"", u"{a}\\b", u"\u00E4\u20AC\u03A9", u"Fabrikat 1"};
+  const char16_t* parts[] = {u"ComplCaption", u"ComplBody", u"ComplBodyDec", u"ComplBodyInt",
+                             u"ComplTail"};
   std::mt19937 random(4711);
   for (int tree = 0; tree < 300; ++tree) {
     const unsigned seed = static_cast<unsigned>(random());
@@ -829,7 +871,7 @@ TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
         else
           at->AddTextNode()->SetText(value);
       };
-      std::function<void(GXML_Object*, int)> fill = [&](GXML_Object* at, int depth) {
+      std::function<void(GXML_Object*, int, bool)> fill = [&](GXML_Object* at, int depth, bool inPart) {
         if (choose(2)) text(at, true);
         bool textLast = at->GetTextObject().GetLength() > 0;
         const std::size_t children = depth > 3 ? 0 : choose(5);
@@ -839,15 +881,28 @@ TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
             textLast = true;
             continue;
           }
+          if (!inPart && choose(6) == 0) {
+            GXML_Object* complement = at->CreateChildByName(u"TextComplement", nullptr);
+            if (const char16_t* kind = kinds[choose(std::size(kinds))]) complement->SetAttribute(u"Kind", kind);
+            if (const char16_t* label = labels[choose(std::size(labels))]) complement->SetAttribute(u"MarkLbl", label);
+            if (const char16_t* style = styles[choose(std::size(styles))]) complement->SetAttribute(u"style", style);
+            for (std::size_t k = choose(5); k > 0; --k) {
+              GXML_Object* part = complement->CreateChildByName(parts[choose(std::size(parts))], nullptr);
+              if (const char16_t* style = styles[choose(std::size(styles))]) part->SetAttribute(u"style", style);
+              fill(part, depth + 1, true);
+            }
+            textLast = false;
+            continue;
+          }
           GXML_Object* child = at->CreateChildByName(names[choose(std::size(names))], nullptr);
           if (const char16_t* style = styles[choose(std::size(styles))]) child->SetAttribute(u"style", style);
           textLast = false;
           const std::u16string name = GAEB_NameOf(child);
-          if (name != u"br" && name != u"page") fill(child, depth + 1);
+          if (name != u"br" && name != u"page") fill(child, depth + 1, inPart);
           else if (child->GetAttributeCount() > 0) child->RemoveAttribute(0);
         }
       };
-      fill(WalkHandText(node), 0);
+      fill(WalkHandText(node), 0, false);
     };
     ExpectItemsAsWalk(("generated tree " + std::to_string(tree)).c_str(), build, true);
   }
