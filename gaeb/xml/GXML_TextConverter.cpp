@@ -1712,8 +1712,7 @@ class GXML_TextItems {
     const char16_t* values[3] = {};  // style, Kind, MarkLbl
     std::size_t lengths[3] = {};
     if (ext) {
-      const GAEB_ObjectCold* const cold = ext->cold.get();
-      if (cold && cold->namespaceKind == 1 && cold->namespacePrefix.GetLength() != 0) return false;
+      if (ext->NamespaceKind() == 1 && ext->NamespacePrefix()->GetLength() != 0) return false;
       const GAEB_AttributeList& attributes = ext->attributes;
       const int count = attributes.Count();
       if (count > (complement ? 3 : 1)) return false;
