@@ -1,5 +1,5 @@
 // The C interface of the text converter kit: the 17 entry points that the binding resolves by
-// name and that our own kit in kits/ exports, and three of our own kit's. Texts handed out through
+// name and that our own kit in kits/ exports, and four of our own kit's. Texts handed out through
 // out-parameters belong to the kit and stay valid until the next call on the same handle.
 #pragma once
 
@@ -79,6 +79,39 @@ struct gtcElementSink {
 using gtcElementWalk_t = void (*)(void* walkContext, const gtcElementSink* sink);
 using gtcGxml2RtfWalk_t = int (*)(int handle, gtcElementWalk_t walk, void* walkContext,
                                   const char** rtf, const char16_t** errors);
+
+// A fourth one: gtcGxml2RtfWalk of a plain text tree handed over whole as an array instead of
+// walked part by part. The caller hands over only trees of these elements, without namespace
+// prefixes, with no attribute but a "style" (a complement: "Kind", "MarkLbl" and "style"),
+// texts without characters XML does not allow and no two texts in a row, a complement's parts
+// right below it and no complement inside one; it names each element's kind. An element's end
+// follows its content; a line or page break is a start alone; a complement's start is followed
+// by the values of its "Kind" and "MarkLbl". Texts are read as a walk's texts are read.
+enum gtcTextItemKind { gtcItemStart, gtcItemEnd, gtcItemText, gtcItemAsciiText, gtcItemValue };
+enum gtcTextItemElement {
+  gtcItemWrapper,  // an element that only holds text ("Text", "DetailTxt", ..)
+  gtcItemP,
+  gtcItemDiv,
+  gtcItemSpan,
+  gtcItemBr,
+  gtcItemPage,
+  gtcItemComplement,
+  gtcItemCaption,  // the parts of a complement
+  gtcItemBody,
+  gtcItemBodyDec,
+  gtcItemBodyInt,
+  gtcItemTail
+};
+struct gtcTextItem {
+  int kind;     // gtcTextItemKind
+  int element;  // of a start: gtcTextItemElement
+  // A start: its style (char16_t), null without one. gtcItemText, gtcItemValue: char16_t, null
+  // for a value not given; gtcItemAsciiText: bytes of the characters 0x20 to 0x7F.
+  const void* text;
+  int length;
+};
+using gtcGxml2RtfItems_t = int (*)(int handle, const gtcTextItem* items, int count,
+                                   const char** rtf, const char16_t** errors);
 
 // A third one: a plain long text staged as its parts instead of as the RTF the program writes of
 // them (GXML_TextComplementsToRtf: "{\rtf1\ansi ", a group per text, each complement between

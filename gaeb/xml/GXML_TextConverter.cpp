@@ -38,7 +38,7 @@ GAEB_String GXML_ConverterKit::VersionText;
 namespace {
 
 // The entry points in the order the binding resolves them; all but gtcGetBuildVersion and our
-// own kit's three are required, also the two the program never calls.
+// own kit's four are required, also the two the program never calls.
 #define GXML_KIT_ENTRIES(X)                                         \
   X(gtcConvCreate, gtcConvCreate_t, true)                           \
   X(gtcConvCreateEx, gtcConvCreateEx_t, true)                       \
@@ -59,7 +59,8 @@ namespace {
   X(gtcConvSetGaebDaXmlVersion, gtcConvSetGaebDaXmlVersion_t, true) \
   X(gtcRtf2gxmlEvents, gtcRtf2gxmlEvents_t, false)                  \
   X(gtcGxml2RtfWalk, gtcGxml2RtfWalk_t, false)                      \
-  X(gtcPlainAdd, gtcPlainAdd_t, false)
+  X(gtcPlainAdd, gtcPlainAdd_t, false)                              \
+  X(gtcGxml2RtfItems, gtcGxml2RtfItems_t, false)
 
 std::string& SearchPathSetting() {
   static std::string folders;
@@ -67,6 +68,11 @@ std::string& SearchPathSetting() {
 }
 
 bool& MarkupEventsSetting() {
+  static bool use = true;
+  return use;
+}
+
+bool& ItemsSetting() {
   static bool use = true;
   return use;
 }
@@ -106,6 +112,7 @@ void GXML_SetConverterKitSearchPath(const std::string& folders) { SearchPathSett
 std::string GXML_ConverterKitSearchPath() { return SearchPathSetting(); }
 void GXML_UseConverterKitEvents(bool use) { MarkupEventsSetting() = use; }
 void GXML_UseConverterKitPlainTexts(bool use) { PlainTextsSetting() = use; }
+void GXML_UseConverterKitItems(bool use) { ItemsSetting() = use; }
 
 // ---------------------------------------------------------------- the binding
 
@@ -184,6 +191,11 @@ bool GXML_ConverterKit::HasGxml2RtfWalk() const { return m_entries->gtcGxml2RtfW
 int GXML_ConverterKit::Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext,
                                     const char** rtf, const char16_t** errors) {
   return Guarded(m_entries->gtcGxml2RtfWalk, handle, walk, walkContext, rtf, errors);
+}
+bool GXML_ConverterKit::HasGxml2RtfItems() const { return m_entries->gtcGxml2RtfItems != nullptr; }
+int GXML_ConverterKit::Gxml2RtfItems(int handle, const gtcTextItem* items, int count,
+                                     const char** rtf, const char16_t** errors) {
+  return Guarded(m_entries->gtcGxml2RtfItems, handle, items, count, rtf, errors);
 }
 int GXML_ConverterKit::Gxml2RtfL(int handle, const char16_t* xml, const char** rtf,
                                  unsigned char images, const char16_t** errors) {
@@ -1564,12 +1576,232 @@ class GXML_TreeWalk {
   std::vector<gtcMarkupAttribute>& m_pairs;
 };
 
+// A plain text tree as one array for the kit (gtcTextItem), what the walk would tell of it: the
+// common text elements of their names as the pool holds them, without prefix, with no attribute
+// but "style", texts carried unchanged and no two of them in a row, no pretty print. Any other
+// tree is refused and goes the walk's way; refusing has no side effects.
+struct GXML_TextItemsRoom {
+  std::vector<gtcTextItem> items;
+  std::vector<std::pair<std::size_t, GAEB_String*>> texts;  // item, the node's text
+  std::vector<std::pair<std::size_t, std::size_t>> stored;  // item, offset in `store`
+  std::u16string store, buffer;
+};
+
+class GXML_TextItems {
+ public:
+  GXML_TextItems() : m_room(Room()) {
+    m_room.items.clear();
+    m_room.texts.clear();
+    m_room.stored.clear();
+    m_room.store.clear();
+  }
+
+  // False when the tree is none of those. The elements are looked at first, the texts once
+  // they all pass.
+  bool Take(GXML_Object* node) {
+    // Another element (a complement, a table) mostly stands right below the top one: such a
+    // tree is refused before the content ahead of it is looked at.
+    if (const GAEB_ChildArray* const children = node->GetChildArray())
+      for (GAEB_ObjectBase* const child : children->Items())
+        if (GXML_Object* xml = GXML_AsXml(child))
+          if (xml->GetTypeId() != GXML_TextNode::kTypeId && ElementOf(GAEB_NameOf(xml)) < 0)
+            return false;
+    if (!Node(node, 0)) return false;
+    for (const auto& [item, text] : m_room.texts)
+      if (!Text(item, *text)) return false;
+    for (const auto& [item, at] : m_room.stored)
+      m_room.items[item].text = m_room.store.data() + at;
+    return true;
+  }
+
+  const gtcTextItem* Items() const { return m_room.items.data(); }
+  int Count() const { return static_cast<int>(m_room.items.size()); }
+
+ private:
+  // Well below the depth at which the kit stops reading.
+  static constexpr int kMaxDepth = 128;
+  // Far below the longest tag the kit reads.
+  static constexpr std::size_t kMaxStyle = 4096;
+
+  static GXML_TextItemsRoom& Room() {
+    thread_local GXML_TextItemsRoom room;
+    return room;
+  }
+
+  struct Names {
+    const char16_t* p = GAEB_NamePool::Intern(u"p");
+    const char16_t* span = GAEB_NamePool::Intern(u"span");
+    const char16_t* br = GAEB_NamePool::Intern(u"br");
+    const char16_t* div = GAEB_NamePool::Intern(u"div");
+    const char16_t* page = GAEB_NamePool::Intern(u"page");
+    const char16_t* style = GAEB_NamePool::Intern(u"style");
+    const char16_t* kind = GAEB_NamePool::Intern(u"Kind");
+    const char16_t* label = GAEB_NamePool::Intern(u"MarkLbl");
+    const char16_t* complement = GAEB_NamePool::Intern(u"TextComplement");
+    // In the order of gtcItemCaption on.
+    const char16_t* parts[5] = {
+        GAEB_NamePool::Intern(u"ComplCaption"), GAEB_NamePool::Intern(u"ComplBody"),
+        GAEB_NamePool::Intern(u"ComplBodyDec"), GAEB_NamePool::Intern(u"ComplBodyInt"),
+        GAEB_NamePool::Intern(u"ComplTail")};
+    const char16_t* wrappers[5] = {
+        GAEB_NamePool::Intern(u"Text"), GAEB_NamePool::Intern(u"DetailTxt"),
+        GAEB_NamePool::Intern(u"OutlineText"), GAEB_NamePool::Intern(u"OutlTxt"),
+        GAEB_NamePool::Intern(u"TextOutlTxt")};
+  };
+  static const Names& PooledNames() {
+    static const Names names;
+    return names;
+  }
+
+  // The kind of an element of that pooled name; -1 for any other name.
+  int ElementOf(const char16_t* name) const {
+    if (name == m_names.p) return gtcItemP;
+    if (name == m_names.span) return gtcItemSpan;
+    if (name == m_names.br) return gtcItemBr;
+    if (name == m_names.div) return gtcItemDiv;
+    if (name == m_names.page) return gtcItemPage;
+    for (const char16_t* wrapper : m_names.wrappers)
+      if (name == wrapper) return gtcItemWrapper;
+    if (name == m_names.complement) return gtcItemComplement;
+    for (int i = 0; i < 5; ++i)
+      if (name == m_names.parts[i]) return gtcItemCaption + i;
+    return -1;
+  }
+
+  void Add(int kind, int element, const void* text, std::size_t length) {
+    m_room.items.push_back(gtcTextItem{kind, element, text, static_cast<int>(length)});
+  }
+
+  // A text left for later, where the walk hands one over: no two in a row (the kit reads them
+  // as one). A text that is no longer empty once carried is left out by the walk only where it
+  // drops a character, and then refused.
+  bool PendingText(GAEB_String& text) {
+    if (text.GetLength() == 0) return true;
+    if (!m_room.items.empty() && m_room.items.back().kind == gtcItemText) return false;
+    m_room.texts.emplace_back(m_room.items.size(), &text);
+    Add(gtcItemText, 0, nullptr, 0);
+    return true;
+  }
+
+  // Where an element stands: in the text, right below a complement, or in a complement's part.
+  enum class Place { Text, Complement, Part };
+
+  // An attribute value the kit reads as the walk hands it over: no character below the blank
+  // (the kit reads those otherwise) or one the walk replaces.
+  static bool PlainValue(const char16_t* value, std::size_t& length) {
+    std::size_t n = 0;
+    for (char16_t c; (c = value[n]) != 0; ++n)
+      if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE || n >= kMaxStyle) return false;
+    length = n;
+    return true;
+  }
+
+  bool Node(GXML_Object* node, int depth, Place place = Place::Text) {
+    const int type = node->GetTypeId();
+    if (type == GXML_TextNode::kTypeId)
+      return place != Place::Complement && PendingText(node->GetTextObject());
+    if (type == GXML_CDDATA::kTypeId || type == GXML_Comment::kTypeId) return false;
+    const int element = ElementOf(GAEB_NameOf(node));
+    if (element < 0 || depth > kMaxDepth) return false;
+    const bool isPart = element >= gtcItemCaption;
+    const bool complement = element == gtcItemComplement;
+    // Parts right below a complement only, complements in the text only.
+    if (isPart != (place == Place::Complement) || (complement && place != Place::Text))
+      return false;
+    const GAEB_ObjectExt* const ext = node->GetExtension();
+    const char16_t* values[3] = {};  // style, Kind, MarkLbl
+    std::size_t lengths[3] = {};
+    if (ext) {
+      if (ext->NamespaceKind() == 1 && ext->NamespacePrefix()->GetLength() != 0) return false;
+      const GAEB_AttributeList& attributes = ext->attributes;
+      const int count = attributes.Count();
+      if (count > (complement ? 3 : 1)) return false;
+      for (int k = 0; k < count; ++k) {
+        const GAEB_AttributeEntry& a = attributes.At(k);
+        const int slot = a.name == m_names.style                  ? 0
+                         : complement && a.name == m_names.kind  ? 1
+                         : complement && a.name == m_names.label ? 2
+                                                                 : -1;
+        if (slot < 0 || values[slot] || !a.value || !PlainValue(a.value, lengths[slot]))
+          return false;
+        values[slot] = a.value;
+      }
+    }
+    GAEB_String& text = node->GetTextObject();
+    const GAEB_ChildArray* const children = node->GetChildArray();
+    if (element == gtcItemBr || element == gtcItemPage) {
+      // A break with content is left to the walk.
+      if (text.GetLength() > 0 || children) return false;
+      Add(gtcItemStart, element, nullptr, 0);
+      return true;
+    }
+    Add(gtcItemStart, element, values[0], lengths[0]);
+    if (complement) {
+      Add(gtcItemValue, 0, values[1], lengths[1]);
+      Add(gtcItemValue, 0, values[2], lengths[2]);
+      if (text.GetLength() > 0) return false;
+    } else if (!PendingText(text)) {
+      return false;
+    }
+    const Place inside = complement ? Place::Complement : isPart ? Place::Part : place;
+    if (children)
+      for (GAEB_ObjectBase* const child : children->Items())
+        if (GXML_Object* xml = GXML_AsXml(child))
+          if (!Node(xml, depth + 1, inside)) return false;
+    Add(gtcItemEnd, element, nullptr, 0);
+    return true;
+  }
+
+  // The text item `item` as the walk carries the text; refused where that leaves a character
+  // out or replaces one.
+  bool Text(std::size_t item, GAEB_String& text) {
+    gtcTextItem& to = m_room.items[item];
+    const unsigned length = text.GetLength();
+    if (text.IsNarrow()) {
+      const char* bytes = text.GetNarrow();  // the narrow form exists: no conversion
+      if (GXML_IsPrintableAscii(bytes, length)) {
+        to = gtcTextItem{gtcItemAsciiText, 0, bytes, static_cast<int>(length)};
+        return true;
+      }
+    }
+    std::u16string_view carried;
+    if (CarriedText(text, m_room.buffer, carried) != 0 || carried.empty()) return false;
+    to.length = static_cast<int>(carried.size());
+    if (carried.data() == m_room.buffer.data()) {
+      m_room.stored.emplace_back(item, m_room.store.size());
+      m_room.store.append(carried);
+    } else {  // the node's own wide text
+      to.text = carried.data();
+    }
+    return true;
+  }
+
+  GXML_TextItemsRoom& m_room;
+  const Names& m_names = PooledNames();
+};
+
 }  // namespace
+
+bool GXML_IsPlainTextTree(GXML_Object* node) { return node && GXML_TextItems().Take(node); }
 
 bool GXML_TextConverter::WalkToRtf(GXML_GAEB* root, GXML_Object* const* nodes, std::size_t count,
                                    bool inFText, const char** rtf, const char16_t** errors) {
   if (!MarkupEventsSetting() || !m_kit->HasGxml2RtfWalk()) return false;
   const bool pretty = root ? root->GetOptions().xmlPrettyPrint : GXML_DefaultOptions().xmlPrettyPrint;
+  if (!inFText && count == 1 && !pretty && ItemsSetting() && m_kit->HasGxml2RtfItems()) {
+    GXML_TextItems items;
+    if (items.Take(nodes[0]) &&
+        m_kit->Gxml2RtfItems(m_handle, items.Items(), items.Count(), rtf, errors) != 0) {
+      // The walk's namespace bookkeeping: the node holds no namespace attribute to remove and
+      // no prefix, the root's declarations are set again.
+      if (root && root->GetAttributeCount() > 0) {
+        GXML_WriteContext context(pretty, false, true);
+        context.CollectNamespaces(root);
+        context.SetNamespaceAttributes(root);
+      }
+      return true;
+    }
+  }
   GXML_TreeWalk walk(root, pretty);
   walk.Take(nodes, count, inFText);
   m_kit->Gxml2RtfWalk(m_handle, &GXML_TreeWalk::Walk, &walk, rtf, errors);

@@ -58,6 +58,10 @@ class GXML_ConverterKit {
   int Gxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkContext, const char** rtf,
                    const char16_t** errors);
   bool HasGxml2RtfWalk() const;
+  // Our own kit takes a plain text tree as one array (gtcTextItem) instead of walked.
+  int Gxml2RtfItems(int handle, const gtcTextItem* items, int count, const char** rtf,
+                    const char16_t** errors);
+  bool HasGxml2RtfItems() const;
   // Our own kit takes a plain text as its parts instead of as RTF.
   int PlainAdd(int handle, int part, const gtcPlainPart* parts, int count);
   bool HasPlainAdd() const;
@@ -81,6 +85,11 @@ std::string GXML_ConverterKitSearchPath();
 // Whether converted text is built from the kit's markup events where the kit offers them (the
 // default), or always read from its markup text. Tests compare both.
 void GXML_UseConverterKitEvents(bool use);
+// Whether a plain text tree goes to a kit that takes it as one array instead of walked (on
+// unless switched off; the walk takes every tree).
+void GXML_UseConverterKitItems(bool use);
+// Whether the text tree below `node` is one that goes to such a kit as one array.
+bool GXML_IsPlainTextTree(GXML_Object* node);
 // Whether a plain long text goes to the kit as its parts where the kit takes them (the default),
 // or always as the RTF written of it. Tests compare both.
 void GXML_UseConverterKitPlainTexts(bool use);

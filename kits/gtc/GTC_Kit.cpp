@@ -575,6 +575,19 @@ GTC_EXPORT int gtcGxml2RtfWalk(int handle, gtcElementWalk_t walk, void* walkCont
   return 1;
 }
 
+// gtcGxml2RtfWalk of a plain text tree handed over as one array.
+GTC_EXPORT int gtcGxml2RtfItems(int handle, const gtcTextItem* items, int count,
+                                const char** rtf, const char16_t** errors) {
+  Session* session = Find(handle);
+  if (rtf) *rtf = nullptr;
+  if (errors) *errors = nullptr;
+  if (!session || (!items && count > 0) || count < 0) return 0;
+  gtc::WriteRtf(items, static_cast<std::size_t>(count), session->defaults, session->rtf);
+  session->errors.clear();
+  if (rtf) *rtf = session->rtf.c_str();
+  return 1;
+}
+
 GTC_EXPORT int gtcGxml2RtfL(int handle, const char16_t* xml, const char** rtf, unsigned char,
                             const char16_t** errors) {
   return XmlToRtf(handle, xml, rtf, errors);
@@ -630,6 +643,7 @@ static_assert(std::is_same_v<decltype(&gtcRtf2gxml), gtcRtf2gxml_t>);
 static_assert(std::is_same_v<decltype(&gtcRtf2gxmlEvents), gtcRtf2gxmlEvents_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfWalk), gtcGxml2RtfWalk_t>);
 static_assert(std::is_same_v<decltype(&gtcPlainAdd), gtcPlainAdd_t>);
+static_assert(std::is_same_v<decltype(&gtcGxml2RtfItems), gtcGxml2RtfItems_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfL), gtcGxml2RtfL_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfK), gtcGxml2RtfK_t>);
 static_assert(std::is_same_v<decltype(&gtcGxml2RtfF), gtcGxml2RtfF_t>);

@@ -641,6 +641,151 @@ class Writer {
     Text(std::u16string_view(m_store.data() + at, length));
   }
 
+  // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End, Text
+  // and the complements make of its parts, for these elements alone. No element of it opens a
+  // table, a list or a picture, nothing is skipped but the breaks; a complement stands in the
+  // text flow and its parts are content outside it.
+  void TakeItems(const gtcTextItem* items, std::size_t count) {
+    m_room.itemsOpen.clear();
+    m_room.itemsOpen.push_back(ItemOpen{m_frames.back().format, false, false, false});
+    ItemRange(items, 0, count, false);
+    m_room.itemsOpen.clear();
+  }
+
+ private:
+  // The items [from, to) below the innermost open element, `part` in a complement's part.
+  void ItemRange(const gtcTextItem* items, std::size_t from, std::size_t to, bool part) {
+    std::vector<ItemOpen>& open = m_room.itemsOpen;
+    for (std::size_t i = from; i < to; ++i) {
+      const gtcTextItem& item = items[i];
+      switch (item.kind) {
+        case gtcItemStart: {
+          if (item.element == gtcItemBr || item.element == gtcItemPage) {
+            if (item.element == gtcItemBr || part)
+              Put("\\line ");
+            else
+              Put("\\page ");
+            break;
+          }
+          const bool paragraph = item.element == gtcItemP || item.element == gtcItemDiv;
+          // A later paragraph of a part: the earlier "\\par " stays.
+          if (paragraph && part) open.back().lastPar = std::string::npos;
+          const std::u16string_view style(static_cast<const char16_t*>(item.text),
+                                          item.text ? static_cast<std::size_t>(item.length) : 0);
+          if (item.element == gtcItemComplement) {
+            i = ItemComplement(items, i, to, style);
+            break;
+          }
+          std::uint32_t format = open.back().format;
+          const bool own = !style.empty();
+          if (own) {
+            m_formats.push_back(m_formats[format]);
+            Style(style, m_formats.back());
+            format = static_cast<std::uint32_t>(m_formats.size() - 1);
+          }
+          open.push_back(ItemOpen{format, own, paragraph,
+                                  paragraph || item.element == gtcItemSpan});
+          break;
+        }
+        case gtcItemEnd:
+          if (open.size() > 1) ItemEnd(part);
+          break;
+        case gtcItemAsciiText: {
+          const std::string_view text(static_cast<const char*>(item.text),
+                                      static_cast<std::size_t>(item.length));
+          // Blanks alone count only in the formatting elements.
+          if (text.empty() ||
+              (!open.back().mixed && text.find_first_not_of(' ') == std::string_view::npos))
+            break;
+          TextRun(text, m_formats[open.back().format]);
+          break;
+        }
+        case gtcItemText:
+          ItemText(std::u16string_view(static_cast<const char16_t*>(item.text),
+                                       static_cast<std::size_t>(item.length)),
+                   open.back().mixed, m_formats[open.back().format]);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // End of the innermost open element.
+  void ItemEnd(bool part) {
+    std::vector<ItemOpen>& open = m_room.itemsOpen;
+    const ItemOpen ended = open.back();
+    open.pop_back();
+    if (ended.lastPar != std::string::npos) m_body.erase(ended.lastPar, 5);
+    if (ended.own) m_formats.pop_back();
+    if (!ended.par) return;
+    if (part) open.back().lastPar = m_body.size();
+    Put("\\par ");
+  }
+
+  static std::u16string_view ItemValue(const gtcTextItem& item) {
+    if (item.kind != gtcItemValue || !item.text) return {};
+    return std::u16string_view(static_cast<const char16_t*>(item.text),
+                               static_cast<std::size_t>(item.length));
+  }
+
+  // The complement starting at `at`, as Complement writes it: its bookmarks around the first
+  // caption, body and tail whatever order they stand in. Answers the index of its end.
+  std::size_t ItemComplement(const gtcTextItem* items, std::size_t at, std::size_t to,
+                             std::u16string_view style) {
+    Format format = m_formats[m_room.itemsOpen.back().format];
+    Style(style, format);
+    const std::u16string_view kind = at + 1 < to ? ItemValue(items[at + 1]) : std::u16string_view();
+    const std::u16string_view label = at + 2 < to ? ItemValue(items[at + 2]) : std::u16string_view();
+    // The first part of each name: where its content starts and ends.
+    std::pair<std::size_t, std::size_t> parts[gtcItemTail - gtcItemCaption + 1] = {};
+    std::size_t i = at + 1;
+    int depth = 0;
+    for (; i < to; ++i) {
+      const gtcTextItem& item = items[i];
+      if (item.kind == gtcItemStart && item.element != gtcItemBr && item.element != gtcItemPage) {
+        if (depth++ == 0 && item.element >= gtcItemCaption && item.element <= gtcItemTail &&
+            parts[item.element - gtcItemCaption].first == 0)
+          parts[item.element - gtcItemCaption].first = i + 1;
+      } else if (item.kind == gtcItemEnd) {
+        if (depth == 0) break;
+        if (--depth == 0)
+          for (auto& part : parts)
+            if (part.first != 0 && part.second == 0) part.second = i;
+      }
+    }
+    std::string& mark = m_mark;
+    mark.assign(SameNoCase(kind, u"Bidder") ? "TB" : "TA");
+    AppendText(mark, label);
+    char field[24] = "Feld";
+    const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
+    const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
+    auto bookmark = [this](std::string_view word, std::string_view name) {
+      m_body += word;
+      m_body += name;
+      m_body += '}';
+    };
+    auto write = [&](int element) {
+      const auto& range = parts[element - gtcItemCaption];
+      if (range.first == 0) return false;
+      m_formats.push_back(format);
+      m_room.itemsOpen.push_back(
+          ItemOpen{static_cast<std::uint32_t>(m_formats.size() - 1), true, false, false});
+      ItemRange(items, range.first, range.second, true);
+      ItemEnd(true);
+      return true;
+    };
+    bookmark("{\\*\\bkmkstart ", mark);
+    write(gtcItemCaption);
+    bookmark("{\\*\\bkmkstart ", fieldName);
+    if (!write(gtcItemBody) && !write(gtcItemBodyDec)) write(gtcItemBodyInt);
+    bookmark("{\\*\\bkmkend ", fieldName);
+    write(gtcItemTail);
+    bookmark("{\\*\\bkmkend ", mark);
+    return i;
+  }
+
+ public:
   void Take(const Event& event) {
     if (m_capturing) {
       Capture(event);
@@ -854,6 +999,58 @@ class Writer {
       return;
     }
     TextRun(text, FormatOf(frame));
+  }
+
+  // A text item as TreeReader::Text and FlushText take it: carriage returns and control
+  // characters left out; blanks, tabs and line feeds alone do not count, blanks and tabs in a
+  // formatting element do.
+  void ItemText(std::u16string_view text, bool mixed, const Format& format) {
+    // Mostly no character stands below the blank: the text counts when one is no blank.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(0x20);
+    for (; i + 8 <= text.size(); i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), _mm_setzero_si128())) !=
+          0xFFFF)
+        break;
+    }
+#endif
+    for (; i < text.size() && text[i] >= u' '; ++i) {
+    }
+    if (i == text.size()) {
+      if (!text.empty() && (mixed || text.find_first_not_of(u' ') != std::u16string_view::npos))
+        TextRun(text, format);
+      return;
+    }
+    bool visible = false, any = false, blank = true, kept = true;
+    for (const char16_t c : text) {
+      if (c > u' ') {
+        visible = any = true;
+        blank = false;
+        continue;
+      }
+      if (c == u'\r') {
+        kept = false;
+        continue;
+      }
+      any = true;
+      if (c == u' ' || c == u'\t') continue;
+      blank = false;
+      if (c == u'\n') continue;
+      visible = true;
+      kept = false;
+    }
+    if (!visible && !(any && blank && mixed)) return;
+    if (kept) {
+      TextRun(text, format);
+      return;
+    }
+    std::u16string& left = m_room.itemText;
+    left.clear();
+    for (const char16_t c : text)
+      if (c >= u' ' || c == u'\t' || c == u'\n') left += c;
+    TextRun(std::u16string_view(left), format);
   }
 
   void Section(std::u16string_view text) {
@@ -1353,6 +1550,16 @@ class Writer {
     Format before, after;
   };
 
+  // An element of TakeItems open.
+  struct ItemOpen {
+    std::uint32_t format;  // the format its content is written in
+    bool own;              // that format is its own, the last of the stack
+    bool par;              // its end ends a paragraph
+    bool mixed;            // a run of blanks in it counts
+    // In a part: where the "\\par " of its last paragraph stands, taken back at its end.
+    std::size_t lastPar = std::string::npos;
+  };
+
   // What the writer keeps between the texts it converts on one thread: its buffers with their
   // room, and the styles applied. A writer made while another one lives gets a room of its own.
   struct Room {
@@ -1373,6 +1580,8 @@ class Writer {
     std::array<StyleKept, 4> styles;
     std::size_t stylesKept = 0;
     std::array<KeptTag, 64> tags;
+    std::vector<ItemOpen> itemsOpen;  // TakeItems' open elements
+    std::u16string itemText;
     bool inUse = false;
   };
 
@@ -1972,6 +2181,13 @@ std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
   const bool complete = reader.Finish();
   writer.Document(rtf);
   return complete ? std::u16string_view() : kIncomplete;
+}
+
+void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+              std::string& rtf) {
+  Writer writer(defaults, 1024);
+  writer.TakeItems(items, count);
+  writer.Document(rtf);
 }
 
 RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults) {

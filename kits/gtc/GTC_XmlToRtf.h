@@ -31,5 +31,8 @@ RtfResult WriteRtf(std::u16string_view xml, const RtfDefaults& defaults);
 // the RTF into `rtf` (its room kept); answers the error, empty when the tree was read whole.
 std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
                              const RtfDefaults& defaults, std::string& rtf);
+// The same of a plain text tree handed over whole (gtcTextItem); such a tree is always read whole.
+void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+              std::string& rtf);
 
 }  // namespace gtc

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -605,6 +607,305 @@ TEST_F(GtcExportWalk, TestDataExportsTheSameBothWays) {
   }
   // The bills' long texts went through the kit.
   EXPECT_GT(rtfTexts, 5);
+}
+
+
+// ---------------------------------------------------------------- plain trees as one array
+
+// A plain text tree goes to the kit as one array instead of walked: whatever the tree, the
+// RTF, the messages and the document afterwards are those of the walk.
+WalkExported ItemsExport(const std::function<void(GXML_Object*)>& build, bool items,
+                         bool* plain = nullptr) {
+  GXML_UseConverterKitItems(items);
+  const WalkExported out = WalkExport(WalkCase{"", false, build, false}, true, false);
+  GXML_UseConverterKitItems(true);
+  if (plain) {
+    GXML_GAEB root;
+    GXML_Object* node = root.CreateChildByName(u"Description", nullptr);
+    build(node);
+    GXML_Object* complete = node->FindChild(u"CompleteText", 0);
+    GXML_Object* detail = complete ? complete->FindChild(u"DetailTxt", 0) : nullptr;
+    *plain = detail && GXML_IsPlainTextTree(detail);
+  }
+  return out;
+}
+
+void ExpectItemsAsWalk(const char* name, const std::function<void(GXML_Object*)>& build,
+                       bool plain) {
+  bool taken = false;
+  const WalkExported walked = ItemsExport(build, false);
+  const WalkExported items = ItemsExport(build, true, &taken);
+  EXPECT_EQ(taken, plain) << name;
+  EXPECT_EQ(walked.rtf, items.rtf) << name;
+  EXPECT_EQ(walked.traces, items.traces) << name;
+  EXPECT_EQ(items.rtf.rfind("{\\rtf1", 0), 0u) << name << ": " << items.rtf;
+}
+
+TEST_F(GtcExportWalk, PlainTreesAsOneArrayGiveWhatTheWalkGives) {
+  struct Case {
+    const char* name;
+    const char16_t* markup;
+    bool plain;  // the long text goes as one array
+  };
+  const Case cases[] = {
+      {"runs in every format", u"<Text><p><span style=\"font-weight:bold;\">fett</span> und "
+       u"<span style=\"font-style:italic;\">kursiv</span><span style=\"text-decoration:underline\">"
+       u"unter</span></p><p><span>Schalung gl\u00E4tten, Ma\u00DF \u20AC 5</span></p></Text>", true},
+      {"nested formats, sizes and a font of its own",
+       u"<Text><p style=\"font-size:9pt\">a<span style=\"font-weight:bold\">b<span "
+       u"style=\"font-style:italic;font-family:Courier New\">c</span>d</span>e</p>"
+       u"<div style=\"font-weight:bold\">f<span style=\"font-weight:normal\">g</span></div></Text>",
+       true},
+      {"breaks, pages and empty elements",
+       u"<Text><p>a<br/>b<page/>c</p><br/><page/><p/><span/><div/><p><span></span></p>"
+       u"<p style=\"font-weight:bold\"/><span style=\"\">x</span></Text>", true},
+      {"blanks inside and outside the formatting elements",
+       u"<Text>  <p> </p>\t<p>a<span> </span> <span>\t</span>b</p> <div>  </div>"
+       u"<span>\n</span><p>\n \n</p></Text>", true},
+      {"characters RTF reserves and characters beyond Windows-1252",
+       u"<Text><p>\\ { } \\{\\} \u03A9 \u4E2D \U0001F600 \uFFFD \u0080 \u00FF \u007F</p>"
+       u"<p><span style=\"font-weight:bold\">{\\rtf1 \u2013 \u201E\u201C}</span></p></Text>", true},
+      {"own text beside text runs", u"<Text>eigen<p>p eigen<span>s</span>danach</p>nach</Text>",
+       true},
+      {"the outline's wrappers", u"<OutlineText><OutlTxt><TextOutlTxt><p>k</p></TextOutlTxt>"
+       u"</OutlTxt></OutlineText>", true},
+      {"a complement", u"<Text><p>a</p></Text><TextComplement Kind=\"Bidder\" MarkLbl=\"01\">"
+       u"<ComplCaption><span>Fabrikat:</span></ComplCaption><ComplBody><span></span></ComplBody>"
+       u"</TextComplement>", true},
+      {"a complement inside a paragraph", u"<Text><p>a <TextComplement Kind=\"Owner\"><ComplBody>b"
+       u"</ComplBody></TextComplement> c</p></Text>", true},
+      {"complements with their parts in any order, twice, or missing",
+       u"<Text><p style=\"font-weight:bold\">a <TextComplement Kind=\"bidder\" "
+       u"MarkLbl=\"{\\x}\u00E4\u03A9\" style=\"font-style:italic\"><ComplTail> t</ComplTail>"
+       u"<ComplBodyInt>i</ComplBodyInt><ComplBody style=\"font-weight:normal\">b<span "
+       u"style=\"text-decoration:underline\">u</span></ComplBody><ComplCaption>c</ComplCaption>"
+       u"<ComplBody>zwei</ComplBody></TextComplement></p><TextComplement/><TextComplement "
+       u"MarkLbl=\"7\"><ComplBodyDec>d</ComplBodyDec><ComplBodyInt>n</ComplBodyInt>"
+       u"</TextComplement><TextComplement><ComplBodyInt>n</ComplBodyInt><ComplCaption/>"
+       u"</TextComplement></Text>", true},
+      {"paragraphs, breaks and blanks in a complement's parts",
+       u"<Text><TextComplement Kind=\"Owner\" MarkLbl=\"2\"><ComplCaption><p>1</p><p>2</p>"
+       u"</ComplCaption><ComplBody><p>a</p>x<p/><br/><page/> <span> </span><span><p>s</p></span>"
+       u"<div>d<p>e</p></div></ComplBody><ComplTail>  <p>t</p>\t</ComplTail></TextComplement>"
+       u"<p>danach<page/></p></Text>", true},
+      {"a text right in a complement", u"<Text><TextComplement>x<ComplBody>b</ComplBody>"
+       u"</TextComplement></Text>", false},
+      {"another element right in a complement", u"<Text><TextComplement><p>x</p><ComplBody>b"
+       u"</ComplBody></TextComplement></Text>", false},
+      {"a complement in a complement", u"<Text><TextComplement><ComplBody><TextComplement>"
+       u"<ComplBody>b</ComplBody></TextComplement></ComplBody></TextComplement></Text>", false},
+      {"a part outside a complement", u"<Text><p><ComplBody>b</ComplBody></p></Text>", false},
+      {"a complement with another attribute", u"<Text><TextComplement Kind=\"Bidder\" "
+       u"Lbl=\"1\"><ComplBody>b</ComplBody></TextComplement></Text>", false},
+      {"a table", u"<Text><table><tr><td>1</td></tr></table></Text>", false},
+      {"a list", u"<Text><ul><li>1</li></ul></Text>", false},
+      {"an image", u"<Text><p>a</p><image Type=\"png\">iVBORw0KGgo=</image></Text>", false},
+      {"a section", u"<Text><p>a<![CDATA[b]]></p></Text>", false},
+      {"a comment", u"<Text><p>a<!-- c -->b</p></Text>", false},
+      {"an element of another name", u"<Text><p>a<foo>b</foo></p></Text>", false},
+      {"a prefixed element", u"<Text><p>a<x:span xmlns:x=\"urn:x\">b</x:span></p></Text>", false},
+      {"an attribute besides the style", u"<Text><p class=\"x\">a</p></Text>", false},
+      {"two attributes", u"<Text><p style=\"font-weight:bold\" lang=\"de\">a</p></Text>", false},
+      {"a style written otherwise", u"<Text><p Style=\"font-weight:bold\">a</p></Text>", false},
+      {"a break with content", u"<Text><p>a<br>b</br></p></Text>", false},
+      {"a page with a child", u"<Text><p>a<page><span/></page></p></Text>", false},
+  };
+  for (const Case& c : cases) ExpectItemsAsWalk(c.name, WalkDetail(c.markup), c.plain);
+}
+
+// Trees made by hand: what the reader never makes but the model may hold.
+TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
+  struct Case {
+    const char* name;
+    std::function<void(GXML_Object*)> build;
+    bool plain;
+  };
+  const auto p = [](GXML_Object* node) { return WalkHandText(node)->CreateChildByName(u"p", nullptr); };
+  const Case cases[] = {
+      {"texts held narrow, in Windows-1252 and the OEM code page",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetText(GAEB_String("Fl\xE4" "che {m\xB2} \\ "));
+         GAEB_String oem("\x84" "berall");
+         oem.ToOem();
+         at->CreateChildByName(u"span", nullptr)->SetText(oem);
+         at->AddTextNode()->SetText(GAEB_String("x \xFC"));
+         at->CreateChildByName(u"span", nullptr)->SetText(GAEB_String(" "));
+         at->CreateChildByName(u"br", nullptr);
+         at->AddTextNode()->SetText(GAEB_String("   "));
+       },
+       true},
+      {"carriage returns and line feeds in texts",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetText(u"a\r\nb\r");
+         at->CreateChildByName(u"span", nullptr)->SetText(u"\r");
+         at->CreateChildByName(u"span", nullptr)->SetText(u" \r ");
+         at->AddTextNode()->SetText(u"\r\n\t");
+       },
+       true},
+      {"a surrogate pair", [&](GXML_Object* node) { p(node)->SetText(u"a\U0001F600b\u00E4"); }, true},
+      {"two texts in a row",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetText(u"a");
+         at->AddTextNode()->SetText(u"b");
+       },
+       false},
+      {"two texts in a row, an empty one between",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->AddTextNode()->SetText(u" ");
+         at->AddTextNode()->SetText(u"");
+         at->AddTextNode()->SetText(u"b");
+       },
+       false},
+      {"a control character", [&](GXML_Object* node) { p(node)->SetText(u"a\u0001b"); }, false},
+      {"a narrow control character", [&](GXML_Object* node) { p(node)->SetText(GAEB_String("a\x02\xE4")); },
+       false},
+      {"an unpaired surrogate", [&](GXML_Object* node) { p(node)->SetText(u"a\xD800" u"b"); }, false},
+      {"a character XML does not allow", [&](GXML_Object* node) { p(node)->SetText(u"\uFFFEa"); },
+       false},
+      {"a style with a carriage return",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetAttribute(u"style", u"font-weight:\rbold");
+         at->SetText(u"a");
+       },
+       false},
+      {"a complement's label with a line feed",
+       [&](GXML_Object* node) {
+         GXML_Object* complement = p(node)->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"MarkLbl", u"a\nb");
+         complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"b");
+       },
+       false},
+      {"a complement's label with characters XML does not allow",
+       [&](GXML_Object* node) {
+         GXML_Object* complement = p(node)->CreateChildByName(u"TextComplement", nullptr);
+         complement->SetAttribute(u"MarkLbl", u"a\uFFFF");
+         complement->CreateChildByName(u"ComplBody", nullptr)->SetText(u"b");
+       },
+       false},
+      {"a style with a tab",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetAttribute(u"style", u"font-weight:\tbold");
+         at->SetText(u"a");
+       },
+       false},
+      {"a very long style",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->SetAttribute(u"style", (u"font-weight:bold;" + std::u16string(5000, u' ')).c_str());
+         at->SetText(u"a");
+       },
+       false},
+      {"an element with an empty child list",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         at->RemoveChild(at->CreateChildByName(u"span", nullptr));
+         at->SetText(u"a");
+       },
+       true},
+      {"a break with an empty child list",
+       [&](GXML_Object* node) {
+         GXML_Object* br = p(node)->CreateChildByName(u"br", nullptr);
+         br->RemoveChild(br->CreateChildByName(u"span", nullptr));
+       },
+       true},
+      {"nesting deeper than the kit reads",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         for (int i = 0; i < 300; ++i) at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
+         at->SetText(u"tief");
+       },
+       false},
+      {"nesting the array still takes",
+       [&](GXML_Object* node) {
+         GXML_Object* at = p(node);
+         for (int i = 0; i < 100; ++i) {
+           at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
+           at->SetAttribute(u"style", i % 3 ? u"font-weight:bold" : u"font-style:italic");
+           at->SetText(u" ");
+         }
+       },
+       true},
+  };
+  for (const Case& c : cases) ExpectItemsAsWalk(c.name, c.build, c.plain);
+}
+
+// Random trees of the plain elements, complements, styles and awkward texts: every one goes as
+// one array.
+TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
+  const std::u16string texts[] = {
+      u"Beton", u" ", u"  ", u"\t", u"\n", u" \t ", u"\u00E4\u00F6\u00FC\u00DF", u"\u20AC 12,50",
+      u"\u03A9\u4E2D", u"\U0001F600", u"\\", u"{", u"}", u"a{b}c\\d", u"x ", u" y",
+      std::u16string(300, u'z') + u"\u00E4" + std::u16string(40, u' ') + u"{}",
+      u"Abrechnung nach Fl\u00E4che in m\u00B2. Anschl\u00FCsse sind dicht auszuf\u00FChren."};
+  const char* narrow[] = {"Fl\xE4" "che", "m\xB2 {x}", "plain text \\ here", "  ", "\x80\x9F\xFF"};
+  const char16_t* styles[] = {nullptr, u"font-weight:bold;", u"font-style:italic;",
+                              u"text-decoration:underline;", u"font-weight:bold;font-style:italic",
+                              u"font-size:14pt", u"font-family:Courier New", u"",
+                              u"font-weight:normal"};
+  const char16_t* names[] = {u"p", u"span", u"span", u"div", u"br", u"page"};
+  const char16_t* kinds[] = {nullptr, u"Bidder", u"Owner", u"bidder", u""};
+  const char16_t* labels[] = {nullptr, u"01", u"", u"{a}\\b", u"\u00E4\u20AC\u03A9", u"Fabrikat 1"};
+  const char16_t* parts[] = {u"ComplCaption", u"ComplBody", u"ComplBodyDec", u"ComplBodyInt",
+                             u"ComplTail"};
+  std::mt19937 random(4711);
+  for (int tree = 0; tree < 300; ++tree) {
+    const unsigned seed = static_cast<unsigned>(random());
+    const auto build = [&, seed](GXML_Object* node) {
+      std::mt19937 r(seed);
+      const auto choose = [&r](std::size_t n) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(r));
+      };
+      // A text where the walk hands one over; never two in a row.
+      const auto text = [&](GXML_Object* at, bool own) {
+        const std::size_t k = choose(std::size(texts) + std::size(narrow));
+        const GAEB_String value = k < std::size(texts) ? GAEB_String(texts[k].c_str())
+                                                       : GAEB_String(narrow[k - std::size(texts)]);
+        if (own)
+          at->SetText(value);
+        else
+          at->AddTextNode()->SetText(value);
+      };
+      std::function<void(GXML_Object*, int, bool)> fill = [&](GXML_Object* at, int depth, bool inPart) {
+        if (choose(2)) text(at, true);
+        bool textLast = at->GetTextObject().GetLength() > 0;
+        const std::size_t children = depth > 3 ? 0 : choose(5);
+        for (std::size_t i = 0; i < children; ++i) {
+          if (!textLast && choose(2)) {
+            text(at, false);
+            textLast = true;
+            continue;
+          }
+          if (!inPart && choose(6) == 0) {
+            GXML_Object* complement = at->CreateChildByName(u"TextComplement", nullptr);
+            if (const char16_t* kind = kinds[choose(std::size(kinds))]) complement->SetAttribute(u"Kind", kind);
+            if (const char16_t* label = labels[choose(std::size(labels))]) complement->SetAttribute(u"MarkLbl", label);
+            if (const char16_t* style = styles[choose(std::size(styles))]) complement->SetAttribute(u"style", style);
+            for (std::size_t k = choose(5); k > 0; --k) {
+              GXML_Object* part = complement->CreateChildByName(parts[choose(std::size(parts))], nullptr);
+              if (const char16_t* style = styles[choose(std::size(styles))]) part->SetAttribute(u"style", style);
+              fill(part, depth + 1, true);
+            }
+            textLast = false;
+            continue;
+          }
+          GXML_Object* child = at->CreateChildByName(names[choose(std::size(names))], nullptr);
+          if (const char16_t* style = styles[choose(std::size(styles))]) child->SetAttribute(u"style", style);
+          textLast = false;
+          const std::u16string name = GAEB_NameOf(child);
+          if (name != u"br" && name != u"page") fill(child, depth + 1, inPart);
+          else if (child->GetAttributeCount() > 0) child->RemoveAttribute(0);
+        }
+      };
+      fill(WalkHandText(node), 0, false);
+    };
+    ExpectItemsAsWalk(("generated tree " + std::to_string(tree)).c_str(), build, true);
+  }
 }
 
 }  // namespace
