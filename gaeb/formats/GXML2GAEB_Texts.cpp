@@ -268,10 +268,13 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   bool unread = false;
   bool skipped = false;
   if (m_bid90Model && m_textConverter) {
-    // The kit's short text: that of the complete text, else the description's own.
-    GXML_Object* complete = element->FindChild(u"CompleteText", 0);
-    GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
-    if (!outline) outline = element->FindChild(u"OutlineText", 0);
+    // The kit's short text: that of the complete text, else the description's own. Names from
+    // the pool are found by address.
+    static const char16_t* const kComplete = GAEB_NamePool::Intern(u"CompleteText");
+    static const char16_t* const kOutline = GAEB_NamePool::Intern(u"OutlineText");
+    GXML_Object* complete = element->FindChild(kComplete, 0);
+    GXML_Object* outline = complete ? complete->FindChild(kOutline, 0) : nullptr;
+    if (!outline) outline = element->FindChild(kOutline, 0);
     unread = outline && ShortTextUnread(element, outline, target);
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
     skipped = (unread || !outline) && LongTextUnread(complete, target);
