@@ -171,6 +171,13 @@ bool ComplementName(const char16_t* name) {
   return name[i] == 0;
 }
 
+// A node the walk below takes for a complement with `unmarked`.
+bool ComplementElement(GXML_Object* node) {
+  const int type = node->GetTypeId();
+  return type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId &&
+         ComplementName(GAEB_NameOf(node));
+}
+
 // Names found plain and not a complement's, by address: element names live in the
 // process-wide pool, unchanged for good, and a text has the same few.
 using PlainNames = std::array<const char16_t*, 8>;
@@ -260,7 +267,12 @@ bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* tar
   // The kit's long text, found as the kit finds it: by the pool's name.
   static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
   GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
-  return !detail || ConvertsSilently(detail, 0, m_plainNames, true);
+  if (!detail) return true;
+  // Complements follow the text: looked for among the children before the text is walked.
+  if (const GAEB_ChildArray* array = detail->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items())
+      if (GXML_Object* child = GXML_AsXml(each); child && ComplementElement(child)) return false;
+  return ConvertsSilently(detail, 0, m_plainNames, true);
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
