@@ -171,6 +171,15 @@ bool ComplementName(const char16_t* name) {
   return name[i] == 0;
 }
 
+// The first child that is member `number`, as GXML_Object::FindMember answers, in one pass over
+// the child array: a description asks for some of its few members over and again.
+GXML_Object* MemberOf(GXML_Object* node, int number) {
+  if (const GAEB_ChildArray* array = node->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items())
+      if (GXML_Object* child = GXML_AsXml(each); child && child->GetMemberNumber() == number) return child;
+  return nullptr;
+}
+
 // A node the walk below takes for a complement with `unmarked`.
 bool ComplementElement(GXML_Object* node) {
   const int type = node->GetTypeId();
@@ -248,9 +257,9 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
   if (!Bid90ItemDescription(target)) return false;
   if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
     return false;
-  for (GXML_Object* holder : {element->FindMember(GXML_NO_CompleteText), element})
-    if (GXML_Object* own = holder ? holder->FindMember(GXML_NO_OutlineText) : nullptr)
-      if (own->FindMember(GXML_NO_OutlTSA)) return false;
+  for (GXML_Object* holder : {MemberOf(element, GXML_NO_CompleteText), element})
+    if (GXML_Object* own = holder ? MemberOf(holder, GXML_NO_OutlineText) : nullptr)
+      if (MemberOf(own, GXML_NO_OutlTSA)) return false;
   return ConvertsSilently(outline, 0, m_plainNames);
 }
 
@@ -294,24 +303,24 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
       m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));
-  if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
+  if (GXML_Object* complete = MemberOf(element, GXML_NO_CompleteText)) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)
       if (GXML_Object* detail = complete->FindMember(GXML_NO_DetailTxt))
         BuildLongTextComplements(detail, target);
-    if (GXML_Object* outline = complete->FindMember(GXML_NO_OutlineText)) {
-      if (GXML_Object* body = outline->FindMember(GXML_NO_OutlTxt)) {
+    if (GXML_Object* outline = MemberOf(complete, GXML_NO_OutlineText)) {
+      if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt)) {
         ApplyRows(outline, target, kGXP_OutlineText);
         if (!rtf) BuildShortTextComplements(body, target);
       }
     }
-    if (!complete->FindMember(GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
+    if (!MemberOf(complete, GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
       static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
-  if (GXML_Object* outline = element->FindMember(GXML_NO_OutlineText)) {
+  if (GXML_Object* outline = MemberOf(element, GXML_NO_OutlineText)) {
     ApplyRows(outline, target, kGXP_OutlineText);
     if (!rtf)
-      if (GXML_Object* body = outline->FindMember(GXML_NO_OutlTxt))
+      if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt))
         BuildShortTextComplements(body, target);
   }
   ConvertForeignChildren(element, target, false);
