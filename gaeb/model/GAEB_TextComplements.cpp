@@ -481,7 +481,6 @@ bool GAEB_TextComplements::ParseMarkedTail(std::string_view bytes) {
 }
 
 void GAEB_TextComplements::MakeHead() {
-  if (!m_headPending) return;
   m_headPending = false;
   // The value the parse read (any change clears this list), in the form it is held in now.
   GAEB_String* stored = m_owner->GetValue();
@@ -610,7 +609,7 @@ GAEB_TextPart* GAEB_TextComplements::Part(int i) {
 
 GAEB_TextPart* GAEB_TextComplements::EditPart(int i) {
   GAEB_TextPart* part = Part(i);
-  MakeHead();
+  if (m_headPending) MakeHead();
   m_plainParse = false;
   return part;
 }
@@ -638,7 +637,7 @@ int GAEB_TextComplements::GetPartKind(int i) {
 
 const char16_t* GAEB_TextComplements::GetText(int i) {
   const GAEB_TextPart* part = Part(i);
-  if (i == 0) MakeHead();
+  if (i == 0 && m_headPending) MakeHead();
   return part ? part->text.c_str() : u"";
 }
 
@@ -727,7 +726,7 @@ bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
 GAEB_String GAEB_TextComplements::BuildText() {
   EnsureParsed();
   MakePendingPart();
-  MakeHead();
+  if (m_headPending) MakeHead();
   if (m_parts.empty()) return GAEB_String(u"");
   std::u16string text;
   bool bidder = false;
