@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,75 +46,107 @@ void BuildComplements(GXML_Object* source, int textMember, GAEB_LVText& field) {
   (void)list.BuildText();
 }
 
-// Whether the walk of the text kit carries the node's text unchanged: every character one XML
-// allows (a character left out is reported on the node). With `noBracket` a "[" fails it too:
-// the only character of a text that opens a mark of a complement.
+// Whether the walk of the text kit carries the character: every one XML allows (a character
+// left out is reported on the node). With `noBracket` a "[" fails it too: the only character of
+// a text that opens a mark of a complement.
+constexpr bool Carried(char16_t c, bool noBracket) {
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  if (c == u'[') return !noBracket;
+  return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
+}
+
+// Carried() of the character of each byte of a code page, looked up rather than converted byte
+// by byte, and whether every byte from 0x80 on is carried.
+struct CarriedByteTable {
+  bool carried[256];
+  bool highCarried;
+};
+
+const CarriedByteTable& CarriedBytes(platform::CodePage page, bool noBracket) {
+  static const auto* tables = [] {
+    auto* all = new CarriedByteTable[2][2];
+    for (const int oem : {0, 1})
+      for (const int bracket : {0, 1}) {
+        CarriedByteTable& table = all[oem][bracket];
+        table.highCarried = true;
+        for (unsigned b = 0; b < 256; ++b) {
+          const char16_t c =
+              b < 0x80 ? char16_t(b)
+                       : platform::ByteToUnicode(oem ? platform::CodePage::Oem : platform::CodePage::Ansi,
+                                                 static_cast<unsigned char>(b));
+          table.carried[b] = Carried(c, bracket != 0);
+          if (b >= 0x80 && !table.carried[b]) table.highCarried = false;
+        }
+      }
+    return all;
+  }();
+  return tables[page == platform::CodePage::Oem ? 1 : 0][noBracket ? 1 : 0];
+}
+
+// Whether the kit's walk carries the node's text unchanged (see Carried). Long texts are
+// checked in blocks: one in which nothing can fail passes whole, the units of any other one by
+// one; the last block of a text ends at its end and may overlap the one before.
 bool CarriedWhole(GAEB_String& text, bool noBracket) {
   const unsigned n = text.GetLength();
   if (n == 0) return true;
-  const auto allowed = [noBracket](char16_t c) {
-    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
-    if (c == u'[') return !noBracket;
-    return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
-  };
   if (text.IsWide()) {
     const char16_t* w = text.GetWide();
 #if defined(__SSE2__)
-    // Eight units at a time, the last ones padded with blanks: a block with none below the
-    // blank, no "[" (with `noBracket`) and none from the surrogates on passes whole, the units
-    // of any other one by one. Unsigned order by the signed compare of the units with their
-    // top bit flipped.
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i low = _mm_set1_epi16(static_cast<short>(0x20 ^ 0x8000));
-    const __m128i high = _mm_set1_epi16(static_cast<short>((0xD800 ^ 0x8000) - 1));
-    const __m128i open = _mm_set1_epi16(noBracket ? static_cast<short>(u'[') : 0);
-    for (unsigned i = 0; i < n; i += 8) {
-      __m128i units;
-      if (i + 8 <= n) {
-        units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
-      } else {
-        char16_t last[8] = {u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' '};
-        std::memcpy(last, w + i, (n - i) * sizeof(char16_t));
-        units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
-      }
-      const __m128i flipped = _mm_xor_si128(units, flip);
-      const __m128i odd = _mm_or_si128(
-          _mm_or_si128(_mm_cmplt_epi16(flipped, low), _mm_cmpgt_epi16(flipped, high)),
-          _mm_cmpeq_epi16(units, open));
-      if (_mm_movemask_epi8(odd))
-        for (unsigned k = i; k < i + 8 && k < n; ++k)
-          if (!allowed(w[k])) return false;
+    if (n >= 8) {
+      // None below the blank, no "[" (with `noBracket`) and none from the surrogates on: unsigned
+      // order by the signed compare of the units with their top bit flipped.
+      const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+      const __m128i low = _mm_set1_epi16(static_cast<short>(0x20 ^ 0x8000));
+      const __m128i high = _mm_set1_epi16(static_cast<short>((0xD800 ^ 0x8000) - 1));
+      const __m128i open = _mm_set1_epi16(noBracket ? static_cast<short>(u'[') : 0);
+      auto check = [&](unsigned i) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+        const __m128i flipped = _mm_xor_si128(units, flip);
+        const __m128i odd = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi16(flipped, low), _mm_cmpgt_epi16(flipped, high)),
+            _mm_cmpeq_epi16(units, open));
+        if (_mm_movemask_epi8(odd))
+          for (unsigned k = i; k < i + 8; ++k)
+            if (!Carried(w[k], noBracket)) return false;
+        return true;
+      };
+      unsigned i = 0;
+      for (; i + 8 <= n; i += 8)
+        if (!check(i)) return false;
+      return i == n || check(n - 8);
     }
-#else
-    for (unsigned i = 0; i < n; ++i)
-      if (!allowed(w[i])) return false;
 #endif
+    for (unsigned i = 0; i < n; ++i)
+      if (!Carried(w[i], noBracket)) return false;
     return true;
   }
-  const char* b = text.GetNarrow();
-  const platform::CodePage page = text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi;
-  // Eight bytes at a time, the last ones padded with blanks: a word of ASCII from the blank on
-  // (no borrow, no high bit) without "[" (with `noBracket`: no zero byte after the exclusive
-  // or) passes whole, the bytes of any other one by one.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  const std::uint64_t bracket = noBracket ? kOnes * '[' : 0;
-  for (unsigned i = 0; i < n; i += 8) {
-    std::uint64_t v = kOnes * ' ';
-    if (i + 8 <= n)
-      std::memcpy(&v, b + i, 8);
-    else
-      std::memcpy(&v, b + i, n - i);
-    bool plain = !(((v - kOnes * 0x20) | v) & kHighs);
-    if (plain && noBracket) {
-      const std::uint64_t x = v ^ bracket;
-      plain = !((x - kOnes) & ~x & kHighs);
-    }
-    if (!plain)
-      for (unsigned k = i; k < i + 8 && k < n; ++k) {
-        const auto byte = static_cast<unsigned char>(b[k]);
-        if (!allowed(byte < 0x80 ? char16_t(byte) : platform::ByteToUnicode(page, byte))) return false;
-      }
+  const auto* b = reinterpret_cast<const unsigned char*>(text.GetNarrow());
+  const CarriedByteTable& table =
+      CarriedBytes(text.IsOem() ? platform::CodePage::Oem : platform::CodePage::Ansi, noBracket);
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // A byte below the blank, a "[" (with `noBracket`) and, where the code page has bytes from
+    // 0x80 on that are not carried, any such byte send the block to the table.
+    const __m128i control = _mm_set1_epi8(0x1F);
+    const __m128i open = _mm_set1_epi8(noBracket ? '[' : 0);
+    const int highMask = table.highCarried ? 0 : 0xFFFF;
+    auto check = [&](unsigned i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes),
+                                       _mm_cmpeq_epi8(bytes, open));
+      if (_mm_movemask_epi8(odd) | (_mm_movemask_epi8(bytes) & highMask))
+        for (unsigned k = i; k < i + 16; ++k)
+          if (!table.carried[b[k]]) return false;
+      return true;
+    };
+    unsigned i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (!check(i)) return false;
+    return i == n || check(n - 16);
   }
+#endif
+  for (unsigned i = 0; i < n; ++i)
+    if (!table.carried[b[i]]) return false;
   return true;
 }
 
@@ -141,8 +171,24 @@ bool ComplementName(const char16_t* name) {
   return name[i] == 0;
 }
 
-// Names found plain, by address: element names live in the process-wide pool, unchanged for
-// good, and a short text has the same few.
+// The first child that is member `number`, as GXML_Object::FindMember answers, in one pass over
+// the child array: a description asks for some of its few members over and again.
+GXML_Object* MemberOf(GXML_Object* node, int number) {
+  if (const GAEB_ChildArray* array = node->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items())
+      if (GXML_Object* child = GXML_AsXml(each); child && child->GetMemberNumber() == number) return child;
+  return nullptr;
+}
+
+// A node the walk below takes for a complement with `unmarked`.
+bool ComplementElement(GXML_Object* node) {
+  const int type = node->GetTypeId();
+  return type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId && type != GXML_Comment::kTypeId &&
+         ComplementName(GAEB_NameOf(node));
+}
+
+// Names found plain and not a complement's, by address: element names live in the
+// process-wide pool, unchanged for good, and a text has the same few.
 using PlainNames = std::array<const char16_t*, 8>;
 
 // Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
@@ -157,16 +203,19 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unma
     const char16_t* name = GAEB_NameOf(node);
     if (std::find(plain.begin(), plain.end(), name) == plain.end()) {
       if (!PlainName(name)) return false;
-      std::rotate(plain.rbegin(), plain.rbegin() + 1, plain.rend());
-      plain[0] = name;
+      // A complement's name stays out of the list, which so passes in either walk.
+      if (ComplementName(name)) {
+        if (unmarked) return false;
+      } else {
+        std::rotate(plain.rbegin(), plain.rbegin() + 1, plain.rend());
+        plain[0] = name;
+      }
     }
-    if (unmarked && ComplementName(name)) return false;
   }
   if (!CarriedWhole(node->GetTextObject(), unmarked)) return false;
   if (const GAEB_ChildArray* array = node->GetChildArray())
-    for (int i = 0; i < array->Count(); ++i)
-      if (GXML_Object* child = GXML_AsXml(array->GetAt(i));
-          child && !ConvertsSilently(child, depth + 1, plain, unmarked))
+    for (GAEB_ObjectBase* each : array->Items())
+      if (GXML_Object* child = GXML_AsXml(each); child && !ConvertsSilently(child, depth + 1, plain, unmarked))
         return false;
   return true;
 }
@@ -208,9 +257,9 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
   if (!Bid90ItemDescription(target)) return false;
   if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
     return false;
-  for (GXML_Object* holder : {element->FindMember(GXML_NO_CompleteText), element})
-    if (GXML_Object* own = holder ? holder->FindMember(GXML_NO_OutlineText) : nullptr)
-      if (own->FindMember(GXML_NO_OutlTSA)) return false;
+  for (GXML_Object* holder : {MemberOf(element, GXML_NO_CompleteText), element})
+    if (GXML_Object* own = holder ? MemberOf(holder, GXML_NO_OutlineText) : nullptr)
+      if (MemberOf(own, GXML_NO_OutlTSA)) return false;
   return ConvertsSilently(outline, 0, m_plainNames);
 }
 
@@ -227,7 +276,12 @@ bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* tar
   // The kit's long text, found as the kit finds it: by the pool's name.
   static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
   GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
-  return !detail || ConvertsSilently(detail, 0, m_plainNames, true);
+  if (!detail) return true;
+  // Complements follow the text: looked for among the children before the text is walked.
+  if (const GAEB_ChildArray* array = detail->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items())
+      if (GXML_Object* child = GXML_AsXml(each); child && ComplementElement(child)) return false;
+  return ConvertsSilently(detail, 0, m_plainNames, true);
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
@@ -235,10 +289,13 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   bool unread = false;
   bool skipped = false;
   if (m_bid90Model && m_textConverter) {
-    // The kit's short text: that of the complete text, else the description's own.
-    GXML_Object* complete = element->FindChild(u"CompleteText", 0);
-    GXML_Object* outline = complete ? complete->FindChild(u"OutlineText", 0) : nullptr;
-    if (!outline) outline = element->FindChild(u"OutlineText", 0);
+    // The kit's short text: that of the complete text, else the description's own. Names from
+    // the pool are found by address.
+    static const char16_t* const kComplete = GAEB_NamePool::Intern(u"CompleteText");
+    static const char16_t* const kOutline = GAEB_NamePool::Intern(u"OutlineText");
+    GXML_Object* complete = element->FindChild(kComplete, 0);
+    GXML_Object* outline = complete ? complete->FindChild(kOutline, 0) : nullptr;
+    if (!outline) outline = element->FindChild(kOutline, 0);
     unread = outline && ShortTextUnread(element, outline, target);
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
     skipped = (unread || !outline) && LongTextUnread(complete, target);
@@ -246,24 +303,24 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
       m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));
-  if (GXML_Object* complete = element->FindMember(GXML_NO_CompleteText)) {
+  if (GXML_Object* complete = MemberOf(element, GXML_NO_CompleteText)) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)
       if (GXML_Object* detail = complete->FindMember(GXML_NO_DetailTxt))
         BuildLongTextComplements(detail, target);
-    if (GXML_Object* outline = complete->FindMember(GXML_NO_OutlineText)) {
-      if (GXML_Object* body = outline->FindMember(GXML_NO_OutlTxt)) {
+    if (GXML_Object* outline = MemberOf(complete, GXML_NO_OutlineText)) {
+      if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt)) {
         ApplyRows(outline, target, kGXP_OutlineText);
         if (!rtf) BuildShortTextComplements(body, target);
       }
     }
-    if (!complete->FindMember(GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
+    if (!MemberOf(complete, GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
       static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
-  if (GXML_Object* outline = element->FindMember(GXML_NO_OutlineText)) {
+  if (GXML_Object* outline = MemberOf(element, GXML_NO_OutlineText)) {
     ApplyRows(outline, target, kGXP_OutlineText);
     if (!rtf)
-      if (GXML_Object* body = outline->FindMember(GXML_NO_OutlTxt))
+      if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt))
         BuildShortTextComplements(body, target);
   }
   ConvertForeignChildren(element, target, false);

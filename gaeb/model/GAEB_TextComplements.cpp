@@ -357,6 +357,7 @@ void GAEB_TextComplements::Clear() {
   m_parts.clear();
   m_pendingPart = false;
   m_deferredParts = false;
+  m_headPending = false;
   m_parsed = false;
   m_plainParse = false;
   m_hasBidder = false;
@@ -390,7 +391,7 @@ void GAEB_TextComplements::ParseOwner(bool flagsOnly) {
       return;
     }
     if (page == platform::CodePage::Ansi && StartsAsRtf(bytes.data(), bytes.size(), page)) {
-      if (flagsOnly && ParseFlagsOnly(bytes)) return;
+      if (flagsOnly ? ParseFlagsOnly(bytes) : ParseMarkedTail(bytes)) return;
       bool bidderMark = false;
       GAEB_String plain = GAEB_AnsiRtfToPlainText(bytes, &bidderMark);
       if (bidderMark) GAEB_NoteBidderText(*m_owner);
@@ -447,6 +448,52 @@ bool GAEB_TextComplements::ParseFlagsOnly(std::string_view bytes) {
   if (bidderMark) GAEB_NoteBidderText(*m_owner);
   m_plainParse = !bidderMark;
   return true;
+}
+
+bool GAEB_TextComplements::ParseMarkedTail(std::string_view bytes) {
+  thread_local std::u16string tail;
+  bool bidderMark = false;
+  if (!GAEB_AnsiRtfMarkedTail(bytes, tail, bidderMark)) return false;
+  if (tail.empty()) {
+    // No "[" in the plain text: what the parse makes of a text that cannot hold a mark.
+    ParseUnmarked();
+    return true;
+  }
+  const bool lowerAllowed = LowerCaseMarksAllowed();
+  bool sawOwner = false;
+  bool sawBidder = false;
+  int complements = 0;
+  ScanMarks(
+      UpToNul(tail), lowerAllowed, sawOwner, sawBidder, [](int) {},
+      [&complements](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
+        ++complements;
+      });
+  // A text without complement tries the STLB-Bau decode, which may read the text: left to the
+  // parse of the whole text.
+  if (complements == 0) return false;
+  if (bidderMark) GAEB_NoteBidderText(*m_owner);
+  // Marks are looked for from "[" on: the parts and reports of the tail are those of the whole
+  // text but for the first part's text, whose beginning is left out.
+  ParseText(tail, lowerAllowed);
+  m_headPending = true;
+  m_plainParse = !bidderMark && !m_sideEffects;
+  return true;
+}
+
+void GAEB_TextComplements::MakeHead() {
+  m_headPending = false;
+  // The value the parse read (any change clears this list), in the form it is held in now.
+  GAEB_String* stored = m_owner->GetValue();
+  GAEB_String plain = stored && stored->IsNarrow() && !stored->IsOem()
+                          ? GAEB_AnsiRtfToPlainText(std::string_view(stored->GetNarrow()))
+                          : GAEB_RtfToPlainText(m_owner->GetText());
+  const std::u16string_view text(plain.GetWide(), plain.GetLength());
+  const std::size_t open = text.find(u'[');
+  if (open == std::u16string_view::npos || m_parts.empty()) return;
+  std::u16string& first = m_parts.front()->text;
+  std::u16string whole(text.substr(0, open));
+  whole += first;
+  first = std::move(whole);
 }
 
 void GAEB_TextComplements::MakeDeferredParts() {
@@ -562,6 +609,7 @@ GAEB_TextPart* GAEB_TextComplements::Part(int i) {
 
 GAEB_TextPart* GAEB_TextComplements::EditPart(int i) {
   GAEB_TextPart* part = Part(i);
+  if (m_headPending) MakeHead();
   m_plainParse = false;
   return part;
 }
@@ -589,6 +637,7 @@ int GAEB_TextComplements::GetPartKind(int i) {
 
 const char16_t* GAEB_TextComplements::GetText(int i) {
   const GAEB_TextPart* part = Part(i);
+  if (i == 0 && m_headPending) MakeHead();
   return part ? part->text.c_str() : u"";
 }
 
@@ -677,6 +726,7 @@ bool GAEB_TextComplements::SetTail(int i, const char16_t* tail) {
 GAEB_String GAEB_TextComplements::BuildText() {
   EnsureParsed();
   MakePendingPart();
+  if (m_headPending) MakeHead();
   if (m_parts.empty()) return GAEB_String(u"");
   std::u16string text;
   bool bidder = false;

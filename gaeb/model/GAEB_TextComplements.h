@@ -139,6 +139,12 @@ class GAEB_TextComplements {
   // The full parse of a text whose flags ParseFlagsOnly answered: it reports nothing and decodes
   // nothing, and its bidder mark was handed on then.
   void MakeDeferredParts();
+  // The full parse of ANSI RTF bytes already known to be RTF from the quick reading of their
+  // plain text from its first "[" on, where that holds a complement: the text before that "["
+  // is left to MakeHead. False, with nothing changed, where it cannot tell.
+  bool ParseMarkedTail(std::string_view bytes);
+  // Puts the text before the first "[" in front of the first part's text.
+  void MakeHead();
 
   bool m_parsed = false;
   GAEB_LVText* m_owner = nullptr;
@@ -154,6 +160,9 @@ class GAEB_TextComplements {
   // reads lower-case marks as the flags did.
   bool m_deferredParts = false;
   bool m_deferredLowerAllowed = false;
+  // The first part (a text part) lacks the plain text before the first "[", still to be read:
+  // the output check of a converted long text asks for its complements, not for its text.
+  bool m_headPending = false;
   // Owned parts; held by pointer so that answered texts survive appending.
   std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
 };

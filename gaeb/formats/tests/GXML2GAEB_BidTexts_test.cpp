@@ -33,6 +33,28 @@ GXML_Object* ShortTextSpan(GXML_GAEB& xml, const char16_t* id) {
 void Unchanged(GXML_GAEB&) {}
 void ControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\x01hub"); }
 void NarrowControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(GAEB_String("Aus\x02hub")); }
+// Texts of several blocks of the walk's check, a refused character in the first one or in the
+// last one, which ends at the text's end and overlaps the one before.
+constexpr char16_t kLongWide[] = u"Aushub f\u00FCr Leitungsgr\u00E4ben, Tiefe bis 1,25 m";
+constexpr char kLongNarrow[] = "Aushub fuer Leitungsgraeben, Tiefe bis 1,25 m";
+void LateControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText((std::u16string(kLongWide) + u"\x01").c_str()); }
+void EarlyControlCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText((u"A\x01" + std::u16string(kLongWide)).c_str()); }
+void LateNarrowControlCharacter(GXML_GAEB& xml) {
+  ShortTextSpan(xml, u"I1")->SetText(GAEB_String((std::string(kLongNarrow) + "\x1F").c_str()));
+}
+void EarlyNarrowControlCharacter(GXML_GAEB& xml) {
+  ShortTextSpan(xml, u"I1")->SetText(GAEB_String(("\x02" + std::string(kLongNarrow)).c_str()));
+}
+// Bytes from 0x80 on pass; the control character after them does not.
+void NarrowUmlautsAndControlCharacter(GXML_GAEB& xml) {
+  ShortTextSpan(xml, u"I1")->SetText(GAEB_String("Aushub f\xFC" "r Leitungsgr\xE4" "ben, Tiefe \xFC" "ber 1 m\x07 tief"));
+}
+// Long texts of several blocks that pass whole, in either form: the first one with a byte from
+// 0x80 on.
+void LongPlainTexts(GXML_GAEB& xml) {
+  ShortTextSpan(xml, u"I1")->SetText(GAEB_String("Aushub f\xFC" "r Leitungsgr\xE4" "ben, Tiefe \xFC" "ber 1 m tief"));
+  ShortTextSpan(xml, u"I2")->SetText((std::u16string(kLongWide) + u" und mehr").c_str());
+}
 void NonCharacter(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xFFFFhub"); }
 void LoneSurrogate(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD800hub"); }
 void SurrogatePair(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetText(u"Aus\xD83D\xDE00hub"); }
@@ -85,6 +107,9 @@ void StlbBauRecord(GXML_GAEB& xml) {
 }
 // The bidder's flag from the document: the writer then looks for complements.
 void BidderFlag(GXML_GAEB& xml) { ParentOf(LongText(xml))->CreateMemberByName(u"ComplTSB")->SetText(u"Yes"); }
+// A "[" in the last block of a long text: no mark, but the text is read for one.
+void LateBracket(GXML_GAEB& xml) { LongTextSpan(xml)->SetText((std::u16string(kLongWide) + u" [").c_str()); }
+void LateNarrowBracket(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(GAEB_String((std::string(kLongNarrow) + " [").c_str())); }
 void LongControlCharacter(GXML_GAEB& xml) { LongTextSpan(xml)->SetText(u"Boden\x01 ausheben,"); }
 void LongAttribute(GXML_GAEB& xml) { LongTextSpan(xml)->SetAttribute(u"style", u"font-weight:bold"); }
 void LongDeepNesting(GXML_GAEB& xml) {
@@ -136,6 +161,12 @@ const BidCase kBidCases[] = {
     {"bid of a document with two awards", "84", u"enableGaeb90", false, SecondAward, 0, 0},
     {"control character", "84", u"enableGaeb90", false, ControlCharacter, kAll - 1, kAllLong - 1},
     {"narrow control character", "84", u"enableGaeb90", false, NarrowControlCharacter, kAll - 1, kAllLong - 1},
+    {"control character at the end of a long text", "84", u"enableGaeb90", false, LateControlCharacter, kAll - 1, kAllLong - 1},
+    {"control character at the start of a long text", "84", u"enableGaeb90", false, EarlyControlCharacter, kAll - 1, kAllLong - 1},
+    {"narrow control character at the end of a long text", "84", u"enableGaeb90", false, LateNarrowControlCharacter, kAll - 1, kAllLong - 1},
+    {"narrow control character at the start of a long text", "84", u"enableGaeb90", false, EarlyNarrowControlCharacter, kAll - 1, kAllLong - 1},
+    {"narrow umlauts and a control character", "84", u"enableGaeb90", false, NarrowUmlautsAndControlCharacter, kAll - 1, kAllLong - 1},
+    {"long plain texts", "84", u"enableGaeb90", false, LongPlainTexts, kAll, kAllLong},
     {"non-character", "84", u"enableGaeb90", false, NonCharacter, kAll - 1, kAllLong - 1},
     {"lone surrogate", "84", u"enableGaeb90", false, LoneSurrogate, kAll - 1, kAllLong - 1},
     {"surrogate pair", "84", u"enableGaeb90", false, SurrogatePair, kAll - 1, kAllLong - 1},
@@ -154,6 +185,8 @@ const BidCase kBidCases[] = {
     {"STLB-Bau record", "84", u"enableGaeb90 decodeStlbBau", false, StlbBauRecord, kAll, kAllLong - 1},
     {"STLB-Bau record not decoded", "84", u"enableGaeb90", false, StlbBauRecord, kAll, kAllLong - 1},
     {"bidder's flag", "84", u"enableGaeb90", false, BidderFlag, kAll, kAllLong},
+    {"bracket at the end of a long text", "84", u"enableGaeb90", false, LateBracket, kAll, kAllLong - 1},
+    {"bracket at the end of a long narrow text", "84", u"enableGaeb90", false, LateNarrowBracket, kAll, kAllLong - 1},
     {"control character in a long text", "84", u"enableGaeb90", false, LongControlCharacter, kAll, kAllLong - 1},
     {"attribute in a long text", "84", u"enableGaeb90", false, LongAttribute, kAll, kAllLong - 1},
     {"deep nesting in a long text", "84", u"enableGaeb90", false, LongDeepNesting, kAll, kAllLong - 1},

@@ -453,19 +453,28 @@ struct FlagCase {
   bool wide = false;
 };
 
-// The flags asked first (the check's way, shortcuts on) or the parts first with the shortcuts
-// off (the long way); then the parts, then the rebuild.
-ListOutcome RunFlagCase(const FlagCase& c, bool lowerTaTb, bool decodeAdds, bool flagsFirst) {
-  HookRecorder hooks;
-  HookRecorder::decodeAddsComplement = decodeAdds;
-  GAEB_SetCheckShortcuts(flagsFirst);
-  GAEB_GAEB root;
-  root.GetOptions().lowerTaTb = lowerTaTb;
-  Holder holder(&root, kDescription);
+// How a list is first asked: for the flags (the check of a read model, shortcuts on), for the
+// parts with the shortcuts on (the check of a model built for output) or off (the long way).
+enum class Way { kFlagsFirst, kPartsFirst, kLongWay };
+
+// Makes the holder's value of a case.
+void SetCaseValue(Holder& holder, const FlagCase& c) {
   GAEB_String value{std::string(c.bytes).c_str()};
   if (c.oem) value.ToOem();
   if (c.wide) value.SetWide(GAEB_String(value).GetWide());
   holder.text.SetText(value);
+}
+
+// The flags or the parts first as `way` says; then the parts, then the rebuild.
+ListOutcome RunFlagCase(const FlagCase& c, bool lowerTaTb, bool decodeAdds, Way way) {
+  const bool flagsFirst = way == Way::kFlagsFirst;
+  HookRecorder hooks;
+  HookRecorder::decodeAddsComplement = decodeAdds;
+  GAEB_SetCheckShortcuts(way != Way::kLongWay);
+  GAEB_GAEB root;
+  root.GetOptions().lowerTaTb = lowerTaTb;
+  Holder holder(&root, kDescription);
+  SetCaseValue(holder, c);
   GAEB_TextComplements list;
   list.SetOwner(&holder.text);
   ListOutcome out;
@@ -487,6 +496,31 @@ ListOutcome RunFlagCase(const FlagCase& c, bool lowerTaTb, bool decodeAdds, bool
   return out;
 }
 
+// The parts first as `way` says, then read as the GAEB 90 bid reads them (kinds, the
+// complements' texts), then (with `edit`) the first part's text replaced, and the text rebuilt.
+std::string RunEditCase(const FlagCase& c, Way way, bool edit) {
+  GAEB_SetCheckShortcuts(way != Way::kLongWay);
+  GAEB_GAEB root;
+  Holder holder(&root, kDescription);
+  SetCaseValue(holder, c);
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  list.EnsureParsed();
+  std::string read;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list.IsComplement(i)) {
+      read += Utf8(list.GetMarkLabel(i));
+      read += '=';
+      read += Utf8(list.GetText(i));
+      read += ';';
+    }
+  if (edit && list.GetCount() > 0 && !list.IsComplement(0)) list.SetText(0, u"<neu>");
+  read += '|';
+  read += Utf8(list.BuildText().GetWide());
+  GAEB_SetCheckShortcuts(true);
+  return read;
+}
+
 }  // namespace
 
 // Asked for its flags alone, a list answers, reports, marks and decodes as its parse does, and
@@ -502,6 +536,7 @@ TEST(TextComplements, FlagsAloneAnswerAsTheParse) {
        "{}{\\bkmkend TA07}{ und }{\\bkmkstart TB123}{}{\\bkmkstart Feld2}{x}{\\bkmkend Feld2}"
        "{ (Bieter)}{\\bkmkend TB123}}"},
       {"client complement only", "{\\rtf1\\ansi Vor [TA01 Menge[12,5]m3] nach\\par}"},
+      {"lines before the first mark", "{\\rtf1\\ansi Zeile 1\\line Zeile 2 \\'e4\\par {\\b fett} [TB01 Typ[x]y] Ende}"},
       {"marks as escapes", "{\\rtf1\\ansi \\'5bTB01 x\\'5by\\'5dz\\'5d}"},
       {"lower-case marks", "{\\rtf1\\ansi [Ta01 x[y]z] [Tb02[a]b]}"},
       {"lower-case bookmark", "{\\rtf1 {\\*\\bkmkstart Tb4}x{\\*\\bkmkend Tb4}}"},
@@ -528,21 +563,29 @@ TEST(TextComplements, FlagsAloneAnswerAsTheParse) {
       for (const bool decodeAdds : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (lowerTaTb ? ", lower-case marks" : "") +
                      (decodeAdds ? ", decode applies" : ""));
-        const ListOutcome quick = RunFlagCase(c, lowerTaTb, decodeAdds, true);
-        const ListOutcome full = RunFlagCase(c, lowerTaTb, decodeAdds, false);
-        EXPECT_EQ(quick.owner, full.owner);
-        EXPECT_EQ(quick.bidder, full.bidder);
-        EXPECT_EQ(quick.plainParse, full.plainParse);
-        EXPECT_EQ(quick.messages, full.messages);
-        EXPECT_EQ(quick.marked, full.marked);
-        EXPECT_EQ(quick.decodes, full.decodes);
-        EXPECT_EQ(quick.parts, full.parts);
-        EXPECT_EQ(quick.messagesAfterParts, full.messagesAfterParts);
-        EXPECT_EQ(quick.markedAfterParts, full.markedAfterParts);
-        EXPECT_EQ(quick.decodesAfterParts, full.decodesAfterParts);
-        EXPECT_EQ(quick.rebuilt, full.rebuilt);
+        const ListOutcome full = RunFlagCase(c, lowerTaTb, decodeAdds, Way::kLongWay);
+        for (const Way way : {Way::kFlagsFirst, Way::kPartsFirst}) {
+          SCOPED_TRACE(way == Way::kFlagsFirst ? "flags first" : "parts first");
+          const ListOutcome quick = RunFlagCase(c, lowerTaTb, decodeAdds, way);
+          EXPECT_EQ(quick.owner, full.owner);
+          EXPECT_EQ(quick.bidder, full.bidder);
+          EXPECT_EQ(quick.plainParse, full.plainParse);
+          EXPECT_EQ(quick.messages, full.messages);
+          EXPECT_EQ(quick.marked, full.marked);
+          EXPECT_EQ(quick.decodes, full.decodes);
+          EXPECT_EQ(quick.parts, full.parts);
+          EXPECT_EQ(quick.messagesAfterParts, full.messagesAfterParts);
+          EXPECT_EQ(quick.markedAfterParts, full.markedAfterParts);
+          EXPECT_EQ(quick.decodesAfterParts, full.decodesAfterParts);
+          EXPECT_EQ(quick.rebuilt, full.rebuilt);
+        }
       }
     }
+    // The parts of the output check, read as the bid reads them and then edited, are those of
+    // the long way.
+    SCOPED_TRACE(c.name);
+    for (const bool edit : {false, true})
+      EXPECT_EQ(RunEditCase(c, Way::kPartsFirst, edit), RunEditCase(c, Way::kLongWay, edit)) << edit;
   }
 }
 
