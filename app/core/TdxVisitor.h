@@ -12,6 +12,8 @@
 #include "gaeb/model/GAEB_Classes.h"
 
 class GXML_GAEB;
+// What adopting an object of a class takes (TdxVisitor.cpp).
+struct TdxAdoption;
 
 // The element classes the visitor builds; every other class is walked through without output.
 #define TDX_ELEMENTS(X)                                                                             \
@@ -38,7 +40,8 @@ class TdxVisitor : public GAEB_Visitor {
 #undef TDX_DECLARE
 
  private:
-  // One created output object, its class table and the visited object it was made for.
+  // One created output object, its class table and the visited object it was made for; an
+  // adopted object (see Adopt) is both.
   struct Entry {
     GAEB_Object* source;
     GAEB_Object* output;
@@ -57,6 +60,20 @@ class TdxVisitor : public GAEB_Visitor {
   // Takes the visited object out of its parent, the object of the top entry, without deleting
   // it; false (nothing done) unless that parent's member names it first among its kind.
   bool DetachFromParent(GAEB_Object* object);
+  // Files the visited object, detached from its parent, under Parent() as the bid's own and
+  // pushes it as its own copy; 1, or GAEB_VISIT_SKIP when the parent refused it (it is deleted).
+  template <class T>
+  int TakeOver(T* object);
+  // In a releasing walk, takes the visited object into the bid itself, trimmed to what its copy
+  // by `rows` would hold, when nothing but its fields and child objects of the classes `walked`
+  // would need more: 0 when it is left to be copied, else as TakeOver.
+  template <class T>
+  int Adopt(T* object, const TdxAdoption& plan, unsigned conditions);
+  // Whether the visited object's parent is the top entry's adopted object.
+  bool HeldByAdopted(const GAEB_Object* object) const;
+  // A copy made for a child of an adopted object takes that child's place among the children,
+  // where the walk's order puts it.
+  void KeepPlace(GAEB_Object* source, GAEB_Object* output);
   // The class table `owner` narrowed to its members from the first child member of the class
   // `childType` on, none when it has no such member: a search of the table for the member of
   // that class (the typed attach's, the detach's) finds the same member, at once. Kept for the
@@ -66,6 +83,7 @@ class TdxVisitor : public GAEB_Visitor {
   template <class T>
   int Push(GAEB_Object* source, T* output) {
     if (!output) return 0;
+    KeepPlace(source, output);
     m_stack.push_back({source, output, &T::kInfo});
     return 1;
   }
