@@ -304,6 +304,8 @@ struct Trim {
   std::size_t droppedCount = 0;
   unsigned blank = 0;    // by row: a text the copy makes empty, the source holding none
   bool numbers = false;  // a kept field is a number the copy writes anew
+  int objects = 0;       // child objects
+  GAEB_Beschreibung* description = nullptr;  // the one among them, if any
 };
 
 // Stands for the id of a text row whose field is a date: its setter reshapes what the copy gives
@@ -327,18 +329,47 @@ std::span<const int> RowElementIds(const Row (&rows)[N]) {
   return ids;
 }
 
+}  // namespace
+
+// What adopting an object of a class takes: its copy's rows with their element ids, by row the
+// texts the copy makes whatever the source holds and the dates, and the classes of child
+// objects the walk makes its own entries for.
+struct TdxAdoption {
+  std::span<const TdxRow> rows;
+  std::span<const int> ids;
+  unsigned textRows;
+  std::span<const int> walked;
+};
+
+namespace {
+
+// The rows of `ids` that TdxAdoption::textRows names.
+unsigned TextRows(std::span<const Row> rows, std::span<const int> ids) {
+  unsigned mask = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (ids[r] == kDateRow || ((rows[r].copy == Copy::Text || rows[r].copy == Copy::LongText) && !(rows[r].when & kNotEmpty)))
+      mask |= 1u << r;
+  return mask;
+}
+
 // Whether the bid may take the visited object itself instead of a copy of it, trimmed to what the
 // copy would hold (`trim`): it has its class's name and no comment (the writer writes both), and
 // besides member fields only child objects of the classes `walked`, whose own entries the walk
 // makes next. A repetition, a kept unknown line or object, or any other child keeps the copy, and
 // so does a date among the texts the copy takes (its setter reshapes the value).
-bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, std::span<const Row> rows, std::span<const int> ids,
-              unsigned variant, unsigned conditions, std::span<const int> walked, Trim& trim) {
+bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, const TdxAdoption& plan, unsigned variant,
+              unsigned conditions, Trim& trim) {
   if (object->GetNamePointer() != pooledName || object->HasComment()) return false;
+  const std::span<const Row> rows = plan.rows;
+  const std::span<const int> ids = plan.ids;
+  const std::span<const int> walked = plan.walked;
   if (const GAEB_ChildArray* children = object->GetChildArray()) {
     for (GAEB_ObjectBase* child : children->Items()) {
       if (child->IsCompound()) {
-        if (std::find(walked.begin(), walked.end(), child->GetTypeId()) == walked.end()) return false;
+        const int type = child->GetTypeId();
+        if (std::find(walked.begin(), walked.end(), type) == walked.end()) return false;
+        ++trim.objects;
+        if (type == GAEB_Beschreibung::kTypeId) trim.description = static_cast<GAEB_Beschreibung*>(child);
         continue;
       }
       if (!child->IsEmbeddedMember() || child->GetTypeId() == GAEB_TYPE_UNKNOWN_ELEMENT) return false;
@@ -354,11 +385,12 @@ bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, std::span<const R
       trim.dropped[trim.droppedCount++] = field;
     }
   }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const Row& row = rows[r];
-    if (!Applies(row, variant, conditions) || row.copy == Copy::Integer) continue;
-    if (ids[r] == kDateRow) return false;
-    if (!trim.kept[r] && !(row.when & kNotEmpty)) trim.blank |= 1u << r;
+  for (unsigned texts = plan.textRows; texts; texts &= texts - 1) {
+    const int r = __builtin_ctz(texts);
+    const Row& row = rows[static_cast<std::size_t>(r)];
+    if (!Applies(row, variant, conditions)) continue;
+    if (ids[static_cast<std::size_t>(r)] == kDateRow) return false;
+    if (!trim.kept[static_cast<std::size_t>(r)] && !(row.when & kNotEmpty)) trim.blank |= 1u << r;
   }
   return true;
 }
@@ -401,18 +433,6 @@ void RewriteNumbers(std::span<const Row> rows, const Trim& trim) {
   }
 }
 
-}  // namespace
-
-// What adopting an object of a class takes: its copy's rows with their element ids and the
-// classes of child objects the walk makes its own entries for.
-struct TdxAdoption {
-  std::span<const TdxRow> rows;
-  std::span<const int> ids;
-  std::span<const int> walked;
-};
-
-namespace {
-
 constexpr int kLVWalked[] = {GAEB_LVInfo::kTypeId,    GAEB_Hinweis::kTypeId,  GAEB_AusfBeschr::kTypeId,
                              GAEB_LVBereich::kTypeId, GAEB_Position::kTypeId, GAEB_ZuschlPosition::kTypeId};
 constexpr int kLVBereichWalked[] = {GAEB_LVBereich::kTypeId, GAEB_Position::kTypeId, GAEB_ZuschlPosition::kTypeId,
@@ -421,20 +441,24 @@ constexpr int kPositionWalked[] = {GAEB_Beschreibung::kTypeId, GAEB_UnterBeschr:
 constexpr int kZuschlPositionWalked[] = {GAEB_Beschreibung::kTypeId};
 
 const TdxAdoption& LVAdoption() {
-  static const TdxAdoption plan{{}, {}, kLVWalked};
+  static const TdxAdoption plan{{}, {}, 0, kLVWalked};
   return plan;
 }
+template <class T, std::size_t N>
+TdxAdoption PlanOf(const Row (&rows)[N], std::span<const int> walked) {
+  const std::span<const int> ids = RowElementIds<T>(rows);
+  return TdxAdoption{rows, ids, TextRows(rows, ids), walked};
+}
 const TdxAdoption& LVBereichAdoption() {
-  static const TdxAdoption plan{kLVBereich, RowElementIds<GAEB_LVBereich>(kLVBereich), kLVBereichWalked};
+  static const TdxAdoption plan = PlanOf<GAEB_LVBereich>(kLVBereich, kLVBereichWalked);
   return plan;
 }
 const TdxAdoption& PositionAdoption() {
-  static const TdxAdoption plan{kPosition, RowElementIds<GAEB_Position>(kPosition), kPositionWalked};
+  static const TdxAdoption plan = PlanOf<GAEB_Position>(kPosition, kPositionWalked);
   return plan;
 }
 const TdxAdoption& ZuschlPositionAdoption() {
-  static const TdxAdoption plan{kZuschlPosition, RowElementIds<GAEB_ZuschlPosition>(kZuschlPosition),
-                                kZuschlPositionWalked};
+  static const TdxAdoption plan = PlanOf<GAEB_ZuschlPosition>(kZuschlPosition, kZuschlPositionWalked);
   return plan;
 }
 
@@ -664,8 +688,7 @@ int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
   static const char16_t* const pooled = GAEB_NamePool::Intern(T::kInfo.name);
   const std::span<const Row> rows = plan.rows;
   Trim trim;
-  if (!MayAdopt(object, pooled, rows, plan.ids, m_ostrel81 ? kOstrel : kStandard, conditions, plan.walked, trim))
-    return 0;
+  if (!MayAdopt(object, pooled, plan, m_ostrel81 ? kOstrel : kStandard, conditions, trim)) return 0;
   // Under an adopted parent the object is the bid's already; else it changes owners.
   const bool inPlace = HeldByAdopted(object);
   if (!inPlace && !DetachFromParent(object)) return 0;
@@ -675,7 +698,18 @@ int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
     m_stack.push_back({object, object, &T::kInfo});
   else
     result = TakeOver(object);
-  if (result == 1) RewriteNumbers(rows, trim);
+  if (result != 1) return result;
+  RewriteNumbers(rows, trim);
+  // Nothing below to copy, or only a description the bid takes as it is, where it is: the walk
+  // need not go down.
+  if (trim.objects == 0 || (trim.objects == 1 && trim.description && !m_ostrel81)) {
+    DescriptionFields texts{};
+    bool inRowOrder = true;
+    if (trim.objects == 1 && !HoldsItsCopy(trim.description, texts, inRowOrder)) return result;
+    if (!inRowOrder) PutInRowOrder(trim.description, texts);
+    m_stack.pop_back();
+    return GAEB_VISIT_SKIP;
+  }
   return result;
 }
 
