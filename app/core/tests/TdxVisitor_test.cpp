@@ -671,6 +671,145 @@ TEST_F(TdxVisitorTest, DescriptionsMoveFromEveryOwnerThatKeepsNoneOfThem) {
     EXPECT_EQ(std::count(held.begin(), held.end(), description), 1);
 }
 
+// ---------------------------------------------------------------- adopted objects
+
+// A change of the fixture's bill and whether the releasing walk then takes the first item of the
+// range into the bid itself (else it copies it).
+struct AdoptionCase {
+  const char* name;
+  void (*change)(GAEB_LV& lv, GAEB_Position& item);
+  bool itemAdopted;
+};
+
+const AdoptionCase kAdoptionCases[] = {
+    // The fixture: a free quantity and split price item with sub-descriptions, a fixed one and a
+    // surcharge item.
+    {"Fixture", [](GAEB_LV&, GAEB_Position&) {}, true},
+    {"FieldsOutOfRowOrder",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* item = lv.LVBereich->AddPosition();
+       item->LeitBeschr().SetText(u"J");
+       item->GB().SetText(u"14.5");
+       item->EP().SetText(u"7,5");
+       item->NachlassProz().SetText(u"3");
+       item->OZ().SetText(u"010030");
+       item->AddBeschreibung()->Kurztext().SetText(u"Kurz");
+     },
+     true},
+    {"AlternativeAndContingencyItems",
+     [](GAEB_LV& lv, GAEB_Position& item) {
+       item.Bedarf().SetText(u"J");
+       GAEB_Position* alternative = lv.LVBereich->AddPosition();
+       alternative->OZ().SetText(u"010011");
+       alternative->BezugOZ().SetText(u"010010");
+       alternative->BezugBeschr().SetText(u"W");
+       alternative->Menge().SetText(u"12.5");
+       alternative->ME().SetText(u"m3");
+       alternative->EP().SetText(u"");
+     },
+     true},
+    {"ItemWithTextsOnly",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* item = lv.LVBereich->AddPosition();
+       item->OZ().SetText(u"010040");
+       GAEB_Beschreibung* description = item->AddBeschreibung();
+       description->Kurztext().SetText(u"Kurz");
+       description->Langtext().SetText(u"Lang");
+     },
+     true},
+    {"ItemWithoutNumber", [](GAEB_LV&, GAEB_Position& item) { item.OZ().ClearValue(); }, true},
+    {"EmptyNumberAndTotals",
+     [](GAEB_LV& lv, GAEB_Position& item) {
+       item.OZ().SetText(u"");
+       lv.LVBereich->Summe().SetText(u"");
+       lv.LVBereich->NachlassAbs().SetText(u"12");
+     },
+     true},
+    {"DescriptionWithOtherFields", [](GAEB_LV&, GAEB_Position& item) { item.Beschreibung->TLKNr().SetText(u"T 1"); }, true},
+    {"ItemWithComment", [](GAEB_LV&, GAEB_Position& item) { item.SetComment(u"geprüft\n"); }, false},
+    {"ItemWithCatalogueEntry", [](GAEB_LV&, GAEB_Position& item) { item.AddKatZuord()->KatSchl().SetText(u"K1"); }, false},
+    {"RepeatedItemNumber", [](GAEB_LV&, GAEB_Position& item) { item.OZ().AppendValue(u"010010a"); }, false},
+    {"LotsNotesAndExecution",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_LVBereich* range = lv.LVBereich;
+       range->AddHinweis()->AddBeschreibung()->Langtext().SetText(u"Los-Hinweis");
+       GAEB_LVBereich* lot = range->AddLVBereich();
+       lot->OZ().SetText(u"0102");
+       lot->Bez().SetText(u"Los 2");
+       lot->SummeBrutto().SetText(u"99.9");
+       GAEB_AusfBeschr* execution = lot->AddAusfBeschr();
+       execution->AusfNr().SetInt(4);
+       execution->AddBeschreibung()->Kurztext().SetText(u"Ausführung 4");
+       GAEB_Position* item = lot->AddPosition();
+       item->OZ().SetText(u"0102001");
+       item->FrMenge().SetText(u"J");
+       item->Menge().SetText(u"1");
+       GAEB_ZuschlPosition* markup = lot->AddZuschlPosition();
+       markup->OZ().SetText(u"0102900");
+       markup->ZuschlArt().SetText(u"N");
+       markup->GBZuschl().SetText(u"100");
+       markup->AddBeschreibung()->Langtext().SetText(u"Zuschlag");
+     },
+     true},
+    {"ItemBesideRangesAndRangeBeforeInfo",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* beside = lv.AddPosition();
+       beside->OZ().SetText(u"020010");
+       beside->EP().SetText(u"8");
+       lv.MoveChildBefore(lv.LVBereich, lv.LVInfo);
+     },
+     true},
+};
+
+void PrintTo(const AdoptionCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxAdoptionTest : public TdxVisitorTest, public ::testing::WithParamInterface<std::tuple<AdoptionCase, bool>> {};
+
+// A releasing walk takes what it can of the bill into the bid itself; the bid it builds must read
+// and write as the keeping walk's copy, and the source must reach none of it.
+TEST_P(TdxAdoptionTest, BidEqualsTheCopy) {
+  const auto& [c, ostrel81] = GetParam();
+  source.Vergabe->AddAG()->AddAdresse()->Name1().SetText(u"Stadt");
+  GAEB_LV* lv = source.Vergabe->LV;
+  c.change(*lv, *free);
+  const std::string copiedTree = Dump(Walk(ostrel81));
+  const std::string copiedText = WrittenBid(*visitor->GetOutputRoot());
+
+  TdxVisitor releasing(ostrel81, true);
+  source.Accept(&releasing);
+  GAEB_GAEB& bid = *releasing.GetOutputRoot();
+  EXPECT_EQ(Dump(bid), copiedTree);
+  EXPECT_EQ(WrittenBid(bid), copiedText);
+  ASSERT_NE(bid.Vergabe->LV->LVBereich, nullptr);
+  EXPECT_EQ(bid.Vergabe->LV->LVBereich->Position == free, c.itemAdopted);
+  std::vector<GAEB_ObjectBase*> left;
+  Reachable(source, left);
+  std::vector<GAEB_ObjectBase*> held;
+  Reachable(bid, held);
+  for (GAEB_ObjectBase* node : held) EXPECT_EQ(std::count(left.begin(), left.end(), node), 0);
+  // Each child member names the first of its kind among the children, as in the copy.
+  for (GAEB_ObjectBase* node : held) {
+    auto* element = dynamic_cast<GAEB_Element*>(node);
+    if (!element) continue;
+    for (const GAEB_MemberInfo& member : element->Info().members) {
+      if (member.IsField()) continue;
+      GAEB_ObjectBase* first = nullptr;
+      if (const GAEB_ChildArray* children = element->GetChildArray())
+        for (GAEB_ObjectBase* child : children->Items())
+          if (child->GetTypeId() == member.childTypeId) {
+            first = child;
+            break;
+          }
+      EXPECT_EQ(member.getChild(element), first) << platform::ToUtf8(member.name);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bills, TdxAdoptionTest, ::testing::Combine(::testing::ValuesIn(kAdoptionCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<AdoptionCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Ostrel" : "");
+                         });
+
 // ---------------------------------------------------------------- typed attach
 
 // What a parent holds after attaches: each child's class and name, where each child member and
