@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <span>
-#include <tuple>
 
 #include "app/core/NumberTexts.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
@@ -185,8 +183,6 @@ void PutValue(GAEB_NumAlphanum* to, GAEB_NumAlphanum* from, GAEB_String& value, 
     to->SetText(value);
 }
 
-// Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
-// object. With `take` text values move from the source instead of being copied.
 // Whether a row applies to the output variant (kStandard or kOstrel) and the object's conditions.
 bool Applies(const Row& row, unsigned variant, unsigned conditions) {
   if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) return false;
@@ -194,6 +190,8 @@ bool Applies(const Row& row, unsigned variant, unsigned conditions) {
   return (conditions & required) == required;
 }
 
+// Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
+// object. With `take` text values move from the source instead of being copied.
 void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> rows, bool ostrel81,
               bool take, unsigned conditions = 0) {
   const unsigned variant = ostrel81 ? kOstrel : kStandard;
@@ -297,7 +295,7 @@ static_assert(NumbersNeedValues(kLVBereich) && NumbersNeedValues(kPosition) && N
 
 // How an adopted object becomes what its copy would hold: the fields that keep their values, by
 // row (null where the copy would give the field none), and the fields that go.
-struct Trim {
+struct CopyTrim {
   static constexpr std::size_t kMost = 16;
   std::array<GAEB_NumAlphanum*, kMost> kept{};
   std::array<GAEB_NumAlphanum*, kMost> dropped{};  // every other field child
@@ -316,7 +314,7 @@ constexpr int kDateRow = -1;
 // finds its row by its id.
 template <class T, std::size_t N>
 std::span<const int> RowElementIds(const Row (&rows)[N]) {
-  static_assert(N <= Trim::kMost);
+  static_assert(N <= CopyTrim::kMost);
   static const std::array<int, N> ids = [&rows] {
     T probe;
     std::array<int, N> out{};
@@ -358,7 +356,7 @@ unsigned TextRows(std::span<const Row> rows, std::span<const int> ids) {
 // makes next. A repetition, a kept unknown line or object, or any other child keeps the copy, and
 // so does a date among the texts the copy takes (its setter reshapes the value).
 bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, const TdxAdoption& plan, unsigned variant,
-              unsigned conditions, Trim& trim) {
+              unsigned conditions, CopyTrim& trim) {
   if (object->GetNamePointer() != pooledName || object->HasComment()) return false;
   const std::span<const Row> rows = plan.rows;
   const std::span<const int> ids = plan.ids;
@@ -381,7 +379,7 @@ bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, const TdxAdoption
         trim.numbers |= rows[r].copy == Copy::Number || rows[r].copy == Copy::Integer;
         continue;
       }
-      if (trim.droppedCount == Trim::kMost) return false;
+      if (trim.droppedCount == CopyTrim::kMost) return false;
       trim.dropped[trim.droppedCount++] = field;
     }
   }
@@ -398,7 +396,7 @@ bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, const TdxAdoption
 // Leaves the adopted object the fields of its copy, which the copy makes before any child object
 // and in the order of its rows: the others lose their values and leave its children, a text the
 // copy makes empty gets an empty value, and the fields go to the front in row order.
-void TrimToCopy(GAEB_Object* object, std::span<const Row> rows, Trim& trim) {
+void TrimToCopy(GAEB_Object* object, std::span<const Row> rows, CopyTrim& trim) {
   for (std::size_t i = 0; i < trim.droppedCount; ++i) {
     GAEB_NumAlphanum* field = trim.dropped[i];
     if (field->HasValue()) field->ClearValue();
@@ -421,7 +419,7 @@ void TrimToCopy(GAEB_Object* object, std::span<const Row> rows, Trim& trim) {
 
 // Writes the kept numbers again as the copy writes them, under the bid's root whose options
 // shape them: in place, a field keeps its place among its owner's children.
-void RewriteNumbers(std::span<const Row> rows, const Trim& trim) {
+void RewriteNumbers(std::span<const Row> rows, const CopyTrim& trim) {
   if (!trim.numbers) return;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     GAEB_NumAlphanum* field = trim.kept[r];
@@ -681,13 +679,14 @@ int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
   return Push(object, output);
 }
 
-// A releasing walk takes items and surcharge items into the bid themselves, trimmed to their
-// copies: no new object, no field made again, and nothing left for the source to free.
+// A releasing walk takes the bill, its ranges, items and surcharge items into the bid themselves,
+// trimmed to their copies: no new object, no field made again, and nothing left for the source
+// to free.
 template <class T>
 int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
   static const char16_t* const pooled = GAEB_NamePool::Intern(T::kInfo.name);
   const std::span<const Row> rows = plan.rows;
-  Trim trim;
+  CopyTrim trim;
   if (!MayAdopt(object, pooled, plan, m_ostrel81 ? kOstrel : kStandard, conditions, trim)) return 0;
   // Under an adopted parent the object is the bid's already; else it changes owners.
   const bool inPlace = HeldByAdopted(object);
