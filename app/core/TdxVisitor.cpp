@@ -1,5 +1,6 @@
 #include "app/core/TdxVisitor.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -24,12 +25,18 @@ enum When : unsigned {
 
 using FieldOf = GAEB_NumAlphanum* (*)(GAEB_Object*);
 
-struct Row {
+}  // namespace
+
+struct TdxRow {
   FieldOf field;
   FieldOf peek;  // null while the field was never made
   Copy copy;
   unsigned when;
 };
+
+namespace {
+
+using Row = TdxRow;
 
 #define TDX_FIELD_TYPE(Class, Member) decltype(GAEB_##Class::m_##Member)::Field
 #define TDX_ROW(Class, Member, Kind, When)                                                      \
@@ -176,15 +183,20 @@ void PutValue(GAEB_NumAlphanum* to, GAEB_NumAlphanum* from, GAEB_String& value, 
     to->SetText(value);
 }
 
+// Whether a row applies to the output variant (kStandard or kOstrel) and the object's conditions.
+bool Applies(const Row& row, unsigned variant, unsigned conditions) {
+  if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) return false;
+  const unsigned required = row.when & (kFreeQty | kSplitPrice);
+  return (conditions & required) == required;
+}
+
 // Copies the rows that apply; `conditions` holds the kFreeQty and kSplitPrice states of the
 // object. With `take` text values move from the source instead of being copied.
 void CopyRows(GAEB_Object* source, GAEB_Object* target, std::span<const Row> rows, bool ostrel81,
               bool take, unsigned conditions = 0) {
   const unsigned variant = ostrel81 ? kOstrel : kStandard;
   for (const Row& row : rows) {
-    if ((row.when & (kStandard | kOstrel)) && !(row.when & variant)) continue;
-    const unsigned required = row.when & (kFreeQty | kSplitPrice);
-    if ((conditions & required) != required) continue;
+    if (!Applies(row, variant, conditions)) continue;
     GAEB_NumAlphanum* from = row.peek(source);
     if ((row.when & kNotEmpty) && (!from || from->IsEmpty())) continue;
     if (!from) from = row.field(source);
@@ -272,6 +284,182 @@ void PutInRowOrder(GAEB_Beschreibung* object, const DescriptionFields& texts) {
   }
 }
 
+// Whether every number row of a table applies only to a source field with a value: a number
+// the copy would make from nothing is not in the source to adopt.
+constexpr bool NumbersNeedValues(std::span<const Row> rows) {
+  for (const Row& row : rows)
+    if (row.copy == Copy::Number && !(row.when & kNotEmpty)) return false;
+  return true;
+}
+static_assert(NumbersNeedValues(kLVBereich) && NumbersNeedValues(kPosition) && NumbersNeedValues(kZuschlPosition));
+
+// How an adopted object becomes what its copy would hold: the fields that keep their values, by
+// row (null where the copy would give the field none), and the fields that go.
+struct CopyTrim {
+  static constexpr std::size_t kMost = 16;
+  std::array<GAEB_NumAlphanum*, kMost> kept{};
+  std::array<GAEB_NumAlphanum*, kMost> dropped{};  // every other field child
+  std::size_t droppedCount = 0;
+  unsigned blank = 0;    // by row: a text the copy makes empty, the source holding none
+  bool numbers = false;  // a kept field is a number the copy writes anew
+  int objects = 0;       // child objects
+  GAEB_Beschreibung* description = nullptr;  // the one among them, if any
+};
+
+// Stands for the id of a text row whose field is a date: its setter reshapes what the copy gives
+// it, so an object the row applies to is copied.
+constexpr int kDateRow = -1;
+
+// The element ids of a table's rows, from the fields of a probe of the class: a field child
+// finds its row by its id.
+template <class T, std::size_t N>
+std::span<const int> RowElementIds(const Row (&rows)[N]) {
+  static_assert(N <= CopyTrim::kMost);
+  static const std::array<int, N> ids = [&rows] {
+    T probe;
+    std::array<int, N> out{};
+    for (std::size_t r = 0; r < N; ++r) {
+      GAEB_NumAlphanum* field = rows[r].field(&probe);
+      out[r] = rows[r].copy == Copy::Text && field->GetTypeId() == GAEB_TYPE_DATUM ? kDateRow : field->GetElementId();
+    }
+    return out;
+  }();
+  return ids;
+}
+
+}  // namespace
+
+// What adopting an object of a class takes: its copy's rows with their element ids, by row the
+// texts the copy makes whatever the source holds and the dates, and the classes of child
+// objects the walk makes its own entries for.
+struct TdxAdoption {
+  std::span<const TdxRow> rows;
+  std::span<const int> ids;
+  unsigned textRows;
+  std::span<const int> walked;
+};
+
+namespace {
+
+// The rows of `ids` that TdxAdoption::textRows names.
+unsigned TextRows(std::span<const Row> rows, std::span<const int> ids) {
+  unsigned mask = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (ids[r] == kDateRow || ((rows[r].copy == Copy::Text || rows[r].copy == Copy::LongText) && !(rows[r].when & kNotEmpty)))
+      mask |= 1u << r;
+  return mask;
+}
+
+// Whether the bid may take the visited object itself instead of a copy of it, trimmed to what the
+// copy would hold (`trim`): it has its class's name and no comment (the writer writes both), and
+// besides member fields only child objects of the classes `walked`, whose own entries the walk
+// makes next. A repetition, a kept unknown line or object, or any other child keeps the copy, and
+// so does a date among the texts the copy takes (its setter reshapes the value).
+bool MayAdopt(GAEB_Object* object, const char16_t* pooledName, const TdxAdoption& plan, unsigned variant,
+              unsigned conditions, CopyTrim& trim) {
+  if (object->GetNamePointer() != pooledName || object->HasComment()) return false;
+  const std::span<const Row> rows = plan.rows;
+  const std::span<const int> ids = plan.ids;
+  const std::span<const int> walked = plan.walked;
+  if (const GAEB_ChildArray* children = object->GetChildArray()) {
+    for (GAEB_ObjectBase* child : children->Items()) {
+      if (child->IsCompound()) {
+        const int type = child->GetTypeId();
+        if (std::find(walked.begin(), walked.end(), type) == walked.end()) return false;
+        ++trim.objects;
+        if (type == GAEB_Beschreibung::kTypeId) trim.description = static_cast<GAEB_Beschreibung*>(child);
+        continue;
+      }
+      if (!child->IsEmbeddedMember() || child->GetTypeId() == GAEB_TYPE_UNKNOWN_ELEMENT) return false;
+      auto* field = static_cast<GAEB_NumAlphanum*>(child);
+      const std::size_t r = static_cast<std::size_t>(std::find(ids.begin(), ids.end(), child->NodeNumber()) - ids.begin());
+      if (r < rows.size() && field->HasValue() && rows[r].peek(object) == field && Applies(rows[r], variant, conditions) &&
+          !(((rows[r].when & kNotEmpty) || rows[r].copy == Copy::Integer) && field->IsEmpty())) {
+        trim.kept[r] = field;
+        trim.numbers |= rows[r].copy == Copy::Number || rows[r].copy == Copy::Integer;
+        continue;
+      }
+      if (trim.droppedCount == CopyTrim::kMost) return false;
+      trim.dropped[trim.droppedCount++] = field;
+    }
+  }
+  for (unsigned texts = plan.textRows; texts; texts &= texts - 1) {
+    const int r = __builtin_ctz(texts);
+    const Row& row = rows[static_cast<std::size_t>(r)];
+    if (!Applies(row, variant, conditions)) continue;
+    if (ids[static_cast<std::size_t>(r)] == kDateRow) return false;
+    if (!trim.kept[static_cast<std::size_t>(r)] && !(row.when & kNotEmpty)) trim.blank |= 1u << r;
+  }
+  return true;
+}
+
+// Leaves the adopted object the fields of its copy, which the copy makes before any child object
+// and in the order of its rows: the others lose their values and leave its children, a text the
+// copy makes empty gets an empty value, and the fields go to the front in row order.
+void TrimToCopy(GAEB_Object* object, std::span<const Row> rows, CopyTrim& trim) {
+  for (std::size_t i = 0; i < trim.droppedCount; ++i) {
+    GAEB_NumAlphanum* field = trim.dropped[i];
+    if (field->HasValue()) field->ClearValue();
+    if (GAEB_ChildArray* children = object->GetChildArray()) children->Remove(field);
+  }
+  for (std::size_t r = 0; trim.blank >> r; ++r) {
+    if (!((trim.blank >> r) & 1u)) continue;
+    trim.kept[r] = rows[r].field(object);
+    trim.kept[r]->SetText(u"");
+  }
+  const GAEB_ChildArray* children = object->GetChildArray();
+  if (!children) return;
+  int at = 0;
+  for (GAEB_NumAlphanum* field : trim.kept) {
+    if (!field) continue;
+    if (GAEB_ObjectBase* there = children->GetAt(at); there != field) object->MoveChildBefore(field, there);
+    ++at;
+  }
+}
+
+// Writes the kept numbers again as the copy writes them, under the bid's root whose options
+// shape them: in place, a field keeps its place among its owner's children.
+void RewriteNumbers(std::span<const Row> rows, const CopyTrim& trim) {
+  if (!trim.numbers) return;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    GAEB_NumAlphanum* field = trim.kept[r];
+    if (!field) continue;
+    if (rows[r].copy == Copy::Number)
+      field->SetDouble(field->GetDouble());
+    else if (rows[r].copy == Copy::Integer)
+      field->SetInt(field->GetInt());
+  }
+}
+
+constexpr int kLVWalked[] = {GAEB_LVInfo::kTypeId,    GAEB_Hinweis::kTypeId,  GAEB_AusfBeschr::kTypeId,
+                             GAEB_LVBereich::kTypeId, GAEB_Position::kTypeId, GAEB_ZuschlPosition::kTypeId};
+constexpr int kLVBereichWalked[] = {GAEB_LVBereich::kTypeId, GAEB_Position::kTypeId, GAEB_ZuschlPosition::kTypeId,
+                                    GAEB_Hinweis::kTypeId, GAEB_AusfBeschr::kTypeId};
+constexpr int kPositionWalked[] = {GAEB_Beschreibung::kTypeId, GAEB_UnterBeschr::kTypeId};
+constexpr int kZuschlPositionWalked[] = {GAEB_Beschreibung::kTypeId};
+
+const TdxAdoption& LVAdoption() {
+  static const TdxAdoption plan{{}, {}, 0, kLVWalked};
+  return plan;
+}
+template <class T, std::size_t N>
+TdxAdoption PlanOf(const Row (&rows)[N], std::span<const int> walked) {
+  const std::span<const int> ids = RowElementIds<T>(rows);
+  return TdxAdoption{rows, ids, TextRows(rows, ids), walked};
+}
+const TdxAdoption& LVBereichAdoption() {
+  static const TdxAdoption plan = PlanOf<GAEB_LVBereich>(kLVBereich, kLVBereichWalked);
+  return plan;
+}
+const TdxAdoption& PositionAdoption() {
+  static const TdxAdoption plan = PlanOf<GAEB_Position>(kPosition, kPositionWalked);
+  return plan;
+}
+const TdxAdoption& ZuschlPositionAdoption() {
+  static const TdxAdoption plan = PlanOf<GAEB_ZuschlPosition>(kZuschlPosition, kZuschlPositionWalked);
+  return plan;
+}
+
 int ParentType(GAEB_Object* object) {
   GAEB_ObjectBase* parent = object->GetParentPointer();
   return parent ? parent->GetTypeId() : 0;
@@ -331,16 +519,51 @@ bool TdxVisitor::DetachFromParent(GAEB_Object* object) {
   const std::span<const GAEB_MemberInfo> members = MembersFrom(*m_stack.back().info, object->GetTypeId()).members;
   if (members.empty()) return false;
   const GAEB_MemberInfo* member = &members.front();
-  if (member->getChild(parent) != object) return false;
-  GAEB_ObjectBase* next = object->GetNextSameType();
+  // Only the first of its kind is named by the member, which then names the next.
+  const bool first = member->getChild(parent) == object;
+  GAEB_ObjectBase* next = first ? object->GetNextSameType() : nullptr;
   if (!children->Detach(object)) return false;
-  member->setChild(parent, next);
+  if (first) member->setChild(parent, next);
   return true;
 }
 
+bool TdxVisitor::HeldByAdopted(const GAEB_Object* object) const {
+  return !m_stack.empty() && m_stack.back().source == m_stack.back().output &&
+         object->GetParentPointer() == m_stack.back().source;
+}
+
+void TdxVisitor::KeepPlace(GAEB_Object* source, GAEB_Object* output) {
+  if (output == source || !HeldByAdopted(source)) return;
+  GAEB_Object* parent = m_stack.back().output;
+  parent->MoveChildBefore(output, source);
+  // A member that names the source, the first of its kind, names its copy now.
+  const std::span<const GAEB_MemberInfo> members = MembersFrom(*m_stack.back().info, source->GetTypeId()).members;
+  if (!members.empty() && members.front().getChild(parent) == source) members.front().setChild(parent, output);
+}
+
+template <class T>
+int TdxVisitor::TakeOver(T* object) {
+  if (!Attach(object)) {
+    delete object;
+    return GAEB_VISIT_SKIP;
+  }
+  m_stack.push_back({object, object, &T::kInfo});
+  return 1;
+}
+
 int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
-  if (!m_stack.empty() && m_stack.back().source == source) m_stack.pop_back();
+  if (!m_stack.empty() && m_stack.back().source == source) {
+    const bool adopted = m_stack.back().output == source;
+    m_stack.pop_back();
+    if (adopted) return 1;  // the bid's own now
+  }
   if (!m_releaseSource) return 1;
+  // A child of an adopted object left here had its copy made, or none: it goes, so that the
+  // bid holds just the copy.
+  if (HeldByAdopted(source)) {
+    if (DetachFromParent(source)) delete source;  // its walk is over, and no list holds it
+    return 1;
+  }
   // Values only: the fields stay in their owner's children, so the walk's lists hold. A member
   // field joins those children with its first value, so the few members that got one are found
   // there rather than among all members of the class.
@@ -406,9 +629,25 @@ TDX_SIMPLE(AG, kAG)
 TDX_SIMPLE(AN, kAN)
 TDX_SIMPLE(Bank, kBank)
 TDX_SIMPLE(LVInfo, kLVInfo)
-TDX_SIMPLE(LVBereich, kLVBereich)
-TDX_SIMPLE(ZuschlPosition, kZuschlPosition)
 #undef TDX_SIMPLE
+
+int TdxVisitor::EnterLVBereich(GAEB_LVBereich* object) {
+  if (m_releaseSource)
+    if (const int adopted = Adopt(object, LVBereichAdoption(), 0)) return adopted;
+  GAEB_LVBereich* output = Add<GAEB_LVBereich>();
+  if (!output) return 0;
+  CopyRows(object, output, kLVBereich, m_ostrel81, m_releaseSource);
+  return Push(object, output);
+}
+
+int TdxVisitor::EnterZuschlPosition(GAEB_ZuschlPosition* object) {
+  if (m_releaseSource)
+    if (const int adopted = Adopt(object, ZuschlPositionAdoption(), 0)) return adopted;
+  GAEB_ZuschlPosition* output = Add<GAEB_ZuschlPosition>();
+  if (!output) return 0;
+  CopyRows(object, output, kZuschlPosition, m_ostrel81, m_releaseSource);
+  return Push(object, output);
+}
 
 int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
   GAEB_Vergabe* output = Add<GAEB_Vergabe>();
@@ -426,7 +665,11 @@ int TdxVisitor::EnterAdresse(GAEB_Adresse* object) {
   return Push(object, output);
 }
 
-int TdxVisitor::EnterLV(GAEB_LV* object) { return Push(object, Add<GAEB_LV>()); }
+int TdxVisitor::EnterLV(GAEB_LV* object) {
+  if (m_releaseSource)
+    if (const int adopted = Adopt(object, LVAdoption(), 0)) return adopted;
+  return Push(object, Add<GAEB_LV>());
+}
 
 int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
   if (m_ostrel81) return 1;
@@ -436,10 +679,46 @@ int TdxVisitor::EnterLVGlied(GAEB_LVGlied* object) {
   return Push(object, output);
 }
 
+// A releasing walk takes the bill, its ranges, items and surcharge items into the bid themselves,
+// trimmed to their copies: no new object, no field made again, and nothing left for the source
+// to free.
+template <class T>
+int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
+  static const char16_t* const pooled = GAEB_NamePool::Intern(T::kInfo.name);
+  const std::span<const Row> rows = plan.rows;
+  CopyTrim trim;
+  if (!MayAdopt(object, pooled, plan, m_ostrel81 ? kOstrel : kStandard, conditions, trim)) return 0;
+  // Under an adopted parent the object is the bid's already; else it changes owners.
+  const bool inPlace = HeldByAdopted(object);
+  if (!inPlace && !DetachFromParent(object)) return 0;
+  TrimToCopy(object, rows, trim);
+  int result = 1;
+  if (inPlace)
+    m_stack.push_back({object, object, &T::kInfo});
+  else
+    result = TakeOver(object);
+  if (result != 1) return result;
+  RewriteNumbers(rows, trim);
+  // Nothing below to copy, or only a description the bid takes as it is, where it is: the walk
+  // need not go down.
+  if (trim.objects == 0 || (trim.objects == 1 && trim.description && !m_ostrel81)) {
+    DescriptionFields texts{};
+    bool inRowOrder = true;
+    if (trim.objects == 1 && !HoldsItsCopy(trim.description, texts, inRowOrder)) return result;
+    if (!inRowOrder) PutInRowOrder(trim.description, texts);
+    m_stack.pop_back();
+    return GAEB_VISIT_SKIP;
+  }
+  return result;
+}
+
 int TdxVisitor::EnterPosition(GAEB_Position* object) {
+  const unsigned conditions = (IsYes(object->m_FrMenge) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
+  if (m_releaseSource)
+    if (const int adopted = Adopt(object, PositionAdoption(), conditions))
+      return adopted;
   GAEB_Position* output = Add<GAEB_Position>();
   if (!output) return 0;
-  const unsigned conditions = (IsYes(object->m_FrMenge) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
   CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
   return Push(object, output);
 }
@@ -477,7 +756,13 @@ int TdxVisitor::EnterBeschreibung(GAEB_Beschreibung* object) {
   } else if (m_releaseSource) {
     DescriptionFields texts{};
     bool inRowOrder = true;
-    if (HoldsItsCopy(object, texts, inRowOrder) && DetachFromParent(object)) {
+    if (!HoldsItsCopy(object, texts, inRowOrder)) {
+      // copied below
+    } else if (HeldByAdopted(object)) {
+      // The bid's already: kept where it is, its own copy.
+      if (!inRowOrder) PutInRowOrder(object, texts);
+      return GAEB_VISIT_SKIP;
+    } else if (DetachFromParent(object)) {
       // Moved, not copied: the walk does not enter it, as it holds nothing more to copy.
       if (!inRowOrder) PutInRowOrder(object, texts);
       if (!Attach(object)) delete object;

@@ -12,6 +12,8 @@
 #include "gaeb/model/GAEB_Classes.h"
 
 class GXML_GAEB;
+// What adopting an object of a class takes (TdxVisitor.cpp).
+struct TdxAdoption;
 
 // The element classes the visitor builds; every other class is walked through without output.
 #define TDX_ELEMENTS(X)                                                                             \
@@ -22,7 +24,8 @@ class GXML_GAEB;
 class TdxVisitor : public GAEB_Visitor {
  public:
   // With `releaseSource` the visitor empties the member fields of each visited object it leaves,
-  // whose copies are made by then: for a source model that is dropped after the walk.
+  // whose copies are made by then, and takes the bill, its ranges and items into the bid
+  // themselves where it can (Adopt): for a source model that is dropped after the walk.
   explicit TdxVisitor(bool ostrel81, bool releaseSource = false);
   ~TdxVisitor() override;
 
@@ -38,7 +41,8 @@ class TdxVisitor : public GAEB_Visitor {
 #undef TDX_DECLARE
 
  private:
-  // One created output object, its class table and the visited object it was made for.
+  // One created output object, its class table and the visited object it was made for; an
+  // adopted object (see Adopt) is both.
   struct Entry {
     GAEB_Object* source;
     GAEB_Object* output;
@@ -55,8 +59,24 @@ class TdxVisitor : public GAEB_Visitor {
   template <class T>
   T* Add();
   // Takes the visited object out of its parent, the object of the top entry, without deleting
-  // it; false (nothing done) unless that parent's member names it first among its kind.
+  // it; the member that named it, the first of its kind, names the next. False (nothing done)
+  // when that parent's class has no member of its class or does not hold it.
   bool DetachFromParent(GAEB_Object* object);
+  // Files the visited object, detached from its parent, under Parent() as the bid's own and
+  // pushes it as its own copy; 1, or GAEB_VISIT_SKIP when the parent refused it (it is deleted).
+  template <class T>
+  int TakeOver(T* object);
+  // In a releasing walk, takes the visited object into the bid itself, trimmed to what its copy
+  // by the plan's rows would hold, when it holds nothing but member fields and child objects of
+  // the classes the plan names: under an adopted parent where it is, else as TakeOver. 0 when
+  // it is left to be copied; GAEB_VISIT_SKIP too when nothing below it needs the walk.
+  template <class T>
+  int Adopt(T* object, const TdxAdoption& plan, unsigned conditions);
+  // Whether the visited object's parent is the top entry's adopted object.
+  bool HeldByAdopted(const GAEB_Object* object) const;
+  // A copy made for a child of an adopted object takes that child's place among the children,
+  // where the walk's order puts it.
+  void KeepPlace(GAEB_Object* source, GAEB_Object* output);
   // The class table `owner` narrowed to its members from the first child member of the class
   // `childType` on, none when it has no such member: a search of the table for the member of
   // that class (the typed attach's, the detach's) finds the same member, at once. Kept for the
@@ -66,6 +86,7 @@ class TdxVisitor : public GAEB_Visitor {
   template <class T>
   int Push(GAEB_Object* source, T* output) {
     if (!output) return 0;
+    KeepPlace(source, output);
     m_stack.push_back({source, output, &T::kInfo});
     return 1;
   }
@@ -87,5 +108,6 @@ class TdxVisitor : public GAEB_Visitor {
 
 // The bid model of the working document `root`: the document converted to a GAEB 2000 model, which
 // a releasing visitor walks and which is gone before the bid model is handed back, so that its
-// texts and the bid's copies of them are not held at full size together.
+// texts and the bid's copies of them are not held at full size together; its bill goes into the
+// bid itself.
 std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81);

@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -147,6 +150,54 @@ const unsigned char* PlainRunEnd(const unsigned char* at, const unsigned char* e
   while (at != end && plain[*at]) ++at;
   return at;
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define G2K_AVX2_RUNS 1
+// The sign bits of a block's stops: the escaped characters, and every byte from 0x80 up.
+__attribute__((target("avx2"), always_inline)) inline unsigned StopsAvx2(__m256i block, bool escapeBar) {
+  __m256i stop = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('&')), _mm256_cmpeq_epi8(block, _mm256_set1_epi8('#'))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('[')), _mm256_cmpeq_epi8(block, _mm256_set1_epi8(']'))));
+  if (escapeBar)
+    stop = _mm256_or_si256(stop, _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('|')),
+                                                 _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\\'))));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(stop, block)));
+}
+
+// As PlainRunEnd, 32 bytes a step, copying the run to `out` on the way: each step stores its
+// whole block, so `out` needs room for the run and 32 bytes more. For processors with AVX2 only
+// (HasAvx2); the bytes stored past the run are not counted, the next piece overwrites them.
+__attribute__((target("avx2"))) const unsigned char* CopyPlainRunAvx2(const unsigned char* at,
+                                                                      const unsigned char* end, char* out,
+                                                                      bool escapeBar) {
+  const unsigned char* const start = at;
+  while (end - at >= 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
+    if (const unsigned mask = StopsAvx2(block, escapeBar)) return at + __builtin_ctz(mask);
+    at += 32;
+    out += 32;
+  }
+  if (at == end) return end;
+  // The last bytes as the block that ends with the text, when the run began that far back: the
+  // bytes before `at` in it were found plain and stored as they are already.
+  if (end - start >= 32) {
+    const unsigned char* const last = end - 32;
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out - (at - last)), block);
+    const unsigned mask = StopsAvx2(block, escapeBar) >> (at - last);
+    return mask ? at + __builtin_ctz(mask) : end;
+  }
+  const bool* plain = (escapeBar ? kPlainInline : kPlainValue).data();
+  while (at != end && plain[*at]) *out++ = static_cast<char>(*at++);
+  return at;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 std::u16string_view NameOf(const GAEB_ObjectBase& object) {
   const char16_t* name = object.GetNamePointer();
@@ -287,8 +338,17 @@ class Writer {
     const auto* const end = at + bytes.size();
     while (at != end) {
       const unsigned char* run = at;
-      run = PlainRunEnd(run, end, escapeBar);
-      PutBytes(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
+#if G2K_AVX2_RUNS
+      if (HasAvx2()) {
+        // Copied while scanned: the step writes a whole block, so the buffer gets its room.
+        run = CopyPlainRunAvx2(at, end, Room(static_cast<std::size_t>(end - at) + 32), escapeBar);
+        m_used += static_cast<std::size_t>(run - at);
+      } else
+#endif
+      {
+        run = PlainRunEnd(run, end, escapeBar);
+        PutBytes(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
+      }
       if (run == end) return;
       const unsigned char* other = run;
       while (other != end && !plain[*other]) ++other;
@@ -448,6 +508,13 @@ int WriteBlock(GAEB_Object& object, int depth) {
   return writer->Input().writeError ? -1 : 0;
 }
 
+// Whether a one-line value is its own plain text line: no RTF to read, no line break to join
+// and no blank at either end to trim.
+bool IsPlainLine(std::u16string_view text) {
+  return text.empty() || (text.front() != u' ' && text.back() != u' ' &&
+                          text.find_first_of(u"\r\n") == std::u16string_view::npos && !GAEB_IsRtfText(text));
+}
+
 bool IsMultiLine(int typeId) {
   return typeId == GAEB_TYPE_TEXT || typeId == GAEB_TYPE_LVTEXT || typeId == GAEB_TYPE_UNKNOWN_ELEMENT;
 }
@@ -528,7 +595,7 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   writer->PutNamed("[", *this);
   if (IsMultiLine(type)) {
     WriteLines(*writer, depth, stored, [writer](std::u16string_view line) { writer->PutEscaped(line, false); });
-  } else if (WrittenAsStored(*this)) {
+  } else if (WrittenAsStored(*this) || IsPlainLine(stored)) {
     writer->PutEscaped(stored, false);
   } else {
     writer->PutEscaped(GAEB_PlainTextLine(GetWideValue()), false);

@@ -257,6 +257,29 @@ std::string Dump(GAEB_ObjectBase& node) {
   return out + "}\n";
 }
 
+// The P84 text the writer makes of a bid.
+std::string WrittenBid(GAEB_GAEB& bid) {
+  static int written = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(++written) + ".p84";
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  bid.SetOptions(u"disableGaebXml");
+  EXPECT_TRUE(bid.WriteFile(path.u16string().c_str()));
+  std::ifstream in(path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(path);
+  return text;
+}
+
+// Every node the model reaches from `node` down.
+void Reachable(GAEB_ObjectBase& node, std::vector<GAEB_ObjectBase*>& out) {
+  out.push_back(&node);
+  if (const GAEB_ChildArray* children = node.GetChildArray())
+    for (GAEB_ObjectBase* child : children->Items()) Reachable(*child, out);
+}
+
 // How the source holds a long text: read as narrow ANSI or OEM bytes (as a reader or the text
 // converter stores RTF), as wide text, empty, or not at all.
 enum class TextForm { Ansi, Oem, Wide, Empty, None };
@@ -418,10 +441,13 @@ TEST_P(TdxStoredFormTest, ReleasingWalkStoresWhatTheCopyStores) {
   const std::vector<GAEB_NumAlphanum*> handed = bidFields(*releasing.GetOutputRoot());
   for (std::size_t i = 0; i < handed.size(); ++i)
     EXPECT_EQ(StoredForm(*handed[i]), copied[i]) << platform::ToUtf8(handed[i]->GetNamePointer());
-  // The item went with its range; the range and the bill's info stay, emptied.
-  EXPECT_EQ(lv->LVBereich->Position, nullptr);
-  for (GAEB_NumAlphanum* field : std::initializer_list<GAEB_NumAlphanum*>{&lv->LVBereich->OZ(), &lv->LVBereich->Bez(), &lv->LVInfo->Datum(), &lv->LVInfo->Name()})
-    EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
+  // The bill went into the bid itself, with its range and item; the source reaches none of the
+  // bid's fields.
+  EXPECT_EQ(releasing.GetOutputRoot()->Vergabe->LV, lv);
+  EXPECT_EQ(source.Vergabe->LV, nullptr);
+  std::vector<GAEB_ObjectBase*> left;
+  Reachable(source, left);
+  for (GAEB_NumAlphanum* field : handed) EXPECT_EQ(std::count(left.begin(), left.end(), field), 0);
   EXPECT_EQ(Dump(*releasing.GetOutputRoot()), Dump(*keeping.GetOutputRoot()));
 }
 
@@ -436,9 +462,9 @@ struct ReleaseCase {
   bool ostrel81;
 };
 
-// A releasing walk builds the bid a keeping walk builds. It empties the fields of what it left,
-// and each range it left gives up its items and sub-ranges at once; what sits directly in the
-// bill stays in place, emptied.
+// A releasing walk builds the bid a keeping walk builds. It takes the bill into the bid itself,
+// its ranges and items with it, trimmed to what their copies hold; the award it left in the
+// source holds none of it, emptied.
 class TdxReleasingWalkTest : public TdxVisitorTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
 TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndFreesWhatItLeft) {
@@ -462,21 +488,26 @@ TEST_P(TdxReleasingWalkTest, BuildsTheSameBidAndFreesWhatItLeft) {
   const std::string kept = Dump(Walk(param.ostrel81));
   EXPECT_TRUE(free->Beschreibung->m_Langtext.HasValue());
 
+  const std::string keptText = WrittenBid(*visitor->GetOutputRoot());
+  GAEB_Vergabe* award = source.Vergabe;
+
   TdxVisitor releasing(param.ostrel81, true);
   source.Accept(&releasing);
   EXPECT_EQ(Dump(*releasing.GetOutputRoot()), kept);
-  ASSERT_EQ(lv->LVBereich, range);
-  EXPECT_EQ(range->Position, nullptr);
-  EXPECT_EQ(range->ZuschlPosition, nullptr);
-  EXPECT_EQ(range->LVBereich, nullptr);
-  std::vector<GAEB_NumAlphanum*> emptied = {&range->OZ(), &range->Bez(), &lv->LVInfo->Name()};
+  EXPECT_EQ(WrittenBid(*releasing.GetOutputRoot()), keptText);
+  GAEB_LV* out = releasing.GetOutputRoot()->Vergabe->LV;
+  EXPECT_EQ(out, lv);
+  EXPECT_EQ(out->LVBereich, range);
   if (beside) {
-    ASSERT_EQ(lv->Position, beside);
-    emptied.push_back(&beside->OZ());
-    emptied.push_back(&beside->EP());
+    EXPECT_EQ(out->Position, beside);
   }
-  for (GAEB_NumAlphanum* field : emptied)
-    EXPECT_FALSE(field->HasValue()) << platform::ToUtf8(field->GetNamePointer());
+  EXPECT_EQ(award->LV, nullptr);
+  EXPECT_FALSE(award->DP().HasValue());
+  std::vector<GAEB_ObjectBase*> left;
+  Reachable(source, left);
+  std::vector<GAEB_ObjectBase*> held;
+  Reachable(*releasing.GetOutputRoot(), held);
+  for (GAEB_ObjectBase* node : held) EXPECT_EQ(std::count(left.begin(), left.end(), node), 0);
   const std::unique_ptr<GAEB_GAEB> taken = releasing.TakeOutputRoot();
   EXPECT_NE(taken, nullptr);
   EXPECT_EQ(releasing.GetOutputRoot(), nullptr);
@@ -490,21 +521,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- descriptions handed over
 
-// The P84 text the writer makes of a bid.
-std::string WrittenBid(GAEB_GAEB& bid) {
-  static int written = 0;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(++written) + ".p84";
-  std::replace(name.begin(), name.end(), '/', '_');
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-  bid.SetOptions(u"disableGaebXml");
-  EXPECT_TRUE(bid.WriteFile(path.u16string().c_str()));
-  std::ifstream in(path, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  std::filesystem::remove(path);
-  return text;
-}
 
 GAEB_Position* ItemNumbered(GAEB_LVBereich* range, const char16_t* number) {
   for (GAEB_ObjectBase* p = range ? range->Position : nullptr; p; p = p->GetNextSameType()) {
@@ -605,9 +621,11 @@ INSTANTIATE_TEST_SUITE_P(Contents, TdxMovedDescriptionTest,
                            return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Ostrel" : "");
                          });
 
+
 // Descriptions of notes, execution descriptions (two of them), sub-descriptions, surcharge items
-// and an item beside the ranges move as an item's does; the owners that stay in the source no
-// longer name or hold them.
+// and an item beside the ranges move as an item's does; the source no longer reaches them. The
+// item beside the ranges is the bid's own, adopted with its description; the copied owners are
+// gone with what the source held.
 TEST_F(TdxVisitorTest, DescriptionsMoveFromEveryOwnerThatKeepsNoneOfThem) {
   GAEB_LV* lv = source.Vergabe->LV;
   GAEB_Hinweis* note = lv->Hinweis;
@@ -642,16 +660,155 @@ TEST_F(TdxVisitorTest, DescriptionsMoveFromEveryOwnerThatKeepsNoneOfThem) {
                                                 out->LVBereich->Position->UnterBeschr->Beschreibung,
                                                 out->LVBereich->ZuschlPosition->Beschreibung, out->Position->Beschreibung};
   for (std::size_t i = 0; i < descriptions.size(); ++i) EXPECT_EQ(handed[i], descriptions[i]) << i;
-  for (GAEB_Object* owner : std::initializer_list<GAEB_Object*>{note, execution, beside}) {
-    SCOPED_TRACE(platform::ToUtf8(owner->GetNamePointer()));
-    const GAEB_ChildArray* children = owner->GetChildArray();
-    for (int i = 0; children && i < children->Count(); ++i)
-      EXPECT_NE(children->GetAt(i)->GetTypeId(), GAEB_Beschreibung::kTypeId);
-  }
-  EXPECT_EQ(note->Beschreibung, nullptr);
-  EXPECT_EQ(execution->Beschreibung, nullptr);
-  EXPECT_EQ(beside->Beschreibung, nullptr);
+  EXPECT_EQ(out->Position, beside);
+  std::vector<GAEB_ObjectBase*> left;
+  Reachable(source, left);
+  for (GAEB_Beschreibung* description : descriptions)
+    EXPECT_EQ(std::count(left.begin(), left.end(), description), 0);
+  std::vector<GAEB_ObjectBase*> held;
+  Reachable(bid, held);
+  for (GAEB_Beschreibung* description : descriptions)
+    EXPECT_EQ(std::count(held.begin(), held.end(), description), 1);
 }
+
+// ---------------------------------------------------------------- adopted objects
+
+// A change of the fixture's bill and whether the releasing walk then takes the first item of the
+// range into the bid itself (else it copies it).
+struct AdoptionCase {
+  const char* name;
+  void (*change)(GAEB_LV& lv, GAEB_Position& item);
+  bool itemAdopted;
+};
+
+const AdoptionCase kAdoptionCases[] = {
+    // The fixture: a free quantity and split price item with sub-descriptions, a fixed one and a
+    // surcharge item.
+    {"Fixture", [](GAEB_LV&, GAEB_Position&) {}, true},
+    {"FieldsOutOfRowOrder",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* item = lv.LVBereich->AddPosition();
+       item->LeitBeschr().SetText(u"J");
+       item->GB().SetText(u"14.5");
+       item->EP().SetText(u"7,5");
+       item->NachlassProz().SetText(u"3");
+       item->OZ().SetText(u"010030");
+       item->AddBeschreibung()->Kurztext().SetText(u"Kurz");
+     },
+     true},
+    {"AlternativeAndContingencyItems",
+     [](GAEB_LV& lv, GAEB_Position& item) {
+       item.Bedarf().SetText(u"J");
+       GAEB_Position* alternative = lv.LVBereich->AddPosition();
+       alternative->OZ().SetText(u"010011");
+       alternative->BezugOZ().SetText(u"010010");
+       alternative->BezugBeschr().SetText(u"W");
+       alternative->Menge().SetText(u"12.5");
+       alternative->ME().SetText(u"m3");
+       alternative->EP().SetText(u"");
+     },
+     true},
+    {"ItemWithTextsOnly",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* item = lv.LVBereich->AddPosition();
+       item->OZ().SetText(u"010040");
+       GAEB_Beschreibung* description = item->AddBeschreibung();
+       description->Kurztext().SetText(u"Kurz");
+       description->Langtext().SetText(u"Lang");
+     },
+     true},
+    {"ItemWithoutNumber", [](GAEB_LV&, GAEB_Position& item) { item.OZ().ClearValue(); }, true},
+    {"EmptyNumberAndTotals",
+     [](GAEB_LV& lv, GAEB_Position& item) {
+       item.OZ().SetText(u"");
+       lv.LVBereich->Summe().SetText(u"");
+       lv.LVBereich->NachlassAbs().SetText(u"12");
+     },
+     true},
+    {"DescriptionWithOtherFields", [](GAEB_LV&, GAEB_Position& item) { item.Beschreibung->TLKNr().SetText(u"T 1"); }, true},
+    {"ItemWithComment", [](GAEB_LV&, GAEB_Position& item) { item.SetComment(u"geprüft\n"); }, false},
+    {"ItemWithCatalogueEntry", [](GAEB_LV&, GAEB_Position& item) { item.AddKatZuord()->KatSchl().SetText(u"K1"); }, false},
+    {"RepeatedItemNumber", [](GAEB_LV&, GAEB_Position& item) { item.OZ().AppendValue(u"010010a"); }, false},
+    {"LotsNotesAndExecution",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_LVBereich* range = lv.LVBereich;
+       range->AddHinweis()->AddBeschreibung()->Langtext().SetText(u"Los-Hinweis");
+       GAEB_LVBereich* lot = range->AddLVBereich();
+       lot->OZ().SetText(u"0102");
+       lot->Bez().SetText(u"Los 2");
+       lot->SummeBrutto().SetText(u"99.9");
+       GAEB_AusfBeschr* execution = lot->AddAusfBeschr();
+       execution->AusfNr().SetInt(4);
+       execution->AddBeschreibung()->Kurztext().SetText(u"Ausführung 4");
+       GAEB_Position* item = lot->AddPosition();
+       item->OZ().SetText(u"0102001");
+       item->FrMenge().SetText(u"J");
+       item->Menge().SetText(u"1");
+       GAEB_ZuschlPosition* markup = lot->AddZuschlPosition();
+       markup->OZ().SetText(u"0102900");
+       markup->ZuschlArt().SetText(u"N");
+       markup->GBZuschl().SetText(u"100");
+       markup->AddBeschreibung()->Langtext().SetText(u"Zuschlag");
+     },
+     true},
+    {"ItemBesideRangesAndRangeBeforeInfo",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_Position* beside = lv.AddPosition();
+       beside->OZ().SetText(u"020010");
+       beside->EP().SetText(u"8");
+       lv.MoveChildBefore(lv.LVBereich, lv.LVInfo);
+     },
+     true},
+};
+
+void PrintTo(const AdoptionCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxAdoptionTest : public TdxVisitorTest, public ::testing::WithParamInterface<std::tuple<AdoptionCase, bool>> {};
+
+// A releasing walk takes what it can of the bill into the bid itself; the bid it builds must read
+// and write as the keeping walk's copy, and the source must reach none of it.
+TEST_P(TdxAdoptionTest, BidEqualsTheCopy) {
+  const auto& [c, ostrel81] = GetParam();
+  source.Vergabe->AddAG()->AddAdresse()->Name1().SetText(u"Stadt");
+  GAEB_LV* lv = source.Vergabe->LV;
+  c.change(*lv, *free);
+  const std::string copiedTree = Dump(Walk(ostrel81));
+  const std::string copiedText = WrittenBid(*visitor->GetOutputRoot());
+
+  TdxVisitor releasing(ostrel81, true);
+  source.Accept(&releasing);
+  GAEB_GAEB& bid = *releasing.GetOutputRoot();
+  EXPECT_EQ(Dump(bid), copiedTree);
+  EXPECT_EQ(WrittenBid(bid), copiedText);
+  ASSERT_NE(bid.Vergabe->LV->LVBereich, nullptr);
+  EXPECT_EQ(bid.Vergabe->LV->LVBereich->Position == free, c.itemAdopted);
+  std::vector<GAEB_ObjectBase*> left;
+  Reachable(source, left);
+  std::vector<GAEB_ObjectBase*> held;
+  Reachable(bid, held);
+  for (GAEB_ObjectBase* node : held) EXPECT_EQ(std::count(left.begin(), left.end(), node), 0);
+  // Each child member names the first of its kind among the children, as in the copy.
+  for (GAEB_ObjectBase* node : held) {
+    auto* element = dynamic_cast<GAEB_Element*>(node);
+    if (!element) continue;
+    for (const GAEB_MemberInfo& member : element->Info().members) {
+      if (member.IsField()) continue;
+      GAEB_ObjectBase* first = nullptr;
+      if (const GAEB_ChildArray* children = element->GetChildArray())
+        for (GAEB_ObjectBase* child : children->Items())
+          if (child->GetTypeId() == member.childTypeId) {
+            first = child;
+            break;
+          }
+      EXPECT_EQ(member.getChild(element), first) << platform::ToUtf8(member.name);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bills, TdxAdoptionTest, ::testing::Combine(::testing::ValuesIn(kAdoptionCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<AdoptionCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Ostrel" : "");
+                         });
 
 // ---------------------------------------------------------------- typed attach
 

@@ -208,6 +208,45 @@ TEST_F(G2kWriter, TwoEscapedBytesAtEveryPairOfPlacesAreWrittenAsHeldWide) {
   }
 }
 
+// The scan copies a run while it reads it, a whole block a step: a text of several blocks with
+// one byte to escape or to read through the code page at each place, or none, must give the line
+// the same text held wide gives, with every plain byte in its place.
+TEST_F(G2kWriter, AByteToTreatAtEachPlaceOfATextOfSeveralBlocksIsWrittenAsHeldWide) {
+  std::string plainText;
+  while (plainText.size() < 140) plainText += "Kalksandstein-Mauerwerk 24 cm, ";
+  for (const char special : {']', '\xE4'}) {
+    for (std::size_t at = 0; at <= plainText.size() + 1; ++at) {
+      std::string bytes = plainText;
+      if (at <= plainText.size()) bytes.insert(at, 1, special);
+      const auto [fromBytes, fromWide] = WriteHeldNarrowAndWide(bytes);
+      ASSERT_EQ(fromBytes, fromWide) << at;
+      std::string line = plainText;
+      if (at <= plainText.size()) line.insert(at, special == ']' ? "&#93;" : "\xE4");
+      ASSERT_NE(fromBytes.find("\n      [Langtext]" + line + "[end]\r\n"), std::string::npos) << at;
+    }
+  }
+}
+
+// A one-line field is written as its plain text line: RTF read, line breaks joined, blanks at
+// the ends trimmed; a value that needs none of it is written as held.
+TEST_F(G2kWriter, OneLineFieldIsWrittenAsItsPlainTextLine) {
+  const struct {
+    const char16_t* value;
+    const char* written;
+  } cases[] = {
+      {u"Rohbau West", "Rohbau West"},         {u" Rohbau", "Rohbau"},
+      {u"Rohbau ", "Rohbau"},                  {u"Roh\r\nbau", "Roh bau"},
+      {u"Roh\nbau", "Roh bau"},                 {u"{\\rtf1\\ansi Roh{\\b bau}}", "Rohbau"},
+      {u"x", "x"},                             {u"[1] & #2", "&#91;1&#93; &#38; &#35;2"},
+  };
+  for (const auto& c : cases) {
+    GAEB_GAEB root;
+    root.AddPrjInfo()->Name().SetText(c.value);
+    const std::string written = Write(root);
+    EXPECT_NE(written.find("\r\n  [Name]" + std::string(c.written) + "[end]\r\n"), std::string::npos) << written;
+  }
+}
+
 // Names are written as Put writes any text: ANSI bytes, "?" for a character the code page lacks.
 // More names than the writer keeps apart, each written twice in one file, keep their own bytes.
 TEST_F(G2kWriter, NamesAboveAsciiAndManyDifferentNamesAreWrittenAsTheirText) {
