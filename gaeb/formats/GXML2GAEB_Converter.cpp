@@ -356,6 +356,9 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
     if (current->GetTag() != 0) current->SetTag(0);
     if (current->GetTypeId() == GXML_BoQCtgy::kTypeId) ++m_categoryTotal;
   };
+  // Without any tag to clear only the count is asked, and a description holds no category:
+  // its texts, most of the tree, are passed by.
+  const bool passTexts = !GAEB_ObjectBase::AnyTagSet();
   std::vector<GXML_Object*> stack{node};
   while (!stack.empty()) {
     GXML_Object* current = stack.back();
@@ -365,6 +368,8 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
     if (const GAEB_ChildArray* array = current->GetChildArray())
       for (GAEB_ObjectBase* slot : array->Items())
         if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) {
+          if (passTexts && child->GetTypeId() == GXML_Description::kTypeId)
+            continue;
           if (child->HasChildArray())
             stack.push_back(child);
           else
