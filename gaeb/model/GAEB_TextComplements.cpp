@@ -418,65 +418,57 @@ void GAEB_TextComplements::ParseOwner(bool flagsOnly) {
   m_plainParse = !bidderMark && !m_sideEffects;
 }
 
+bool GAEB_TextComplements::ScanMarkedTail(std::string_view bytes, std::u16string& tail, MarkedTail& scan) {
+  if (!GAEB_AnsiRtfMarkedTail(bytes, tail, scan.bidderMark)) return false;
+  if (tail.empty()) return true;
+  scan.lowerAllowed = LowerCaseMarksAllowed();
+  ScanMarks(
+      UpToNul(tail), scan.lowerAllowed, scan.sawOwner, scan.sawBidder, [&scan](int) { scan.broken = true; },
+      [&scan](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
+        ++scan.complements;
+      });
+  return true;
+}
+
 bool GAEB_TextComplements::ParseFlagsOnly(std::string_view bytes) {
   thread_local std::u16string tail;
-  bool bidderMark = false;
-  if (!GAEB_AnsiRtfMarkedTail(bytes, tail, bidderMark)) return false;
+  MarkedTail scan;
+  if (!ScanMarkedTail(bytes, tail, scan)) return false;
   if (tail.empty()) {
     // No "[" in the plain text: what the parse makes of a text that cannot hold a mark.
     ParseUnmarked();
     return true;
   }
-  const bool lowerAllowed = LowerCaseMarksAllowed();
-  bool sawOwner = false;
-  bool sawBidder = false;
-  bool broken = false;
-  int complements = 0;
-  ScanMarks(
-      UpToNul(tail), lowerAllowed, sawOwner, sawBidder, [&broken](int) { broken = true; },
-      [&complements](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
-        ++complements;
-      });
   // A broken mark is reported and a text without complement tries the STLB-Bau decode: both
   // are left to the parse.
-  if (broken || complements == 0) return false;
+  if (scan.broken || scan.complements == 0) return false;
   m_sideEffects = false;
-  m_hasOwner = sawOwner;
-  m_hasBidder = sawBidder;
+  m_hasOwner = scan.sawOwner;
+  m_hasBidder = scan.sawBidder;
   m_deferredParts = true;
-  m_deferredLowerAllowed = lowerAllowed;
-  if (bidderMark) GAEB_NoteBidderText(*m_owner);
-  m_plainParse = !bidderMark;
+  m_deferredLowerAllowed = scan.lowerAllowed;
+  if (scan.bidderMark) GAEB_NoteBidderText(*m_owner);
+  m_plainParse = !scan.bidderMark;
   return true;
 }
 
 bool GAEB_TextComplements::ParseMarkedTail(std::string_view bytes) {
   thread_local std::u16string tail;
-  bool bidderMark = false;
-  if (!GAEB_AnsiRtfMarkedTail(bytes, tail, bidderMark)) return false;
+  MarkedTail scan;
+  if (!ScanMarkedTail(bytes, tail, scan)) return false;
   if (tail.empty()) {
-    // No "[" in the plain text: what the parse makes of a text that cannot hold a mark.
     ParseUnmarked();
     return true;
   }
-  const bool lowerAllowed = LowerCaseMarksAllowed();
-  bool sawOwner = false;
-  bool sawBidder = false;
-  int complements = 0;
-  ScanMarks(
-      UpToNul(tail), lowerAllowed, sawOwner, sawBidder, [](int) {},
-      [&complements](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
-        ++complements;
-      });
   // A text without complement tries the STLB-Bau decode, which may read the text: left to the
-  // parse of the whole text.
-  if (complements == 0) return false;
-  if (bidderMark) GAEB_NoteBidderText(*m_owner);
+  // parse of the whole text. A broken mark the parse of the tail reports as the whole's would.
+  if (scan.complements == 0) return false;
+  if (scan.bidderMark) GAEB_NoteBidderText(*m_owner);
   // Marks are looked for from "[" on: the parts and reports of the tail are those of the whole
   // text but for the first part's text, whose beginning is left out.
-  ParseText(tail, lowerAllowed);
+  ParseText(tail, scan.lowerAllowed);
   m_headPending = true;
-  m_plainParse = !bidderMark && !m_sideEffects;
+  m_plainParse = !scan.bidderMark && !m_sideEffects;
   return true;
 }
 

@@ -136,6 +136,18 @@ class GAEB_TextComplements {
   // The flags, reports and side effects of a full parse from a quick reading of ANSI RTF bytes
   // already known to be RTF; false, with nothing changed, where it cannot tell them.
   bool ParseFlagsOnly(std::string_view bytes);
+  // What a scan of the plain text from the first "[" on found (the quick reading of ANSI RTF).
+  struct MarkedTail {
+    bool bidderMark = false;
+    bool lowerAllowed = false;
+    bool sawOwner = false;
+    bool sawBidder = false;
+    bool broken = false;
+    int complements = 0;
+  };
+  // Reads that tail into `tail` and scans its marks unless it is empty; false where the quick
+  // reading cannot take the bytes.
+  bool ScanMarkedTail(std::string_view bytes, std::u16string& tail, MarkedTail& scan);
   // The full parse of a text whose flags ParseFlagsOnly answered: it reports nothing and decodes
   // nothing, and its bidder mark was handed on then.
   void MakeDeferredParts();
