@@ -754,19 +754,8 @@ class Writer {
             if (part.first != 0 && part.second == 0) part.second = i;
       }
     }
-    std::string& mark = m_mark;
-    mark.assign(SameNoCase(kind, u"Bidder") ? "TB" : "TA");
-    AppendText(mark, label);
-    char field[24] = "Feld";
-    const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
-    const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
-    auto bookmark = [this](std::string_view word, std::string_view name) {
-      m_body += word;
-      m_body += name;
-      m_body += '}';
-    };
-    auto write = [&](int element) {
-      const auto& range = parts[element - gtcItemCaption];
+    ComplementFrame(SameNoCase(kind, u"Bidder"), label, [&](int part) {
+      const auto& range = parts[part];
       if (range.first == 0) return false;
       m_formats.push_back(format);
       m_room.itemsOpen.push_back(
@@ -774,14 +763,7 @@ class Writer {
       ItemRange(items, range.first, range.second, true);
       ItemEnd(true);
       return true;
-    };
-    bookmark("{\\*\\bkmkstart ", mark);
-    write(gtcItemCaption);
-    bookmark("{\\*\\bkmkstart ", fieldName);
-    if (!write(gtcItemBody) && !write(gtcItemBodyDec)) write(gtcItemBodyInt);
-    bookmark("{\\*\\bkmkend ", fieldName);
-    write(gtcItemTail);
-    bookmark("{\\*\\bkmkend ", mark);
+    });
     return i;
   }
 
@@ -1250,9 +1232,21 @@ class Writer {
     // Nothing is captured while the parts are written: they stand outside the text flow.
     const std::vector<Event>& events = m_captured;
     const Format format = m_complementFormat;
+    static constexpr Tag kParts[] = {Tag::ComplCaption, Tag::ComplBody, Tag::ComplBodyDec, Tag::ComplBodyInt,
+                                     Tag::ComplTail};
+    ComplementFrame(m_complementBidder, m_complementLabel,
+                    [&](int part) { return Part(events, kParts[part], format); });
+    m_captured.clear();
+  }
+
+  // A complement's marks around its parts, numbered as a complement's items are from the
+  // caption on (caption, body, decimal body, integer body, tail): `part` writes one and answers
+  // whether the complement has it. The first body found is the field's content.
+  template <class WritePart>
+  void ComplementFrame(bool bidder, std::u16string_view label, WritePart&& part) {
     std::string& mark = m_mark;
-    mark.assign(m_complementBidder ? "TB" : "TA");
-    AppendText(mark, m_complementLabel);
+    mark.assign(bidder ? "TB" : "TA");
+    AppendText(mark, label);
     char field[24] = "Feld";
     const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
     const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
@@ -1262,15 +1256,12 @@ class Writer {
       m_body += '}';
     };
     bookmark("{\\*\\bkmkstart ", mark);
-    Part(events, Tag::ComplCaption, format);
+    part(0);
     bookmark("{\\*\\bkmkstart ", fieldName);
-    bool body = Part(events, Tag::ComplBody, format);
-    if (!body) body = Part(events, Tag::ComplBodyDec, format);
-    if (!body) Part(events, Tag::ComplBodyInt, format);
+    if (!part(1) && !part(2)) part(3);
     bookmark("{\\*\\bkmkend ", fieldName);
-    Part(events, Tag::ComplTail, format);
+    part(4);
     bookmark("{\\*\\bkmkend ", mark);
-    m_captured.clear();
   }
 
   // The first child of the complement of that name, written as content of a part (its own
