@@ -7,11 +7,14 @@
 #include "app/core/NumberTexts.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
+// LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
+// not widened for the copy (its writer widens it as it would have the source's). Outside the
+// anonymous namespace: the rows (TdxRow) the header's adoption plan names hold it.
+enum class TdxCopy { Text, LongText, Integer, Number };
+
 namespace {
 
-// LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
-// not widened for the copy (its writer widens it as it would have the source's).
-enum class Copy { Text, LongText, Integer, Number };
+using Copy = TdxCopy;
 
 // When a row applies: both outputs unless marked, and only under the conditions given.
 enum When : unsigned {
