@@ -1581,7 +1581,7 @@ class GXML_TreeWalk {
 // but "style", texts carried unchanged and no two of them in a row, no pretty print. Any other
 // tree is refused and goes the walk's way; refusing has no side effects.
 struct GXML_TextItemsRoom {
-  std::vector<gtcTextItem> items;
+  std::vector<gtcTextItem> items;  // sized ahead: the first `GXML_TextItems::m_count` are the tree's
   std::vector<std::pair<std::size_t, GAEB_String*>> texts;  // item, the node's text
   std::vector<std::pair<std::size_t, std::size_t>> stored;  // item, offset in `store`
   std::u16string store, buffer;
@@ -1590,7 +1590,6 @@ struct GXML_TextItemsRoom {
 class GXML_TextItems {
  public:
   GXML_TextItems() : m_room(Room()) {
-    m_room.items.clear();
     m_room.texts.clear();
     m_room.stored.clear();
     m_room.store.clear();
@@ -1615,7 +1614,7 @@ class GXML_TextItems {
   }
 
   const gtcTextItem* Items() const { return m_room.items.data(); }
-  int Count() const { return static_cast<int>(m_room.items.size()); }
+  int Count() const { return static_cast<int>(m_count); }
 
  private:
   // Well below the depth at which the kit stops reading.
@@ -1668,8 +1667,15 @@ class GXML_TextItems {
     return -1;
   }
 
+  // Room for the items of a node ahead of its children (start and a text, or start and two
+  // values) and for its end is made by Reserve; the items go in without a check of their own.
+  static constexpr std::size_t kItemsPerNode = 5;
+  void Reserve() {
+    if (m_count + kItemsPerNode > m_room.items.size())
+      m_room.items.resize(std::max<std::size_t>(64, 2 * m_room.items.size()));
+  }
   void Add(int kind, int element, const void* text, std::size_t length) {
-    m_room.items.push_back(gtcTextItem{kind, element, text, static_cast<int>(length)});
+    m_room.items[m_count++] = gtcTextItem{kind, element, text, static_cast<int>(length)};
   }
 
   // A text left for later, where the walk hands one over: no two in a row (the kit reads them
@@ -1677,8 +1683,8 @@ class GXML_TextItems {
   // drops a character, and then refused.
   bool PendingText(GAEB_String& text) {
     if (text.GetLength() == 0) return true;
-    if (!m_room.items.empty() && m_room.items.back().kind == gtcItemText) return false;
-    m_room.texts.emplace_back(m_room.items.size(), &text);
+    if (m_count != 0 && m_room.items[m_count - 1].kind == gtcItemText) return false;
+    m_room.texts.emplace_back(m_count, &text);
     Add(gtcItemText, 0, nullptr, 0);
     return true;
   }
@@ -1697,6 +1703,7 @@ class GXML_TextItems {
   }
 
   bool Node(GXML_Object* node, int depth, Place place = Place::Text) {
+    Reserve();
     const int type = node->GetTypeId();
     if (type == GXML_TextNode::kTypeId)
       return place != Place::Complement && PendingText(node->GetTextObject());
@@ -1748,6 +1755,7 @@ class GXML_TextItems {
       for (GAEB_ObjectBase* const child : children->Items())
         if (GXML_Object* xml = GXML_AsXml(child))
           if (!Node(xml, depth + 1, inside)) return false;
+    Reserve();  // the children may have taken the room
     Add(gtcItemEnd, element, nullptr, 0);
     return true;
   }
@@ -1777,6 +1785,7 @@ class GXML_TextItems {
   }
 
   GXML_TextItemsRoom& m_room;
+  std::size_t m_count = 0;  // items of the tree so far
   const Names& m_names = PooledNames();
 };
 

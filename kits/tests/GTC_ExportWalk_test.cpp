@@ -831,6 +831,21 @@ TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
          }
        },
        true},
+      // Larger than any tree before it: the array grows on the way, also while the ends of
+      // a deep nesting come at the close.
+      {"a long text whose array grows while it is read",
+       [&](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (int i = 0; i < 6000; ++i) {
+           GXML_Object* at = text->CreateChildByName(u"p", nullptr);
+           at->SetText(u"Absatz ");
+           at->CreateChildByName(u"span", nullptr)->SetText(i % 2 ? u"fett" : u"\u00E4{x}");
+         }
+         GXML_Object* at = text->CreateChildByName(u"p", nullptr);
+         for (int i = 0; i < 120; ++i) at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
+         at->SetText(u"tief");
+       },
+       true},
   };
   for (const Case& c : cases) ExpectItemsAsWalk(c.name, c.build, c.plain);
 }
