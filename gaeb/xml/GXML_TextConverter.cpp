@@ -1581,7 +1581,7 @@ class GXML_TreeWalk {
 // but "style", texts carried unchanged and no two of them in a row, no pretty print. Any other
 // tree is refused and goes the walk's way; refusing has no side effects.
 struct GXML_TextItemsRoom {
-  std::vector<gtcTextItem> items;
+  std::vector<gtcTextItem> items;  // sized ahead: the first `GXML_TextItems::m_count` are the tree's
   std::vector<std::pair<std::size_t, GAEB_String*>> texts;  // item, the node's text
   std::vector<std::pair<std::size_t, std::size_t>> stored;  // item, offset in `store`
   std::u16string store, buffer;
@@ -1590,7 +1590,6 @@ struct GXML_TextItemsRoom {
 class GXML_TextItems {
  public:
   GXML_TextItems() : m_room(Room()) {
-    m_room.items.clear();
     m_room.texts.clear();
     m_room.stored.clear();
     m_room.store.clear();
@@ -1615,7 +1614,7 @@ class GXML_TextItems {
   }
 
   const gtcTextItem* Items() const { return m_room.items.data(); }
-  int Count() const { return static_cast<int>(m_room.items.size()); }
+  int Count() const { return static_cast<int>(m_count); }
 
  private:
   // Well below the depth at which the kit stops reading.
@@ -1668,8 +1667,19 @@ class GXML_TextItems {
     return -1;
   }
 
+  // Room for the items of a node ahead of its children (start and a text, or start and two
+  // values) and for its end is made by Reserve; the items go in without a check of their own.
+  static constexpr std::size_t kItemsPerNode = 5;
+  void Reserve() {
+    if (m_count + kItemsPerNode > m_limit) Grow();
+  }
+  [[gnu::noinline]] void Grow() {
+    m_room.items.resize(std::max<std::size_t>(64, 2 * m_room.items.size()));
+    m_items = m_room.items.data();
+    m_limit = m_room.items.size();
+  }
   void Add(int kind, int element, const void* text, std::size_t length) {
-    m_room.items.push_back(gtcTextItem{kind, element, text, static_cast<int>(length)});
+    m_items[m_count++] = gtcTextItem{kind, element, text, static_cast<int>(length)};
   }
 
   // A text left for later, where the walk hands one over: no two in a row (the kit reads them
@@ -1677,8 +1687,8 @@ class GXML_TextItems {
   // drops a character, and then refused.
   bool PendingText(GAEB_String& text) {
     if (text.GetLength() == 0) return true;
-    if (!m_room.items.empty() && m_room.items.back().kind == gtcItemText) return false;
-    m_room.texts.emplace_back(m_room.items.size(), &text);
+    if (m_count != 0 && m_items[m_count - 1].kind == gtcItemText) return false;
+    m_room.texts.emplace_back(m_count, &text);
     Add(gtcItemText, 0, nullptr, 0);
     return true;
   }
@@ -1688,18 +1698,49 @@ class GXML_TextItems {
 
   // An attribute value the kit reads as the walk hands it over: no character below the blank
   // (the kit reads those otherwise) or one the walk replaces.
+  static bool Stops(char16_t c) { return c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE; }
   static bool PlainValue(const char16_t* value, std::size_t& length) {
     std::size_t n = 0;
+#if !defined(GXML_PLAIN_RUN_SCALAR)
+    // Past the first aligned block eight units at once, as AppendPlainRun reads.
+    for (; reinterpret_cast<std::uintptr_t>(value + n) & 15; ++n)
+      if (Stops(value[n])) return value[n] == 0 && (length = n, true);
+    for (;; n += 8) {
+      if (n > kMaxStyle) return false;
+      const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(value + n));
+      // Below the blank, a surrogate, or 0xFFFE and 0xFFFF: each a range made to start at 0.
+      const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+      const __m128i surrogate = _mm_cmpeq_epi16(
+          _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(0xD800))),
+                         _mm_set1_epi16(0x7FF)),
+          _mm_setzero_si128());
+      const __m128i last = _mm_cmpeq_epi16(
+          _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(0xFFFE))),
+                         _mm_set1_epi16(1)),
+          _mm_setzero_si128());
+      if (const unsigned stops = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(surrogate, last))))) {
+        n += static_cast<unsigned>(__builtin_ctz(stops)) / 2;
+        break;
+      }
+    }
+    if (value[n] != 0 || n > kMaxStyle) return false;
+#else
     for (char16_t c; (c = value[n]) != 0; ++n)
-      if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE || n >= kMaxStyle) return false;
+      if (Stops(c) || n >= kMaxStyle) return false;
+#endif
     length = n;
     return true;
   }
 
+  // No XML class has a text of its own kind: the node's text without the call through the table.
+  static GAEB_String& TextOf(GXML_Object* node) { return node->GXML_Object::GetTextObject(); }
+
   bool Node(GXML_Object* node, int depth, Place place = Place::Text) {
+    Reserve();
     const int type = node->GetTypeId();
     if (type == GXML_TextNode::kTypeId)
-      return place != Place::Complement && PendingText(node->GetTextObject());
+      return place != Place::Complement && PendingText(TextOf(node));
     if (type == GXML_CDDATA::kTypeId || type == GXML_Comment::kTypeId) return false;
     const int element = ElementOf(GAEB_NameOf(node));
     if (element < 0 || depth > kMaxDepth) return false;
@@ -1727,7 +1768,7 @@ class GXML_TextItems {
         values[slot] = a.value;
       }
     }
-    GAEB_String& text = node->GetTextObject();
+    GAEB_String& text = TextOf(node);
     const GAEB_ChildArray* const children = node->GetChildArray();
     if (element == gtcItemBr || element == gtcItemPage) {
       // A break with content is left to the walk.
@@ -1748,6 +1789,7 @@ class GXML_TextItems {
       for (GAEB_ObjectBase* const child : children->Items())
         if (GXML_Object* xml = GXML_AsXml(child))
           if (!Node(xml, depth + 1, inside)) return false;
+    Reserve();  // the children may have taken the room
     Add(gtcItemEnd, element, nullptr, 0);
     return true;
   }
@@ -1777,6 +1819,9 @@ class GXML_TextItems {
   }
 
   GXML_TextItemsRoom& m_room;
+  std::size_t m_count = 0;  // items of the tree so far
+  gtcTextItem* m_items = m_room.items.data();
+  std::size_t m_limit = m_room.items.size();  // the items there is room for
   const Names& m_names = PooledNames();
 };
 

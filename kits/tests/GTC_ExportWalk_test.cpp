@@ -831,8 +831,58 @@ TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
          }
        },
        true},
+      // Larger than any tree before it: the array grows on the way, also while the ends of
+      // a deep nesting come at the close.
+      {"a long text whose array grows while it is read",
+       [&](GXML_Object* node) {
+         GXML_Object* text = WalkHandText(node);
+         for (int i = 0; i < 6000; ++i) {
+           GXML_Object* at = text->CreateChildByName(u"p", nullptr);
+           at->SetText(u"Absatz ");
+           at->CreateChildByName(u"span", nullptr)->SetText(i % 2 ? u"fett" : u"\u00E4{x}");
+         }
+         GXML_Object* at = text->CreateChildByName(u"p", nullptr);
+         for (int i = 0; i < 120; ++i) at = at->CreateChildByName(i % 2 ? u"span" : u"div", nullptr);
+         at->SetText(u"tief");
+       },
+       true},
   };
   for (const Case& c : cases) ExpectItemsAsWalk(c.name, c.build, c.plain);
+}
+
+// A style's characters are looked at several at once past the first few: each character the
+// array refuses, and its neighbours it takes, behind 0 to 17 plain ones; and the longest style
+// it takes.
+TEST_F(GtcExportWalk, StylesTheArrayRefusesWhereverTheCharacterStands) {
+  struct Character {
+    char16_t c;
+    bool plain;
+  };
+  const Character characters[] = {{u'\x1F', false}, {u' ', true},       {u'\x01', false},
+                                  {u'\xD7FF', true}, {u'\xD800', false}, {u'\xDFFF', false},
+                                  {u'\xE000', true}, {u'\xFFFD', true},  {u'\xFFFE', false},
+                                  {u'\xFFFF', false}};
+  for (const Character& character : characters)
+    for (std::size_t before = 0; before < 18; ++before) {
+      const std::u16string style = std::u16string(before, u'x') + character.c + u"font-weight:bold";
+      ExpectItemsAsWalk(("character " + std::to_string(character.c) + " behind " + std::to_string(before)).c_str(),
+                        [&](GXML_Object* node) {
+                          GXML_Object* at = WalkHandText(node)->CreateChildByName(u"p", nullptr);
+                          at->SetAttribute(u"style", style.c_str());
+                          at->SetText(u"a");
+                        },
+                        character.plain);
+    }
+  for (const std::size_t length : {4095, 4096, 4097, 4100, 4104}) {
+    const std::u16string style = u"font-weight:bold;" + std::u16string(length - 17, u' ');
+    ExpectItemsAsWalk(("a style of " + std::to_string(length)).c_str(),
+                      [&](GXML_Object* node) {
+                        GXML_Object* at = WalkHandText(node)->CreateChildByName(u"span", nullptr);
+                        at->SetAttribute(u"style", style.c_str());
+                        at->SetText(u"a");
+                      },
+                      length <= 4096);
+  }
 }
 
 // Random trees of the plain elements, complements, styles and awkward texts: every one goes as
