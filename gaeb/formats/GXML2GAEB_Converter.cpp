@@ -29,8 +29,11 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
 // Whether an id lookup could still reach into the subtree or one of its nodes carries messages
 // (the target copies them when the walk ends). Both live in a node's extension.
 // The attribute test is HasAttribute(u"ID")'s, "ID" ignoring the case of A-Z, made where the
-// pairs are stored; the children are scanned as stored, the array read once.
+// pairs are stored; the children are scanned as stored, the array read once. A child with
+// neither extension nor children (the text runs, most of a description) holds nothing to find:
+// it is passed by without its class being asked.
 bool Pinned(const GAEB_ObjectBase* node) {
+  const GAEB_ChildArray* array;
   if (const GAEB_ObjectExt* extension = node->GetExtension()) {
     if (extension->FirstMessage()) return true;
     const GAEB_AttributeList& attributes = extension->attributes;
@@ -38,10 +41,14 @@ bool Pinned(const GAEB_ObjectBase* node) {
       const char16_t* name = attributes.At(a).name;
       if ((name[0] | 0x20) == u'i' && (name[1] | 0x20) == u'd' && name[2] == 0) return true;
     }
+    array = extension->children.get();
+  } else {
+    array = node->GetChildArray();
   }
-  if (const GAEB_ChildArray* array = node->GetChildArray())
+  if (array)
     for (const GAEB_ObjectBase* child : array->Items())
-      if (child->IsXmlNode() && Pinned(child)) return true;
+      if ((child->GetExtension() || child->GetChildArray()) && child->IsXmlNode() && Pinned(child))
+        return true;
   return false;
 }
 
