@@ -26,22 +26,46 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
   return GXML_AsXml(node->GetChildArray()->GetAt(i));
 }
 
-// Whether an id lookup could still reach into the subtree or one of its nodes carries messages
-// (the target copies them when the walk ends). Both live in a node's extension.
+// Whether a node carries what pins a description: messages (the target copies them when the
+// walk ends) or an id an id lookup could still reach. Both live in a node's extension.
 // The attribute test is HasAttribute(u"ID")'s, "ID" ignoring the case of A-Z, made where the
-// pairs are stored; the children are scanned as stored, the array read once.
-bool Pinned(const GAEB_ObjectBase* node) {
-  if (const GAEB_ObjectExt* extension = node->GetExtension()) {
-    if (extension->FirstMessage()) return true;
-    const GAEB_AttributeList& attributes = extension->attributes;
-    for (int a = 0, count = attributes.Count(); a < count; ++a) {
-      const char16_t* name = attributes.At(a).name;
-      if ((name[0] | 0x20) == u'i' && (name[1] | 0x20) == u'd' && name[2] == 0) return true;
-    }
+// pairs are stored.
+bool PinsItself(const GAEB_ObjectExt* extension) {
+  if (extension->FirstMessage()) return true;
+  const GAEB_AttributeList& attributes = extension->attributes;
+  for (int a = 0, count = attributes.Count(); a < count; ++a) {
+    const char16_t* name = attributes.At(a).name;
+    if ((name[0] | 0x20) == u'i' && (name[1] | 0x20) == u'd' && name[2] == 0) return true;
   }
+  return false;
+}
+
+// Whether such a node lies in the subtree on a path of XML nodes (what is searched). The
+// children are scanned as stored, the array read once.
+bool Pinned(const GAEB_ObjectBase* node) {
+  if (const GAEB_ObjectExt* extension = node->GetExtension(); extension && PinsItself(extension))
+    return true;
   if (const GAEB_ChildArray* array = node->GetChildArray())
     for (const GAEB_ObjectBase* child : array->Items())
       if (child->IsXmlNode() && Pinned(child)) return true;
+  return false;
+}
+
+// The same question asked of every node, whatever its class: a subtree this finds nothing in
+// holds nothing Pinned finds, and asking no class of a node saves a call per node of the
+// nearly always unpinned descriptions. A child with neither extension nor children is passed
+// by in one step.
+bool AnyNodePins(const GAEB_ObjectBase* node) {
+  const GAEB_ChildArray* array;
+  if (const GAEB_ObjectExt* extension = node->GetExtension()) {
+    if (PinsItself(extension)) return true;
+    array = extension->children.get();
+  } else {
+    array = node->GetChildArray();
+  }
+  if (array)
+    for (const GAEB_ObjectBase* child : array->Items())
+      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins(child)) return true;
   return false;
 }
 
@@ -601,7 +625,7 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
 // The long text is most of an item's part of the document, and it is in the target now.
 void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   GXML_Object* description = item->FindMember(GXML_NO_Description);
-  if (!description || Pinned(description)) return;
+  if (!description || (AnyNodePins(description) && Pinned(description))) return;
   item->RemoveChild(description);
 }
 

@@ -176,7 +176,8 @@ bool ComplementName(const char16_t* name) {
 GXML_Object* MemberOf(GXML_Object* node, int number) {
   if (const GAEB_ChildArray* array = node->GetChildArray())
     for (GAEB_ObjectBase* each : array->Items())
-      if (GXML_Object* child = GXML_AsXml(each); child && child->GetMemberNumber() == number) return child;
+      // The number first: it needs no call to the node's class.
+      if (each->NodeNumber() == number && each->IsXmlNode()) return static_cast<GXML_Object*>(each);
   return nullptr;
 }
 
@@ -195,7 +196,11 @@ using PlainNames = std::array<const char16_t*, 8>;
 // plain names, every character carried, and far from the kit's depth limit. With `unmarked`
 // the kit's text can hold no mark of a complement either: no complement element and no "[".
 bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unmarked = false) {
-  if (depth > 16 || node->GetAttributeCount() != 0 || GXML_NamespaceKind(node) != 0) return false;
+  if (depth > 16) return false;
+  // Attributes and the namespace both live in the extension, which few text nodes have.
+  if (const GAEB_ObjectExt* extension = node->GetExtension();
+      extension && (extension->attributes.Count() != 0 || extension->NamespaceKind() != 0))
+    return false;
   const int type = node->GetTypeId();
   const bool named = type != GXML_TextNode::kTypeId && type != GXML_CDDATA::kTypeId &&
                      type != GXML_Comment::kTypeId;
@@ -212,7 +217,8 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unma
       }
     }
   }
-  if (!CarriedWhole(node->GetTextObject(), unmarked)) return false;
+  // No class of the XML model has a text of its own: the node's is read without the virtual call.
+  if (!CarriedWhole(node->GXML_Object::GetTextObject(), unmarked)) return false;
   if (const GAEB_ChildArray* array = node->GetChildArray())
     for (GAEB_ObjectBase* each : array->Items())
       if (GXML_Object* child = GXML_AsXml(each); child && !ConvertsSilently(child, depth + 1, plain, unmarked))

@@ -408,20 +408,27 @@ GXML_Object* GXML_Object::FindById(const char16_t* id) {
 }
 
 bool GXML_Object::HasBidderTextComplement() {
-  auto isComplement = [](GXML_Object* node) {
-    return node->GetTypeId() == GXML_TextComplement::kTypeId;
-  };
   // A complement answers from its own "Kind"; the search goes neither into complements nor into
-  // formatted texts below the start.
-  const GXML_Object* found = SearchPreOrder(
-      this,
-      [&](GXML_Object* node) {
-        return isComplement(node) && GAEB_StrEqualNoCase(node->GetAttribute(u"Kind"), u"Bidder");
-      },
-      [&](GXML_Object* node) {
-        return !isComplement(node) && (node == this || node->GetTypeId() != GXML_FText::kTypeId);
-      });
-  return found != nullptr;
+  // formatted texts below the start. Pre-order, children in document order. A node with neither
+  // extension nor children has no "Kind" and nothing below: it is not taken on the stack.
+  GAEB_SmallList<GXML_Object, 32> stack;
+  stack.push_back(this);
+  while (!stack.empty()) {
+    GXML_Object* node = stack.pop_back();
+    const int type = node->GetTypeId();
+    if (type == GXML_TextComplement::kTypeId) {
+      if (GAEB_StrEqualNoCase(node->GetAttribute(u"Kind"), u"Bidder")) return true;
+      continue;
+    }
+    if (node != this && type == GXML_FText::kTypeId) continue;
+    if (const GAEB_ChildArray* array = node->GetChildArray()) {
+      const auto items = array->Items();
+      for (auto each = items.rbegin(); each != items.rend(); ++each)
+        if (((*each)->GetExtension() || (*each)->GetChildArray()) && (*each)->IsXmlNode())
+          stack.push_back(static_cast<GXML_Object*>(*each));
+    }
+  }
+  return false;
 }
 
 void GXML_Object::CopyFrom(GXML_Object* source) {

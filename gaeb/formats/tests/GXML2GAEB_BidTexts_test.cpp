@@ -62,6 +62,10 @@ void Attribute(GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->SetAttribute(u"style
 void PrefixedElement(GXML_GAEB& xml) {
   ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"orvo:Note", u"frei");
 }
+// An element of another namespace under a plain name: only its namespace tells it apart.
+void ForeignElement(GXML_GAEB& xml) {
+  ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"Note", u"frei")->SetNamespace(2, GAEB_String(u""));
+}
 void OddName(GXML_GAEB& xml) { ParentOf(ShortTextSpan(xml, u"I1"))->CreateChildByName(u"x-y", u"z"); }
 void DeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = ShortTextSpan(xml, u"I1");
@@ -172,6 +176,7 @@ const BidCase kBidCases[] = {
     {"surrogate pair", "84", u"enableGaeb90", false, SurrogatePair, kAll - 1, kAllLong - 1},
     {"attribute", "84", u"enableGaeb90", false, Attribute, kAll - 1, kAllLong - 1},
     {"prefixed element", "84", u"enableGaeb90", false, PrefixedElement, kAll - 1, kAllLong - 1},
+    {"element of another namespace", "84", u"enableGaeb90", false, ForeignElement, kAll - 1, kAllLong - 1},
     {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1, kAllLong - 1},
     {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1, kAllLong - 1},
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
