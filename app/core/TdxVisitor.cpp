@@ -634,23 +634,9 @@ TDX_SIMPLE(Bank, kBank)
 TDX_SIMPLE(LVInfo, kLVInfo)
 #undef TDX_SIMPLE
 
-int TdxVisitor::EnterLVBereich(GAEB_LVBereich* object) {
-  if (m_releaseSource)
-    if (const int adopted = Adopt(object, LVBereichAdoption(), 0)) return adopted;
-  GAEB_LVBereich* output = Add<GAEB_LVBereich>();
-  if (!output) return 0;
-  CopyRows(object, output, kLVBereich, m_ostrel81, m_releaseSource);
-  return Push(object, output);
-}
+int TdxVisitor::EnterLVBereich(GAEB_LVBereich* object) { return AdoptElseCopy(object, LVBereichAdoption(), 0); }
 
-int TdxVisitor::EnterZuschlPosition(GAEB_ZuschlPosition* object) {
-  if (m_releaseSource)
-    if (const int adopted = Adopt(object, ZuschlPositionAdoption(), 0)) return adopted;
-  GAEB_ZuschlPosition* output = Add<GAEB_ZuschlPosition>();
-  if (!output) return 0;
-  CopyRows(object, output, kZuschlPosition, m_ostrel81, m_releaseSource);
-  return Push(object, output);
-}
+int TdxVisitor::EnterZuschlPosition(GAEB_ZuschlPosition* object) { return AdoptElseCopy(object, ZuschlPositionAdoption(), 0); }
 
 int TdxVisitor::EnterVergabe(GAEB_Vergabe* object) {
   GAEB_Vergabe* output = Add<GAEB_Vergabe>();
@@ -715,15 +701,19 @@ int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
   return result;
 }
 
+template <class T>
+int TdxVisitor::AdoptElseCopy(T* object, const TdxAdoption& plan, unsigned conditions) {
+  if (m_releaseSource)
+    if (const int adopted = Adopt(object, plan, conditions)) return adopted;
+  T* output = Add<T>();
+  if (!output) return 0;
+  CopyRows(object, output, plan.rows, m_ostrel81, m_releaseSource, conditions);
+  return Push(object, output);
+}
+
 int TdxVisitor::EnterPosition(GAEB_Position* object) {
   const unsigned conditions = (IsYes(object->m_FrMenge) ? kFreeQty : 0u) | (object->m_EPAufgl.IsEmpty() ? 0u : kSplitPrice);
-  if (m_releaseSource)
-    if (const int adopted = Adopt(object, PositionAdoption(), conditions))
-      return adopted;
-  GAEB_Position* output = Add<GAEB_Position>();
-  if (!output) return 0;
-  CopyRows(object, output, kPosition, m_ostrel81, m_releaseSource, conditions);
-  return Push(object, output);
+  return AdoptElseCopy(object, PositionAdoption(), conditions);
 }
 
 int TdxVisitor::EnterUnterBeschr(GAEB_UnterBeschr* object) {

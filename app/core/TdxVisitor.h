@@ -72,6 +72,9 @@ class TdxVisitor : public GAEB_Visitor {
   // it is left to be copied; GAEB_VISIT_SKIP too when nothing below it needs the walk.
   template <class T>
   int Adopt(T* object, const TdxAdoption& plan, unsigned conditions);
+  // Adopt in a releasing walk, else (or where it leaves the object) a copy by the plan's rows.
+  template <class T>
+  int AdoptElseCopy(T* object, const TdxAdoption& plan, unsigned conditions);
   // Whether the visited object's parent is the top entry's adopted object.
   bool HeldByAdopted(const GAEB_Object* object) const;
   // A copy made for a child of an adopted object takes that child's place among the children,
