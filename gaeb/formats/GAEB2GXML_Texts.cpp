@@ -3,6 +3,7 @@
 // kit when it is there; otherwise a plain-text fallback keeps the words and the complements.
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -50,7 +51,11 @@ void C::ConvertDescription(GXML_Object* target, GAEB_Object* source) {
     KeepRawText(t, s, u"_GAEB2000_LANGTEXT", u"LANGTEXT", s->Langtext());
   }
   if (m_textConverter) {
-    m_textConverter->DescriptionRtfToXml(t, s);
+    {
+      // The text tree is made and, in a batch export, freed as one.
+      GAEB_NodePool::Scope pooled;
+      m_textConverter->DescriptionRtfToXml(t, s);
+    }
     ConvertUnknowns(t, s, false);  // right behind the converted text
   }
   Apply(kGXP_Description, t, s);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_ObjectBase.h"
 #include "gaeb/model/GAEB_String.h"
 
@@ -43,6 +44,10 @@ class GXML_Object : public GAEB_ObjectBase {
  public:
   GXML_Object() = default;
   ~GXML_Object() override = default;
+
+  // Nodes made within a GAEB_NodePool::Scope come from the pool, the others from the heap.
+  static void* operator new(std::size_t bytes) { return GAEB_NodePool::Allocate(bytes); }
+  static void operator delete(void* node, std::size_t bytes) { GAEB_NodePool::Free(node, bytes); }
 
   // --- the base's virtual operations ---
   GXML_GAEB* GetXmlRoot() override;

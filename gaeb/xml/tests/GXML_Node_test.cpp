@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Object.h"
 
@@ -636,6 +637,26 @@ TEST(GxmlNode, ChildAddedWhileTheRoomEmptiesTakesAHeapArray) {
     EXPECT_TRUE(text.GetChildArray()->InOwnersBlock());
   }
   EXPECT_EQ(deaths, 4);
+}
+
+TEST(GXML_Node, TreesMadeWithinAPoolScopeComeFromThePool) {
+  std::unique_ptr<GXML_Object> tree;
+  GXML_Object* paragraph = nullptr;
+  {
+    GAEB_NodePool::Scope scope;
+    tree.reset(new GXML_Object);
+    paragraph = tree->CreateChildByName(u"p", nullptr);
+    if (paragraph) paragraph->SetText(u"Schalung glatt");
+  }
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_TRUE(GAEB_NodePool::Owns(tree.get()));
+  EXPECT_TRUE(GAEB_NodePool::Owns(paragraph));
+  EXPECT_EQ(std::u16string(paragraph->GetText()), u"Schalung glatt");
+  // A node added later to the pooled tree comes from the heap; the tree goes as one.
+  GXML_Object* later = tree->CreateChildByName(u"p", u"Kanten gefast");
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(GAEB_NodePool::Owns(later));
+  tree.reset();
 }
 
 }  // namespace

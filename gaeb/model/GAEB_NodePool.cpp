@@ -1,0 +1,211 @@
+#include "gaeb/model/GAEB_NodePool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAEB_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAEB_POOL_ASAN 1
+#endif
+#endif
+#ifdef GAEB_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Blocks are plain heap blocks, so that the heap's free places (those of a model freed while
+// another is made above all) take blocks as they would take the nodes. A node finds its block
+// through a table: for every 2 KiB window of addresses, where in it a block starts, if one does.
+// A block is as long as a window, so the block of an address starts in its window or the one
+// before.
+constexpr int kWindowShift = 11;
+constexpr std::size_t kBlockBytes = std::size_t(1) << kWindowShift;
+// Larger nodes are rare and would leave much of a block's end unused.
+constexpr std::size_t kLargestNode = 512;
+constexpr std::size_t kAlign = 16;
+
+// At the start of each block: its nodes, plus one while a thread still carves from it. Whoever
+// takes the count to zero gives the block back.
+struct BlockHead {
+  std::atomic<std::uint32_t> live;
+};
+constexpr std::size_t kHeadBytes = (sizeof(BlockHead) + kAlign - 1) / kAlign * kAlign;
+
+// The table in leaves of 2^18 windows, made when first needed; an entry is the block's offset in
+// its window plus one, 0 for none. Addresses from 2^47 on (not given out with four-level page
+// tables) are never pooled.
+constexpr int kLeafShift = 18;
+constexpr std::uintptr_t kAddressEnd = std::uintptr_t(1) << 47;
+constexpr std::size_t kLeaves = std::size_t(1) << (47 - kWindowShift - kLeafShift);
+struct Leaf {
+  std::atomic<std::uint16_t> start[std::size_t(1) << kLeafShift];
+};
+std::atomic<Leaf*> g_leaves[kLeaves];
+
+std::mutex g_mutex;
+std::atomic<std::size_t> g_inUse{0};
+
+std::atomic<std::uint16_t>* Entry(std::uintptr_t window, bool make) {
+  std::atomic<Leaf*>& slot = g_leaves[window >> kLeafShift];
+  Leaf* leaf = slot.load(std::memory_order_acquire);
+  if (!leaf) {
+    if (!make) return nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    leaf = slot.load(std::memory_order_acquire);
+    if (!leaf) {
+      leaf = new Leaf{};
+      slot.store(leaf, std::memory_order_release);
+    }
+  }
+  return &leaf->start[window & ((std::uintptr_t(1) << kLeafShift) - 1)];
+}
+
+// The block that holds `address`, or null. Nodes are freed far more often than blocks are taken:
+// the table is read without the lock, its entries change only for blocks that hold no node.
+std::uintptr_t BlockOf(std::uintptr_t address) {
+  if (address >= kAddressEnd) return 0;
+  constexpr std::uintptr_t kInLeaf = (std::uintptr_t(1) << kLeafShift) - 1;
+  const std::uintptr_t window = address >> kWindowShift;
+  const Leaf* leaf = g_leaves[window >> kLeafShift].load(std::memory_order_acquire);
+  if (leaf) {
+    // A block starting in the window at or before the address reaches past the window's end.
+    const std::uint16_t start = leaf->start[window & kInLeaf].load(std::memory_order_relaxed);
+    const std::uintptr_t block = (window << kWindowShift) + start - 1;
+    if (start != 0 && block <= address) return block;
+  }
+  if (window == 0) return 0;
+  const std::uintptr_t before = window - 1;
+  if ((before & kInLeaf) == kInLeaf) leaf = g_leaves[before >> kLeafShift].load(std::memory_order_acquire);
+  if (!leaf) return 0;
+  const std::uint16_t start = leaf->start[before & kInLeaf].load(std::memory_order_relaxed);
+  const std::uintptr_t block = (before << kWindowShift) + start - 1;
+  return start != 0 && address < block + kBlockBytes ? block : 0;
+}
+
+void Poison(void* p, std::size_t bytes) {
+#ifdef GAEB_POOL_ASAN
+  ASAN_POISON_MEMORY_REGION(p, bytes);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+void Unpoison(void* p, std::size_t bytes) {
+#ifdef GAEB_POOL_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+BlockHead* TakeBlock() {
+  void* memory = std::malloc(kBlockBytes);
+  if (!memory) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(memory);
+  if (address >= kAddressEnd) {
+    std::free(memory);
+    return nullptr;
+  }
+  // A block's window is its own while it lives: no other block starts there.
+  Entry(address >> kWindowShift, true)
+      ->store(static_cast<std::uint16_t>((address & (kBlockBytes - 1)) + 1), std::memory_order_release);
+  g_inUse.fetch_add(1, std::memory_order_relaxed);
+  auto* block = new (memory) BlockHead{};
+  block->live.store(1, std::memory_order_relaxed);  // the carving thread's hold
+  Poison(static_cast<char*>(memory) + kHeadBytes, kBlockBytes - kHeadBytes);
+  return block;
+}
+
+void GiveBack(BlockHead* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  Entry(address >> kWindowShift, false)->store(0, std::memory_order_release);
+  g_inUse.fetch_sub(1, std::memory_order_relaxed);
+  Unpoison(block, kBlockBytes);
+  block->~BlockHead();
+  std::free(block);
+}
+
+void Release(BlockHead* block) {
+  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) GiveBack(block);
+}
+
+// The block a thread carves from, kept across scopes: the trees of one import fill it in turn.
+// Plain data, so that reaching it costs no check whether it was made yet.
+struct Carving {
+  BlockHead* block;
+  char* next;
+  char* end;
+  int scopes;
+};
+
+constinit thread_local Carving t_carving{};
+
+// Gives the thread's last block its hold back when the thread ends; made with the first block.
+struct CarvingEnd {
+  ~CarvingEnd() {
+    if (t_carving.block) Release(t_carving.block);
+    t_carving = Carving{};
+  }
+};
+
+void* CarveFromNewBlock(std::size_t rounded) {
+  static thread_local CarvingEnd end;
+  (void)end;
+  Carving& carving = t_carving;
+  if (carving.block) Release(carving.block);
+  carving.block = TakeBlock();
+  if (!carving.block) {
+    carving.next = carving.end = nullptr;
+    return nullptr;
+  }
+  carving.next = reinterpret_cast<char*>(carving.block) + kHeadBytes + rounded;
+  carving.end = reinterpret_cast<char*>(carving.block) + kBlockBytes;
+  carving.block->live.fetch_add(1, std::memory_order_relaxed);
+  return reinterpret_cast<char*>(carving.block) + kHeadBytes;
+}
+
+}  // namespace
+
+GAEB_NodePool::Scope::Scope() { ++t_carving.scopes; }
+
+GAEB_NodePool::Scope::~Scope() { --t_carving.scopes; }
+
+void* GAEB_NodePool::Allocate(std::size_t bytes) {
+  Carving& carving = t_carving;
+  if (carving.scopes > 0 && bytes <= kLargestNode) {
+    const std::size_t rounded = (bytes + kAlign - 1) & ~(kAlign - 1);
+    void* node = carving.next;
+    if (static_cast<std::size_t>(carving.end - carving.next) >= rounded) {
+      carving.next += rounded;
+      carving.block->live.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      node = CarveFromNewBlock(rounded);
+    }
+    if (node) {
+      Unpoison(node, bytes);
+      return node;
+    }
+  }
+  return ::operator new(bytes);
+}
+
+void GAEB_NodePool::Free(void* node, std::size_t bytes) {
+  if (!node) return;
+  const std::uintptr_t block = BlockOf(reinterpret_cast<std::uintptr_t>(node));
+  if (!block) {
+    ::operator delete(node, bytes);
+    return;
+  }
+  Poison(node, bytes);
+  Release(reinterpret_cast<BlockHead*>(block));
+}
+
+bool GAEB_NodePool::Owns(const void* node) { return BlockOf(reinterpret_cast<std::uintptr_t>(node)) != 0; }
+
+std::size_t GAEB_NodePool::BlocksInUse() { return g_inUse.load(std::memory_order_relaxed); }
