@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr int kCode = 11;
-
-std::u16string Number(long value) {
-  const std::string text = std::to_string(value);
-  return std::u16string(text.begin(), text.end());
-}
-
 std::u16string TrimRight(std::u16string text) {
   while (!text.empty() && text.back() == u' ') text.pop_back();
   return text;
@@ -357,12 +350,12 @@ GAEB90Import::GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress)
 void GAEB90Import::Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1,
                         const std::u16string& a2, const std::u16string& a3) {
   const bool take = m_cap.Take([&](const GAEB_String& note) {
-    GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, kCode, m_line - 1, m_column - 1,
+    GAEB_ReportMessage(&m_root, nullptr, GAEB_SEVERITY_ERROR, G90_MESSAGE_CODE, m_line - 1, m_column - 1,
                        GAEB_String(u"gaeb90"), GAEB_MESSAGE_LITERAL, note);
   });
   if (!take) return;
   // Before the first line there is no position at all.
-  GAEB_ReportMessage(&m_root, object, severity, kCode, m_line - 1, m_line > 0 ? m_column - 1 : -1, GAEB_String(u"gaeb90"), index,
+  GAEB_ReportMessage(&m_root, object, severity, G90_MESSAGE_CODE, m_line - 1, m_line > 0 ? m_column - 1 : -1, GAEB_String(u"gaeb90"), index,
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()));
 }
 
@@ -376,7 +369,7 @@ bool GAEB90Import::TextRoom(const std::u16string& text, std::size_t added) {
   return false;
 }
 
-std::u16string GAEB90Import::LineText() const { return Number(m_line); }
+std::u16string GAEB90Import::LineText() const { return G90_Number(m_line); }
 
 void GAEB90Import::DecodeRecord() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data());
@@ -515,7 +508,7 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
       const int saved = m_line, savedColumn = m_column;
       m_line = saved + 1;
       m_column = stored + 1;
-      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_MISPLACED_LINE_BREAK, Number(saved + 1));
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_MISPLACED_LINE_BREAK, G90_Number(saved + 1));
       m_line = saved;
       m_column = savedColumn;
     }
@@ -681,7 +674,7 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
       const long number = RecordNumber();
       if (number != m_line) {
         m_column = G90_NUMBER_FIRST;
-        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
+        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), G90_Number(number));
         m_line = static_cast<int>(number);
       }
       m_column = 1;
@@ -705,7 +698,7 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
       const long number = ColumnLong(G90_NUMBER_FIRST, G90_NUMBER_LAST);
       if (number != m_line) {
         m_column = G90_NUMBER_FIRST;
-        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), Number(number));
+        Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_RECORD_NUMBER_WRONG, LineText(), G90_Number(number));
         m_line = static_cast<int>(number);
       }
     }
@@ -720,7 +713,7 @@ bool GAEB90Import::ReadLines(std::FILE* file, const char16_t* path) {
       for (int i = m_stored; i < G90_RECORD_LENGTH; ++i) m_buffer[static_cast<std::size_t>(i)] = ' ';
       m_column = m_stored + 1;
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MESSAGE_LITERAL,
-             u"Satzlänge falsch: " + Number(m_stored) + u" statt 80 Zeichen, der Satz wird mit "
+             u"Satzlänge falsch: " + G90_Number(m_stored) + u" statt 80 Zeichen, der Satz wird mit "
              u"Leerzeichen aufgefüllt gelesen. Zeile " + LineText() + u".");
     }
     const std::size_t length = std::strlen(m_buffer.data());
@@ -905,7 +898,7 @@ bool GAEB90Import::ReadRecord00() {
   else if (phase >= 90 && phase <= 99) setDp(m_root.AddBestellung());
   if (phase >= 80 && phase <= 86) {
     if (phase != 83) {
-      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_PHASE_PARTLY_SUPPORTED, Number(phase));
+      Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_PHASE_PARTLY_SUPPORTED, G90_Number(phase));
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_FILTER_FOR_D83);
       Report(GAEB_SEVERITY_ERROR, nullptr, GAEB_MSG_G90_TRYING_AS_D83);
     }
@@ -1450,7 +1443,7 @@ bool GAEB90Import::ReadTextLine(bool longText) {
       CloseTextComplements();
       if (!m_record42)
         Report(GAEB_SEVERITY_WARNING, execution, longText ? GAEB_MSG_G90_LONG_TEXT_TO_EXECUTION_DESCRIPTION : GAEB_MSG_G90_SHORT_TEXT_TO_EXECUTION_DESCRIPTION, LineText(),
-               Number(execution->AusfNr().GetInt()));
+               G90_Number(execution->AusfNr().GetInt()));
     }
   }
   if (!EnsureDescription()) {
@@ -1977,7 +1970,7 @@ bool GAEB90Import::ReadAlternative(std::u16string_view kind, Owner& owner, Group
     std::u16string alternative = Trimmed(G90_Field::ZzLfdNr);  // zz stays: the record is the same
     ++counter;
     if (!alternative.empty()) counter = static_cast<int>(ReadLong(alternative));
-    else alternative = Number(counter);
+    else alternative = G90_Number(counter);
     (owner.*lfdNr)() = GAEB_StringToInt(GAEB_String(alternative.c_str()));
     (owner.*groupNr)() = static_cast<int>(ReadLong(zz));
     if (missing) {

@@ -5,7 +5,17 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+
+// The code of every report on a GAEB 90 file, read or written.
+inline constexpr int G90_MESSAGE_CODE = 11;
+
+// A whole number as reports on GAEB 90 files name it.
+inline std::u16string G90_Number(long value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
 
 inline constexpr int G90_RECORD_LENGTH = 80;
 inline constexpr int G90_TYPE_FIRST = 1, G90_TYPE_LAST = 2;

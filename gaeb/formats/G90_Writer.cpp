@@ -27,8 +27,6 @@ using g90_writer::QuotedBody;
 
 namespace {
 
-constexpr int kCode = 11;
-
 int PhaseIndex(int phase) { return phase >= 81 && phase <= 86 ? phase - 81 : -1; }
 
 }  // namespace
@@ -138,7 +136,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
 
 int GAEB90Export::Report(int severity, int index, const std::u16string& a1, const std::u16string& a2,
                          const std::u16string& a3, const std::u16string& a4) {
-  GAEB_ReportMessage(&m_root, nullptr, severity, kCode, -1, -1, GAEB_String(u"gaeb90"), index,
+  GAEB_ReportMessage(&m_root, nullptr, severity, G90_MESSAGE_CODE, -1, -1, GAEB_String(u"gaeb90"), index,
                      GAEB_String(a1.c_str()), GAEB_String(a2.c_str()), GAEB_String(a3.c_str()),
                      GAEB_String(a4.c_str()));
   return 1;

@@ -13,11 +13,6 @@ using namespace g90_writer;
 
 namespace {
 
-std::u16string Number(long value) {
-  const std::string text = std::to_string(value);
-  return std::u16string(text.begin(), text.end());
-}
-
 GAEB_LVInfo* LvInfoOf(GAEB_GAEB& root) {
   GAEB_Vergabe* vergabe = root.Vergabe;
   GAEB_LV* lv = vergabe ? vergabe->LV : nullptr;
@@ -77,16 +72,16 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
         repeat(static_cast<char>('1' + (level - k)), 25);
       } else if (level == k + 4) {
         repeat('5', 25);
-        ReportWarning(GAEB_MSG_G90_TOO_MANY_LEVELS, Number(level));
+        ReportWarning(GAEB_MSG_G90_TOO_MANY_LEVELS, G90_Number(level));
       } else {
-        ReportError(GAEB_MSG_G90_TOO_MANY_LEVELS, Number(level));
+        ReportError(GAEB_MSG_G90_TOO_MANY_LEVELS, G90_Number(level));
       }
     } else if (Is(glied->m_Typ, "Position")) {
       repeat('P', 10);
-      if (++positions > 1) ReportError(GAEB_MSG_G90_ITEM_BKDN_REPEATED, Number(positions));
+      if (++positions > 1) ReportError(GAEB_MSG_G90_ITEM_BKDN_REPEATED, G90_Number(positions));
     } else if (Is(glied->m_Typ, "Index")) {
       repeat('I', 10);
-      if (++indexes > 1) ReportError(GAEB_MSG_G90_INDEX_BKDN_REPEATED, Number(indexes));
+      if (++indexes > 1) ReportError(GAEB_MSG_G90_INDEX_BKDN_REPEATED, G90_Number(indexes));
     } else {
       ReportError(GAEB_MSG_G90_UNKNOWN_BKDN_TYPE, Wide(glied->m_Typ));
     }
@@ -94,7 +89,7 @@ std::string GAEB90Export::DeriveOzMask(GAEB_LVInfo* info, std::string& losMarker
   }
   if (mask.size() > 9) {
     if (m_useZA77) m_maskRecords = true;
-    else ReportError(GAEB_MSG_G90_OZ_TOO_LONG, Number(static_cast<long>(mask.size())));
+    else ReportError(GAEB_MSG_G90_OZ_TOO_LONG, G90_Number(static_cast<long>(mask.size())));
   }
   mask += std::string(24, '0');
   return mask;
