@@ -987,24 +987,17 @@ class Writer {
   // characters left out; blanks, tabs and line feeds alone do not count, blanks and tabs in a
   // formatting element do.
   void ItemText(std::u16string_view text, bool mixed, const Format& format) {
-    // Mostly no character stands below the blank: the text counts when one is no blank.
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi16(0x20);
-    for (; i + 8 <= text.size(); i += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), _mm_setzero_si128())) !=
-          0xFFFF)
-        break;
-    }
-#endif
-    for (; i < text.size() && text[i] >= u' '; ++i) {
-    }
-    if (i == text.size()) {
-      if (!text.empty() && (mixed || text.find_first_not_of(u' ') != std::u16string_view::npos))
-        TextRun(text, format);
+    // Blanks alone: nothing, as no character stands below the blank.
+    if (text.empty() || (!mixed && text.find_first_not_of(u' ') == std::u16string_view::npos))
       return;
-    }
+    // Mostly no character stands below the blank: the text counts as it is, and the run is
+    // written right away, in the one pass over it. Where one does, what the run wrote is
+    // taken back and the text looked at first.
+    const std::size_t body = m_body.size();
+    const std::size_t fonts = m_fonts.size();
+    if (TextRun(text, format, true)) return;
+    m_body.resize(body);
+    m_fonts.resize(fonts);
     bool visible = false, any = false, blank = true, kept = true;
     for (const char16_t c : text) {
       if (c > u' ') {
@@ -1345,18 +1338,19 @@ class Writer {
 
   // ------------------------------------------------------------ runs
 
-  // `Text` is a wide text or one of the ascii store.
+  // `Text` is a wide text or one of the ascii store. With `stopBelowBlank` (wide texts) the
+  // run stops at a character below the blank and answers false, the body then holding part of
+  // it (and the fonts perhaps the run's own): the caller takes both back.
   template <class Text>
-  void TextRun(Text text, const Format& format) {
-    if (text.empty()) return;
+  bool TextRun(Text text, const Format& format, bool stopBelowBlank = false) {
+    if (text.empty()) return true;
     // Most runs are in the default format: no control words.
     if (!format.bold && !format.italic && !format.underline && format.font.empty() &&
-        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints())) {
-      AppendText(m_body, text);
-      return;
-    }
-    char controls[64];
-    std::size_t length = 0;
+        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints()))
+      return AppendText(m_body, text, stopBelowBlank);
+    // The group's opening brace, its control words and the blank after them, appended at once.
+    char controls[64] = {'{'};
+    std::size_t length = 1;
     auto put = [&](const char* word) {
       while (*word) controls[length++] = *word++;
     };
@@ -1371,16 +1365,13 @@ class Writer {
       put("\\fs");
       put(std::to_string(format.halfPoints).c_str());
     }
-    const std::string_view words(controls, length);
-    if (words.empty() || words == "\\f0") {
-      AppendText(m_body, text);
-      return;
-    }
-    m_body += '{';
-    m_body += words;
-    m_body += ' ';
-    AppendText(m_body, text);
+    const std::string_view words(controls + 1, length - 1);
+    if (words.empty() || words == "\\f0") return AppendText(m_body, text, stopBelowBlank);
+    controls[length++] = ' ';
+    m_body.append(controls, length);
+    if (!AppendText(m_body, text, stopBelowBlank)) return false;
     m_body += '}';
+    return true;
   }
 
   std::size_t FontIndex(const std::u16string& name) {
@@ -1406,8 +1397,8 @@ class Writer {
 #endif
 
   // A text of the characters 0x20 to 0x7F into RTF: as AppendText takes them, each as it is
-  // but the three characters RTF reserves, which are escaped.
-  static void AppendText(std::string& out, std::string_view text) {
+  // but the three characters RTF reserves, which are escaped. None of them is below the blank.
+  static bool AppendText(std::string& out, std::string_view text, bool = false) {
     const char* const bytes = text.data();
     const std::size_t size = text.size();
     std::size_t from = 0, i = 0;
@@ -1443,12 +1434,14 @@ class Writer {
       }
     }
     out.append(bytes + from, size - from);
+    return true;
   }
 
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
-  // stack and appended a block at a time.
-  static void AppendText(std::string& out, std::u16string_view text) {
+  // stack and appended a block at a time. With `stopBelowBlank` it stops at a character below
+  // the blank and answers false, what went before it in `out`.
+  static bool AppendText(std::string& out, std::u16string_view text, bool stopBelowBlank = false) {
     static const char kHex[] = "0123456789abcdef";
     char block[512];
     std::size_t n = 0;
@@ -1508,6 +1501,9 @@ class Writer {
       if (c >= 0x20 && c < 0x80) {
         if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
         block[n++] = static_cast<char>(c);
+      } else if (c < 0x20 && stopBelowBlank) {
+        out.append(block, n);
+        return false;
       } else if (c == u'\t') {
         std::memcpy(block + n, "\\tab ", 5);
         n += 5;
@@ -1532,6 +1528,7 @@ class Writer {
       }
     }
     out.append(block, n);
+    return true;
   }
 
   // The styles applied last, with the format before and after; ApplyStyle answers the same

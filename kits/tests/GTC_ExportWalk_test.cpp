@@ -885,6 +885,36 @@ TEST_F(GtcExportWalk, StylesTheArrayRefusesWhereverTheCharacterStands) {
   }
 }
 
+// The array's runs are written as their text is read and taken back where a character below
+// the blank comes up: with a font the run named, behind blocks already written, inside the
+// formatting elements and outside them. A run in a font of its own follows, numbered after the
+// fonts kept.
+TEST_F(GtcExportWalk, RunsTakenBackAtACharacterBelowTheBlankGiveWhatTheWalkGives) {
+  const std::u16string texts[] = {
+      u"\r", u"\r\n", u"\t", u"\n", u" \t ", u"a\rb", u"\u00E4\tb{",
+      std::u16string(600, u'x') + u"\u00E4\r",
+      std::u16string(300, u'{') + u"\n" + std::u16string(300, u'\u00FC')};
+  const char16_t* styles[] = {nullptr, u"font-family:Courier New",
+                              u"font-weight:bold;font-size:9pt;font-family:Arial Narrow"};
+  for (std::size_t t = 0; t < std::size(texts); ++t)
+    for (const char16_t* style : styles)
+      for (const bool span : {true, false}) {
+        const std::string name = "text " + std::to_string(t) + (style ? " styled" : "") +
+                                 (span ? " in a span" : " in the wrapper");
+        ExpectItemsAsWalk(name.c_str(),
+                          [&](GXML_Object* node) {
+                            GXML_Object* text = WalkHandText(node);
+                            GXML_Object* at = span ? text->CreateChildByName(u"span", nullptr) : text;
+                            if (style) at->SetAttribute(u"style", style);
+                            at->SetText(texts[t].c_str());
+                            GXML_Object* after = text->CreateChildByName(u"span", nullptr);
+                            after->SetAttribute(u"style", u"font-family:Times New Roman");
+                            after->SetText(u"z");
+                          },
+                          true);
+      }
+}
+
 // Random trees of the plain elements, complements, styles and awkward texts: every one goes as
 // one array.
 TEST_F(GtcExportWalk, GeneratedPlainTreesAsOneArrayGiveWhatTheWalkGives) {
