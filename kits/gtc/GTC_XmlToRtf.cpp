@@ -676,7 +676,17 @@ class Writer {
             i = ItemComplement(items, i, to, style);
             break;
           }
-          std::uint32_t format = open.back().format;
+          // A wrapper or a span without a style, whose texts count as those of the element
+          // around it, outside a part (where the last paragraph's place is kept per element):
+          // its start and end change nothing, they are only counted.
+          ItemOpen& around = open.back();
+          if (style.empty() && !part &&
+              (item.element == gtcItemWrapper ? !around.mixed
+                                              : item.element == gtcItemSpan && around.mixed)) {
+            ++around.passed;
+            break;
+          }
+          std::uint32_t format = around.format;
           const bool own = !style.empty();
           if (own) {
             m_formats.push_back(m_formats[format]);
@@ -688,7 +698,10 @@ class Writer {
           break;
         }
         case gtcItemEnd:
-          if (open.size() > 1) ItemEnd(part);
+          if (open.back().passed != 0)
+            --open.back().passed;
+          else if (open.size() > 1)
+            ItemEnd(part);
           break;
         case gtcItemAsciiText: {
           const std::string_view text(static_cast<const char*>(item.text),
@@ -1544,6 +1557,7 @@ class Writer {
     bool own;              // that format is its own, the last of the stack
     bool par;              // its end ends a paragraph
     bool mixed;            // a run of blanks in it counts
+    std::uint32_t passed = 0;  // elements open in it that change nothing (ItemRange)
     // In a part: where the "\\par " of its last paragraph stands, taken back at its end.
     std::size_t lastPar = std::string::npos;
   };
