@@ -1492,6 +1492,19 @@ class Writer {
           n += 8;
           i += 8;
         }
+        // The last fewer than eight: the eight that end the text are read, those before `i`
+        // shifted out.
+        if (const std::size_t left = size - i; left != 0 && size >= 8) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + size - 8));
+          const __m128i packed = _mm_srl_epi64(_mm_packus_epi16(v, v),
+                                               _mm_cvtsi32_si128(static_cast<int>(8 * (8 - left))));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed))) &
+                                ((1u << left) - 1);
+          const std::size_t plain = mask != 0 ? static_cast<std::size_t>(__builtin_ctz(mask)) : left;
+          n += plain;
+          i += plain;
+        }
         break;
       }
       if (i >= size) break;
