@@ -645,8 +645,9 @@ class Writer {
   // The items [from, to) below the innermost open element, `part` in a complement's part.
   void ItemRange(const gtcTextItem* items, std::size_t from, std::size_t to, bool part) {
     std::vector<ItemOpen>& open = m_room.itemsOpen;
-    for (std::size_t i = from; i < to; ++i) {
-      const gtcTextItem& item = items[i];
+    const gtcTextItem* const end = items + to;
+    for (const gtcTextItem* at = items + from; at < end; ++at) {
+      const gtcTextItem& item = *at;
       switch (item.kind) {
         case gtcItemStart: {
           if (item.element == gtcItemBr || item.element == gtcItemPage) {
@@ -662,7 +663,7 @@ class Writer {
           const std::u16string_view style(static_cast<const char16_t*>(item.text),
                                           item.text ? static_cast<std::size_t>(item.length) : 0);
           if (item.element == gtcItemComplement) {
-            i = ItemComplement(items, i, to, style);
+            at = items + ItemComplement(items, static_cast<std::size_t>(at - items), to, style);
             break;
           }
           // A wrapper or a span without a style, whose texts count as those of the element
