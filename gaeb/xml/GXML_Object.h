@@ -59,6 +59,9 @@ class GXML_Object : public GAEB_ObjectBase {
   bool SetText(const char16_t* text) override;
   // Takes the text's blocks over as they are (the reader's texts, made for this node alone).
   void TakeText(GAEB_String&& text) { m_text = std::move(text); }
+  // What GXML_Object::GetTextObject answers, inline: for a walk over many nodes that knows no
+  // class of theirs holds a text of another kind.
+  GAEB_String& OwnTextObject() { return m_text; }
   bool IsXmlNode() const override { return true; }
   int GetTypeId() const override { return GXML_TYPE_OBJECT; }
   int RemoveFromParent() override;

@@ -1733,8 +1733,8 @@ class GXML_TextItems {
     return true;
   }
 
-  // No XML class has a text of its own kind: the node's text without the call through the table.
-  static GAEB_String& TextOf(GXML_Object* node) { return node->GXML_Object::GetTextObject(); }
+  // No XML class has a text of its own kind: the node's text without a call.
+  static GAEB_String& TextOf(GXML_Object* node) { return node->OwnTextObject(); }
 
   bool Node(GXML_Object* node, int depth, Place place = Place::Text) {
     Reserve();

@@ -422,64 +422,53 @@ class Writer {
   Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared)
       : m_defaults(defaults),
         m_own(shared.inUse ? std::make_unique<Room>() : nullptr),
-        m_room(m_own ? *m_own : shared),
-        m_fonts(m_room.fonts),
-        m_body(m_room.body),
-        m_store(m_room.store),
-        m_asciiStore(m_room.asciiStore),
-        m_pairText(m_room.pairText),
-        m_pairs(m_room.pairs),
-        m_frames(m_room.frames),
-        m_formats(m_room.formats),
-        m_sections(m_room.sections),
-        m_captured(m_room.captured),
-        m_mark(m_room.mark),
-        m_styles(m_room.styles),
-        m_stylesKept(m_room.stylesKept) {
+        m_room(m_own ? *m_own : shared) {
     m_room.inUse = true;
-    m_body.clear();
-    m_store.clear();
-    m_asciiStore.clear();
-    m_pairText.clear();
-    m_pairs.clear();
-    m_frames.clear();
-    m_formats.clear();
-    m_sections.clear();
-    m_captured.clear();
-    m_body.reserve(inputSize);
-    m_store.reserve(inputSize);
-    m_asciiStore.reserve(inputSize);
-    m_frames.reserve(16);
+    m_room.body.clear();
+    m_room.store.clear();
+    m_room.asciiStore.clear();
+    m_room.pairText.clear();
+    m_room.pairs.clear();
+    m_room.frames.clear();
+    m_room.formats.clear();
+    m_room.sections.clear();
+    m_room.captured.clear();
+    m_room.body.reserve(inputSize);
+    m_room.store.reserve(inputSize);
+    m_room.asciiStore.reserve(inputSize);
+    m_room.frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
+    static constexpr std::u16string_view kArial = u"Arial";
     const std::u16string_view font =
-        defaults.fontName.empty() ? std::u16string_view(u"Arial") : std::u16string_view(defaults.fontName);
+        defaults.fontName.empty() ? kArial : std::u16string_view(defaults.fontName);
     // The kept head is that of the fonts the last text ended with (MakeHead): it serves when
     // they were the default font alone, the same one.
     bool headServes = false;
-    if (m_fonts.empty() || m_fonts.front().size() != font.size() ||
-        std::memcmp(m_fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) != 0) {
+    if (m_room.fonts.empty() || m_room.fonts.front().size() != font.size() ||
+        std::memcmp(m_room.fonts.front().data(), font.data(),
+                    font.size() * sizeof(char16_t)) != 0) {
       m_room.headFonts.clear();
-      m_fonts.clear();
-      m_fonts.emplace_back(font);
+      m_room.fonts.clear();
+      m_room.fonts.emplace_back(font);
     } else {
       headServes = m_room.headFonts.size() == 1;
-      m_fonts.resize(1);
+      m_room.fonts.resize(1);
     }
-    m_formats.emplace_back();
-    m_frames.push_back(Frame{});  // the holder: text flow in the default format
+    m_room.formats.emplace_back();
+    m_room.frames.push_back(Frame{});  // the holder: text flow in the default format
     // The body starts with the head for the default font, and the document is the body: the
     // head is replaced at the end in the rare text whose runs named fonts of their own.
     if (!headServes || m_room.headHalfPoints != DefaultHalfPoints()) MakeHead();
-    m_body.append(m_room.head);
+    m_room.body.append(m_room.head);
     m_headSize = m_room.head.size();
   }
 
  public:
 
   // The store that Text and Section events point into.
-  std::u16string& Store() { return m_store; }
+  std::u16string& Store() { return m_room.store; }
   // The store of texts of the characters 0x20 to 0x7F only (TakeText), a byte each.
-  std::string& AsciiStore() { return m_asciiStore; }
+  std::string& AsciiStore() { return m_room.asciiStore; }
   // A stack for the reader of the tree, empty, with the room of earlier texts.
   std::vector<unsigned char>& OpenStack() {
     m_room.open.clear();
@@ -491,15 +480,15 @@ class Writer {
   // tag is a blank, control characters are dropped.
   void KeepPairs(const gtcMarkupAttribute* attributes, int count, Element& element) {
     element.pairs = true;
-    element.firstPair = static_cast<std::uint32_t>(m_pairs.size());
+    element.firstPair = static_cast<std::uint32_t>(m_room.pairs.size());
     count = std::min(count, kMaxAttributes);
     for (int i = 0; i < count; ++i) {
       const gtcMarkupAttribute& a = attributes[i];
       PairAt pair;
-      pair.nameAt = static_cast<std::uint32_t>(m_pairText.size());
-      m_pairText.append(a.name ? a.name : u"");
-      pair.nameLength = static_cast<std::uint32_t>(m_pairText.size() - pair.nameAt);
-      pair.valueAt = static_cast<std::uint32_t>(m_pairText.size());
+      pair.nameAt = static_cast<std::uint32_t>(m_room.pairText.size());
+      m_room.pairText.append(a.name ? a.name : u"");
+      pair.nameLength = static_cast<std::uint32_t>(m_room.pairText.size() - pair.nameAt);
+      pair.valueAt = static_cast<std::uint32_t>(m_room.pairText.size());
       const std::u16string_view value(a.value ? a.value : u"", a.value ? std::max(a.valueLength, 0) : 0);
       std::size_t from = 0;
       std::size_t k = 0;
@@ -514,15 +503,15 @@ class Writer {
       for (; k < value.size(); ++k) {
         const char16_t c = value[k];
         if (c >= u' ' || c == u'\t' || c == u'\n') continue;
-        m_pairText.append(value.data() + from, k - from);
-        if (c == u'\r') m_pairText += u' ';
+        m_room.pairText.append(value.data() + from, k - from);
+        if (c == u'\r') m_room.pairText += u' ';
         from = k + 1;
       }
-      m_pairText.append(value.data() + from, value.size() - from);
-      pair.valueLength = static_cast<std::uint32_t>(m_pairText.size() - pair.valueAt);
-      m_pairs.push_back(pair);
+      m_room.pairText.append(value.data() + from, value.size() - from);
+      pair.valueLength = static_cast<std::uint32_t>(m_room.pairText.size() - pair.valueAt);
+      m_room.pairs.push_back(pair);
     }
-    element.pairCount = static_cast<std::uint32_t>(m_pairs.size()) - element.firstPair;
+    element.pairCount = static_cast<std::uint32_t>(m_room.pairs.size()) - element.firstPair;
   }
 
   // The value as FindAttribute answers it of a walked element's pairs, read in the store where
@@ -533,8 +522,8 @@ class Writer {
       if (element.attributes.empty()) return {};
       return Attribute(element, name, decoded);
     }
-    const char16_t* const text = m_pairText.data();
-    const PairAt* pair = m_pairs.data() + element.firstPair;
+    const char16_t* const text = m_room.pairText.data();
+    const PairAt* pair = m_room.pairs.data() + element.firstPair;
     const PairAt* const end = pair + element.pairCount;
     // Names are mostly written as asked for: compared as they are before ignoring case.
     while (pair != end &&
@@ -598,7 +587,7 @@ class Writer {
   // those write what their start writes and open nothing.
   void TakeEmpty(const Element& element) {
     if (!m_capturing) {
-      Frame& parent = m_frames.back();
+      Frame& parent = m_room.frames.back();
       if (parent.role == Role::Skip) return;  // opened and closed inside a skipped element
       if (parent.role == Role::Content && !element.foreign &&
           (element.tag == Tag::Br || element.tag == Tag::Page)) {
@@ -622,14 +611,14 @@ class Writer {
   // bytes, else (captured, a picture's data, held back) as the same text in the wide store.
   void TakeText(std::size_t at, std::size_t length, bool ascii) {
     if (ascii) {
-      const std::string_view text(m_asciiStore.data() + at, length);
-      Frame& frame = m_frames.back();
+      const std::string_view text(m_room.asciiStore.data() + at, length);
+      Frame& frame = m_room.frames.back();
       if (!m_capturing && frame.role == Role::Content) {
         ContentText(frame, text);
         return;
       }
-      at = m_store.size();
-      AppendWidened(m_store, text);
+      at = m_room.store.size();
+      AppendWidened(m_room.store, text);
     }
     if (m_capturing) {
       Event event{Event::Text, {}};
@@ -638,7 +627,7 @@ class Writer {
       Capture(event);
       return;
     }
-    Text(std::u16string_view(m_store.data() + at, length));
+    Text(std::u16string_view(m_room.store.data() + at, length));
   }
 
   // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End, Text
@@ -647,7 +636,7 @@ class Writer {
   // text flow and its parts are content outside it.
   void TakeItems(const gtcTextItem* items, std::size_t count) {
     m_room.itemsOpen.clear();
-    m_room.itemsOpen.push_back(ItemOpen{m_frames.back().format, false, false, false});
+    m_room.itemsOpen.push_back(ItemOpen{m_room.frames.back().format, false, false, false});
     ItemRange(items, 0, count, false);
     m_room.itemsOpen.clear();
   }
@@ -656,8 +645,9 @@ class Writer {
   // The items [from, to) below the innermost open element, `part` in a complement's part.
   void ItemRange(const gtcTextItem* items, std::size_t from, std::size_t to, bool part) {
     std::vector<ItemOpen>& open = m_room.itemsOpen;
-    for (std::size_t i = from; i < to; ++i) {
-      const gtcTextItem& item = items[i];
+    const gtcTextItem* const end = items + to;
+    for (const gtcTextItem* at = items + from; at < end; ++at) {
+      const gtcTextItem& item = *at;
       switch (item.kind) {
         case gtcItemStart: {
           if (item.element == gtcItemBr || item.element == gtcItemPage) {
@@ -673,22 +663,35 @@ class Writer {
           const std::u16string_view style(static_cast<const char16_t*>(item.text),
                                           item.text ? static_cast<std::size_t>(item.length) : 0);
           if (item.element == gtcItemComplement) {
-            i = ItemComplement(items, i, to, style);
+            at = items + ItemComplement(items, static_cast<std::size_t>(at - items), to, style);
             break;
           }
-          std::uint32_t format = open.back().format;
+          // A wrapper or a span without a style, whose texts count as those of the element
+          // around it, outside a part (where the last paragraph's place is kept per element):
+          // its start and end change nothing, they are only counted.
+          ItemOpen& around = open.back();
+          if (style.empty() && !part &&
+              (item.element == gtcItemWrapper ? !around.mixed
+                                              : item.element == gtcItemSpan && around.mixed)) {
+            ++around.passed;
+            break;
+          }
+          std::uint32_t format = around.format;
           const bool own = !style.empty();
           if (own) {
-            m_formats.push_back(m_formats[format]);
-            Style(style, m_formats.back());
-            format = static_cast<std::uint32_t>(m_formats.size() - 1);
+            m_room.formats.push_back(m_room.formats[format]);
+            Style(style, m_room.formats.back());
+            format = static_cast<std::uint32_t>(m_room.formats.size() - 1);
           }
           open.push_back(ItemOpen{format, own, paragraph,
                                   paragraph || item.element == gtcItemSpan});
           break;
         }
         case gtcItemEnd:
-          if (open.size() > 1) ItemEnd(part);
+          if (open.back().passed != 0)
+            --open.back().passed;
+          else if (open.size() > 1)
+            ItemEnd(part);
           break;
         case gtcItemAsciiText: {
           const std::string_view text(static_cast<const char*>(item.text),
@@ -697,13 +700,13 @@ class Writer {
           if (text.empty() ||
               (!open.back().mixed && text.find_first_not_of(' ') == std::string_view::npos))
             break;
-          TextRun(text, m_formats[open.back().format]);
+          TextRun(text, m_room.formats[open.back().format]);
           break;
         }
         case gtcItemText:
           ItemText(std::u16string_view(static_cast<const char16_t*>(item.text),
                                        static_cast<std::size_t>(item.length)),
-                   open.back().mixed, m_formats[open.back().format]);
+                   open.back().mixed, m_room.formats[open.back().format]);
           break;
         default:
           break;
@@ -716,10 +719,10 @@ class Writer {
     std::vector<ItemOpen>& open = m_room.itemsOpen;
     const ItemOpen ended = open.back();
     open.pop_back();
-    if (ended.lastPar != std::string::npos) m_body.erase(ended.lastPar, 5);
-    if (ended.own) m_formats.pop_back();
+    if (ended.lastPar != std::string::npos) m_room.body.erase(ended.lastPar, 5);
+    if (ended.own) m_room.formats.pop_back();
     if (!ended.par) return;
-    if (part) open.back().lastPar = m_body.size();
+    if (part) open.back().lastPar = m_room.body.size();
     Put("\\par ");
   }
 
@@ -733,7 +736,7 @@ class Writer {
   // caption, body and tail whatever order they stand in. Answers the index of its end.
   std::size_t ItemComplement(const gtcTextItem* items, std::size_t at, std::size_t to,
                              std::u16string_view style) {
-    Format format = m_formats[m_room.itemsOpen.back().format];
+    Format format = m_room.formats[m_room.itemsOpen.back().format];
     Style(style, format);
     const std::u16string_view kind = at + 1 < to ? ItemValue(items[at + 1]) : std::u16string_view();
     const std::u16string_view label = at + 2 < to ? ItemValue(items[at + 2]) : std::u16string_view();
@@ -757,9 +760,9 @@ class Writer {
     ComplementFrame(SameNoCase(kind, u"Bidder"), label, [&](int part) {
       const auto& range = parts[part];
       if (range.first == 0) return false;
-      m_formats.push_back(format);
+      m_room.formats.push_back(format);
       m_room.itemsOpen.push_back(
-          ItemOpen{static_cast<std::uint32_t>(m_formats.size() - 1), true, false, false});
+          ItemOpen{static_cast<std::uint32_t>(m_room.formats.size() - 1), true, false, false});
       ItemRange(items, range.first, range.second, true);
       ItemEnd(true);
       return true;
@@ -784,13 +787,13 @@ class Writer {
 
   std::string Document() {
     FinishDocument();
-    return m_body;  // a copy: the body keeps its room for the next text
+    return m_room.body;  // a copy: the body keeps its room for the next text
   }
 
   // The document into `out`, whose room the writer's next body takes.
   void Document(std::string& out) {
     FinishDocument();
-    out.swap(m_body);
+    out.swap(m_room.body);
   }
 
  private:
@@ -825,7 +828,7 @@ class Writer {
   static_assert(std::is_trivially_copyable_v<Frame> && std::is_trivially_destructible_v<Frame>);
 
   std::u16string_view View(const Event& event) const {
-    return std::u16string_view(m_store.data() + event.textAt, event.textLength);
+    return std::u16string_view(m_room.store.data() + event.textAt, event.textLength);
   }
 
   [[gnu::always_inline]] std::u16string_view StyleOf(const Element& element) {
@@ -839,9 +842,9 @@ class Writer {
   // kept with their results.
   void Style(std::u16string_view style, Format& format) {
     if (style.empty()) return;
-    const std::size_t kept = std::min(m_stylesKept, m_styles.size());
+    const std::size_t kept = std::min(m_room.stylesKept, m_room.styles.size());
     for (std::size_t i = 0; i < kept; ++i) {
-      const StyleKept& k = m_styles[i];
+      const StyleKept& k = m_room.styles[i];
       if (k.style.size() == style.size() &&
           std::memcmp(k.style.data(), style.data(), style.size() * sizeof(char16_t)) == 0 &&
           k.before == format) {
@@ -849,7 +852,7 @@ class Writer {
         return;
       }
     }
-    StyleKept& k = m_styles[m_stylesKept++ % m_styles.size()];
+    StyleKept& k = m_room.styles[m_room.stylesKept++ % m_room.styles.size()];
     k.style.assign(style);
     k.before = format;
     ApplyStyle(style, format);
@@ -862,52 +865,52 @@ class Writer {
     head.clear();
     head += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     char number[16];
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    for (std::size_t i = 0; i < m_room.fonts.size(); ++i) {
       head += "{\\f";
       head.append(number,
                   static_cast<std::size_t>(std::to_chars(number, number + 16, i).ptr - number));
       head += "\\fnil\\fcharset0 ";
-      AppendText(head, m_fonts[i]);
+      AppendText(head, m_room.fonts[i]);
       head += ";}";
     }
     head += "}\\pard\\plain\\f0\\fs";
     head.append(number, static_cast<std::size_t>(
                             std::to_chars(number, number + 16, DefaultHalfPoints()).ptr - number));
     head += ' ';
-    m_room.headFonts = m_fonts;
+    m_room.headFonts = m_room.fonts;
     m_room.headHalfPoints = DefaultHalfPoints();
   }
 
   // What stands open is closed; the head the body started with is replaced when the runs
   // added fonts to the table.
   void FinishDocument() {
-    while (m_frames.size() > 1) End();
-    Flush(m_frames.back());
-    if (m_room.headFonts.size() != m_fonts.size()) {
+    while (m_room.frames.size() > 1) End();
+    Flush(m_room.frames.back());
+    if (m_room.headFonts.size() != m_room.fonts.size()) {
       MakeHead();
-      m_body.replace(0, m_headSize, m_room.head);
+      m_room.body.replace(0, m_headSize, m_room.head);
     }
-    m_body += '}';
+    m_room.body += '}';
   }
 
   // A control word into the body, its length known here.
   template <std::size_t N>
   void Put(const char (&word)[N]) {
-    m_body.append(word, N - 1);
+    m_room.body.append(word, N - 1);
   }
 
   int DefaultHalfPoints() const {
     return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
   }
 
-  const Format& FormatOf(const Frame& frame) const { return m_formats[frame.format]; }
+  const Format& FormatOf(const Frame& frame) const { return m_room.formats[frame.format]; }
 
   // A frame in a format of its own.
   void Push(Role role, Mode mode, const Format& format) {
-    m_formats.push_back(format);
-    m_frames.emplace_back(role, mode, static_cast<std::uint32_t>(m_formats.size() - 1),
+    m_room.formats.push_back(format);
+    m_room.frames.emplace_back(role, mode, static_cast<std::uint32_t>(m_room.formats.size() - 1),
                           After::Nothing);
-    m_frames.back().ownFormat = true;
+    m_room.frames.back().ownFormat = true;
   }
 
   // A frame in the format at `format` with the element's style applied: most elements have
@@ -917,22 +920,22 @@ class Writer {
     const std::u16string_view style = StyleOf(element);
     const bool own = !style.empty();
     if (own) {
-      m_formats.push_back(m_formats[format]);
-      Style(style, m_formats.back());
-      format = static_cast<std::uint32_t>(m_formats.size() - 1);
+      m_room.formats.push_back(m_room.formats[format]);
+      Style(style, m_room.formats.back());
+      format = static_cast<std::uint32_t>(m_room.formats.size() - 1);
     }
-    m_frames.emplace_back(role, mode, format, after);
-    m_frames.back().ownFormat = own;
+    m_room.frames.emplace_back(role, mode, format, after);
+    m_room.frames.back().ownFormat = own;
   }
 
   void PushSkip() {
-    if (m_frames.back().role == Role::Skip) {
+    if (m_room.frames.back().role == Role::Skip) {
       ++m_skipDepth;
       return;
     }
     Frame frame;
     frame.role = Role::Skip;
-    m_frames.push_back(std::move(frame));
+    m_room.frames.push_back(std::move(frame));
   }
 
   // Sections read before the element's own text follow it. Mostly there are none: that is
@@ -942,23 +945,24 @@ class Writer {
   }
 
   [[gnu::noinline]] void FlushSections(Frame& frame) {
-    const std::size_t first = m_sections.size() - frame.pendingSections;
-    for (std::size_t i = first; i < m_sections.size(); ++i)
-      TextRun(std::u16string_view(m_store).substr(m_sections[i].first, m_sections[i].second),
+    const std::size_t first = m_room.sections.size() - frame.pendingSections;
+    for (std::size_t i = first; i < m_room.sections.size(); ++i)
+      TextRun(std::u16string_view(m_room.store).substr(m_room.sections[i].first,
+                                                       m_room.sections[i].second),
               FormatOf(frame));
-    m_sections.resize(first);
+    m_room.sections.resize(first);
     frame.pendingSections = 0;
   }
 
   [[gnu::always_inline]] void ChildSeen() {
-    Frame& frame = m_frames.back();
+    Frame& frame = m_room.frames.back();
     if (frame.role != Role::Content && frame.role != Role::Image) return;
     if (!frame.elementSeen) Flush(frame);
     frame.elementSeen = true;
   }
 
   void Text(std::u16string_view text) {
-    Frame& frame = m_frames.back();
+    Frame& frame = m_room.frames.back();
     if (frame.role == Role::Image) {
       if (!frame.elementSeen && !frame.ownText && !text.empty()) {
         m_imageText.assign(text);
@@ -987,24 +991,17 @@ class Writer {
   // characters left out; blanks, tabs and line feeds alone do not count, blanks and tabs in a
   // formatting element do.
   void ItemText(std::u16string_view text, bool mixed, const Format& format) {
-    // Mostly no character stands below the blank: the text counts when one is no blank.
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi16(0x20);
-    for (; i + 8 <= text.size(); i += 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(space, v), _mm_setzero_si128())) !=
-          0xFFFF)
-        break;
-    }
-#endif
-    for (; i < text.size() && text[i] >= u' '; ++i) {
-    }
-    if (i == text.size()) {
-      if (!text.empty() && (mixed || text.find_first_not_of(u' ') != std::u16string_view::npos))
-        TextRun(text, format);
+    // Blanks alone: nothing, as no character stands below the blank.
+    if (text.empty() || (!mixed && text.find_first_not_of(u' ') == std::u16string_view::npos))
       return;
-    }
+    // Mostly no character stands below the blank: the text counts as it is, and the run is
+    // written right away, in the one pass over it. Where one does, what the run wrote is
+    // taken back and the text looked at first.
+    const std::size_t body = m_room.body.size();
+    const std::size_t fonts = m_room.fonts.size();
+    if (TextRun(text, format, true)) return;
+    m_room.body.resize(body);
+    m_room.fonts.resize(fonts);
     bool visible = false, any = false, blank = true, kept = true;
     for (const char16_t c : text) {
       if (c > u' ') {
@@ -1036,10 +1033,10 @@ class Writer {
   }
 
   void Section(std::u16string_view text) {
-    Frame& frame = m_frames.back();
+    Frame& frame = m_room.frames.back();
     if (frame.role != Role::Content) return;
     if (!frame.elementSeen && !frame.ownText) {
-      m_sections.emplace_back(static_cast<std::size_t>(text.data() - m_store.data()),
+      m_room.sections.emplace_back(static_cast<std::size_t>(text.data() - m_room.store.data()),
                               text.size());
       ++frame.pendingSections;
       return;
@@ -1048,7 +1045,7 @@ class Writer {
   }
 
   [[gnu::always_inline]] void Start(const Element& element) {
-    Frame& parent = m_frames.back();
+    Frame& parent = m_room.frames.back();
     switch (parent.role) {
       case Role::Skip:
         ++m_skipDepth;
@@ -1060,7 +1057,7 @@ class Writer {
       case Role::Table:
         if (element.tag == Tag::Tr) {
           PushStyled(element, Role::Row, Mode::Flow, parent.format);
-          m_frames.back().rowStart = m_body.size();
+          m_room.frames.back().rowStart = m_room.body.size();
         } else {
           PushSkip();
         }
@@ -1107,15 +1104,15 @@ class Writer {
     } else if (element.tag == Tag::Span) {
       PushStyled(element, Role::Content, mode, format);
     } else if (element.tag == Tag::TextComplement && mode == Mode::Flow) {
-      Format styled = m_formats[format];
+      Format styled = m_room.formats[format];
       Style(StyleOf(element), styled);
       StartComplement(element, styled);
     } else if (element.tag == Tag::Table && mode == Mode::Flow) {
       PushStyled(element, Role::Table, mode, format);
     } else if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
       PushStyled(element, Role::List, mode, format);
-      m_frames.back().level = 1;
-      m_frames.back().numbered = element.tag == Tag::Ol;
+      m_room.frames.back().level = 1;
+      m_room.frames.back().numbered = element.tag == Tag::Ol;
     } else if (element.tag == Tag::Image) {
       PushStyled(element, Role::Image, mode, format);
       const std::u16string_view type = AttributeOf(element, u"Type", m_imageType);
@@ -1132,7 +1129,7 @@ class Writer {
 
   // A list becomes indented paragraphs behind a bullet or a number.
   void ListChild(const Element& element) {
-    Frame& list = m_frames.back();
+    Frame& list = m_room.frames.back();
     if (element.tag == Tag::Ul || element.tag == Tag::Ol) {
       if (list.level >= 8) {
         PushSkip();
@@ -1140,18 +1137,18 @@ class Writer {
       }
       const std::uint32_t format = list.format;
       const int level = list.level + 1;
-      m_frames.emplace_back(Role::List, Mode::Flow, format, After::Nothing);
-      m_frames.back().level = level;
-      m_frames.back().numbered = element.tag == Tag::Ol;
+      m_room.frames.emplace_back(Role::List, Mode::Flow, format, After::Nothing);
+      m_room.frames.back().level = level;
+      m_room.frames.back().numbered = element.tag == Tag::Ol;
       return;
     }
     if (element.tag != Tag::Li) {
       PushSkip();
       return;
     }
-    m_body += "\\pard\\li" + std::to_string(kListIndent * list.level) + "\\fi-" +
+    m_room.body += "\\pard\\li" + std::to_string(kListIndent * list.level) + "\\fi-" +
               std::to_string(kListIndent) + " ";
-    m_body += list.numbered ? std::to_string(++list.count) + ".\\tab "
+    m_room.body += list.numbered ? std::to_string(++list.count) + ".\\tab "
                             : std::string("\\bullet\\tab ");
     PushStyled(element, Role::Content, Mode::Part, list.format, After::Par);
   }
@@ -1161,12 +1158,12 @@ class Writer {
       --m_skipDepth;
       return;
     }
-    if (m_frames.size() <= 1) return;  // the holder ends with the document
-    Frame& frame = m_frames.back();
+    if (m_room.frames.size() <= 1) return;  // the holder ends with the document
+    Frame& frame = m_room.frames.back();
     switch (frame.role) {
       case Role::Content:
         Flush(frame);
-        if (frame.lastPar != std::string::npos) m_body.erase(frame.lastPar, 5);
+        if (frame.lastPar != std::string::npos) m_room.body.erase(frame.lastPar, 5);
         break;
       case Role::Table:
       case Role::List:
@@ -1178,7 +1175,7 @@ class Writer {
           const int width = kTableWidth / frame.count;
           for (int i = 1; i <= frame.count; ++i)
             definition += "\\cellx" + std::to_string(width * i);
-          m_body.insert(frame.rowStart, definition);
+          m_room.body.insert(frame.rowStart, definition);
           Put("\\row ");
         }
         break;
@@ -1190,13 +1187,13 @@ class Writer {
         break;
     }
     const After after = frame.after;
-    if (frame.ownFormat) m_formats.pop_back();  // its own is the last: later ones went before
-    m_frames.pop_back();
+    if (frame.ownFormat) m_room.formats.pop_back();  // its own is the last: later ones went before
+    m_room.frames.pop_back();
     switch (after) {
       case After::Nothing: break;
       case After::Par: Put("\\par "); break;
       case After::PartPar:
-        m_frames.back().lastPar = m_body.size();
+        m_room.frames.back().lastPar = m_room.body.size();
         Put("\\par ");
         break;
       case After::Cell: Put("\\cell "); break;
@@ -1214,7 +1211,7 @@ class Writer {
     m_complementLabel.assign(AttributeOf(element, u"MarkLbl", m_decoded));
     m_capturing = true;
     m_captureDepth = 0;
-    m_captured.clear();
+    m_room.captured.clear();
   }
 
   void Capture(const Event& event) {
@@ -1225,18 +1222,18 @@ class Writer {
     }
     if (event.kind == Event::Start) ++m_captureDepth;
     if (event.kind == Event::End) --m_captureDepth;
-    m_captured.push_back(event);
+    m_room.captured.push_back(event);
   }
 
   void Complement() {
     // Nothing is captured while the parts are written: they stand outside the text flow.
-    const std::vector<Event>& events = m_captured;
+    const std::vector<Event>& events = m_room.captured;
     const Format format = m_complementFormat;
     static constexpr Tag kParts[] = {Tag::ComplCaption, Tag::ComplBody, Tag::ComplBodyDec, Tag::ComplBodyInt,
                                      Tag::ComplTail};
     ComplementFrame(m_complementBidder, m_complementLabel,
                     [&](int part) { return Part(events, kParts[part], format); });
-    m_captured.clear();
+    m_room.captured.clear();
   }
 
   // A complement's marks around its parts, numbered as a complement's items are from the
@@ -1244,16 +1241,16 @@ class Writer {
   // whether the complement has it. The first body found is the field's content.
   template <class WritePart>
   void ComplementFrame(bool bidder, std::u16string_view label, WritePart&& part) {
-    std::string& mark = m_mark;
+    std::string& mark = m_room.mark;
     mark.assign(bidder ? "TB" : "TA");
     AppendText(mark, label);
     char field[24] = "Feld";
     const auto number = std::to_chars(field + 4, field + sizeof(field), ++m_complements);
     const std::string_view fieldName(field, static_cast<std::size_t>(number.ptr - field));
     auto bookmark = [this](std::string_view word, std::string_view name) {
-      m_body += word;
-      m_body += name;
-      m_body += '}';
+      m_room.body += word;
+      m_room.body += name;
+      m_room.body += '}';
     };
     bookmark("{\\*\\bkmkstart ", mark);
     part(0);
@@ -1298,24 +1295,24 @@ class Writer {
     const std::string bytes = Base64Decode(data);
     if (bytes.empty()) return;
     // As Word writes it: readers of rich text for printing take a picture only as a shape picture.
-    m_body += "{\\*\\shppict{\\pict\\";
-    for (char16_t c : kind->rtfWord) m_body += static_cast<char>(c);
-    if (kind->rtfWord == u"wmetafile") m_body += "8";
+    m_room.body += "{\\*\\shppict{\\pict\\";
+    for (char16_t c : kind->rtfWord) m_room.body += static_cast<char>(c);
+    if (kind->rtfWord == u"wmetafile") m_room.body += "8";
     int width = 0, height = 0;
     if (PixelSize(bytes, width, height)) {
-      m_body += "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
+      m_room.body += "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
                 "\\picwgoal" + std::to_string(width * 15) + "\\pichgoal" +
                 std::to_string(height * 15);
     }
-    m_body += " ";
+    m_room.body += " ";
     static const char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
-      m_body += kHex[byte >> 4];
-      m_body += kHex[byte & 15];
-      if (i % 64 == 63) m_body += "\r\n";
+      m_room.body += kHex[byte >> 4];
+      m_room.body += kHex[byte & 15];
+      if (i % 64 == 63) m_room.body += "\r\n";
     }
-    m_body += "}}";
+    m_room.body += "}}";
   }
 
   // Width and height in pixels of a PNG (IHDR) or JPEG (first SOFn segment).
@@ -1345,18 +1342,19 @@ class Writer {
 
   // ------------------------------------------------------------ runs
 
-  // `Text` is a wide text or one of the ascii store.
+  // `Text` is a wide text or one of the ascii store. With `stopBelowBlank` (wide texts) the
+  // run stops at a character below the blank and answers false, the body then holding part of
+  // it (and the fonts perhaps the run's own): the caller takes both back.
   template <class Text>
-  void TextRun(Text text, const Format& format) {
-    if (text.empty()) return;
+  bool TextRun(Text text, const Format& format, bool stopBelowBlank = false) {
+    if (text.empty()) return true;
     // Most runs are in the default format: no control words.
     if (!format.bold && !format.italic && !format.underline && format.font.empty() &&
-        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints())) {
-      AppendText(m_body, text);
-      return;
-    }
-    char controls[64];
-    std::size_t length = 0;
+        (format.halfPoints <= 0 || format.halfPoints == DefaultHalfPoints()))
+      return AppendText(m_room.body, text, stopBelowBlank);
+    // The group's opening brace, its control words and the blank after them, appended at once.
+    char controls[64] = {'{'};
+    std::size_t length = 1;
     auto put = [&](const char* word) {
       while (*word) controls[length++] = *word++;
     };
@@ -1371,24 +1369,21 @@ class Writer {
       put("\\fs");
       put(std::to_string(format.halfPoints).c_str());
     }
-    const std::string_view words(controls, length);
-    if (words.empty() || words == "\\f0") {
-      AppendText(m_body, text);
-      return;
-    }
-    m_body += '{';
-    m_body += words;
-    m_body += ' ';
-    AppendText(m_body, text);
-    m_body += '}';
+    const std::string_view words(controls + 1, length - 1);
+    if (words.empty() || words == "\\f0") return AppendText(m_room.body, text, stopBelowBlank);
+    controls[length++] = ' ';
+    m_room.body.append(controls, length);
+    if (!AppendText(m_room.body, text, stopBelowBlank)) return false;
+    m_room.body += '}';
+    return true;
   }
 
   std::size_t FontIndex(const std::u16string& name) {
-    auto it = std::find(m_fonts.begin(), m_fonts.end(), name);
-    if (it != m_fonts.end()) return static_cast<std::size_t>(it - m_fonts.begin());
-    if (m_fonts.size() >= kMaxFonts) return 0;
-    m_fonts.push_back(name);
-    return m_fonts.size() - 1;
+    auto it = std::find(m_room.fonts.begin(), m_room.fonts.end(), name);
+    if (it != m_room.fonts.end()) return static_cast<std::size_t>(it - m_room.fonts.begin());
+    if (m_room.fonts.size() >= kMaxFonts) return 0;
+    m_room.fonts.push_back(name);
+    return m_room.fonts.size() - 1;
   }
 
 #if defined(__SSE2__)
@@ -1406,8 +1401,8 @@ class Writer {
 #endif
 
   // A text of the characters 0x20 to 0x7F into RTF: as AppendText takes them, each as it is
-  // but the three characters RTF reserves, which are escaped.
-  static void AppendText(std::string& out, std::string_view text) {
+  // but the three characters RTF reserves, which are escaped. None of them is below the blank.
+  static bool AppendText(std::string& out, std::string_view text, bool = false) {
     const char* const bytes = text.data();
     const std::size_t size = text.size();
     std::size_t from = 0, i = 0;
@@ -1443,12 +1438,14 @@ class Writer {
       }
     }
     out.append(bytes + from, size - from);
+    return true;
   }
 
   // Text into RTF: the three characters RTF reserves are escaped, the upper half of
   // Windows-1252 goes as "\'xx", everything else as "\uN?". Put together in a block on the
-  // stack and appended a block at a time.
-  static void AppendText(std::string& out, std::u16string_view text) {
+  // stack and appended a block at a time. With `stopBelowBlank` it stops at a character below
+  // the blank and answers false, what went before it in `out`.
+  static bool AppendText(std::string& out, std::u16string_view text, bool stopBelowBlank = false) {
     static const char kHex[] = "0123456789abcdef";
     char block[512];
     std::size_t n = 0;
@@ -1496,6 +1493,19 @@ class Writer {
           n += 8;
           i += 8;
         }
+        // The last fewer than eight: the eight that end the text are read, those before `i`
+        // shifted out.
+        if (const std::size_t left = size - i; left != 0 && size >= 8) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + size - 8));
+          const __m128i packed = _mm_srl_epi64(_mm_packus_epi16(v, v),
+                                               _mm_cvtsi32_si128(static_cast<int>(8 * (8 - left))));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(block + n), packed);
+          const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(NotAsIs(packed))) &
+                                ((1u << left) - 1);
+          const std::size_t plain = mask != 0 ? static_cast<std::size_t>(__builtin_ctz(mask)) : left;
+          n += plain;
+          i += plain;
+        }
         break;
       }
       if (i >= size) break;
@@ -1508,6 +1518,9 @@ class Writer {
       if (c >= 0x20 && c < 0x80) {
         if (c == u'\\' || c == u'{' || c == u'}') block[n++] = '\\';
         block[n++] = static_cast<char>(c);
+      } else if (c < 0x20 && stopBelowBlank) {
+        out.append(block, n);
+        return false;
       } else if (c == u'\t') {
         std::memcpy(block + n, "\\tab ", 5);
         n += 5;
@@ -1532,6 +1545,7 @@ class Writer {
       }
     }
     out.append(block, n);
+    return true;
   }
 
   // The styles applied last, with the format before and after; ApplyStyle answers the same
@@ -1547,6 +1561,7 @@ class Writer {
     bool own;              // that format is its own, the last of the stack
     bool par;              // its end ends a paragraph
     bool mixed;            // a run of blanks in it counts
+    std::uint32_t passed = 0;  // elements open in it that change nothing (ItemRange)
     // In a part: where the "\\par " of its last paragraph stands, taken back at its end.
     std::size_t lastPar = std::string::npos;
   };
@@ -1584,30 +1599,17 @@ class Writer {
   const RtfDefaults& m_defaults;
   std::unique_ptr<Room> m_own;
   Room& m_room;
-  std::vector<std::u16string>& m_fonts;
-  std::string& m_body;
   std::size_t m_headSize = 0;  // of the head the body starts with
-  std::u16string& m_store;
-  std::string& m_asciiStore;
-  std::u16string& m_pairText;
-  std::vector<PairAt>& m_pairs;
-  FrameStack<Frame>& m_frames;
-  std::vector<Format>& m_formats;
   int m_skipDepth = 0;  // elements open inside the innermost skipped one
-  std::vector<std::pair<std::size_t, std::size_t>>& m_sections;
   std::u16string m_decoded;
   std::u16string m_imageType;
   std::u16string m_imageText;
   bool m_capturing = false;
   int m_captureDepth = 0;
-  std::vector<Event>& m_captured;
   Format m_complementFormat;
   bool m_complementBidder = false;
   std::u16string m_complementLabel;
   int m_complements = 0;
-  std::string& m_mark;
-  std::array<StyleKept, 4>& m_styles;
-  std::size_t& m_stylesKept;
 };
 
 // Reads the markup and tells the writer what it finds. The input is the writer's own copy:

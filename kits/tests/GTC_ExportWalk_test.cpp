@@ -713,6 +713,50 @@ TEST_F(GtcExportWalk, PlainTreesAsOneArrayGiveWhatTheWalkGives) {
   for (const Case& c : cases) ExpectItemsAsWalk(c.name, WalkDetail(c.markup), c.plain);
 }
 
+// Wrappers and spans without a style that change nothing for their content, and those that do:
+// a wrapper in a formatting element and a span right in a wrapper read a run of blanks
+// otherwise than the element around them; in a complement's part each element keeps the place
+// of its last paragraph.
+TEST_F(GtcExportWalk, ElementsThatChangeNothingAsOneArrayGiveWhatTheWalkGives) {
+  std::u16string deep = u"<Text><p>";
+  for (int i = 0; i < 60; ++i) deep += i % 3 ? u"<span>" : u"<span><Text>";
+  deep += u" ";
+  for (int i = 59; i >= 0; --i) deep += i % 3 ? u"</span>" : u"</Text></span>";
+  deep += u"</p></Text>";
+  const char16_t* const markups[] = {
+      u"<Text><p><span><Text> </Text>x</span></p></Text>",
+      u"<Text><p><span>a<Text>\t</Text><Text>b</Text></span></p></Text>",
+      u"<Text><span> </span>a<span><span>\t</span></span></Text>",
+      u"<Text><Text><Text> </Text></Text><p> <span> </span></p></Text>",
+      u"<Text><p><span style=\"\">x</span><span style=\"font-weight:bold\"><span> </span>"
+      u"<Text> </Text></span></p></Text>",
+      u"<Text><span><span><TextComplement Kind=\"Bidder\" MarkLbl=\"1\"><ComplBody><span>b"
+      u"</span></ComplBody></TextComplement></span></span><Text><TextComplement><ComplCaption>"
+      u"<Text>c</Text></ComplCaption></TextComplement></Text></Text>",
+      u"<Text><TextComplement Kind=\"Owner\"><ComplBody><span><p>a</p></span><p>b</p><Text><p>c"
+      u"</p></Text>x</ComplBody><ComplTail><Text><p>t</p><p>u</p></Text></ComplTail>"
+      u"</TextComplement></Text>",
+      deep.c_str(),
+  };
+  for (const char16_t* markup : markups)
+    ExpectItemsAsWalk(WalkUtf8(markup).c_str(), WalkDetail(markup), true);
+  // Blanks alone as the reader never leaves them: in a wrapper inside a span, in a span right
+  // in a wrapper, each behind a run.
+  for (const bool wrapperInSpan : {true, false})
+    for (const char16_t* blanks : {u" ", u"\t \t"})
+      ExpectItemsAsWalk(wrapperInSpan ? "a wrapper in a span" : "a span in a wrapper",
+                        [&](GXML_Object* node) {
+                          GXML_Object* text = WalkHandText(node);
+                          GXML_Object* around =
+                              wrapperInSpan ? text->CreateChildByName(u"p", nullptr) : text;
+                          if (wrapperInSpan) around = around->CreateChildByName(u"span", nullptr);
+                          around->SetText(u"a");
+                          around->CreateChildByName(wrapperInSpan ? u"Text" : u"span", nullptr)
+                              ->SetText(blanks);
+                        },
+                        true);
+}
+
 // Trees made by hand: what the reader never makes but the model may hold.
 TEST_F(GtcExportWalk, PlainTreesMadeByHandAsOneArrayGiveWhatTheWalkGives) {
   struct Case {
@@ -883,6 +927,36 @@ TEST_F(GtcExportWalk, StylesTheArrayRefusesWhereverTheCharacterStands) {
                       },
                       length <= 4096);
   }
+}
+
+// The array's runs are written as their text is read and taken back where a character below
+// the blank comes up: with a font the run named, behind blocks already written, inside the
+// formatting elements and outside them. A run in a font of its own follows, numbered after the
+// fonts kept.
+TEST_F(GtcExportWalk, RunsTakenBackAtACharacterBelowTheBlankGiveWhatTheWalkGives) {
+  const std::u16string texts[] = {
+      u"\r", u"\r\n", u"\t", u"\n", u" \t ", u"a\rb", u"\u00E4\tb{",
+      std::u16string(600, u'x') + u"\u00E4\r",
+      std::u16string(300, u'{') + u"\n" + std::u16string(300, u'\u00FC')};
+  const char16_t* styles[] = {nullptr, u"font-family:Courier New",
+                              u"font-weight:bold;font-size:9pt;font-family:Arial Narrow"};
+  for (std::size_t t = 0; t < std::size(texts); ++t)
+    for (const char16_t* style : styles)
+      for (const bool span : {true, false}) {
+        const std::string name = "text " + std::to_string(t) + (style ? " styled" : "") +
+                                 (span ? " in a span" : " in the wrapper");
+        ExpectItemsAsWalk(name.c_str(),
+                          [&](GXML_Object* node) {
+                            GXML_Object* text = WalkHandText(node);
+                            GXML_Object* at = span ? text->CreateChildByName(u"span", nullptr) : text;
+                            if (style) at->SetAttribute(u"style", style);
+                            at->SetText(texts[t].c_str());
+                            GXML_Object* after = text->CreateChildByName(u"span", nullptr);
+                            after->SetAttribute(u"style", u"font-family:Times New Roman");
+                            after->SetText(u"z");
+                          },
+                          true);
+      }
 }
 
 // Random trees of the plain elements, complements, styles and awkward texts: every one goes as
