@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -131,6 +132,54 @@ const Keyword* FindRtfKeyword(std::u16string_view word, std::uint32_t hash) {
 
 constexpr bool IsAsciiLetter(char16_t ch) {
   return static_cast<unsigned>((ch | 0x20) - u'a') < 26u;
+}
+
+// The quick reading of bytes finds a control word of letters by its bytes themselves: the
+// letter words of the table as keys of their first eight bytes and of the eight behind
+// (little-endian, zero-filled), in slots of a perfect hash of the first key.
+constexpr std::uint64_t RtfWordKey(std::string_view word, std::size_t from) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8 && from + i < word.size(); ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(word[from + i])} << (8 * i);
+  return key;
+}
+constexpr unsigned kRtfKeySlotBits = 9;
+constexpr std::uint64_t kRtfKeyMultiplier = 0xE4B06CE60741C7A9u;
+constexpr std::size_t RtfKeySlotOf(std::uint64_t first) {
+  return static_cast<std::size_t>((first * kRtfKeyMultiplier) >> (64 - kRtfKeySlotBits));
+}
+
+struct RtfWordKeys {
+  std::array<unsigned char, std::size_t{1} << kRtfKeySlotBits> index{};  // into kKeywords + 1; 0: none
+  std::array<std::uint64_t, std::size(kKeywords)> first{};
+  std::array<std::uint64_t, std::size(kKeywords)> second{};
+  bool perfect = true;
+  std::size_t longest = 0;  // of the words of letters
+};
+constexpr RtfWordKeys MakeRtfWordKeys() {
+  RtfWordKeys keys;
+  for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+    const std::string_view word = kKeywords[i].word;
+    if (!std::all_of(word.begin(), word.end(), [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); }))
+      continue;
+    keys.first[i] = RtfWordKey(word, 0);
+    keys.second[i] = RtfWordKey(word, 8);
+    unsigned char& slot = keys.index[RtfKeySlotOf(keys.first[i])];
+    if (slot != 0) keys.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+    keys.longest = std::max(keys.longest, word.size());
+  }
+  return keys;
+}
+constexpr RtfWordKeys kRtfWordKeys = MakeRtfWordKeys();
+static_assert(kRtfWordKeys.perfect, "two words of the RTF table share a key slot: choose another multiplier");
+static_assert(kRtfWordKeys.longest <= 16);
+
+// The word of letters with these keys; null where the table has none.
+const Keyword* FindRtfWordByKeys(std::uint64_t first, std::uint64_t second) {
+  const unsigned char slot = kRtfWordKeys.index[RtfKeySlotOf(first)];
+  if (slot == 0 || kRtfWordKeys.first[slot - 1] != first || kRtfWordKeys.second[slot - 1] != second) return nullptr;
+  return &kKeywords[slot - 1];
 }
 
 int HexDigitValue(char16_t ch) {
@@ -805,8 +854,35 @@ const unsigned char* FindRunStopOrOpen(const unsigned char* p, const unsigned ch
   return end;
 }
 
+// Where text that is passed over ends: at a backslash, a brace or a "[" (line ends and NULs within
+// it would be passed over too). Sixteen at a time, the last ones as the block that ends the text;
+// `end` when there is none.
+const unsigned char* PassOverText(const unsigned char* p, const unsigned char* end) {
+  auto stop = [](unsigned char b) { return b == '\\' || b == '{' || b == '}' || b == '['; };
+#if defined(__SSE2__)
+  auto stops = [](const unsigned char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  const unsigned char* const start = p;
+  for (; end - p >= 16; p += 16)
+    if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+  if (p != end && end - start >= 16) {
+    const unsigned char* const last = end - 16;
+    const unsigned mask = stops(last) >> (p - last);
+    return mask ? p + __builtin_ctz(mask) : end;
+  }
+#endif
+  while (p != end && !stop(*p)) ++p;
+  return p;
+}
+
 // Whether the ANSI table stands for "[" and the characters that end a run with exactly the bytes
-// FindRunStopOrOpen looks for, and for letters with ASCII bytes only.
+// FindRunStopOrOpen looks for, for letters with ASCII bytes only, and for the characters that
+// follow a control word's letters ("-", digits, ";", blank) with their own bytes only.
 bool AnsiStopsAreAscii() {
   static const bool same = [] {
     const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
@@ -815,6 +891,10 @@ bool AnsiStopsAreAscii() {
       const bool stop = table.endsRun[b] || table.chars[b] == u'[';
       const bool looked = b == '\\' || b == '{' || b == '}' || b == '[' || b == '\r' || b == '\n' || b == 0;
       if (stop != looked) return false;
+      const char16_t ch = table.chars[b];
+      const bool behindWord = ch == u'-' || ch == u';' || ch == u' ' || GAEB_IsAsciiDigit(ch);
+      if (behindWord && ch != b) return false;
+      if ((b == '\r' || b == '\n' || b == 0) && ch != b) return false;
     }
     return true;
   }();
@@ -824,6 +904,18 @@ bool AnsiStopsAreAscii() {
 
 namespace {
 enum class QuickDest : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+
+// What the quick reading makes of a byte where a control word, a group or text may begin; the
+// bytes are those of FindRunStopOrOpen (AnsiStopsAreAscii).
+enum class QuickByte : unsigned char { Text, LineEnd, Backslash, Open, Close };
+constexpr std::array<QuickByte, 256> kQuickBytes = [] {
+  std::array<QuickByte, 256> bytes{};
+  bytes['\r'] = bytes['\n'] = QuickByte::LineEnd;
+  bytes['\\'] = QuickByte::Backslash;
+  bytes['{'] = QuickByte::Open;
+  bytes['}'] = QuickByte::Close;
+  return bytes;
+}();
 
 // The long texts of one bill mostly begin alike (header, font table, default format) up to their
 // first words. Where the quick reading met its first body text with nothing made yet, its state
@@ -945,47 +1037,75 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         break;
     }
   };
+  // What emit makes nothing of is told here: most characters of a long text come before its first
+  // "[".
+  auto emitQuickly = [&](char16_t ch) {
+    if (dest == Dest::Skip || (dest == Dest::Normal && !started && ch != u'[')) return;
+    emit(ch);
+  };
   // The last "[" of the output is in the tail when there is one.
   auto rewriteName = [&] { RewriteBookmarkNameAtEnd(tail, bidderMark); };
 
+  // Letters, "-", digits, ";", blanks, line ends and the bytes that end a run are ASCII bytes
+  // standing for themselves (AnsiStopsAreAscii): they are told by their bytes.
   while (pos < size) {
-    const char16_t ch = table.chars[data[pos]];
-    if (ch == u'\r' || ch == u'\n') {
-      ++pos;
-      continue;
-    }
-    switch (ch) {
-      case u'\\': {
+    switch (kQuickBytes[data[pos]]) {
+      case QuickByte::LineEnd:
+        ++pos;
+        break;
+      case QuickByte::Backslash: {
         ++pos;
         if (pos >= size) return false;
-        const char16_t first = table.chars[data[pos]];
         const Keyword* keyword = nullptr;
         bool hasParam = false;
-        if (!IsAsciiLetter(first)) {
+        if (!IsAsciiLetter(data[pos])) {
+          const char16_t first = table.chars[data[pos]];
           ++pos;
           keyword = FindRtfKeyword(std::u16string_view(&first, 1), first);
         } else {
           const std::size_t start = pos;
-          std::uint32_t hash = first;
-          // Letters are ASCII bytes standing for themselves (AnsiStopsAreAscii).
-          for (++pos; pos < size && IsAsciiLetter(data[pos]); ++pos) hash = RtfWordHashStep(hash, data[pos]);
-          const std::size_t length = pos - start;
-          const bool negative = pos < size && table.chars[data[pos]] == u'-';
+          std::size_t length = 0;
+          std::uint64_t keys[2] = {0, 0};
+#if defined(__SSE2__)
+          if (size - start >= 16) {
+            // Sixteen bytes at once: the letters up to the first other byte are the word.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+            const __m128i folded = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+            const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
+            const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+            length = others != 0 ? static_cast<std::size_t>(__builtin_ctz(others)) : 16;
+            if (length <= kRtfWordKeys.longest) {
+              std::memcpy(keys, data + start, sizeof keys);  // x86: the keys' byte order
+              if (length < 8) {
+                keys[0] &= (std::uint64_t{1} << (8 * length)) - 1;
+                keys[1] = 0;
+              } else if (length < 16) {
+                keys[1] &= (std::uint64_t{1} << (8 * (length - 8))) - 1;
+              }
+            }
+            pos = start + length;
+          }
+#endif
+          if (length == 0 || length == 16) {
+            // Near the end of the text, or a word of more than sixteen letters.
+            for (pos = start + std::max<std::size_t>(length, 1); pos < size && IsAsciiLetter(data[pos]); ++pos) {
+            }
+            length = pos - start;
+            keys[0] = keys[1] = 0;
+            if (length <= kRtfWordKeys.longest)
+              for (std::size_t i = 0; i < length; ++i) keys[i / 8] |= std::uint64_t{data[start + i]} << (8 * (i % 8));
+          }
+          const bool negative = pos < size && data[pos] == '-';
           if (negative) ++pos;
-          while (pos < size && GAEB_IsAsciiDigit(table.chars[data[pos]])) {
+          while (pos < size && GAEB_IsAsciiDigit(data[pos])) {
             hasParam = true;
             ++pos;
           }
-          if (hasParam && pos < size && table.chars[data[pos]] == u';') ++pos;
+          if (hasParam && pos < size && data[pos] == ';') ++pos;
           if (negative && !hasParam) --pos;
-          if (length <= kRtfSlots.longest) {
-            char16_t word[16];
-            static_assert(kRtfSlots.longest <= 16);
-            for (std::size_t i = 0; i < length; ++i) word[i] = table.chars[data[start + i]];
-            keyword = FindRtfKeyword(std::u16string_view(word, length), hash);
-          }
+          if (length <= kRtfWordKeys.longest) keyword = FindRtfWordByKeys(keys[0], keys[1]);
           // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
-          if (pos < size && table.chars[data[pos]] == u' ') ++pos;
+          if (pos < size && data[pos] == ' ') ++pos;
         }
         if (!keyword) {
           if (skipNext) dest = Dest::Skip;
@@ -998,7 +1118,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         const bool skipping = dest == Dest::Skip;
         switch (keyword->kind) {
           case Kind::Char:
-            emit(keyword->ch);
+            emitQuickly(keyword->ch);
             break;
           case Kind::Destination:
             dest = Dest::Skip;
@@ -1026,7 +1146,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
             const int low = HexDigitValue(table.chars[data[pos + 1]]);
             if (high < 0 || low < 0) return false;
             pos += 2;
-            emit(table.chars[static_cast<unsigned>(high * 16 + low)]);
+            emitQuickly(table.chars[static_cast<unsigned>(high * 16 + low)]);
             break;
           }
           case Kind::Property:
@@ -1037,20 +1157,28 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         }
         break;
       }
-      case u'{':
+      case QuickByte::Open:
         if (depth >= GAEB_RtfParser::kMaxDepth) return false;
         stack[depth++] = dest;
         if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
         ++pos;
         break;
-      case u'}':
+      case QuickByte::Close:
         if (depth == 0) return false;
         if (dest == Dest::BookmarkName) rewriteName();
         if (dest == Dest::BookmarkEnd) append(u']');
         dest = stack[--depth];
         ++pos;
         break;
-      default:
+      case QuickByte::Text: {
+        const unsigned char byte = data[pos];
+        // Text of a skipped group, and body text before the first "[" once the beginning is
+        // kept, make nothing.
+        if (!saveBeginning && (dest == Dest::Skip || (dest == Dest::Normal && !started && byte != '['))) {
+          pos = static_cast<std::size_t>(PassOverText(data + pos + 1, data + size) - data);
+          break;
+        }
+        const char16_t ch = table.chars[byte];
         if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
         if (ch == 0) {
           ++pos;  // a NUL would end the text early
@@ -1084,6 +1212,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
           emit(ch);
         }
         break;
+      }
     }
   }
   return true;
