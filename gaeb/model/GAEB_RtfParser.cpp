@@ -150,7 +150,8 @@ constexpr std::size_t RtfKeySlotOf(std::uint64_t first) {
 }
 
 struct RtfWordKeys {
-  std::array<unsigned char, std::size_t{1} << kRtfKeySlotBits> index{};  // into kKeywords + 1; 0: none
+  // Into kKeywords + 1; 0: none.
+  std::array<unsigned char, std::size_t{1} << kRtfKeySlotBits> index{};
   std::array<std::uint64_t, std::size(kKeywords)> first{};
   std::array<std::uint64_t, std::size(kKeywords)> second{};
   bool perfect = true;
@@ -160,7 +161,8 @@ constexpr RtfWordKeys MakeRtfWordKeys() {
   RtfWordKeys keys;
   for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
     const std::string_view word = kKeywords[i].word;
-    if (!std::all_of(word.begin(), word.end(), [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); }))
+    if (!std::all_of(word.begin(), word.end(),
+                     [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); }))
       continue;
     keys.first[i] = RtfWordKey(word, 0);
     keys.second[i] = RtfWordKey(word, 8);
@@ -172,17 +174,19 @@ constexpr RtfWordKeys MakeRtfWordKeys() {
   return keys;
 }
 constexpr RtfWordKeys kRtfWordKeys = MakeRtfWordKeys();
-static_assert(kRtfWordKeys.perfect, "two words of the RTF table share a key slot: choose another multiplier");
+static_assert(kRtfWordKeys.perfect,
+              "two words of the RTF table share a key slot: choose another multiplier");
 static_assert(kRtfWordKeys.longest <= 16);
 
 // The word of letters with these keys; null where the table has none.
 const Keyword* FindRtfWordByKeys(std::uint64_t first, std::uint64_t second) {
   const unsigned char slot = kRtfWordKeys.index[RtfKeySlotOf(first)];
-  if (slot == 0 || kRtfWordKeys.first[slot - 1] != first || kRtfWordKeys.second[slot - 1] != second) return nullptr;
+  if (slot == 0 || kRtfWordKeys.first[slot - 1] != first || kRtfWordKeys.second[slot - 1] != second)
+    return nullptr;
   return &kKeywords[slot - 1];
 }
 
-int HexDigitValue(char16_t ch) {
+constexpr int HexDigitValue(char16_t ch) {
   if (ch >= u'0' && ch <= u'9') return ch - u'0';
   if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
   if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
@@ -855,16 +859,17 @@ const unsigned char* FindRunStopOrOpen(const unsigned char* p, const unsigned ch
 }
 
 // Where text that is passed over ends: at a backslash, a brace or a "[" (line ends and NULs within
-// it would be passed over too). Sixteen at a time, the last ones as the block that ends the text;
-// `end` when there is none.
+// it would be passed over too), or at "]" or "|", which share their bits but for 0x20 with those
+// and are passed over on the next call. Sixteen at a time, the last ones as the block that ends
+// the text; `end` when there is none.
 const unsigned char* PassOverText(const unsigned char* p, const unsigned char* end) {
-  auto stop = [](unsigned char b) { return b == '\\' || b == '{' || b == '}' || b == '['; };
+  // "[", "\\", "]" and "{", "|", "}" with 0x20 set are 0x7B to 0x7D.
+  auto stop = [](unsigned char b) { return static_cast<unsigned char>((b | 0x20) - 0x7B) <= 2; };
 #if defined(__SSE2__)
   auto stops = [](const unsigned char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+    const __m128i above = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x7B));
+    const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(2)), above);
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
   };
   const unsigned char* const start = p;
@@ -917,6 +922,29 @@ constexpr std::array<QuickByte, 256> kQuickBytes = [] {
   return bytes;
 }();
 
+// The control symbols (a backslash and one other character) by the byte behind the backslash,
+// read through the ANSI table as the reader reads it.
+const Keyword* const* QuickSymbols() {
+  static const auto* symbols = [] {
+    auto* bytes = new std::array<const Keyword*, 256>{};
+    const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+    for (unsigned b = 0; b < 256; ++b) {
+      const char16_t ch = table.chars[b];
+      (*bytes)[b] = FindRtfKeyword(std::u16string_view(&ch, 1), ch);
+    }
+    return bytes;
+  }();
+  return symbols->data();
+}
+
+// The value of a hexadecimal digit by its byte (ASCII, AnsiStopsAreAscii), -1 for other bytes.
+constexpr std::array<signed char, 256> kQuickHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (unsigned b = 0; b < 256; ++b)
+    digits[b] = static_cast<signed char>(HexDigitValue(static_cast<char16_t>(b)));
+  return digits;
+}();
+
 // The long texts of one bill mostly begin alike (header, font table, default format) up to their
 // first words. Where the quick reading met its first body text with nothing made yet, its state
 // is kept with the bytes up to there and the two behind (which it may have looked at); a text
@@ -957,6 +985,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   bidderMark = false;
   if (!AnsiStopsAreAscii()) return false;
   const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+  const Keyword* const* const symbols = QuickSymbols();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   using Dest = QuickDest;
@@ -1049,170 +1078,174 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   // Letters, "-", digits, ";", blanks, line ends and the bytes that end a run are ASCII bytes
   // standing for themselves (AnsiStopsAreAscii): they are told by their bytes.
   while (pos < size) {
-    switch (kQuickBytes[data[pos]]) {
-      case QuickByte::LineEnd:
+    const unsigned char byte = data[pos];
+    if (byte == '\\') {
+      ++pos;
+      if (pos >= size) return false;
+      const Keyword* keyword = nullptr;
+      bool hasParam = false;
+      if (!IsAsciiLetter(data[pos])) {
+        keyword = symbols[data[pos]];
         ++pos;
-        break;
-      case QuickByte::Backslash: {
-        ++pos;
-        if (pos >= size) return false;
-        const Keyword* keyword = nullptr;
-        bool hasParam = false;
-        if (!IsAsciiLetter(data[pos])) {
-          const char16_t first = table.chars[data[pos]];
-          ++pos;
-          keyword = FindRtfKeyword(std::u16string_view(&first, 1), first);
-        } else {
-          const std::size_t start = pos;
-          std::size_t length = 0;
-          std::uint64_t keys[2] = {0, 0};
+      } else {
+        const std::size_t start = pos;
+        std::size_t length = 0;
+        std::uint64_t keys[2] = {0, 0};
 #if defined(__SSE2__)
-          if (size - start >= 16) {
-            // Sixteen bytes at once: the letters up to the first other byte are the word.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
-            const __m128i folded = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-            const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
-            const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
-            length = others != 0 ? static_cast<std::size_t>(__builtin_ctz(others)) : 16;
-            if (length <= kRtfWordKeys.longest) {
-              std::memcpy(keys, data + start, sizeof keys);  // x86: the keys' byte order
-              if (length < 8) {
-                keys[0] &= (std::uint64_t{1} << (8 * length)) - 1;
-                keys[1] = 0;
-              } else if (length < 16) {
-                keys[1] &= (std::uint64_t{1} << (8 * (length - 8))) - 1;
-              }
+        if (size - start >= 16) {
+          // Sixteen bytes at once: the letters up to the first other byte are the word.
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+          const __m128i folded =
+              _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+          const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
+          const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+          length = others != 0 ? static_cast<std::size_t>(__builtin_ctz(others)) : 16;
+          if (length <= kRtfWordKeys.longest) {
+            std::memcpy(keys, data + start, sizeof keys);  // x86: the keys' byte order
+            if (length < 8) {
+              keys[0] &= (std::uint64_t{1} << (8 * length)) - 1;
+              keys[1] = 0;
+            } else if (length < 16) {
+              keys[1] &= (std::uint64_t{1} << (8 * (length - 8))) - 1;
             }
-            pos = start + length;
           }
+          pos = start + length;
+        }
 #endif
-          if (length == 0 || length == 16) {
-            // Near the end of the text, or a word of more than sixteen letters.
-            for (pos = start + std::max<std::size_t>(length, 1); pos < size && IsAsciiLetter(data[pos]); ++pos) {
-            }
-            length = pos - start;
-            keys[0] = keys[1] = 0;
-            if (length <= kRtfWordKeys.longest)
-              for (std::size_t i = 0; i < length; ++i) keys[i / 8] |= std::uint64_t{data[start + i]} << (8 * (i % 8));
+        if (length == 0 || length == 16) {
+          // Near the end of the text, or a word of more than sixteen letters.
+          for (pos = start + std::max<std::size_t>(length, 1);
+               pos < size && IsAsciiLetter(data[pos]); ++pos) {
           }
-          const bool negative = pos < size && data[pos] == '-';
-          if (negative) ++pos;
-          while (pos < size && GAEB_IsAsciiDigit(data[pos])) {
-            hasParam = true;
-            ++pos;
-          }
-          if (hasParam && pos < size && data[pos] == ';') ++pos;
-          if (negative && !hasParam) --pos;
-          if (length <= kRtfWordKeys.longest) keyword = FindRtfWordByKeys(keys[0], keys[1]);
-          // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
-          if (pos < size && data[pos] == ' ') ++pos;
+          length = pos - start;
+          keys[0] = keys[1] = 0;
+          if (length <= kRtfWordKeys.longest)
+            for (std::size_t i = 0; i < length; ++i)
+              keys[i / 8] |= std::uint64_t{data[start + i]} << (8 * (i % 8));
         }
-        if (!keyword) {
-          if (skipNext) dest = Dest::Skip;
-          skipNext = false;
-          break;
-        }
-        // Characters by their code and binary data are left to the reader.
-        if ((keyword->kind == Kind::Unicode && hasParam) || keyword->kind == Kind::Binary) return false;
-        skipNext = false;
-        const bool skipping = dest == Dest::Skip;
-        switch (keyword->kind) {
-          case Kind::Char:
-            emitQuickly(keyword->ch);
-            break;
-          case Kind::Destination:
-            dest = Dest::Skip;
-            break;
-          case Kind::BookmarkStart:
-            if (dest != Dest::Normal) break;
-            bookmarkOpen = tail.size();
-            bookmarkChars = 0;
-            append(u'[');
-            dest = Dest::BookmarkName;
-            break;
-          case Kind::BookmarkEnd:
-            if (dest != Dest::Normal) break;
-            bookmarkChars = 0;
-            dest = Dest::BookmarkEnd;
-            break;
-          case Kind::Star:
-            if (!skipping) skipNext = true;
-            break;
-          case Kind::Hex: {
-            if (skipping) break;  // its digits are ordinary characters of the skipped group
-            // Both digits right behind it, or the reader's own handling.
-            if (pos + 2 > size) return false;
-            const int high = HexDigitValue(table.chars[data[pos]]);
-            const int low = HexDigitValue(table.chars[data[pos + 1]]);
-            if (high < 0 || low < 0) return false;
-            pos += 2;
-            emitQuickly(table.chars[static_cast<unsigned>(high * 16 + low)]);
-            break;
-          }
-          case Kind::Property:
-          case Kind::Unicode:
-          case Kind::UnicodeSkip:
-          case Kind::Binary:
-            break;
-        }
-        break;
-      }
-      case QuickByte::Open:
-        if (depth >= GAEB_RtfParser::kMaxDepth) return false;
-        stack[depth++] = dest;
-        if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
-        ++pos;
-        break;
-      case QuickByte::Close:
-        if (depth == 0) return false;
-        if (dest == Dest::BookmarkName) rewriteName();
-        if (dest == Dest::BookmarkEnd) append(u']');
-        dest = stack[--depth];
-        ++pos;
-        break;
-      case QuickByte::Text: {
-        const unsigned char byte = data[pos];
-        // Text of a skipped group, and body text before the first "[" once the beginning is
-        // kept, make nothing.
-        if (!saveBeginning && (dest == Dest::Skip || (dest == Dest::Normal && !started && byte != '['))) {
-          pos = static_cast<std::size_t>(PassOverText(data + pos + 1, data + size) - data);
-          break;
-        }
-        const char16_t ch = table.chars[byte];
-        if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
-        if (ch == 0) {
-          ++pos;  // a NUL would end the text early
-        } else if (dest == Dest::Normal || dest == Dest::Skip) {
-          // A run of text up to a byte with a meaning of its own. Body text before the first "["
-          // and text of a skipped group are passed over.
-          const unsigned char* const end = data + size;
-          const unsigned char* open = ch == u'[' ? data + pos : nullptr;
-          const unsigned char* p = data + pos + 1;
-          for (;;) {
-            p = FindRunStopOrOpen(p, end);
-            if (p == end || *p != '[') break;
-            if (!open) open = p;
-            ++p;
-          }
-          const std::size_t stop = static_cast<std::size_t>(p - data);
-          if (dest == Dest::Normal && (started || open)) {
-            const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
-            started = true;
-            const std::size_t at = tail.size();
-            tail.resize(at + (stop - from));
-            char16_t* const out = tail.data() + at;
-            // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
-            // at a time.
-            const std::size_t wide = stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
-            for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
-          }
-          pos = stop;
-        } else {
+        const bool negative = pos < size && data[pos] == '-';
+        if (negative) ++pos;
+        while (pos < size && GAEB_IsAsciiDigit(data[pos])) {
+          hasParam = true;
           ++pos;
-          emit(ch);
         }
-        break;
+        if (hasParam && pos < size && data[pos] == ';') ++pos;
+        if (negative && !hasParam) --pos;
+        if (length <= kRtfWordKeys.longest) keyword = FindRtfWordByKeys(keys[0], keys[1]);
+        // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
+        if (pos < size && data[pos] == ' ') ++pos;
       }
+      if (!keyword) {
+        if (skipNext) dest = Dest::Skip;
+        skipNext = false;
+        continue;
+      }
+      // Characters by their code and binary data are left to the reader.
+      if ((keyword->kind == Kind::Unicode && hasParam) || keyword->kind == Kind::Binary)
+        return false;
+      skipNext = false;
+      const bool skipping = dest == Dest::Skip;
+      switch (keyword->kind) {
+        case Kind::Char:
+          emitQuickly(keyword->ch);
+          break;
+        case Kind::Destination:
+          dest = Dest::Skip;
+          break;
+        case Kind::BookmarkStart:
+          if (dest != Dest::Normal) break;
+          bookmarkOpen = tail.size();
+          bookmarkChars = 0;
+          append(u'[');
+          dest = Dest::BookmarkName;
+          break;
+        case Kind::BookmarkEnd:
+          if (dest != Dest::Normal) break;
+          bookmarkChars = 0;
+          dest = Dest::BookmarkEnd;
+          break;
+        case Kind::Star:
+          if (!skipping) skipNext = true;
+          break;
+        case Kind::Hex: {
+          if (skipping) break;  // its digits are ordinary characters of the skipped group
+          // Both digits right behind it, or the reader's own handling.
+          if (pos + 2 > size) return false;
+          const int high = kQuickHexDigits[data[pos]];
+          const int low = kQuickHexDigits[data[pos + 1]];
+          if ((high | low) < 0) return false;
+          pos += 2;
+          emitQuickly(table.chars[static_cast<unsigned>(high * 16 + low)]);
+          break;
+        }
+        case Kind::Property:
+        case Kind::Unicode:
+        case Kind::UnicodeSkip:
+        case Kind::Binary:
+          break;
+      }
+      continue;
+    }
+    const QuickByte kind = kQuickBytes[byte];
+    if (kind == QuickByte::Open) {
+      if (depth >= GAEB_RtfParser::kMaxDepth) return false;
+      stack[depth++] = dest;
+      if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
+      ++pos;
+      continue;
+    }
+    if (kind == QuickByte::Close) {
+      if (depth == 0) return false;
+      if (dest == Dest::BookmarkName) rewriteName();
+      if (dest == Dest::BookmarkEnd) append(u']');
+      dest = stack[--depth];
+      ++pos;
+      continue;
+    }
+    if (kind == QuickByte::LineEnd) {
+      ++pos;
+      continue;
+    }
+    // Text of a skipped group, and body text before the first "[" once the beginning is kept,
+    // make nothing.
+    if (!saveBeginning &&
+        (dest == Dest::Skip || (dest == Dest::Normal && !started && byte != '['))) {
+      pos = static_cast<std::size_t>(PassOverText(data + pos + 1, data + size) - data);
+      continue;
+    }
+    const char16_t ch = table.chars[byte];
+    if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
+    if (ch == 0) {
+      ++pos;  // a NUL would end the text early
+    } else if (dest == Dest::Normal || dest == Dest::Skip) {
+      // A run of text up to a byte with a meaning of its own. Body text before the first "["
+      // and text of a skipped group are passed over.
+      const unsigned char* const end = data + size;
+      const unsigned char* open = ch == u'[' ? data + pos : nullptr;
+      const unsigned char* p = data + pos + 1;
+      for (;;) {
+        p = FindRunStopOrOpen(p, end);
+        if (p == end || *p != '[') break;
+        if (!open) open = p;
+        ++p;
+      }
+      const std::size_t stop = static_cast<std::size_t>(p - data);
+      if (dest == Dest::Normal && (started || open)) {
+        const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
+        started = true;
+        const std::size_t at = tail.size();
+        tail.resize(at + (stop - from));
+        char16_t* const out = tail.data() + at;
+        // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
+        // at a time.
+        const std::size_t wide =
+            stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
+        for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
+      }
+      pos = stop;
+    } else {
+      ++pos;
+      emit(ch);
     }
   }
   return true;

@@ -132,7 +132,8 @@ const char* FindMarkStartOneByOne(const char* p, const char* end) {
 bool BracketBytesBelowA0() {
   static const bool below = [] {
     for (unsigned b = 0xA0; b < 256; ++b)
-      if (platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b)) == u'[') return false;
+      if (platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b)) == u'[')
+        return false;
     return true;
   }();
   return below;
@@ -146,12 +147,16 @@ inline unsigned MarkStopsSse2(const char* p) {
   const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
   const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  const __m128i open = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('[')), _mm_cmpeq_epi8(here, _mm_setzero_si128()));
-  const __m128i quoteOrU = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(next, _mm_set1_epi8('u')));
+  const __m128i open = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('[')),
+                                    _mm_cmpeq_epi8(here, _mm_setzero_si128()));
+  const __m128i quoteOrU = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\'')),
+                                        _mm_cmpeq_epi8(next, _mm_set1_epi8('u')));
   const __m128i upToNine = _mm_cmpeq_epi8(_mm_min_epu8(after, _mm_set1_epi8('9')), after);
-  const __m128i bk = _mm_and_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('b')), _mm_cmpeq_epi8(after, _mm_set1_epi8('k')));
+  const __m128i bk = _mm_and_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('b')),
+                                   _mm_cmpeq_epi8(after, _mm_set1_epi8('k')));
   const __m128i looked = _mm_or_si128(_mm_and_si128(quoteOrU, upToNine), bk);
-  const __m128i hits = _mm_or_si128(open, _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\\')), looked));
+  const __m128i hits =
+      _mm_or_si128(open, _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\\')), looked));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif
@@ -165,16 +170,19 @@ __attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& p, co
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
-    const __m256i open =
-        _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('[')), _mm256_cmpeq_epi8(here, _mm256_setzero_si256()));
-    const __m256i quoteOrU =
-        _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\'')), _mm256_cmpeq_epi8(next, _mm256_set1_epi8('u')));
-    const __m256i upToNine = _mm256_cmpeq_epi8(_mm256_min_epu8(after, _mm256_set1_epi8('9')), after);
-    const __m256i bk =
-        _mm256_and_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('b')), _mm256_cmpeq_epi8(after, _mm256_set1_epi8('k')));
+    const __m256i open = _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('[')),
+                                         _mm256_cmpeq_epi8(here, _mm256_setzero_si256()));
+    const __m256i quoteOrU = _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\'')),
+                                             _mm256_cmpeq_epi8(next, _mm256_set1_epi8('u')));
+    const __m256i upToNine =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(after, _mm256_set1_epi8('9')), after);
+    const __m256i bk = _mm256_and_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('b')),
+                                        _mm256_cmpeq_epi8(after, _mm256_set1_epi8('k')));
     const __m256i looked = _mm256_or_si256(_mm256_and_si256(quoteOrU, upToNine), bk);
-    const __m256i hits = _mm256_or_si256(open, _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\\')), looked));
-    if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits))) return p + __builtin_ctz(mask);
+    const __m256i hits = _mm256_or_si256(
+        open, _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\\')), looked));
+    if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits)))
+      return p + __builtin_ctz(mask);
   }
   return nullptr;
 }

@@ -491,21 +491,28 @@ TEST(RtfMarkedTail, PiecesWhereverTheyStandAnswerAsTheReader) {
     bool answers;
   } pieces[] = {
       {"paragraph, then a mark", "\\par x[TB01[a]b]", true},
-      {"bookmark", "{\\*\\bkmkstart TB01}x{\\*\\bkmkstart Feld1}y{\\*\\bkmkend Feld1}{\\*\\bkmkend TB01}", true},
+      {"bookmark",
+       "{\\*\\bkmkstart TB01}x{\\*\\bkmkstart Feld1}y{\\*\\bkmkend Feld1}{\\*\\bkmkend TB01}",
+       true},
       {"longest word of the table skips its group", "{\\stylesheet [TA01[x]y]}z[TB02[a]b]", true},
       {"word one letter longer is none of the table", "{\\stylesheets [x]}y[TB01[a]b]", true},
       {"word of nine letters", "\\landscape\\ldblquote [TA01[x]y]\\rdblquote", true},
-      {"word behind a star that only begins as one of the table", "{\\*\\bkmkstartx TB01}y[TA01[a]b]", true},
+      {"word behind a star that only begins as one of the table",
+       "{\\*\\bkmkstartx TB01}y[TA01[a]b]", true},
       {"table word with a letter more is not skipped", "{\\fonttblx [TA01[a]b]}", true},
-      {"words of 8, 15, 16 and 17 letters", "\\abcdefgh\\abcdefghijklmno\\abcdefghijklmnop\\abcdefghijklmnopq [TA01[a]b]", true},
+      {"words of 8, 15, 16 and 17 letters",
+       "\\abcdefgh\\abcdefghijklmno\\abcdefghijklmnop\\abcdefghijklmnopq [TA01[a]b]", true},
       {"word of 16 letters right before a bracket", "\\abcdefghijklmnop[TA01[a]b]", true},
       {"word in capitals", "\\PAR [TA01[a]b]\\Par", true},
       {"parameters", "\\li-[TB01[x]y]\\fi-20 z\\f12;[TA01[x]y]\\sa0\\b0 ", true},
       {"escapes", "\\'5bTB01 \\'e4[\\'fc]\\'5B\\'5d", true},
       {"control symbols", "\\{[TB01\\~x[\\\\y]\\}z]\\_\\tab\\line\\-", true},
-      {"line ends and NUL in text before a bracket", std::string_view("ab\r\ncd\0ef\n[TB01[x]y]", 22), true},
+      {"line ends and NUL in text before a bracket",
+       std::string_view("ab\r\ncd\0ef\n[TB01[x]y]", 22), true},
       {"line end before a control word", "ab\r\n\\par[TA01[x]y]", true},
-      {"brackets in a skipped group", "{\\*\\unknown abcdefghijklmnopqrstuvwxyz[TB01[x]y] and more}z[TA01[a]b]", true},
+      {"closing brackets and bars in text", "a]b|c\\par x|]y{\\*\\x ]|[}z|[TB01[a]b]|]", true},
+      {"brackets in a skipped group",
+       "{\\*\\unknown abcdefghijklmnopqrstuvwxyz[TB01[x]y] and more}z[TA01[a]b]", true},
       {"group in a bookmark name", "{\\*\\bkmkstart T{\\b x}A\\par 2}y{\\*\\bkmkend TA2}", true},
       {"character by its code", "\\u91?TB01[x]y]", false},
       {"binary data", "{\\bin3 a[b}", false},
@@ -515,10 +522,10 @@ TEST(RtfMarkedTail, PiecesWhereverTheyStandAnswerAsTheReader) {
   for (const auto& piece : pieces) {
     for (std::size_t before = 0; before <= 40; ++before) {
       for (const std::size_t after : {0, 1, 2, 5, 15, 16, 17, 30}) {
-        const std::string bytes =
-            head + std::string(before, 'x') + std::string(piece.piece) + std::string(after, 'y') + "}";
-        SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " + std::to_string(after) +
-                     " after");
+        const std::string bytes = head + std::string(before, 'x') + std::string(piece.piece) +
+                                  std::string(after, 'y') + "}";
+        SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " +
+                     std::to_string(after) + " after");
         std::u16string tail = u"stale";
         bool bidder = true;
         ASSERT_EQ(GAEB_AnsiRtfMarkedTail(bytes, tail, bidder), piece.answers);

@@ -652,10 +652,11 @@ TEST(TextComplements, MarksFoundWhereverTheyStandInTheBytes) {
     for (std::size_t before = 0; before <= 70; ++before) {
       for (const std::size_t after : {0, 1, 2, 3, 17, 33}) {
         for (const bool oem : {false, true}) {
-          std::string bytes = head + std::string(before, 'x') + std::string(piece.piece) + std::string(after, 'y');
+          std::string bytes =
+              head + std::string(before, 'x') + std::string(piece.piece) + std::string(after, 'y');
           if (after > 0) bytes += '}';
-          SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " + std::to_string(after) +
-                       " after" + (oem ? ", OEM" : ""));
+          SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " +
+                       std::to_string(after) + " after" + (oem ? ", OEM" : ""));
           const FlagCase c{piece.name, bytes, oem};
           const ListOutcome full = RunFlagCase(c, false, false, Way::kLongWay);
           EXPECT_TRUE(RunFlagCase(c, false, false, Way::kFlagsFirst) == full);
