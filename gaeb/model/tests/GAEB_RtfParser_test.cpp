@@ -508,7 +508,7 @@ TEST(RtfMarkedTail, PiecesWhereverTheyStandAnswerAsTheReader) {
       {"escapes", "\\'5bTB01 \\'e4[\\'fc]\\'5B\\'5d", true},
       {"control symbols", "\\{[TB01\\~x[\\\\y]\\}z]\\_\\tab\\line\\-", true},
       {"line ends and NUL in text before a bracket",
-       std::string_view("ab\r\ncd\0ef\n[TB01[x]y]", 22), true},
+       std::string_view("ab\r\ncd\0ef\n[TB01[x]y]", 20), true},
       {"line end before a control word", "ab\r\n\\par[TA01[x]y]", true},
       {"closing brackets and bars in text", "a]b|c\\par x|]y{\\*\\x ]|[}z|[TB01[a]b]|]", true},
       {"brackets in a skipped group",
