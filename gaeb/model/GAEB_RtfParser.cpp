@@ -1244,8 +1244,22 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
       }
       pos = stop;
     } else {
-      ++pos;
+      // A bookmark's name (or the byte behind its end): emit takes its first byte, which may
+      // hide it; the rest is taken here as long as the name lasts, rather than one round of the
+      // loop each.
       emit(ch);
+      for (++pos;
+           pos < size && dest == Dest::BookmarkName && kQuickBytes[data[pos]] == QuickByte::Text;
+           ++pos) {
+        const char16_t next = table.chars[data[pos]];
+        if (next == 0) continue;
+        if (next == u'F') {
+          emit(next);  // ends the name
+          continue;
+        }
+        ++bookmarkChars;
+        append(next);
+      }
     }
   }
   return true;

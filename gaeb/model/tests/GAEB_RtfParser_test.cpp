@@ -514,6 +514,12 @@ TEST(RtfMarkedTail, PiecesWhereverTheyStandAnswerAsTheReader) {
       {"brackets in a skipped group",
        "{\\*\\unknown abcdefghijklmnopqrstuvwxyz[TB01[x]y] and more}z[TA01[a]b]", true},
       {"group in a bookmark name", "{\\*\\bkmkstart T{\\b x}A\\par 2}y{\\*\\bkmkend TA2}", true},
+      {"bookmark names with NUL, underscore and F",
+       std::string_view(
+           "{\\*\\bkmkstart T\0B0_1}x{\\*\\bkmkend TB01}{\\bkmkstart TA0F2}{\\bkmkstart _a}", 72),
+       true},
+      {"bookmark name with a bracket and a line end",
+       "{\\*\\bkmkstart T[A\r\n01 x}y{\\*\\bkmkend _}z", true},
       {"character by its code", "\\u91?TB01[x]y]", false},
       {"binary data", "{\\bin3 a[b}", false},
       {"escape with a letter that is no digit", "\\'g0[TA01[a]b]", false},
