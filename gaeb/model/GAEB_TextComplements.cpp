@@ -164,9 +164,12 @@ inline unsigned MarkStopsSse2(const char* p) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define GAEB_MARK_SCAN_AVX2 1
 // MarkStopsSse2 of 32 bytes a step, for processors with AVX2 (MarkScanHasAvx2): the first stop,
-// or null with `p` moved on to where fewer than 34 bytes are left.
-__attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& p, const char* end) {
-  for (; end - p >= 34; p += 32) {
+// or null with `from` moved on to where fewer than 34 bytes are left.
+__attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& from, const char* end) {
+  if (end - from < 34) return nullptr;
+  // A copy, so that the loop does not store it at every step.
+  const char* p = from;
+  for (const char* const last = end - 34; p <= last; p += 32) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
@@ -184,6 +187,7 @@ __attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& p, co
     if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits)))
       return p + __builtin_ctz(mask);
   }
+  from = p;
   return nullptr;
 }
 
