@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -133,7 +134,59 @@ constexpr bool IsAsciiLetter(char16_t ch) {
   return static_cast<unsigned>((ch | 0x20) - u'a') < 26u;
 }
 
-int HexDigitValue(char16_t ch) {
+// The quick reading of bytes finds a control word of letters by its bytes themselves: the
+// letter words of the table as keys of their first eight bytes and of the eight behind
+// (little-endian, zero-filled), in slots of a perfect hash of the first key.
+constexpr std::uint64_t RtfWordKey(std::string_view word, std::size_t from) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8 && from + i < word.size(); ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(word[from + i])} << (8 * i);
+  return key;
+}
+constexpr unsigned kRtfKeySlotBits = 9;
+constexpr std::uint64_t kRtfKeyMultiplier = 0xE4B06CE60741C7A9u;
+constexpr std::size_t RtfKeySlotOf(std::uint64_t first) {
+  return static_cast<std::size_t>((first * kRtfKeyMultiplier) >> (64 - kRtfKeySlotBits));
+}
+
+struct RtfWordKeys {
+  // Into kKeywords + 1; 0: none.
+  std::array<unsigned char, std::size_t{1} << kRtfKeySlotBits> index{};
+  std::array<std::uint64_t, std::size(kKeywords)> first{};
+  std::array<std::uint64_t, std::size(kKeywords)> second{};
+  bool perfect = true;
+  std::size_t longest = 0;  // of the words of letters
+};
+constexpr RtfWordKeys MakeRtfWordKeys() {
+  RtfWordKeys keys;
+  for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+    const std::string_view word = kKeywords[i].word;
+    if (!std::all_of(word.begin(), word.end(),
+                     [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); }))
+      continue;
+    keys.first[i] = RtfWordKey(word, 0);
+    keys.second[i] = RtfWordKey(word, 8);
+    unsigned char& slot = keys.index[RtfKeySlotOf(keys.first[i])];
+    if (slot != 0) keys.perfect = false;
+    slot = static_cast<unsigned char>(i + 1);
+    keys.longest = std::max(keys.longest, word.size());
+  }
+  return keys;
+}
+constexpr RtfWordKeys kRtfWordKeys = MakeRtfWordKeys();
+static_assert(kRtfWordKeys.perfect,
+              "two words of the RTF table share a key slot: choose another multiplier");
+static_assert(kRtfWordKeys.longest <= 16);
+
+// The word of letters with these keys; null where the table has none.
+const Keyword* FindRtfWordByKeys(std::uint64_t first, std::uint64_t second) {
+  const unsigned char slot = kRtfWordKeys.index[RtfKeySlotOf(first)];
+  if (slot == 0 || kRtfWordKeys.first[slot - 1] != first || kRtfWordKeys.second[slot - 1] != second)
+    return nullptr;
+  return &kKeywords[slot - 1];
+}
+
+constexpr int HexDigitValue(char16_t ch) {
   if (ch >= u'0' && ch <= u'9') return ch - u'0';
   if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
   if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
@@ -805,8 +858,36 @@ const unsigned char* FindRunStopOrOpen(const unsigned char* p, const unsigned ch
   return end;
 }
 
+// Where text that is passed over ends: at a backslash, a brace or a "[" (line ends and NULs within
+// it would be passed over too), or at "]" or "|", which share their bits but for 0x20 with those
+// and are passed over on the next call. Sixteen at a time, the last ones as the block that ends
+// the text; `end` when there is none.
+const unsigned char* PassOverText(const unsigned char* p, const unsigned char* end) {
+  // "[", "\\", "]" and "{", "|", "}" with 0x20 set are 0x7B to 0x7D.
+  auto stop = [](unsigned char b) { return static_cast<unsigned char>((b | 0x20) - 0x7B) <= 2; };
+#if defined(__SSE2__)
+  auto stops = [](const unsigned char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i above = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x7B));
+    const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(2)), above);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  const unsigned char* const start = p;
+  for (; end - p >= 16; p += 16)
+    if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+  if (p != end && end - start >= 16) {
+    const unsigned char* const last = end - 16;
+    const unsigned mask = stops(last) >> (p - last);
+    return mask ? p + __builtin_ctz(mask) : end;
+  }
+#endif
+  while (p != end && !stop(*p)) ++p;
+  return p;
+}
+
 // Whether the ANSI table stands for "[" and the characters that end a run with exactly the bytes
-// FindRunStopOrOpen looks for, and for letters with ASCII bytes only.
+// FindRunStopOrOpen looks for, for letters with ASCII bytes only, and for the characters that
+// follow a control word's letters ("-", digits, ";", blank) with their own bytes only.
 bool AnsiStopsAreAscii() {
   static const bool same = [] {
     const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
@@ -815,6 +896,10 @@ bool AnsiStopsAreAscii() {
       const bool stop = table.endsRun[b] || table.chars[b] == u'[';
       const bool looked = b == '\\' || b == '{' || b == '}' || b == '[' || b == '\r' || b == '\n' || b == 0;
       if (stop != looked) return false;
+      const char16_t ch = table.chars[b];
+      const bool behindWord = ch == u'-' || ch == u';' || ch == u' ' || GAEB_IsAsciiDigit(ch);
+      if (behindWord && ch != b) return false;
+      if ((b == '\r' || b == '\n' || b == 0) && ch != b) return false;
     }
     return true;
   }();
@@ -824,6 +909,41 @@ bool AnsiStopsAreAscii() {
 
 namespace {
 enum class QuickDest : unsigned char { Normal, Skip, BookmarkName, BookmarkEnd };
+
+// What the quick reading makes of a byte where a control word, a group or text may begin; the
+// bytes are those of FindRunStopOrOpen (AnsiStopsAreAscii).
+enum class QuickByte : unsigned char { Text, LineEnd, Backslash, Open, Close };
+constexpr std::array<QuickByte, 256> kQuickBytes = [] {
+  std::array<QuickByte, 256> bytes{};
+  bytes['\r'] = bytes['\n'] = QuickByte::LineEnd;
+  bytes['\\'] = QuickByte::Backslash;
+  bytes['{'] = QuickByte::Open;
+  bytes['}'] = QuickByte::Close;
+  return bytes;
+}();
+
+// The control symbols (a backslash and one other character) by the byte behind the backslash,
+// read through the ANSI table as the reader reads it.
+const Keyword* const* QuickSymbols() {
+  static const auto* symbols = [] {
+    auto* bytes = new std::array<const Keyword*, 256>{};
+    const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+    for (unsigned b = 0; b < 256; ++b) {
+      const char16_t ch = table.chars[b];
+      (*bytes)[b] = FindRtfKeyword(std::u16string_view(&ch, 1), ch);
+    }
+    return bytes;
+  }();
+  return symbols->data();
+}
+
+// The value of a hexadecimal digit by its byte (ASCII, AnsiStopsAreAscii), -1 for other bytes.
+constexpr std::array<signed char, 256> kQuickHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (unsigned b = 0; b < 256; ++b)
+    digits[b] = static_cast<signed char>(HexDigitValue(static_cast<char16_t>(b)));
+  return digits;
+}();
 
 // The long texts of one bill mostly begin alike (header, font table, default format) up to their
 // first words. Where the quick reading met its first body text with nothing made yet, its state
@@ -865,6 +985,7 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
   bidderMark = false;
   if (!AnsiStopsAreAscii()) return false;
   const RtfByteTable& table = RtfByteTableOf(platform::CodePage::Ansi);
+  const Keyword* const* const symbols = QuickSymbols();
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   using Dest = QuickDest;
@@ -945,145 +1066,200 @@ bool ReadAnsiRtfQuickly(std::string_view text, bool fromFirstBracket, std::u16st
         break;
     }
   };
+  // What emit makes nothing of is told here: most characters of a long text come before its first
+  // "[".
+  auto emitQuickly = [&](char16_t ch) {
+    if (dest == Dest::Skip || (dest == Dest::Normal && !started && ch != u'[')) return;
+    emit(ch);
+  };
   // The last "[" of the output is in the tail when there is one.
   auto rewriteName = [&] { RewriteBookmarkNameAtEnd(tail, bidderMark); };
 
+  // Letters, "-", digits, ";", blanks, line ends and the bytes that end a run are ASCII bytes
+  // standing for themselves (AnsiStopsAreAscii): they are told by their bytes.
   while (pos < size) {
-    const char16_t ch = table.chars[data[pos]];
-    if (ch == u'\r' || ch == u'\n') {
+    const unsigned char byte = data[pos];
+    if (byte == '\\') {
+      ++pos;
+      if (pos >= size) return false;
+      const Keyword* keyword = nullptr;
+      bool hasParam = false;
+      if (!IsAsciiLetter(data[pos])) {
+        keyword = symbols[data[pos]];
+        ++pos;
+      } else {
+        const std::size_t start = pos;
+        std::size_t length = 0;
+        std::uint64_t keys[2] = {0, 0};
+#if defined(__SSE2__)
+        if (size - start >= 16) {
+          // Sixteen bytes at once: the letters up to the first other byte are the word.
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+          const __m128i folded =
+              _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+          const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, _mm_set1_epi8(25)), folded);
+          const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+          length = others != 0 ? static_cast<std::size_t>(__builtin_ctz(others)) : 16;
+          if (length <= kRtfWordKeys.longest) {
+            std::memcpy(keys, data + start, sizeof keys);  // x86: the keys' byte order
+            if (length < 8) {
+              keys[0] &= (std::uint64_t{1} << (8 * length)) - 1;
+              keys[1] = 0;
+            } else if (length < 16) {
+              keys[1] &= (std::uint64_t{1} << (8 * (length - 8))) - 1;
+            }
+          }
+          pos = start + length;
+        }
+#endif
+        if (length == 0 || length == 16) {
+          // Near the end of the text, or a word of more than sixteen letters.
+          for (pos = start + std::max<std::size_t>(length, 1);
+               pos < size && IsAsciiLetter(data[pos]); ++pos) {
+          }
+          length = pos - start;
+          keys[0] = keys[1] = 0;
+          if (length <= kRtfWordKeys.longest)
+            for (std::size_t i = 0; i < length; ++i)
+              keys[i / 8] |= std::uint64_t{data[start + i]} << (8 * (i % 8));
+        }
+        const bool negative = pos < size && data[pos] == '-';
+        if (negative) ++pos;
+        while (pos < size && GAEB_IsAsciiDigit(data[pos])) {
+          hasParam = true;
+          ++pos;
+        }
+        if (hasParam && pos < size && data[pos] == ';') ++pos;
+        if (negative && !hasParam) --pos;
+        if (length <= kRtfWordKeys.longest) keyword = FindRtfWordByKeys(keys[0], keys[1]);
+        // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
+        if (pos < size && data[pos] == ' ') ++pos;
+      }
+      if (!keyword) {
+        if (skipNext) dest = Dest::Skip;
+        skipNext = false;
+        continue;
+      }
+      // Characters by their code and binary data are left to the reader.
+      if ((keyword->kind == Kind::Unicode && hasParam) || keyword->kind == Kind::Binary)
+        return false;
+      skipNext = false;
+      const bool skipping = dest == Dest::Skip;
+      switch (keyword->kind) {
+        case Kind::Char:
+          emitQuickly(keyword->ch);
+          break;
+        case Kind::Destination:
+          dest = Dest::Skip;
+          break;
+        case Kind::BookmarkStart:
+          if (dest != Dest::Normal) break;
+          bookmarkOpen = tail.size();
+          bookmarkChars = 0;
+          append(u'[');
+          dest = Dest::BookmarkName;
+          break;
+        case Kind::BookmarkEnd:
+          if (dest != Dest::Normal) break;
+          bookmarkChars = 0;
+          dest = Dest::BookmarkEnd;
+          break;
+        case Kind::Star:
+          if (!skipping) skipNext = true;
+          break;
+        case Kind::Hex: {
+          if (skipping) break;  // its digits are ordinary characters of the skipped group
+          // Both digits right behind it, or the reader's own handling.
+          if (pos + 2 > size) return false;
+          const int high = kQuickHexDigits[data[pos]];
+          const int low = kQuickHexDigits[data[pos + 1]];
+          if ((high | low) < 0) return false;
+          pos += 2;
+          emitQuickly(table.chars[static_cast<unsigned>(high * 16 + low)]);
+          break;
+        }
+        case Kind::Property:
+        case Kind::Unicode:
+        case Kind::UnicodeSkip:
+        case Kind::Binary:
+          break;
+      }
+      continue;
+    }
+    const QuickByte kind = kQuickBytes[byte];
+    if (kind == QuickByte::Open) {
+      if (depth >= GAEB_RtfParser::kMaxDepth) return false;
+      stack[depth++] = dest;
+      if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
       ++pos;
       continue;
     }
-    switch (ch) {
-      case u'\\': {
-        ++pos;
-        if (pos >= size) return false;
-        const char16_t first = table.chars[data[pos]];
-        const Keyword* keyword = nullptr;
-        bool hasParam = false;
-        if (!IsAsciiLetter(first)) {
-          ++pos;
-          keyword = FindRtfKeyword(std::u16string_view(&first, 1), first);
-        } else {
-          const std::size_t start = pos;
-          std::uint32_t hash = first;
-          // Letters are ASCII bytes standing for themselves (AnsiStopsAreAscii).
-          for (++pos; pos < size && IsAsciiLetter(data[pos]); ++pos) hash = RtfWordHashStep(hash, data[pos]);
-          const std::size_t length = pos - start;
-          const bool negative = pos < size && table.chars[data[pos]] == u'-';
-          if (negative) ++pos;
-          while (pos < size && GAEB_IsAsciiDigit(table.chars[data[pos]])) {
-            hasParam = true;
-            ++pos;
-          }
-          if (hasParam && pos < size && table.chars[data[pos]] == u';') ++pos;
-          if (negative && !hasParam) --pos;
-          if (length <= kRtfSlots.longest) {
-            char16_t word[16];
-            static_assert(kRtfSlots.longest <= 16);
-            for (std::size_t i = 0; i < length; ++i) word[i] = table.chars[data[start + i]];
-            keyword = FindRtfKeyword(std::u16string_view(word, length), hash);
-          }
-          // A ";" behind "\uN" keeps the blank behind it; "\uN" is left to the reader below.
-          if (pos < size && table.chars[data[pos]] == u' ') ++pos;
-        }
-        if (!keyword) {
-          if (skipNext) dest = Dest::Skip;
-          skipNext = false;
-          break;
-        }
-        // Characters by their code and binary data are left to the reader.
-        if ((keyword->kind == Kind::Unicode && hasParam) || keyword->kind == Kind::Binary) return false;
-        skipNext = false;
-        const bool skipping = dest == Dest::Skip;
-        switch (keyword->kind) {
-          case Kind::Char:
-            emit(keyword->ch);
-            break;
-          case Kind::Destination:
-            dest = Dest::Skip;
-            break;
-          case Kind::BookmarkStart:
-            if (dest != Dest::Normal) break;
-            bookmarkOpen = tail.size();
-            bookmarkChars = 0;
-            append(u'[');
-            dest = Dest::BookmarkName;
-            break;
-          case Kind::BookmarkEnd:
-            if (dest != Dest::Normal) break;
-            bookmarkChars = 0;
-            dest = Dest::BookmarkEnd;
-            break;
-          case Kind::Star:
-            if (!skipping) skipNext = true;
-            break;
-          case Kind::Hex: {
-            if (skipping) break;  // its digits are ordinary characters of the skipped group
-            // Both digits right behind it, or the reader's own handling.
-            if (pos + 2 > size) return false;
-            const int high = HexDigitValue(table.chars[data[pos]]);
-            const int low = HexDigitValue(table.chars[data[pos + 1]]);
-            if (high < 0 || low < 0) return false;
-            pos += 2;
-            emit(table.chars[static_cast<unsigned>(high * 16 + low)]);
-            break;
-          }
-          case Kind::Property:
-          case Kind::Unicode:
-          case Kind::UnicodeSkip:
-          case Kind::Binary:
-            break;
-        }
-        break;
+    if (kind == QuickByte::Close) {
+      if (depth == 0) return false;
+      if (dest == Dest::BookmarkName) rewriteName();
+      if (dest == Dest::BookmarkEnd) append(u']');
+      dest = stack[--depth];
+      ++pos;
+      continue;
+    }
+    if (kind == QuickByte::LineEnd) {
+      ++pos;
+      continue;
+    }
+    // Text of a skipped group, and body text before the first "[" once the beginning is kept,
+    // make nothing.
+    if (!saveBeginning &&
+        (dest == Dest::Skip || (dest == Dest::Normal && !started && byte != '['))) {
+      pos = static_cast<std::size_t>(PassOverText(data + pos + 1, data + size) - data);
+      continue;
+    }
+    const char16_t ch = table.chars[byte];
+    if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
+    if (ch == 0) {
+      ++pos;  // a NUL would end the text early
+    } else if (dest == Dest::Normal || dest == Dest::Skip) {
+      // A run of text up to a byte with a meaning of its own. Body text before the first "["
+      // and text of a skipped group are passed over.
+      const unsigned char* const end = data + size;
+      const unsigned char* open = ch == u'[' ? data + pos : nullptr;
+      const unsigned char* p = data + pos + 1;
+      for (;;) {
+        p = FindRunStopOrOpen(p, end);
+        if (p == end || *p != '[') break;
+        if (!open) open = p;
+        ++p;
       }
-      case u'{':
-        if (depth >= GAEB_RtfParser::kMaxDepth) return false;
-        stack[depth++] = dest;
-        if (dest == Dest::BookmarkName || dest == Dest::BookmarkEnd) dest = Dest::Skip;
-        ++pos;
-        break;
-      case u'}':
-        if (depth == 0) return false;
-        if (dest == Dest::BookmarkName) rewriteName();
-        if (dest == Dest::BookmarkEnd) append(u']');
-        dest = stack[--depth];
-        ++pos;
-        break;
-      default:
-        if (saveBeginning && ch != 0 && dest == Dest::Normal) keepBeginning();
-        if (ch == 0) {
-          ++pos;  // a NUL would end the text early
-        } else if (dest == Dest::Normal || dest == Dest::Skip) {
-          // A run of text up to a byte with a meaning of its own. Body text before the first "["
-          // and text of a skipped group are passed over.
-          const unsigned char* const end = data + size;
-          const unsigned char* open = ch == u'[' ? data + pos : nullptr;
-          const unsigned char* p = data + pos + 1;
-          for (;;) {
-            p = FindRunStopOrOpen(p, end);
-            if (p == end || *p != '[') break;
-            if (!open) open = p;
-            ++p;
-          }
-          const std::size_t stop = static_cast<std::size_t>(p - data);
-          if (dest == Dest::Normal && (started || open)) {
-            const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
-            started = true;
-            const std::size_t at = tail.size();
-            tail.resize(at + (stop - from));
-            char16_t* const out = tail.data() + at;
-            // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
-            // at a time.
-            const std::size_t wide = stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
-            for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
-          }
-          pos = stop;
-        } else {
-          ++pos;
-          emit(ch);
+      const std::size_t stop = static_cast<std::size_t>(p - data);
+      if (dest == Dest::Normal && (started || open)) {
+        const std::size_t from = started ? pos : static_cast<std::size_t>(open - data);
+        started = true;
+        const std::size_t at = tail.size();
+        tail.resize(at + (stop - from));
+        char16_t* const out = tail.data() + at;
+        // Bytes from 0x20 to 0x7F stand for themselves (AnsiStopsAreAscii): widened sixteen
+        // at a time.
+        const std::size_t wide =
+            stop - from >= 16 ? WidenAsciiBlocks(data + from, stop - from, out) : 0;
+        for (std::size_t i = from + wide; i < stop; ++i) out[i - from] = table.chars[data[i]];
+      }
+      pos = stop;
+    } else {
+      // A bookmark's name (or the byte behind its end): emit takes its first byte, which may
+      // hide it; the rest is taken here as long as the name lasts, rather than one round of the
+      // loop each.
+      emit(ch);
+      for (++pos;
+           pos < size && dest == Dest::BookmarkName && kQuickBytes[data[pos]] == QuickByte::Text;
+           ++pos) {
+        const char16_t next = table.chars[data[pos]];
+        if (next == 0) continue;
+        if (next == u'F') {
+          emit(next);  // ends the name
+          continue;
         }
-        break;
+        ++bookmarkChars;
+        append(next);
+      }
     }
   }
   return true;

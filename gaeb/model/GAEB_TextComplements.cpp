@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_ClassList.h"
@@ -113,26 +116,105 @@ const char* FindStop(const char* p, const char* end, char a, char b) {
 // Where the scan below must stop next in a long text held as bytes: a "[", a NUL, or a backslash
 // it looks behind (one before "'", "u" or "b", or the last byte); `end` when there is none. The
 // converter's RTF has a control word every few characters, and most are none of those, so they
-// are passed over sixteen at a time.
-const char* FindMarkStart(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i open = _mm_set1_epi8('['), slash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8('\''),
-                u = _mm_set1_epi8('u'), b = _mm_set1_epi8('b'), zero = _mm_setzero_si128();
-  for (; end - p >= 17; p += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i looked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, quote), _mm_cmpeq_epi8(next, u)),
-                                        _mm_cmpeq_epi8(next, b));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(here, zero)),
-                                      _mm_and_si128(_mm_cmpeq_epi8(here, slash), looked));
-    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
+// are passed over a block at a time. Within a block a backslash stops only where the byte
+// behind the one it looks at may matter too (see MarkStopsSse2); the last bytes are looked at
+// one by one.
+const char* FindMarkStartOneByOne(const char* p, const char* end) {
   for (; p < end; ++p) {
     if (*p == '[' || *p == 0) return p;
     if (*p == '\\' && (end - p == 1 || p[1] == '\'' || p[1] == 'u' || p[1] == 'b')) return p;
   }
   return end;
+}
+
+// Whether every byte that stands for "[" is below 0xA0: the first digit of its escape "\'xy" is
+// then a decimal one, and an escape whose first digit is a letter (the umlauts) stands for none.
+bool BracketBytesBelowA0() {
+  static const bool below = [] {
+    for (unsigned b = 0xA0; b < 256; ++b)
+      if (platform::ByteToUnicode(platform::CodePage::Ansi, static_cast<unsigned char>(b)) == u'[')
+        return false;
+    return true;
+  }();
+  return below;
+}
+
+#if defined(__SSE2__)
+// The stops of the sixteen bytes from `p` on, reading two bytes more. A backslash counts before
+// "'" or "u" followed by a byte up to "9" (a digit of an escape or of a character code, a minus,
+// a line end), and before "bk"; the scan looks at no other backslash.
+inline unsigned MarkStopsSse2(const char* p) {
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const __m128i open = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('[')),
+                                    _mm_cmpeq_epi8(here, _mm_setzero_si128()));
+  const __m128i quoteOrU = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\'')),
+                                        _mm_cmpeq_epi8(next, _mm_set1_epi8('u')));
+  const __m128i upToNine = _mm_cmpeq_epi8(_mm_min_epu8(after, _mm_set1_epi8('9')), after);
+  const __m128i bk = _mm_and_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('b')),
+                                   _mm_cmpeq_epi8(after, _mm_set1_epi8('k')));
+  const __m128i looked = _mm_or_si128(_mm_and_si128(quoteOrU, upToNine), bk);
+  const __m128i hits =
+      _mm_or_si128(open, _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\\')), looked));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GAEB_MARK_SCAN_AVX2 1
+// MarkStopsSse2 of 32 bytes a step, for processors with AVX2 (MarkScanHasAvx2): the first stop,
+// or null with `from` moved on to where fewer than 34 bytes are left.
+__attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& from, const char* end) {
+  if (end - from < 34) return nullptr;
+  // A copy, so that the loop does not store it at every step.
+  const char* p = from;
+  for (const char* const last = end - 34; p <= last; p += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+    const __m256i open = _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('[')),
+                                         _mm256_cmpeq_epi8(here, _mm256_setzero_si256()));
+    const __m256i quoteOrU = _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\'')),
+                                             _mm256_cmpeq_epi8(next, _mm256_set1_epi8('u')));
+    const __m256i upToNine =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(after, _mm256_set1_epi8('9')), after);
+    const __m256i bk = _mm256_and_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('b')),
+                                        _mm256_cmpeq_epi8(after, _mm256_set1_epi8('k')));
+    const __m256i looked = _mm256_or_si256(_mm256_and_si256(quoteOrU, upToNine), bk);
+    const __m256i hits = _mm256_or_si256(
+        open, _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('\\')), looked));
+    if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits)))
+      return p + __builtin_ctz(mask);
+  }
+  from = p;
+  return nullptr;
+}
+
+bool MarkScanHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+const char* FindMarkStart(const char* p, const char* end) {
+#if defined(__SSE2__)
+  if (!BracketBytesBelowA0()) return FindMarkStartOneByOne(p, end);
+  const char* const start = p;
+#if defined(GAEB_MARK_SCAN_AVX2)
+  if (MarkScanHasAvx2())
+    if (const char* stop = FindMarkStartAvx2(p, end)) return stop;
+#endif
+  for (; end - p >= 18; p += 16)
+    if (const unsigned mask = MarkStopsSse2(p)) return p + __builtin_ctz(mask);
+  // The sixteen bytes before the last two, as far as they are not looked at yet.
+  if (end - start >= 18 && end - p > 2) {
+    const char* const last = end - 18;
+    if (const unsigned mask = MarkStopsSse2(last) >> (p - last)) return p + __builtin_ctz(mask);
+    p = end - 2;
+  }
+#endif
+  return FindMarkStartOneByOne(p, end);
 }
 
 // Wide texts stop at every backslash: none of them is of that size.

@@ -481,4 +481,68 @@ TEST(RtfMarkedTail, RandomTextsAnswerAsTheFullReading) {
   EXPECT_GT(answered, 4000) << answered;
 }
 
+// The quick reading takes a control word's letters and the text it passes over a block at a
+// time: wherever a piece stands (right behind the header, across a block's edge, among the last
+// bytes of the text), it answers as the reader, or declines where it must.
+TEST(RtfMarkedTail, PiecesWhereverTheyStandAnswerAsTheReader) {
+  const struct {
+    const char* name;
+    std::string_view piece;
+    bool answers;
+  } pieces[] = {
+      {"paragraph, then a mark", "\\par x[TB01[a]b]", true},
+      {"bookmark",
+       "{\\*\\bkmkstart TB01}x{\\*\\bkmkstart Feld1}y{\\*\\bkmkend Feld1}{\\*\\bkmkend TB01}",
+       true},
+      {"longest word of the table skips its group", "{\\stylesheet [TA01[x]y]}z[TB02[a]b]", true},
+      {"word one letter longer is none of the table", "{\\stylesheets [x]}y[TB01[a]b]", true},
+      {"word of nine letters", "\\landscape\\ldblquote [TA01[x]y]\\rdblquote", true},
+      {"word behind a star that only begins as one of the table",
+       "{\\*\\bkmkstartx TB01}y[TA01[a]b]", true},
+      {"table word with a letter more is not skipped", "{\\fonttblx [TA01[a]b]}", true},
+      {"words of 8, 15, 16 and 17 letters",
+       "\\abcdefgh\\abcdefghijklmno\\abcdefghijklmnop\\abcdefghijklmnopq [TA01[a]b]", true},
+      {"word of 16 letters right before a bracket", "\\abcdefghijklmnop[TA01[a]b]", true},
+      {"word in capitals", "\\PAR [TA01[a]b]\\Par", true},
+      {"parameters", "\\li-[TB01[x]y]\\fi-20 z\\f12;[TA01[x]y]\\sa0\\b0 ", true},
+      {"escapes", "\\'5bTB01 \\'e4[\\'fc]\\'5B\\'5d", true},
+      {"control symbols", "\\{[TB01\\~x[\\\\y]\\}z]\\_\\tab\\line\\-", true},
+      {"line ends and NUL in text before a bracket",
+       std::string_view("ab\r\ncd\0ef\n[TB01[x]y]", 20), true},
+      {"line end before a control word", "ab\r\n\\par[TA01[x]y]", true},
+      {"closing brackets and bars in text", "a]b|c\\par x|]y{\\*\\x ]|[}z|[TB01[a]b]|]", true},
+      {"brackets in a skipped group",
+       "{\\*\\unknown abcdefghijklmnopqrstuvwxyz[TB01[x]y] and more}z[TA01[a]b]", true},
+      {"group in a bookmark name", "{\\*\\bkmkstart T{\\b x}A\\par 2}y{\\*\\bkmkend TA2}", true},
+      {"bookmark names with NUL, underscore and F",
+       std::string_view(
+           "{\\*\\bkmkstart T\0B0_1}x{\\*\\bkmkend TB01}{\\bkmkstart TA0F2}{\\bkmkstart _a}", 72),
+       true},
+      {"bookmark name with a bracket and a line end",
+       "{\\*\\bkmkstart T[A\r\n01 x}y{\\*\\bkmkend _}z", true},
+      {"character by its code", "\\u91?TB01[x]y]", false},
+      {"binary data", "{\\bin3 a[b}", false},
+      {"escape with a letter that is no digit", "\\'g0[TA01[a]b]", false},
+  };
+  const std::string head = "{\\rtf1\\ansi ";
+  for (const auto& piece : pieces) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (const std::size_t after : {0, 1, 2, 5, 15, 16, 17, 30}) {
+        const std::string bytes = head + std::string(before, 'x') + std::string(piece.piece) +
+                                  std::string(after, 'y') + "}";
+        SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " +
+                     std::to_string(after) + " after");
+        std::u16string tail = u"stale";
+        bool bidder = true;
+        ASSERT_EQ(GAEB_AnsiRtfMarkedTail(bytes, tail, bidder), piece.answers);
+        ExpectQuickPlainTextAsReader(bytes, piece.answers);
+        if (!piece.answers) continue;
+        bool fullBidder = false;
+        EXPECT_EQ(Utf8(tail), Utf8(PlainTailOf(bytes, fullBidder)));
+        EXPECT_EQ(bidder, fullBidder);
+      }
+    }
+  }
+}
+
 }  // namespace

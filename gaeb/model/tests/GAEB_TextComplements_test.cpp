@@ -623,3 +623,46 @@ TEST(TextComplements, PartsAfterTheFlagsKeepTheirReadingOfLowerCaseMarks) {
   EXPECT_EQ(Describe(list), (std::vector<std::string>{"T:", "C:a|01| x|y|z", "T: \xC3\xA4"}));
   EXPECT_TRUE(list.HasOwnerComplements());
 }
+
+// The scan of a long text held as bytes for a possible mark passes over most of its bytes a
+// block at a time and looks behind few of its backslashes: wherever a piece stands (at a block's
+// edge, across one, among the last bytes), the flags and parts are those of the long way.
+TEST(TextComplements, MarksFoundWhereverTheyStandInTheBytes) {
+  const struct {
+    const char* name;
+    std::string_view piece;
+  } pieces[] = {
+      {"bracket as an escape", "\\'5bTB01 x\\'5by\\'5dz\\'5d"},
+      {"bracket as an escape in capitals", "\\'5BTB01 x[y]z]"},
+      {"line end between the digits of an escape", "\\'5\r\nbTB01[x]y]"},
+      {"line end before the digits of an escape", "\\'\n5bTB01[x]y]"},
+      {"character by its code", "\\u91?TB01[x]y]"},
+      {"character by a negative code", "\\u-65445?TB01[x]y]"},
+      {"bookmark", "{\\*\\bkmkstart TB01}x{\\*\\bkmkend TB01}"},
+      {"bookmark without a star", "{\\bkmkstart TA02}x{\\bkmkend TA02}"},
+      {"bracket as text", "[TB03[x]y]"},
+      {"umlauts, bold and a skip count only", "\\'fc\\'e4\\b x\\b0\\uc1 \\'84\\'b2\\u"},
+      {"escape of another byte that begins with a digit", "\\'5a\\'3b\\'80x"},
+      {"bold at the very end", "\\b"},
+      {"escape cut short at the end", "\\'5"},
+      {"code cut short at the end", "\\u9"},
+  };
+  const std::string head = "{\\rtf1\\ansi ";
+  for (const auto& piece : pieces) {
+    for (std::size_t before = 0; before <= 70; ++before) {
+      for (const std::size_t after : {0, 1, 2, 3, 17, 33}) {
+        for (const bool oem : {false, true}) {
+          std::string bytes =
+              head + std::string(before, 'x') + std::string(piece.piece) + std::string(after, 'y');
+          if (after > 0) bytes += '}';
+          SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " before, " +
+                       std::to_string(after) + " after" + (oem ? ", OEM" : ""));
+          const FlagCase c{piece.name, bytes, oem};
+          const ListOutcome full = RunFlagCase(c, false, false, Way::kLongWay);
+          EXPECT_TRUE(RunFlagCase(c, false, false, Way::kFlagsFirst) == full);
+          EXPECT_TRUE(RunFlagCase(c, false, false, Way::kPartsFirst) == full);
+        }
+      }
+    }
+  }
+}
