@@ -54,6 +54,11 @@ struct GXML2GAEB_RowPlan;
 // left out by name. Answers one line per fault, empty when all hold.
 std::vector<std::string> GXML2GAEB_CheckTables();
 
+// Whether the text converter's walk carries the text as it is, every character (with
+// `noBracket` a "[" fails it too): what the GAEB 90 bid's texts left unconverted rest on, for the
+// tests of its quick paths.
+bool GXML2GAEB_TextCarried(GAEB_String& text, bool noBracket);
+
 class GXML2GAEB_Converter;
 using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element,
                                                         GAEB_Object* target);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
@@ -71,6 +72,20 @@ void DeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = ShortTextSpan(xml, u"I1");
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
 }
+// The short text's span stands at depth 3 below OutlineText, the long text's at depth 3 below
+// DetailTxt: a line 13 levels below it is at the walk's limit, one 14 levels below past it.
+void NestSpans(GXML_Object* node, int levels) {
+  for (int i = 0; i < levels; ++i) node = node->CreateChildByName(u"span", u"tief");
+}
+void NestingAtTheLimit(GXML_GAEB& xml) { NestSpans(ShortTextSpan(xml, u"I1"), 13); }
+void NestingPastTheLimit(GXML_GAEB& xml) { NestSpans(ShortTextSpan(xml, u"I1"), 14); }
+// A line break as the innermost node: no text of its own.
+void BreakPastTheLimit(GXML_GAEB& xml) {
+  GXML_Object* node = ShortTextSpan(xml, u"I1");
+  NestSpans(node, 13);
+  while (GXML_Object* inner = GXML_Find(node, "span")) node = inner;
+  node->CreateChildByName(u"br", nullptr);
+}
 // A prefix in a long text: its conversion may leave declarations on the root.
 void PrefixedElementInALongText(GXML_GAEB& xml) {
   GXML_Find(xml.FindById(u"I1"), "Description/CompleteText/DetailTxt/Text/p")->CreateChildByName(u"orvo:Note", u"frei");
@@ -120,6 +135,8 @@ void LongDeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = LongTextSpan(xml);
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
 }
+void LongNestingAtTheLimit(GXML_GAEB& xml) { NestSpans(LongTextSpan(xml), 13); }
+void LongNestingPastTheLimit(GXML_GAEB& xml) { NestSpans(LongTextSpan(xml), 14); }
 void EmptyLongText(GXML_GAEB& xml) {
   GXML_Object* detail = LongText(xml);
   while (GXML_Object* child = GXML_Find(detail, "Text")) detail->RemoveChild(child);
@@ -179,6 +196,9 @@ const BidCase kBidCases[] = {
     {"element of another namespace", "84", u"enableGaeb90", false, ForeignElement, kAll - 1, kAllLong - 1},
     {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1, kAllLong - 1},
     {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1, kAllLong - 1},
+    {"nesting at the limit", "84", u"enableGaeb90", false, NestingAtTheLimit, kAll, kAllLong},
+    {"nesting past the limit", "84", u"enableGaeb90", false, NestingPastTheLimit, kAll - 1, kAllLong - 1},
+    {"line break past the limit", "84", u"enableGaeb90", false, BreakPastTheLimit, kAll - 1, kAllLong - 1},
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
     {"bidder's complement", "84", u"enableGaeb90", false, BidderComplement, kAll, kAllLong - 1},
     {"owner's complement", "84", u"enableGaeb90", false, OwnerComplement, kAll, kAllLong - 1},
@@ -195,6 +215,8 @@ const BidCase kBidCases[] = {
     {"control character in a long text", "84", u"enableGaeb90", false, LongControlCharacter, kAll, kAllLong - 1},
     {"attribute in a long text", "84", u"enableGaeb90", false, LongAttribute, kAll, kAllLong - 1},
     {"deep nesting in a long text", "84", u"enableGaeb90", false, LongDeepNesting, kAll, kAllLong - 1},
+    {"nesting at the limit in a long text", "84", u"enableGaeb90", false, LongNestingAtTheLimit, kAll, kAllLong},
+    {"nesting past the limit in a long text", "84", u"enableGaeb90", false, LongNestingPastTheLimit, kAll, kAllLong - 1},
     {"empty long text", "84", u"enableGaeb90", false, EmptyLongText, kAll, kAllLong},
     {"sub-description without complement", "84", u"enableGaeb90", false, PlainSubDescription, kAll, kAllLong + 1},
     {"execution description with the bidder's flag", "84", u"enableGaeb90", false, PlainExecutionDescription, kAll, kAllLong},
@@ -367,6 +389,67 @@ TEST_F(BidTexts, TheLongTextCasesReachTheFileOrTheMessages) {
     const std::string all = G2K_ReadBytes(path) + RootMessages(*xml);
     EXPECT_NE(all.find(reached.found), std::string::npos) << all;
   }
+}
+
+// The walk's check of a text looks at blocks of units together, a short text's first and last
+// units in one block: every length of either form, with a character at each place, answers as
+// the check of each character.
+bool CarriedByTheWalk(char16_t c, bool noBracket) {
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  if (c == u'[') return !noBracket;
+  return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
+}
+
+TEST(TextCarried, EveryLengthAndPlaceAnswersAsEachCharacter) {
+  enum class Form { Wide, Ansi, Oem };
+  // Refused and carried characters at the edges of each rule, and a background of letters with
+  // umlauts (bytes from 0x80 on in the narrow forms).
+  const char16_t kWideUnits[] = {0x01, u'\t', u'\n', u'\r', 0x1F, u' ', u'[', u']', 0x7F, 0xE4, 0xD7FF,
+                                 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFE, 0xFFFF};
+  const unsigned char kBytes[] = {0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x20, '[', ']', 0x7F, 0x80, 0x81, 0x9D, 0xE4, 0xFF};
+  std::vector<std::string> wrong;
+  for (const Form form : {Form::Wide, Form::Ansi, Form::Oem}) {
+    const platform::CodePage page = form == Form::Oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    const auto unitOf = [&](char16_t c) {
+      return form == Form::Wide || c < 0x80 ? c : platform::ByteToUnicode(page, static_cast<unsigned char>(c));
+    };
+    std::vector<char16_t> odd;
+    if (form == Form::Wide)
+      odd.assign(std::begin(kWideUnits), std::end(kWideUnits));
+    else
+      odd.assign(std::begin(kBytes), std::end(kBytes));
+    for (unsigned length = 1; length <= 70; ++length) {
+      for (unsigned at = 0; at < length; ++at) {
+        for (const char16_t c : odd) {
+          // "Aushub f\u00FCr ..." repeated: both forms hold the same letters.
+          std::u16string units;
+          for (unsigned i = 0; i < length; ++i) units += i % 7 == 3 ? char16_t(0xFC) : char16_t(u'a' + i % 26);
+          units[at] = c;
+          GAEB_String text;
+          if (form == Form::Wide) {
+            text = units.c_str();
+          } else {
+            std::string bytes(length, 'a');
+            text = bytes.c_str();
+            if (form == Form::Oem) text.ToOem();
+            for (unsigned i = 0; i < length; ++i) text.SetAt(i, units[i]);
+          }
+          ASSERT_EQ(text.GetLength(), length);
+          ASSERT_EQ(text.IsWide(), form == Form::Wide);
+          ASSERT_EQ(text.IsOem(), form == Form::Oem);
+          for (const bool noBracket : {false, true}) {
+            bool expected = true;
+            for (const char16_t unit : units) expected = expected && CarriedByTheWalk(unitOf(unit), noBracket);
+            if (GXML2GAEB_TextCarried(text, noBracket) != expected)
+              wrong.push_back("form " + std::to_string(int(form)) + " length " + std::to_string(length) + " at " +
+                              std::to_string(at) + " unit " + std::to_string(int(c)) +
+                              (noBracket ? " without [" : ""));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << (wrong.empty() ? "" : wrong.front());
 }
 
 }  // namespace
