@@ -160,6 +160,17 @@ namespace {
 
 void MarkRow(uint64_t* words, std::size_t row) { words[row / 64] |= uint64_t{1} << (row % 64); }
 
+// A special row whose operation reads the row's member alone and does nothing without it: run,
+// as the rows of the rules, only for an element that has the member (each item's reference to a
+// performance description).
+bool OnlyWithItsMember(const GXP_Resolved& r) {
+  if (!r.xml) return false;
+  const GXML2GAEB_Special op = r.row->gaebOp;
+  return (op == &GXML2GAEB_Converter::ConvertRefPerfNo && r.xml->number == GXML_NO_RefPerfNo) ||
+         (op == &GXML2GAEB_Converter::ConvertRefLotNos && r.xml->number == GXML_NO_RefLotNo) ||
+         (op == &GXML2GAEB_Converter::ConvertTotals && r.xml->number == GXML_NO_Totals);
+}
+
 // Null when the map has too many rows for a plan: such a map runs every row.
 std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& rows) {
   using R = X2G_Rule;
@@ -171,7 +182,7 @@ std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& 
     const GXP_Resolved& r = rows[j];
     const R rule = r.row->toGaeb;
     if (rule == R::None || rule == R::ByCode) continue;
-    if (rule == R::Special || rule == R::Oz) {
+    if ((rule == R::Special && !OnlyWithItsMember(r)) || rule == R::Oz) {
       MarkRow(plan->always, j);
       continue;
     }
@@ -189,6 +200,49 @@ std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& 
   }
   return plan;
 }
+
+// The children of one element that the rows of a plan read, found in one pass over its
+// children with the rows they run: every child a row of a member asks for (the first of a
+// number answers, as FindMember does), and none besides. An element of very many children is
+// left to X2GMemberTable.
+class X2GPlannedMembers {
+ public:
+  // False for an element of more than kMax children.
+  bool Read(GXML_Object* element, const GXML2GAEB_RowPlan& plan, uint64_t* run) {
+    const GAEB_ChildArray* array = element->GetChildArray();
+    const auto items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
+    if (items.size() > kMax) return false;
+    // All words, those past the plan's zero: a copy of fixed size.
+    std::copy(std::begin(plan.always), std::end(plan.always), run);
+    for (GAEB_ObjectBase* each : items) {
+      GXML_Object* child = GXML_AsXml(each);
+      if (!child) continue;
+      const int number = child->GetMemberNumber();
+      // A number out of the plan's range is read by rows that always run.
+      if (number >= 0 && number < GXML2GAEB_RowPlan::kNumbers) {
+        if (plan.slotOf[number] < 0) continue;
+        const uint64_t* own = plan.byMember.data() + plan.slotOf[number] * plan.words;
+        for (int w = 0; w < plan.words; ++w) run[w] |= own[w];
+      }
+      m_entries[m_count++] = {number, child};
+    }
+    return true;
+  }
+  GXML_Object* Find(int number) const {
+    for (int i = 0; i < m_count; ++i)
+      if (m_entries[i].number == number) return m_entries[i].child;
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kMax = 64;  // as X2GMemberTable's
+  struct Entry {
+    int number;
+    GXML_Object* child;
+  };
+  int m_count = 0;
+  Entry m_entries[kMax];
+};
 
 }  // namespace
 
@@ -456,8 +510,8 @@ void GXML2GAEB_Converter::ConvertEachFrom(GXML_Object* first, GAEB_Object* targe
 void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
-  const X2GMemberTable members(element);  // the source is only read while it is converted
-  const auto apply = [&](const GXP_Resolved& r) {
+  // The source is only read while it is converted.
+  const auto apply = [&](const GXP_Resolved& r, const auto& members) {
     const GXP_Row& row = *r.row;
     if (row.toGaeb == R::None || row.toGaeb == R::ByCode) return;
     if (row.toGaeb == R::Special) {
@@ -527,21 +581,18 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
   };
   const RowsAndPlan& resolved = RowsOf(map, target->GetTypeId(), element->GetTypeId());
   const std::vector<GXP_Resolved>& rows = *resolved.rows;
-  const GXML2GAEB_RowPlan* plan = members.Complete() ? resolved.plan : nullptr;
-  if (!plan) {
-    for (const GXP_Resolved& r : rows) apply(r);
-    return;
+  if (const GXML2GAEB_RowPlan* plan = resolved.plan) {
+    uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
+    X2GPlannedMembers members;
+    if (members.Read(element, *plan, run)) {
+      for (int w = 0; w < plan->words; ++w)
+        for (uint64_t bits = run[w]; bits; bits &= bits - 1)
+          apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))], members);
+      return;
+    }
   }
-  uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
-  for (int w = 0; w < plan->words; ++w) run[w] = plan->always[w];
-  members.ForEachNumber([&](int number) {
-    if (number < 0 || number >= GXML2GAEB_RowPlan::kNumbers || plan->slotOf[number] < 0) return;
-    const uint64_t* own = plan->byMember.data() + plan->slotOf[number] * plan->words;
-    for (int w = 0; w < plan->words; ++w) run[w] |= own[w];
-  });
-  for (int w = 0; w < plan->words; ++w)
-    for (uint64_t bits = run[w]; bits; bits &= bits - 1)
-      apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))]);
+  const X2GMemberTable members(element);
+  for (const GXP_Resolved& r : rows) apply(r, members);
 }
 
 const GXML2GAEB_Converter::RowsAndPlan& GXML2GAEB_Converter::RowsOf(const GXP_Map& map, int gaebType,

@@ -178,9 +178,17 @@ class GXML2GAEB_Converter {
   // Whether `target` is the description of an item, surcharge item or sub-description of a
   // GAEB 90 bid (phase 84).
   bool Bid90ItemDescription(GAEB_Object* target);
-  // Whether the short text `outline` of the description `element` (converted into `target`) is
-  // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
-  bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
+  // A description's texts by member number: the complete text, its short text, the
+  // description's own short text; null for a member it lacks.
+  struct TextMembers {
+    GXML_Object* complete = nullptr;
+    GXML_Object* completeOutline = nullptr;
+    GXML_Object* outline = nullptr;
+  };
+  // For such a description (Bid90ItemDescription) with those `members`: whether its short text
+  // `outline` (converted into `target`) is one the GAEB 90 bid neither writes nor checks and
+  // whose conversion would report nothing.
+  bool ShortTextUnread(const TextMembers& members, GXML_Object* outline, GAEB_Object* target);
   // The same of the long text of the description's complete text `complete` (none counts as
   // unread).
   bool LongTextUnread(GXML_Object* complete, GAEB_Object* target);

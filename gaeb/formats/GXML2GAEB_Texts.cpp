@@ -238,6 +238,21 @@ GXML_Object* MemberOf(GXML_Object* node, int number) {
   return nullptr;
 }
 
+// The texts of a description by member number, as MemberOf answers them: the complete text,
+// its short text and the description's own short text.
+GXML2GAEB_Converter::TextMembers TextMembersOf(GXML_Object* element) {
+  GXML2GAEB_Converter::TextMembers found;
+  if (const GAEB_ChildArray* array = element->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items()) {
+      const int number = each->NodeNumber();
+      GXML_Object*& slot = number == GXML_NO_CompleteText ? found.complete : found.outline;
+      if ((number == GXML_NO_CompleteText || number == GXML_NO_OutlineText) && !slot && each->IsXmlNode())
+        slot = static_cast<GXML_Object*>(each);
+    }
+  if (found.complete) found.completeOutline = MemberOf(found.complete, GXML_NO_OutlineText);
+  return found;
+}
+
 // A node the walk below takes for a complement with `unmarked`.
 bool ComplementElement(GXML_Object* node) {
   const int type = node->GetTypeId();
@@ -341,14 +356,12 @@ bool GXML2GAEB_Converter::Bid90ItemDescription(GAEB_Object* target) {
 // The output check of a description looks at its short text only when it is not empty, and then
 // at the mark of the short text and at the text as a long text that need not be there: nothing
 // to report without the mark, which only the short texts' own rows set.
-bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* outline,
+bool GXML2GAEB_Converter::ShortTextUnread(const TextMembers& members, GXML_Object* outline,
                                           GAEB_Object* target) {
-  if (!Bid90ItemDescription(target)) return false;
   if (const auto* mark = static_cast<GAEB_Beschreibung*>(target)->m_KurztextTA.Peek(); mark && mark->HasValue())
     return false;
-  for (GXML_Object* holder : {MemberOf(element, GXML_NO_CompleteText), element})
-    if (GXML_Object* own = holder ? MemberOf(holder, GXML_NO_OutlineText) : nullptr)
-      if (MemberOf(own, GXML_NO_OutlTSA)) return false;
+  for (GXML_Object* own : {members.completeOutline, members.outline})
+    if (own && MemberOf(own, GXML_NO_OutlTSA)) return false;
   return ConvertsSilently(outline, 0, m_plainNames);
 }
 
@@ -361,7 +374,7 @@ bool GXML2GAEB_Converter::ShortTextUnread(GXML_Object* element, GXML_Object* out
 // complement element or a "[" in the text: without those and without STLB-Bau records, every
 // reader finds a long text without complement, as it finds one not converted.
 bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* target) {
-  if (!Bid90ItemDescription(target) || static_cast<GAEB_Beschreibung*>(target)->STLBBau) return false;
+  if (static_cast<GAEB_Beschreibung*>(target)->STLBBau) return false;
   // The kit's long text, found as the kit finds it: by the pool's name.
   static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
   GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
@@ -377,7 +390,11 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   ApplyRows(element, target, kGXP_Description);
   bool unread = false;
   bool skipped = false;
-  if (m_bid90Model && m_textConverter) {
+  // The texts by member number, found for the short text's check and kept unless the kit
+  // converts, which may change the description.
+  TextMembers members;
+  bool membersFound = false;
+  if (m_bid90Model && m_textConverter && Bid90ItemDescription(target)) {
     // The kit's short text: that of the complete text, else the description's own. Names from
     // the pool are found by address.
     static const char16_t* const kComplete = GAEB_NamePool::Intern(u"CompleteText");
@@ -385,19 +402,24 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
     GXML_Object* complete = element->FindChild(kComplete, 0);
     GXML_Object* outline = complete ? complete->FindChild(kOutline, 0) : nullptr;
     if (!outline) outline = element->FindChild(kOutline, 0);
-    unread = outline && ShortTextUnread(element, outline, target);
+    if (outline) {
+      members = TextMembersOf(element);
+      membersFound = true;
+      unread = ShortTextUnread(members, outline, target);
+    }
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
     skipped = (unread || !outline) && LongTextUnread(complete, target);
   }
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
       m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));
-  if (GXML_Object* complete = MemberOf(element, GXML_NO_CompleteText)) {
+  if (!membersFound || !skipped) members = TextMembersOf(element);
+  if (GXML_Object* complete = members.complete) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)
       if (GXML_Object* detail = complete->FindMember(GXML_NO_DetailTxt))
         BuildLongTextComplements(detail, target);
-    if (GXML_Object* outline = MemberOf(complete, GXML_NO_OutlineText)) {
+    if (GXML_Object* outline = members.completeOutline) {
       if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt)) {
         ApplyRows(outline, target, kGXP_OutlineText);
         if (!rtf) BuildShortTextComplements(body, target);
@@ -406,7 +428,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
     if (!MemberOf(complete, GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
       static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
-  if (GXML_Object* outline = MemberOf(element, GXML_NO_OutlineText)) {
+  if (GXML_Object* outline = members.outline) {
     ApplyRows(outline, target, kGXP_OutlineText);
     if (!rtf)
       if (GXML_Object* body = MemberOf(outline, GXML_NO_OutlTxt))
