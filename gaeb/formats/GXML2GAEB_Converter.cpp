@@ -470,7 +470,11 @@ void GXML2GAEB_Converter::ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target)
 void GXML2GAEB_Converter::ConvertForeignChildren(GXML_Object* node, GAEB_Object* target,
                                                  bool insideForeign) {
   for (int i = 0; i < ChildCount(node); ++i) {
-    GXML_Object* child = ChildAt(node, i);
+    // A namespace lives in the extension: outside foreign elements a child without one has
+    // nothing to convert here, as most have not.
+    GAEB_ObjectBase* slot = node->GetChildArray()->GetAt(i);
+    if (!insideForeign && (!slot || !slot->GetExtension())) continue;
+    GXML_Object* child = GXML_AsXml(slot);
     if (!child) continue;
     if (GXML_NamespaceKind(child) != 0) {
       const GAEB_String name = ForeignName(child);

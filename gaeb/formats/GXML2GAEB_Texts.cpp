@@ -253,6 +253,21 @@ GXML2GAEB_Converter::TextMembers TextMembersOf(GXML_Object* element) {
   return found;
 }
 
+// complete->HasBidderTextComplement() for a complete text whose child `silent` holds no attribute
+// anywhere (its walk below found none), so no complement's kind: that child is passed by.
+bool BidderComplementBeside(GXML_Object* complete, const GXML_Object* silent) {
+  if (!silent || complete->GetTypeId() == GXML_TextComplement::kTypeId) return complete->HasBidderTextComplement();
+  // The search of each other child as the whole search makes it: formatted texts below the
+  // start are not searched, and a node with neither extension nor children holds no kind.
+  if (const GAEB_ChildArray* array = complete->GetChildArray())
+    for (GAEB_ObjectBase* each : array->Items())
+      if (each != silent && (each->GetExtension() || each->GetChildArray()) && each->IsXmlNode()) {
+        auto* child = static_cast<GXML_Object*>(each);
+        if (child->GetTypeId() != GXML_FText::kTypeId && child->HasBidderTextComplement()) return true;
+      }
+  return false;
+}
+
 // A node the walk below takes for a complement with `unmarked`.
 bool ComplementElement(GXML_Object* node) {
   const int type = node->GetTypeId();
@@ -394,6 +409,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   // converts, which may change the description.
   TextMembers members;
   bool membersFound = false;
+  GXML_Object* silentOutline = nullptr;  // the short text unread, without attributes
   if (m_bid90Model && m_textConverter && Bid90ItemDescription(target)) {
     // The kit's short text: that of the complete text, else the description's own. Names from
     // the pool are found by address.
@@ -406,6 +422,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
       members = TextMembersOf(element);
       membersFound = true;
       unread = ShortTextUnread(members, outline, target);
+      if (unread) silentOutline = outline;
     }
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
     skipped = (unread || !outline) && LongTextUnread(complete, target);
@@ -413,7 +430,10 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
       m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));
-  if (!membersFound || !skipped) members = TextMembersOf(element);
+  if (!membersFound || !skipped) {
+    members = TextMembersOf(element);
+    silentOutline = nullptr;
+  }
   if (GXML_Object* complete = members.complete) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)
@@ -425,7 +445,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
         if (!rtf) BuildShortTextComplements(body, target);
       }
     }
-    if (!MemberOf(complete, GXML_NO_ComplTSB) && complete->HasBidderTextComplement())
+    if (!MemberOf(complete, GXML_NO_ComplTSB) && BidderComplementBeside(complete, silentOutline))
       static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
   if (GXML_Object* outline = members.outline) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
@@ -107,6 +108,15 @@ void AddComplement(GXML_Object* detail, const char16_t* name, const char16_t* ki
   complement->CreateMemberByName(u"ComplBody")->SetText(u"Tiefe");
 }
 void BidderComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Bidder"); }
+// Beside the long and the short text, which are left out as they stand: the bidder's flag all
+// the same.
+void BidderComplementBesideTheTexts(GXML_GAEB& xml) {
+  AddComplement(ParentOf(LongText(xml)), u"TextComplement", u"Bidder");
+}
+// In the short text: the short text is read.
+void BidderComplementInTheShortText(GXML_GAEB& xml) {
+  AddComplement(ParentOf(ParentOf(ShortTextSpan(xml, u"I1"))), u"TextComplement", u"Bidder");
+}
 void OwnerComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Owner"); }
 void BareComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", nullptr); }
 // The kit tells a complement by its name in any case.
@@ -201,6 +211,8 @@ const BidCase kBidCases[] = {
     {"line break past the limit", "84", u"enableGaeb90", false, BreakPastTheLimit, kAll - 1, kAllLong - 1},
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
     {"bidder's complement", "84", u"enableGaeb90", false, BidderComplement, kAll, kAllLong - 1},
+    {"bidder's complement beside the texts", "84", u"enableGaeb90", false, BidderComplementBesideTheTexts, kAll, kAllLong},
+    {"bidder's complement in the short text", "84", u"enableGaeb90", false, BidderComplementInTheShortText, kAll - 1, kAllLong - 1},
     {"owner's complement", "84", u"enableGaeb90", false, OwnerComplement, kAll, kAllLong - 1},
     {"complement without attributes", "84", u"enableGaeb90", false, BareComplement, kAll, kAllLong - 1},
     {"complement named in lower case", "84", u"enableGaeb90", false, LowerCaseComplement, kAll, kAllLong - 1},
@@ -265,6 +277,32 @@ int WithoutText(GAEB_ObjectBase* node, bool longText) {
       if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound())
         n += WithoutText(child, longText);
   return n;
+}
+
+// Each description's bidder's flag (LangtextTB), in document order.
+void BidderFlags(GAEB_ObjectBase* node, std::string& out) {
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
+    auto* flag = static_cast<GAEB_Beschreibung*>(node)->m_LangtextTB.Peek();
+    out += flag && flag->HasValue() ? TextOf(flag->GetText()) : std::string("-");
+  }
+  if (const GAEB_ChildArray* children = node->GetChildArray())
+    for (int i = 0; i < children->Count(); ++i)
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) BidderFlags(child, out);
+}
+
+// The flags of a conversion for the GAEB 90 writer and of the whole conversion.
+std::pair<std::string, std::string> BidderFlagsOfBoth(const BidCase& c,
+                                                     std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
+  std::string flags[2];
+  for (const bool forBid90 : {true, false}) {
+    auto source = prepare(c, false);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
+    BidderFlags(&model, flags[forBid90 ? 0 : 1]);
+  }
+  return {flags[0], flags[1]};
 }
 
 // The short (long) texts a conversion for the GAEB 90 writer leaves out.
@@ -334,6 +372,8 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
         // The texts left out are those the table names.
         EXPECT_EQ(Unread(c, &Prepare, false), kit == 2 ? 0 : c.unread);
         EXPECT_EQ(Unread(c, &Prepare, true), kit == 2 ? 0 : c.unreadLong);
+        const auto [bidFlags, wholeFlags] = BidderFlagsOfBoth(c, &Prepare);
+        EXPECT_EQ(bidFlags, wholeFlags);
       }
     }
   }
