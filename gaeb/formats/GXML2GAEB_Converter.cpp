@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -55,7 +56,7 @@ bool Pinned(const GAEB_ObjectBase* node) {
 // holds nothing Pinned finds, and asking no class of a node saves a call per node of the
 // nearly always unpinned descriptions. A child with neither extension nor children is passed
 // by in one step.
-bool AnyNodePins(const GAEB_ObjectBase* node) {
+bool AnyNodePins(const GAEB_ObjectBase* node, const GAEB_ObjectBase* const* passed) {
   const GAEB_ChildArray* array;
   if (const GAEB_ObjectExt* extension = node->GetExtension()) {
     if (PinsItself(extension)) return true;
@@ -65,7 +66,9 @@ bool AnyNodePins(const GAEB_ObjectBase* node) {
   }
   if (array)
     for (const GAEB_ObjectBase* child : array->Items())
-      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins(child)) return true;
+      if ((child->GetExtension() || child->GetChildArray()) && child != passed[0] && child != passed[1] &&
+          AnyNodePins(child, passed))
+        return true;
   return false;
 }
 
@@ -680,7 +683,11 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
 // The long text is most of an item's part of the document, and it is in the target now.
 void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   GXML_Object* description = item->FindMember(GXML_NO_Description);
-  if (!description || (AnyNodePins(description) && Pinned(description))) return;
+  const UnpinnedTexts unpinned = std::exchange(m_unpinnedTexts, UnpinnedTexts());
+  // Texts the walk of unread texts found without an extension record are passed by.
+  const GAEB_ObjectBase* const none[2] = {nullptr, nullptr};
+  const GAEB_ObjectBase* const* passed = description && unpinned.description == description ? unpinned.texts : none;
+  if (!description || (AnyNodePins(description, passed) && Pinned(description))) return;
   item->RemoveChild(description);
 }
 

@@ -190,8 +190,8 @@ class GXML2GAEB_Converter {
   // whose conversion would report nothing.
   bool ShortTextUnread(const TextMembers& members, GXML_Object* outline, GAEB_Object* target);
   // The same of the long text of the description's complete text `complete` (none counts as
-  // unread).
-  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target);
+  // unread); `detail` is set to the long text walked.
+  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target, GXML_Object*& detail);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);
@@ -248,6 +248,16 @@ class GXML2GAEB_Converter {
   const GAEB_ObjectBase* m_bid90Award = nullptr;
   bool m_bid90Phase84 = false;
   std::array<const char16_t*, 8> m_plainNames{};
+  // Set by the walks of unread texts that meet a node with an extension record.
+  bool m_walkMetExtension = false;
+  // The texts of the description converted last, unread and walked without meeting an extension
+  // record, so without a message or an id: its release need not search them. Cleared at each
+  // item.
+  struct UnpinnedTexts {
+    const GXML_Object* description = nullptr;
+    const GAEB_ObjectBase* texts[2] = {nullptr, nullptr};
+  };
+  UnpinnedTexts m_unpinnedTexts;
 
   // Made on first use, once per conversion: lookups by id and the catalogues of the first
   // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.

@@ -309,11 +309,13 @@ bool KnownPlain(const char16_t* name, PlainNames& plain) {
 }
 
 // The walk below for the node alone: no attributes, no namespace, the name, the text.
-inline bool NodePasses(GXML_Object* node, PlainNames& plain, bool unmarked) {
+// `metExtension` is set for a node with an extension record.
+inline bool NodePasses(GXML_Object* node, PlainNames& plain, bool unmarked, bool& metExtension) {
   // Attributes and the namespace both live in the extension, which few text nodes have.
-  if (const GAEB_ObjectExt* extension = node->GetExtension();
-      extension && (extension->attributes.Count() != 0 || extension->NamespaceKind() != 0))
-    return false;
+  if (const GAEB_ObjectExt* extension = node->GetExtension()) {
+    if (extension->attributes.Count() != 0 || extension->NamespaceKind() != 0) return false;
+    metExtension = true;
+  }
   if (!KnownPlain(node->GetNamePointer(), plain) && !NamePasses(node, plain, unmarked)) return false;
   // No class of the XML model has a text of its own: the node's is read without the virtual call.
   GAEB_String& text = node->GXML_Object::GetTextObject();
@@ -323,15 +325,15 @@ inline bool NodePasses(GXML_Object* node, PlainNames& plain, bool unmarked) {
 // Whether the kit converts the subtree without a report: no attributes, no namespace prefix,
 // plain names, every character carried, and far from the kit's depth limit. With `unmarked`
 // the kit's text can hold no mark of a complement either: no complement element and no "[".
-bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unmarked = false) {
-  if (depth > 16 || !NodePasses(node, plain, unmarked)) return false;
+bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unmarked, bool& metExtension) {
+  if (depth > 16 || !NodePasses(node, plain, unmarked, metExtension)) return false;
   if (const GAEB_ChildArray* array = node->GetChildArray())
     for (GAEB_ObjectBase* each : array->Items()) {
       GXML_Object* child = GXML_AsXml(each);
       if (!child) continue;
       // Most nodes of a text (its lines and breaks) have no children: checked here.
-      if (child->HasChildArray() ? !ConvertsSilently(child, depth + 1, plain, unmarked)
-                                 : depth >= 16 || !NodePasses(child, plain, unmarked))
+      if (child->HasChildArray() ? !ConvertsSilently(child, depth + 1, plain, unmarked, metExtension)
+                                 : depth >= 16 || !NodePasses(child, plain, unmarked, metExtension))
         return false;
     }
   return true;
@@ -377,7 +379,7 @@ bool GXML2GAEB_Converter::ShortTextUnread(const TextMembers& members, GXML_Objec
     return false;
   for (GXML_Object* own : {members.completeOutline, members.outline})
     if (own && MemberOf(own, GXML_NO_OutlTSA)) return false;
-  return ConvertsSilently(outline, 0, m_plainNames);
+  return ConvertsSilently(outline, 0, m_plainNames, false, m_walkMetExtension);
 }
 
 // The long text of such a description is read after the conversion through its complements
@@ -388,17 +390,18 @@ bool GXML2GAEB_Converter::ShortTextUnread(const TextMembers& members, GXML_Objec
 // optional long text with or without value alike. The kit's text holds a mark only from a
 // complement element or a "[" in the text: without those and without STLB-Bau records, every
 // reader finds a long text without complement, as it finds one not converted.
-bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* target) {
+bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* target, GXML_Object*& detail) {
+  detail = nullptr;
   if (static_cast<GAEB_Beschreibung*>(target)->STLBBau) return false;
   // The kit's long text, found as the kit finds it: by the pool's name.
   static const char16_t* const kDetail = GAEB_NamePool::Intern(u"DetailTxt");
-  GXML_Object* detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
+  detail = complete ? complete->FindChild(kDetail, 0) : nullptr;
   if (!detail) return true;
   // Complements follow the text: looked for among the children before the text is walked.
   if (const GAEB_ChildArray* array = detail->GetChildArray())
     for (GAEB_ObjectBase* each : array->Items())
       if (GXML_Object* child = GXML_AsXml(each); child && ComplementElement(child)) return false;
-  return ConvertsSilently(detail, 0, m_plainNames, true);
+  return ConvertsSilently(detail, 0, m_plainNames, true, m_walkMetExtension);
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
@@ -410,6 +413,8 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   TextMembers members;
   bool membersFound = false;
   GXML_Object* silentOutline = nullptr;  // the short text unread, without attributes
+  GXML_Object* detail = nullptr;         // the long text walked
+  m_walkMetExtension = false;
   if (m_bid90Model && m_textConverter && Bid90ItemDescription(target)) {
     // The kit's short text: that of the complete text, else the description's own. Names from
     // the pool are found by address.
@@ -425,8 +430,10 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
       if (unread) silentOutline = outline;
     }
     // Neither text read: the kit has nothing to do (its conversion would be made, not failed).
-    skipped = (unread || !outline) && LongTextUnread(complete, target);
+    skipped = (unread || !outline) && LongTextUnread(complete, target, detail);
   }
+  // Neither text converted, both walked whole (or absent): nothing in them pins the description.
+  if (skipped && !m_walkMetExtension) m_unpinnedTexts = {element, {silentOutline, detail}};
   // A conversion the kit could not make leaves the plain-text rebuild to do.
   const bool rtf =
       m_textConverter && (skipped || m_textConverter->DescriptionXmlToRtf(element, target, !unread));

@@ -400,6 +400,34 @@ TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
   EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
 }
 
+// A description is released after its conversion unless a node of it holds a message or an id
+// (which a message or a lookup may still need); the texts left unread are no exception.
+TEST_F(BidTexts, ADescriptionHoldingAMessageOrAnIdIsKept) {
+  const struct {
+    const char* name;
+    void (*change)(GXML_GAEB&);
+    bool kept;
+  } kCases[] = {
+      {"unchanged", Unchanged, false},
+      {"message on a long text line", [](GXML_GAEB& xml) { LongTextSpan(xml)->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"message on the long text", [](GXML_GAEB& xml) { LongText(xml)->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"message on a short text line", [](GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"id on a long text line", [](GXML_GAEB& xml) { LongTextSpan(xml)->SetAttribute(u"ID", u"L1"); }, true},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    const BidCase c{k.name, "84", u"enableGaeb90", false, k.change, 0, 0};
+    auto source = Prepare(c, true);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, true);
+    EXPECT_EQ(GXML_Find(source->FindById(u"I1"), "Description") != nullptr, k.kept);
+    // Long texts were left unread: the release followed their walk.
+    EXPECT_GT(WithoutText(&model, true), 0);
+  }
+}
+
 // The changes of I1's long text reach the file or the messages, where a long text left out
 // would not.
 TEST_F(BidTexts, TheLongTextCasesReachTheFileOrTheMessages) {
