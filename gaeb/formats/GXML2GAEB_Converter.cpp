@@ -56,6 +56,8 @@ bool Pinned(const GAEB_ObjectBase* node) {
 // holds nothing Pinned finds, and asking no class of a node saves a call per node of the
 // nearly always unpinned descriptions. A child with neither extension nor children is passed
 // by in one step.
+// With `kPassing` the two subtrees `passed` (null for none) are passed by.
+template <bool kPassing>
 bool AnyNodePins(const GAEB_ObjectBase* node, const GAEB_ObjectBase* const* passed) {
   const GAEB_ChildArray* array;
   if (const GAEB_ObjectExt* extension = node->GetExtension()) {
@@ -65,10 +67,11 @@ bool AnyNodePins(const GAEB_ObjectBase* node, const GAEB_ObjectBase* const* pass
     array = node->GetChildArray();
   }
   if (array)
-    for (const GAEB_ObjectBase* child : array->Items())
-      if ((child->GetExtension() || child->GetChildArray()) && child != passed[0] && child != passed[1] &&
-          AnyNodePins(child, passed))
-        return true;
+    for (const GAEB_ObjectBase* child : array->Items()) {
+      if constexpr (kPassing)
+        if (child == passed[0] || child == passed[1]) continue;
+      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins<kPassing>(child, passed)) return true;
+    }
   return false;
 }
 
@@ -684,10 +687,11 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
 void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   GXML_Object* description = item->FindMember(GXML_NO_Description);
   const UnpinnedTexts unpinned = std::exchange(m_unpinnedTexts, UnpinnedTexts());
+  if (!description) return;
   // Texts the walk of unread texts found without an extension record are passed by.
-  const GAEB_ObjectBase* const none[2] = {nullptr, nullptr};
-  const GAEB_ObjectBase* const* passed = description && unpinned.description == description ? unpinned.texts : none;
-  if (!description || (AnyNodePins(description, passed) && Pinned(description))) return;
+  const bool pins = unpinned.description == description ? AnyNodePins<true>(description, unpinned.texts)
+                                                        : AnyNodePins<false>(description, nullptr);
+  if (pins && Pinned(description)) return;
   item->RemoveChild(description);
 }
 
