@@ -173,6 +173,7 @@ void GXML2GAEB_Converter::ConvertRefPerfNo(GXML_Object* element, GAEB_Object* ta
 }
 
 void GXML2GAEB_Converter::ConvertItem(GXML_Object* element, GAEB_Object* target) {
+  m_unpinnedTexts = UnpinnedTexts();  // only a description of this item may be passed by
   ApplyRows(element, target, kGXP_Item);
   ConvertForeignChildren(element, target, false);
   if (m_releaseTexts) ReleaseDescription(element);
@@ -189,6 +190,7 @@ void GXML2GAEB_Converter::ConvertSubDescr(GXML_Object* element, GAEB_Object* tar
 }
 
 void GXML2GAEB_Converter::ConvertMarkupItem(GXML_Object* element, GAEB_Object* target) {
+  m_unpinnedTexts = UnpinnedTexts();  // only a description of this item may be passed by
   ApplyRows(element, target, kGXP_MarkupItem);
   ConvertForeignChildren(element, target, false);
   if (m_releaseTexts) ReleaseDescription(element);

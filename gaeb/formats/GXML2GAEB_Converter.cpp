@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Support.h"
@@ -55,7 +56,9 @@ bool Pinned(const GAEB_ObjectBase* node) {
 // holds nothing Pinned finds, and asking no class of a node saves a call per node of the
 // nearly always unpinned descriptions. A child with neither extension nor children is passed
 // by in one step.
-bool AnyNodePins(const GAEB_ObjectBase* node) {
+// With `kPassing` the two subtrees `passed` (null for none) are passed by.
+template <bool kPassing>
+bool AnyNodePins(const GAEB_ObjectBase* node, const GAEB_ObjectBase* const* passed) {
   const GAEB_ChildArray* array;
   if (const GAEB_ObjectExt* extension = node->GetExtension()) {
     if (PinsItself(extension)) return true;
@@ -64,8 +67,11 @@ bool AnyNodePins(const GAEB_ObjectBase* node) {
     array = node->GetChildArray();
   }
   if (array)
-    for (const GAEB_ObjectBase* child : array->Items())
-      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins(child)) return true;
+    for (const GAEB_ObjectBase* child : array->Items()) {
+      if constexpr (kPassing)
+        if (child == passed[0] || child == passed[1]) continue;
+      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins<kPassing>(child, passed)) return true;
+    }
   return false;
 }
 
@@ -160,6 +166,17 @@ namespace {
 
 void MarkRow(uint64_t* words, std::size_t row) { words[row / 64] |= uint64_t{1} << (row % 64); }
 
+// A special row whose operation reads the row's member alone and does nothing without it: run,
+// as the rows of the rules, only for an element that has the member (each item's reference to a
+// performance description).
+bool OnlyWithItsMember(const GXP_Resolved& r) {
+  if (!r.xml) return false;
+  const GXML2GAEB_Special op = r.row->gaebOp;
+  return (op == &GXML2GAEB_Converter::ConvertRefPerfNo && r.xml->number == GXML_NO_RefPerfNo) ||
+         (op == &GXML2GAEB_Converter::ConvertRefLotNos && r.xml->number == GXML_NO_RefLotNo) ||
+         (op == &GXML2GAEB_Converter::ConvertTotals && r.xml->number == GXML_NO_Totals);
+}
+
 // Null when the map has too many rows for a plan: such a map runs every row.
 std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& rows) {
   using R = X2G_Rule;
@@ -171,7 +188,7 @@ std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& 
     const GXP_Resolved& r = rows[j];
     const R rule = r.row->toGaeb;
     if (rule == R::None || rule == R::ByCode) continue;
-    if (rule == R::Special || rule == R::Oz) {
+    if ((rule == R::Special && !OnlyWithItsMember(r)) || rule == R::Oz) {
       MarkRow(plan->always, j);
       continue;
     }
@@ -189,6 +206,49 @@ std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& 
   }
   return plan;
 }
+
+// The children of one element that the rows of a plan read, found in one pass over its
+// children with the rows they run: every child a row of a member asks for (the first of a
+// number answers, as FindMember does), and none besides. An element of very many children is
+// left to X2GMemberTable.
+class X2GPlannedMembers {
+ public:
+  // False for an element of more than kMax children.
+  bool Read(GXML_Object* element, const GXML2GAEB_RowPlan& plan, uint64_t* run) {
+    const GAEB_ChildArray* array = element->GetChildArray();
+    const auto items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
+    if (items.size() > kMax) return false;
+    // All words, those past the plan's zero: a copy of fixed size.
+    std::copy(std::begin(plan.always), std::end(plan.always), run);
+    for (GAEB_ObjectBase* each : items) {
+      GXML_Object* child = GXML_AsXml(each);
+      if (!child) continue;
+      const int number = child->GetMemberNumber();
+      // A number out of the plan's range is read by rows that always run.
+      if (number >= 0 && number < GXML2GAEB_RowPlan::kNumbers) {
+        if (plan.slotOf[number] < 0) continue;
+        const uint64_t* own = plan.byMember.data() + plan.slotOf[number] * plan.words;
+        for (int w = 0; w < plan.words; ++w) run[w] |= own[w];
+      }
+      m_entries[m_count++] = {number, child};
+    }
+    return true;
+  }
+  GXML_Object* Find(int number) const {
+    for (int i = 0; i < m_count; ++i)
+      if (m_entries[i].number == number) return m_entries[i].child;
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kMax = 64;  // as X2GMemberTable's
+  struct Entry {
+    int number;
+    GXML_Object* child;
+  };
+  int m_count = 0;
+  Entry m_entries[kMax];
+};
 
 }  // namespace
 
@@ -416,7 +476,11 @@ void GXML2GAEB_Converter::ConvertRoot(GXML_GAEB& source, GAEB_GAEB_Root& target)
 void GXML2GAEB_Converter::ConvertForeignChildren(GXML_Object* node, GAEB_Object* target,
                                                  bool insideForeign) {
   for (int i = 0; i < ChildCount(node); ++i) {
-    GXML_Object* child = ChildAt(node, i);
+    // A namespace lives in the extension: outside foreign elements a child without one has
+    // nothing to convert here, as most have not.
+    GAEB_ObjectBase* slot = node->GetChildArray()->GetAt(i);
+    if (!insideForeign && (!slot || !slot->GetExtension())) continue;
+    GXML_Object* child = GXML_AsXml(slot);
     if (!child) continue;
     if (GXML_NamespaceKind(child) != 0) {
       const GAEB_String name = ForeignName(child);
@@ -456,8 +520,8 @@ void GXML2GAEB_Converter::ConvertEachFrom(GXML_Object* first, GAEB_Object* targe
 void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
                                     const GXP_Map& map) {
   using R = X2G_Rule;
-  const X2GMemberTable members(element);  // the source is only read while it is converted
-  const auto apply = [&](const GXP_Resolved& r) {
+  // The source is only read while it is converted.
+  const auto apply = [&](const GXP_Resolved& r, const auto& members) {
     const GXP_Row& row = *r.row;
     if (row.toGaeb == R::None || row.toGaeb == R::ByCode) return;
     if (row.toGaeb == R::Special) {
@@ -527,21 +591,18 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
   };
   const RowsAndPlan& resolved = RowsOf(map, target->GetTypeId(), element->GetTypeId());
   const std::vector<GXP_Resolved>& rows = *resolved.rows;
-  const GXML2GAEB_RowPlan* plan = members.Complete() ? resolved.plan : nullptr;
-  if (!plan) {
-    for (const GXP_Resolved& r : rows) apply(r);
-    return;
+  if (const GXML2GAEB_RowPlan* plan = resolved.plan) {
+    uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
+    X2GPlannedMembers members;
+    if (members.Read(element, *plan, run)) {
+      for (int w = 0; w < plan->words; ++w)
+        for (uint64_t bits = run[w]; bits; bits &= bits - 1)
+          apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))], members);
+      return;
+    }
   }
-  uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
-  for (int w = 0; w < plan->words; ++w) run[w] = plan->always[w];
-  members.ForEachNumber([&](int number) {
-    if (number < 0 || number >= GXML2GAEB_RowPlan::kNumbers || plan->slotOf[number] < 0) return;
-    const uint64_t* own = plan->byMember.data() + plan->slotOf[number] * plan->words;
-    for (int w = 0; w < plan->words; ++w) run[w] |= own[w];
-  });
-  for (int w = 0; w < plan->words; ++w)
-    for (uint64_t bits = run[w]; bits; bits &= bits - 1)
-      apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))]);
+  const X2GMemberTable members(element);
+  for (const GXP_Resolved& r : rows) apply(r, members);
 }
 
 const GXML2GAEB_Converter::RowsAndPlan& GXML2GAEB_Converter::RowsOf(const GXP_Map& map, int gaebType,
@@ -625,7 +686,12 @@ GAEB_UnknownElement* GXML2GAEB_Converter::AddKeyOfMember(GXML_Object* member,
 // The long text is most of an item's part of the document, and it is in the target now.
 void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   GXML_Object* description = item->FindMember(GXML_NO_Description);
-  if (!description || (AnyNodePins(description) && Pinned(description))) return;
+  const UnpinnedTexts unpinned = std::exchange(m_unpinnedTexts, UnpinnedTexts());
+  if (!description) return;
+  // Texts the walk of unread texts found without an extension record are passed by.
+  const bool pins = unpinned.description == description ? AnyNodePins<true>(description, unpinned.texts)
+                                                        : AnyNodePins<false>(description, nullptr);
+  if (pins && Pinned(description)) return;
   item->RemoveChild(description);
 }
 

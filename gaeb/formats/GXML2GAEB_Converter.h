@@ -54,6 +54,11 @@ struct GXML2GAEB_RowPlan;
 // left out by name. Answers one line per fault, empty when all hold.
 std::vector<std::string> GXML2GAEB_CheckTables();
 
+// Whether the text converter's walk carries the text as it is, every character (with
+// `noBracket` a "[" fails it too): what the GAEB 90 bid's texts left unconverted rest on, for the
+// tests of its quick paths.
+bool GXML2GAEB_TextCarried(GAEB_String& text, bool noBracket);
+
 class GXML2GAEB_Converter;
 using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element,
                                                         GAEB_Object* target);
@@ -173,12 +178,20 @@ class GXML2GAEB_Converter {
   // Whether `target` is the description of an item, surcharge item or sub-description of a
   // GAEB 90 bid (phase 84).
   bool Bid90ItemDescription(GAEB_Object* target);
-  // Whether the short text `outline` of the description `element` (converted into `target`) is
-  // one the GAEB 90 bid neither writes nor checks and whose conversion would report nothing.
-  bool ShortTextUnread(GXML_Object* element, GXML_Object* outline, GAEB_Object* target);
+  // A description's texts by member number: the complete text, its short text, the
+  // description's own short text; null for a member it lacks.
+  struct TextMembers {
+    GXML_Object* complete = nullptr;
+    GXML_Object* completeOutline = nullptr;
+    GXML_Object* outline = nullptr;
+  };
+  // For such a description (Bid90ItemDescription) with those `members`: whether its short text
+  // `outline` (converted into `target`) is one the GAEB 90 bid neither writes nor checks and
+  // whose conversion would report nothing.
+  bool ShortTextUnread(const TextMembers& members, GXML_Object* outline, GAEB_Object* target);
   // The same of the long text of the description's complete text `complete` (none counts as
-  // unread).
-  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target);
+  // unread); `detail` is set to the long text walked.
+  bool LongTextUnread(GXML_Object* complete, GAEB_Object* target, GXML_Object*& detail);
 
   // --- orders (GXML2GAEB_Order.cpp) ---
   void ConvertOrder(GXML_Object* element, GAEB_Object* target);
@@ -235,6 +248,16 @@ class GXML2GAEB_Converter {
   const GAEB_ObjectBase* m_bid90Award = nullptr;
   bool m_bid90Phase84 = false;
   std::array<const char16_t*, 8> m_plainNames{};
+  // Set by the walks of unread texts that meet a node with an extension record.
+  bool m_walkMetExtension = false;
+  // The texts of the description converted last, unread and walked without meeting an extension
+  // record, so without a message or an id: its release need not search them. Cleared at each
+  // item.
+  struct UnpinnedTexts {
+    const GXML_Object* description = nullptr;
+    const GAEB_ObjectBase* texts[2] = {nullptr, nullptr};
+  };
+  UnpinnedTexts m_unpinnedTexts;
 
   // Made on first use, once per conversion: lookups by id and the catalogues of the first
   // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.

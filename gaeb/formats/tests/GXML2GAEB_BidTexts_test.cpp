@@ -7,6 +7,8 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
@@ -71,6 +73,20 @@ void DeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = ShortTextSpan(xml, u"I1");
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
 }
+// The short text's span stands at depth 3 below OutlineText, the long text's at depth 3 below
+// DetailTxt: a line 13 levels below it is at the walk's limit, one 14 levels below past it.
+void NestSpans(GXML_Object* node, int levels) {
+  for (int i = 0; i < levels; ++i) node = node->CreateChildByName(u"span", u"tief");
+}
+void NestingAtTheLimit(GXML_GAEB& xml) { NestSpans(ShortTextSpan(xml, u"I1"), 13); }
+void NestingPastTheLimit(GXML_GAEB& xml) { NestSpans(ShortTextSpan(xml, u"I1"), 14); }
+// A line break as the innermost node: no text of its own.
+void BreakPastTheLimit(GXML_GAEB& xml) {
+  GXML_Object* node = ShortTextSpan(xml, u"I1");
+  NestSpans(node, 13);
+  while (GXML_Object* inner = GXML_Find(node, "span")) node = inner;
+  node->CreateChildByName(u"br", nullptr);
+}
 // A prefix in a long text: its conversion may leave declarations on the root.
 void PrefixedElementInALongText(GXML_GAEB& xml) {
   GXML_Find(xml.FindById(u"I1"), "Description/CompleteText/DetailTxt/Text/p")->CreateChildByName(u"orvo:Note", u"frei");
@@ -92,6 +108,15 @@ void AddComplement(GXML_Object* detail, const char16_t* name, const char16_t* ki
   complement->CreateMemberByName(u"ComplBody")->SetText(u"Tiefe");
 }
 void BidderComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Bidder"); }
+// Beside the long and the short text, which are left out as they stand: the bidder's flag all
+// the same.
+void BidderComplementBesideTheTexts(GXML_GAEB& xml) {
+  AddComplement(ParentOf(LongText(xml)), u"TextComplement", u"Bidder");
+}
+// In the short text: the short text is read.
+void BidderComplementInTheShortText(GXML_GAEB& xml) {
+  AddComplement(ParentOf(ParentOf(ShortTextSpan(xml, u"I1"))), u"TextComplement", u"Bidder");
+}
 void OwnerComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", u"Owner"); }
 void BareComplement(GXML_GAEB& xml) { AddComplement(LongText(xml), u"TextComplement", nullptr); }
 // The kit tells a complement by its name in any case.
@@ -120,6 +145,8 @@ void LongDeepNesting(GXML_GAEB& xml) {
   GXML_Object* node = LongTextSpan(xml);
   for (int i = 0; i < 20; ++i) node = node->CreateChildByName(u"span", u"tief");
 }
+void LongNestingAtTheLimit(GXML_GAEB& xml) { NestSpans(LongTextSpan(xml), 13); }
+void LongNestingPastTheLimit(GXML_GAEB& xml) { NestSpans(LongTextSpan(xml), 14); }
 void EmptyLongText(GXML_GAEB& xml) {
   GXML_Object* detail = LongText(xml);
   while (GXML_Object* child = GXML_Find(detail, "Text")) detail->RemoveChild(child);
@@ -179,8 +206,13 @@ const BidCase kBidCases[] = {
     {"element of another namespace", "84", u"enableGaeb90", false, ForeignElement, kAll - 1, kAllLong - 1},
     {"name with a hyphen", "84", u"enableGaeb90", false, OddName, kAll - 1, kAllLong - 1},
     {"deep nesting", "84", u"enableGaeb90", false, DeepNesting, kAll - 1, kAllLong - 1},
+    {"nesting at the limit", "84", u"enableGaeb90", false, NestingAtTheLimit, kAll, kAllLong},
+    {"nesting past the limit", "84", u"enableGaeb90", false, NestingPastTheLimit, kAll - 1, kAllLong - 1},
+    {"line break past the limit", "84", u"enableGaeb90", false, BreakPastTheLimit, kAll - 1, kAllLong - 1},
     {"prefixed element in a long text", "84", u"enableGaeb90", false, PrefixedElementInALongText, kAll, kAllLong - 1},
     {"bidder's complement", "84", u"enableGaeb90", false, BidderComplement, kAll, kAllLong - 1},
+    {"bidder's complement beside the texts", "84", u"enableGaeb90", false, BidderComplementBesideTheTexts, kAll, kAllLong},
+    {"bidder's complement in the short text", "84", u"enableGaeb90", false, BidderComplementInTheShortText, kAll - 1, kAllLong - 1},
     {"owner's complement", "84", u"enableGaeb90", false, OwnerComplement, kAll, kAllLong - 1},
     {"complement without attributes", "84", u"enableGaeb90", false, BareComplement, kAll, kAllLong - 1},
     {"complement named in lower case", "84", u"enableGaeb90", false, LowerCaseComplement, kAll, kAllLong - 1},
@@ -195,6 +227,8 @@ const BidCase kBidCases[] = {
     {"control character in a long text", "84", u"enableGaeb90", false, LongControlCharacter, kAll, kAllLong - 1},
     {"attribute in a long text", "84", u"enableGaeb90", false, LongAttribute, kAll, kAllLong - 1},
     {"deep nesting in a long text", "84", u"enableGaeb90", false, LongDeepNesting, kAll, kAllLong - 1},
+    {"nesting at the limit in a long text", "84", u"enableGaeb90", false, LongNestingAtTheLimit, kAll, kAllLong},
+    {"nesting past the limit in a long text", "84", u"enableGaeb90", false, LongNestingPastTheLimit, kAll, kAllLong - 1},
     {"empty long text", "84", u"enableGaeb90", false, EmptyLongText, kAll, kAllLong},
     {"sub-description without complement", "84", u"enableGaeb90", false, PlainSubDescription, kAll, kAllLong + 1},
     {"execution description with the bidder's flag", "84", u"enableGaeb90", false, PlainExecutionDescription, kAll, kAllLong},
@@ -243,6 +277,32 @@ int WithoutText(GAEB_ObjectBase* node, bool longText) {
       if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound())
         n += WithoutText(child, longText);
   return n;
+}
+
+// Each description's bidder's flag (LangtextTB), in document order.
+void BidderFlags(GAEB_ObjectBase* node, std::string& out) {
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
+    auto* flag = static_cast<GAEB_Beschreibung*>(node)->m_LangtextTB.Peek();
+    out += flag && flag->HasValue() ? TextOf(flag->GetText()) : std::string("-");
+  }
+  if (const GAEB_ChildArray* children = node->GetChildArray())
+    for (int i = 0; i < children->Count(); ++i)
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) BidderFlags(child, out);
+}
+
+// The flags of a conversion for the GAEB 90 writer and of the whole conversion.
+std::pair<std::string, std::string> BidderFlagsOfBoth(const BidCase& c,
+                                                     std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
+  std::string flags[2];
+  for (const bool forBid90 : {true, false}) {
+    auto source = prepare(c, false);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
+    BidderFlags(&model, flags[forBid90 ? 0 : 1]);
+  }
+  return {flags[0], flags[1]};
 }
 
 // The short (long) texts a conversion for the GAEB 90 writer leaves out.
@@ -312,6 +372,8 @@ TEST_F(BidTexts, TheFileAndTheMessagesAreThoseOfTheWholeConversion) {
         // The texts left out are those the table names.
         EXPECT_EQ(Unread(c, &Prepare, false), kit == 2 ? 0 : c.unread);
         EXPECT_EQ(Unread(c, &Prepare, true), kit == 2 ? 0 : c.unreadLong);
+        const auto [bidFlags, wholeFlags] = BidderFlagsOfBoth(c, &Prepare);
+        EXPECT_EQ(bidFlags, wholeFlags);
       }
     }
   }
@@ -336,6 +398,34 @@ TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
   ASSERT_TRUE(broken->WriteFile(Wide(path).c_str()));
   const std::string reported = RootMessages(*broken);
   EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
+}
+
+// A description is released after its conversion unless a node of it holds a message or an id
+// (which a message or a lookup may still need); the texts left unread are no exception.
+TEST_F(BidTexts, ADescriptionHoldingAMessageOrAnIdIsKept) {
+  const struct {
+    const char* name;
+    void (*change)(GXML_GAEB&);
+    bool kept;
+  } kCases[] = {
+      {"unchanged", Unchanged, false},
+      {"message on a long text line", [](GXML_GAEB& xml) { LongTextSpan(xml)->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"message on the long text", [](GXML_GAEB& xml) { LongText(xml)->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"message on a short text line", [](GXML_GAEB& xml) { ShortTextSpan(xml, u"I1")->AddMessageText(1, 1, u"Hinweis"); }, true},
+      {"id on a long text line", [](GXML_GAEB& xml) { LongTextSpan(xml)->SetAttribute(u"ID", u"L1"); }, true},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    const BidCase c{k.name, "84", u"enableGaeb90", false, k.change, 0, 0};
+    auto source = Prepare(c, true);
+    GAEB_GAEB model;
+    model.GetOptions() = source->GetOptions();
+    model.GetOptions().gaebXml = false;
+    GXML2GAEB_Convert(model, *source, true);
+    EXPECT_EQ(GXML_Find(source->FindById(u"I1"), "Description") != nullptr, k.kept);
+    // Long texts were left unread: the release followed their walk.
+    EXPECT_GT(WithoutText(&model, true), 0);
+  }
 }
 
 // The changes of I1's long text reach the file or the messages, where a long text left out
@@ -367,6 +457,67 @@ TEST_F(BidTexts, TheLongTextCasesReachTheFileOrTheMessages) {
     const std::string all = G2K_ReadBytes(path) + RootMessages(*xml);
     EXPECT_NE(all.find(reached.found), std::string::npos) << all;
   }
+}
+
+// The walk's check of a text looks at blocks of units together, a short text's first and last
+// units in one block: every length of either form, with a character at each place, answers as
+// the check of each character.
+bool CarriedByTheWalk(char16_t c, bool noBracket) {
+  if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+  if (c == u'[') return !noBracket;
+  return c < 0xD800 || (c >= 0xE000 && c < 0xFFFE);  // surrogates, even paired, are refused
+}
+
+TEST(TextCarried, EveryLengthAndPlaceAnswersAsEachCharacter) {
+  enum class Form { Wide, Ansi, Oem };
+  // Refused and carried characters at the edges of each rule, and a background of letters with
+  // umlauts (bytes from 0x80 on in the narrow forms).
+  const char16_t kWideUnits[] = {0x01, u'\t', u'\n', u'\r', 0x1F, u' ', u'[', u']', 0x7F, 0xE4, 0xD7FF,
+                                 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFE, 0xFFFF};
+  const unsigned char kBytes[] = {0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x20, '[', ']', 0x7F, 0x80, 0x81, 0x9D, 0xE4, 0xFF};
+  std::vector<std::string> wrong;
+  for (const Form form : {Form::Wide, Form::Ansi, Form::Oem}) {
+    const platform::CodePage page = form == Form::Oem ? platform::CodePage::Oem : platform::CodePage::Ansi;
+    const auto unitOf = [&](char16_t c) {
+      return form == Form::Wide || c < 0x80 ? c : platform::ByteToUnicode(page, static_cast<unsigned char>(c));
+    };
+    std::vector<char16_t> odd;
+    if (form == Form::Wide)
+      odd.assign(std::begin(kWideUnits), std::end(kWideUnits));
+    else
+      odd.assign(std::begin(kBytes), std::end(kBytes));
+    for (unsigned length = 1; length <= 70; ++length) {
+      for (unsigned at = 0; at < length; ++at) {
+        for (const char16_t c : odd) {
+          // "Aushub f\u00FCr ..." repeated: both forms hold the same letters.
+          std::u16string units;
+          for (unsigned i = 0; i < length; ++i) units += i % 7 == 3 ? char16_t(0xFC) : char16_t(u'a' + i % 26);
+          units[at] = c;
+          GAEB_String text;
+          if (form == Form::Wide) {
+            text = units.c_str();
+          } else {
+            std::string bytes(length, 'a');
+            text = bytes.c_str();
+            if (form == Form::Oem) text.ToOem();
+            for (unsigned i = 0; i < length; ++i) text.SetAt(i, units[i]);
+          }
+          ASSERT_EQ(text.GetLength(), length);
+          ASSERT_EQ(text.IsWide(), form == Form::Wide);
+          ASSERT_EQ(text.IsOem(), form == Form::Oem);
+          for (const bool noBracket : {false, true}) {
+            bool expected = true;
+            for (const char16_t unit : units) expected = expected && CarriedByTheWalk(unitOf(unit), noBracket);
+            if (GXML2GAEB_TextCarried(text, noBracket) != expected)
+              wrong.push_back("form " + std::to_string(int(form)) + " length " + std::to_string(length) + " at " +
+                              std::to_string(at) + " unit " + std::to_string(int(c)) +
+                              (noBracket ? " without [" : ""));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << (wrong.empty() ? "" : wrong.front());
 }
 
 }  // namespace
