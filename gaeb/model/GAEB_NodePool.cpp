@@ -88,19 +88,15 @@ std::uintptr_t BlockOf(std::uintptr_t address) {
   return start != 0 && address < block + kBlockBytes ? block : 0;
 }
 
-void Poison(void* p, std::size_t bytes) {
+// Under AddressSanitizer a block's memory that holds no node may not be touched.
+void SetPoisoned(void* p, std::size_t bytes, bool poisoned) {
 #ifdef GAEB_POOL_ASAN
-  ASAN_POISON_MEMORY_REGION(p, bytes);
+  if (poisoned)
+    ASAN_POISON_MEMORY_REGION(p, bytes);
+  else
+    ASAN_UNPOISON_MEMORY_REGION(p, bytes);
 #else
-  (void)p, (void)bytes;
-#endif
-}
-
-void Unpoison(void* p, std::size_t bytes) {
-#ifdef GAEB_POOL_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
-#else
-  (void)p, (void)bytes;
+  (void)p, (void)bytes, (void)poisoned;
 #endif
 }
 
@@ -118,7 +114,7 @@ BlockHead* TakeBlock() {
   g_inUse.fetch_add(1, std::memory_order_relaxed);
   auto* block = new (memory) BlockHead{};
   block->live.store(1, std::memory_order_relaxed);  // the carving thread's hold
-  Poison(static_cast<char*>(memory) + kHeadBytes, kBlockBytes - kHeadBytes);
+  SetPoisoned(static_cast<char*>(memory) + kHeadBytes, kBlockBytes - kHeadBytes, true);
   return block;
 }
 
@@ -126,7 +122,7 @@ void GiveBack(BlockHead* block) {
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   Entry(address >> kWindowShift, false)->store(0, std::memory_order_release);
   g_inUse.fetch_sub(1, std::memory_order_relaxed);
-  Unpoison(block, kBlockBytes);
+  SetPoisoned(block, kBlockBytes, false);
   block->~BlockHead();
   std::free(block);
 }
@@ -188,7 +184,7 @@ void* GAEB_NodePool::Allocate(std::size_t bytes) {
       node = CarveFromNewBlock(rounded);
     }
     if (node) {
-      Unpoison(node, bytes);
+      SetPoisoned(node, bytes, false);
       return node;
     }
   }
@@ -202,7 +198,7 @@ void GAEB_NodePool::Free(void* node, std::size_t bytes) {
     ::operator delete(node, bytes);
     return;
   }
-  Poison(node, bytes);
+  SetPoisoned(node, bytes, true);
   Release(reinterpret_cast<BlockHead*>(block));
 }
 

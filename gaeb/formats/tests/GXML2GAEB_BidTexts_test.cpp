@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -290,32 +291,32 @@ void BidderFlags(GAEB_ObjectBase* node, std::string& out) {
       if (GAEB_ObjectBase* child = children->GetAt(i); child && child->IsCompound()) BidderFlags(child, out);
 }
 
-// The flags of a conversion for the GAEB 90 writer and of the whole conversion.
-std::pair<std::string, std::string> BidderFlagsOfBoth(const BidCase& c,
-                                                     std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool)) {
-  std::string flags[2];
+using PrepareBid = std::unique_ptr<GXML_GAEB> (*)(const BidCase&, bool);
+
+// The case converted for the GAEB 90 writer and then as a whole, each model handed to `each`.
+void ConvertForBoth(const BidCase& c, PrepareBid prepare, const std::function<void(bool, GAEB_GAEB&)>& each) {
   for (const bool forBid90 : {true, false}) {
     auto source = prepare(c, false);
     GAEB_GAEB model;
     model.GetOptions() = source->GetOptions();
     model.GetOptions().gaebXml = false;
     GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
-    BidderFlags(&model, flags[forBid90 ? 0 : 1]);
+    each(forBid90, model);
   }
+}
+
+// The flags of a conversion for the GAEB 90 writer and of the whole conversion.
+std::pair<std::string, std::string> BidderFlagsOfBoth(const BidCase& c, PrepareBid prepare) {
+  std::string flags[2];
+  ConvertForBoth(c, prepare, [&](bool forBid90, GAEB_GAEB& model) { BidderFlags(&model, flags[forBid90 ? 0 : 1]); });
   return {flags[0], flags[1]};
 }
 
 // The short (long) texts a conversion for the GAEB 90 writer leaves out.
-int Unread(const BidCase& c, std::unique_ptr<GXML_GAEB> (*prepare)(const BidCase&, bool), bool longText) {
+int Unread(const BidCase& c, PrepareBid prepare, bool longText) {
   int n = 0;
-  for (const bool forBid90 : {true, false}) {
-    auto source = prepare(c, false);
-    GAEB_GAEB model;
-    model.GetOptions() = source->GetOptions();
-    model.GetOptions().gaebXml = false;
-    GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90);
-    n += (forBid90 ? 1 : -1) * WithoutText(&model, longText);
-  }
+  ConvertForBoth(c, prepare,
+                 [&](bool forBid90, GAEB_GAEB& model) { n += (forBid90 ? 1 : -1) * WithoutText(&model, longText); });
   return n;
 }
 
