@@ -195,7 +195,7 @@ void GAEB_NodePool::Free(void* node, std::size_t bytes) {
   if (!node) return;
   const std::uintptr_t block = BlockOf(reinterpret_cast<std::uintptr_t>(node));
   if (!block) {
-    ::operator delete(node, bytes);
+    ::operator delete(node);
     return;
   }
   SetPoisoned(node, bytes, true);
