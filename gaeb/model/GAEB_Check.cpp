@@ -80,6 +80,29 @@ int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, cons
 }
 
 namespace {
+// The node whose check runs now on this thread inside a walk over its siblings, and that walk's
+// root. A child of that node has the same root, and the walk that holds the node already keeps
+// removed nodes alive: a check of the child needs neither the lookup up the tree nor a walk of
+// its own.
+struct CheckWalk {
+  GAEB_GAEB_Root* root = nullptr;
+  GAEB_ObjectBase* node = nullptr;
+};
+thread_local CheckWalk g_checkWalk;
+
+// Puts the walk of the caller back however the checks below end.
+class CheckWalkRestore {
+ public:
+  CheckWalkRestore() : m_outer(g_checkWalk) {}
+  ~CheckWalkRestore() { g_checkWalk = m_outer; }
+  CheckWalkRestore(const CheckWalkRestore&) = delete;
+  CheckWalkRestore& operator=(const CheckWalkRestore&) = delete;
+  const CheckWalk& Outer() const { return m_outer; }
+
+ private:
+  CheckWalk m_outer;
+};
+
 // The check of GAEB_CheckChild. A member's name comes either narrow (`name`) or as written in its
 // class's table (`memberName`), which is made narrow only for the report of a missing child.
 int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name,
@@ -95,7 +118,10 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
   // The chain below holds the siblings while checks run that may remove nodes (a description's
   // check decodes its long text): removals wait until the walk ends. Siblings share their root,
   // and no check moves a node, so the walk's root also serves the progress of each sibling.
-  GAEB_WalkScope walk(child);
+  const CheckWalkRestore restore;
+  const CheckWalk& outer = restore.Outer();
+  const bool inWalk = outer.root && parent == outer.node && child->GetParentPointer() == parent;
+  GAEB_WalkScope walk(inWalk ? nullptr : child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
   GAEB_SmallList<GAEB_ObjectBase, 8> chain;
@@ -104,9 +130,11 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
     for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
       chain.push_back(next);
   int result = 1;
-  GAEB_GAEB_Root* root = walk.Root();
+  GAEB_GAEB_Root* const walkRoot = inWalk ? outer.root : walk.Root();
+  GAEB_GAEB_Root* root = walkRoot;
   for (std::size_t i = chain.size(); i-- > 0;) {
     GAEB_ObjectBase* sibling = chain[i];
+    if (walkRoot) g_checkWalk = {walkRoot, sibling};
     if (!sibling->Check(mode)) result = 0;
     if (!root) root = sibling->GetRoot();
     if (root && root->GetProgress()) root->GetProgress()->SetPos(100);
@@ -114,6 +142,11 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
   return result;
 }
 }  // namespace
+
+GAEB_GAEB_Root* GAEB_CheckRootOf(GAEB_ObjectBase* node) {
+  const CheckWalk& walk = g_checkWalk;
+  return walk.node == node && walk.root ? walk.root : node->GetRoot();
+}
 
 int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
   return CheckChildren(mode, flags, parent, child, name, nullptr);
