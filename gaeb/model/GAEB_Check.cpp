@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 int Intern_Check_Progress::SetRange(int low, int high) {
@@ -80,6 +81,29 @@ int GAEB_ReportObjectNotAllowed(GAEB_Object* object, const char16_t* child, cons
 }
 
 namespace {
+// The node whose check runs now on this thread inside a walk over its siblings, and that walk's
+// root. A child of that node has the same root, and the walk that holds the node already keeps
+// removed nodes alive: a check of the child needs neither the lookup up the tree nor a walk of
+// its own.
+struct CheckWalk {
+  GAEB_GAEB_Root* root = nullptr;
+  GAEB_ObjectBase* node = nullptr;
+};
+thread_local CheckWalk g_checkWalk;
+
+// Puts the walk of the caller back however the checks below end.
+class CheckWalkRestore {
+ public:
+  CheckWalkRestore() : m_outer(g_checkWalk) {}
+  ~CheckWalkRestore() { g_checkWalk = m_outer; }
+  CheckWalkRestore(const CheckWalkRestore&) = delete;
+  CheckWalkRestore& operator=(const CheckWalkRestore&) = delete;
+  const CheckWalk& Outer() const { return m_outer; }
+
+ private:
+  CheckWalk m_outer;
+};
+
 // The check of GAEB_CheckChild. A member's name comes either narrow (`name`) or as written in its
 // class's table (`memberName`), which is made narrow only for the report of a missing child.
 int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name,
@@ -95,7 +119,10 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
   // The chain below holds the siblings while checks run that may remove nodes (a description's
   // check decodes its long text): removals wait until the walk ends. Siblings share their root,
   // and no check moves a node, so the walk's root also serves the progress of each sibling.
-  GAEB_WalkScope walk(child);
+  const CheckWalkRestore restore;
+  const CheckWalk& outer = restore.Outer();
+  const bool inWalk = outer.root && parent == outer.node && child->GetParentPointer() == parent;
+  GAEB_WalkScope walk(inWalk ? nullptr : child);
   // Siblings are checked from the last back to the first; a loop, not recursion, because a
   // parent may hold any number of children of one name.
   GAEB_SmallList<GAEB_ObjectBase, 8> chain;
@@ -104,9 +131,11 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
     for (GAEB_ObjectBase* next = child->GetNextSameType(); next; next = next->GetNextSameType())
       chain.push_back(next);
   int result = 1;
-  GAEB_GAEB_Root* root = walk.Root();
+  GAEB_GAEB_Root* const walkRoot = inWalk ? outer.root : walk.Root();
+  GAEB_GAEB_Root* root = walkRoot;
   for (std::size_t i = chain.size(); i-- > 0;) {
     GAEB_ObjectBase* sibling = chain[i];
+    if (walkRoot) g_checkWalk = {walkRoot, sibling};
     if (!sibling->Check(mode)) result = 0;
     if (!root) root = sibling->GetRoot();
     if (root && root->GetProgress()) root->GetProgress()->SetPos(100);
@@ -114,6 +143,11 @@ int CheckChildren(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* chi
   return result;
 }
 }  // namespace
+
+GAEB_GAEB_Root* GAEB_CheckRootOf(GAEB_ObjectBase* node) {
+  const CheckWalk& walk = g_checkWalk;
+  return walk.node == node && walk.root ? walk.root : node->GetRoot();
+}
 
 int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name) {
   return CheckChildren(mode, flags, parent, child, name, nullptr);
@@ -149,8 +183,10 @@ std::size_t CheckMember(GAEB_Object* object, const GAEB_MemberInfo& m, int mode)
 // accessors: an item has some fifty members and holds a few.
 struct GAEB_MemberSteps {
   struct Step {
-    std::ptrdiff_t word;  // the member's pointer, from the object
-    std::uint32_t absent;  // members passed over when it is null; 0: the long way
+    // The member's pointer, from the object; for a member that always takes the long way the
+    // object's first word, its vtable pointer, which is never null: one test serves both.
+    std::ptrdiff_t word;
+    std::size_t stride;  // bytes of the table passed over when the word is null
   };
   std::vector<Step> steps;
 };
@@ -171,7 +207,8 @@ namespace {
     else
       absent = flags & (GAEB_MANDATORY | GAEB_REPEAT) ? 0 : 1;
     const auto* base = reinterpret_cast<const char*>(object);
-    steps->steps.push_back({static_cast<const char*>(m.word(object)) - base, absent});
+    const std::ptrdiff_t word = absent == 0 ? 0 : static_cast<const char*>(m.word(object)) - base;
+    steps->steps.push_back({word, absent * sizeof(GAEB_MemberSteps::Step)});
   }
   const GAEB_MemberSteps* expected = nullptr;
   if (info.checkSteps.compare_exchange_strong(expected, steps.get(), std::memory_order_acq_rel))
@@ -185,18 +222,31 @@ const GAEB_MemberSteps& MemberStepsOf(const GAEB_ClassInfo& info, GAEB_Object* o
   return MakeSteps(info, object);
 }
 
+// The first member from `i` on that the table cannot pass over, `end` or beyond when none is.
+// Counted in bytes of the table, so that a step is a load, a test and an add.
+inline std::size_t PassAbsent(const char* base, const GAEB_MemberSteps::Step* steps, std::size_t i,
+                              std::size_t end) {
+  static_assert(std::is_polymorphic_v<GAEB_Object>);
+  const auto* table = reinterpret_cast<const char*>(steps);
+  std::size_t at = i * sizeof(GAEB_MemberSteps::Step);
+  const std::size_t last = end * sizeof(GAEB_MemberSteps::Step);
+  while (at < last) {
+    const GAEB_MemberSteps::Step& step = *reinterpret_cast<const GAEB_MemberSteps::Step*>(table + at);
+    const void* word;
+    std::memcpy(&word, base + step.word, sizeof word);
+    if (word) break;
+    at += step.stride;
+  }
+  return at / sizeof(GAEB_MemberSteps::Step);
+}
+
 // The members from `i` on the long way wherever the table (none: nowhere) cannot pass them over.
 [[gnu::noinline]] void CheckMembersFrom(GAEB_Object* object, const GAEB_ClassInfo& info, int mode,
                                         std::size_t i, std::size_t end, const GAEB_MemberSteps::Step* steps) {
   const auto* base = reinterpret_cast<const char*>(object);
   while (i < end) {
     i += CheckMember(object, info.members[i], mode);
-    if (!steps) continue;
-    for (; i < end && steps[i].absent != 0; i += steps[i].absent) {
-      const void* word;
-      std::memcpy(&word, base + steps[i].word, sizeof word);
-      if (word) break;
-    }
+    if (steps) i = PassAbsent(base, steps, i, end);
   }
 }
 }  // namespace
@@ -207,15 +257,8 @@ namespace {
 inline void CheckRun(GAEB_Object* object, const GAEB_ClassInfo& info, int mode, std::size_t from,
                      std::size_t to, const GAEB_MemberSteps::Step* steps) {
   const std::size_t end = std::min(to, info.members.size());
-  const auto* base = reinterpret_cast<const char*>(object);
-  for (std::size_t i = from; i < end; i += steps[i].absent) {
-    const void* word = nullptr;
-    if (steps[i].absent != 0) std::memcpy(&word, base + steps[i].word, sizeof word);
-    if (steps[i].absent == 0 || word) {
-      CheckMembersFrom(object, info, mode, i, end, steps);
-      break;
-    }
-  }
+  const std::size_t i = PassAbsent(reinterpret_cast<const char*>(object), steps, from, end);
+  if (i < end) CheckMembersFrom(object, info, mode, i, end, steps);
 }
 }  // namespace
 

@@ -15,6 +15,10 @@ inline constexpr int GAEB_CHECK_OUTPUT = 2;   // a model built for output: no ex
 // child is reported. Answers 0 when a required child is missing or a check answered 0.
 int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* child, const char* name);
 
+// The root of `node`, answered without the walk up the tree while the check of the node runs
+// inside a child check.
+GAEB_GAEB_Root* GAEB_CheckRootOf(GAEB_ObjectBase* node);
+
 // The shortcuts of a check over a large model: fields without value that need none are passed
 // over, the bid phase and the OZ structure are read once per whole-model check, and a long text
 // whose plain text cannot hold a complement mark is not read until its parts are asked for. They

@@ -605,10 +605,19 @@ std::unique_ptr<num> num::CreateByDigits(int digits, int decimals) {
 }
 
 int num::CheckValue(int /*mode*/, int flags, GAEB_Object* owner) {
+  // The field alone: its trimmed length measured once for both halves.
+  if (!(flags & GAEB_REPEAT)) {
+    const unsigned trimmed = TrimmedLength(FieldValue());
+    return CheckNumberAfterRepetitions(CheckNumberBeforeRepetitions(flags, owner, trimmed), owner, trimmed);
+  }
   return CheckWithRepetitions<num>(
       this, flags,
-      [flags, owner](num& field) { return field.CheckNumberBeforeRepetitions(flags, owner); },
-      [owner](num& field, int result) { return field.CheckNumberAfterRepetitions(result, owner); });
+      [flags, owner](num& field) {
+        return field.CheckNumberBeforeRepetitions(flags, owner, TrimmedLength(field.FieldValue()));
+      },
+      [owner](num& field, int result) {
+        return field.CheckNumberAfterRepetitions(result, owner, TrimmedLength(field.FieldValue()));
+      });
 }
 
 GAEB_String num::TrimmedValue() {
@@ -617,8 +626,8 @@ GAEB_String num::TrimmedValue() {
   return text;
 }
 
-int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
-  const unsigned length = TrimmedLength(HasValue() ? GetValue() : nullptr);
+int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner, unsigned trimmed) {
+  const unsigned length = trimmed;
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);
@@ -634,9 +643,9 @@ int num::CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner) {
   return result;
 }
 
-int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner) {
+int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner, unsigned trimmed) {
   // An empty number has nothing more to check.
-  if (TrimmedLength(HasValue() ? GetValue() : nullptr) == 0) return result;
+  if (trimmed == 0) return result;
   int digits = 0;
   int decimals = 0;
   GetFormat(digits, decimals);

@@ -250,8 +250,9 @@ class num : public GAEB_NumAlphanum {
   // The value with the spaces at both ends removed, as the number check reads it.
   GAEB_String TrimmedValue();
   // The number check's rules before and after the repetitions are checked.
-  int CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner);
-  int CheckNumberAfterRepetitions(int result, GAEB_Object* owner);
+  // `trimmed` is the length of the value once trimmed.
+  int CheckNumberBeforeRepetitions(int flags, GAEB_Object* owner, unsigned trimmed);
+  int CheckNumberAfterRepetitions(int result, GAEB_Object* owner, unsigned trimmed);
 };
 
 #define GAEB_DECLARE_NUM_N_M(N, M, DIGITS, INTEGER, BY_DIGITS)   \

@@ -203,7 +203,7 @@ int GAEB_AusfBeschr::Check(int mode) {
   static const Members kNumber(kInfo, u"AusfNr");
   Run(this, kInfo, mode, kNumber);
   // A bid may leave the execution description's text out.
-  const int flags = BidPhase(GetRoot()) ? GAEB_REPEAT : GAEB_REQUIRED_REPEAT;
+  const int flags = BidPhase(GAEB_CheckRootOf(this)) ? GAEB_REPEAT : GAEB_REQUIRED_REPEAT;
   GAEB_CheckChild(mode, flags, this, Beschreibung, "Beschreibung");
   return 1;
 }
@@ -256,7 +256,7 @@ int GAEB_LVBereich::Check(int mode) {
   static const Members kOZ(kInfo, u"OZ"), kName(kInfo, u"Bez"), kHead(kInfo, u"CPVSchl", u"Entf"),
       kCatalogue(kInfo, u"KatZuord");
   Run(this, kInfo, mode, kOZ);
-  GAEB_GAEB_Root* root = GetRoot();
+  GAEB_GAEB_Root* root = GAEB_CheckRootOf(this);
   int index = 0;
   CheckOzLength(this, OZ(), OzLevelLength(root, index, GetDepth()), 0);
   if (BidPhase(root))
@@ -358,7 +358,7 @@ int GAEB_Position::Check(int mode) {
       kPrices(kInfo, u"EP", u"Beschreibung"), kLead(kInfo, u"LeitBeschr"),
       kProduct(kInfo, u"Produkt");
   Run(this, kInfo, mode, kOZ);
-  GAEB_GAEB_Root* root = GetRoot();
+  GAEB_GAEB_Root* root = GAEB_CheckRootOf(this);
   int index = 0;
   const int length = OzLevelLength(root, index, INT_MAX);
   CheckOzLength(this, OZ(), length, index);
@@ -410,7 +410,7 @@ int GAEB_ZuschlPosition::Check(int mode) {
   Run(this, kInfo, mode, kMarks);  // the group and the addendum pair by GAEB_IF_SET
   Run(this, kInfo, mode, m_BezugOZ.IsEmpty() ? kBaseText : kBaseItem);
   // Bids read from GAEB 90 carry no surcharge kind.
-  GAEB_GAEB_Root* root = GetRoot();
+  GAEB_GAEB_Root* root = GAEB_CheckRootOf(this);
   bool fromGaeb90 = false;
   if (GAEB_GAEB* model = dynamic_cast<GAEB_GAEB*>(root); model && model->GAEBInfo) {
     if (GAEB_ObjectBase* mark = model->GAEBInfo->GetUnknownElement(u"_GAEB90", 0)) {
