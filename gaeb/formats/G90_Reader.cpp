@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <ctime>
 
 #if defined(__SSE2__)
@@ -1834,9 +1835,9 @@ GAEB_LVBereich* GAEB90Import::FindGroupIn(GAEB_ObjectBase* container, const std:
 std::vector<std::size_t> GAEB90Import::SequencePath(GAEB_ObjectBase* object) const {
   std::vector<std::size_t> path;
   for (GAEB_ObjectBase* o = object; o; o = o->GetParentPointer()) {
-    const auto found = m_sequence.find(o);
-    if (found == m_sequence.end()) break;
-    path.push_back(found->second);
+    const std::size_t* sequence = m_sequence.Find(o);
+    if (!sequence) break;
+    path.push_back(*sequence);
   }
   return {path.rbegin(), path.rend()};
 }
@@ -1850,7 +1851,9 @@ GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* contain
     std::size_t firstSequence = 0;
     const auto consider = [&](GAEB_ObjectBase* child) {
       if (child->GetParentPointer() != node) return;
-      const std::size_t sequence = m_sequence.at(child);
+      const std::size_t* found = m_sequence.Find(child);
+      if (!found) throw std::out_of_range("GAEB90Import: an object without creation order");
+      const std::size_t sequence = *found;
       if (!first || sequence < firstSequence) first = child, firstSequence = sequence;
     };
     for (std::size_t length = 1; length <= key.size(); ++length)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,49 @@ inline constexpr int G90_LINE_BUFFER = 200;
 // Characters of one text the reader builds from lines (long text, designation, contract text,
 // STLB values); later lines of that text are dropped and reported once per file.
 inline constexpr std::size_t G90_MAX_TEXT = 100000;
+
+// The order in which the reader made its groups and items: a number per object, the next one for
+// each object added first. Open addressing over a table of at least twice its entries and no
+// block per entry: a bill of 100,000 items met a node-based map's lists in the caches at every step.
+class G90_CreationOrder {
+ public:
+  // Numbers `object` next unless it has a number.
+  void Add(const GAEB_ObjectBase* object) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    Slot& slot = SlotOf(object);
+    if (!slot.object) slot = {object, m_count++};
+  }
+  // The number of `object`, null when it has none.
+  const std::size_t* Find(const GAEB_ObjectBase* object) const {
+    if (m_slots.empty()) return nullptr;
+    const Slot& slot = m_slots[IndexOf(object)];
+    return slot.object ? &slot.sequence : nullptr;
+  }
+
+ private:
+  struct Slot {
+    const GAEB_ObjectBase* object = nullptr;
+    std::size_t sequence = 0;
+  };
+  // The object's slot, or the empty one where it would go.
+  std::size_t IndexOf(const GAEB_ObjectBase* object) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> m_shift;
+    while (m_slots[at].object && m_slots[at].object != object) at = (at + 1) & mask;
+    return at;
+  }
+  Slot& SlotOf(const GAEB_ObjectBase* object) { return m_slots[IndexOf(object)]; }
+  void Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    m_shift = 64 - std::countr_zero(m_slots.size());
+    for (const Slot& slot : old)
+      if (slot.object) SlotOf(slot.object) = slot;
+  }
+  std::vector<Slot> m_slots;
+  std::size_t m_count = 0;
+  int m_shift = 64;
+};
 
 class GAEB90Import {
  public:
@@ -210,7 +254,7 @@ class GAEB90Import {
   // child order finds it: the first child that is a group whose OZ starts the OZ is descended into
   // for good, the first item with the OZ is the answer.
   GAEB_ObjectBase* FindItem(bool surcharge, GAEB_ObjectBase* container, const std::u16string& oz) const;
-  void Register(GAEB_ObjectBase* object) { m_sequence.emplace(object, m_sequence.size()); }
+  void Register(GAEB_ObjectBase* object) { m_sequence.Add(object); }
   std::vector<std::size_t> SequencePath(GAEB_ObjectBase* object) const;
   GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const;
   GAEB_LVBereich* FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const;
@@ -318,7 +362,7 @@ class GAEB90Import {
   mutable std::u16string m_key;  // the OZ key of a look-up, kept for its block
   // Creation order of groups and items; the reader only appends, so among siblings it is the
   // child order.
-  std::unordered_map<GAEB_ObjectBase*, std::size_t> m_sequence;
+  G90_CreationOrder m_sequence;
   std::u16string m_t1Text, m_t2Text;
   // Text complement state per text kind (0 short text, 1 long text).
   struct TextState {

@@ -863,4 +863,39 @@ TEST(G90Quantities, NumberTextIsWhatPrintfWritesAtRoundingAndCarryBoundaries) {
   options.decimalComma = saved;
 }
 
+// The reader's creation order: the first add numbers an object, a later add keeps that number,
+// and the numbers hold over the table's growth, objects added backwards through memory.
+TEST(G90CreationOrder, NumbersObjectsInTheOrderTheyWereFirstAdded) {
+  std::vector<GAEB_GAEB> storage(3000);
+  const auto at = [&storage](std::size_t i) { return static_cast<const GAEB_ObjectBase*>(&storage[i]); };
+  struct Case {
+    const char* name;
+    std::size_t count;
+    std::size_t stride;
+  };
+  for (const Case& c : {Case{"few", 5, 1}, Case{"past the first growth", 1500, 1}, Case{"strided", 700, 4}}) {
+    SCOPED_TRACE(c.name);
+    G90_CreationOrder order;
+    EXPECT_EQ(order.Find(at(0)), nullptr);
+    std::vector<const GAEB_ObjectBase*> added;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      // Backwards through memory, each object added twice: the second add changes nothing.
+      const GAEB_ObjectBase* object = at((c.count - 1 - i) * c.stride);
+      order.Add(object);
+      order.Add(object);
+      added.push_back(object);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      const std::size_t* number = order.Find(added[i]);
+      ASSERT_NE(number, nullptr) << i;
+      EXPECT_EQ(*number, i);
+    }
+    if (c.stride > 1) {
+      EXPECT_EQ(order.Find(at(1)), nullptr);
+    } else {
+      EXPECT_EQ(order.Find(at(c.count)), nullptr);
+    }
+  }
+}
+
 }  // namespace
