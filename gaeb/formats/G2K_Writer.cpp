@@ -19,6 +19,7 @@
 #include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/formats/G2K_Tables.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "platform/codepage.h"
 
@@ -166,7 +167,7 @@ __attribute__((target("avx2"), always_inline)) inline unsigned StopsAvx2(__m256i
 
 // As PlainRunEnd, 32 bytes a step, copying the run to `out` on the way: each step stores its
 // whole block, so `out` needs room for the run and 32 bytes more. For processors with AVX2 only
-// (HasAvx2); the bytes stored past the run are not counted, the next piece overwrites them.
+// (GAEB_CpuHasAvx2); the bytes stored past the run are not counted, the next piece overwrites them.
 __attribute__((target("avx2"))) const unsigned char* CopyPlainRunAvx2(const unsigned char* at,
                                                                       const unsigned char* end, char* out,
                                                                       bool escapeBar) {
@@ -191,11 +192,6 @@ __attribute__((target("avx2"))) const unsigned char* CopyPlainRunAvx2(const unsi
   const bool* plain = (escapeBar ? kPlainInline : kPlainValue).data();
   while (at != end && plain[*at]) *out++ = static_cast<char>(*at++);
   return at;
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
 }
 #endif
 
@@ -339,7 +335,7 @@ class Writer {
     while (at != end) {
       const unsigned char* run = at;
 #if G2K_AVX2_RUNS
-      if (HasAvx2()) {
+      if (GAEB_CpuHasAvx2()) {
         // Copied while scanned: the step writes a whole block, so the buffer gets its room.
         run = CopyPlainRunAvx2(at, end, Room(static_cast<std::size_t>(end - at) + 32), escapeBar);
         m_used += static_cast<std::size_t>(run - at);

@@ -174,6 +174,15 @@ char16_t* GAEB_StrDup(const char16_t* text) {
   return copy;
 }
 
+bool GAEB_CpuHasAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 bool GAEB_IsDigit(int ch) {
   const int b = ch & 0xFF;
   return b >= '0' && b <= '9';

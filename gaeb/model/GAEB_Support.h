@@ -33,6 +33,10 @@ void GAEB_RemoveFile(const char16_t* name);
 char* GAEB_StrDup(const char* text);
 char16_t* GAEB_StrDup(const char16_t* text);
 
+// Whether the processor runs AVX2 instructions, asked once: byte scans with a 32-byte form take
+// it only then. False on other processors and architectures.
+bool GAEB_CpuHasAvx2();
+
 // Character tests on the low byte of the argument.
 bool GAEB_IsDigit(int ch);
 bool GAEB_IsLetterOrSpace(int ch);

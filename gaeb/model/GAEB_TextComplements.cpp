@@ -163,7 +163,7 @@ inline unsigned MarkStopsSse2(const char* p) {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define GAEB_MARK_SCAN_AVX2 1
-// MarkStopsSse2 of 32 bytes a step, for processors with AVX2 (MarkScanHasAvx2): the first stop,
+// MarkStopsSse2 of 32 bytes a step, for processors with AVX2 (GAEB_CpuHasAvx2): the first stop,
 // or null with `from` moved on to where fewer than 34 bytes are left.
 __attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& from, const char* end) {
   if (end - from < 34) return nullptr;
@@ -190,11 +190,6 @@ __attribute__((target("avx2"))) const char* FindMarkStartAvx2(const char*& from,
   from = p;
   return nullptr;
 }
-
-bool MarkScanHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 const char* FindMarkStart(const char* p, const char* end) {
@@ -202,7 +197,7 @@ const char* FindMarkStart(const char* p, const char* end) {
   if (!BracketBytesBelowA0()) return FindMarkStartOneByOne(p, end);
   const char* const start = p;
 #if defined(GAEB_MARK_SCAN_AVX2)
-  if (MarkScanHasAvx2())
+  if (GAEB_CpuHasAvx2())
     if (const char* stop = FindMarkStartAvx2(p, end)) return stop;
 #endif
   for (; end - p >= 18; p += 16)
