@@ -218,6 +218,10 @@ class Reader {
   void SkipToLineEnd();
   void SkipBlock();
   Owned ReadObject(GAEB_Object* parent, const std::u16string* name, int depth);
+  // `parent`->AttachChild(name of the "#begin" token `token`, child, line, column); `bare` when
+  // the token is "[" name "]" with neither blank nor bracket in the name.
+  bool Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16string& token, bool bare, int line,
+              int column);
   bool HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, ChildTypes& seen);
   void Progress();
 
@@ -236,6 +240,14 @@ class Reader {
   std::deque<Level> m_levels;
   std::u16string m_token, m_value, m_endToken, m_ignored;
   GAEB_String m_nameText;
+  // The member tables of the names attached under lately, by "#begin" token (null: none).
+  struct KnownTargets {
+    std::u16string token;
+    std::unique_ptr<GAEB_NamedTargets> targets;
+  };
+  static constexpr std::size_t kKnownTargets = 16;
+  KnownTargets m_knownTargets[kKnownTargets];
+  std::size_t m_nextKnownTargets = 0;
   G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
   bool m_valueLacksAmpersand = false;  // the last value was taken whole and holds no "&"
@@ -736,6 +748,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_FILE_NOT_IN_ORDER, Name(current));
         break;
       }
+      const bool bareChildName = m_nameTokenBare;  // the child's block reads tokens of its own
       SkipToLineEnd();
       Owned child(nullptr, ObjectDeleter{&m_root});
       if (depth + 1 > G2K_MAX_DEPTH) {
@@ -750,8 +763,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (child.get() == &m_root) {
           G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_TOP, Name(current), Text(childName));
         } else if (child) {
-          m_nameText = childName.c_str();
-          if (current->AttachChild(m_nameText, child.get(), beginLine, beginColumn)) {
+          if (Attach(current, child.get(), childName, bareChildName, beginLine, beginColumn)) {
             child.release();  // owned by `current` now
           } else if (HasChildOfSameType(child.get(), current, childTypes)) {
             G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_DEFINED, Name(current), Text(childName));
@@ -821,6 +833,53 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
   }
   Progress();
   return object;
+}
+
+bool Reader::Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16string& token, bool bare, int line,
+                    int column) {
+  constexpr std::size_t kShort = 126;
+  if (!bare || token.size() < 3 || token.size() > kShort + 2) {
+    m_nameText = token.c_str();
+    return parent->AttachChild(m_nameText, child, line, column) != 0;
+  }
+  // The name without its brackets, which the attach would strip in a copy of its own.
+  char16_t name[kShort + 1];
+  const std::size_t length = token.size() - 2;
+  std::memcpy(name, token.data() + 1, length * sizeof(char16_t));
+  name[length] = 0;
+  m_nameText.SetWide(name, length);
+  // Without an application hook nothing looks at the child's position while it is attached:
+  // the member is taken from the table of its name rather than searched for by name, and the
+  // position set afterwards.
+  if (!m_root.GetReaderHook().application) {
+    const GAEB_NamedTargets* targets = nullptr;
+    bool known = false;
+    for (const KnownTargets& entry : m_knownTargets) {
+      if (entry.token.size() == token.size() &&
+          std::memcmp(entry.token.data(), token.data(), token.size() * sizeof(char16_t)) == 0) {
+        targets = entry.targets.get();
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      KnownTargets& entry = m_knownTargets[m_nextKnownTargets++ % kKnownTargets];
+      entry.token = token;
+      entry.targets.reset();
+      // A table exists only for a name spelled as its class is.
+      if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(name)) {
+        auto made = std::make_unique<GAEB_NamedTargets>(GAEB_NamedTargetsOf(*info, m_nameText));
+        if (!made->byParent.empty()) entry.targets = std::move(made);
+      }
+      targets = entry.targets.get();
+    }
+    if (targets) {
+      if (!GAEB_AttachNewChild(parent, *targets, m_nameText, child)) return false;
+      child->SetPosition(line, column);
+      return true;
+    }
+  }
+  return parent->AttachChild(m_nameText, child, line, column) != 0;
 }
 
 // The model's GAEBInfo "Zeichensatz" field, or null.
