@@ -183,6 +183,26 @@ class Reader {
     std::size_t end = m_next;
     int line = m_state.line;
     int column = m_state.column;
+#if defined(__SSE2__)
+    // A line end and the indentation behind it in one vector: most runs end within it, and
+    // how far they reach varies from line to line, which a loop would guess wrong.
+    while (m_filled - end >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block.get() + end));
+      const __m128i lineEnds = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+      const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+      const unsigned skipped = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blanks, lineEnds)));
+      const unsigned taken = skipped == 0xFFFF ? 16 : static_cast<unsigned>(__builtin_ctz(~skipped));
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(lineEnds)) & ((1u << taken) - 1);
+      if (ends) {
+        line += __builtin_popcount(ends);
+        column = static_cast<int>(taken) - (31 - __builtin_clz(ends)) - 1;  // the blanks behind the last
+      } else {
+        column += static_cast<int>(taken);
+      }
+      end += taken;
+      if (taken < 16) break;
+    }
+#endif
     for (; end < m_filled; ++end) {
       const unsigned char b = m_block[end];
       if (b == ' ' || b == '\r') {
