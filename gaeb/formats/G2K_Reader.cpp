@@ -868,36 +868,48 @@ bool Reader::Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16strin
   std::memcpy(name, token.data() + 1, length * sizeof(char16_t));
   name[length] = 0;
   m_nameText.SetWide(name, length);
-  // Without an application hook nothing looks at the child's position while it is attached:
-  // the member is taken from the table of its name rather than searched for by name, and the
-  // position set afterwards.
-  if (!m_root.GetReaderHook().application) {
-    const GAEB_NamedTargets* targets = nullptr;
-    bool known = false;
-    for (const KnownTargets& entry : m_knownTargets) {
-      if (entry.token.size() == token.size() &&
-          std::memcmp(entry.token.data(), token.data(), token.size() * sizeof(char16_t)) == 0) {
-        targets = entry.targets.get();
-        known = true;
+  // The member is taken from the table made for the name rather than searched for by name;
+  // the rest is the plain attach's.
+  const GAEB_NamedTargets* targets = nullptr;
+  bool known = false;
+  for (const KnownTargets& entry : m_knownTargets) {
+    if (entry.token.size() == token.size() &&
+        std::memcmp(entry.token.data(), token.data(), token.size() * sizeof(char16_t)) == 0) {
+      targets = entry.targets.get();
+      known = true;
+      break;
+    }
+  }
+  if (!known) {
+    KnownTargets& entry = m_knownTargets[m_nextKnownTargets++ % kKnownTargets];
+    entry.token = token;
+    entry.targets.reset();
+    // A table exists only for a name spelled as its class is.
+    if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(name)) {
+      auto made = std::make_unique<GAEB_NamedTargets>(GAEB_NamedTargetsOf(*info, m_nameText));
+      if (!made->byParent.empty()) entry.targets = std::move(made);
+    }
+    targets = entry.targets.get();
+  }
+  const GAEB_MemberInfo* member = nullptr;
+  if (targets) {
+    // A class's type id is its element class's own; the class table confirms it.
+    const int type = parent->GetTypeId();
+    for (const auto& [owner, m] : targets->byParent)
+      if (owner->typeId == type) {
+        if (&static_cast<const GAEB_Element*>(parent)->Info() == owner) member = m;
         break;
       }
-    }
-    if (!known) {
-      KnownTargets& entry = m_knownTargets[m_nextKnownTargets++ % kKnownTargets];
-      entry.token = token;
-      entry.targets.reset();
-      // A table exists only for a name spelled as its class is.
-      if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(name)) {
-        auto made = std::make_unique<GAEB_NamedTargets>(GAEB_NamedTargetsOf(*info, m_nameText));
-        if (!made->byParent.empty()) entry.targets = std::move(made);
-      }
-      targets = entry.targets.get();
-    }
-    if (targets) {
-      if (!GAEB_AttachNewChild(parent, *targets, m_nameText, child)) return false;
-      child->SetPosition(line, column);
+  }
+  const char16_t* parentName = parent->GetNamePointer();
+  if (member && parent->GetDepth() < GAEB_MAX_TREE_DEPTH && !(parentName && parentName[0] == u'_') &&
+      parent->IsGaebNode()) {
+    child->SetPosition(line, column);  // before the hook sees the child
+    if (GAEB_GAEB_Root* root = parent->GetRoot(); root && root->GetReaderHook().CaptureObject(parent, m_nameText, child))
       return true;
-    }
+    if (!member->getChild(parent) && child->GetTypeId() == member->childTypeId) member->setChild(parent, child);
+    parent->AddChild(child);
+    return true;
   }
   return parent->AttachChild(m_nameText, child, line, column) != 0;
 }
