@@ -295,7 +295,9 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
   if (!object) return false;
   GAEB_GAEB_Root* root = object->GetRoot();
   std::u16string& name = buffers.name;
-  if (bareName && nameToken.size() >= 2 && nameToken.front() == u'[' && nameToken.back() == u']')
+  const bool nameIsBare =
+      bareName && nameToken.size() >= 2 && nameToken.front() == u'[' && nameToken.back() == u']';
+  if (nameIsBare)
     name.assign(nameToken, 1, nameToken.size() - 2);
   else
     BracketedName(nameToken, name);
@@ -312,7 +314,13 @@ bool G2K_SetElementLine(GAEB_Object* object, const std::u16string& nameToken,
     if (used == args.size()) args.emplace_back();
     args[used++] = text;
   };
-  add(name.c_str());
+  if (nameIsBare) {
+    // Taken from the reader's block, so without a NUL: its length is the text's.
+    if (used == args.size()) args.emplace_back();
+    args[used++].SetWide(name.c_str(), name.size());
+  } else {
+    add(name.c_str());
+  }
   if (G2K_IsInlineObject(name.c_str(), object->GetNamePointer())) {
     // Split at every "|" that does not follow a backslash.
     std::size_t start = 0;

@@ -71,7 +71,8 @@ GAEB_ObjectBase* G2K_CaptureOldVersions(GAEB_ObjectBase* object, int argc, const
     case GAEB_VorgangInfo::kTypeId:
       break;
     default:
-      if (!Is(name, "KatZuord")) return nullptr;
+      // The first unit tells nearly every other name apart without a compare of the whole.
+      if ((name.GetAt(0) | 0x20) != u'k' || !Is(name, "KatZuord")) return nullptr;
   }
   G2K_ReaderCaptureKestrak& hook = object->GetRoot()->GetReaderHook();
   const GAEB_String* v1 = Arg(argc, argv, 1);

@@ -183,6 +183,26 @@ class Reader {
     std::size_t end = m_next;
     int line = m_state.line;
     int column = m_state.column;
+#if defined(__SSE2__)
+    // A line end and the indentation behind it in one vector: most runs end within it, and
+    // how far they reach varies from line to line, which a loop would guess wrong.
+    while (m_filled - end >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block.get() + end));
+      const __m128i lineEnds = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+      const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+      const unsigned skipped = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blanks, lineEnds)));
+      const unsigned taken = skipped == 0xFFFF ? 16 : static_cast<unsigned>(__builtin_ctz(~skipped));
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(lineEnds)) & ((1u << taken) - 1);
+      if (ends) {
+        line += __builtin_popcount(ends);
+        column = static_cast<int>(taken) - (31 - __builtin_clz(ends)) - 1;  // the blanks behind the last
+      } else {
+        column += static_cast<int>(taken);
+      }
+      end += taken;
+      if (taken < 16) break;
+    }
+#endif
     for (; end < m_filled; ++end) {
       const unsigned char b = m_block[end];
       if (b == ' ' || b == '\r') {
@@ -218,6 +238,10 @@ class Reader {
   void SkipToLineEnd();
   void SkipBlock();
   Owned ReadObject(GAEB_Object* parent, const std::u16string* name, int depth);
+  // `parent`->AttachChild(name of the "#begin" token `token`, child, line, column); `bare` when
+  // the token is "[" name "]" with neither blank nor bracket in the name.
+  bool Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16string& token, bool bare, int line,
+              int column);
   bool HasChildOfSameType(GAEB_ObjectBase* child, GAEB_Object* parent, ChildTypes& seen);
   void Progress();
 
@@ -236,6 +260,14 @@ class Reader {
   std::deque<Level> m_levels;
   std::u16string m_token, m_value, m_endToken, m_ignored;
   GAEB_String m_nameText;
+  // The member tables of the names attached under lately, by "#begin" token (null: none).
+  struct KnownTargets {
+    std::u16string token;
+    std::unique_ptr<GAEB_NamedTargets> targets;
+  };
+  static constexpr std::size_t kKnownTargets = 16;
+  KnownTargets m_knownTargets[kKnownTargets];
+  std::size_t m_nextKnownTargets = 0;
   G2K_LineBuffers m_lineBuffers;
   bool m_ended = false;  // the end of the file or a character 0 was read
   bool m_valueLacksAmpersand = false;  // the last value was taken whole and holds no "&"
@@ -736,6 +768,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_FILE_NOT_IN_ORDER, Name(current));
         break;
       }
+      const bool bareChildName = m_nameTokenBare;  // the child's block reads tokens of its own
       SkipToLineEnd();
       Owned child(nullptr, ObjectDeleter{&m_root});
       if (depth + 1 > G2K_MAX_DEPTH) {
@@ -750,8 +783,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
         if (child.get() == &m_root) {
           G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_TOP, Name(current), Text(childName));
         } else if (child) {
-          m_nameText = childName.c_str();
-          if (current->AttachChild(m_nameText, child.get(), beginLine, beginColumn)) {
+          if (Attach(current, child.get(), childName, bareChildName, beginLine, beginColumn)) {
             child.release();  // owned by `current` now
           } else if (HasChildOfSameType(child.get(), current, childTypes)) {
             G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MSG_OBJECT_ALREADY_DEFINED, Name(current), Text(childName));
@@ -821,6 +853,65 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
   }
   Progress();
   return object;
+}
+
+bool Reader::Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16string& token, bool bare, int line,
+                    int column) {
+  constexpr std::size_t kShort = 126;
+  if (!bare || token.size() < 3 || token.size() > kShort + 2) {
+    m_nameText = token.c_str();
+    return parent->AttachChild(m_nameText, child, line, column) != 0;
+  }
+  // The name without its brackets, which the attach would strip in a copy of its own.
+  char16_t name[kShort + 1];
+  const std::size_t length = token.size() - 2;
+  std::memcpy(name, token.data() + 1, length * sizeof(char16_t));
+  name[length] = 0;
+  m_nameText.SetWide(name, length);
+  // The member is taken from the table made for the name rather than searched for by name;
+  // the rest is the plain attach's.
+  const GAEB_NamedTargets* targets = nullptr;
+  bool known = false;
+  for (const KnownTargets& entry : m_knownTargets) {
+    if (entry.token.size() == token.size() &&
+        std::memcmp(entry.token.data(), token.data(), token.size() * sizeof(char16_t)) == 0) {
+      targets = entry.targets.get();
+      known = true;
+      break;
+    }
+  }
+  if (!known) {
+    KnownTargets& entry = m_knownTargets[m_nextKnownTargets++ % kKnownTargets];
+    entry.token = token;
+    entry.targets.reset();
+    // A table exists only for a name spelled as its class is.
+    if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(name)) {
+      auto made = std::make_unique<GAEB_NamedTargets>(GAEB_NamedTargetsOf(*info, m_nameText));
+      if (!made->byParent.empty()) entry.targets = std::move(made);
+    }
+    targets = entry.targets.get();
+  }
+  const GAEB_MemberInfo* member = nullptr;
+  if (targets) {
+    // A class's type id is its element class's own; the class table confirms it.
+    const int type = parent->GetTypeId();
+    for (const auto& [owner, m] : targets->byParent)
+      if (owner->typeId == type) {
+        if (&static_cast<const GAEB_Element*>(parent)->Info() == owner) member = m;
+        break;
+      }
+  }
+  const char16_t* parentName = parent->GetNamePointer();
+  if (member && parent->GetDepth() < GAEB_MAX_TREE_DEPTH && !(parentName && parentName[0] == u'_') &&
+      parent->IsGaebNode()) {
+    child->SetPosition(line, column);  // before the hook sees the child
+    if (GAEB_GAEB_Root* root = parent->GetRoot(); root && root->GetReaderHook().CaptureObject(parent, m_nameText, child))
+      return true;
+    if (!member->getChild(parent) && child->GetTypeId() == member->childTypeId) member->setChild(parent, child);
+    parent->AddChild(child);
+    return true;
+  }
+  return parent->AttachChild(m_nameText, child, line, column) != 0;
 }
 
 // The model's GAEBInfo "Zeichensatz" field, or null.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -177,15 +178,35 @@ std::span<const G2K_OneLineLayout> G2K_OneLineLayouts() { return kLayouts; }
 std::span<const G2K_InlinePair> G2K_InlinePairs() { return kInline; }
 
 const G2K_OneLineLayout* G2K_FindOneLineLayout(int typeId) {
-  static const auto* byType = [] {
-    auto* map = new std::unordered_map<int, const G2K_OneLineLayout*>;
-    for (const G2K_OneLineLayout& layout : kLayouts)
-      if (const GAEB_ClassInfo* info = GAEB_FindClassInfo(layout.className))
-        map->emplace(info->typeId, &layout);
-    return map;
+  // Every element line asks: the usual type ids index a flat table of layout numbers (0: none),
+  // any other id goes through the map.
+  constexpr int kFlatIds = 512;
+  static_assert(std::size(kLayouts) < 255);
+  struct ByType {
+    std::array<std::uint8_t, kFlatIds> flat{};
+    std::unordered_map<int, const G2K_OneLineLayout*> others;
+  };
+  static const ByType* byType = [] {
+    auto* table = new ByType;
+    for (const G2K_OneLineLayout& layout : kLayouts) {
+      const GAEB_ClassInfo* info = GAEB_FindClassInfo(layout.className);
+      if (!info) continue;
+      const int id = info->typeId;
+      if (id >= 0 && id < kFlatIds) {
+        std::uint8_t& slot = table->flat[static_cast<std::size_t>(id)];
+        if (slot == 0) slot = static_cast<std::uint8_t>(&layout - kLayouts + 1);  // the first wins, as emplace
+      } else {
+        table->others.emplace(id, &layout);
+      }
+    }
+    return table;
   }();
-  const auto it = byType->find(typeId);
-  return it == byType->end() ? nullptr : it->second;
+  if (typeId >= 0 && typeId < kFlatIds) {
+    const std::uint8_t n = byType->flat[static_cast<std::size_t>(typeId)];
+    return n ? &kLayouts[n - 1] : nullptr;
+  }
+  const auto it = byType->others.find(typeId);
+  return it == byType->others.end() ? nullptr : it->second;
 }
 
 bool G2K_IsInlineObject(const char16_t* elementName, const char16_t* enclosingName) {

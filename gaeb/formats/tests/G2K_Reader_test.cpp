@@ -157,6 +157,11 @@ const ValueCase kValues[] = {
     {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord/KatNam", "<none>"},
     {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatBez", "C"},
     {"version-1999-katzuord.p83", "Vergabe/LV/LVBereich/KatZuord#1/KatSchl", "E"},
+    // 1.1: the catalogue lines of an item in either spelling, two values each.
+    {"version-1.1-katzuord.p83", "Vergabe/LV/LVBereich/Position/KatZuord/KatNam", "DIN"},
+    {"version-1.1-katzuord.p83", "Vergabe/LV/LVBereich/Position/KatZuord/KatBez", "Kostengruppe"},
+    {"version-1.1-katzuord.p83", "Vergabe/LV/LVBereich/Position/KatZuord#1/KatNam", "STLB"},
+    {"version-1.1-katzuord.p83", "Vergabe/LV/LVBereich/Position/KatZuord#1/KatBez", "Leistung"},
     {"version-1.2-names.p83", "Vergabe/LV/LVBereich/Bez", "Alter Name"},
     {"version-1.2-names.p83", "Vergabe/LV/LVBereich/KatZuord/KatNam", "DIN"},
     {"version-1.2-names.p83", "Vergabe/LV/LVBereich/KatZuord/KatBez", "Kostengruppe"},
@@ -282,6 +287,50 @@ TEST(G2kReader, ReadClearsItsHooksOnEveryPath) {
   ASSERT_FALSE(progress.positions.empty());
   EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
   EXPECT_LE(progress.positions.back(), 100);
+}
+
+// An application hook sees each object before it is attached, with its bare name and the
+// place of its "#begin" line, whichever way the reader attaches it.
+TEST(G2kReader, TheObjectHookSeesNameAndPlaceBeforeTheAttach) {
+  struct Seen {
+    GAEB_ObjectBase* child;
+    std::string name;
+    int line;
+    int column;
+    bool attached;
+  };
+  struct Hook : G2K_ReaderCapture {
+    std::vector<Seen> seen;
+    GAEB_ObjectBase* CaptureElement(GAEB_ObjectBase*, int, const GAEB_String*) override { return nullptr; }
+    int CaptureObject(GAEB_ObjectBase*, const GAEB_String& name, GAEB_ObjectBase* child) override {
+      GAEB_String copy(name);
+      seen.push_back({child, platform::ToUtf8(copy.GetWide()), child->GetLine(), child->GetColumn(),
+                      child->GetIndexInParent() >= 0});
+      return 0;
+    }
+  } hook;
+  GAEB_GAEB root;
+  root.GetReaderHook().application = &hook;
+  ASSERT_TRUE(Read(root, Data("inline-lines.p83")));
+  ASSERT_GE(hook.seen.size(), 3u);
+  const GAEB_ObjectBase* prj = G2K_Find(&root, "PrjInfo");
+  bool prjSeen = false;
+  for (const Seen& s : hook.seen) {
+    EXPECT_FALSE(s.attached) << s.name;
+    EXPECT_EQ(s.name.find_first_of("[] "), std::string::npos) << s.name;
+    // Every object of the file stands on a line of its own.
+    EXPECT_GT(s.line, 0) << s.name;
+    EXPECT_GT(s.column, 0) << s.name;
+    if (s.child == prj) {
+      prjSeen = true;
+      EXPECT_EQ(s.name, "PrjInfo");
+      EXPECT_EQ(s.line, prj->GetLine());
+      EXPECT_EQ(s.column, prj->GetColumn());
+      EXPECT_EQ(s.line, 8);
+      EXPECT_EQ(s.column, 2);
+    }
+  }
+  EXPECT_TRUE(prjSeen);
 }
 
 // ---------------------------------------------------------------- entry point cases

@@ -189,6 +189,14 @@ std::vector<ScanCase> ScanCases() {
       {"long-value-lines", ScanInPrjInfo("  [Bez]" + ScanRepeated("  Zeile\r\n", 9000) + "[end]\r\n")},
       {"long-name", ScanInPrjInfo("  [" + ScanRepeated("N", 30000) + "]x[end]\r\n  [Name]n[end]\r\n")},
       {"long-blank-run", ScanInPrjInfo(ScanRepeated(" ", 70000) + "[Name]n[end]\r\n")},
+      // Several line ends in one run of blanks before a line, and indentations around 16 bytes.
+      {"blank-lines", ScanInPrjInfo("  [Name]P1[end]\r\n\r\n   \r\n \n\n     [Bez]B[end]\r\n \r \n\r\n[Wae]W[end]\n")},
+      {"blank-lines-wide", ScanInPrjInfo("  [Name]P1[end]" + ScanRepeated("\r\n       ", 5) + ScanRepeated(" ", 20) +
+                                         "[Bez]B[end]\r\n" + ScanRepeated("\n", 20) + "   [Wae]W[end]\r\n")},
+      {"indent-lengths", ScanInPrjInfo(ScanRepeated(" ", 13) + "[_A]a[end]\r\n" + ScanRepeated(" ", 14) + "[_B]b[end]\r\n" +
+                                       ScanRepeated(" ", 15) + "[_C]c[end]\r\n" + ScanRepeated(" ", 16) + "[_D]d[end]\r\n" +
+                                       ScanRepeated(" ", 30) + "[_E]e[end]\r\n" + ScanRepeated(" ", 31) + "[_F]f[end]\r\n" +
+                                       ScanRepeated(" ", 32) + "[_G]g[end]\r\n" + ScanRepeated(" ", 33) + "[_H]h[end]\r\n")},
   };
   // Every byte of a short item on the edge of the first block.
   const std::size_t item = kScanBoundaryItem.find("  [Name]");
