@@ -236,8 +236,8 @@ class GAEB90Import {
   // value with its line and column, and the caller leaves the number out.
   bool IsNumberField(G90_Field field, const char16_t* object, const char16_t* element);
   void DispatchRecord();
-  void UndefinedType(int number, bool everyTime);
-  void NotTakenOver(const std::string& type, int number);
+  [[gnu::cold]] void UndefinedType(int number, bool everyTime);
+  [[gnu::cold]] void NotTakenOver(const std::string& type, int number);
 
   // Columns of the current record, 1-based and inclusive, as wide text read from code page 850
   // (up to a NUL in the column). Only while a record is dispatched: the views point into the
@@ -262,7 +262,9 @@ class GAEB90Import {
   // GAEB_ToDouble of the text.
   double ToDouble(std::u16string_view text);
 
-  void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
+  // Cold: the paths to a message (and the texts made for it) leave the handlers' hot code, which
+  // every record of a large file runs through anew.
+  [[gnu::cold]] void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
               const std::u16string& a2 = {}, const std::u16string& a3 = {});
   std::u16string LineText() const;
 
