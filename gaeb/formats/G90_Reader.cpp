@@ -147,16 +147,6 @@ bool Is(std::u16string_view code, char16_t upper) {
   return code.size() == 1 && (code[0] == upper || code[0] == upper + (u'a' - u'A'));
 }
 
-// Key under which OZs compare: blanks as the digit 0, letters folded.
-char16_t FoldOzUnit(char16_t ch) {
-  if (ch == u' ') return u'0';
-  return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
-}
-
-void FoldOzKey(std::u16string& key) {
-  for (char16_t& ch : key) ch = FoldOzUnit(ch);
-}
-
 // The first `unit` in the text, four units at a time: every text line is searched for
 // apostrophes, and few hold one.
 std::size_t FindUnit(std::u16string_view text, char16_t unit) {
@@ -172,19 +162,6 @@ std::size_t FindUnit(std::u16string_view text, char16_t unit) {
   for (; i < text.size(); ++i)
     if (text[i] == unit) return i;
   return std::u16string_view::npos;
-}
-
-std::u16string OzKey(std::u16string_view oz) {
-  std::u16string key(oz);
-  FoldOzKey(key);
-  return key;
-}
-
-// OzKey into `key`, whose block is kept for the next look-up.
-const std::u16string& OzKeyInto(std::u16string_view oz, std::u16string& key) {
-  key.assign(oz);
-  FoldOzKey(key);
-  return key;
 }
 
 // ReadLong of bytes up to their first NUL: ReadLong reads ASCII only (blanks, sign, digits), and
@@ -289,6 +266,62 @@ const G90_RecordLayout* G90_RecordOfType(std::string_view type) {
   }();
   const int slot = RecordSlot(type);
   return slot < 0 ? G90_FindRecord(type) : table[static_cast<std::size_t>(slot)];
+}
+
+std::size_t G90_OzIndex::SlotIndex(std::u16string_view oz, std::uint32_t hash) const {
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t at = hash >> m_shift;; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.entry == kNone) return at;
+    if (slot.hash != hash) continue;
+    const Entry& entry = m_entries[slot.entry];
+    if (entry.keyLength != oz.size()) continue;
+    const char16_t* key = m_units.data() + entry.keyStart;
+    std::size_t i = 0;
+    while (i < oz.size() && Fold(oz[i]) == key[i]) ++i;
+    if (i == oz.size()) return at;
+  }
+}
+
+std::uint32_t G90_OzIndex::FindEntry(std::u16string_view oz, std::uint32_t hash) const {
+  if (m_slots.empty()) return kNone;
+  return m_slots[SlotIndex(oz, hash)].entry;
+}
+
+void G90_OzIndex::Add(std::u16string_view oz, GAEB_ObjectBase* object) {
+  if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+  std::uint64_t state = kSeed;
+  for (const char16_t ch : oz) state = Step(state, ch);
+  const std::uint32_t hash = Finish(state, oz.size());
+  Slot& slot = m_slots[SlotIndex(oz, hash)];
+  ++m_count;
+  if (slot.entry == kNone) {
+    slot = {hash, static_cast<std::uint32_t>(m_entries.size())};
+    m_entries.push_back({static_cast<std::uint32_t>(m_units.size()), static_cast<std::uint32_t>(oz.size()), object, kNone, kNone});
+    const std::size_t start = m_units.size();
+    m_units.resize(start + oz.size());
+    for (std::size_t i = 0; i < oz.size(); ++i) m_units[start + i] = Fold(oz[i]);
+    return;
+  }
+  Entry& entry = m_entries[slot.entry];
+  const auto more = static_cast<std::uint32_t>(m_more.size());
+  m_more.push_back({object, kNone});
+  if (entry.moreTail == kNone) entry.moreHead = more;
+  else m_more[entry.moreTail].next = more;
+  entry.moreTail = more;
+}
+
+void G90_OzIndex::Grow() {
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+  m_shift = 32 - std::countr_zero(m_slots.size());
+  const std::size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == kNone) continue;
+    std::size_t at = slot.hash >> m_shift;  // the keys differ: the first empty slot
+    while (m_slots[at].entry != kNone) at = (at + 1) & mask;
+    m_slots[at] = slot;
+  }
 }
 
 std::u16string G90_ConvertDate(std::u16string_view text) {
@@ -1066,8 +1099,7 @@ bool GAEB90Import::ReadRecord10() {
   if (m_group) {
     Set(m_group->OZ(), number);
     Set(m_group->Bez(), Field(G90_Field::LosBez));
-    m_groupIndex[OzKey(number)].push_back(m_group);
-    ++m_groupCount;
+    m_groupIndex.Add(number, m_group);
     Register(m_group);
   }
   return true;
@@ -1266,7 +1298,7 @@ bool GAEB90Import::ReadRecord75() {
     else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) position = range->AddPosition(), m_group = range;
     if (!position) return true;
     Set(position->OZ(), oz);
-    m_itemIndex[OzKey(oz)].push_back(position);
+    m_itemIndex.Add(oz, position);
     Register(position);
   }
   position->EPVon() = Amount(G90_Field::EpVon, G90_Field::EpVonSign, 0.01);
@@ -1429,9 +1461,9 @@ bool GAEB90Import::ReadTextLine(bool longText) {
                 FieldWidth("25", G90_Field::ComplementNr) <= 3);
   std::uint64_t key = 0;
   unsigned keyLength = 0;
-  for (const char16_t ch : number) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
+  for (const char16_t ch : number) key |= std::uint64_t{G90_OzIndex::Fold(ch)} << (16 * keyLength++);
   if (longText)
-    for (const char16_t ch : kind) key |= std::uint64_t{FoldOzUnit(ch)} << (16 * keyLength++);
+    for (const char16_t ch : kind) key |= std::uint64_t{G90_OzIndex::Fold(ch)} << (16 * keyLength++);
   key |= std::uint64_t{keyLength} << 48;
   if (key != state.lastKey) {
     CloseTextComplements();
@@ -1573,7 +1605,7 @@ bool GAEB90Import::ReadRecord33() {
   }
   if (number.size() == 1) number.insert(number.begin(), u' ');
   const std::u16string los = FieldText(m_group->OZ()).substr(0, 2);
-  if (OzKey(number) == OzKey(los))
+  if (G90_OzIndex::SameKey(number, los))
     ReadTotals(*m_group);
   else
     Report(GAEB_SEVERITY_ERROR, m_group, GAEB_MSG_G90_LOT_NUMBER_MISMATCH, number, los);
@@ -1632,17 +1664,17 @@ bool GAEB90Import::ReadItemData(bool offer) {
     auto* range = dynamic_cast<GAEB_LVBereich*>(parent);
     if (!Trimmed(G90_Field::Percent).empty()) {
       m_surcharge = lvParent ? lvParent->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
-      if (m_surcharge) Set(m_surcharge->OZ(), oz), m_itemIndex[OzKey(oz)].push_back(m_surcharge), Register(m_surcharge);
+      if (m_surcharge) Set(m_surcharge->OZ(), oz), m_itemIndex.Add(oz, m_surcharge), Register(m_surcharge);
     } else {
       m_position = lvParent ? lvParent->AddPosition() : range ? range->AddPosition() : nullptr;
       if (m_position) {
-        Set(m_position->OZ(), oz), m_itemIndex[OzKey(oz)].push_back(m_position), Register(m_position);
+        Set(m_position->OZ(), oz), m_itemIndex.Add(oz, m_position), Register(m_position);
         if (range) m_group = range;
       }
     }
   }
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
-  if (m_position && OzKey(FieldText(m_position->OZ())) == OzKey(oz)) {
+  if (m_position && G90_OzIndex::SameKey(FieldText(m_position->OZ()), oz)) {
     GAEB_Position& item = *m_position;
     if (given(G90_Field::Ep) && IsNumberField(G90_Field::Ep, u"Position", u"EP") &&
         IsNumberField(G90_Field::EpThirdDecimal, u"Position", u"EP"))
@@ -1667,7 +1699,7 @@ bool GAEB90Import::ReadItemData(bool offer) {
     m_description = item.Beschreibung;
     return true;
   }
-  if (m_surcharge && OzKey(FieldText(m_surcharge->OZ())) == OzKey(oz)) {
+  if (m_surcharge && G90_OzIndex::SameKey(FieldText(m_surcharge->OZ()), oz)) {
     GAEB_ZuschlPosition& item = *m_surcharge;
     if (given(G90_Field::Gb)) item.GB() = Amount(G90_Field::Gb, G90_Field::GbSign, 0.01);
     if (given(G90_Field::Percent)) item.Zuschlag() = Amount(G90_Field::Percent, G90_Field::PercentSign, 0.01);
@@ -1776,13 +1808,17 @@ void GAEB90Import::SplitOz(std::u16string_view oz, G90_OzParts& parts) const {
 }
 
 std::u16string GAEB90Import::NormalizeOz(std::u16string_view oz) const {
+  std::u16string result;
+  NormalizeOzInto(oz, result);
+  return result;
+}
+
+void GAEB90Import::NormalizeOzInto(std::u16string_view oz, std::u16string& result) const {
   G90_OzParts parts;
   SplitOz(oz, parts);
-  std::u16string result;
-  result.reserve(oz.size());
+  result.clear();
   for (int i = 0; i < parts.levels; ++i) result += parts.Part(oz, i);
   if (parts.levels < G90_OzParts::kMaxLevels) result += TrimBothView(parts.Part(oz, parts.levels));
-  return result;
 }
 
 std::u16string GAEB90Import::JoinOzLevels(std::u16string_view oz) {
@@ -1802,33 +1838,36 @@ std::u16string GAEB90Import::JoinOzLevels(std::u16string_view oz) {
 
 GAEB_LVBereich* GAEB90Import::FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const {
   if (!container) return nullptr;
-  const std::u16string& key = OzKeyInto(oz, m_key);
   // The items of a group ask for it one after the other; the answer holds until a group is added.
   FoundGroup& last = m_lastFoundGroup;
-  if (last.container == container && last.groupCount == m_groupCount && last.key == key) return last.group;
-  last.group = FindGroupIn(container, key);
+  if (last.container == container && last.groupCount == m_groupIndex.Count() && G90_OzIndex::SameKey(last.oz, oz))
+    return last.group;
+  last.group = FindGroupIn(container, oz);
   last.container = container;
-  last.groupCount = m_groupCount;
-  last.key = key;
+  last.groupCount = m_groupIndex.Count();
+  last.oz.assign(oz);
   return last.group;
 }
 
-GAEB_LVBereich* GAEB90Import::FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const {
-  const auto found = m_groupIndex.find(key);
-  if (found == m_groupIndex.end()) return nullptr;
+GAEB_LVBereich* GAEB90Import::FindGroupIn(GAEB_ObjectBase* container, std::u16string_view oz) const {
   GAEB_LVBereich* best = nullptr;
+  bool inside = false;  // the container itself has the key: the answer
   std::vector<std::size_t> bestPosition;  // made only when a second candidate is compared
-  for (GAEB_LVBereich* group : found->second) {
-    if (!IsBelow(group, container)) continue;
-    if (group == container) return group;
+  m_groupIndex.ForEach(oz, [&](GAEB_ObjectBase* object) {
+    auto* group = static_cast<GAEB_LVBereich*>(object);  // only groups are added
+    if (inside || !IsBelow(group, container)) return;
+    if (group == container) {
+      best = group, inside = true;
+      return;
+    }
     if (!best) {
       best = group;
-      continue;
+      return;
     }
     if (bestPosition.empty()) bestPosition = SequencePath(best);
     std::vector<std::size_t> position = SequencePath(group);
     if (position < bestPosition) best = group, bestPosition = std::move(position);
-  }
+  });
   return best;
 }
 
@@ -1843,8 +1882,7 @@ std::vector<std::size_t> GAEB90Import::SequencePath(GAEB_ObjectBase* object) con
 }
 
 GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* container,
-                                      const std::u16string& oz) const {
-  const std::u16string key = OzKey(oz);
+                                      std::u16string_view oz) const {
   for (GAEB_ObjectBase* node = container; node;) {
     // The first child (by creation order) that is a group starting the OZ or a wanted item.
     GAEB_ObjectBase* first = nullptr;
@@ -1856,13 +1894,10 @@ GAEB_ObjectBase* GAEB90Import::FindItem(bool surcharge, GAEB_ObjectBase* contain
       const std::size_t sequence = *found;
       if (!first || sequence < firstSequence) first = child, firstSequence = sequence;
     };
-    for (std::size_t length = 1; length <= key.size(); ++length)
-      if (const auto groups = m_groupIndex.find(std::u16string_view(key).substr(0, length)); groups != m_groupIndex.end())
-        for (GAEB_LVBereich* group : groups->second) consider(group);
-    if (const auto items = m_itemIndex.find(key); items != m_itemIndex.end())
-      items->second.ForEach([&](GAEB_ObjectBase* item) {
-        if ((dynamic_cast<GAEB_ZuschlPosition*>(item) != nullptr) == surcharge) consider(item);
-      });
+    m_groupIndex.ForEachStart(oz, consider);
+    m_itemIndex.ForEach(oz, [&](GAEB_ObjectBase* item) {
+      if ((dynamic_cast<GAEB_ZuschlPosition*>(item) != nullptr) == surcharge) consider(item);
+    });
     if (!first || !dynamic_cast<GAEB_LVBereich*>(first)) return first;
     node = first;  // the search does not come back out of this group
   }
@@ -1875,8 +1910,7 @@ GAEB_LVBereich* GAEB90Import::AddGroup(GAEB_ObjectBase* parent, std::u16string_v
   else if (auto* range = dynamic_cast<GAEB_LVBereich*>(parent)) group = range->AddLVBereich();
   if (group) {
     SetText(group->OZ(), oz);
-    m_groupIndex[OzKey(oz)].push_back(group);
-    ++m_groupCount;
+    m_groupIndex.Add(oz, group);
     Register(group);
   }
   return group;
@@ -2007,7 +2041,7 @@ bool GAEB90Import::ReadRecord11() {
 bool GAEB90Import::ReadRecord31() {
   const std::u16string oz = JoinOzLevels(PrefixOz(ContinuedValue(u"OZ", 33, Field(G90_Field::Oz))));
   if (m_group) {
-    if (OzKey(FieldText(m_group->OZ())) != OzKey(oz)) {
+    if (!G90_OzIndex::SameKey(FieldText(m_group->OZ()), oz)) {
       Report(GAEB_SEVERITY_WARNING, m_group, GAEB_MSG_G90_GROUP_CLOSED_WRONGLY, LineText(), oz);
       m_group = nullptr;
     }
@@ -2020,16 +2054,16 @@ bool GAEB90Import::ReadRecord31() {
 
 bool GAEB90Import::ReadRecord21() {
   ResetCurrentObjects();
-  std::u16string oz;
+  std::u16string& oz = m_itemOz;
   if ((!m_useZA77 || !m_file) && m_shortPrefix.empty() && m_losPrefix.empty()) {
     // No record 77 to look at and nothing to put in front: the field as it stands.
     const std::u16string_view field = FieldView(G90_Field::Oz);
     NoteLetters(field);
-    oz = NormalizeOz(field);
+    NormalizeOzInto(field, oz);
   } else {
-    oz = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
-    NoteLetters(oz);
-    oz = NormalizeOz(oz);
+    const std::u16string given = PrefixOz(ContinuedValue(u"OZ", 34, Field(G90_Field::Oz)));
+    NoteLetters(given);
+    NormalizeOzInto(given, oz);
   }
   const std::u16string_view itemKind = FieldView(G90_Field::ItemKind);
   const std::u16string_view posArt1 = FieldView(G90_Field::PosArt1), posArt2 = FieldView(G90_Field::PosArt2);
@@ -2045,7 +2079,7 @@ bool GAEB90Import::ReadRecord21() {
     if (!m_surcharge) return false;
     GAEB_ZuschlPosition& item = *m_surcharge;
     Set(item.OZ(), oz);
-    m_itemIndex[OzKey(oz)].push_back(&item);
+    m_itemIndex.Add(oz, &item);
     Register(&item);
     if (Is(itemKind, u'Y')) item.ZuschlArt() = u"P";
     else SetText(item.ZuschlArt(), itemKind);
@@ -2071,7 +2105,7 @@ bool GAEB90Import::ReadRecord21() {
   if (range) m_group = range;
   GAEB_Position& item = *m_position;
   Set(item.OZ(), oz);
-  m_itemIndex[OzKey(oz)].push_back(&item);
+  m_itemIndex.Add(oz, &item);
   Register(&item);
   if (Is(posArt1, u'S')) item.StPos() = u"J";
   if (Is(itemKind, u'E')) item.Bezuschl() = u"J";

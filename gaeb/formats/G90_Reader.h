@@ -100,6 +100,94 @@ class G90_CreationOrder {
   int m_shift = 64;
 };
 
+// Objects by OZ key (blanks as the digit 0, letters folded), in the order they were added under
+// each key; looked up by a whole key or by every start of one. Open addressing over a table of at
+// least twice its keys, with the keys' units in one buffer and no block per key: a node-based map
+// with a string block per key missed the caches at every item of a large bill.
+class G90_OzIndex {
+ public:
+  // The unit as it stands in a key.
+  static char16_t Fold(char16_t ch) {
+    if (ch == u' ') return u'0';
+    return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+  }
+  // Whether the two OZs have the same key.
+  static bool SameKey(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+  }
+
+  // Adds `object` behind the objects of the key of `oz`.
+  void Add(std::u16string_view oz, GAEB_ObjectBase* object);
+  // Objects added so far.
+  std::size_t Count() const { return m_count; }
+  // Calls f(object) for the objects of the key of `oz` in the order they were added.
+  template <class F>
+  void ForEach(std::u16string_view oz, F f) const {
+    std::uint64_t state = kSeed;
+    for (const char16_t ch : oz) state = Step(state, ch);
+    Visit(FindEntry(oz, Finish(state, oz.size())), f);
+  }
+  // The same for the key of every start of `oz` that is not empty, the shortest first.
+  template <class F>
+  void ForEachStart(std::u16string_view oz, F f) const {
+    std::uint64_t state = kSeed;
+    for (std::size_t length = 1; length <= oz.size(); ++length) {
+      state = Step(state, oz[length - 1]);
+      Visit(FindEntry(oz.substr(0, length), Finish(state, length)), f);
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::uint64_t kSeed = 0xCBF29CE484222325ull;
+  // One unit more of a key's hash, so that every start of a key is hashed on the way.
+  static std::uint64_t Step(std::uint64_t state, char16_t ch) { return (state ^ Fold(ch)) * 0x100000001B3ull; }
+  static std::uint32_t Finish(std::uint64_t state, std::size_t length) {
+    state ^= length;
+    state ^= state >> 31;
+    state *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::uint32_t>(state >> 32);
+  }
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = kNone;
+  };
+  struct Entry {
+    std::uint32_t keyStart;
+    std::uint32_t keyLength;
+    GAEB_ObjectBase* first;
+    // Objects after the first as a chain through m_more, from its head to its tail: one key
+    // rarely has more than one.
+    std::uint32_t moreHead;
+    std::uint32_t moreTail;
+  };
+  struct More {
+    GAEB_ObjectBase* object;
+    std::uint32_t next;
+  };
+  // The entry of the key of `oz` with that hash, else kNone.
+  std::uint32_t FindEntry(std::u16string_view oz, std::uint32_t hash) const;
+  // The slot of the key of `oz`, or the empty one where it would go.
+  std::size_t SlotIndex(std::u16string_view oz, std::uint32_t hash) const;
+  template <class F>
+  void Visit(std::uint32_t entry, F& f) const {
+    if (entry == kNone) return;
+    const Entry& e = m_entries[entry];
+    f(e.first);
+    for (std::uint32_t more = e.moreHead; more != kNone; more = m_more[more].next) f(m_more[more].object);
+  }
+  void Grow();
+  std::vector<Slot> m_slots;
+  int m_shift = 32;
+  std::vector<Entry> m_entries;
+  std::u16string m_units;  // the keys, folded, one after the other
+  std::vector<More> m_more;
+  std::size_t m_count = 0;
+};
+
 class GAEB90Import {
  public:
   GAEB90Import(GAEB_GAEB& root, GAEB_Progress* progress);
@@ -148,8 +236,8 @@ class GAEB90Import {
   // value with its line and column, and the caller leaves the number out.
   bool IsNumberField(G90_Field field, const char16_t* object, const char16_t* element);
   void DispatchRecord();
-  void UndefinedType(int number, bool everyTime);
-  void NotTakenOver(const std::string& type, int number);
+  [[gnu::cold]] void UndefinedType(int number, bool everyTime);
+  [[gnu::cold]] void NotTakenOver(const std::string& type, int number);
 
   // Columns of the current record, 1-based and inclusive, as wide text read from code page 850
   // (up to a NUL in the column). Only while a record is dispatched: the views point into the
@@ -174,7 +262,9 @@ class GAEB90Import {
   // GAEB_ToDouble of the text.
   double ToDouble(std::u16string_view text);
 
-  void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
+  // Cold: the paths to a message (and the texts made for it) leave the handlers' hot code, which
+  // every record of a large file runs through anew.
+  [[gnu::cold]] void Report(int severity, GAEB_ObjectBase* object, int index, const std::u16string& a1 = {},
               const std::u16string& a2 = {}, const std::u16string& a3 = {});
   std::u16string LineText() const;
 
@@ -249,15 +339,18 @@ class GAEB90Import {
   mutable const GAEB_LVInfo* m_levelsInfo = nullptr;
   mutable bool m_levelsKnown = false;
   std::u16string NormalizeOz(std::u16string_view oz) const;
+  void NormalizeOzInto(std::u16string_view oz, std::u16string& result) const;
+  // The OZ of the record 21 being read, its block kept for the next item's.
+  std::u16string m_itemOz;
   std::u16string JoinOzLevels(std::u16string_view oz);
   // The item of the wanted kind (positions or surcharge items) below the container, as a walk in
   // child order finds it: the first child that is a group whose OZ starts the OZ is descended into
   // for good, the first item with the OZ is the answer.
-  GAEB_ObjectBase* FindItem(bool surcharge, GAEB_ObjectBase* container, const std::u16string& oz) const;
+  GAEB_ObjectBase* FindItem(bool surcharge, GAEB_ObjectBase* container, std::u16string_view oz) const;
   void Register(GAEB_ObjectBase* object) { m_sequence.Add(object); }
   std::vector<std::size_t> SequencePath(GAEB_ObjectBase* object) const;
   GAEB_LVBereich* FindGroup(GAEB_ObjectBase* container, std::u16string_view oz) const;
-  GAEB_LVBereich* FindGroupIn(GAEB_ObjectBase* container, const std::u16string& key) const;
+  GAEB_LVBereich* FindGroupIn(GAEB_ObjectBase* container, std::u16string_view oz) const;
   GAEB_LVBereich* EnsureGroupPath(std::u16string_view oz);
   GAEB_LVBereich* AddGroup(GAEB_ObjectBase* parent, std::u16string_view oz);
   GAEB_ObjectBase* ItemParent(GAEB_ObjectBase* container, std::u16string_view oz, bool& noLevel);
@@ -332,34 +425,19 @@ class GAEB90Import {
   bool m_lettersInOz = false;
   // Counters of alternatives: per reader, so that files do not depend on what was read before.
   int m_groupAlternatives = 0, m_positionAlternatives = 0, m_surchargeAlternatives = 0;
-  // Groups by OZ key (blanks as '0', lower case), in creation order: FindGroup looks here instead
-  // of walking the tree, then picks the candidate first in child order below the container.
-  std::map<std::u16string, std::vector<GAEB_LVBereich*>, std::less<>> m_groupIndex;
-  // The items of one key in creation order; most keys have one.
-  struct ItemList {
-    GAEB_ObjectBase* first = nullptr;
-    std::vector<GAEB_ObjectBase*> more;
-    void push_back(GAEB_ObjectBase* item) {
-      if (!first) first = item;
-      else more.push_back(item);
-    }
-    template <class F>
-    void ForEach(F f) const {
-      if (first) f(first);
-      for (GAEB_ObjectBase* item : more) f(item);
-    }
-  };
-  std::unordered_map<std::u16string, ItemList> m_itemIndex;  // looked up whole only
-  std::size_t m_groupCount = 0;  // entries of m_groupIndex
+  // Groups by OZ key in creation order: FindGroup looks here instead of walking the tree, then
+  // picks the candidate first in child order below the container.
+  G90_OzIndex m_groupIndex;
+  // Positions and surcharge items by OZ key in creation order.
+  G90_OzIndex m_itemIndex;
   // FindGroup's last answer.
   struct FoundGroup {
     const GAEB_ObjectBase* container = nullptr;
     std::size_t groupCount = 0;
-    std::u16string key;
+    std::u16string oz;
     GAEB_LVBereich* group = nullptr;
   };
   mutable FoundGroup m_lastFoundGroup;
-  mutable std::u16string m_key;  // the OZ key of a look-up, kept for its block
   // Creation order of groups and items; the reader only appends, so among siblings it is the
   // child order.
   G90_CreationOrder m_sequence;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -895,6 +896,81 @@ TEST(G90CreationOrder, NumbersObjectsInTheOrderTheyWereFirstAdded) {
     } else {
       EXPECT_EQ(order.Find(at(c.count)), nullptr);
     }
+  }
+}
+
+// The reader's OZ index: keys fold blanks to '0' and letters to lower case, a key answers its
+// objects in the order they were added, and every start of an OZ is a key of its own.
+TEST(G90OzIndex, AnswersTheObjectsOfAKeyAndOfEveryStartInTheOrderAdded) {
+  std::vector<GAEB_GAEB> storage(6);
+  std::vector<GAEB_ObjectBase*> objects;
+  for (GAEB_GAEB& object : storage) objects.push_back(&object);
+  G90_OzIndex index;
+  index.Add(u"01", objects[0]);
+  index.Add(u"01 A", objects[1]);
+  index.Add(u"010a", objects[2]);  // the key of "01 A"
+  index.Add(u"0", objects[3]);
+  index.Add(u"01 a", objects[4]);  // a third object under that key
+  index.Add(u"", objects[5]);
+  EXPECT_EQ(index.Count(), 6u);
+  const auto numbers = [&](auto walk) {
+    std::vector<std::size_t> found;
+    walk([&](GAEB_ObjectBase* object) {
+      found.push_back(static_cast<std::size_t>(std::find(objects.begin(), objects.end(), object) - objects.begin()));
+    });
+    return found;
+  };
+  struct Case {
+    const char16_t* oz;
+    std::vector<std::size_t> whole;
+    std::vector<std::size_t> starts;
+  };
+  const Case cases[] = {
+      {u"01 A", {1, 2, 4}, {3, 0, 1, 2, 4}},
+      {u"010A", {1, 2, 4}, {3, 0, 1, 2, 4}},
+      {u"01", {0}, {3, 0}},
+      {u"01 A ", {}, {3, 0, 1, 2, 4}},  // a longer OZ: its starts only
+      {u"1", {}, {}},
+      {u"0 ", {}, {3}},
+      {u"", {5}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.oz, c.oz + std::char_traits<char16_t>::length(c.oz)));
+    EXPECT_EQ(numbers([&](auto f) { index.ForEach(c.oz, f); }), c.whole);
+    EXPECT_EQ(numbers([&](auto f) { index.ForEachStart(c.oz, f); }), c.starts);
+  }
+}
+
+// Many keys: each still answers its own object after the table has grown several times, and
+// keys never added answer nothing.
+TEST(G90OzIndex, KeepsEveryKeyOverTheTablesGrowth) {
+  std::vector<GAEB_GAEB> storage(7);
+  G90_OzIndex index;
+  const auto oz = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d %04d", n % 100, n);
+    return std::u16string(text, text + std::strlen(text));
+  };
+  constexpr int kKeys = 5000;
+  for (int n = 0; n < kKeys; ++n) index.Add(oz(2 * n), &storage[static_cast<std::size_t>(n) % storage.size()]);
+  for (int n = 0; n < kKeys; ++n) {
+    std::vector<GAEB_ObjectBase*> found, missing;
+    index.ForEach(oz(2 * n), [&](GAEB_ObjectBase* object) { found.push_back(object); });
+    index.ForEach(oz(2 * n + 1), [&](GAEB_ObjectBase* object) { missing.push_back(object); });
+    ASSERT_EQ(found, std::vector<GAEB_ObjectBase*>{&storage[static_cast<std::size_t>(n) % storage.size()]}) << n;
+    ASSERT_TRUE(missing.empty()) << n;
+  }
+}
+
+TEST(G90OzIndex, SameKeyFoldsBlanksAndLetters) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    bool same;
+  };
+  for (const Case& c : {Case{u"01 A", u"010a", true}, Case{u"01", u"01 ", false}, Case{u"ab", u"AB", true},
+                        Case{u"0a", u"0b", false}, Case{u"", u"", true}, Case{u"\u00c4", u"\u00e4", false}}) {
+    EXPECT_EQ(G90_OzIndex::SameKey(c.a, c.b), c.same) << static_cast<int>(c.a[0]);
   }
 }
 
