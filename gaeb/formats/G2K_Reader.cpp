@@ -891,26 +891,7 @@ bool Reader::Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16strin
     }
     targets = entry.targets.get();
   }
-  const GAEB_MemberInfo* member = nullptr;
-  if (targets) {
-    // A class's type id is its element class's own; the class table confirms it.
-    const int type = parent->GetTypeId();
-    for (const auto& [owner, m] : targets->byParent)
-      if (owner->typeId == type) {
-        if (&static_cast<const GAEB_Element*>(parent)->Info() == owner) member = m;
-        break;
-      }
-  }
-  const char16_t* parentName = parent->GetNamePointer();
-  if (member && parent->GetDepth() < GAEB_MAX_TREE_DEPTH && !(parentName && parentName[0] == u'_') &&
-      parent->IsGaebNode()) {
-    child->SetPosition(line, column);  // before the hook sees the child
-    if (GAEB_GAEB_Root* root = parent->GetRoot(); root && root->GetReaderHook().CaptureObject(parent, m_nameText, child))
-      return true;
-    if (!member->getChild(parent) && child->GetTypeId() == member->childTypeId) member->setChild(parent, child);
-    parent->AddChild(child);
-    return true;
-  }
+  if (targets) return GAEB_AttachNewChild(parent, *targets, m_nameText, child, line, column) != 0;
   return parent->AttachChild(m_nameText, child, line, column) != 0;
 }
 

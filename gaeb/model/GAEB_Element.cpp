@@ -311,7 +311,7 @@ GAEB_NamedTargets GAEB_NamedTargetsOf(const GAEB_ClassInfo& childInfo, const GAE
 }
 
 int GAEB_AttachNewChild(GAEB_Object* parent, const GAEB_NamedTargets& targets, const GAEB_String& name,
-                        GAEB_ObjectBase* child) {
+                        GAEB_ObjectBase* child, int line, int column) {
   const GAEB_MemberInfo* member = nullptr;
   if (parent && child) {
     // A class's type id is its element class's own; the class table confirms it.
@@ -325,8 +325,8 @@ int GAEB_AttachNewChild(GAEB_Object* parent, const GAEB_NamedTargets& targets, c
   // Whatever else the plain attach decides (depth, a parent named "_...") goes the plain way.
   if (!member || parent->GetDepth() >= GAEB_MAX_TREE_DEPTH ||
       StartsWithUnderscore(parent->GetNamePointer()) || !parent->IsGaebNode())
-    return GAEB_AttachChild(parent, name, child, -1, -1);
-  child->SetPosition(-1, -1);
+    return GAEB_AttachChild(parent, name, child, line, column);
+  child->SetPosition(line, column);  // before the hook sees the child
   if (GAEB_GAEB_Root* root = parent->GetRoot(); root && root->GetReaderHook().CaptureObject(parent, name, child))
     return 1;
   if (!member->getChild(parent) && child->GetTypeId() == member->childTypeId) member->setChild(parent, child);

@@ -219,11 +219,11 @@ struct GAEB_NamedTargets {
 };
 GAEB_NamedTargets GAEB_NamedTargetsOf(const GAEB_ClassInfo& childInfo, const GAEB_String& name);
 
-// GAEB_AttachChild(parent, name, child, -1, -1) for a newly made object of the class `targets`
-// were made for, with the member taken from `targets` rather than searched by name. A parent
-// the table does not know goes the plain way.
+// GAEB_AttachChild(parent, name, child, line, column) for an object of the class `targets` were
+// made for, with the member taken from `targets` rather than searched by name. A parent the
+// table does not know goes the plain way.
 int GAEB_AttachNewChild(GAEB_Object* parent, const GAEB_NamedTargets& targets, const GAEB_String& name,
-                        GAEB_ObjectBase* child);
+                        GAEB_ObjectBase* child, int line = -1, int column = -1);
 
 // The GAEB 2000 reader's object factory: the class of that element name (ignoring case) with the
 // parent's root as initial parent, an unknown object, or null.
