@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -832,9 +833,12 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     m_narrow[length] = '\0';
     holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
-    m_value.assign(from, length);
+    // Copied by hand into room kept as it is: assign's general way costs more than the copy.
+    if (length + 1 > m_value.size()) m_value.resize(std::max<std::size_t>(length + 1, 256));
+    std::memcpy(m_value.data(), from, length * sizeof(char16_t));
+    m_value[length] = u'\0';
     if (blankTabs) GXML_BlankTabs(m_value.data(), length);
-    holder->GetTextObject().SetWide(m_value.c_str(), length);
+    holder->GetTextObject().SetWide(m_value.data(), length);
   }
 }
 
@@ -1003,6 +1007,7 @@ struct GXML_PlainUnits {
   enum Kind : unsigned char { kPlain, kReturn, kFeed, kOther };
   Kind kinds[256];
   bool quote[256];  // kPlain units that an attribute value escapes
+  bool candidatesCover = true;  // every unit but kPlain is a Candidate
   GXML_PlainUnits() {
     for (unsigned b = 0; b < 256; ++b) {
       const bool itself =
@@ -1010,11 +1015,51 @@ struct GXML_PlainUnits {
                                                static_cast<unsigned char>(b)) == b;
       kinds[b] = itself && b != u'&' && b != u'<' && b != u'>' ? kPlain : kOther;
       quote[b] = b == u'"';
+      if (kinds[b] != kPlain && !Candidate(b)) candidatesCover = false;
     }
     kinds[static_cast<unsigned char>('\r')] = kReturn;
     kinds[static_cast<unsigned char>('\n')] = kFeed;
   }
   Kind Of(char16_t unit) const { return unit > 0xFF ? kPlain : kinds[unit]; }
+  // Whether a unit may be other than kPlain: a control character, "&<>", or from DEL to 0x9F,
+  // where the code page puts its own characters. Stretches are searched for them eight units at
+  // once.
+  static constexpr bool Candidate(unsigned unit) {
+    return unit < 0x20 || unit == u'&' || unit == u'<' || unit == u'>' ||
+           (unit >= 0x7F && unit <= 0x9F);
+  }
+
+  // The first unit from `p` on that is not kPlain. An aligned load never crosses a page, so
+  // reading beyond the NUL within the block is safe.
+  const char16_t* PlainEnd(const char16_t* p) const {
+#if !defined(GXML_PLAIN_RUN_SCALAR)
+    if (candidatesCover) {
+      for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
+        if (Of(*p) != kPlain) return p;
+      const __m128i zero = _mm_setzero_si128();
+      for (;; p += 8) {
+        const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), zero);
+        const __m128i high = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(0x7F)), _mm_set1_epi16(0x20)),
+            zero);
+        const __m128i markup =
+            _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'&')),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'<')),
+                                      _mm_cmpeq_epi16(units, _mm_set1_epi16(u'>'))));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, high), markup)));
+        while (mask != 0) {
+          const unsigned at = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+          if (Of(p[at]) != kPlain) return p + at;
+          mask &= ~(3u << (2 * at));  // both bytes of the unit
+        }
+      }
+    }
+#endif
+    while (Of(*p) == kPlain) ++p;
+    return p;
+  }
 };
 
 const GXML_PlainUnits& PlainUnits() {
@@ -1100,8 +1145,8 @@ class GXML_PlainPlan {
     const GXML_PlainUnits& units = PlainUnits();
     for (const char16_t* p = text;;) {
       const char16_t* const from = p;
-      GXML_PlainUnits::Kind kind;
-      while ((kind = units.Of(*p)) == GXML_PlainUnits::kPlain) ++p;
+      p = units.PlainEnd(p);
+      const GXML_PlainUnits::Kind kind = units.Of(*p);
       if (p != from) {
         const auto length = static_cast<std::uint32_t>(p - from);
         if (m_inlines.size() == m_open || m_inlines.back().length == 0)
