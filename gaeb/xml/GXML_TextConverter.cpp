@@ -545,6 +545,7 @@ class GXML_MarkupBuilder {
   struct Room {
     std::vector<Frame> frames;
     std::u16string value;
+    std::u16string wide;  // a wide text's units; its size only grows, kept as room
     std::string narrow;
     GXML_MarkupNames names;
     bool inUse = false;
@@ -576,6 +577,7 @@ class GXML_MarkupBuilder {
   long m_skipping = 0;  // open elements of one skipped for its depth
   GAEB_MessageCap m_cap;
   std::u16string& m_value;
+  std::u16string& m_wide;
   std::string& m_narrow;
   GXML_MarkupNames& m_names;
 };
@@ -648,6 +650,7 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target, int depth)
       m_room(m_own ? *m_own : SharedRoom()),
       m_frames(m_room.frames),
       m_value(m_room.value),
+      m_wide(m_room.wide),
       m_narrow(m_room.narrow),
       m_names(m_room.names) {
   m_room.inUse = true;
@@ -667,6 +670,7 @@ GXML_MarkupBuilder::~GXML_MarkupBuilder() {
   // A rare long text's room is not kept for the short ones after it.
   constexpr std::size_t kKept = 1 << 16;
   if (m_value.capacity() > kKept) std::u16string().swap(m_value);
+  if (m_wide.capacity() > kKept) std::u16string().swap(m_wide);
   if (m_narrow.capacity() > kKept) std::string().swap(m_narrow);
   m_room.inUse = false;
 }
@@ -834,11 +838,11 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
     // Copied by hand into room kept as it is: assign's general way costs more than the copy.
-    if (length + 1 > m_value.size()) m_value.resize(std::max<std::size_t>(length + 1, 256));
-    std::memcpy(m_value.data(), from, length * sizeof(char16_t));
-    m_value[length] = u'\0';
-    if (blankTabs) GXML_BlankTabs(m_value.data(), length);
-    holder->GetTextObject().SetWide(m_value.data(), length);
+    if (length + 1 > m_wide.size()) m_wide.resize(std::max<std::size_t>(length + 1, 256));
+    std::memcpy(m_wide.data(), from, length * sizeof(char16_t));
+    m_wide[length] = u'\0';
+    if (blankTabs) GXML_BlankTabs(m_wide.data(), length);
+    holder->GetTextObject().SetWide(m_wide.data(), length);
   }
 }
 
@@ -1286,18 +1290,25 @@ GXML_PlainPlan& PlainPlan() {
   return plan;
 }
 
+// What a long-text field holds, asked once for both ways of converting it.
+struct LongTextKind {
+  bool empty, rtf;
+};
+LongTextKind KindOf(GAEB_LVText& field) {
+  const bool empty = field.IsEmpty();
+  return {empty, !empty && HoldsRtf(field)};
+}
+
 // Builds the description's converted text this way when both its texts are plain ones for it.
-bool BuildPlainDescription(GXML_ConverterKit& kit, GXML_Object* target,
-                           GAEB_Beschreibung* source) {
-  if (!MarkupEventsSetting() || !PlainTextsSetting() || !target || !kit.HasRtf2gxmlEvents() ||
-      !kit.HasPlainAdd())
+bool BuildPlainDescription(GXML_ConverterKit& kit, GXML_Object* target, GAEB_LVText& outline,
+                           LongTextKind outlineKind, GAEB_LVText& detail,
+                           LongTextKind detailKind) {
+  if (outlineKind.rtf || detailKind.rtf || !MarkupEventsSetting() || !PlainTextsSetting() ||
+      !target || !kit.HasRtf2gxmlEvents() || !kit.HasPlainAdd())
     return false;
   const int depth = target->GetDepth();
   if (depth + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH) return false;
-  GAEB_LVText& outline = source->Kurztext();
-  GAEB_LVText& detail = source->Langtext();
-  const bool hasOutline = !outline.IsEmpty(), hasDetail = !detail.IsEmpty();
-  if ((hasOutline && HoldsRtf(outline)) || (hasDetail && HoldsRtf(detail))) return false;
+  const bool hasOutline = !outlineKind.empty, hasDetail = !detailKind.empty;
   GXML_PlainPlan& plan = PlainPlan();
   plan.Clear();
   GXML_PlainPlan::Text outlineText{}, detailText{};
@@ -1324,16 +1335,38 @@ bool BuildPlainDescription(GXML_ConverterKit& kit, GXML_Object* target,
   return true;
 }
 
+// Stages `field` as outline (`part` 0) or long text (1), of the kind found: a plain text as its
+// parts where the kit takes them, else as RTF.
+void StageText(GXML_ConverterKit& kit, int handle, int part, GAEB_LVText& field,
+               LongTextKind kind, std::string& buffer) {
+  const char* rtf = "";
+  if (!kind.empty) {
+    if (!kind.rtf && PlainTextsSetting() && kit.HasPlainAdd()) {
+      const std::vector<gtcPlainPart>& parts = PlainParts(field);
+      if (kit.PlainAdd(handle, part, parts.data(), static_cast<int>(parts.size())) != 0) return;
+    }
+    rtf = StagedLongText(field, kind.rtf, buffer);
+  }
+  if (part == 0)
+    kit.RtfAddK(handle, rtf);
+  else
+    kit.RtfAddL(handle, rtf);
+}
+
 }  // namespace
 
 GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
                                                      GAEB_Beschreibung* source) {
   if (!m_kit || !source) return target;
   if (source->m_Kurztext.IsEmpty() && source->m_Langtext.IsEmpty()) return target;
-  if (BuildPlainDescription(*m_kit, target, source)) return target;
+  GAEB_LVText& outline = source->Kurztext();
+  GAEB_LVText& detail = source->Langtext();
+  const LongTextKind outlineKind = KindOf(outline), detailKind = KindOf(detail);
+  if (BuildPlainDescription(*m_kit, target, outline, outlineKind, detail, detailKind))
+    return target;
   StagingBuffers& staging = Staging();
-  StageLongText(0, source->Kurztext(), staging.outline);
-  StageLongText(1, source->Langtext(), staging.detail);
+  StageText(*m_kit, m_handle, 0, outline, outlineKind, staging.outline);
+  StageText(*m_kit, m_handle, 1, detail, detailKind, staging.detail);
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {
@@ -1352,20 +1385,7 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
 }
 
 void GXML_TextConverter::StageLongText(int part, GAEB_LVText& field, std::string& buffer) {
-  const char* rtf = "";
-  if (!field.IsEmpty()) {
-    const bool isRtf = HoldsRtf(field);
-    if (!isRtf && PlainTextsSetting() && m_kit->HasPlainAdd()) {
-      const std::vector<gtcPlainPart>& parts = PlainParts(field);
-      if (m_kit->PlainAdd(m_handle, part, parts.data(), static_cast<int>(parts.size())) != 0)
-        return;
-    }
-    rtf = StagedLongText(field, isRtf, buffer);
-  }
-  if (part == 0)
-    m_kit->RtfAddK(m_handle, rtf);
-  else
-    m_kit->RtfAddL(m_handle, rtf);
+  StageText(*m_kit, m_handle, part, field, KindOf(field), buffer);
 }
 
 bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {
