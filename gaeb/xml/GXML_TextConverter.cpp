@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -544,6 +545,7 @@ class GXML_MarkupBuilder {
   struct Room {
     std::vector<Frame> frames;
     std::u16string value;
+    std::u16string wide;  // a wide text's units; its size only grows, kept as room
     std::string narrow;
     GXML_MarkupNames names;
     bool inUse = false;
@@ -575,6 +577,7 @@ class GXML_MarkupBuilder {
   long m_skipping = 0;  // open elements of one skipped for its depth
   GAEB_MessageCap m_cap;
   std::u16string& m_value;
+  std::u16string& m_wide;
   std::string& m_narrow;
   GXML_MarkupNames& m_names;
 };
@@ -647,6 +650,7 @@ GXML_MarkupBuilder::GXML_MarkupBuilder(GXML_Object* target, int depth)
       m_room(m_own ? *m_own : SharedRoom()),
       m_frames(m_room.frames),
       m_value(m_room.value),
+      m_wide(m_room.wide),
       m_narrow(m_room.narrow),
       m_names(m_room.names) {
   m_room.inUse = true;
@@ -666,6 +670,7 @@ GXML_MarkupBuilder::~GXML_MarkupBuilder() {
   // A rare long text's room is not kept for the short ones after it.
   constexpr std::size_t kKept = 1 << 16;
   if (m_value.capacity() > kKept) std::u16string().swap(m_value);
+  if (m_wide.capacity() > kKept) std::u16string().swap(m_wide);
   if (m_narrow.capacity() > kKept) std::string().swap(m_narrow);
   m_room.inUse = false;
 }
@@ -832,9 +837,12 @@ void GXML_MarkupBuilder::Text(std::u16string_view text, int column, bool referen
     m_narrow[length] = '\0';
     holder->GetTextObject().SetNarrow(m_narrow.data());
   } else {
-    m_value.assign(from, length);
-    if (blankTabs) GXML_BlankTabs(m_value.data(), length);
-    holder->GetTextObject().SetWide(m_value.c_str(), length);
+    // Copied by hand into room kept as it is: assign's general way costs more than the copy.
+    if (length + 1 > m_wide.size()) m_wide.resize(std::max<std::size_t>(length + 1, 256));
+    std::memcpy(m_wide.data(), from, length * sizeof(char16_t));
+    m_wide[length] = u'\0';
+    if (blankTabs) GXML_BlankTabs(m_wide.data(), length);
+    holder->GetTextObject().SetWide(m_wide.data(), length);
   }
 }
 
@@ -987,15 +995,378 @@ void KeepInside(GAEB_String& xml, const char16_t* open, const char16_t* close) {
   }
 }
 
+// ---------------------------------------------------------------- plain texts built directly
+//
+// A plain long text that our kit takes as its parts (gtcPlainAdd) comes back as events of a
+// fixed small shape: per text piece "Text"/"TextOutlTxt" with spans and line breaks, per
+// complement its caption, body and tail as one paragraph each. Where every unit of the text is
+// one the kit hands over unchanged and the markup writes as it is, those events are made here
+// straight from the parts, without the kit's staging, document and markup passes; any other
+// text goes the kit's way.
+
+// Units the kit hands over as they are and the markup writes unescaped: the code page reads
+// the byte as itself, and it is neither a control character nor one of "&<>". Units beyond
+// 0xFF are all such. In a label a quote would be escaped too.
+struct GXML_PlainUnits {
+  enum Kind : unsigned char { kPlain, kReturn, kFeed, kOther };
+  Kind kinds[256];
+  bool quote[256];  // kPlain units that an attribute value escapes
+  bool candidatesCover = true;  // every unit but kPlain is a Candidate
+  GXML_PlainUnits() {
+    for (unsigned b = 0; b < 256; ++b) {
+      const bool itself =
+          b >= 0x20 && platform::ByteToUnicode(platform::CodePage::Ansi,
+                                               static_cast<unsigned char>(b)) == b;
+      kinds[b] = itself && b != u'&' && b != u'<' && b != u'>' ? kPlain : kOther;
+      quote[b] = b == u'"';
+      if (kinds[b] != kPlain && !Candidate(b)) candidatesCover = false;
+    }
+    kinds[static_cast<unsigned char>('\r')] = kReturn;
+    kinds[static_cast<unsigned char>('\n')] = kFeed;
+  }
+  Kind Of(char16_t unit) const { return unit > 0xFF ? kPlain : kinds[unit]; }
+  // Whether a unit may be other than kPlain: a control character, "&<>", or from DEL to 0x9F,
+  // where the code page puts its own characters. Stretches are searched for them eight units at
+  // once.
+  static constexpr bool Candidate(unsigned unit) {
+    return unit < 0x20 || unit == u'&' || unit == u'<' || unit == u'>' ||
+           (unit >= 0x7F && unit <= 0x9F);
+  }
+
+  // The first unit from `p` on that is not kPlain. An aligned load never crosses a page, so
+  // reading beyond the NUL within the block is safe.
+  const char16_t* PlainEnd(const char16_t* p) const {
+#if !defined(GXML_PLAIN_RUN_SCALAR)
+    if (candidatesCover) {
+      for (; reinterpret_cast<std::uintptr_t>(p) & 15; ++p)
+        if (Of(*p) != kPlain) return p;
+      const __m128i zero = _mm_setzero_si128();
+      for (;; p += 8) {
+        const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), zero);
+        const __m128i high = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(0x7F)), _mm_set1_epi16(0x20)),
+            zero);
+        const __m128i markup =
+            _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'&')),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'<')),
+                                      _mm_cmpeq_epi16(units, _mm_set1_epi16(u'>'))));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, high), markup)));
+        while (mask != 0) {
+          const unsigned at = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+          if (Of(p[at]) != kPlain) return p + at;
+          mask &= ~(3u << (2 * at));  // both bytes of the unit
+        }
+      }
+    }
+#endif
+    while (Of(*p) == kPlain) ++p;
+    return p;
+  }
+};
+
+const GXML_PlainUnits& PlainUnits() {
+  static const GXML_PlainUnits units;
+  return units;
+}
+
+// The kit's document of a plain text, flat: runs and line breaks, each flow at most one open
+// paragraph of them, the texts in one buffer.
+class GXML_PlainPlan {
+ public:
+  struct Inline {
+    std::uint32_t start, length;  // length 0: a line break (runs are never empty)
+  };
+  struct Flow {
+    std::uint32_t first = 0, count = 0;
+  };
+  struct Piece {
+    bool complement = false, bidder = false;
+    std::uint32_t labelStart = 0, labelLength = 0;
+    Flow flow, caption, body, tail;
+  };
+  struct Text {
+    std::uint32_t firstPiece, pieceCount;
+  };
+
+  void Clear() {
+    m_chars.clear();
+    m_inlines.clear();
+    m_pieces.clear();
+  }
+
+  // The pieces of one text, as the kit's PlainBuilder makes them; false where the text is not
+  // one for this way.
+  bool Add(GAEB_TextComplements& list, Text& text) {
+    const std::size_t firstPiece = m_pieces.size();
+    m_open = static_cast<std::uint32_t>(m_inlines.size());
+    m_pieces.emplace_back();
+    const int count = list.GetCount();
+    for (int i = 0; i < count; ++i) {
+      if (!list.IsComplement(i)) {
+        if (!Group(list.GetText(i))) return false;
+        continue;
+      }
+      const std::uint32_t labelStart = static_cast<std::uint32_t>(m_chars.size());
+      if (!Label(list.GetMarkLabel(i))) return false;
+      Flush(m_pieces.back().flow);
+      Piece& piece = m_pieces.emplace_back();
+      piece.complement = true;
+      piece.bidder = list.IsBidder(i);
+      piece.labelStart = labelStart;
+      piece.labelLength = static_cast<std::uint32_t>(m_chars.size()) - labelStart;
+      if (!Group(list.GetCaption(i))) return false;
+      Flush(m_pieces.back().caption);
+      if (!Group(list.GetText(i))) return false;
+      Flush(m_pieces.back().body);
+      if (!Group(list.GetTail(i))) return false;
+      Flush(m_pieces.back().tail);
+      m_pieces.emplace_back();
+    }
+    Flush(m_pieces.back().flow);
+    // Text pieces that stayed empty carry nothing.
+    const auto kept =
+        std::remove_if(m_pieces.begin() + static_cast<std::ptrdiff_t>(firstPiece), m_pieces.end(),
+                       [](const Piece& p) { return !p.complement && p.flow.count == 0; });
+    m_pieces.erase(kept, m_pieces.end());
+    text = {static_cast<std::uint32_t>(firstPiece),
+            static_cast<std::uint32_t>(m_pieces.size() - firstPiece)};
+    return true;
+  }
+
+  const Piece& PieceAt(std::uint32_t i) const { return m_pieces[i]; }
+  const Inline& InlineAt(std::uint32_t i) const { return m_inlines[i]; }
+  std::u16string_view Chars(std::uint32_t start, std::uint32_t length) const {
+    return std::u16string_view(m_chars.data() + start, length);
+  }
+
+ private:
+  // One group's text: runs between line feeds, carriage returns left out; the open paragraph
+  // goes on across groups.
+  bool Group(const char16_t* text) {
+    if (!text) return true;
+    const GXML_PlainUnits& units = PlainUnits();
+    for (const char16_t* p = text;;) {
+      const char16_t* const from = p;
+      p = units.PlainEnd(p);
+      const GXML_PlainUnits::Kind kind = units.Of(*p);
+      if (p != from) {
+        const auto length = static_cast<std::uint32_t>(p - from);
+        if (m_inlines.size() == m_open || m_inlines.back().length == 0)
+          m_inlines.push_back({static_cast<std::uint32_t>(m_chars.size()), 0});
+        m_inlines.back().length += length;
+        m_chars.append(from, length);
+      }
+      if (kind == GXML_PlainUnits::kReturn) {
+        ++p;
+      } else if (kind == GXML_PlainUnits::kFeed) {
+        m_inlines.push_back({0, 0});
+        ++p;
+      } else {
+        return *p == 0;
+      }
+    }
+  }
+
+  // The bookmark's name as the reader keeps it, 64 characters with its "TA"/"TB".
+  bool Label(const char16_t* label) {
+    constexpr std::size_t kMaxLabel = 62;
+    const GXML_PlainUnits& units = PlainUnits();
+    std::size_t kept = 0;
+    for (const char16_t* p = label; p && *p; ++p) {
+      const GXML_PlainUnits::Kind kind = units.Of(*p);
+      if (kind == GXML_PlainUnits::kReturn) continue;
+      if (kind != GXML_PlainUnits::kPlain || (*p <= 0xFF && units.quote[*p])) return false;
+      if (kept < kMaxLabel) {
+        m_chars.push_back(*p);
+        ++kept;
+      }
+    }
+    return true;
+  }
+
+  void Flush(Flow& flow) {
+    const auto end = static_cast<std::uint32_t>(m_inlines.size());
+    flow = {m_open, end - m_open};
+    m_open = end;
+  }
+
+  std::u16string m_chars;
+  std::vector<Inline> m_inlines;
+  std::vector<Piece> m_pieces;
+  std::uint32_t m_open = 0;  // the first inline of the open paragraph
+};
+
+// The kit's markup events of a plan, with the columns its markup text would have.
+class GXML_PlainEvents {
+ public:
+  GXML_PlainEvents(const gtcMarkupEvents& events, const GXML_PlainPlan& plan)
+      : m_events(events), m_plan(plan) {}
+
+  void Start(std::u16string_view name, const gtcMarkupAttribute* attributes = nullptr,
+             int count = 0) {
+    std::size_t length = 1 + name.size();  // "<name"
+    for (int i = 0; i < count; ++i)         // ' name="value"'
+      length += std::char_traits<char16_t>::length(attributes[i].name) + 4 +
+                static_cast<std::size_t>(attributes[i].valueLength);
+    const int column = m_column;
+    m_column += static_cast<int>(length + 1);
+    m_events.start(m_events.context, name.data(), count ? attributes : nullptr, count, column,
+                   m_column - 1, 0);
+  }
+  void End(std::u16string_view name) {
+    m_column += static_cast<int>(name.size() + 3);  // "</name>"
+    m_events.end(m_events.context);
+  }
+
+  // DetailTxt's content (`multiLine` false) or OutlTxt's.
+  void Content(const GXML_PlainPlan::Text& text, bool multiLine) {
+    const std::u16string_view textName = multiLine ? u"TextOutlTxt" : u"Text";
+    for (std::uint32_t i = 0; i < text.pieceCount; ++i) {
+      const GXML_PlainPlan::Piece& piece = m_plan.PieceAt(text.firstPiece + i);
+      if (!piece.complement) {
+        Start(textName);
+        Inlines(piece.flow);
+        End(textName);
+        continue;
+      }
+      const std::u16string_view kind = piece.bidder ? u"Bidder" : u"Owner";
+      const gtcMarkupAttribute attributes[2] = {
+          {u"MarkLbl", m_plan.Chars(piece.labelStart, 0).data(),
+           static_cast<int>(piece.labelLength)},
+          {u"Kind", kind.data(), static_cast<int>(kind.size())}};
+      Start(u"TextComplement", attributes, 2);
+      // Caption and tail only when they hold something; the body always.
+      if (piece.caption.count) Part(u"ComplCaption", piece.caption);
+      Part(u"ComplBody", piece.body);
+      if (piece.tail.count) Part(u"ComplTail", piece.tail);
+      End(u"TextComplement");
+    }
+  }
+
+ private:
+  void Part(std::u16string_view name, const GXML_PlainPlan::Flow& flow) {
+    Start(name);
+    if (flow.count) {
+      Start(u"p");
+      Inlines(flow);
+      End(u"p");
+    }
+    End(name);
+  }
+
+  void Inlines(const GXML_PlainPlan::Flow& flow) {
+    for (std::uint32_t i = 0; i < flow.count; ++i) {
+      const GXML_PlainPlan::Inline& item = m_plan.InlineAt(flow.first + i);
+      if (item.length == 0) {
+        const int column = m_column;
+        m_column += 5;  // "<br/>"
+        m_events.start(m_events.context, u"br", nullptr, 0, column, m_column - 1, 1);
+        continue;
+      }
+      Start(u"span");
+      Text(m_plan.Chars(item.start, item.length));
+      End(u"span");
+    }
+  }
+
+  // A text of blanks only goes as character references, five units each.
+  void Text(std::u16string_view text) {
+    const bool blanks = text.find_first_not_of(u' ') == std::u16string_view::npos;
+    const int column = m_column;
+    m_column += static_cast<int>(blanks ? 5 * text.size() : text.size());
+    m_events.text(m_events.context, text.data(), static_cast<int>(text.size()), column,
+                  blanks ? 1 : 0);
+  }
+
+  const gtcMarkupEvents& m_events;
+  const GXML_PlainPlan& m_plan;
+  int m_column = 0;
+};
+
+GXML_PlainPlan& PlainPlan() {
+  thread_local GXML_PlainPlan plan;
+  return plan;
+}
+
+// What a long-text field holds, asked once for both ways of converting it.
+struct LongTextKind {
+  bool empty, rtf;
+};
+LongTextKind KindOf(GAEB_LVText& field) {
+  const bool empty = field.IsEmpty();
+  return {empty, !empty && HoldsRtf(field)};
+}
+
+// Builds the description's converted text this way when both its texts are plain ones for it.
+bool BuildPlainDescription(GXML_ConverterKit& kit, GXML_Object* target, GAEB_LVText& outline,
+                           LongTextKind outlineKind, GAEB_LVText& detail,
+                           LongTextKind detailKind) {
+  if (outlineKind.rtf || detailKind.rtf || !MarkupEventsSetting() || !PlainTextsSetting() ||
+      !target || !kit.HasRtf2gxmlEvents() || !kit.HasPlainAdd())
+    return false;
+  const int depth = target->GetDepth();
+  if (depth + kMaxConvertedDepth >= GAEB_MAX_TREE_DEPTH) return false;
+  const bool hasOutline = !outlineKind.empty, hasDetail = !detailKind.empty;
+  GXML_PlainPlan& plan = PlainPlan();
+  plan.Clear();
+  GXML_PlainPlan::Text outlineText{}, detailText{};
+  if (hasOutline && !plan.Add(outline.GetTextComplements(), outlineText)) return false;
+  if (hasDetail && !plan.Add(detail.GetTextComplements(), detailText)) return false;
+  GXML_MarkupBuilder builder(target, depth);
+  const gtcMarkupEvents& events = builder.Events();
+  events.constantNames(events.context);
+  GXML_PlainEvents out(events, plan);
+  out.Start(u"CompleteText");
+  if (hasDetail) {
+    out.Start(u"DetailTxt");
+    out.Content(detailText, false);
+    out.End(u"DetailTxt");
+  }
+  if (hasOutline) {
+    out.Start(u"OutlineText");
+    out.Start(u"OutlTxt");
+    out.Content(outlineText, true);
+    out.End(u"OutlTxt");
+    out.End(u"OutlineText");
+  }
+  out.End(u"CompleteText");
+  return true;
+}
+
+// Stages `field` as outline (`part` 0) or long text (1), of the kind found: a plain text as its
+// parts where the kit takes them, else as RTF.
+void StageText(GXML_ConverterKit& kit, int handle, int part, GAEB_LVText& field,
+               LongTextKind kind, std::string& buffer) {
+  const char* rtf = "";
+  if (!kind.empty) {
+    if (!kind.rtf && PlainTextsSetting() && kit.HasPlainAdd()) {
+      const std::vector<gtcPlainPart>& parts = PlainParts(field);
+      if (kit.PlainAdd(handle, part, parts.data(), static_cast<int>(parts.size())) != 0) return;
+    }
+    rtf = StagedLongText(field, kind.rtf, buffer);
+  }
+  if (part == 0)
+    kit.RtfAddK(handle, rtf);
+  else
+    kit.RtfAddL(handle, rtf);
+}
+
 }  // namespace
 
 GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
                                                      GAEB_Beschreibung* source) {
   if (!m_kit || !source) return target;
   if (source->m_Kurztext.IsEmpty() && source->m_Langtext.IsEmpty()) return target;
+  GAEB_LVText& outline = source->Kurztext();
+  GAEB_LVText& detail = source->Langtext();
+  const LongTextKind outlineKind = KindOf(outline), detailKind = KindOf(detail);
+  if (BuildPlainDescription(*m_kit, target, outline, outlineKind, detail, detailKind))
+    return target;
   StagingBuffers& staging = Staging();
-  StageLongText(0, source->Kurztext(), staging.outline);
-  StageLongText(1, source->Langtext(), staging.detail);
+  StageText(*m_kit, m_handle, 0, outline, outlineKind, staging.outline);
+  StageText(*m_kit, m_handle, 1, detail, detailKind, staging.detail);
   const char16_t* xml = nullptr;
   const char16_t* errors = nullptr;
   if (BuildFromEvents(target, 0, &errors)) {
@@ -1014,20 +1385,7 @@ GXML_Object* GXML_TextConverter::DescriptionRtfToXml(GXML_Object* target,
 }
 
 void GXML_TextConverter::StageLongText(int part, GAEB_LVText& field, std::string& buffer) {
-  const char* rtf = "";
-  if (!field.IsEmpty()) {
-    const bool isRtf = HoldsRtf(field);
-    if (!isRtf && PlainTextsSetting() && m_kit->HasPlainAdd()) {
-      const std::vector<gtcPlainPart>& parts = PlainParts(field);
-      if (m_kit->PlainAdd(m_handle, part, parts.data(), static_cast<int>(parts.size())) != 0)
-        return;
-    }
-    rtf = StagedLongText(field, isRtf, buffer);
-  }
-  if (part == 0)
-    m_kit->RtfAddK(m_handle, rtf);
-  else
-    m_kit->RtfAddL(m_handle, rtf);
+  StageText(*m_kit, m_handle, part, field, KindOf(field), buffer);
 }
 
 bool GXML_TextConverter::AddTextRtfToXml(GXML_Object* target, GAEB_ZusText* source) {

@@ -1,7 +1,8 @@
 // The binding builds converted text from the kit's markup events: over the whole RTF corpus the
 // nodes, their texts (also whether held narrow or wide), positions and the messages must be
 // exactly those that reading the kit's markup text gives, in each way the program converts.
-// A plain long text handed to the kit as its parts must give what its RTF gives.
+// A plain long text handed to the kit as its parts must give what its RTF gives, also where the
+// binding builds it from the parts without the kit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +109,11 @@ std::vector<std::u16string> PlainTexts(std::size_t& few) {
                                        u"\xD800 halb",
                                        u"\xFFFF\xFFFE",
                                        u"\x0085\x000B\x000C",
-                                       u"1;2 \x0100; 3"};
+                                       u"1;2 \x0100; 3",
+                                       u"a & b < c > d \"q\" 'e'",
+                                       u"   \n \r\n\r  \n",
+                                       u"x\r\r\ny\r",
+                                       u"\x007F\x00A0\x00A4\x00FF\x0100 \x00AD"};
   few = texts.size();
   std::u16string line;
   for (int i = 0; i < 6000; ++i) line += static_cast<char16_t>(u"Ab\u00E4{ \\}\u20AC\t9"[i % 10]);
@@ -125,10 +130,12 @@ std::vector<std::u16string> PlainTexts(std::size_t& few) {
 }
 
 // Layouts of the parts around a text, with complements of both kinds: labels with awkward
-// characters (kept as they are from 100 on), longer than the reader keeps, empty captions and
-// tails, complements side by side, at the start and at the end.
+// characters (kept as they are from 100 on), longer than the reader keeps or just as long,
+// empty captions and tails, complements side by side, at the start and at the end, text parts
+// side by side.
 std::vector<PlainLayout> PlainLayouts(const std::u16string& t) {
   const std::u16string longLabel = u"100" + std::u16string(80, u'\u00E4') + u"{x}";
+  const std::u16string label62 = u"5" + std::u16string(60, u'\u00E4') + u"\u20AC";
   return {
       {PlainText(t)},
       {PlainText(t), PlainText(t)},
@@ -141,6 +148,10 @@ std::vector<PlainLayout> PlainLayouts(const std::u16string& t) {
        Complement(false, u"101\r5", u"", u"", u""), PlainText(t)},
       {PlainText(t), Complement(false, u"102\nx", t, t, t), PlainText(t)},
       {Complement(false, u"", u"", u"", u""), Complement(true, u"A", u"\n", u"\n", u"\n")},
+      {PlainText(u"an"), PlainText(t), PlainText(u"  "), Complement(true, u"4\r", u" ", t, u"  "),
+       Complement(false, label62 + u"x", u"", t, u""), Complement(true, label62, t, u"", t),
+       PlainText(u"\r"), PlainText(t)},
+      {PlainText(t), Complement(false, u"3\"&<>", t, t, t)},
   };
 }
 
@@ -255,8 +266,6 @@ TEST_F(GtcBinding, PlainPartsGiveWhatTheirRtfGives) {
         for (const PlainForm form :
              {PlainForm::Detail, PlainForm::Outline, PlainForm::Both, PlainForm::RtfOutline}) {
           for (const bool events : {true, false}) {
-            // Without blanks kept the markup text alone: the events give the same (above).
-            if (events && !preserve) continue;
             const std::string expected = ConvertPlain(rtf, false, events, form, layouts[l]);
             const std::string actual = ConvertPlain(parts, true, events, form, layouts[l]);
             ASSERT_EQ(expected, actual)
