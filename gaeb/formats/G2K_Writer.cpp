@@ -473,6 +473,9 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
   }
 }
 
+// How many children ahead of the one being written the block's loop fetches.
+constexpr int kBlockChildAhead = 3;
+
 // A block "#begin[name]" ... "#end[name]"; the model root writes only its children.
 int WriteBlock(GAEB_Object& object, int depth) {
   Writer* writer = WriterFor(&object);
@@ -487,6 +490,9 @@ int WriteBlock(GAEB_Object& object, int depth) {
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
     const GAEB_ObjectBase* outer = writer->SetWithin(&object);
     for (int i = 0; i < children->Count(); ++i) {
+      // A large model's nodes are far apart in memory and seldom in the caches: a child a few
+      // ahead is asked for while this one is written.
+      if (GAEB_ObjectBase* ahead = children->GetAt(i + kBlockChildAhead)) __builtin_prefetch(ahead);
       if (children->GetAt(i)->WriteGaeb2000(depth + 1) < 0) {
         writer->SetWithin(outer);
         return -1;

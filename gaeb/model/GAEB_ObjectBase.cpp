@@ -501,6 +501,9 @@ int GAEB_ObjectBase::CountObjects() const {
   if (!array) return 0;
   int n = 0;
   for (int i = 0; i < array->Count(); ++i) {
+    // The count walks a whole model that the caches do not hold: a child a few ahead is asked
+    // for while this one is looked at.
+    if (const GAEB_ObjectBase* ahead = array->GetAt(i + 4)) __builtin_prefetch(ahead);
     const GAEB_ObjectBase* child = array->GetAt(i);
     if (child->IsCompound()) n += 1 + child->CountObjects();
   }
