@@ -2046,6 +2046,13 @@ class GXML_TextItems {
   bool PendingText(GAEB_String& text) {
     if (text.GetLength() == 0) return true;
     if (m_count != 0 && m_items[m_count - 1].kind == gtcItemText) return false;
+    // Its characters are read once the whole tree has passed, from a block of their own that a
+    // large document keeps far out of the caches: asked for now, they come in meanwhile. The
+    // text is not empty, so either form is there and answered as it is.
+    if (text.IsWide())
+      __builtin_prefetch(text.GetWide());
+    else
+      __builtin_prefetch(text.GetNarrow());
     m_room.texts.emplace_back(m_count, &text);
     Add(gtcItemText, 0, nullptr, 0);
     return true;
