@@ -3,6 +3,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -235,6 +236,52 @@ struct GAEB2GXML_Converter::Index {
   std::u16string texts;           // each NUL-terminated
 };
 
+// The id numbers of a source that takes no marks: object to number, 0 for none.
+struct GAEB2GXML_Converter::IdTable {
+  struct Slot {
+    const GAEB_ObjectBase* object;
+    uint32_t number;
+  };
+  std::vector<Slot> slots;
+  std::size_t count = 0;
+  int shift = 64;
+
+  std::size_t Home(const GAEB_ObjectBase* object) const {
+    return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Set(const GAEB_ObjectBase* object, uint32_t number) {
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
+      if (slots[i].object == object) {
+        slots[i].number = number;
+        return;
+      }
+      if (!slots[i].object) {
+        slots[i] = {object, number};
+        ++count;
+        return;
+      }
+    }
+  }
+  uint32_t Get(const GAEB_ObjectBase* object) const {
+    if (count == 0) return 0;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
+      if (slots[i].object == object) return slots[i].number;
+      if (!slots[i].object) return 0;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.empty() ? 64 : slots.size() * 2, Slot{nullptr, 0});
+    old.swap(slots);
+    shift = 64 - std::countr_zero(slots.size());
+    count = 0;
+    for (const Slot& slot : old)
+      if (slot.object) Set(slot.object, slot.number);
+  }
+};
+
 namespace {
 constexpr uint32_t kTextId = 0x80000000u;
 
@@ -299,7 +346,7 @@ uint32_t GAEB2GXML_Converter::IdValueOf(GAEB_ObjectBase* object, Index& index) {
     index.texts += u'\0';
     return kTextId | static_cast<uint32_t>(at);
   }
-  return 0;
+  return m_ids ? m_ids->Get(object) : 0;
 }
 
 void GAEB2GXML_Converter::IndexChild(GAEB_ObjectBase* child, Index& index) {
@@ -321,6 +368,10 @@ void GAEB2GXML_Converter::IndexChild(GAEB_ObjectBase* child, Index& index) {
       return;
   }
   if (value) *value = IdValueOf(child, index);
+}
+
+void GAEB2GXML_Converter::ForgetId(GAEB_ObjectBase* object) {
+  if (m_ids) m_ids->Set(object, 0);
 }
 
 void GAEB2GXML_Converter::IndexBelow(GAEB_ObjectBase* object, Index& index) {
@@ -572,6 +623,12 @@ void GAEB2GXML_Converter::NumberChild(GAEB_ObjectBase* child) {
   if (mark) child->RemoveUnknownElement(mark);
   if (!IsNumberedType(child->GetTypeId())) return;
   const int number = g_idCounter++;
+  // A second mark the source brought is read before the new one, so then the new one is made.
+  if (m_idsInConverter && !(mark && child->GetUnknownElement(kIdMark, 0))) {
+    if (!m_ids) m_ids = std::make_unique<IdTable>();
+    m_ids->Set(child, static_cast<uint32_t>(number));
+    return;
+  }
   char16_t id[16];
   child->NewUnknownElement(kIdMark, IdText(static_cast<uint32_t>(number), id));
 }
@@ -761,8 +818,13 @@ void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Ob
 }
 
 void GAEB2GXML_Converter::StepId(GXML_Object* target, GAEB_Object* source) {
-  GAEB_ObjectBase* mark = source->GetUnknownElement(kIdMark, 0);
-  target->SetAttribute(u"ID", mark ? mark->GetText() : u"(no id)");
+  if (GAEB_ObjectBase* mark = source->GetUnknownElement(kIdMark, 0)) {
+    target->SetAttribute(u"ID", mark->GetText());
+    return;
+  }
+  const uint32_t number = m_ids ? m_ids->Get(source) : 0;
+  char16_t id[16];
+  target->SetAttribute(u"ID", number ? IdText(number, id) : u"(no id)");
 }
 
 void GAEB2GXML_Converter::StepProgress() {

@@ -41,7 +41,8 @@ class GAEB2GXML_Converter {
   // item list are deleted from the source as soon as the list is converted, so that the whole
   // source never lives beside the whole target. References resolve through ids taken before
   // the first item goes.
-  void ReleaseConvertedItems() { m_releaseItems = true; }
+  // Such a source also takes no "_GXML_ID" marks: the ids live in the converter.
+  void ReleaseConvertedItems() { m_releaseItems = m_idsInConverter = true; }
   GAEB2GXML_Converter& operator=(const GAEB2GXML_Converter&) = delete;
 
   // --- frame ---
@@ -156,6 +157,7 @@ class GAEB2GXML_Converter {
  private:
   struct Breakdown;
   struct Index;
+  struct IdTable;
   const Breakdown& GetBreakdown(GAEB_GAEB_Root* root);
   Index& GetIndex(GAEB_GAEB_Root* root);
   GAEB_String LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz);
@@ -176,6 +178,8 @@ class GAEB2GXML_Converter {
   void IndexChild(GAEB_ObjectBase* child, Index& index);
   void IndexBelow(GAEB_ObjectBase* object, Index& index);
   void PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index);
+  // A released item's id goes with it, as its mark would.
+  void ForgetId(GAEB_ObjectBase* object);
 
   std::unique_ptr<GXML_TextConverter> m_textConverter;  // null without a usable kit
   GAEB_Progress* m_progress;
@@ -184,6 +188,9 @@ class GAEB2GXML_Converter {
   bool m_keepUnknown;
   bool m_keepRawTexts;
   bool m_releaseItems = false;
+  // Ids kept in m_ids instead of marks on the source (ReleaseConvertedItems).
+  bool m_idsInConverter = false;
+  std::unique_ptr<IdTable> m_ids;
   // The root PrepareAndNumber numbered, until ConvertRoot takes it or ids change.
   GAEB_ObjectBase* m_numbered = nullptr;
   // Built on first use for the root they were asked about; the index goes stale whenever
