@@ -224,12 +224,15 @@ TEST_F(ConverterBoQ, AnItemUnderAnUnknownObjectIsRenumberedAsWithMarks) {
     GAEB_Object* boxed = GAEB_FindClassInfo(G2X_POSITION)->create(box);
     box->AddChild(boxed);
     static_cast<GAEB_Position*>(boxed)->OZ() = u"000099";
+    // Two marks the file brought: each pass takes one, the second pass's id is read behind the first's.
+    boxed->NewUnknownElement(u"_GXML_ID", u"x1");
+    boxed->NewUnknownElement(u"_GXML_ID", u"x2");
     GAEB2GXML_Convert(c.source.get(), c.target.get(), nullptr, release);
     dumps[release] = GXML_Dump(c.target.get());
     EXPECT_EQ(CountItems(c.source.get()), 3) << "every item stays";
   }
   EXPECT_EQ(dumps[1], dumps[0]);
-  EXPECT_NE(dumps[0].find("Item #0 (20052) RNoPart=\"0099\" ID=\"id5\""), std::string::npos) << dumps[0];
+  EXPECT_NE(dumps[0].find("Item #0 (20052) RNoPart=\"0099\" ID=\"id4\""), std::string::npos) << dumps[0];
 }
 
 // The numbers of performance descriptions are keys of their own: numbers equal in one half or
