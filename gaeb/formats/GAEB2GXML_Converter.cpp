@@ -311,7 +311,7 @@ const char16_t* IdText(uint32_t number, char16_t* out) {
   return out;
 }
 
-std::u16string_view View(const char16_t* text) {
+std::u16string_view OzView(const char16_t* text) {
   return text ? std::u16string_view(text) : std::u16string_view();
 }
 
@@ -342,7 +342,7 @@ uint32_t GAEB2GXML_Converter::IdValueOf(GAEB_ObjectBase* object, Index& index) {
     const char16_t* text = mark->GetText();
     if (const uint32_t number = IdNumberOf(text)) return number;
     const std::size_t at = index.texts.size();
-    index.texts += View(text);
+    index.texts += OzView(text);
     index.texts += u'\0';
     return kTextId | static_cast<uint32_t>(at);
   }
@@ -353,13 +353,13 @@ void GAEB2GXML_Converter::IndexChild(GAEB_ObjectBase* child, Index& index) {
   uint32_t* value = nullptr;
   switch (child->GetTypeId()) {
     case G2X_POSITION:
-      value = index.items.Add(View(static_cast<GAEB_Position*>(child)->OZ().GetWideValue()), true);
+      value = index.items.Add(OzView(static_cast<GAEB_Position*>(child)->OZ().GetWideValue()), true);
       break;
     case G2X_ZUSCHLPOSITION:
-      value = index.items.Add(View(static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue()), true);
+      value = index.items.Add(OzView(static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue()), true);
       break;
     case G2X_LVBEREICH:
-      value = index.categories.Add(View(static_cast<GAEB_LVBereich*>(child)->OZ().GetWideValue()), true);
+      value = index.categories.Add(OzView(static_cast<GAEB_LVBereich*>(child)->OZ().GetWideValue()), true);
       break;
     case G2X_AUSFBESCHR:
       value = index.perfDescrs.Add(NumberKey(static_cast<GAEB_AusfBeschr*>(child)->AusfNr().GetInt()).View(), false);
@@ -409,13 +409,13 @@ GAEB2GXML_Converter::Index& GAEB2GXML_Converter::GetIndex(GAEB_GAEB_Root* root) 
 GAEB_String GAEB2GXML_Converter::FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
   const Index& index = GetIndex(root);
-  return FoundId(index.items, View(copy.GetWide()), true, index.texts);
+  return FoundId(index.items, OzView(copy.GetWide()), true, index.texts);
 }
 
 GAEB_String GAEB2GXML_Converter::FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
   const Index& index = GetIndex(root);
-  return FoundId(index.categories, View(copy.GetWide()), true, index.texts);
+  return FoundId(index.categories, OzView(copy.GetWide()), true, index.texts);
 }
 
 GAEB_String GAEB2GXML_Converter::FindPerfDescrId(GAEB_GAEB_Root* root, int number) {
