@@ -134,6 +134,7 @@ void C::ConvertBoQBody(GXML_Object* target, GAEB_Object* source) {
 void C::ConvertItemlist(GXML_Object* target, GAEB_Object* source) {
   if (!target || !source || target->GetTypeId() != GXML_Itemlist::kTypeId) return;
   auto* list = static_cast<GXML_Itemlist*>(target);
+  const bool release = m_releaseItems && (source->GetTypeId() == G2X_LV || source->GetTypeId() == G2X_LVBEREICH);
   const GAEB_ChildArray* array = source->GetChildArray();
   for (int i = 0; array && i < array->Count(); ++i) {
     auto* child = static_cast<GAEB_Object*>(array->GetAt(i));
@@ -146,16 +147,18 @@ void C::ConvertItemlist(GXML_Object* target, GAEB_Object* source) {
         break;
       case G2X_POSITION:
         ConvertItem(list->AddItem(), child);
+        if (release) ForgetId(child);
         break;
       case G2X_ZUSCHLPOSITION:
         ConvertMarkupItem(list->AddMarkupItem(), child);
+        if (release) ForgetId(child);
         break;
       default:
         break;
     }
   }
   // Nothing reads a converted item again: references go through the ids of the index.
-  if (m_releaseItems && (source->GetTypeId() == G2X_LV || source->GetTypeId() == G2X_LVBEREICH)) {
+  if (release) {
     auto* owner = static_cast<GAEB_Element*>(source);
     owner->RemoveChildrenOfType(G2X_POSITION);
     owner->RemoveChildrenOfType(G2X_ZUSCHLPOSITION);

@@ -3,6 +3,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -21,12 +22,6 @@ int g_idCounter = 1;
 const char16_t kIdMark[] = u"_GXML_ID";
 
 char16_t FoldAZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-std::u16string Folded(const char16_t* text) {
-  std::u16string out(text ? text : u"");
-  for (char16_t& c : out) c = FoldAZ(c);
-  return out;
-}
 
 // "d.m.y" or "h:m:s": up to three decimal numbers split by `sep`; a part not read counts as 0.
 void ReadThree(const char16_t* text, char16_t sep, int out[3]) {
@@ -157,58 +152,248 @@ struct GAEB2GXML_Converter::Breakdown {
   }
 };
 
+// ---------------------------------------------------------------- key table
+
+namespace {
+char16_t FoldIf(char16_t c, bool fold) { return fold ? FoldAZ(c) : c; }
+
+uint32_t MixHash(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
+
+uint32_t HashKey(std::u16string_view key, bool fold) {
+  uint32_t h = 2166136261u;
+  for (char16_t c : key) h = (h ^ FoldIf(c, fold)) * 16777619u;
+  return MixHash(h);
+}
+}  // namespace
+
+uint32_t* GAEB2GXML_KeyTable::Add(std::u16string_view key, bool fold) {
+  if ((m_count + 1) * 2 > m_slots.size()) Grow();
+  const std::size_t at = m_keys.size();
+  m_keys.append(key);
+  char16_t* stored = m_keys.data() + at;
+  if (fold)
+    for (std::size_t i = 0; i < key.size(); ++i) stored[i] = FoldAZ(stored[i]);
+  const std::u16string_view folded(stored, key.size());
+  const uint32_t hash = HashKey(folded, false);
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (slot.length == kEmpty) {
+      slot = {hash, static_cast<uint32_t>(at), static_cast<uint32_t>(key.size()), 0};
+      ++m_count;
+      return &slot.value;
+    }
+    if (slot.hash == hash && slot.length == key.size() &&
+        std::u16string_view(m_keys.data() + slot.at, slot.length) == folded) {
+      m_keys.resize(at);  // the first one stays
+      return nullptr;
+    }
+  }
+}
+
+const uint32_t* GAEB2GXML_KeyTable::Find(std::u16string_view key, bool fold) const {
+  if (m_count == 0) return nullptr;
+  const uint32_t hash = HashKey(key, fold);
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.length == kEmpty) return nullptr;
+    if (slot.hash != hash || slot.length != key.size()) continue;
+    const char16_t* stored = m_keys.data() + slot.at;
+    std::size_t k = 0;
+    while (k < key.size() && stored[k] == FoldIf(key[k], fold)) ++k;
+    if (k == key.size()) return &slot.value;
+  }
+}
+
+void GAEB2GXML_KeyTable::Grow() {
+  std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2), Slot{0, 0, kEmpty, 0});
+  old.swap(m_slots);
+  const std::size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.length == kEmpty) continue;
+    std::size_t i = slot.hash & mask;
+    while (m_slots[i].length != kEmpty) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+}
+
+// ---------------------------------------------------------------- ids and the index
+
 // The id of the first match in depth-first order of each key, built once and dropped whenever
-// ids change; ids and not the objects, so that a converted item may go.
+// ids change; ids and not the objects, so that a converted item may go. A value is an id
+// number, 0 for an object without id, or kTextId plus the place of a mark's text in `texts`.
 struct GAEB2GXML_Converter::Index {
-  std::unordered_map<std::u16string, std::u16string> items;
-  std::unordered_map<std::u16string, std::u16string> categories;
-  std::unordered_map<int, std::u16string> perfDescrs;
+  GAEB2GXML_KeyTable items;
+  GAEB2GXML_KeyTable categories;
+  GAEB2GXML_KeyTable perfDescrs;  // the number's two halves as the key
+  std::u16string texts;           // each NUL-terminated
+};
+
+// The id numbers of a source that takes no marks: object to number, 0 for none.
+struct GAEB2GXML_Converter::IdTable {
+  struct Slot {
+    const GAEB_ObjectBase* object;
+    uint32_t number;
+  };
+  std::vector<Slot> slots;
+  std::size_t count = 0;
+  int shift = 64;
+
+  std::size_t Home(const GAEB_ObjectBase* object) const {
+    return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Set(const GAEB_ObjectBase* object, uint32_t number) {
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
+      if (slots[i].object == object) {
+        slots[i].number = number;
+        return;
+      }
+      if (!slots[i].object) {
+        slots[i] = {object, number};
+        ++count;
+        return;
+      }
+    }
+  }
+  uint32_t Get(const GAEB_ObjectBase* object) const {
+    if (count == 0) return 0;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
+      if (slots[i].object == object) return slots[i].number;
+      if (!slots[i].object) return 0;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.empty() ? 64 : slots.size() * 2, Slot{nullptr, 0});
+    old.swap(slots);
+    shift = 64 - std::countr_zero(slots.size());
+    count = 0;
+    for (const Slot& slot : old)
+      if (slot.object) Set(slot.object, slot.number);
+  }
 };
 
 namespace {
-std::u16string IdOf(GAEB_ObjectBase* object) {
-  GAEB_ObjectBase* mark = object->GetUnknownElement(kIdMark, 0);
-  return mark ? mark->GetText() : u"(no id)";
+constexpr uint32_t kTextId = 0x80000000u;
+
+bool IsNumberedType(int typeId) {
+  switch (typeId) {
+    case G2X_AUSFBESCHR:
+    case G2X_HINWEIS:
+    case G2X_LOSGR:
+    case G2X_LV:
+    case G2X_LVBEREICH:
+    case G2X_POSITION:
+    case G2X_ZUSCHLPOSITION:
+      return true;
+    default:
+      return false;
+  }
 }
 
-template <class Key>
-void IndexId(std::unordered_map<Key, std::u16string>& map, Key key, GAEB_ObjectBase* object) {
-  auto [at, added] = map.try_emplace(std::move(key));
-  if (added) at->second = IdOf(object);
+// "id<number>" in `out`, which holds 16 characters; answers `out`.
+const char16_t* IdText(uint32_t number, char16_t* out) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out[0] = u'i';
+  out[1] = u'd';
+  std::copy(static_cast<const char*>(digits), end, out + 2);
+  out[2 + (end - digits)] = 0;
+  return out;
 }
 
-void IndexBelow(GAEB_ObjectBase* object, std::unordered_map<std::u16string, std::u16string>& items,
-                std::unordered_map<std::u16string, std::u16string>& categories,
-                std::unordered_map<int, std::u16string>& perfDescrs) {
+std::u16string_view OzView(const char16_t* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+// A number as the key of the perfDescr table.
+struct NumberKey {
+  char16_t units[2];
+  explicit NumberKey(int number)
+      : units{static_cast<char16_t>(static_cast<uint32_t>(number) & 0xffffu),
+              static_cast<char16_t>(static_cast<uint32_t>(number) >> 16)} {}
+  std::u16string_view View() const { return {units, 2}; }
+};
+
+// The number of an id as the id pass writes it ("id" and the number without leading zeros), 0
+// for any other text.
+uint32_t IdNumberOf(const char16_t* text) {
+  if (!text || text[0] != u'i' || text[1] != u'd' || text[2] < u'1' || text[2] > u'9') return 0;
+  uint32_t number = 0;
+  for (const char16_t* p = text + 2; *p; ++p) {
+    if (*p < u'0' || *p > u'9' || number >= 100000000u) return 0;
+    number = number * 10 + static_cast<uint32_t>(*p - u'0');
+  }
+  return number;
+}
+}  // namespace
+
+uint32_t GAEB2GXML_Converter::IdValueOf(GAEB_ObjectBase* object, Index& index) {
+  if (GAEB_ObjectBase* mark = object->GetUnknownElement(kIdMark, 0)) {
+    const char16_t* text = mark->GetText();
+    if (const uint32_t number = IdNumberOf(text)) return number;
+    const std::size_t at = index.texts.size();
+    index.texts += OzView(text);
+    index.texts += u'\0';
+    return kTextId | static_cast<uint32_t>(at);
+  }
+  return m_ids ? m_ids->Get(object) : 0;
+}
+
+void GAEB2GXML_Converter::IndexChild(GAEB_ObjectBase* child, Index& index) {
+  uint32_t* value = nullptr;
+  switch (child->GetTypeId()) {
+    case G2X_POSITION:
+      value = index.items.Add(OzView(static_cast<GAEB_Position*>(child)->OZ().GetWideValue()), true);
+      break;
+    case G2X_ZUSCHLPOSITION:
+      value = index.items.Add(OzView(static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue()), true);
+      break;
+    case G2X_LVBEREICH:
+      value = index.categories.Add(OzView(static_cast<GAEB_LVBereich*>(child)->OZ().GetWideValue()), true);
+      break;
+    case G2X_AUSFBESCHR:
+      value = index.perfDescrs.Add(NumberKey(static_cast<GAEB_AusfBeschr*>(child)->AusfNr().GetInt()).View(), false);
+      break;
+    default:
+      return;
+  }
+  if (value) *value = IdValueOf(child, index);
+}
+
+void GAEB2GXML_Converter::ForgetId(GAEB_ObjectBase* object) {
+  if (m_ids) m_ids->Set(object, 0);
+}
+
+void GAEB2GXML_Converter::IndexBelow(GAEB_ObjectBase* object, Index& index) {
   const GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return;
   for (int i = 0; i < array->Count(); ++i) {
     GAEB_ObjectBase* child = array->GetAt(i);
     if (!child->IsCompound()) continue;
-    switch (child->GetTypeId()) {
-      case G2X_POSITION:
-        IndexId(items, Folded(static_cast<GAEB_Position*>(child)->OZ().GetWideValue()), child);
-        break;
-      case G2X_ZUSCHLPOSITION:
-        IndexId(items, Folded(static_cast<GAEB_ZuschlPosition*>(child)->OZ().GetWideValue()), child);
-        break;
-      case G2X_LVBEREICH:
-        IndexId(categories, Folded(static_cast<GAEB_LVBereich*>(child)->OZ().GetWideValue()), child);
-        break;
-      case G2X_AUSFBESCHR:
-        IndexId(perfDescrs, static_cast<GAEB_AusfBeschr*>(child)->AusfNr().GetInt(), child);
-        break;
-      default:
-        break;
-    }
-    IndexBelow(child, items, categories, perfDescrs);
+    IndexChild(child, index);
+    IndexBelow(child, index);
   }
 }
 
-template <class Map, class Key>
-GAEB_String FoundId(const Map& map, const Key& key) {
-  auto it = map.find(key);
-  return GAEB_String(it == map.end() ? u"(id not found)" : it->second.c_str());
+namespace {
+GAEB_String FoundId(const GAEB2GXML_KeyTable& table, std::u16string_view key, bool fold,
+                    const std::u16string& texts) {
+  const uint32_t* value = table.Find(key, fold);
+  if (!value) return GAEB_String(u"(id not found)");
+  if (*value == 0) return GAEB_String(u"(no id)");
+  if (*value & kTextId) return GAEB_String(texts.c_str() + (*value & ~kTextId));
+  char16_t text[16];
+  return GAEB_String(IdText(*value, text));
 }
 }  // namespace
 
@@ -216,23 +401,26 @@ GAEB2GXML_Converter::Index& GAEB2GXML_Converter::GetIndex(GAEB_GAEB_Root* root) 
   if (!m_index || m_indexRoot != root) {
     m_index = std::make_unique<Index>();
     m_indexRoot = root;
-    if (root) IndexBelow(root, m_index->items, m_index->categories, m_index->perfDescrs);
+    if (root) IndexBelow(root, *m_index);
   }
   return *m_index;
 }
 
 GAEB_String GAEB2GXML_Converter::FindItemId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
-  return FoundId(GetIndex(root).items, Folded(copy.GetWide()));
+  const Index& index = GetIndex(root);
+  return FoundId(index.items, OzView(copy.GetWide()), true, index.texts);
 }
 
 GAEB_String GAEB2GXML_Converter::FindCategoryId(GAEB_GAEB_Root* root, const GAEB_String& oz) {
   GAEB_String copy(oz);
-  return FoundId(GetIndex(root).categories, Folded(copy.GetWide()));
+  const Index& index = GetIndex(root);
+  return FoundId(index.categories, OzView(copy.GetWide()), true, index.texts);
 }
 
 GAEB_String GAEB2GXML_Converter::FindPerfDescrId(GAEB_GAEB_Root* root, int number) {
-  return FoundId(GetIndex(root).perfDescrs, number);
+  const Index& index = GetIndex(root);
+  return FoundId(index.perfDescrs, NumberKey(number).View(), false, index.texts);
 }
 
 const GAEB2GXML_Converter::Breakdown& GAEB2GXML_Converter::GetBreakdown(GAEB_GAEB_Root* root) {
@@ -389,7 +577,7 @@ void GAEB2GXML_Convert(GAEB_GAEB_Root* source, GXML_GAEB* target, const char16_t
     GAEB2GXML_Converter converter(target, s.rtfImages, s.keepUnknown, s.keepRawTexts, s.progress,
                                   version);
     if (releaseItems) converter.ReleaseConvertedItems();
-    converter.PrepareSource(source);
+    converter.PrepareAndNumber(source);
     converter.ConvertRoot(target, source);
   }
   target->progress = nullptr;
@@ -430,43 +618,76 @@ void GAEB2GXML_Converter::PrepareSource(GAEB_ObjectBase* object) {
   }
 }
 
+void GAEB2GXML_Converter::NumberChild(GAEB_ObjectBase* child) {
+  GAEB_ObjectBase* mark = child->GetUnknownElement(kIdMark, 0);
+  if (mark) child->RemoveUnknownElement(mark);
+  if (!IsNumberedType(child->GetTypeId())) return;
+  const int number = g_idCounter++;
+  // A second mark the source brought is read before the new one, so then the new one is made.
+  if (m_idsInConverter && !(mark && child->GetUnknownElement(kIdMark, 0))) {
+    if (!m_ids) m_ids = std::make_unique<IdTable>();
+    m_ids->Set(child, static_cast<uint32_t>(number));
+    return;
+  }
+  char16_t id[16];
+  child->NewUnknownElement(kIdMark, IdText(static_cast<uint32_t>(number), id));
+}
+
 void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
   if (!object) return;
   m_index.reset();  // ids change: the lookups index anew on next use
+  m_numbered = nullptr;
   const GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return;
   for (int i = 0; i < array->Count(); ++i) {
     GAEB_ObjectBase* child = array->GetAt(i);
     if (!child->IsCompound()) continue;
-    if (GAEB_ObjectBase* mark = child->GetUnknownElement(kIdMark, 0))
-      child->RemoveUnknownElement(mark);
-    switch (child->GetTypeId()) {
-      case G2X_AUSFBESCHR:
-      case G2X_HINWEIS:
-      case G2X_LOSGR:
-      case G2X_LV:
-      case G2X_LVBEREICH:
-      case G2X_POSITION:
-      case G2X_ZUSCHLPOSITION: {
-        // "id%d" without printf: every item and group gets one.
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, g_idCounter++).ptr;
-        char16_t id[20] = u"id";
-        std::copy(static_cast<const char*>(digits), end, id + 2);
-        id[2 + (end - digits)] = 0;
-        child->NewUnknownElement(kIdMark, id);
-        break;
-      }
-      default:
-        break;
-    }
+    NumberChild(child);
     AssignIds(child);
   }
 }
 
+// PrepareSource over every node, AssignIds and IndexBelow over the compound ones below compound
+// ones (`ids`), each child numbered before it is indexed and before its own children.
+void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index) {
+  if (GAEB_ObjectBase::AnyTagSet() && object->GetTag() != 0) object->SetTag(0);
+  const int type = object->GetTypeId();
+  if (type == G2X_LVBEREICH) ++m_categoryTotal;
+  const GAEB_ChildArray* array = object->GetChildArray();
+  if (!array) return;
+  for (int i = 0; i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (type == GAEB_TYPE_UNKNOWN_OBJECT && child->IsGaebNode() &&
+        child->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT && child->GetTypeId() != GAEB_TYPE_UNKNOWN_ELEMENT)
+      m_releaseItems = false;
+    const bool compound = ids && child->IsCompound();
+    if (compound) {
+      NumberChild(child);
+      if (index) IndexChild(child, *index);
+    }
+    PrepareAndNumberBelow(child, compound, compound ? index : nullptr);
+  }
+}
+
+void GAEB2GXML_Converter::PrepareAndNumber(GAEB_GAEB_Root* root) {
+  if (!root) return;
+  m_index.reset();
+  m_numbered = nullptr;
+  // ConvertRoot indexes at once when items go; whether they may go is known only at the end of
+  // the walk, which then drops the index again.
+  if (m_releaseItems && root->GetRoot() == root) {
+    m_index = std::make_unique<Index>();
+    m_indexRoot = root;
+  }
+  PrepareAndNumberBelow(root, true, m_index.get());
+  if (!m_releaseItems) m_index.reset();
+  m_numbered = root;
+}
+
 void GAEB2GXML_Converter::ConvertRoot(GXML_Object* target, GAEB_Object* source) {
   if (!target || !source) return;
-  AssignIds(source);
+  if (m_numbered != source) AssignIds(source);
+  m_numbered = nullptr;
   // Items that go once converted must be indexed while they are all there.
   if (m_releaseItems) GetIndex(source->GetRoot());
   Apply(kGXP_Root, target, source);
@@ -597,8 +818,13 @@ void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Ob
 }
 
 void GAEB2GXML_Converter::StepId(GXML_Object* target, GAEB_Object* source) {
-  GAEB_ObjectBase* mark = source->GetUnknownElement(kIdMark, 0);
-  target->SetAttribute(u"ID", mark ? mark->GetText() : u"(no id)");
+  if (GAEB_ObjectBase* mark = source->GetUnknownElement(kIdMark, 0)) {
+    target->SetAttribute(u"ID", mark->GetText());
+    return;
+  }
+  const uint32_t number = m_ids ? m_ids->Get(source) : 0;
+  char16_t id[16];
+  target->SetAttribute(u"ID", number ? IdText(number, id) : u"(no id)");
 }
 
 void GAEB2GXML_Converter::StepProgress() {

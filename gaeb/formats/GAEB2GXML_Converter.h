@@ -7,6 +7,7 @@
 // (ReleaseConvertedItems) also deletes each item list's items once the list is converted.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,12 +41,16 @@ class GAEB2GXML_Converter {
   // item list are deleted from the source as soon as the list is converted, so that the whole
   // source never lives beside the whole target. References resolve through ids taken before
   // the first item goes.
-  void ReleaseConvertedItems() { m_releaseItems = true; }
+  // Such a source also takes no "_GXML_ID" marks: the ids live in the converter.
+  void ReleaseConvertedItems() { m_releaseItems = m_idsInConverter = true; }
   GAEB2GXML_Converter& operator=(const GAEB2GXML_Converter&) = delete;
 
   // --- frame ---
   void PrepareSource(GAEB_ObjectBase* object);
   void AssignIds(GAEB_ObjectBase* object);
+  // PrepareSource and AssignIds of a whole root in one walk, with the lookups' index when items
+  // are to be released; ConvertRoot of the same root then numbers nothing again.
+  void PrepareAndNumber(GAEB_GAEB_Root* root);
   void ConvertRoot(GXML_Object* target, GAEB_Object* source);
   void ConvertObject(GXML_Object* target, GAEB_ObjectBase* source);
   void ConvertUnknowns(GXML_Object* target, GAEB_ObjectBase* source, bool allChildren);
@@ -152,6 +157,7 @@ class GAEB2GXML_Converter {
  private:
   struct Breakdown;
   struct Index;
+  struct IdTable;
   const Breakdown& GetBreakdown(GAEB_GAEB_Root* root);
   Index& GetIndex(GAEB_GAEB_Root* root);
   GAEB_String LevelPart(GAEB_GAEB_Root* root, int level, const GAEB_String& oz);
@@ -164,6 +170,16 @@ class GAEB2GXML_Converter {
   GXML_Object* CreateUnknownNode(GXML_Object* target, const std::u16string& name);
   void ReportDroppedItems(GXML_Object* target, GAEB_Object* source);
   void StepProgress();
+  // The id pass for one compound child: a mark of an earlier pass goes, an item or group gets
+  // the next id.
+  void NumberChild(GAEB_ObjectBase* child);
+  // The object's id as the index holds it: an id number, 0 for none, or a mark's text.
+  uint32_t IdValueOf(GAEB_ObjectBase* object, Index& index);
+  void IndexChild(GAEB_ObjectBase* child, Index& index);
+  void IndexBelow(GAEB_ObjectBase* object, Index& index);
+  void PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index);
+  // A released item's id goes with it, as its mark would.
+  void ForgetId(GAEB_ObjectBase* object);
 
   std::unique_ptr<GXML_TextConverter> m_textConverter;  // null without a usable kit
   GAEB_Progress* m_progress;
@@ -172,12 +188,44 @@ class GAEB2GXML_Converter {
   bool m_keepUnknown;
   bool m_keepRawTexts;
   bool m_releaseItems = false;
+  // Ids kept in m_ids instead of marks on the source (ReleaseConvertedItems).
+  bool m_idsInConverter = false;
+  std::unique_ptr<IdTable> m_ids;
+  // The root PrepareAndNumber numbered, until ConvertRoot takes it or ids change.
+  GAEB_ObjectBase* m_numbered = nullptr;
   // Built on first use for the root they were asked about; the index goes stale whenever
   // AssignIds renumbers.
   std::unique_ptr<Breakdown> m_breakdown;
   GAEB_GAEB_Root* m_breakdownRoot = nullptr;
   std::unique_ptr<Index> m_index;
   GAEB_GAEB_Root* m_indexRoot = nullptr;
+};
+
+// Text keys to 32-bit values, the first value added under a key kept: the converter's index of
+// ids by OZ and by number. The keys lie in one buffer and the slots in one open-addressed
+// table, so that the index of a large bill is a few blocks instead of a node and two strings
+// per item.
+class GAEB2GXML_KeyTable {
+ public:
+  // Adds the key, folded A-Z to a-z when `fold`, unless it is there: answers the new key's
+  // value to set (valid until the next Add), null when the key was there.
+  uint32_t* Add(std::u16string_view key, bool fold);
+  // The value of the key (folded as Add folded it), null when it is not there.
+  const uint32_t* Find(std::u16string_view key, bool fold) const;
+  std::size_t Count() const { return m_count; }
+
+ private:
+  struct Slot {
+    uint32_t hash;
+    uint32_t at;      // of the key in m_keys
+    uint32_t length;  // kEmpty for a free slot
+    uint32_t value;
+  };
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  void Grow();
+  std::vector<Slot> m_slots;
+  std::u16string m_keys;
+  std::size_t m_count = 0;
 };
 
 // Converts the whole GAEB 90/2000 model into the empty target document (version text for the

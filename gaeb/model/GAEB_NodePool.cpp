@@ -101,11 +101,12 @@ void SetPoisoned(void* p, std::size_t bytes, bool poisoned) {
 }
 
 BlockHead* TakeBlock() {
-  void* memory = std::malloc(kBlockBytes);
+  // Through operator new, which marks the heap's growth for large pages, as every other block is.
+  void* memory = ::operator new(kBlockBytes, std::nothrow);
   if (!memory) return nullptr;
   const auto address = reinterpret_cast<std::uintptr_t>(memory);
   if (address >= kAddressEnd) {
-    std::free(memory);
+    ::operator delete(memory);
     return nullptr;
   }
   // A block's window is its own while it lives: no other block starts there.
@@ -124,7 +125,7 @@ void GiveBack(BlockHead* block) {
   g_inUse.fetch_sub(1, std::memory_order_relaxed);
   SetPoisoned(block, kBlockBytes, false);
   block->~BlockHead();
-  std::free(block);
+  ::operator delete(static_cast<void*>(block));
 }
 
 void Release(BlockHead* block) {

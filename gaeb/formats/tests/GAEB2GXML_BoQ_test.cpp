@@ -145,6 +145,25 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
   const std::string markup =
       "#begin[ZuschlPosition]\r\n[OZ]020030[end]\r\n[ZuschlArt]P[end]\r\n"
       "[ZuschlTMenge]010010|2[end]\r\n[ZuschlTMenge]020010|1[end]\r\n#end[ZuschlPosition]\r\n";
+  // Enough items, groups and references that the tables of ids and keys grow, with equal OZs
+  // in other case and references back into lists already given up.
+  std::string many;
+  const auto oz = [](int category, int number, const char* index) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%04d%s", category, number, index);
+    return std::string(text);
+  };
+  for (int category = 1; category <= 3; ++category) {
+    std::string items;
+    for (int number = 10; number <= 1200; number += 10)
+      items += Item(oz(category, number, number % 30 ? "" : "A"),
+                    "[BezugOZ]" + oz(category > 1 ? category - 1 : 1, number, number % 30 ? "" : "a") + "[end]\r\n");
+    many += Category(oz(category, 0, "").substr(0, 2), items + Item(oz(1, 30, "a")));
+  }
+  // Marks the file brought: one goes in the id pass, a second one is read before the new one.
+  const std::string marked = Item("000010", "[_GXML_ID]x1[end]\r\n") +
+                             Item("000020", "[_GXML_ID]x2[end]\r\n[_GXML_ID]x3[end]\r\n") +
+                             Item("000030", "[BezugOZ]000020[end]\r\n");
   const struct {
     const char* name;
     std::string body;
@@ -160,6 +179,8 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
                        "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n",
        0},
       {"items beside categories", Category("01", Item("010010")) + Item("000020"), 1},
+      {"many", many, 0},
+      {"marks of the file", marked, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +206,60 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#1"), u"ID"));
   EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#1/BoQBody/Itemlist/MarkupItem/MarkupSubQty#0/RefItem"), u"IDRef"),
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#0"), u"ID"));
+}
+
+// An item kept under an unknown object is converted with fresh ids after the rest was
+// numbered, the source keeps its items then, and the lookups index it anew: the same whether
+// the ids are marks on the source or the converter's.
+TEST_F(ConverterBoQ, AnItemUnderAnUnknownObjectIsRenumberedAsWithMarks) {
+  const G2X_FixedClock clock;
+  const std::string tender = G2X_Tender(G2X_Bill(
+      Item("000010", "[BezugOZ]000099[end]\r\n") + Item("000020", "[BezugOZ]000010[end]\r\n")));
+  std::string dumps[2];
+  for (bool release : {false, true}) {
+    GAEB2GXML_ResetCounters();
+    G2X_Converted c = G2X_Read(tender);
+    GAEB_UnknownObject* box = c.source->Vergabe->LV->NewUnknownObject(u"_Box");
+    ASSERT_NE(box, nullptr);
+    GAEB_Object* boxed = GAEB_FindClassInfo(G2X_POSITION)->create(box);
+    box->AddChild(boxed);
+    static_cast<GAEB_Position*>(boxed)->OZ() = u"000099";
+    // Two marks the file brought: each pass takes one, the second pass's id is read behind the first's.
+    boxed->NewUnknownElement(u"_GXML_ID", u"x1");
+    boxed->NewUnknownElement(u"_GXML_ID", u"x2");
+    GAEB2GXML_Convert(c.source.get(), c.target.get(), nullptr, release);
+    dumps[release] = GXML_Dump(c.target.get());
+    EXPECT_EQ(CountItems(c.source.get()), 3) << "every item stays";
+  }
+  EXPECT_EQ(dumps[1], dumps[0]);
+  EXPECT_NE(dumps[0].find("Item #0 (20052) RNoPart=\"0099\" ID=\"id4\""), std::string::npos) << dumps[0];
+}
+
+// The numbers of performance descriptions are keys of their own: numbers equal in one half or
+// apart only in sign find their own.
+TEST_F(ConverterBoQ, PerformanceDescriptionsAreFoundByTheWholeNumber) {
+  const int numbers[] = {7, 65543, -7, 0, -65536};
+  std::string body = Item("000010");
+  for (std::size_t i = 0; i < std::size(numbers); ++i) body += "#begin[AusfBeschr]\r\n[AusfNr]1[end]\r\n#end[AusfBeschr]\r\n";
+  G2X_Converted c = G2X_Read(G2X_Tender(G2X_Bill(body)));
+  GAEB_ObjectBase* description = c.source->Vergabe->LV->AusfBeschr;
+  for (int number : numbers) {
+    ASSERT_NE(description, nullptr);
+    static_cast<GAEB_AusfBeschr*>(description)->AusfNr().SetInt(number);
+    description = description->GetNextSameType();
+  }
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release);
+    GAEB2GXML_ResetCounters();
+    GAEB2GXML_Converter converter(nullptr, false, true, false, nullptr, nullptr);
+    if (release) converter.ReleaseConvertedItems();
+    converter.AssignIds(c.source.get());
+    // id1 the LV, id2 the item, then the descriptions in order.
+    for (std::size_t i = 0; i < std::size(numbers); ++i)
+      EXPECT_EQ(Narrow(converter.FindPerfDescrId(c.source.get(), numbers[i])), "id" + std::to_string(3 + i)) << numbers[i];
+    EXPECT_EQ(Narrow(converter.FindPerfDescrId(c.source.get(), 1)), "(id not found)");
+    EXPECT_EQ(Narrow(converter.FindPerfDescrId(c.source.get(), 65536)), "(id not found)");
+  }
 }
 
 TEST_F(ConverterBoQ, AnObjectWithoutIdMarkIsFoundAsNoId) {

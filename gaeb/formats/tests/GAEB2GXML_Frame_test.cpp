@@ -44,6 +44,76 @@ TEST(ConverterTables, GaebValuesAreUniqueInEveryTable) {
   }
 }
 
+// The key table behind the lookups by OZ and by number: the first value added under a key
+// stays, folding is of A-Z alone and only when asked, a key is its whole length, and two keys
+// of one hash stay two keys.
+TEST(ConverterKeyTable, TheFirstValueOfAKeyStaysAndOnlyEqualKeysMatch) {
+  struct Case {
+    const char* name;
+    bool fold;
+    std::vector<std::u16string> adds;  // values 1, 2, ...; a key there already adds nothing
+    std::vector<std::pair<std::u16string, uint32_t>> finds;  // 0: not found
+  };
+  const Case cases[] = {
+      {"folded",
+       true,
+       {u"00001A", u"00001a", u"00002b", u"\u00C41", u"\u00E41", u"", u"1", u"10", u"00001A "},
+       {{u"00001a", 1}, {u"00001A", 1}, {u"00002B", 3}, {u"\u00C41", 4}, {u"\u00E41", 5}, {u"", 6},
+        {u"1", 7}, {u"10", 8}, {u"00001A ", 9}, {u"100", 0}, {u"0", 0}, {u"00001", 0}}},
+      {"exact", false,
+       {u"A", u"a", std::u16string(u"\u0007\u0000", 2), std::u16string(u"\u0007\u0001", 2), u"\u0007"},
+       {{u"a", 2}, {u"A", 1}, {std::u16string(u"\u0007\u0000", 2), 3}, {std::u16string(u"\u0007\u0001", 2), 4},
+        {u"\u0007", 5}, {std::u16string(u"\u0007\u0002", 2), 0}}},
+      {"one hash", true, {u"hl9rgzo", u"xqh3u7o"}, {{u"HL9RGZO", 1}, {u"xqh3u7o", 2}, {u"XQH3U7O", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAEB2GXML_KeyTable table;
+    std::set<std::u16string> seen;
+    for (std::size_t i = 0; i < c.adds.size(); ++i) {
+      std::u16string folded = c.adds[i];
+      if (c.fold)
+        for (char16_t& ch : folded) ch = ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch;
+      uint32_t* value = table.Add(c.adds[i], c.fold);
+      EXPECT_EQ(value != nullptr, seen.insert(folded).second) << i;
+      if (value) *value = static_cast<uint32_t>(i + 1);
+    }
+    EXPECT_EQ(table.Count(), seen.size());
+    for (const auto& [key, expected] : c.finds) {
+      const uint32_t* value = table.Find(key, c.fold);
+      EXPECT_EQ(value ? *value : 0u, expected) << GAEB_String(key.c_str()).GetNarrow();
+    }
+  }
+}
+
+// Growing keeps every key with its value, whatever slot it had to move to.
+TEST(ConverterKeyTable, EveryKeyKeepsItsValueWhileTheTableGrows) {
+  GAEB2GXML_KeyTable table;
+  const auto key = [](int i) {
+    char16_t text[16];
+    int n = 0;
+    text[n++] = u'K';
+    for (int rest = i; rest > 0 || n == 1; rest /= 10) text[n++] = static_cast<char16_t>(u'0' + rest % 10);
+    return std::u16string(text, static_cast<std::size_t>(n));
+  };
+  const int count = 20000;
+  for (int i = 0; i < count; ++i) {
+    uint32_t* value = table.Add(key(i), true);
+    ASSERT_NE(value, nullptr) << i;
+    *value = static_cast<uint32_t>(i + 1);
+    ASSERT_EQ(table.Add(key(i / 2), true), nullptr) << i;
+  }
+  EXPECT_EQ(table.Count(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::u16string lower = key(i);
+    lower[0] = u'k';
+    const uint32_t* value = table.Find(lower, true);
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(*value, static_cast<uint32_t>(i + 1));
+    EXPECT_EQ(table.Find(key(i) + u"x", true), nullptr);
+  }
+}
+
 TEST_F(ConverterFrame, IdsAreDistinctWithinAConversionAndNewInTheNext) {
   G2X_Converted model = G2X_Read(kTwoItems);
   GXML_GAEB first;
