@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "gaeb/formats/G90_Records.h"
+#include "gaeb/formats/GAEB_ObjectTable.h"
 #include "gaeb/model/GAEB_Error.h"
 
 class GAEB_GAEB;
@@ -58,46 +59,16 @@ inline constexpr int G90_LINE_BUFFER = 200;
 inline constexpr std::size_t G90_MAX_TEXT = 100000;
 
 // The order in which the reader made its groups and items: a number per object, the next one for
-// each object added first. Open addressing over a table of at least twice its entries and no
-// block per entry: a bill of 100,000 items met a node-based map's lists in the caches at every step.
+// each object added first.
 class G90_CreationOrder {
  public:
   // Numbers `object` next unless it has a number.
-  void Add(const GAEB_ObjectBase* object) {
-    if ((m_count + 1) * 2 > m_slots.size()) Grow();
-    Slot& slot = SlotOf(object);
-    if (!slot.object) slot = {object, m_count++};
-  }
+  void Add(const GAEB_ObjectBase* object) { m_numbers.Insert(object, m_numbers.Count()); }
   // The number of `object`, null when it has none.
-  const std::size_t* Find(const GAEB_ObjectBase* object) const {
-    if (m_slots.empty()) return nullptr;
-    const Slot& slot = m_slots[IndexOf(object)];
-    return slot.object ? &slot.sequence : nullptr;
-  }
+  const std::size_t* Find(const GAEB_ObjectBase* object) const { return m_numbers.Find(object); }
 
  private:
-  struct Slot {
-    const GAEB_ObjectBase* object = nullptr;
-    std::size_t sequence = 0;
-  };
-  // The object's slot, or the empty one where it would go.
-  std::size_t IndexOf(const GAEB_ObjectBase* object) const {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> m_shift;
-    while (m_slots[at].object && m_slots[at].object != object) at = (at + 1) & mask;
-    return at;
-  }
-  Slot& SlotOf(const GAEB_ObjectBase* object) { return m_slots[IndexOf(object)]; }
-  void Grow() {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    m_shift = 64 - std::countr_zero(m_slots.size());
-    for (const Slot& slot : old)
-      if (slot.object) SlotOf(slot.object) = slot;
-  }
-  std::vector<Slot> m_slots;
-  std::size_t m_count = 0;
-  int m_shift = 64;
+  GAEB_ObjectTable<std::size_t> m_numbers;
 };
 
 // Objects by OZ key (blanks as the digit 0, letters folded), in the order they were added under

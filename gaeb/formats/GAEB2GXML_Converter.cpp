@@ -1,9 +1,9 @@
 // Frame of the GAEB to GAEB DA XML converter: entries, preparation and id passes, dispatch by
 // type id, the rules every mapping shares, unknown data, and the indexed lookups by OZ and id.
 #include "gaeb/formats/GAEB2GXML_Converter.h"
+#include "gaeb/formats/GAEB_ObjectTable.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -238,47 +238,11 @@ struct GAEB2GXML_Converter::Index {
 
 // The id numbers of a source that takes no marks: object to number, 0 for none.
 struct GAEB2GXML_Converter::IdTable {
-  struct Slot {
-    const GAEB_ObjectBase* object;
-    uint32_t number;
-  };
-  std::vector<Slot> slots;
-  std::size_t count = 0;
-  int shift = 64;
-
-  std::size_t Home(const GAEB_ObjectBase* object) const {
-    return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> shift);
-  }
-  void Set(const GAEB_ObjectBase* object, uint32_t number) {
-    if ((count + 1) * 2 > slots.size()) Grow();
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
-      if (slots[i].object == object) {
-        slots[i].number = number;
-        return;
-      }
-      if (!slots[i].object) {
-        slots[i] = {object, number};
-        ++count;
-        return;
-      }
-    }
-  }
+  GAEB_ObjectTable<uint32_t> numbers;
+  void Set(const GAEB_ObjectBase* object, uint32_t number) { numbers.Insert(object, number) = number; }
   uint32_t Get(const GAEB_ObjectBase* object) const {
-    if (count == 0) return 0;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = Home(object);; i = (i + 1) & mask) {
-      if (slots[i].object == object) return slots[i].number;
-      if (!slots[i].object) return 0;
-    }
-  }
-  void Grow() {
-    std::vector<Slot> old(slots.empty() ? 64 : slots.size() * 2, Slot{nullptr, 0});
-    old.swap(slots);
-    shift = 64 - std::countr_zero(slots.size());
-    count = 0;
-    for (const Slot& slot : old)
-      if (slot.object) Set(slot.object, slot.number);
+    const uint32_t* number = numbers.Find(object);
+    return number ? *number : 0;
   }
 };
 
@@ -601,21 +565,7 @@ void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const c
 // ---------------------------------------------------------------- passes
 
 void GAEB2GXML_Converter::PrepareSource(GAEB_ObjectBase* object) {
-  if (!object) return;
-  // A tag of 0 needs no extension record: only set what differs.
-  if (object->GetTag() != 0) object->SetTag(0);
-  if (object->GetTypeId() == G2X_LVBEREICH) ++m_categoryTotal;
-  const GAEB_ChildArray* array = object->GetChildArray();
-  if (!array) return;
-  for (int i = 0; i < array->Count(); ++i) {
-    GAEB_ObjectBase* child = array->GetAt(i);
-    // A known object kept under an unknown one is converted with fresh ids (ConvertObject),
-    // after which the lookups index the whole source again: then every item has to stay.
-    if (object->GetTypeId() == GAEB_TYPE_UNKNOWN_OBJECT && child->IsGaebNode() &&
-        child->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT && child->GetTypeId() != GAEB_TYPE_UNKNOWN_ELEMENT)
-      m_releaseItems = false;
-    PrepareSource(child);
-  }
+  if (object) PrepareAndNumberBelow(object, false, nullptr);
 }
 
 void GAEB2GXML_Converter::NumberChild(GAEB_ObjectBase* child) {
@@ -647,9 +597,11 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
   }
 }
 
-// PrepareSource over every node, AssignIds and IndexBelow over the compound ones below compound
-// ones (`ids`), each child numbered before it is indexed and before its own children.
+// Every node's tag to 0, the categories counted, items kept where a known object stands under an
+// unknown one; with `ids` also AssignIds and IndexBelow over the compound ones below compound
+// ones, each child numbered before it is indexed and before its own children.
 void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index) {
+  // A tag of 0 needs no extension record: only set what differs.
   if (GAEB_ObjectBase::AnyTagSet() && object->GetTag() != 0) object->SetTag(0);
   const int type = object->GetTypeId();
   if (type == G2X_LVBEREICH) ++m_categoryTotal;
@@ -657,6 +609,8 @@ void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool id
   if (!array) return;
   for (int i = 0; i < array->Count(); ++i) {
     GAEB_ObjectBase* child = array->GetAt(i);
+    // A known object kept under an unknown one is converted with fresh ids (ConvertObject),
+    // after which the lookups index the whole source again: then every item has to stay.
     if (type == GAEB_TYPE_UNKNOWN_OBJECT && child->IsGaebNode() &&
         child->GetTypeId() != GAEB_TYPE_UNKNOWN_OBJECT && child->GetTypeId() != GAEB_TYPE_UNKNOWN_ELEMENT)
       m_releaseItems = false;
