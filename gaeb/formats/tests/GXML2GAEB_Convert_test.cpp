@@ -713,6 +713,77 @@ TEST(Gxml2GaebEdges, TagsAreClearedAndCategoriesCountedWithAndWithoutProgress) {
   EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
 }
 
+// Lists of siblings longer than the reach of the walks' look-ahead: every category is counted
+// and every item converted, the last ones of each list and those of lists nested after a long
+// one too, with tags to clear or without.
+TEST(Gxml2GaebEdges, LongListsOfSiblingsAreCountedAndConvertedWhole) {
+  struct Recorder : GAEB_Progress {
+    int SetRange(int, int) override { return 1; }
+    int SetPos(int p) override { return positions.push_back(p), 1; }
+    std::vector<int> positions;
+  };
+  struct Case {
+    int categories;  // in the bill's body; every third holds one more category around its list
+    int items;       // in each list
+  };
+  const Case cases[] = {{1, 1}, {2, 5}, {5, 2}, {7, 9}, {19, 3}, {23, 17}, {40, 1}};
+  for (const Case& k : cases) {
+    for (const bool withTags : {false, true}) {
+      SCOPED_TRACE(std::to_string(k.categories) + " categories of " + std::to_string(k.items) +
+                   (withTags ? " items, tags" : " items"));
+      std::string body;
+      int total = 0;
+      for (int c = 1; c <= k.categories; ++c) {
+        std::string list = "<Itemlist>";
+        for (int i = 1; i <= k.items; ++i)
+          list += "<Item RNoPart=\"" + std::to_string(i) + "\"><Qty>" + std::to_string(c * 1000 + i) +
+                  "</Qty><QU>m</QU></Item>";
+        list += "</Itemlist>";
+        const bool nested = c % 3 == 0;
+        body += "<BoQCtgy RNoPart=\"" + std::to_string(c) + "\"><LblTx>K</LblTx><BoQBody>" +
+                (nested ? "<BoQCtgy RNoPart=\"1\"><BoQBody>" + list + "</BoQBody></BoQCtgy>" : list) +
+                "</BoQBody></BoQCtgy>";
+        total += nested ? 2 : 1;
+      }
+      GXML_GAEB xml;
+      GAEB_String text;
+      text.SetUtf8((R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name></BoQInfo><BoQBody>)" +
+                    body + "</BoQBody></BoQ></Award></GAEB>")
+                       .c_str());
+      ASSERT_TRUE(xml.ParseXmlText(text));
+      // The last category and the last item of the last list, deepest in the walk (paths count
+      // from 0).
+      const std::string last = "Award/BoQ/BoQBody/BoQCtgy#" + std::to_string(k.categories - 1) + "/BoQBody/" +
+                               (k.categories % 3 == 0 ? "BoQCtgy/BoQBody/" : "") + "Itemlist/Item#" +
+                               std::to_string(k.items - 1);
+      GXML_Object* tagged[] = {GXML_Find(&xml, "Award/BoQ/BoQBody/BoQCtgy#" + std::to_string(k.categories - 1)),
+                               GXML_Find(&xml, last), GXML_Find(&xml, last + "/QU")};
+      for (GXML_Object* node : tagged) {
+        ASSERT_NE(node, nullptr);
+        if (withTags) node->SetTag(3);
+      }
+      Recorder progress;
+      xml.progress = &progress;
+      GAEB_GAEB gaeb;
+      EXPECT_TRUE(GXML2GAEB_Convert(gaeb, xml));
+      std::vector<int> expected;
+      for (int done = 1; done <= total; ++done) expected.push_back(done * 100 / total);
+      EXPECT_EQ(progress.positions, expected);
+      for (GXML_Object* node : tagged) EXPECT_EQ(node->GetTag(), 0);
+      for (int c = 1; c <= k.categories; ++c) {
+        const std::string list = "Vergabe/LV/LVBereich#" + std::to_string(c - 1) + "/" + (c % 3 == 0 ? "LVBereich/" : "");
+        for (int i : {1, k.items})
+          EXPECT_EQ(G2K_Value(&gaeb, list + "Position#" + std::to_string(i - 1) + "/Menge"),
+                    std::to_string(c * 1000 + i) + ",000")
+              << c << "/" << i;
+        EXPECT_EQ(G2K_Find(&gaeb, list + "Position#" + std::to_string(k.items)), nullptr) << c;
+      }
+    }
+  }
+}
+
 TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
   struct Recorder : GAEB_Progress {
     int SetRange(int, int) override { return ++ranges; }
