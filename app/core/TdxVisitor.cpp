@@ -463,8 +463,10 @@ const TdxAdoption& ZuschlPositionAdoption() {
   return plan;
 }
 
-// Asks for `lines` cache lines from the start of the node.
-inline void PrefetchLines(const void* node, int lines) {
+// Asks for `lines` cache lines from the start of the node. Inlined into its caller from the
+// start: the compiler would otherwise find a caller that only prefetches free of effects and
+// drop its call.
+[[gnu::always_inline]] inline void PrefetchLines(const void* node, int lines) {
   const char* at = static_cast<const char*>(node);
   for (int line = 0; line < lines; ++line) __builtin_prefetch(at + 64 * line);
 }
@@ -473,8 +475,9 @@ inline void PrefetchLines(const void* node, int lines) {
 // reached only through the one before it: the item, its child array, the array's slots, its
 // children, and a description's array, slots and fields. While the item at `at` is adopted,
 // the items behind it are asked for, one step of that chain further for each item nearer, so
-// that every step finds its line on its way in rather than waiting for it.
-void PrefetchItemsAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
+// that every step finds its line on its way in rather than waiting for it. Inlined as
+// PrefetchLines is.
+[[gnu::always_inline]] inline void PrefetchItemsAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
   const auto ahead = [&](std::size_t k) -> const GAEB_ObjectBase* {
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
   };
@@ -489,19 +492,16 @@ void PrefetchItemsAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t 
   if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());
   if (const GAEB_ObjectBase* node = ahead(4))
     for (const GAEB_ObjectBase* child : children(node)) PrefetchLines(child, 2);
+  // A field has no child array: no call asks whether a child is an object.
   if (const GAEB_ObjectBase* node = ahead(3))
     for (const GAEB_ObjectBase* child : children(node))
-      if (child->IsCompound()) {
-        PrefetchLines(child, 2);
-        __builtin_prefetch(child->GetChildArray());
-      }
+      if (const GAEB_ChildArray* array = child->GetChildArray()) __builtin_prefetch(array);
   if (const GAEB_ObjectBase* node = ahead(2))
     for (const GAEB_ObjectBase* child : children(node))
-      if (child->IsCompound()) __builtin_prefetch(children(child).data());
+      if (const GAEB_ChildArray* array = child->GetChildArray()) __builtin_prefetch(array->Items().data());
   if (const GAEB_ObjectBase* node = ahead(1))
     for (const GAEB_ObjectBase* child : children(node))
-      if (child->IsCompound())
-        for (const GAEB_ObjectBase* field : children(child)) PrefetchLines(field, 2);
+      for (const GAEB_ObjectBase* field : children(child)) PrefetchLines(field, 2);
 }
 
 int ParentType(GAEB_Object* object) {

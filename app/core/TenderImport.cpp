@@ -27,8 +27,9 @@ namespace {
 constexpr int kRecalcCode = 9000;
 
 // Asks for the first cache lines of a node and of what follows it: a node's member children are
-// mostly made right after it, within a few hundred bytes.
-void PrefetchNodeBlock(const GAEB_ObjectBase* node) {
+// mostly made right after it, within a few hundred bytes. Inlined from the start: the compiler
+// would otherwise find a call that only prefetches free of effects and drop it.
+[[gnu::always_inline]] inline void PrefetchNodeBlock(const GAEB_ObjectBase* node) {
   const char* at = reinterpret_cast<const char*>(node);
   for (int line = 0; line < 8; ++line) __builtin_prefetch(at + 64 * line);
 }
