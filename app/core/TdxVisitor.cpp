@@ -463,6 +463,47 @@ const TdxAdoption& ZuschlPositionAdoption() {
   return plan;
 }
 
+// Asks for `lines` cache lines from the start of the node. Inlined into its caller from the
+// start: the compiler would otherwise find a caller that only prefetches free of effects and
+// drop its call.
+[[gnu::always_inline]] inline void PrefetchLines(const void* node, int lines) {
+  const char* at = static_cast<const char*>(node);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(at + 64 * line);
+}
+
+// An adopted bill's items lie all over the heap once converted, and each part of an item is
+// reached only through the one before it: the item, its child array, the array's slots, its
+// children, and a description's array, slots and fields. While the item at `at` is adopted,
+// the items behind it are asked for, one step of that chain further for each item nearer, so
+// that every step finds its line on its way in rather than waiting for it. Inlined as
+// PrefetchLines is.
+[[gnu::always_inline]] inline void PrefetchItemsAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
+  const auto ahead = [&](std::size_t k) -> const GAEB_ObjectBase* {
+    return at + k < siblings.size() ? siblings[at + k] : nullptr;
+  };
+  // The first few children: all of an item's, not the many of a range among the items.
+  const auto children = [](const GAEB_ObjectBase* node) {
+    const GAEB_ChildArray* array = node->GetChildArray();
+    const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
+    return items.first(std::min<std::size_t>(items.size(), 8));
+  };
+  if (const GAEB_ObjectBase* node = ahead(7)) PrefetchLines(node, 7);  // an item with its member slots
+  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(node->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());
+  if (const GAEB_ObjectBase* node = ahead(4))
+    for (const GAEB_ObjectBase* child : children(node)) PrefetchLines(child, 2);
+  // A field has no child array: no call asks whether a child is an object.
+  if (const GAEB_ObjectBase* node = ahead(3))
+    for (const GAEB_ObjectBase* child : children(node))
+      if (const GAEB_ChildArray* array = child->GetChildArray()) __builtin_prefetch(array);
+  if (const GAEB_ObjectBase* node = ahead(2))
+    for (const GAEB_ObjectBase* child : children(node))
+      if (const GAEB_ChildArray* array = child->GetChildArray()) __builtin_prefetch(array->Items().data());
+  if (const GAEB_ObjectBase* node = ahead(1))
+    for (const GAEB_ObjectBase* child : children(node))
+      for (const GAEB_ObjectBase* field : children(child)) PrefetchLines(field, 2);
+}
+
 int ParentType(GAEB_Object* object) {
   GAEB_ObjectBase* parent = object->GetParentPointer();
   return parent ? parent->GetTypeId() : 0;
@@ -675,6 +716,9 @@ template <class T>
 int TdxVisitor::Adopt(T* object, const TdxAdoption& plan, unsigned conditions) {
   static const char16_t* const pooled = GAEB_NamePool::Intern(T::kInfo.name);
   const std::span<const Row> rows = plan.rows;
+  if (HeldByAdopted(object))
+    if (const GAEB_ChildArray* siblings = m_stack.back().source->GetChildArray())
+      if (const int at = siblings->IndexOf(object); at >= 0) PrefetchItemsAhead(siblings->Items(), static_cast<std::size_t>(at));
   CopyTrim trim;
   if (!MayAdopt(object, pooled, plan, m_ostrel81 ? kOstrel : kStandard, conditions, trim)) return 0;
   // Under an adopted parent the object is the bid's already; else it changes owners.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -749,6 +750,43 @@ const AdoptionCase kAdoptionCases[] = {
        markup->ZuschlArt().SetText(u"N");
        markup->GBZuschl().SetText(u"100");
        markup->AddBeschreibung()->Langtext().SetText(u"Zuschlag");
+     },
+     true},
+    // More items than the walk looks ahead, of every shape, up to the range's end: what it asks
+    // for ahead must leave each of them as the copy finds it.
+    {"LongRangeOfItemsOfEveryShape",
+     [](GAEB_LV& lv, GAEB_Position&) {
+       GAEB_LVBereich* range = lv.LVBereich;
+       for (int n = 0; n < 14; ++n) {
+         GAEB_Position* item = range->AddPosition();
+         if (n % 5 != 4) item->OZ().SetText(platform::FromUtf8("0101" + std::to_string(10 + n)).c_str());
+         switch (n % 5) {
+           case 0: {
+             GAEB_Beschreibung* description = item->AddBeschreibung();
+             description->StLNr().SetText(u"77");
+             description->KurztextTA().SetText(u"J");
+             description->LangtextTB().SetText(u"J");
+             description->Kurztext().SetText(u"Kurz");
+             description->Langtext().SetText(u"Lang [TB01[Fabrikat]]");
+             break;
+           }
+           case 1:
+             item->Menge().SetText(u"4");
+             item->ME().SetText(u"St");
+             item->EP().SetText(u"3.5");
+             item->FrMenge().SetText(u"J");
+             item->AddUnterBeschr()->UbNr().SetInt(1);
+             item->AddUnterBeschr()->AddBeschreibung()->Kurztext().SetText(u"Unter 2");
+             break;
+           case 2: range->AddHinweis()->AddBeschreibung()->Langtext().SetText(u"Hinweis"); break;
+           case 3: item->SetComment(u"kopiert\n"); break;
+           default: break;  // no field at all
+         }
+       }
+       GAEB_LVBereich* lot = range->AddLVBereich();
+       lot->OZ().SetText(u"0102");
+       lot->AddPosition()->OZ().SetText(u"0102001");
+       range->AddZuschlPosition()->OZ().SetText(u"0199000");
      },
      true},
     {"ItemBesideRangesAndRangeBeforeInfo",

@@ -98,6 +98,46 @@ TEST_F(TenderImport, PricesInTheTenderAreRecalculatedWithAWarningEach) {
   EXPECT_TRUE(m_doc->IsModified());
 }
 
+// A list longer than the walk looks ahead, priced items up to its last: each is recalculated and
+// warned of once, in the order of the file, and the markup item at the end sees them all.
+TEST_F(TenderImport, EveryPricedItemOfALongListIsRecalculatedInOrder) {
+  std::string body;
+  std::vector<int> priced;
+  for (int k = 1; k <= 16; ++k) {
+    const std::string number = std::to_string(10 * k);
+    body += "<Item ID=\"I" + std::to_string(k) + "\" RNoPart=\"" + std::string(4 - number.size(), '0') + number +
+            "\"><Qty>" + std::to_string(k) + "</Qty><QU>m</QU>";
+    if (k % 3 == 1) {
+      body += "<UP>2.00</UP>";
+      priced.push_back(k);
+    }
+    body += "</Item>";
+  }
+  body += "<MarkupItem ID=\"M\" RNoPart=\"0990\"><MarkupType>AllInCat</MarkupType><Markup>10</Markup></MarkupItem>";
+  ASSERT_TRUE(TheApp().ImportTender(Write("Lang.x83", Tender("", body)), true));
+  for (int k = 1; k <= 16; ++k) {
+    const std::u16string id = platform::FromUtf8("I" + std::to_string(k));
+    const bool isPriced = k % 3 == 1;
+    EXPECT_EQ(MemberText(Root(), id.c_str(), u"IT"), isPriced ? std::to_string(2 * k) + ".00" : "-") << k;
+  }
+  // 10 % of 2 * (1 + 4 + 7 + 10 + 13 + 16).
+  EXPECT_EQ(MemberText(Root(), u"M", u"IT"), "10.20");
+  const auto protocols = Protocols();
+  ASSERT_EQ(protocols.size(), 1u);
+  const std::string& text = protocols[0];
+  EXPECT_NE(text.find("0 Fehler.\r\n7 Warnungen.\r\n"), std::string::npos) << text;
+  std::size_t previous = 0;
+  for (int k : priced) {
+    const std::string line = "Die Position (" + std::to_string(10 * k) + ") enthält einen EP.";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+    EXPECT_GT(at, previous) << line;
+    previous = at;
+  }
+  EXPECT_GT(text.find("Die Zuschlagsposition (990) enthält einen Zuschlag."), previous) << text;
+}
+
 TEST_F(TenderImport, AlternativeBidPermissionFromProjectOrAward) {
   struct Case {
     const char* prjInfo;
