@@ -405,6 +405,8 @@ bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* tar
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
+  // The items still to come follow this description in memory (see GXML2GAEB_FetchAhead).
+  m_fetchAhead.Fetch(element);
   ApplyRows(element, target, kGXP_Description);
   bool unread = false;
   bool skipped = false;
