@@ -318,7 +318,7 @@ inline bool NodePasses(GXML_Object* node, PlainNames& plain, bool unmarked, bool
   }
   if (!KnownPlain(node->GetNamePointer(), plain) && !NamePasses(node, plain, unmarked)) return false;
   // No class of the XML model has a text of its own: the node's is read without the virtual call.
-  GAEB_String& text = node->GXML_Object::GetTextObject();
+  GAEB_String& text = node->OwnTextObject();
   return text.GetLength() == 0 || CarriedWhole(text, unmarked);
 }
 
