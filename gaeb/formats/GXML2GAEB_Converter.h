@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gaeb/formats/GXML2GAEB_FetchAhead.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_GAEB;
@@ -262,6 +263,8 @@ class GXML2GAEB_Converter {
     const GAEB_ObjectBase* texts[2] = {nullptr, nullptr};
   };
   UnpinnedTexts m_unpinnedTexts;
+  // Asked at each description, the part of an item that holds most of its nodes: a few items on.
+  GXML2GAEB_FetchAhead m_fetchAhead{16 * 1024};
 
   // Made on first use, once per conversion: lookups by id and the catalogues of the first
   // bill. Keys are the trimmed ids with ASCII letters folded, as FindById compares them.

@@ -318,7 +318,7 @@ inline bool NodePasses(GXML_Object* node, PlainNames& plain, bool unmarked, bool
   }
   if (!KnownPlain(node->GetNamePointer(), plain) && !NamePasses(node, plain, unmarked)) return false;
   // No class of the XML model has a text of its own: the node's is read without the virtual call.
-  GAEB_String& text = node->GXML_Object::GetTextObject();
+  GAEB_String& text = node->OwnTextObject();
   return text.GetLength() == 0 || CarriedWhole(text, unmarked);
 }
 
@@ -405,6 +405,8 @@ bool GXML2GAEB_Converter::LongTextUnread(GXML_Object* complete, GAEB_Object* tar
 }
 
 void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* target) {
+  // The items still to come follow this description in memory (see GXML2GAEB_FetchAhead).
+  m_fetchAhead.Fetch(element);
   ApplyRows(element, target, kGXP_Description);
   bool unread = false;
   bool skipped = false;
