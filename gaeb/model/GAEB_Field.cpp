@@ -228,6 +228,21 @@ std::span<const GAEB_AllowedValue> AllowedValuesOf(const GAEB_NumAlphanum& field
   return GAEB_FindAllowedValues(parent->GetTypeId(), field.GetElementId());
 }
 
+// Whether a value equals an allowed text, ignoring the case of ASCII letters, read in the form
+// it is held: the yes/no marks of every item are checked, and a copy of each cost an allocation.
+// Bytes agree with their characters where those are ASCII; an allowed text beyond ASCII takes
+// the wide copy.
+bool ReadsAsAllowed(const GAEB_String& value, const char16_t* text) {
+  if (value.IsNarrow()) {
+    for (const char16_t* p = text; *p; ++p) {
+      if (*p < 0x80) continue;
+      GAEB_String copy(value);
+      return GAEB_StrEqualNoCase(copy.GetWide(), text);
+    }
+  }
+  return value.Equals(text, false);
+}
+
 // The allowed values of the field, quoted for message 36.
 GAEB_String QuotedAllowedValues(const GAEB_NumAlphanum& field) {
   GAEB_ObjectBase* parent = field.GetParent();
@@ -513,10 +528,10 @@ int alphanum::CheckTextAfterRepetitions(int result, GAEB_Object* owner) {
   if (result != 1 || length == 0) return result;
   const std::span<const GAEB_AllowedValue> allowed = AllowedValuesOf(*this);
   if (allowed.empty()) return result;
+  for (const GAEB_AllowedValue& entry : allowed)
+    if (ReadsAsAllowed(*value, entry.text)) return result;
   GAEB_String text(*value);  // a copy: the check leaves the value in its form
   const char16_t* wide = text.GetWide();
-  for (const GAEB_AllowedValue& entry : allowed)
-    if (GAEB_StrEqualNoCase(wide, entry.text)) return result;
   GAEB_String quoted = QuotedAllowedValues(*this);
   return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 114, GAEB_MSG_UNKNOWN_VALUE, wide, quoted.GetWide());
 }

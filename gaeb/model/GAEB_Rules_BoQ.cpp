@@ -11,6 +11,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_SmallList.h"
+#include "gaeb/model/GAEB_Stlb.h"
 
 namespace {
 
@@ -42,9 +43,11 @@ GAEB_String PathOf(GAEB_Object* object) {
   return path;
 }
 
+// Read in the form the value is held: no byte of either code page but "J" and "j" stands for
+// those letters, and the case of ASCII letters alone is ignored, as GAEB_StrEqualNoCase does.
 bool IsYes(GAEB_NumAlphanum& mark) {
-  GAEB_String value = ValueOf(mark);
-  return GAEB_StrEqualNoCase(value.GetWide(), u"J");
+  const GAEB_String* value = mark.GetValue();
+  return value && value->Equals(u"J", false);
 }
 
 // An OZ against its structure: at least `length` characters and at most `index` more.
@@ -316,6 +319,12 @@ int GAEB_Beschreibung::Check(int mode) {
   else
     Runs(this, kInfo, mode, {kLongText, kFiles});
 
+  // A long text never made is empty: its parse would find no complement and, with no STLB-Bau
+  // records to decode, change nothing, and an output check drops such parts again. Most
+  // descriptions of a converted bid have none, and making a field for each costs an allocation.
+  if (mode == GAEB_CHECK_OUTPUT && !m_Langtext.Peek() && !STLBBau && GAEB_CheckShortcuts() &&
+      GAEB_GetTextComplementsHooks().decodeStlbBau == &GAEB_DecodeStlbBau)
+    return 1;
   // Parsing may decode STLB-Bau records and so change the model; a running walk keeps the
   // removed records alive until it ends (GAEB_WalkScope).
   GAEB_TextComplements& complements = Langtext().GetTextComplements();

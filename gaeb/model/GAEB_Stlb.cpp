@@ -29,11 +29,10 @@ int TruncatedValue(num& field) {
 bool IsComplementRecord(GAEB_STLBBauIdent& record) { return record.SmeId().GetDouble() < 0; }
 
 // Sets a mark to "J" unless it holds exactly that: a walk that read the value keeps it.
+// The value is compared in the form it is held (no byte of either code page but "J" stands for
+// that letter), not copied: every converted long text with a bidder complement comes here.
 void SetYes(alphanum& mark) {
-  if (mark.HasValue()) {
-    GAEB_String value(mark.GetTextObject());
-    if (GAEB_StrEqual(value.GetWide(), u"J")) return;
-  }
+  if (const GAEB_String* value = mark.GetValue(); value && value->Equals(u"J", true)) return;
   mark.SetText(u"J");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <new>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -416,6 +417,39 @@ std::u16string_view WideValueOf(GAEB_LVText& field) {
 
 }  // namespace
 
+GAEB_TextPart& GAEB_TextPartList::emplace_back(std::size_t expectedSize) {
+  static_assert(sizeof(Block) % alignof(GAEB_TextPart) == 0, "parts follow the block's head");
+  Block* block = m_head ? m_head->last : nullptr;
+  if (!block || block->count == block->capacity) {
+    const std::size_t held = size();
+    const std::size_t capacity = std::max({expectedSize > held ? expectedSize - held : 0, held, std::size_t{1}});
+    void* room = ::operator new(sizeof(Block) + capacity * sizeof(GAEB_TextPart));
+    Block* made = new (room) Block;
+    made->capacity = capacity;
+    if (block)
+      block->next = made;
+    else
+      m_head = made;
+    m_head->last = made;
+    block = made;
+  }
+  GAEB_TextPart* part = new (block->Parts() + block->count) GAEB_TextPart();
+  ++block->count;
+  ++m_head->total;
+  return *part;
+}
+
+void GAEB_TextPartList::Release() {
+  for (Block* block = m_head; block;) {
+    Block* next = block->next;
+    for (std::size_t i = 0; i < block->count; ++i) block->Parts()[i].~GAEB_TextPart();
+    block->~Block();
+    ::operator delete(block);
+    block = next;
+  }
+  m_head = nullptr;
+}
+
 GAEB_TextComplementsHooks& GAEB_GetTextComplementsHooks() {
   static GAEB_TextComplementsHooks hooks{.markBidderDescription = &GAEB_MarkBidderDescription,
                                          .decodeStlbBau = &GAEB_DecodeStlbBau};
@@ -501,8 +535,9 @@ bool GAEB_TextComplements::ScanMarkedTail(std::string_view bytes, std::u16string
   scan.lowerAllowed = LowerCaseMarksAllowed();
   ScanMarks(
       UpToNul(tail), scan.lowerAllowed, scan.sawOwner, scan.sawBidder, [&scan](int) { scan.broken = true; },
-      [&scan](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t) {
+      [&scan](std::size_t, char16_t, int, std::size_t, std::size_t, std::size_t, std::size_t close) {
         ++scan.complements;
+        scan.end = close + 1;
       });
   return true;
 }
@@ -543,7 +578,9 @@ bool GAEB_TextComplements::ParseMarkedTail(std::string_view bytes) {
   if (scan.bidderMark) GAEB_NoteBidderText(*m_owner);
   // Marks are looked for from "[" on: the parts and reports of the tail are those of the whole
   // text but for the first part's text, whose beginning is left out.
-  ParseText(tail, scan.lowerAllowed);
+  // A text part before each complement, and one behind the last where text follows.
+  const std::size_t parts = 2 * static_cast<std::size_t>(scan.complements) + (scan.end < UpToNul(tail).size() ? 1 : 0);
+  ParseText(tail, scan.lowerAllowed, parts);
   m_headPending = true;
   m_plainParse = !scan.bidderMark && !m_sideEffects;
   return true;
@@ -559,7 +596,7 @@ void GAEB_TextComplements::MakeHead() {
   const std::u16string_view text(plain.GetWide(), plain.GetLength());
   const std::size_t open = text.find(u'[');
   if (open == std::u16string_view::npos || m_parts.empty()) return;
-  std::u16string& first = m_parts.front()->text;
+  std::u16string& first = m_parts[0].text;
   std::u16string whole(text.substr(0, open));
   whole += first;
   first = std::move(whole);
@@ -593,16 +630,17 @@ void GAEB_TextComplements::MakePendingPart() {
   if (!m_pendingPart) return;
   m_pendingPart = false;
   const std::u16string_view value = m_owner ? UpToNul(WideValueOf(*m_owner)) : std::u16string_view();
-  auto part = std::make_unique<GAEB_TextPart>();
-  part->kind = GAEB_PART_TEXT;
+  std::u16string text;
   if (StartsAsRtf(value.data(), value.size(), platform::CodePage::Ansi)) {
     GAEB_String plain = GAEB_RtfToPlainText(value.data());
-    part->text = plain.GetWide();
+    text = plain.GetWide();
   } else {
-    part->text = value;  // a text that is not RTF is its own plain text
+    text = value;  // a text that is not RTF is its own plain text
   }
-  if (part->text.empty()) return;
-  m_parts.push_back(std::move(part));
+  if (text.empty()) return;
+  GAEB_TextPart& part = m_parts.emplace_back();
+  part.kind = GAEB_PART_TEXT;
+  part.text = std::move(text);
 }
 
 bool GAEB_TextComplements::LowerCaseMarksAllowed() const {
@@ -624,7 +662,7 @@ void GAEB_TextComplements::Parse(const char16_t* text) {
   ParseText(text ? std::u16string_view(text) : std::u16string_view(), LowerCaseMarksAllowed());
 }
 
-void GAEB_TextComplements::ParseText(std::u16string_view text, bool lowerAllowed) {
+void GAEB_TextComplements::ParseText(std::u16string_view text, bool lowerAllowed, std::size_t expectedParts) {
   MakePendingPart();
   m_parsed = true;
   m_plainParse = false;
@@ -633,31 +671,29 @@ void GAEB_TextComplements::ParseText(std::u16string_view text, bool lowerAllowed
   bool sawOwner = false;
   bool sawBidder = false;
   const std::size_t partsBefore = m_parts.size();
+  const std::size_t expectedSize = partsBefore + expectedParts;
   std::size_t runStart = 0;
   ScanMarks(
       s, lowerAllowed, sawOwner, sawBidder, [this](int index) { Report(index); },
       [&](std::size_t open, char16_t letter, int number, std::size_t markEnd, std::size_t bodyOpen,
           std::size_t bodyClose, std::size_t close) {
-        auto textPart = std::make_unique<GAEB_TextPart>();
-        textPart->kind = GAEB_PART_TEXT;
-        textPart->text = s.substr(runStart, open - runStart);
-        m_parts.push_back(std::move(textPart));
+        GAEB_TextPart& textPart = m_parts.emplace_back(expectedSize);
+        textPart.kind = GAEB_PART_TEXT;
+        textPart.text = s.substr(runStart, open - runStart);
 
-        auto complement = std::make_unique<GAEB_TextPart>();
-        complement->kind = GAEB_PART_COMPLEMENT;
-        complement->kindLetter = letter;
-        complement->markLabel = DecimalText(number, 0);
-        complement->caption = s.substr(markEnd, bodyOpen - markEnd);
-        complement->text = s.substr(bodyOpen + 1, bodyClose - bodyOpen - 1);
-        complement->tail = s.substr(bodyClose + 1, close - bodyClose - 1);
-        m_parts.push_back(std::move(complement));
+        GAEB_TextPart& complement = m_parts.emplace_back(expectedSize);
+        complement.kind = GAEB_PART_COMPLEMENT;
+        complement.kindLetter = letter;
+        complement.markLabel = DecimalText(number, 0);
+        complement.caption = s.substr(markEnd, bodyOpen - markEnd);
+        complement.text = s.substr(bodyOpen + 1, bodyClose - bodyOpen - 1);
+        complement.tail = s.substr(bodyClose + 1, close - bodyClose - 1);
         runStart = close + 1;
       });
   if (runStart < s.size()) {
-    auto textPart = std::make_unique<GAEB_TextPart>();
-    textPart->kind = GAEB_PART_TEXT;
-    textPart->text = s.substr(runStart);
-    m_parts.push_back(std::move(textPart));
+    GAEB_TextPart& textPart = m_parts.emplace_back(expectedSize);
+    textPart.kind = GAEB_PART_TEXT;
+    textPart.text = s.substr(runStart);
   }
   m_hasBidder = sawBidder;
   m_hasOwner = sawOwner;
@@ -673,7 +709,7 @@ GAEB_TextPart* GAEB_TextComplements::Part(int i) {
   EnsureParsed();
   MakePendingPart();
   if (i < 0 || static_cast<std::size_t>(i) >= m_parts.size()) return nullptr;
-  return m_parts[static_cast<std::size_t>(i)].get();
+  return &m_parts[static_cast<std::size_t>(i)];
 }
 
 GAEB_TextPart* GAEB_TextComplements::EditPart(int i) {
@@ -740,9 +776,7 @@ const char16_t* GAEB_TextComplements::GetTail(int i) {
 
 int GAEB_TextComplements::AddPart(int kind) {
   MakePendingPart();
-  auto part = std::make_unique<GAEB_TextPart>();
-  part->kind = kind;
-  m_parts.push_back(std::move(part));
+  m_parts.emplace_back().kind = kind;
   m_parsed = true;
   m_plainParse = false;
   return static_cast<int>(m_parts.size()) - 1;
@@ -800,7 +834,7 @@ GAEB_String GAEB_TextComplements::BuildText() {
   std::u16string text;
   bool bidder = false;
   for (int i = 0; i < static_cast<int>(m_parts.size()); ++i) {
-    const GAEB_TextPart& part = *m_parts[static_cast<std::size_t>(i)];
+    const GAEB_TextPart& part = m_parts[static_cast<std::size_t>(i)];
     if (part.kind != GAEB_PART_COMPLEMENT) {
       text += part.text;
       continue;

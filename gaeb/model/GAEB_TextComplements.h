@@ -30,6 +30,48 @@ struct GAEB_TextPart {
   std::u16string tail;      // between the inner "]" and the closing "]"
 };
 
+// The parts of a list in blocks that never move, so that answered texts survive appending. A
+// parse that knows how many parts it makes puts them all in one block: a long text's parts
+// were one allocation each, and an empty list is one word.
+class GAEB_TextPartList {
+ public:
+  GAEB_TextPartList() = default;
+  ~GAEB_TextPartList() { clear(); }
+  GAEB_TextPartList(const GAEB_TextPartList&) = delete;
+  GAEB_TextPartList& operator=(const GAEB_TextPartList&) = delete;
+
+  bool empty() const { return m_head == nullptr; }
+  std::size_t size() const { return m_head ? m_head->total : 0; }
+  // Part i, which must exist.
+  GAEB_TextPart& operator[](std::size_t i) const {
+    Block* block = m_head;
+    while (i >= block->count) {
+      i -= block->count;
+      block = block->next;
+    }
+    return block->Parts()[i];
+  }
+  // Appends a part as GAEB_TextPart{} makes it. Where a new block is needed it takes room for
+  // `expectedSize` parts in all (at least twice as many as held, at least one).
+  GAEB_TextPart& emplace_back(std::size_t expectedSize = 0);
+  void clear() {
+    if (m_head) Release();
+  }
+
+ private:
+  // A block's head, followed by room for `capacity` parts.
+  struct Block {
+    Block* next = nullptr;
+    std::size_t count = 0;  // parts made in this block
+    std::size_t capacity = 0;
+    std::size_t total = 0;  // the first block's: parts in all blocks
+    Block* last = nullptr;  // the first block's: the block appended to
+    GAEB_TextPart* Parts() { return reinterpret_cast<GAEB_TextPart*>(this + 1); }
+  };
+  void Release();
+  Block* m_head = nullptr;
+};
+
 // Seams to the places that live with the description element and the STLB-Bau texts. They
 // start as GAEB_MarkBidderDescription and GAEB_DecodeStlbBau (GAEB_Stlb.h); null members do
 // nothing. They are process-wide; tests that replace them restore them.
@@ -127,8 +169,9 @@ class GAEB_TextComplements {
   // Part(i) for a setter: the parts no longer come from the text alone.
   GAEB_TextPart* EditPart(int i);
   void Report(int index);
-  // Parse of a text of known length (up to a NUL within it), lower-case marks as told.
-  void ParseText(std::u16string_view text, bool lowerAllowed);
+  // Parse of a text of known length (up to a NUL within it), lower-case marks as told;
+  // `expectedParts`, where known, is how many parts it adds.
+  void ParseText(std::u16string_view text, bool lowerAllowed, std::size_t expectedParts = 0);
   bool LowerCaseMarksAllowed() const;
   // The parse of the owner's text; with `flagsOnly` it may stop at the flags (see
   // HasBidderComplements).
@@ -144,6 +187,7 @@ class GAEB_TextComplements {
     bool sawBidder = false;
     bool broken = false;
     int complements = 0;
+    std::size_t end = 0;  // behind the last complement's closing "]"
   };
   // Reads that tail into `tail` and scans its marks unless it is empty; false where the quick
   // reading cannot take the bytes.
@@ -175,6 +219,5 @@ class GAEB_TextComplements {
   // The first part (a text part) lacks the plain text before the first "[", still to be read:
   // the output check of a converted long text asks for its complements, not for its text.
   bool m_headPending = false;
-  // Owned parts; held by pointer so that answered texts survive appending.
-  std::vector<std::unique_ptr<GAEB_TextPart>> m_parts;
+  GAEB_TextPartList m_parts;
 };

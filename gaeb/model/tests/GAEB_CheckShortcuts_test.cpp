@@ -178,6 +178,23 @@ const ShortcutCase kShortcutCases[] = {
        }
        b.item->Beschreibung->LangtextTA().SetText(u"J");
      }},
+    // Descriptions without a long text: the parse of the empty text an output check passes over
+    // still decodes STLB-Bau records into complements and sets their marks.
+    {"descriptions without a long text, one with STLB-Bau records",
+     [](ShortcutBill& b) {
+       b.root.SetOptions(u"decodeStlbBau");
+       GAEB_STLBBau* stlb = b.AddItem(u"0102")->Beschreibung->AddSTLBBau();
+       GAEB_STLBBauKat* catalogue = stlb->AddSTLBBauKat();
+       catalogue->KatName().SetText(u"STLB-Bau");
+       catalogue->Gruppe().SetText(u"12");
+       for (const char16_t* line : {u"1", u"10002"}) {
+         GAEB_STLBBauIdent* record = stlb->AddSTLBBauIdent();
+         record->SmeId().SetText(line[1] ? u"-2" : u"-1");
+         record->SmtSmi().SetText(line);
+         record->AprId().SetText(u"0");
+       }
+       b.AddItem(u"0103");
+     }},
     {"long texts cut short by a NUL",
      [](ShortcutBill& b) {
        const char16_t* texts[] = {

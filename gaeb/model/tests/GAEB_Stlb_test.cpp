@@ -297,6 +297,36 @@ TEST(Stlb, BidderMarkOfAnRtfTextReachesTheDescription) {
   EXPECT_EQ(Utf8(d.text->LangtextTB().GetText()), "J");
 }
 
+// The mark a bidder complement of an RTF text sets is "J" exactly; a value that is "J" already
+// stays the value it is.
+TEST(Stlb, BidderMarkSetExactlyAndKeptWhereItHoldsIt) {
+  const struct {
+    const char* name;
+    const char16_t* before;  // null: no value
+    bool narrow;
+    bool kept;
+  } cases[] = {
+      {"no value", nullptr, false, false},   {"J", u"J", false, true},
+      {"J held as bytes", u"J", true, true}, {"lower case", u"j", false, false},
+      {"lower case held as bytes", u"j", true, false}, {"longer", u"JJ", false, false},
+      {"empty", u"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Described d(u"{\\rtf1 {\\*\\bkmkstart TB5}Menge{\\*\\bkmkend TB5}}");
+    alphanum& mark = d.text->LangtextTB();
+    if (c.before) {
+      const std::string bytes = Utf8(c.before);
+      mark.SetText(c.narrow ? GAEB_String(bytes.c_str()) : GAEB_String(c.before));
+      ASSERT_EQ(mark.GetValue()->IsNarrow(), c.narrow);
+    }
+    const GAEB_String* held = mark.GetValue();
+    EXPECT_EQ(Utf8(d.text->Langtext().GetPlainText()), "[TB05Menge]");
+    EXPECT_EQ(Utf8(mark.GetText()), "J");
+    if (c.kept) EXPECT_EQ(mark.GetValue(), held);
+  }
+}
+
 // Getters that change the model in the middle of walks. The first record a visit meets is the
 // ordinary identifier; the trigger then decodes the long text, which removes the complement
 // records the walk has yet to visit.

@@ -325,6 +325,47 @@ TEST(TextComplements, OutOfRangeIndexes) {
   EXPECT_TRUE(list.IsBidder(1));
 }
 
+// Texts answered for the parts of a parse stay where they are while parts are appended, beyond
+// the room the parse took for its own parts; the parts keep their order throughout. The long
+// texts are ANSI RTF bytes, read from the first mark on as a converted text is, and as text.
+TEST(TextComplements, AnsweredTextsSurviveAppending) {
+  const struct {
+    const char* name;
+    const char* value;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"three complements and text behind",
+       "{\\rtf1\\ansi\\pard Vor [TA01 a[b]c] x [TB02 d[e]f][TA03 g[h]i] Ende\\par}",
+       {"T:Vor ", "C:A|01| a|b|c", "T: x ", "C:B|02| d|e|f", "T:", "C:A|03| g|h|i", "T: Ende\r\n"}},
+      {"nothing behind the last complement", "{\\rtf1\\ansi\\pard [TB01 a[b]c]}",
+       {"T:", "C:B|01| a|b|c"}},
+      {"plain text", "Vor [TA01 a[b]c] x [TB02 d[e]f] Ende",
+       {"T:Vor ", "C:A|01| a|b|c", "T: x ", "C:B|02| d|e|f", "T: Ende"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAEB_GAEB root;
+    Holder holder(&root, 200);
+    holder.text.SetText(GAEB_String(c.value));
+    GAEB_TextComplements& list = holder.text.GetTextComplements();
+    ASSERT_EQ(Describe(list), c.parts);
+    std::vector<const char16_t*> answered;
+    for (int i = 1; i < list.GetCount(); ++i)
+      for (const char16_t* text : {list.GetText(i), list.GetCaption(i), list.GetTail(i)}) answered.push_back(text);
+    std::vector<std::string> parts = c.parts;
+    for (int k = 0; k < 40; ++k) {
+      const std::string text = "t" + std::to_string(k) + std::string(k % 3 == 0 ? 20 : 0, '.');
+      list.SetText(list.AddTextPart(), GAEB_String(text.c_str()).GetWide());
+      parts.push_back("T:" + text);
+    }
+    std::size_t at = 0;
+    for (int i = 1; i < static_cast<int>(c.parts.size()); ++i)
+      for (const char16_t* text : {list.GetText(i), list.GetCaption(i), list.GetTail(i)})
+        EXPECT_EQ(text, answered[at++]) << "part " << i;
+    EXPECT_EQ(Describe(list), parts);
+  }
+}
+
 // Only parts a getter parsed from the text, with nothing reported, decoded or marked and no
 // edit since, count as a plain parse: those alone may be dropped and parsed again.
 TEST(TextComplements, PlainParseOnlyWhenNothingElseHappened) {
