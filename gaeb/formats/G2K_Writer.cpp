@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +203,12 @@ std::u16string_view NameOf(const GAEB_ObjectBase& object) {
 
 constexpr char16_t kBanner[] = u"/ GAEB Kestrak V3.11 G90 R20090216";
 constexpr std::size_t kFlushAt = 1 << 16;
+constexpr std::size_t kFirstBlock = kFlushAt + 4096;
+
+// The block a write starts with. Not from the heap: asked for after the bill's conversion freed
+// its descriptions, a block this large made the heap sort every freed chunk first.
+char g_firstBlock[kFirstBlock];
+std::atomic<bool> g_firstBlockBusy{false};
 
 // Line pieces go to a buffer that is handed to the sink in blocks; the whole text never is.
 // The buffer is a block of which the first m_used bytes are written: a piece asks for its room
@@ -210,8 +217,21 @@ class Writer {
  public:
   Writer(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16)
       : m_root(root), m_input(root.GetReaderInput()), m_sink(sink), m_utf16(utf16) {
-    m_buffer.resize(kFlushAt + 4096);
+    if (!g_firstBlockBusy.exchange(true)) {
+      m_block = g_firstBlock;
+      m_room = sizeof g_firstBlock;
+      m_ownsFirstBlock = true;
+    } else {
+      m_heap.resize(kFirstBlock);
+      m_block = m_heap.data();
+      m_room = m_heap.size();
+    }
   }
+  ~Writer() {
+    if (m_ownsFirstBlock) g_firstBlockBusy.store(false);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   GAEB_GAEB_Root& Root() { return m_root; }
   GAEB_ReaderInput& Input() { return m_input; }
@@ -365,7 +385,7 @@ class Writer {
   // Hands the buffer to the sink; false (and the write-error flag) when that failed.
   bool Flush() {
     if (m_used == 0) return !m_input.writeError;
-    if (!m_sink.Write(m_buffer.data(), m_used)) m_input.writeError = true;
+    if (!m_sink.Write(m_block, m_used)) m_input.writeError = true;
     m_used = 0;
     return !m_input.writeError;
   }
@@ -382,11 +402,17 @@ class Writer {
  private:
   // Where the next `n` bytes go; they count once the caller adds them to m_used.
   char* Room(std::size_t n) {
-    if (m_buffer.size() - m_used < n) [[unlikely]]
+    if (m_room - m_used < n) [[unlikely]]
       Grow(n);
-    return m_buffer.data() + m_used;
+    return m_block + m_used;
   }
-  [[gnu::noinline]] void Grow(std::size_t n) { m_buffer.resize(std::max(m_buffer.size() * 2, m_used + n)); }
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    const std::size_t room = std::max(m_room * 2, m_used + n);
+    if (m_block != m_heap.data()) m_heap.assign(m_block, m_used);
+    m_heap.resize(room);
+    m_block = m_heap.data();
+    m_room = room;
+  }
   // A name's bytes in the narrow output, as Put writes them. Names are interned for the whole
   // process, so a pointer stands for its text: each is converted once, not per line.
   std::string_view NarrowName(const char16_t* pooled) {
@@ -424,7 +450,11 @@ class Writer {
   GAEB_ReaderInput& m_input;
   GAEB_ByteSink& m_sink;
   bool m_utf16;
-  std::string m_buffer;  // the block; its size is the room, not the bytes written
+  // The block: the first block below, or m_heap once a piece outgrew it or another writer holds it.
+  char* m_block = nullptr;
+  std::size_t m_room = 0;
+  std::string m_heap;
+  bool m_ownsFirstBlock = false;
   std::size_t m_used = 0;
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
   const GAEB_ObjectBase* m_within = nullptr;
@@ -583,7 +613,8 @@ int GAEB_NumAlphanum::WriteGaeb2000(int depth) {
   // read as the code page reads it: widening the whole text first gave the same lines.
   if (GAEB_String* value = GetValue();
       IsMultiLine(type) && writer->Narrow() && value && value->IsNarrow() && !value->IsOem()) {
-    const std::string_view bytes(value->GetNarrow());
+    // The string keeps its length: a long text is not measured again.
+    const std::string_view bytes(value->GetNarrow(), value->GetLength());
     writer->Indent(depth);
     writer->PutNamed("[", *this);
     WriteLines(*writer, depth, bytes, [writer](std::string_view line) { writer->PutEscapedAnsi(line, false); });

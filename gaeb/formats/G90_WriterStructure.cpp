@@ -300,33 +300,33 @@ void GAEB90Export::PutOzRecord77(const char* keyword, const std::string& oz) {
 // The totals of records 33, 34 and 99: the sum (always in 33 and 34), discount factor, VAT,
 // gross sum, discount amount with its reversed sign, lump sum, cash discount and payment period.
 void GAEB90Export::WriteTotals(GAEB_ObjectBase& owner, bool sumAlways) {
-  auto* totals = &owner;
+  // The fields are read where they were made: making the absent ones only to find them empty
+  // cost heap requests, which after the bill's conversion made the heap sort its freed chunks.
   GAEB_NumAlphanum *summe, *nachlassProz, *ust, *brutto, *nachlassAbs, *psch;
-  if (auto* losGr = dynamic_cast<GAEB_LosGr*>(totals)) {
-    summe = &losGr->Summe(), nachlassProz = &losGr->NachlassProz(), ust = &losGr->USt();
-    brutto = &losGr->SummeBrutto(), nachlassAbs = &losGr->NachlassAbs(), psch = &losGr->SummePsch();
-  } else if (auto* group = dynamic_cast<GAEB_LVBereich*>(totals)) {
-    summe = &group->Summe(), nachlassProz = &group->NachlassProz(), ust = &group->USt();
-    brutto = &group->SummeBrutto(), nachlassAbs = &group->NachlassAbs(), psch = &group->SummePsch();
-  } else if (auto* info = dynamic_cast<GAEB_LVInfo*>(totals)) {
-    summe = &info->Summe(), nachlassProz = &info->NachlassProz(), ust = &info->USt();
-    brutto = &info->SummeBrutto(), nachlassAbs = &info->NachlassAbs(), psch = &info->SummePsch();
-  } else {
-    return;
+  const auto peek = [&](auto& totals) {
+    summe = totals.m_Summe.Peek(), nachlassProz = totals.m_NachlassProz.Peek(), ust = totals.m_USt.Peek();
+    brutto = totals.m_SummeBrutto.Peek(), nachlassAbs = totals.m_NachlassAbs.Peek(), psch = totals.m_SummePsch.Peek();
+  };
+  if (auto* losGr = dynamic_cast<GAEB_LosGr*>(&owner)) peek(*losGr);
+  else if (auto* group = dynamic_cast<GAEB_LVBereich*>(&owner)) peek(*group);
+  else if (auto* info = dynamic_cast<GAEB_LVInfo*>(&owner)) peek(*info);
+  else return;
+  // A field never made holds no value, and reads as 0.
+  const auto set = [](GAEB_NumAlphanum* field) { return field && IsSet(*field); };
+  const auto value = [](GAEB_NumAlphanum* field) { return field ? field->GetDouble() : 0.0; };
+  if (sumAlways || set(summe)) PutUnsigned(G90_Field::Summe, value(summe), "Summe");
+  if (set(nachlassProz)) PutFactor(G90_Field::DiscountFactor, nachlassProz->GetDouble());
+  if (set(ust)) PutUnsigned(G90_Field::Ust, ust->GetDouble(), "USt");
+  if (set(brutto)) PutUnsigned(G90_Field::SummeBrutto, brutto->GetDouble(), "SummeBrutto");
+  if (set(nachlassAbs)) {
+    const double amount = nachlassAbs->GetDouble();
+    PutSign(G90_Field::DiscountSign, amount >= 0);
+    PutValue(G90_Field::DiscountAmount, amount);
   }
-  if (sumAlways || IsSet(*summe)) PutUnsigned(G90_Field::Summe, summe->GetDouble(), "Summe");
-  if (IsSet(*nachlassProz)) PutFactor(G90_Field::DiscountFactor, nachlassProz->GetDouble());
-  if (IsSet(*ust)) PutUnsigned(G90_Field::Ust, ust->GetDouble(), "USt");
-  if (IsSet(*brutto)) PutUnsigned(G90_Field::SummeBrutto, brutto->GetDouble(), "SummeBrutto");
-  if (IsSet(*nachlassAbs)) {
-    const double value = nachlassAbs->GetDouble();
-    PutSign(G90_Field::DiscountSign, value >= 0);
-    PutValue(G90_Field::DiscountAmount, value);
-  }
-  if (IsSet(*psch)) {
-    const double value = psch->GetDouble();
-    PutSign(G90_Field::PschSign, value < 0);
-    PutValue(G90_Field::SummePsch, value);
+  if (set(psch)) {
+    const double amount = psch->GetDouble();
+    PutSign(G90_Field::PschSign, amount < 0);
+    PutValue(G90_Field::SummePsch, amount);
   }
   const std::string skonto = GetKeyText(&owner, u"_GAEB90_Skonto");
   if (!skonto.empty()) {

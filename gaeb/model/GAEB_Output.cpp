@@ -1,5 +1,6 @@
 #include "gaeb/model/GAEB_Output.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -19,6 +20,32 @@ class FileSink : public GAEB_ByteSink {
   std::FILE* m_file;
 };
 
+// The stream's buffer. Not from the heap: a file is mostly written after a conversion freed
+// much of the heap, and the first request of this size made the heap sort every freed chunk.
+// One write at a time holds it; another one gets the stream's own buffer.
+char g_streamBuffer[4096];  // the size the stream would pick on the usual file systems
+std::atomic<bool> g_streamBufferBusy{false};
+
+class StreamBufferLease {
+ public:
+  StreamBufferLease() = default;
+  StreamBufferLease(const StreamBufferLease&) = delete;
+  StreamBufferLease& operator=(const StreamBufferLease&) = delete;
+  // Declared before the file, so the stream is closed before the buffer goes back.
+  ~StreamBufferLease() {
+    if (m_held) g_streamBufferBusy.store(false);
+  }
+  // Gives the fresh stream the buffer unless another write holds it.
+  void Lend(std::FILE* stream) {
+    if (!stream || g_streamBufferBusy.exchange(true)) return;
+    if (std::setvbuf(stream, g_streamBuffer, _IOFBF, sizeof g_streamBuffer) == 0) m_held = true;
+    else g_streamBufferBusy.store(false);
+  }
+
+ private:
+  bool m_held = false;
+};
+
 }  // namespace
 
 GAEB_WriterHooks& GAEB_GetWriterHooks() {
@@ -30,8 +57,10 @@ void GAEB_ResetWriterHooks() { GAEB_GetWriterHooks().wrapSink = nullptr; }
 
 GAEB_FileWrite GAEB_WriteWholeFile(const char16_t* path,
                                    const std::function<bool(GAEB_ByteSink&)>& write) {
+  StreamBufferLease buffer;
   platform::ReplacingFile file;
   if (!path || !file.Open(platform::PathFromUtf16(path))) return GAEB_FileWrite::NotOpened;
+  buffer.Lend(file.Stream());
   std::unique_ptr<GAEB_ByteSink> sink = std::make_unique<FileSink>(file.Stream());
   if (GAEB_GetWriterHooks().wrapSink) sink = GAEB_GetWriterHooks().wrapSink(std::move(sink));
   bool written = write(*sink);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -225,6 +227,84 @@ TEST_F(G2kWriter, AByteToTreatAtEachPlaceOfATextOfSeveralBlocksIsWrittenAsHeldWi
       ASSERT_NE(fromBytes.find("\n      [Langtext]" + line + "[end]\r\n"), std::string::npos) << at;
     }
   }
+}
+
+// A line far longer than the writer's block, behind enough lines to have filled a block
+// before it, held narrow and held wide: the block grows with what it holds, and the file has
+// every line whole. A second write of the same model gives the same file.
+TEST_F(G2kWriter, ALineLongerThanTheBlockBehindFullBlocksIsWrittenWhole) {
+  std::string longLine;
+  while (longLine.size() < 300000) longLine += "Kalksandstein-Mauerwerk, 24 cm dick; ";
+  std::string expected;
+  for (const bool wide : {false, true}) {
+    GAEB_GAEB root;
+    GAEB_LVBereich* group = root.AddVergabe()->AddLV()->AddLVBereich();
+    for (int n = 0; n < 2000; ++n) {
+      GAEB_String value(("Zeile " + std::to_string(n) + " des Textes").c_str());
+      if (wide) value.GetWide();
+      group->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
+    }
+    GAEB_String value(longLine.c_str());
+    if (wide) value.GetWide();
+    group->AddPosition()->AddBeschreibung()->Langtext().SetText(value);
+    const std::string written = Write(root, wide ? "wide.p83" : "narrow.p83");
+    EXPECT_EQ(written.compare(0, 14, "#begin[GAEB]\r\n"), 0);
+    for (const int n : {0, 999, 1999})
+      EXPECT_NE(written.find("[Langtext]Zeile " + std::to_string(n) + " des Textes[end]\r\n"), std::string::npos) << n;
+    EXPECT_NE(written.find("      [Langtext]" + longLine + "[end]\r\n"), std::string::npos);
+    EXPECT_EQ(written.substr(written.rfind("\r\n#end[GAEB]")), "\r\n#end[GAEB]4007|2007\r\n");
+    if (expected.empty()) expected = written;
+    EXPECT_EQ(written, expected) << "held wide";
+    EXPECT_EQ(Write(root, "again.p83"), written);
+  }
+}
+
+// A write inside a write (here from the outer file's sink, while the outer writer holds a full
+// block and its stream holds bytes not yet written): each file is the one its model gives alone.
+TEST_F(G2kWriter, AWriteInsideAWriteLeavesBothFilesWhole) {
+  const auto model = [](GAEB_GAEB& root, const char* word, int items) {
+    GAEB_LVBereich* group = root.AddVergabe()->AddLV()->AddLVBereich();
+    for (int n = 0; n < items; ++n)
+      group->AddPosition()->AddBeschreibung()->Langtext().SetText(
+          GAEB_String((std::string(word) + " " + std::to_string(n) + " mit etwas mehr Text, der Zeile zu fuellen").c_str()));
+  };
+  GAEB_GAEB outer, inner;
+  model(outer, "Aussen", 6000);
+  model(inner, "Innen", 3000);
+  const std::string outerAlone = Write(outer, "outer-alone.p83");
+  const std::string innerAlone = Write(inner, "inner-alone.p83");
+  ASSERT_GT(outerAlone.size(), std::size_t{3} << 16);
+  ASSERT_GT(innerAlone.size(), std::size_t{1} << 16);
+
+  // Passes the outer writes on; before the second one it writes the inner model.
+  class NestingSink : public GAEB_ByteSink {
+   public:
+    NestingSink(std::unique_ptr<GAEB_ByteSink> next, std::function<void()> nested)
+        : m_next(std::move(next)), m_nested(std::move(nested)) {}
+    bool Write(const void* data, std::size_t size) override {
+      if (++m_writes == 2) m_nested();
+      return m_next->Write(data, size);
+    }
+    bool Close() override { return m_next->Close(); }
+
+   private:
+    std::unique_ptr<GAEB_ByteSink> m_next;
+    std::function<void()> m_nested;
+    int m_writes = 0;
+  };
+  const std::string innerPath = m_folder + "/inner.p83";
+  bool nestedWritten = false;
+  bool wrapped = false;
+  GAEB_GetWriterHooks().wrapSink = [&](std::unique_ptr<GAEB_ByteSink> sink) {
+    if (std::exchange(wrapped, true)) return sink;  // the inner write gets the plain sink
+    return std::unique_ptr<GAEB_ByteSink>(std::make_unique<NestingSink>(std::move(sink), [&] {
+      nestedWritten = inner.WriteFile(Wide(innerPath).c_str());
+    }));
+  };
+  const std::string outerNested = Write(outer, "outer.p83");
+  EXPECT_TRUE(nestedWritten);
+  EXPECT_TRUE(outerNested == outerAlone) << "the outer file changed";
+  EXPECT_TRUE(G2K_ReadBytes(innerPath) == innerAlone) << "the inner file changed";
 }
 
 // A one-line field is written as its plain text line: RTF read, line breaks joined, blanks at

@@ -595,6 +595,25 @@ TEST_F(G90Writer, LosLevelCutsEveryOzAndEndsWithRecord33) {
   EXPECT_EQ(Types(Write(bill.root)), "00 01 02 11 12 11 12 21 25 26 31 31 99");
 }
 
+// Totals without their fields: the sum of record 33 (always written) is zero, the closing
+// record's totals stay blank, and writing makes none of the absent fields.
+TEST_F(G90Writer, AbsentTotalsAreZeroOrBlankAndWritingMakesNoFields) {
+  Bill bill(83, {{u"Los", 2}, {u"LVStufe", 2}, {u"Position", 4}});
+  GAEB_LVBereich* los = bill.Group(u"01");
+  Bill::Item(bill.Group(u"0102", los), u"01020030");
+  const std::vector<std::string> records = Write(bill.root);
+  EXPECT_EQ(Cols(OfType(records, "33")[0], 3, 71), "01000000000000" + std::string(55, ' '));
+  EXPECT_EQ(Cols(OfType(records, "99")[0], 3, 69), std::string(67, ' '));
+  for (GAEB_ObjectBase* owner : {static_cast<GAEB_ObjectBase*>(los), static_cast<GAEB_ObjectBase*>(bill.info)}) {
+    const auto absent = [](const auto& totals) {
+      return !totals.m_Summe.Peek() && !totals.m_NachlassProz.Peek() && !totals.m_USt.Peek() &&
+             !totals.m_SummeBrutto.Peek() && !totals.m_NachlassAbs.Peek() && !totals.m_SummePsch.Peek();
+    };
+    if (auto* group = dynamic_cast<GAEB_LVBereich*>(owner)) EXPECT_TRUE(absent(*group));
+    if (auto* info = dynamic_cast<GAEB_LVInfo*>(owner)) EXPECT_TRUE(absent(*info));
+  }
+}
+
 // A reference OZ is written like every other OZ of a Los file, cut by the Los number, in record 28
 // and in the record 77 behind it: the reader puts the Los number back in front of both.
 TEST_F(G90Writer, ReferenceOzOfItemsAndSurchargeItemsIsCutInRecords28And77) {
