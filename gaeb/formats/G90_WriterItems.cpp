@@ -106,8 +106,11 @@ void GAEB90Export::WriteCatalogueAssignment(GAEB_KatZuord& assignment) {
 void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bidderOnly) {
   if (!description) return;
   if (m_dataPhase == 84) {
+    // The mark first: asking for the long text makes its field, which a bid without bidder
+    // complements does not need.
+    if (!IsYes(description->m_LangtextTB)) return;
     GAEB_TextComplements& complements = description->Langtext().GetTextComplements();
-    if (!IsYes(description->m_LangtextTB) || !complements.HasBidderComplements()) return;
+    if (!complements.HasBidderComplements()) return;
     for (int i = 0; i < complements.GetCount(); ++i) {
       if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;
       WriteComplementRecords(Narrow(complements.GetMarkLabel(i)), QuotedBody(complements.GetText(i)));
