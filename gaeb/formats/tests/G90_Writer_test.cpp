@@ -609,8 +609,12 @@ TEST_F(G90Writer, AbsentTotalsAreZeroOrBlankAndWritingMakesNoFields) {
       return !totals.m_Summe.Peek() && !totals.m_NachlassProz.Peek() && !totals.m_USt.Peek() &&
              !totals.m_SummeBrutto.Peek() && !totals.m_NachlassAbs.Peek() && !totals.m_SummePsch.Peek();
     };
-    if (auto* group = dynamic_cast<GAEB_LVBereich*>(owner)) EXPECT_TRUE(absent(*group));
-    if (auto* info = dynamic_cast<GAEB_LVInfo*>(owner)) EXPECT_TRUE(absent(*info));
+    if (auto* group = dynamic_cast<GAEB_LVBereich*>(owner)) {
+      EXPECT_TRUE(absent(*group));
+    }
+    if (auto* info = dynamic_cast<GAEB_LVInfo*>(owner)) {
+      EXPECT_TRUE(absent(*info));
+    }
   }
 }
 

@@ -323,7 +323,9 @@ TEST(Stlb, BidderMarkSetExactlyAndKeptWhereItHoldsIt) {
     const GAEB_String* held = mark.GetValue();
     EXPECT_EQ(Utf8(d.text->Langtext().GetPlainText()), "[TB05Menge]");
     EXPECT_EQ(Utf8(mark.GetText()), "J");
-    if (c.kept) EXPECT_EQ(mark.GetValue(), held);
+    if (c.kept) {
+      EXPECT_EQ(mark.GetValue(), held);
+    }
   }
 }
 
