@@ -6,6 +6,7 @@
 
 #include "app/core/NumberTexts.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/model/GAEB_Prefetch.h"
 
 // LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
 // not widened for the copy (its writer widens it as it would have the source's). Outside the
@@ -463,20 +464,12 @@ const TdxAdoption& ZuschlPositionAdoption() {
   return plan;
 }
 
-// Asks for `lines` cache lines from the start of the node. Inlined into its caller from the
-// start: the compiler would otherwise find a caller that only prefetches free of effects and
-// drop its call.
-[[gnu::always_inline]] inline void PrefetchLines(const void* node, int lines) {
-  const char* at = static_cast<const char*>(node);
-  for (int line = 0; line < lines; ++line) __builtin_prefetch(at + 64 * line);
-}
-
 // An adopted bill's items lie all over the heap once converted, and each part of an item is
 // reached only through the one before it: the item, its child array, the array's slots, its
 // children, and a description's array, slots and fields. While the item at `at` is adopted,
 // the items behind it are asked for, one step of that chain further for each item nearer, so
 // that every step finds its line on its way in rather than waiting for it. Inlined as
-// PrefetchLines is.
+// GAEB_PrefetchBytes is.
 [[gnu::always_inline]] inline void PrefetchItemsAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
   const auto ahead = [&](std::size_t k) -> const GAEB_ObjectBase* {
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
@@ -487,11 +480,11 @@ const TdxAdoption& ZuschlPositionAdoption() {
     const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
     return items.first(std::min<std::size_t>(items.size(), 8));
   };
-  if (const GAEB_ObjectBase* node = ahead(7)) PrefetchLines(node, 7);  // an item with its member slots
+  if (const GAEB_ObjectBase* node = ahead(7)) GAEB_PrefetchBytes(node, 7 * kGAEB_CacheLine);  // an item with its member slots
   if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(node->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());
   if (const GAEB_ObjectBase* node = ahead(4))
-    for (const GAEB_ObjectBase* child : children(node)) PrefetchLines(child, 2);
+    for (const GAEB_ObjectBase* child : children(node)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
   // A field has no child array: no call asks whether a child is an object.
   if (const GAEB_ObjectBase* node = ahead(3))
     for (const GAEB_ObjectBase* child : children(node))
@@ -501,7 +494,7 @@ const TdxAdoption& ZuschlPositionAdoption() {
       if (const GAEB_ChildArray* array = child->GetChildArray()) __builtin_prefetch(array->Items().data());
   if (const GAEB_ObjectBase* node = ahead(1))
     for (const GAEB_ObjectBase* child : children(node))
-      for (const GAEB_ObjectBase* field : children(child)) PrefetchLines(field, 2);
+      for (const GAEB_ObjectBase* field : children(child)) GAEB_PrefetchBytes(field, 2 * kGAEB_CacheLine);
 }
 
 int ParentType(GAEB_Object* object) {

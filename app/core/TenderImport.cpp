@@ -18,6 +18,7 @@
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_FileFormat.h"
+#include "gaeb/model/GAEB_Prefetch.h"
 #include "gaeb/xml/GXML_Check.h"
 
 using namespace core;
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int kRecalcCode = 9000;
 
-// Asks for the first cache lines of a node and of what follows it: a node's member children are
-// mostly made right after it, within a few hundred bytes. Inlined from the start: the compiler
-// would otherwise find a call that only prefetches free of effects and drop it.
-[[gnu::always_inline]] inline void PrefetchNodeBlock(const GAEB_ObjectBase* node) {
-  const char* at = reinterpret_cast<const char*>(node);
-  for (int line = 0; line < 8; ++line) __builtin_prefetch(at + 64 * line);
-}
-
 bool RecalcBelow(GXML_Object* element) {
   bool markupsChanged = false;
   for (int i = 0; i < ChildCount(element); ++i) {
@@ -41,7 +34,8 @@ bool RecalcBelow(GXML_Object* element) {
     // child six ahead is asked for, and the children of the one three ahead, whose block is in
     // by then, wherever they lie.
     const GAEB_ChildArray* siblings = element->GetChildArray();
-    if (const GAEB_ObjectBase* ahead = siblings->GetAt(i + 6)) PrefetchNodeBlock(ahead);
+    // A node's member children are mostly made right after it, within a few hundred bytes.
+    if (const GAEB_ObjectBase* ahead = siblings->GetAt(i + 6)) GAEB_PrefetchBytes(ahead, 8 * kGAEB_CacheLine);
     if (const GAEB_ObjectBase* near = siblings->GetAt(i + 3))
       if (const GAEB_ChildArray* children = near->GetChildArray())
         for (const GAEB_ObjectBase* grandchild : children->Items()) __builtin_prefetch(grandchild);

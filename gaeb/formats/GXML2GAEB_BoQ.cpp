@@ -118,8 +118,6 @@ void GXML2GAEB_Converter::ConvertItemlist(GXML_Object* element, GAEB_Object* tar
   if (!IsBillOrRange(target)) return;
   const GAEB_ChildArray* array = element->GetChildArray();
   for (int i = 0; array && i < array->Count(); ++i) {
-    // The array is read again at each step: a converted item takes nothing out of its list.
-    PrefetchAhead(array->Items(), static_cast<std::size_t>(i), 1);
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child || GXML_NamespaceKind(child) != 0) continue;
     switch (child->GetTypeId()) {

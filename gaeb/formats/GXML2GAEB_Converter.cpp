@@ -431,31 +431,9 @@ GXML2GAEB_Converter::~GXML2GAEB_Converter() = default;
 
 bool GXML2GAEB_Converter::HasTextConverter() const { return m_textConverter != nullptr; }
 
-// A long list of siblings (the items of a list above all) is read one after the other, and at
-// 25,000 items its nodes are far from the caches: each link of the chain from a node to its
-// children is asked for `step` siblings further back than the one before it, so that the loads
-// of a sibling find the link before theirs already near. Hints only: nothing is read that is not
-// there.
-void GXML2GAEB_Converter::PrefetchAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t i,
-                                        std::size_t step) {
-  const std::size_t count = siblings.size();
-  if (i + 4 * step < count) __builtin_prefetch(siblings[i + 4 * step]);
-  if (i + 3 * step < count)
-    if (const GAEB_ObjectExt* extension = siblings[i + 3 * step]->GetExtension()) __builtin_prefetch(extension);
-  if (i + 2 * step < count) {
-    const GAEB_ObjectBase* node = siblings[i + 2 * step];
-    if (const GAEB_ObjectExt* extension = node->GetExtension()) {
-      if (extension->cold) __builtin_prefetch(extension->cold.get());
-      if (extension->attributes.Count() > 0) __builtin_prefetch(extension->attributes.At(0).value);
-    }
-    if (const GAEB_ChildArray* array = node->GetChildArray()) __builtin_prefetch(array);
-  }
-  if (i + step < count)
-    if (const GAEB_ChildArray* array = siblings[i + step]->GetChildArray())
-      for (const GAEB_ObjectBase* child : array->Items()) __builtin_prefetch(child);
-}
-
 void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
+  // Depth first with an explicit stack: the count does not depend on the order. A node without
+  // children, as most are, is done where it is met instead of through the stack.
   // A node without extension record already reads 0, and until a tag was set anywhere every
   // node does: the extension is then not read at all.
   const bool clearTags = GAEB_ObjectBase::AnyTagSet();
@@ -467,29 +445,22 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
   // Without any tag to clear only the count is asked, and a description holds no category:
   // its texts, most of the tree, are passed by.
   const bool passTexts = !clearTags;
-  // Depth first over the child arrays, each read from its start with the siblings ahead asked
-  // for: the count does not depend on the order. Nothing here adds or removes children.
-  struct Frame {
-    std::span<GAEB_ObjectBase* const> items;
-    std::size_t next;
-  };
-  std::vector<Frame> stack;
-  visit(node);
-  if (const GAEB_ChildArray* array = node->GetChildArray()) stack.push_back({array->Items(), 0});
+  std::vector<GXML_Object*> stack{node};
   while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.items.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const std::size_t at = frame.next++;
-    // A step here is short: the chain runs some siblings apart.
-    PrefetchAhead(frame.items, at, 4);
-    GXML_Object* child = GXML_AsXml(frame.items[at]);
-    if (!child || !child->IsCompound()) continue;
-    if (passTexts && child->GetTypeId() == GXML_Description::kTypeId) continue;
-    visit(child);
-    if (const GAEB_ChildArray* array = child->GetChildArray()) stack.push_back({array->Items(), 0});
+    GXML_Object* current = stack.back();
+    stack.pop_back();
+    visit(current);
+    // The array is read once per node: nothing here adds or removes children.
+    if (const GAEB_ChildArray* array = current->GetChildArray())
+      for (GAEB_ObjectBase* slot : array->Items())
+        if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) {
+          if (passTexts && child->GetTypeId() == GXML_Description::kTypeId)
+            continue;
+          if (child->HasChildArray())
+            stack.push_back(child);
+          else
+            visit(child);
+        }
   }
 }
 

@@ -218,10 +218,6 @@ class GXML2GAEB_Converter {
  private:
   void ReportProgress();
   void ReleaseDescription(GXML_Object* item);
-  // Asks the caches, link by link, for what the conversion of the siblings after the one at `i`
-  // reads first: each sibling's node, extension, child array and children, a link `step`
-  // siblings apart from the next.
-  static void PrefetchAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t i, std::size_t step);
   void BuildIdIndex();
   void CollectCatalogues();
   // The plan of a map's resolved rows, made on first use; null where the map runs every row.

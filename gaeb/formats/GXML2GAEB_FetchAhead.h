@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "gaeb/model/GAEB_Prefetch.h"
+
 // The nodes of a document read or converted in document order lie at rising addresses, each
 // item's after the one before, and by the time a walk of the whole document reaches them they
 // have long left the caches. A walk item by item asks for the memory from the node it is at up
@@ -12,7 +14,7 @@
 // A fetch neither faults nor changes what a walk reads: a wrong guess costs time only.
 class GXML2GAEB_FetchAhead {
  public:
-  static constexpr std::uintptr_t kLine = 64;
+  static constexpr std::uintptr_t kLine = kGAEB_CacheLine;
 
   // `ahead` is rounded down to whole lines.
   explicit GXML2GAEB_FetchAhead(std::uintptr_t ahead) : m_ahead(ahead & ~(kLine - 1)) {}
@@ -32,8 +34,7 @@ class GXML2GAEB_FetchAhead {
 
   void Fetch(const void* at) {
     const Lines lines = Advance(at);
-    for (std::uintptr_t line = lines.from; line < lines.to; line += kLine)
-      __builtin_prefetch(reinterpret_cast<const void*>(line));
+    GAEB_PrefetchBytes(reinterpret_cast<const void*>(lines.from), lines.to - lines.from);
   }
 
  private:
