@@ -187,11 +187,15 @@ void GXML_WriteContext::CollectNamespaces(GXML_Object* node) {
   }
 }
 
-void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
-  if (!node) return;
-  std::vector<GXML_Object*> stack{node};
+int GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
+  if (!node) return 0;
+  // The walk also counts what CountObjects counts, so that a file write need not walk the
+  // model once more for its progress total: compound children of counted nodes, and below a
+  // compound child that is no XML node, its own count.
+  int count = 0;
+  std::vector<std::pair<GXML_Object*, bool>> stack{{node, true}};
   while (!stack.empty()) {
-    GXML_Object* n = stack.back();
+    const auto [n, counted] = stack.back();
     stack.pop_back();
     std::u16string buffer;
     char16_t bad = 0;
@@ -210,9 +214,18 @@ void GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
       AddNamespace(prefix.c_str(), nullptr, 2);
     }
     if (const GAEB_ChildArray* array = n->GetChildArray())
-      for (int i = array->Count() - 1; i >= 0; --i)
-        if (GXML_Object* child = GXML_AsXml(array->GetAt(i))) stack.push_back(child);
+      for (int i = array->Count() - 1; i >= 0; --i) {
+        GAEB_ObjectBase* child = array->GetAt(i);
+        const bool compound = counted && child->IsCompound();
+        if (GXML_Object* xml = GXML_AsXml(child)) {
+          stack.emplace_back(xml, compound);
+        } else if (compound) {
+          count += child->CountObjects();
+        }
+        count += compound ? 1 : 0;
+      }
   }
+  return count;
 }
 
 void GXML_WriteContext::SetNamespaceAttributes(GXML_Object* node) {
@@ -840,7 +853,7 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     // Namespace declarations: the root declares the document's namespace and every prefix used.
     context.CollectNamespaces(&root);
     GXML_RemoveNamespaceAttributes(&root);
-    context.MarkUsedPrefixes(&root);
+    const int nodes = context.MarkUsedPrefixes(&root);
     if (isGaeb && options.xmlSchemaNameOutput) {
       const GAEB_String name =
           version == 30 ? GAEB_String(document && document->Award() ? GXML_NAMESPACE_30 : u"unknown")
@@ -859,7 +872,7 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     for (const GXML_NamespaceEntry& entry : context.Namespaces())
       if (entry.used == 2 || (entry.used && context.allNamespaces)) declare(entry);
 
-    context.totalNodes = root.CountObjects();
+    context.totalNodes = nodes;
     if (progress) progress->SetRange(0, 100);
     if (live) *live = &context;
     const int result = writeTree(context);

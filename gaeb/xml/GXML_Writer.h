@@ -65,8 +65,9 @@ class GXML_WriteContext {
   // An entry for every "xmlns:" attribute of the node (the default "xmlns" gives none).
   void CollectNamespaces(GXML_Object* node);
   // Marks every prefix used in the subtree: of prefixed elements, and of prefixed attributes
-  // (a bound prefix is what keeps "xsi:schemaLocation" namespace-well-formed).
-  void MarkUsedPrefixes(GXML_Object* node);
+  // (a bound prefix is what keeps "xsi:schemaLocation" namespace-well-formed). The answer is
+  // the node's CountObjects.
+  int MarkUsedPrefixes(GXML_Object* node);
   // Puts "xmlns:" + prefix = name on the node for every entry.
   void SetNamespaceAttributes(GXML_Object* node);
   const std::vector<GXML_NamespaceEntry>& Namespaces() const { return m_namespaces; }

@@ -21,6 +21,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Root.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/xml/GXML_Classes.h"
@@ -512,6 +513,40 @@ TEST_F(GxmlWriter, AnUnopenableTargetGivesMessage34AndAnEmptyPathNothing) {
   EXPECT_FALSE(root.WriteFile(u""));
   EXPECT_FALSE(root.WriteFile(nullptr));
   EXPECT_EQ(root.CountMessages(), 1);
+}
+
+// The prefix walk also gives the progress total: the count of CountObjects, also where an XML
+// node holds fields or a compound node of another model (whose own children count, unwalked).
+struct ForeignNode : GAEB_Object {
+  int GetTypeId() const override { return 200; }
+};
+
+TEST_F(GxmlWriter, ThePrefixWalkCountsWhatCountObjectsCounts) {
+  std::vector<std::unique_ptr<GXML_GAEB>> roots;
+  roots.push_back(Read(kData + "/writer-tender.x83"));
+  roots.push_back(std::make_unique<GXML_GAEB>());
+  ASSERT_TRUE(roots.back()->ParseXmlText(GAEB_String(U(GXML_GenerateTender(40)).c_str())));
+  roots.push_back(std::make_unique<GXML_GAEB>());
+  {
+    GXML_Item* item = roots.back()->AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem();
+    item->AddQty()->SetText(u"1");
+    auto* other = new ForeignNode;
+    item->AddChild(other);
+    auto* below = new ForeignNode;
+    other->AddChild(below);
+    below->AddChild(new ForeignNode);
+    other->AddChild(new alphanum);
+    item->AddChild(new alphanum);
+    item->CreateQualifiedChild(u"orvo:X", u"x");
+  }
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    ASSERT_NE(roots[r], nullptr) << r;
+    GXML_WriteContext context(false, false, true);
+    EXPECT_EQ(context.MarkUsedPrefixes(roots[r].get()), roots[r]->CountObjects()) << r;
+    EXPECT_GT(roots[r]->CountObjects(), 3) << r;
+  }
+  GXML_WriteContext context(false, false, true);
+  EXPECT_EQ(context.MarkUsedPrefixes(nullptr), 0);
 }
 
 // ---------------------------------------------------------------- progress
