@@ -253,10 +253,6 @@ int StepOf(const std::array<int16_t, GXML_MEMBER_NUMBER_SPAN>& steps, const GXML
   return number > 0 && number < GXML_MEMBER_NUMBER_SPAN ? steps[static_cast<std::size_t>(number)] : -1;
 }
 
-// The gathered children of every node on the path being sorted, back to back: one buffer for
-// the whole sort instead of one per node.
-using Gathered = std::vector<std::pair<int, GXML_Object*>>;
-
 // Whether the children begin with `order`, in that order: placing it in front moves nothing.
 bool LeadsChildren(const GAEB_ChildArray& array, const std::vector<GXML_Object*>& order) {
   if (order.size() > static_cast<std::size_t>(array.Count())) return false;
@@ -265,7 +261,10 @@ bool LeadsChildren(const GAEB_ChildArray& array, const std::vector<GXML_Object*>
   return true;
 }
 
-void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& order) {
+}  // namespace
+
+void GXML_SchemaSorter::SortOwnChildren(GXML_Object* node, std::vector<GXML_Object*>& next) {
+  next.clear();
   const Index& index = TheIndex();
   const GXML_SortRow* row = index.RowOf(node->GetTypeId());
   const GAEB_ChildArray* array = node->GetChildArray();
@@ -274,46 +273,51 @@ void SortNode(GXML_Object* node, Gathered& scratch, std::vector<GXML_Object*>& o
   if (row->kind == GXML_SortKind::SortChildren) {
     for (int i = 0; i < array->Count(); ++i) {
       GXML_Object* child = GXML_AsXml(array->GetAt(i));
-      if (child && StepOf(steps, child) >= 0) SortNode(child, scratch, order);
+      if (child && StepOf(steps, child) >= 0) next.push_back(child);
     }
     return;
   }
   // Gathered in child order, then grouped by step: a stable sort keeps each member's chain,
   // and of a member gathered once the first child stays.
-  const std::size_t base = scratch.size();
+  auto& gathered = m_gathered;
+  gathered.clear();
   for (int i = 0; i < array->Count(); ++i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child) continue;
     const int step = StepOf(steps, child);
-    if (step >= 0) scratch.emplace_back(step, child);
+    if (step >= 0) gathered.emplace_back(step, child);
   }
-  const auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(base);
   const auto byStep = [](const auto& a, const auto& b) { return a.first < b.first; };
   // Most nodes stand in schema order already: they need neither the sort nor its buffer.
-  if (!std::is_sorted(begin, scratch.end(), byStep)) std::stable_sort(begin, scratch.end(), byStep);
-  scratch.erase(std::unique(begin, scratch.end(),
-                            [row](const auto& a, const auto& b) {
-                              return a.first == b.first &&
-                                     !row->steps[static_cast<std::size_t>(a.first)].all;
-                            }),
-                scratch.end());
-  order.clear();
-  for (std::size_t i = base; i < scratch.size(); ++i) order.push_back(scratch[i].second);
-  if (LeadsChildren(*array, order)) {
+  if (!std::is_sorted(gathered.begin(), gathered.end(), byStep))
+    std::stable_sort(gathered.begin(), gathered.end(), byStep);
+  gathered.erase(std::unique(gathered.begin(), gathered.end(),
+                             [row](const auto& a, const auto& b) {
+                               return a.first == b.first &&
+                                      !row->steps[static_cast<std::size_t>(a.first)].all;
+                             }),
+                 gathered.end());
+  for (const auto& each : gathered) next.push_back(each.second);
+  if (LeadsChildren(*array, next)) {
     // The moves would leave every child where it is; what they tell the field chains stays told.
-    if (!order.empty()) ++GAEB_FieldChainGeneration();
+    if (!next.empty()) ++GAEB_FieldChainGeneration();
   } else {
-    GXML_SchemaSorter::ApplyOrder(node, order);
+    ApplyOrder(node, next);
   }
-  const std::size_t end = scratch.size();
-  for (std::size_t i = base; i < end; ++i) SortNode(scratch[i].second, scratch, order);
-  scratch.resize(base);
 }
 
+namespace {
+
+// Pre-order, as the write walks: a node's children are in order before any of them is sorted.
 void SortTree(GXML_Object* node) {
-  Gathered scratch;
-  std::vector<GXML_Object*> order;
-  SortNode(node, scratch, order);
+  GXML_SchemaSorter sorter;
+  std::vector<GXML_Object*> stack{node}, next;
+  while (!stack.empty()) {
+    GXML_Object* n = stack.back();
+    stack.pop_back();
+    sorter.SortOwnChildren(n, next);
+    stack.insert(stack.end(), next.rbegin(), next.rend());
+  }
 }
 
 }  // namespace

@@ -187,43 +187,69 @@ void GXML_WriteContext::CollectNamespaces(GXML_Object* node) {
   }
 }
 
-int GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
+void GXML_WriteContext::MarkPrefixesOf(GXML_Object* n) {
+  std::u16string buffer;
+  char16_t bad = 0;
+  if (GAEB_String* prefix = PrefixOf(n)) {
+    const std::u16string name(GXML_NcName(prefix->GetWide(), buffer, bad));
+    AddNamespace(name.c_str(), nullptr, 1);
+  }
+  for (int i = 0; i < n->GetAttributeCount(); ++i) {
+    const std::u16string_view name(n->GetAttributeName(i));
+    const std::size_t colon = GXML_PrefixColon(name);
+    if (colon == std::u16string_view::npos) continue;
+    const std::u16string prefix(GXML_NcName(name.substr(0, colon), buffer, bad));
+    // "xmlns" declares and "xml" is bound by definition: neither may be declared.
+    if (GAEB_StrEqualNoCase(prefix.c_str(), u"xmlns") || GAEB_StrEqualNoCase(prefix.c_str(), u"xml"))
+      continue;
+    AddNamespace(prefix.c_str(), nullptr, 2);
+  }
+}
+
+int GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) { return Walk(node, nullptr, true); }
+
+int GXML_WriteContext::SortAndMarkBelow(GXML_Object* node) {
+  GXML_SchemaSorter sorter;
+  return Walk(node, &sorter, false);
+}
+
+int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop) {
   if (!node) return 0;
   // The walk also counts what CountObjects counts, so that a file write need not walk the
   // model once more for its progress total: compound children of counted nodes, and below a
   // compound child that is no XML node, its own count.
+  struct Pending {
+    GXML_Object* node;
+    bool counted;
+    bool sorted;  // reached by the schema sort
+  };
   int count = 0;
-  std::vector<std::pair<GXML_Object*, bool>> stack{{node, true}};
+  std::vector<Pending> stack{{node, true, sorter != nullptr}};
+  std::vector<GXML_Object*> next;
   while (!stack.empty()) {
-    const auto [n, counted] = stack.back();
+    const Pending n = stack.back();
     stack.pop_back();
-    std::u16string buffer;
-    char16_t bad = 0;
-    if (GAEB_String* prefix = PrefixOf(n)) {
-      const std::u16string name(GXML_NcName(prefix->GetWide(), buffer, bad));
-      AddNamespace(name.c_str(), nullptr, 1);
-    }
-    for (int i = 0; i < n->GetAttributeCount(); ++i) {
-      const std::u16string_view name(n->GetAttributeName(i));
-      const std::size_t colon = GXML_PrefixColon(name);
-      if (colon == std::u16string_view::npos) continue;
-      const std::u16string prefix(GXML_NcName(name.substr(0, colon), buffer, bad));
-      // "xmlns" declares and "xml" is bound by definition: neither may be declared.
-      if (GAEB_StrEqualNoCase(prefix.c_str(), u"xmlns") || GAEB_StrEqualNoCase(prefix.c_str(), u"xml"))
-        continue;
-      AddNamespace(prefix.c_str(), nullptr, 2);
-    }
-    if (const GAEB_ChildArray* array = n->GetChildArray())
-      for (int i = array->Count() - 1; i >= 0; --i) {
-        GAEB_ObjectBase* child = array->GetAt(i);
-        const bool compound = counted && child->IsCompound();
-        if (GXML_Object* xml = GXML_AsXml(child)) {
-          stack.emplace_back(xml, compound);
-        } else if (compound) {
-          count += child->CountObjects();
-        }
-        count += compound ? 1 : 0;
+    // The sort runs on a node before its children are looked at, as it would in a walk of its own.
+    next.clear();
+    if (n.sorted) sorter->SortOwnChildren(n.node, next);
+    if (n.node != node || markTop) MarkPrefixesOf(n.node);
+    const GAEB_ChildArray* array = n.node->GetChildArray();
+    if (!array) continue;
+    // `next` is in child order: matched from its end while the children go on the stack
+    // from theirs.
+    std::size_t sortedLeft = next.size();
+    for (int i = array->Count() - 1; i >= 0; --i) {
+      GAEB_ObjectBase* child = array->GetAt(i);
+      const bool compound = n.counted && child->IsCompound();
+      if (GXML_Object* xml = GXML_AsXml(child)) {
+        const bool sorted = sortedLeft > 0 && next[sortedLeft - 1] == xml;
+        if (sorted) --sortedLeft;
+        stack.push_back({xml, compound, sorted});
+      } else if (compound) {
+        count += child->CountObjects();
       }
+      count += compound ? 1 : 0;
+    }
   }
   return count;
 }
@@ -824,7 +850,11 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
       root.GetTypeId() == GXML_GAEB::kTypeId ? static_cast<GXML_GAEB*>(&root) : nullptr;
   if (isGaeb && document)
     GXML_StampGAEBInfo(document->GAEBInfo() ? document->GAEBInfo() : document->AddGAEBInfo(), version);
-  GXML_SchemaSorter::Sort(&root);
+  // One walk puts the tree into schema order, notes the prefixes used below the root and
+  // counts the nodes for the progress; the root's own prefixes are noted once its namespace
+  // declarations are gone.
+  GXML_WriteContext below(false, false, true);
+  const int nodes = below.SortAndMarkBelow(&root);
 
   GXML_WriteContext context(options.xmlPrettyPrint, IsBid(root), true);
   context.progress = progress;
@@ -853,7 +883,12 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     // Namespace declarations: the root declares the document's namespace and every prefix used.
     context.CollectNamespaces(&root);
     GXML_RemoveNamespaceAttributes(&root);
-    const int nodes = context.MarkUsedPrefixes(&root);
+    context.MarkPrefixesOf(&root);
+    // In the order of first use and with the highest use, as marking each node here would give.
+    for (const GXML_NamespaceEntry& entry : below.Namespaces()) {
+      GAEB_String prefix(entry.prefix);
+      context.AddNamespace(prefix.GetWide(), nullptr, entry.used);
+    }
     if (isGaeb && options.xmlSchemaNameOutput) {
       const GAEB_String name =
           version == 30 ? GAEB_String(document && document->Award() ? GXML_NAMESPACE_30 : u"unknown")

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gaeb/model/GAEB_Options.h"
@@ -21,6 +22,7 @@ class GAEB_Progress;
 class GXML_Object;
 class GXML_Root;
 class GXML_GAEBInfo;
+class GXML_SchemaSorter;
 
 // Output kinds of GXML_Object::Output and its results.
 inline constexpr int GXML_OUTPUT_FILE = 5;  // UTF-8 into the context's file sink
@@ -68,6 +70,10 @@ class GXML_WriteContext {
   // (a bound prefix is what keeps "xsi:schemaLocation" namespace-well-formed). The answer is
   // the node's CountObjects.
   int MarkUsedPrefixes(GXML_Object* node);
+  // The prefixes of the node itself.
+  void MarkPrefixesOf(GXML_Object* node);
+  // MarkUsedPrefixes below the node, not on it, in one walk with GXML_SchemaSorter::Sort.
+  int SortAndMarkBelow(GXML_Object* node);
   // Puts "xmlns:" + prefix = name on the node for every entry.
   void SetNamespaceAttributes(GXML_Object* node);
   const std::vector<GXML_NamespaceEntry>& Namespaces() const { return m_namespaces; }
@@ -116,6 +122,7 @@ class GXML_WriteContext {
 
  private:
   void PutUtf8(char32_t cp);
+  int Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop);
 
   std::vector<GXML_NamespaceEntry> m_namespaces;
   std::string m_buffer;
@@ -157,6 +164,13 @@ class GXML_SchemaSorter {
   static void SortTextComplement(GXML_Object* complement);
   // Moves the gathered children to the front, in the given order.
   static void ApplyOrder(GXML_Object* node, const std::vector<GXML_Object*>& order);
+  // Sort on one node: puts its own children into order and lists in `next`, in child order,
+  // the children that Sort goes on into. Sort is this step on each node it reaches, from the
+  // root down, parents before their children.
+  void SortOwnChildren(GXML_Object* node, std::vector<GXML_Object*>& next);
+
+ private:
+  std::vector<std::pair<int, GXML_Object*>> m_gathered;
 };
 
 // Whether GAEB DA XML 3.0 allows the node under its parent.

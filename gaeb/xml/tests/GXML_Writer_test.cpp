@@ -547,6 +547,45 @@ TEST_F(GxmlWriter, ThePrefixWalkCountsWhatCountObjectsCounts) {
   }
   GXML_WriteContext context(false, false, true);
   EXPECT_EQ(context.MarkUsedPrefixes(nullptr), 0);
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    GXML_WriteContext below(false, false, true);
+    EXPECT_EQ(below.SortAndMarkBelow(roots[r].get()), roots[r]->CountObjects()) << r;
+  }
+}
+
+// A file write puts the tree into schema order in the walk that notes the prefixes: they are
+// declared in the order the sorted tree first uses them, the root's own first, and a root
+// attribute that the write drops as a declaration declares nothing.
+TEST_F(GxmlWriter, AWriteDeclaresPrefixesInTheOrderOfTheSortedTree) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"X", "Qty", "QU"}, {"Qty", "X", "QU"}, {"QU", "X", "Qty"}, {"Qty", "QU", "X"}};
+  for (const auto& children : cases) {
+    const std::string given = children[0] + " " + children[1] + " " + children[2];
+    GXML_GAEB root;
+    root.SetAttribute(u"xsi:schemaLocation", u"s");
+    root.SetAttribute(u"zz:xmlns:q", u"q");
+    GXML_Item* item = root.AddAward()->AddBoQ()->AddBoQBody()->AddItemlist()->AddItem();
+    for (const std::string& name : children) {
+      if (name == "Qty") item->AddQty()->SetAttribute(u"abc:y", u"1");
+      else if (name == "QU") item->AddQU()->CreateQualifiedChild(u"def:Z", u"z");
+      else item->CreateQualifiedChild(u"orvo:X", u"x");
+    }
+    const std::string bytes = Write(root, "prefixes.x83");
+    const std::size_t tagStart = bytes.find("<GAEB");
+    const std::size_t tagEnd = bytes.find('>', tagStart);
+    ASSERT_NE(tagEnd, std::string::npos) << given;
+    const std::string tag = bytes.substr(tagStart, tagEnd - tagStart);
+    const std::size_t xsi = tag.find("xmlns:xsi="), abc = tag.find("xmlns:abc="),
+                      def = tag.find("xmlns:def="), orvo = tag.find("xmlns:orvo=");
+    ASSERT_NE(orvo, std::string::npos) << given << ": " << tag;
+    EXPECT_LT(xsi, abc) << given << ": " << tag;
+    EXPECT_LT(abc, def) << given << ": " << tag;
+    EXPECT_LT(def, orvo) << given << ": " << tag;
+    EXPECT_EQ(tag.find("xmlns:zz"), std::string::npos) << given << ": " << tag;
+    const std::size_t qty = bytes.find("<Qty"), qu = bytes.find("<QU"), x = bytes.find("<orvo:X");
+    EXPECT_LT(qty, qu) << given;
+    EXPECT_LT(qu, x) << given;
+  }
 }
 
 // ---------------------------------------------------------------- progress
