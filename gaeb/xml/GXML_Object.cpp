@@ -5,6 +5,7 @@
 #include "gaeb/model/GAEB_SmallList.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_Writer.h"
 
 namespace {
 // Child i of the node's current children (the array may go away while callbacks run).
@@ -408,6 +409,8 @@ GXML_Object* GXML_Object::FindById(const char16_t* id) {
 }
 
 bool GXML_Object::HasBidderTextComplement() {
+  // A file write found the answers of its descriptions in the walk before it.
+  if (const int known = GXML_KnownBidderTextComplement(this); known >= 0) return known != 0;
   // A complement answers from its own "Kind"; the search goes neither into complements nor into
   // formatted texts below the start. Pre-order, children in document order. A node with neither
   // extension nor children has no "Kind" and nothing below: it is not taken on the stack.

@@ -1,6 +1,7 @@
 #include "gaeb/xml/GXML_Writer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -206,14 +207,17 @@ void GXML_WriteContext::MarkPrefixesOf(GXML_Object* n) {
   }
 }
 
-int GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) { return Walk(node, nullptr, true); }
-
-int GXML_WriteContext::SortAndMarkBelow(GXML_Object* node) {
-  GXML_SchemaSorter sorter;
-  return Walk(node, &sorter, false);
+int GXML_WriteContext::MarkUsedPrefixes(GXML_Object* node) {
+  return Walk(node, nullptr, true, nullptr);
 }
 
-int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop) {
+int GXML_WriteContext::SortAndMarkBelow(GXML_Object* node, GXML_BidderComplements* answers) {
+  GXML_SchemaSorter sorter;
+  return Walk(node, &sorter, false, answers);
+}
+
+int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop,
+                            GXML_BidderComplements* answers) {
   if (!node) return 0;
   // The walk also counts what CountObjects counts, so that a file write need not walk the
   // model once more for its progress total: compound children of counted nodes, and below a
@@ -222,9 +226,10 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
     GXML_Object* node;
     bool counted;
     bool sorted;  // reached by the schema sort
+    int owner;    // the innermost description whose complement search reaches the node; -1: none
   };
   int count = 0;
-  std::vector<Pending> stack{{node, true, sorter != nullptr}};
+  std::vector<Pending> stack{{node, true, sorter != nullptr, -1}};
   std::vector<GXML_Object*> next;
   while (!stack.empty()) {
     const Pending n = stack.back();
@@ -233,6 +238,7 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
     next.clear();
     if (n.sorted) sorter->SortOwnChildren(n.node, next);
     if (n.node != node || markTop) MarkPrefixesOf(n.node);
+    const int owner = answers ? answers->Visit(n.node, n.owner) : -1;
     const GAEB_ChildArray* array = n.node->GetChildArray();
     if (!array) continue;
     // `next` is in child order: matched from its end while the children go on the stack
@@ -244,7 +250,7 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
       if (GXML_Object* xml = GXML_AsXml(child)) {
         const bool sorted = sortedLeft > 0 && next[sortedLeft - 1] == xml;
         if (sorted) --sortedLeft;
-        stack.push_back({xml, compound, sorted});
+        stack.push_back({xml, compound, sorted, owner});
       } else if (compound) {
         count += child->CountObjects();
       }
@@ -252,6 +258,70 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
     }
   }
   return count;
+}
+
+// ---------------------------------------------------------------- known complement answers
+
+namespace {
+thread_local const GXML_BidderComplements* t_knownComplements = nullptr;
+
+std::size_t SlotOf(const GXML_Object* node, std::size_t mask) {
+  const auto key = reinterpret_cast<std::uintptr_t>(node) >> 4;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+}
+}  // namespace
+
+int GXML_BidderComplements::Visit(GXML_Object* node, int owner) {
+  const int type = node->GetTypeId();
+  if (type == GXML_TextComplement::kTypeId) {
+    // A complement answers from its own "Kind" and is not searched into.
+    if (owner >= 0 && GAEB_StrEqualNoCase(node->GetAttribute(u"Kind"), u"Bidder"))
+      for (int d = owner; d >= 0 && !m_found[static_cast<std::size_t>(d)].answer;
+           d = m_found[static_cast<std::size_t>(d)].outer)
+        m_found[static_cast<std::size_t>(d)].answer = true;
+    return -1;
+  }
+  if (type == GXML_Description::kTypeId) {
+    // Its own search starts here; the search of a description around it goes on through it.
+    m_found.push_back({node, owner, false});
+    return static_cast<int>(m_found.size()) - 1;
+  }
+  // Formatted text is searched into only from where a search starts, and that is a description.
+  return type == GXML_FText::kTypeId ? -1 : owner;
+}
+
+void GXML_BidderComplements::Finish() {
+  std::size_t size = 16;
+  while (size < 2 * m_found.size()) size *= 2;
+  m_slots.assign(size, 0);
+  for (const Found& found : m_found) {
+    const std::size_t mask = size - 1;
+    std::size_t at = SlotOf(found.node, mask);
+    while (m_slots[at]) at = (at + 1) & mask;
+    m_slots[at] = reinterpret_cast<std::uintptr_t>(found.node) | (found.answer ? 1 : 0);
+  }
+  m_found.clear();
+  m_found.shrink_to_fit();
+}
+
+int GXML_BidderComplements::Answer(const GXML_Object* node) const {
+  if (m_slots.empty()) return -1;
+  const std::size_t mask = m_slots.size() - 1;
+  const auto key = reinterpret_cast<std::uintptr_t>(node);
+  for (std::size_t at = SlotOf(node, mask); m_slots[at]; at = (at + 1) & mask)
+    if ((m_slots[at] & ~std::uintptr_t{1}) == key) return static_cast<int>(m_slots[at] & 1);
+  return -1;
+}
+
+GXML_BidderComplements::Active::Active(const GXML_BidderComplements& answers)
+    : m_previous(t_knownComplements) {
+  t_knownComplements = &answers;
+}
+
+GXML_BidderComplements::Active::~Active() { t_knownComplements = m_previous; }
+
+int GXML_KnownBidderTextComplement(const GXML_Object* node) {
+  return t_knownComplements ? t_knownComplements->Answer(node) : -1;
 }
 
 void GXML_WriteContext::SetNamespaceAttributes(GXML_Object* node) {
@@ -853,8 +923,12 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
   // One walk puts the tree into schema order, notes the prefixes used below the root and
   // counts the nodes for the progress; the root's own prefixes are noted once its namespace
   // declarations are gone.
+  // A bid's rule asks each description whether it holds a bidder's complement: the walk finds
+  // the answers while it passes the descriptions anyway, not once more in the cold write.
   GXML_WriteContext below(false, false, true);
-  const int nodes = below.SortAndMarkBelow(&root);
+  GXML_BidderComplements answers;
+  const int nodes = below.SortAndMarkBelow(&root, IsBid(root) ? &answers : nullptr);
+  answers.Finish();
 
   GXML_WriteContext context(options.xmlPrettyPrint, IsBid(root), true);
   context.progress = progress;
@@ -910,7 +984,11 @@ bool GXML_WriteDocumentFile(GXML_Root& root, const char16_t* path, int version,
     context.totalNodes = nodes;
     if (progress) progress->SetRange(0, 100);
     if (live) *live = &context;
-    const int result = writeTree(context);
+    int result;
+    {
+      const GXML_BidderComplements::Active known(answers);
+      result = writeTree(context);
+    }
     if (live) *live = nullptr;
     // The document keeps the declarations that it had and this file did not need.
     if (!context.allNamespaces)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class GXML_Object;
 class GXML_Root;
 class GXML_GAEBInfo;
 class GXML_SchemaSorter;
+class GXML_BidderComplements;
 
 // Output kinds of GXML_Object::Output and its results.
 inline constexpr int GXML_OUTPUT_FILE = 5;  // UTF-8 into the context's file sink
@@ -52,6 +54,42 @@ struct GXML_NamespaceEntry {
   bool declared = false;  // declared by the node that CollectNamespaces read
 };
 
+// What HasBidderTextComplement answers for the descriptions of a tree, found in one walk over it
+// (GXML_WriteContext::SortAndMarkBelow) and asked while an Active object stands: a file write
+// does not change the tree between the walk and the write.
+class GXML_BidderComplements {
+ public:
+  // One node of a pre-order walk: `owner` is what Visit answered for its parent (-1 at the top).
+  int Visit(GXML_Object* node, int owner);
+  // After the walk: the answers become a table by node.
+  void Finish();
+  // 1 or 0 for a description of the walk, -1 for any other node.
+  int Answer(const GXML_Object* node) const;
+
+  class Active {
+   public:
+    explicit Active(const GXML_BidderComplements& answers);
+    ~Active();
+    Active(const Active&) = delete;
+    Active& operator=(const Active&) = delete;
+
+   private:
+    const GXML_BidderComplements* m_previous;
+  };
+
+ private:
+  struct Found {
+    GXML_Object* node;
+    int outer;  // the description whose search reaches this one; -1: none
+    bool answer;
+  };
+  std::vector<Found> m_found;
+  std::vector<std::uintptr_t> m_slots;  // node address, answer in bit 0; 0: free
+};
+
+// While an Active answers stand: the known answer for the node, -1 when not known.
+int GXML_KnownBidderTextComplement(const GXML_Object* node);
+
 // The state of one write, on the caller's stack.
 class GXML_WriteContext {
  public:
@@ -72,8 +110,9 @@ class GXML_WriteContext {
   int MarkUsedPrefixes(GXML_Object* node);
   // The prefixes of the node itself.
   void MarkPrefixesOf(GXML_Object* node);
-  // MarkUsedPrefixes below the node, not on it, in one walk with GXML_SchemaSorter::Sort.
-  int SortAndMarkBelow(GXML_Object* node);
+  // MarkUsedPrefixes below the node, not on it, in one walk with GXML_SchemaSorter::Sort;
+  // with `answers`, it also finds what HasBidderTextComplement answers for each description.
+  int SortAndMarkBelow(GXML_Object* node, GXML_BidderComplements* answers = nullptr);
   // Puts "xmlns:" + prefix = name on the node for every entry.
   void SetNamespaceAttributes(GXML_Object* node);
   const std::vector<GXML_NamespaceEntry>& Namespaces() const { return m_namespaces; }
@@ -122,7 +161,8 @@ class GXML_WriteContext {
 
  private:
   void PutUtf8(char32_t cp);
-  int Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop);
+  int Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool markTop,
+           GXML_BidderComplements* answers);
 
   std::vector<GXML_NamespaceEntry> m_namespaces;
   std::string m_buffer;

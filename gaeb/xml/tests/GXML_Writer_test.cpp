@@ -588,6 +588,67 @@ TEST_F(GxmlWriter, AWriteDeclaresPrefixesInTheOrderOfTheSortedTree) {
   }
 }
 
+// The walk before a write finds for each description what HasBidderTextComplement's own search
+// answers: complements found in detail and outline text, of either spelling of the kind, but
+// neither below formatted text nor below another complement. A bid write leaves out the
+// descriptions that answer no.
+TEST_F(GxmlWriter, TheWalkKnowsWhichDescriptionsHoldABiddersComplement) {
+  struct Case {
+    const char* inner;  // the description's content
+    bool expected;
+  };
+  const std::string bidder = "<TextComplement Kind=\"Bidder\"><ComplBody>t</ComplBody></TextComplement>";
+  const std::string owner = "<TextComplement Kind=\"Owner\"><ComplBody>t</ComplBody></TextComplement>";
+  const std::string inDetail = "<CompleteText><DetailTxt><Text><p>a</p></Text>" + bidder + "</DetailTxt></CompleteText>";
+  const std::string lower = "<CompleteText><DetailTxt>" + std::string("<TextComplement Kind=\"bidder\"/>") +
+                            "</DetailTxt></CompleteText>";
+  const std::string ofOwner = "<CompleteText><DetailTxt>" + owner + "</DetailTxt></CompleteText>";
+  const std::string inText = "<CompleteText><DetailTxt><Text>" + bidder + "</Text></DetailTxt></CompleteText>";
+  const std::string inOutline =
+      "<CompleteText><OutlineText><OutlTxt><TextOutlTxt>x</TextOutlTxt>" + bidder + "</OutlTxt></OutlineText></CompleteText>";
+  const std::string inComplement = "<CompleteText><DetailTxt><TextComplement Kind=\"Owner\">" + bidder +
+                                   "</TextComplement></DetailTxt></CompleteText>";
+  const Case cases[] = {{"<CompleteText><DetailTxt><Text><p>a</p></Text></DetailTxt></CompleteText>", false},
+                        {inDetail.c_str(), true},       {lower.c_str(), true},
+                        {ofOwner.c_str(), false},       {inText.c_str(), false},
+                        {inOutline.c_str(), true},      {inComplement.c_str(), false}};
+  std::string xml = "<GAEB><Award><DP>84</DP><BoQ><BoQBody><Itemlist>";
+  for (std::size_t c = 0; c < std::size(cases); ++c)
+    xml += "<Item ID=\"I" + std::to_string(c) + "\"><Qty>1</Qty><Description>" + cases[c].inner +
+           "</Description></Item>";
+  xml += "</Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GXML_GAEB root;
+  ASSERT_TRUE(root.ParseXmlText(GAEB_String(U(xml).c_str())));
+  std::vector<GXML_Object*> descriptions;
+  std::vector<GXML_Object*> pending{&root};
+  while (!pending.empty()) {
+    GXML_Object* node = pending.back();
+    pending.pop_back();
+    if (node->GetTypeId() == GXML_Description::kTypeId) descriptions.push_back(node);
+    GAEB_ChildList children(node, 1);
+    for (int i = children.Count() - 1; i >= 0; --i)
+      if (GXML_Object* child = GXML_AsXml(children.GetAt(i))) pending.push_back(child);
+  }
+  ASSERT_EQ(descriptions.size(), std::size(cases));
+  GXML_BidderComplements answers;
+  GXML_WriteContext below(false, false, true);
+  below.SortAndMarkBelow(&root, &answers);
+  answers.Finish();
+  for (std::size_t d = 0; d < descriptions.size(); ++d) {
+    const bool searched = descriptions[d]->HasBidderTextComplement();
+    EXPECT_EQ(answers.Answer(descriptions[d]), searched ? 1 : 0) << d;
+    EXPECT_EQ(searched, cases[d].expected) << d;
+  }
+  EXPECT_EQ(answers.Answer(&root), -1);
+  const std::string bytes = Write(root, "complements.x84");
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const std::size_t at = bytes.find("ID=\"I" + std::to_string(c) + "\"");
+    ASSERT_NE(at, std::string::npos) << c;
+    const std::size_t description = bytes.find("<Description", at);
+    EXPECT_EQ(description < bytes.find("</Item>", at), cases[c].expected) << c;
+  }
+}
+
 // ---------------------------------------------------------------- progress
 
 class WriteProgressRecorder : public GAEB_Progress {
