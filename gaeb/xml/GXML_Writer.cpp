@@ -16,6 +16,9 @@
 
 namespace {
 
+// No complement search reaches the node and no description below it is recorded.
+constexpr int kComplementUnrecorded = -2;
+
 constexpr std::size_t kFlushAt = 1 << 16;
 constexpr int kWriterCode = 18;
 constexpr char16_t kFailedText[] = u"**** Fehler ****";
@@ -226,10 +229,12 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
     GXML_Object* node;
     bool counted;
     bool sorted;  // reached by the schema sort
-    int owner;    // the innermost description whose complement search reaches the node; -1: none
+    // The innermost description whose complement search reaches the node; -1: none, and
+    // kComplementUnrecorded below formatted text and complements, where no description is recorded.
+    int owner;
   };
   int count = 0;
-  std::vector<Pending> stack{{node, true, sorter != nullptr, -1}};
+  std::vector<Pending> stack{{node, true, sorter != nullptr, answers ? -1 : kComplementUnrecorded}};
   std::vector<GXML_Object*> next;
   while (!stack.empty()) {
     const Pending n = stack.back();
@@ -238,7 +243,7 @@ int GXML_WriteContext::Walk(GXML_Object* node, GXML_SchemaSorter* sorter, bool m
     next.clear();
     if (n.sorted) sorter->SortOwnChildren(n.node, next);
     if (n.node != node || markTop) MarkPrefixesOf(n.node);
-    const int owner = answers ? answers->Visit(n.node, n.owner) : -1;
+    const int owner = answers && n.owner != kComplementUnrecorded ? answers->Visit(n.node, n.owner) : kComplementUnrecorded;
     const GAEB_ChildArray* array = n.node->GetChildArray();
     if (!array) continue;
     // `next` is in child order: matched from its end while the children go on the stack
@@ -279,7 +284,7 @@ int GXML_BidderComplements::Visit(GXML_Object* node, int owner) {
       for (int d = owner; d >= 0 && !m_found[static_cast<std::size_t>(d)].answer;
            d = m_found[static_cast<std::size_t>(d)].outer)
         m_found[static_cast<std::size_t>(d)].answer = true;
-    return -1;
+    return kComplementUnrecorded;
   }
   if (type == GXML_Description::kTypeId) {
     // Its own search starts here; the search of a description around it goes on through it.
@@ -287,7 +292,9 @@ int GXML_BidderComplements::Visit(GXML_Object* node, int owner) {
     return static_cast<int>(m_found.size()) - 1;
   }
   // Formatted text is searched into only from where a search starts, and that is a description.
-  return type == GXML_FText::kTypeId ? -1 : owner;
+  // Nor is what lies below it, the bulk of a document, looked at for descriptions: one there is
+  // not recorded and searches for itself.
+  return type == GXML_FText::kTypeId ? kComplementUnrecorded : owner;
 }
 
 void GXML_BidderComplements::Finish() {

@@ -63,7 +63,7 @@ class GXML_BidderComplements {
   int Visit(GXML_Object* node, int owner);
   // After the walk: the answers become a table by node.
   void Finish();
-  // 1 or 0 for a description of the walk, -1 for any other node.
+  // 1 or 0 for a description the walk recorded (none within formatted text), else -1.
   int Answer(const GXML_Object* node) const;
 
   class Active {
