@@ -509,9 +509,11 @@ namespace {
 // The count walks a whole model that the caches do not hold, and each part of a child is reached
 // only through the one before it: the node, its child array, the array's slots, its children,
 // their arrays and slots, and the nodes of those. While the child at `at` is counted, the
-// children behind it are asked for, one step of that chain further for each child nearer.
+// children behind it are asked for, one step of that chain further for every two children
+// nearer: counting a child takes less time than a line takes to come in.
 [[gnu::always_inline]] inline void FetchCountAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
-  const auto ahead = [&](std::size_t k) -> const GAEB_ObjectBase* {
+  const auto ahead = [&](std::size_t step) -> const GAEB_ObjectBase* {
+    const std::size_t k = 2 * step;
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
   };
   // The block that holds a node's child array: the extension when it has one, else the array.
