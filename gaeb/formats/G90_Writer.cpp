@@ -226,34 +226,31 @@ void GAEB90Export::ClearRecord() {
 }
 
 int GAEB90Export::EmitRecord() {
-  char number[16];
+  // "%06d" of the counter, straight into its columns.
   if (const int n = m_recordNumber % 1000000; n >= 0) {
-    // "%06d" of the counter, digit by digit.
+    char* digits = m_record.data() + G90_NUMBER_FIRST - 1;
     int rest = n;
-    for (int i = 5; i >= 0; --i, rest /= 10) number[i] = static_cast<char>('0' + rest % 10);
-    number[6] = 0;
+    for (int i = G90_NUMBER_LAST - G90_NUMBER_FIRST; i >= 0; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
   } else {
+    char number[16];
     std::snprintf(number, sizeof number, "%06d", n);
+    PutText(G90_NUMBER_FIRST, G90_NUMBER_LAST, number);
   }
   ++m_recordNumber;
-  PutText(G90_NUMBER_FIRST, G90_NUMBER_LAST, number);
   char line[G90_RECORD_LENGTH + 3];
   std::memcpy(line, m_record.data(), G90_RECORD_LENGTH);
   line[G90_RECORD_LENGTH] = 0;
-  // CR, LF and NUL become blanks. Eight bytes at a time: a word without any of them and without
-  // a byte from 0x80 up (which alone the OEM code page changes) is left as it is.
+  // CR, LF and NUL become blanks. Eight bytes at a time: a word without a byte below 0x20
+  // (which those three are) and without one from 0x80 up (which alone the OEM code page
+  // changes) is left as it is. A byte below 0x20 borrows in its subtraction and sets its top bit.
   static_assert(G90_RECORD_LENGTH % 8 == 0);
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const auto has = [](uint64_t word, unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
-  };
   bool above = false;
   for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
     uint64_t word = 0;
     std::memcpy(&word, line + at, sizeof word);
-    if (!(has(word, 0) | has(word, '\r') | has(word, '\n') | (word & kHighs))) continue;
+    if (!((word | (word - kOnes * 0x20)) & kHighs)) continue;
     for (int i = at; i < at + 8; ++i) {
       const char ch = line[i];
       if (ch == '\r' || ch == '\n' || ch == 0) line[i] = ' ';
