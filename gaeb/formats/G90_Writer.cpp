@@ -107,6 +107,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
   const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
     m_sink = &sink;
     m_writeError = false;
+    m_outputUsed = 0;
 
     m_oemConversion = true;
     if (GAEB_GAEBInfo* info = m_root.GAEBInfo)
@@ -117,6 +118,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
     m_root.Accept(this);
     WriteClosingRecord();
     WriteContractTexts(m_root.ZusText);
+    FlushRecords();
     m_sink = nullptr;
     return !m_writeError;
   });
@@ -264,10 +266,21 @@ int GAEB90Export::EmitRecord() {
   }
   line[G90_RECORD_LENGTH] = '\r';
   line[G90_RECORD_LENGTH + 1] = '\n';
-  if (!m_sink || !m_sink->Write(line, G90_RECORD_LENGTH + 2)) m_writeError = true;
+  if (!m_sink) {
+    m_writeError = true;
+  } else {
+    if (m_outputUsed + G90_RECORD_LENGTH + 2 > m_output.size()) FlushRecords();
+    std::memcpy(m_output.data() + m_outputUsed, line, G90_RECORD_LENGTH + 2);
+    m_outputUsed += G90_RECORD_LENGTH + 2;
+  }
   ClearRecord();
   if (m_progress) m_progress->SetPos(std::min(m_progressCount * 100 / m_total, 100));
   return 1;
+}
+
+void GAEB90Export::FlushRecords() {
+  if (m_outputUsed && (!m_sink || !m_sink->Write(m_output.data(), m_outputUsed))) m_writeError = true;
+  m_outputUsed = 0;
 }
 
 void GAEB90Export::Begin(const char* type) {

@@ -919,6 +919,29 @@ TEST_F(G90Writer, ItemsAskedForAheadAreWrittenInOrderAndKeepTheFormsOfTheirValue
   }
 }
 
+// The records reach the file in pieces of many records: a bill of several pieces comes out
+// whole, in order and numbered throughout.
+TEST_F(G90Writer, ABillOfManyOutputPiecesIsWrittenWholeAndInOrder) {
+  Bill bill(84);
+  GAEB_LVBereich* group = bill.Group(u"01");
+  constexpr int kItems = 1200;  // about 100 kB of records
+  for (int i = 1; i <= kItems; ++i) {
+    char oz[16];
+    std::snprintf(oz, sizeof oz, "01%04d", i);
+    Bill::Item(group, Wide(oz).c_str())->Menge() = static_cast<double>(i);
+  }
+  const std::vector<std::string> records = Write(bill.root);  // checks every record's length, end and number
+  const std::vector<std::string> offers = OfType(records, "23");
+  ASSERT_EQ(offers.size(), static_cast<std::size_t>(kItems));
+  for (int i = 1; i <= kItems; ++i) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "01%04d|%011d", i, i * 1000);
+    const std::string& r = offers[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(Cols(r, 3, 8) + "|" + Cols(r, 38, 48), expected);
+  }
+  EXPECT_EQ(records.back().substr(0, 2), "99");
+}
+
 TEST_F(G90Writer, SurchargeItemsSubDescriptionsNotesAndExecutionDescriptions) {
   Bill bill(83);
   GAEB_LVBereich* group = bill.Group(u"01");
