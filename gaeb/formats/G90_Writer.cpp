@@ -107,6 +107,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
   const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
     m_sink = &sink;
     m_writeError = false;
+    m_outputUsed = 0;
 
     m_oemConversion = true;
     if (GAEB_GAEBInfo* info = m_root.GAEBInfo)
@@ -117,6 +118,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
     m_root.Accept(this);
     WriteClosingRecord();
     WriteContractTexts(m_root.ZusText);
+    FlushRecords();
     m_sink = nullptr;
     return !m_writeError;
   });
@@ -226,34 +228,31 @@ void GAEB90Export::ClearRecord() {
 }
 
 int GAEB90Export::EmitRecord() {
-  char number[16];
+  // "%06d" of the counter, straight into its columns.
   if (const int n = m_recordNumber % 1000000; n >= 0) {
-    // "%06d" of the counter, digit by digit.
+    char* digits = m_record.data() + G90_NUMBER_FIRST - 1;
     int rest = n;
-    for (int i = 5; i >= 0; --i, rest /= 10) number[i] = static_cast<char>('0' + rest % 10);
-    number[6] = 0;
+    for (int i = G90_NUMBER_LAST - G90_NUMBER_FIRST; i >= 0; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
   } else {
+    char number[16];
     std::snprintf(number, sizeof number, "%06d", n);
+    PutText(G90_NUMBER_FIRST, G90_NUMBER_LAST, number);
   }
   ++m_recordNumber;
-  PutText(G90_NUMBER_FIRST, G90_NUMBER_LAST, number);
   char line[G90_RECORD_LENGTH + 3];
   std::memcpy(line, m_record.data(), G90_RECORD_LENGTH);
   line[G90_RECORD_LENGTH] = 0;
-  // CR, LF and NUL become blanks. Eight bytes at a time: a word without any of them and without
-  // a byte from 0x80 up (which alone the OEM code page changes) is left as it is.
+  // CR, LF and NUL become blanks. Eight bytes at a time: a word without a byte below 0x20
+  // (which those three are) and without one from 0x80 up (which alone the OEM code page
+  // changes) is left as it is. A byte below 0x20 borrows in its subtraction and sets its top bit.
   static_assert(G90_RECORD_LENGTH % 8 == 0);
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const auto has = [](uint64_t word, unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
-  };
   bool above = false;
   for (int at = 0; at < G90_RECORD_LENGTH; at += 8) {
     uint64_t word = 0;
     std::memcpy(&word, line + at, sizeof word);
-    if (!(has(word, 0) | has(word, '\r') | has(word, '\n') | (word & kHighs))) continue;
+    if (!((word | (word - kOnes * 0x20)) & kHighs)) continue;
     for (int i = at; i < at + 8; ++i) {
       const char ch = line[i];
       if (ch == '\r' || ch == '\n' || ch == 0) line[i] = ' ';
@@ -267,10 +266,21 @@ int GAEB90Export::EmitRecord() {
   }
   line[G90_RECORD_LENGTH] = '\r';
   line[G90_RECORD_LENGTH + 1] = '\n';
-  if (!m_sink || !m_sink->Write(line, G90_RECORD_LENGTH + 2)) m_writeError = true;
+  if (!m_sink) {
+    m_writeError = true;
+  } else {
+    if (m_outputUsed + G90_RECORD_LENGTH + 2 > m_output.size()) FlushRecords();
+    std::memcpy(m_output.data() + m_outputUsed, line, G90_RECORD_LENGTH + 2);
+    m_outputUsed += G90_RECORD_LENGTH + 2;
+  }
   ClearRecord();
   if (m_progress) m_progress->SetPos(std::min(m_progressCount * 100 / m_total, 100));
   return 1;
+}
+
+void GAEB90Export::FlushRecords() {
+  if (m_outputUsed && (!m_sink || !m_sink->Write(m_output.data(), m_outputUsed))) m_writeError = true;
+  m_outputUsed = 0;
 }
 
 void GAEB90Export::Begin(const char* type) {

@@ -215,8 +215,15 @@ class GAEB90Export : public GAEB_Visitor {
   bool m_maskRecords = false;
   bool m_useZA75 = false;
   GAEB_GAEB& m_root;
+  // Hands the gathered records to the sink.
+  void FlushRecords();
   GAEB_ByteSink* m_sink = nullptr;
   bool m_writeError = false;
+  // Records are gathered and given to the sink in large pieces: one piece per record cost a
+  // stream call each and a system call per few kilobytes.
+  static constexpr std::size_t kOutputBuffer = 32 * 1024;
+  std::array<char, kOutputBuffer> m_output;
+  std::size_t m_outputUsed = 0;
   bool m_oemConversion = true;
   bool m_euroInRecord = false;
   int m_recordNumber = 1;

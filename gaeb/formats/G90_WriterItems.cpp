@@ -5,13 +5,65 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
+#include "gaeb/model/GAEB_Prefetch.h"
 
 using namespace g90_writer;
+
+namespace {
+
+// The bid model's items lie all over the heap and have left the caches since they were made:
+// each of an item's parts is reached only through the one before it (the item, its child array,
+// the array's slots, the children, a field's text, a description's array and children). While
+// one item is written the items behind it are asked for, one step of that chain further for
+// each item nearer, so that the writer and the walk over the children find their lines loaded.
+// Inlined as GAEB_PrefetchBytes is, else the compiler drops it.
+[[gnu::always_inline]] inline void G90PrefetchItemsAhead(const GAEB_ObjectBase& item) {
+  const GAEB_ObjectBase* parent = item.GetParentPointer();
+  const GAEB_ChildArray* array = parent ? parent->GetChildArray() : nullptr;
+  if (!array) return;
+  const int at = array->IndexOf(&item);
+  if (at < 0) return;
+  const std::span<GAEB_ObjectBase* const> siblings = array->Items();
+  const auto ahead = [&](std::size_t k) -> const GAEB_ObjectBase* {
+    const std::size_t i = static_cast<std::size_t>(at) + k;
+    return i < siblings.size() ? siblings[i] : nullptr;
+  };
+  const auto children = [](const GAEB_ObjectBase* node) {
+    const GAEB_ChildArray* own = node->GetChildArray();
+    return own ? own->Items() : std::span<GAEB_ObjectBase* const>();
+  };
+  // A field's text, through its value; a field has no child array.
+  const auto text = [](GAEB_ObjectBase* field) {
+    if (field->IsCompound()) return;
+    GAEB_String* value = static_cast<GAEB_NumAlphanum*>(field)->GetValue();
+    if (value && value->IsWide()) __builtin_prefetch(value->GetWide());
+    else if (value && value->IsNarrow()) __builtin_prefetch(value->GetNarrow());
+  };
+  if (const GAEB_ObjectBase* node = ahead(7)) GAEB_PrefetchBytes(node, sizeof(GAEB_Position));
+  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(node->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());
+  if (const GAEB_ObjectBase* node = ahead(4))
+    for (const GAEB_ObjectBase* child : children(node)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
+  if (const GAEB_ObjectBase* node = ahead(3))
+    for (GAEB_ObjectBase* child : children(node)) {
+      if (const GAEB_ChildArray* own = child->GetChildArray()) __builtin_prefetch(own);
+      else text(child);
+    }
+  if (const GAEB_ObjectBase* node = ahead(2))
+    for (const GAEB_ObjectBase* child : children(node))
+      for (const GAEB_ObjectBase* grandchild : children(child)) GAEB_PrefetchBytes(grandchild, 2 * kGAEB_CacheLine);
+  if (const GAEB_ObjectBase* node = ahead(1))
+    for (const GAEB_ObjectBase* child : children(node))
+      for (GAEB_ObjectBase* grandchild : children(child)) text(grandchild);
+}
+
+}  // namespace
 
 
 // Column 12 (and 15-18) of record 21: basic ("G"), alternative ("A") or normal ("N") item.
@@ -135,6 +187,7 @@ void GAEB90Export::WriteStructureTexts(GAEB_Beschreibung& description) {
 int GAEB90Export::EnterPosition(GAEB_Position* position) {
   if (m_skip) return 1;
   GAEB_Position& p = *position;
+  G90PrefetchItemsAhead(p);
   ++m_itemCount;
   const std::string oz = CutOz(Narrow(p.m_OZ));
   const bool phase84 = m_dataPhase == 84;

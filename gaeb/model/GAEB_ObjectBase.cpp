@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -496,15 +497,59 @@ int GAEB_ObjectBase::GetDepth() const {
   return depth;
 }
 
+namespace {
+
+// The first few children: all of an item's, not the many of a range among the items.
+[[gnu::always_inline]] inline std::span<GAEB_ObjectBase* const> CountAheadChildren(const GAEB_ObjectBase* node) {
+  const GAEB_ChildArray* array = node->GetChildArray();
+  const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
+  return items.first(std::min<std::size_t>(items.size(), 8));
+}
+
+// The count walks a whole model that the caches do not hold, and each part of a child is reached
+// only through the one before it: the node, its child array, the array's slots, its children,
+// their arrays and slots, and the nodes of those. While the child at `at` is counted, the
+// children behind it are asked for, one step of that chain further for every two children
+// nearer: counting a child takes less time than a line takes to come in.
+[[gnu::always_inline]] inline void FetchCountAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
+  const auto ahead = [&](std::size_t step) -> const GAEB_ObjectBase* {
+    const std::size_t k = 2 * step;
+    return at + k < siblings.size() ? siblings[at + k] : nullptr;
+  };
+  // The block that holds a node's child array: the extension when it has one, else the array.
+  const auto fetchStore = [](const GAEB_ObjectBase* node) {
+    if (const GAEB_ObjectExt* extension = node->GetExtension())
+      __builtin_prefetch(extension);
+    else
+      __builtin_prefetch(node->GetChildArray());
+  };
+  if (const GAEB_ObjectBase* node = ahead(9)) __builtin_prefetch(node);
+  if (const GAEB_ObjectBase* node = ahead(8)) fetchStore(node);
+  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(node->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(CountAheadChildren(node).data());
+  if (const GAEB_ObjectBase* node = ahead(5))
+    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(child);
+  if (const GAEB_ObjectBase* node = ahead(4))
+    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) fetchStore(child);
+  if (const GAEB_ObjectBase* node = ahead(3))
+    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(child->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(2))
+    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(CountAheadChildren(child).data());
+  if (const GAEB_ObjectBase* node = ahead(1))
+    for (const GAEB_ObjectBase* child : CountAheadChildren(node))
+      for (const GAEB_ObjectBase* grandchild : CountAheadChildren(child)) __builtin_prefetch(grandchild);
+}
+
+}  // namespace
+
 int GAEB_ObjectBase::CountObjects() const {
   const GAEB_ChildArray* array = GetChildArray();
   if (!array) return 0;
+  const std::span<GAEB_ObjectBase* const> children = array->Items();
   int n = 0;
-  for (int i = 0; i < array->Count(); ++i) {
-    // The count walks a whole model that the caches do not hold: a child a few ahead is asked
-    // for while this one is looked at.
-    if (const GAEB_ObjectBase* ahead = array->GetAt(i + 4)) __builtin_prefetch(ahead);
-    const GAEB_ObjectBase* child = array->GetAt(i);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    FetchCountAhead(children, i);
+    const GAEB_ObjectBase* child = children[i];
     if (child->IsCompound()) n += 1 + child->CountObjects();
   }
   return n;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/formats/tests/FormatsTestData.h"
@@ -305,6 +306,75 @@ TEST_F(G2kWriter, AWriteInsideAWriteLeavesBothFilesWhole) {
   EXPECT_TRUE(nestedWritten);
   EXPECT_TRUE(outerNested == outerAlone) << "the outer file changed";
   EXPECT_TRUE(G2K_ReadBytes(innerPath) == innerAlone) << "the inner file changed";
+}
+
+// The progress positions the write reports, in order.
+struct RecordedProgress : GAEB_Progress {
+  int SetRange(int, int) override { return 1; }
+  int SetPos(int position) override {
+    positions.push_back(position);
+    return 1;
+  }
+  std::vector<int> positions;
+};
+
+// Ranges of many items, far more than the writer reads ahead, of which some hold a comment or an
+// attribute (their children then lie behind an extension) and whose long texts are held narrow
+// or wide, short or of several lines and blocks: each item is written whole and in order, and
+// the progress counts every block.
+TEST_F(G2kWriter, ManyItemsWithCommentsAttributesAndLongTextsAreWrittenWholeInOrder) {
+  GAEB_GAEB root;
+  root.AddGAEBInfo();
+  GAEB_LV* lv = root.AddVergabe()->AddLV();
+  std::string expected = "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n" + kStamp +
+                         " #end[GAEBInfo]\r\n #begin[Vergabe]\r\n  #begin[LV]\r\n";
+  int blocks = 3;
+  int fields = 6;
+  const int sizes[] = {0, 1, 9, 23, 2};
+  for (int r = 0; r < 5; ++r) {
+    GAEB_LVBereich* range = lv->AddLVBereich();
+    const std::string rangeNumber = std::to_string(r + 1);
+    range->OZ() = Wide(rangeNumber).c_str();
+    expected += "   #begin[LVBereich]\r\n    [OZ]" + rangeNumber + "[end]\r\n";
+    ++blocks;
+    ++fields;
+    for (int i = 0; i < sizes[r]; ++i) {
+      GAEB_Position* item = range->AddPosition();
+      const std::string number = rangeNumber + "." + std::to_string(i + 1);
+      if (i % 3 == 1) item->SetAttribute(u"ID", Wide("P" + number).c_str());
+      if (i % 4 == 2) {
+        item->SetComment(Wide("Hinweis " + number + "\n").c_str());
+        expected += "    ##Hinweis " + number + "\r\n";
+      }
+      item->OZ() = Wide(number).c_str();
+      std::string text = "Text #" + number;
+      std::string written = "Text &#35;" + number;
+      for (int line = 0; line < i % 4; ++line) {
+        const std::string more(static_cast<std::size_t>(40 + 70 * line), static_cast<char>('a' + line));
+        text += "\r\n" + more;
+        written += "\r\n      " + more;
+      }
+      GAEB_String value(text.c_str());
+      if (i % 2) value.GetWide();
+      GAEB_Beschreibung* description = item->AddBeschreibung();
+      description->Langtext().SetText(value);
+      description->Kurztext() = Wide("Kurz " + number).c_str();
+      expected += "    #begin[Position]\r\n     [OZ]" + number + "[end]\r\n     #begin[Beschreibung]\r\n" +
+                  "      [Langtext]" + written + "[end]\r\n      [Kurztext]Kurz " + number +
+                  "[end]\r\n     #end[Beschreibung]\r\n    #end[Position]\r\n";
+      blocks += 2;
+      fields += 3;
+    }
+    expected += "   #end[LVBereich]\r\n";
+  }
+  expected += "  #end[LV]\r\n #end[Vergabe]\r\n#end[GAEB]" + std::to_string(blocks + 1) + "|" +
+              std::to_string(fields) + "\r\n";
+  RecordedProgress progress;
+  root.SetProgress(&progress);
+  EXPECT_EQ(Write(root), expected);
+  std::vector<int> positions;
+  for (int block = 1; block <= blocks; ++block) positions.push_back(block * 100 / blocks);
+  EXPECT_EQ(progress.positions, positions);
 }
 
 // A one-line field is written as its plain text line: RTF read, line breaks joined, blanks at

@@ -875,6 +875,73 @@ TEST_F(G90Writer, FollowingRecordsOfAnItem) {
   EXPECT_EQ(Cols(OfType(records, "75")[0], 3, 44), "010010   -0000000100            0000000300");
 }
 
+// While an item is written the items behind it are asked for: past siblings of other kinds,
+// up to the end of their group, and without making another form of any value they hold.
+TEST_F(G90Writer, ItemsAskedForAheadAreWrittenInOrderAndKeepTheFormsOfTheirValues) {
+  Bill bill(84);
+  GAEB_LVBereich* group = bill.Group(u"01");
+  std::vector<GAEB_Position*> items;
+  std::vector<std::string> expected;  // per record 23: OZ, quantity and the bidder complements
+  for (int i = 1; i <= 14; ++i) {
+    if (i == 6) {
+      group->AddZuschlPosition()->OZ() = u"010055";
+      expected.push_back("010055|");
+    }
+    if (i == 11) group = bill.Group(u"0101", group);
+    char oz[16], quantity[16];
+    std::snprintf(oz, sizeof oz, "01%03d0", i);
+    std::snprintf(quantity, sizeof quantity, "%011d", i * 1000);
+    GAEB_Position* item = Bill::Item(group, Wide(oz).c_str());
+    item->Menge() = static_cast<double>(i);  // a number is held as bytes
+    item->ME() = u"m\u00B2";
+    GAEB_Beschreibung* text = item->Beschreibung;
+    text->LangtextTA() = u"N";  // a fourth field: the description's children leave its own node
+    expected.push_back(std::string(oz) + "|" + quantity);
+    if (i % 3 == 0) {
+      text->LangtextTB() = u"J";
+      text->Langtext() = Wide("[TB01Fabrikat [" + std::to_string(i) + "]]").c_str();
+      expected.back() += "|01B'" + std::to_string(i) + "'";
+    }
+    items.push_back(item);
+  }
+  std::vector<std::string> written;
+  for (const std::string& r : Write(bill.root)) {
+    if (r.compare(0, 2, "23") == 0) written.push_back(Cols(r, 3, 8) + "|" + RightTrimmed(Cols(r, 38, 48)));
+    if (r.compare(0, 2, "26") == 0 && !written.empty()) written.back() += "|" + RightTrimmed(Cols(r, 3, 60));
+  }
+  EXPECT_EQ(written, expected);
+  for (GAEB_Position* item : items) {
+    const std::string oz = g90_writer::Narrow(item->OZ());
+    EXPECT_EQ(item->OZ().GetValue()->GetNarrowCapacity(), 0u) << oz;
+    EXPECT_EQ(item->Menge().GetValue()->GetWideCapacity(), 0u) << oz;
+    EXPECT_EQ(item->ME().GetValue()->GetNarrowCapacity(), 0u) << oz;
+    EXPECT_EQ(item->Beschreibung->Kurztext().GetValue()->GetNarrowCapacity(), 0u) << oz;
+  }
+}
+
+// The records reach the file in pieces of many records: a bill of several pieces comes out
+// whole, in order and numbered throughout.
+TEST_F(G90Writer, ABillOfManyOutputPiecesIsWrittenWholeAndInOrder) {
+  Bill bill(84);
+  GAEB_LVBereich* group = bill.Group(u"01");
+  constexpr int kItems = 1200;  // about 100 kB of records
+  for (int i = 1; i <= kItems; ++i) {
+    char oz[16];
+    std::snprintf(oz, sizeof oz, "01%04d", i);
+    Bill::Item(group, Wide(oz).c_str())->Menge() = static_cast<double>(i);
+  }
+  const std::vector<std::string> records = Write(bill.root);  // checks every record's length, end and number
+  const std::vector<std::string> offers = OfType(records, "23");
+  ASSERT_EQ(offers.size(), static_cast<std::size_t>(kItems));
+  for (int i = 1; i <= kItems; ++i) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "01%04d|%011d", i, i * 1000);
+    const std::string& r = offers[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(Cols(r, 3, 8) + "|" + Cols(r, 38, 48), expected);
+  }
+  EXPECT_EQ(records.back().substr(0, 2), "99");
+}
+
 TEST_F(G90Writer, SurchargeItemsSubDescriptionsNotesAndExecutionDescriptions) {
   Bill bill(83);
   GAEB_LVBereich* group = bill.Group(u"01");

@@ -854,6 +854,42 @@ TEST(ObjectBase, HasMessagesLooksAtCompoundChildrenOnly) {
   EXPECT_TRUE(root.HasMessages());
 }
 
+// Adds `widths[0]` children to `parent`: fields with and without a value beside objects, some
+// objects holding an attribute (their children then lie behind an extension), each object with
+// `widths[1]` children of its own, and so on. Answers how many objects it made.
+int AddCountedChildren(GAEB_ObjectBase& parent, const std::vector<int>& widths, std::size_t level = 0) {
+  if (level == widths.size()) return 0;
+  int objects = 0;
+  for (int i = 0; i < widths[level]; ++i) {
+    if (i % 3 == 2) {
+      auto* field = new Field(u"f", 10001);
+      parent.AddChild(field);
+      if (i % 2) field->SetWideValue(u"Wert");
+      continue;
+    }
+    auto* node = new Node;
+    if (i % 4 == 1) node->SetAttribute(u"ID", u"x");
+    parent.AddChild(node);
+    objects += 1 + AddCountedChildren(*node, widths, level + 1);
+  }
+  return objects;
+}
+
+// Wide and deep trees, with far more children in a row than a walk reads ahead, count every
+// object below the node and no field.
+TEST(ObjectBase, CountObjectsCountsEveryObjectOfWideAndDeepTrees) {
+  const std::vector<std::vector<int>> shapes = {
+      {},         {1},           {2},       {40},          {3, 3, 3, 3, 3, 3},          {25, 0, 7},
+      {30, 12},   {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {11, 17, 2, 9}, {4, 40, 1},
+  };
+  for (const auto& widths : shapes) {
+    Node top;
+    top.SetAttribute(u"ID", u"top");
+    const int made = AddCountedChildren(top, widths);
+    EXPECT_EQ(top.CountObjects(), made) << "widths " << testing::PrintToString(widths);
+  }
+}
+
 TEST(ObjectBase, CountsAndDepth) {
   Node top;
   auto* a = new Node;
