@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Error.h"
@@ -694,6 +695,8 @@ void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   const bool pins = unpinned.description == description ? AnyNodePins<true>(description, unpinned.texts)
                                                         : AnyNodePins<false>(description, nullptr);
   if (pins && Pinned(description)) return;
+  // The description's nodes were made together by the import: their blocks are counted once.
+  GAEB_NodePool::Batch batch;
   item->RemoveChild(description);
 }
 
