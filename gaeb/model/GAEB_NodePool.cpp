@@ -178,6 +178,14 @@ void ReleasePending(Carving& carving) {
   carving.pendingFrees = 0;
 }
 
+// One more free waiting for the pending block. The block goes back with its last node, as it
+// would without a batch: the heap is left as it would be. The count is only read here; a count
+// that changes meanwhile (a node freed on another thread) is settled by Release.
+void CountPending(Carving& carving) {
+  const auto* block = reinterpret_cast<const BlockHead*>(carving.pending);
+  if (++carving.pendingFrees == block->live.load(std::memory_order_relaxed)) ReleasePending(carving);
+}
+
 }  // namespace
 
 GAEB_NodePool::Batch::Batch() { ++t_carving.batches; }
@@ -218,7 +226,7 @@ void GAEB_NodePool::Free(void* node, std::size_t bytes) {
   // lookup, no atomic step. Without one the test fails, no node lying below kBlockBytes.
   if (address - carving.pending < kBlockBytes) {
     SetPoisoned(node, bytes, true);
-    ++carving.pendingFrees;
+    CountPending(carving);
     return;
   }
   const std::uintptr_t block = BlockOf(address);
@@ -230,7 +238,7 @@ void GAEB_NodePool::Free(void* node, std::size_t bytes) {
   if (carving.batches > 0) {
     ReleasePending(carving);
     carving.pending = block;
-    carving.pendingFrees = 1;
+    CountPending(carving);
     return;
   }
   Release(reinterpret_cast<BlockHead*>(block));

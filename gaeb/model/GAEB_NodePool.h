@@ -23,8 +23,8 @@ class GAEB_NodePool {
 
   // While one lives on a thread, the nodes freed on that thread are counted off their block once
   // per run of nodes of one block instead of once each, the last run when the outermost batch
-  // ends: a tree freed as a whole (its nodes made together) takes few blocks. A block whose count
-  // still waits stays, so a batch should be short.
+  // ends: a tree freed as a whole (its nodes made together) takes few blocks. A block still goes
+  // back with its last node.
   class Batch {
    public:
     Batch();

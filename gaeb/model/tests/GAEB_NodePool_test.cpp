@@ -93,9 +93,10 @@ TEST(GAEB_NodePool, NodesFreedOnAnotherThreadGiveTheirBlocksBack) {
   EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 1);
 }
 
-// Frees within a batch reach their blocks when it ends, in whatever order the nodes go: runs of
-// one block, blocks taken in turn, nodes from the heap among them, a batch inside a batch. A node
-// kept alive keeps its block and its bytes.
+// Frees within a batch reach their blocks, in whatever order the nodes go: runs of one block,
+// blocks taken in turn, nodes from the heap among them, a batch inside a batch. A block goes back
+// with its last node, a node kept alive keeps its block and its bytes, and what the batch counted
+// of that block is settled when it ends.
 TEST(GAEB_NodePool, ABatchGivesBackExactlyTheBlocksItEmptied) {
   struct Order {
     const char* name;
@@ -143,6 +144,8 @@ TEST(GAEB_NodePool, ABatchGivesBackExactlyTheBlocksItEmptied) {
         if (k == 2 * sequence.size() / 3) inner.reset();
         nodes[sequence[k]].reset();
       }
+      // Each emptied block went back with its last node.
+      EXPECT_EQ(GAEB_NodePool::BlocksInUse(), start + 1);
     }
     EXPECT_TRUE(GAEB_NodePool::Owns(kept.get()));
     for (unsigned char byte : kept->payload) ASSERT_EQ(byte, 0x5A);
