@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
+#include "gaeb/model/GAEB_NodePool.h"
+#include "gaeb/model/GAEB_Prefetch.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Error.h"
@@ -451,16 +453,24 @@ void GXML2GAEB_Converter::CountCategories(GXML_Object* node) {
     stack.pop_back();
     visit(current);
     // The array is read once per node: nothing here adds or removes children.
-    if (const GAEB_ChildArray* array = current->GetChildArray())
-      for (GAEB_ObjectBase* slot : array->Items())
+    // The walk mostly waits for nodes, each apart from its siblings: the children of a node are
+    // asked for together, and those of a node put on the stack at once (its children are near at
+    // hand then), so that they have come in by the time it is taken off.
+    if (const GAEB_ChildArray* array = current->GetChildArray()) {
+      const auto items = array->Items();
+      for (GAEB_ObjectBase* slot : items) GAEB_PrefetchBytes(slot, 1);
+      for (GAEB_ObjectBase* slot : items)
         if (GXML_Object* child = GXML_AsXml(slot); child && child->IsCompound()) {
           if (passTexts && child->GetTypeId() == GXML_Description::kTypeId)
             continue;
-          if (child->HasChildArray())
+          if (const GAEB_ChildArray* below = child->GetChildArray()) {
             stack.push_back(child);
-          else
+            for (GAEB_ObjectBase* grand : below->Items()) GAEB_PrefetchBytes(grand, 1);
+          } else {
             visit(child);
+          }
         }
+    }
   }
 }
 
@@ -694,6 +704,8 @@ void GXML2GAEB_Converter::ReleaseDescription(GXML_Object* item) {
   const bool pins = unpinned.description == description ? AnyNodePins<true>(description, unpinned.texts)
                                                         : AnyNodePins<false>(description, nullptr);
   if (pins && Pinned(description)) return;
+  // The description's nodes were made together by the import: their blocks are counted once.
+  GAEB_NodePool::Batch batch;
   item->RemoveChild(description);
 }
 

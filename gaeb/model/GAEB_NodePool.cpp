@@ -128,8 +128,8 @@ void GiveBack(BlockHead* block) {
   ::operator delete(static_cast<void*>(block));
 }
 
-void Release(BlockHead* block) {
-  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) GiveBack(block);
+void Release(BlockHead* block, std::uint32_t nodes = 1) {
+  if (block->live.fetch_sub(nodes, std::memory_order_acq_rel) == nodes) GiveBack(block);
 }
 
 // The block a thread carves from, kept across scopes: the trees of one import fill it in turn.
@@ -139,6 +139,11 @@ struct Carving {
   char* next;
   char* end;
   int scopes;
+  // Within a batch: the block whose frees are counted here and not yet off its count (0 for
+  // none), and how many.
+  int batches;
+  std::uintptr_t pending;
+  std::uint32_t pendingFrees;
 };
 
 constinit thread_local Carving t_carving{};
@@ -167,7 +172,28 @@ void* CarveFromNewBlock(std::size_t rounded) {
   return reinterpret_cast<char*>(carving.block) + kHeadBytes;
 }
 
+void ReleasePending(Carving& carving) {
+  if (carving.pending) Release(reinterpret_cast<BlockHead*>(carving.pending), carving.pendingFrees);
+  carving.pending = 0;
+  carving.pendingFrees = 0;
+}
+
+// One more free waiting for the pending block. The block goes back with its last node, as it
+// would without a batch: the heap is left as it would be. The count is only read here; a count
+// that changes meanwhile (a node freed on another thread) is settled by Release.
+void CountPending(Carving& carving) {
+  const auto* block = reinterpret_cast<const BlockHead*>(carving.pending);
+  if (++carving.pendingFrees == block->live.load(std::memory_order_relaxed)) ReleasePending(carving);
+}
+
 }  // namespace
+
+GAEB_NodePool::Batch::Batch() { ++t_carving.batches; }
+
+GAEB_NodePool::Batch::~Batch() {
+  Carving& carving = t_carving;
+  if (--carving.batches == 0) ReleasePending(carving);
+}
 
 GAEB_NodePool::Scope::Scope() { ++t_carving.scopes; }
 
@@ -194,12 +220,27 @@ void* GAEB_NodePool::Allocate(std::size_t bytes) {
 
 void GAEB_NodePool::Free(void* node, std::size_t bytes) {
   if (!node) return;
-  const std::uintptr_t block = BlockOf(reinterpret_cast<std::uintptr_t>(node));
+  const auto address = reinterpret_cast<std::uintptr_t>(node);
+  Carving& carving = t_carving;
+  // The pending block lives while its frees wait, and it alone covers its bytes: no table
+  // lookup, no atomic step. Without one the test fails, no node lying below kBlockBytes.
+  if (address - carving.pending < kBlockBytes) {
+    SetPoisoned(node, bytes, true);
+    CountPending(carving);
+    return;
+  }
+  const std::uintptr_t block = BlockOf(address);
   if (!block) {
     ::operator delete(node);
     return;
   }
   SetPoisoned(node, bytes, true);
+  if (carving.batches > 0) {
+    ReleasePending(carving);
+    carving.pending = block;
+    CountPending(carving);
+    return;
+  }
   Release(reinterpret_cast<BlockHead*>(block));
 }
 

@@ -21,6 +21,18 @@ class GAEB_NodePool {
     Scope& operator=(const Scope&) = delete;
   };
 
+  // While one lives on a thread, the nodes freed on that thread are counted off their block once
+  // per run of nodes of one block instead of once each, the last run when the outermost batch
+  // ends: a tree freed as a whole (its nodes made together) takes few blocks. A block still goes
+  // back with its last node.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // For the class-wide operators new and delete of the pooled node classes.
   static void* Allocate(std::size_t bytes);
   static void Free(void* node, std::size_t bytes);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,69 @@ TEST(GAEB_NodePool, NodesFreedOnAnotherThreadGiveTheirBlocksBack) {
   std::thread([&nodes] { nodes.clear(); }).join();
   // Only the block this thread still carves from (at most one more than before) remains.
   EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 1);
+}
+
+// Frees within a batch reach their blocks, in whatever order the nodes go: runs of one block,
+// blocks taken in turn, nodes from the heap among them, a batch inside a batch. A block goes back
+// with its last node, a node kept alive keeps its block and its bytes, and what the batch counted
+// of that block is settled when it ends.
+TEST(GAEB_NodePool, ABatchGivesBackExactlyTheBlocksItEmptied) {
+  struct Order {
+    const char* name;
+    bool interleaved;  // blocks taken in turn instead of node by node in order
+    bool nested;
+  };
+  for (const Order& order : {Order{"in order", false, false}, Order{"in turn", true, false},
+                             Order{"nested", true, true}}) {
+    SCOPED_TRACE(order.name);
+    std::vector<std::unique_ptr<Small>> nodes;
+    std::unique_ptr<Small> kept;
+    std::size_t start = 0;
+    {
+      GAEB_NodePool::Scope scope;
+      // A fresh block of our own first.
+      for (int i = 0; i < 8; ++i) std::unique_ptr<Node<512>>(new Node<512>).reset();
+      start = GAEB_NodePool::BlocksInUse();
+      for (int i = 0; i < 200; ++i) nodes.emplace_back(new Small);
+      // Several blocks on: the block of `kept` is no longer carved.
+      kept.reset(new Small);
+      std::memset(kept->payload, 0x5A, sizeof kept->payload);
+      for (int i = 0; i < 200; ++i) nodes.emplace_back(new Small);
+    }
+    ASSERT_GT(GAEB_NodePool::BlocksInUse(), start + 6);
+    std::unique_ptr<Small> fromHeap(new Small);
+    ASSERT_FALSE(GAEB_NodePool::Owns(fromHeap.get()));
+    std::vector<std::size_t> sequence;
+    for (std::size_t i = 0, n = nodes.size(); i < n / 2; ++i) {
+      if (order.interleaved) {
+        sequence.push_back(i);
+        sequence.push_back(n - 1 - i);
+      } else {
+        sequence.push_back(2 * i);
+        sequence.push_back(2 * i + 1);
+      }
+    }
+    {
+      GAEB_NodePool::Batch batch;
+      std::optional<GAEB_NodePool::Batch> inner;
+      for (std::size_t k = 0; k < sequence.size(); ++k) {
+        if (k == sequence.size() / 3) {
+          fromHeap.reset();
+          if (order.nested) inner.emplace();
+        }
+        if (k == 2 * sequence.size() / 3) inner.reset();
+        nodes[sequence[k]].reset();
+      }
+      // Each emptied block went back with its last node.
+      EXPECT_EQ(GAEB_NodePool::BlocksInUse(), start + 1);
+    }
+    EXPECT_TRUE(GAEB_NodePool::Owns(kept.get()));
+    for (unsigned char byte : kept->payload) ASSERT_EQ(byte, 0x5A);
+    // The block carved at the start has given way to the one carved now; that of `kept` stays.
+    EXPECT_EQ(GAEB_NodePool::BlocksInUse(), start + 1);
+    kept.reset();
+    EXPECT_EQ(GAEB_NodePool::BlocksInUse(), start);
+  }
 }
 
 }  // namespace
