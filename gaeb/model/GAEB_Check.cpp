@@ -1,6 +1,7 @@
 #include "gaeb/model/GAEB_Check.h"
 
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Prefetch.h"
 #include "gaeb/model/GAEB_Rules_BoQ.h"
 #include "gaeb/model/GAEB_SmallList.h"
 
@@ -189,6 +190,15 @@ struct GAEB_MemberSteps {
     std::size_t stride;  // bytes of the table passed over when the word is null
   };
   std::vector<Step> steps;
+  // For the look-ahead (GAEB_CheckLookAhead): where each member's pointer lies, whether it is a
+  // child object's, and the bytes of the object up to the last of them.
+  struct Word {
+    std::uint32_t offset;
+    bool field;
+    const GAEB_MemberInfo* member;
+  };
+  std::vector<Word> words;
+  std::size_t extent = 0;
 };
 
 namespace {
@@ -209,6 +219,9 @@ namespace {
     const auto* base = reinterpret_cast<const char*>(object);
     const std::ptrdiff_t word = absent == 0 ? 0 : static_cast<const char*>(m.word(object)) - base;
     steps->steps.push_back({word, absent * sizeof(GAEB_MemberSteps::Step)});
+    const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(m.word(object)) - base);
+    steps->words.push_back({offset, m.IsField(), &m});
+    steps->extent = std::max<std::size_t>(steps->extent, offset + sizeof(void*));
   }
   const GAEB_MemberSteps* expected = nullptr;
   if (info.checkSteps.compare_exchange_strong(expected, steps.get(), std::memory_order_acq_rel))
@@ -250,6 +263,128 @@ inline std::size_t PassAbsent(const char* base, const GAEB_MemberSteps::Step* st
   }
 }
 }  // namespace
+
+namespace {
+// Bytes of a value's text asked for ahead: the check of most values reads no further.
+constexpr std::size_t kTextBytes = 2 * kGAEB_CacheLine;
+
+// Stage of a node whose object is at hand: asks for its member fields and children and notes
+// them.
+void AskForMembers(GAEB_ObjectBase* node, const GAEB_MemberSteps& steps, const void** fields, int& fieldCount,
+                   int fieldRoom, GAEB_ObjectBase** kids, int& kidCount, int kidRoom) {
+  const auto* base = reinterpret_cast<const char*>(node);
+  auto targetOf = [base](const GAEB_MemberSteps::Word& word) {
+    void* target;
+    std::memcpy(&target, base + word.offset, sizeof target);
+    return target;
+  };
+  // Which members are present, without a branch per member: most are absent, in no pattern a
+  // branch could learn. Members beyond the first 128 are left to the check.
+  const std::size_t count = std::min<std::size_t>(steps.words.size(), 128);
+  std::uint64_t present[2] = {0, 0};
+  for (std::size_t k = 0; k < count; ++k)
+    present[k / 64] |= std::uint64_t{targetOf(steps.words[k]) != nullptr} << (k % 64);
+  for (std::size_t half = 0; half < 2; ++half) {
+    for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
+      const GAEB_MemberSteps::Word& word = steps.words[half * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+      void* target = targetOf(word);
+      __builtin_prefetch(target);
+      if (word.field) {
+        if (fieldCount < fieldRoom) fields[fieldCount++] = word.member;
+      } else if (kidCount < kidRoom) {
+        kids[kidCount++] = static_cast<GAEB_ObjectBase*>(target);
+      }
+    }
+  }
+}
+
+// Stage of a node whose member fields are at hand: their values in place of their entries.
+void AskForValues(GAEB_ObjectBase* node, const void** fields, int fieldCount) {
+  auto* object = static_cast<GAEB_Object*>(node);
+  for (int f = 0; f < fieldCount; ++f) {
+    GAEB_NumAlphanum* field = static_cast<const GAEB_MemberInfo*>(fields[f])->peek(object);
+    GAEB_String* value = field ? field->GetValue() : nullptr;
+    if (value) __builtin_prefetch(value);
+    fields[f] = value;
+  }
+}
+
+// Stage of a node whose values are at hand: the beginnings of their texts, in the form held.
+void AskForTexts(const void** fields, int fieldCount) {
+  for (int f = 0; f < fieldCount; ++f) {
+    auto* value = const_cast<GAEB_String*>(static_cast<const GAEB_String*>(fields[f]));
+    if (!value) continue;
+    // Neither call converts a form that is held.
+    if (value->IsWide())
+      GAEB_PrefetchBytes(value->GetWide(), std::min(kTextBytes, 2 * std::size_t{value->GetLength()} + 2));
+    else if (value->IsNarrow())
+      GAEB_PrefetchBytes(value->GetNarrow(), std::min(kTextBytes, std::size_t{value->GetLength()} + 1));
+  }
+}
+}  // namespace
+
+const GAEB_MemberSteps* GAEB_CheckLookAhead::StepsOf(GAEB_ObjectBase* node) {
+  const void* vtable;
+  std::memcpy(&vtable, node, sizeof vtable);
+  for (const Known& known : m_known)
+    if (known.vtable == vtable) return known.steps;
+  // Objects with one vtable are of one class, laid out alike.
+  auto* element = dynamic_cast<GAEB_Element*>(node);
+  const GAEB_MemberSteps* steps = element ? &MemberStepsOf(element->Info(), element) : nullptr;
+  m_known[m_nextKnown] = {vtable, steps};
+  m_nextKnown = (m_nextKnown + 1) % std::size(m_known);
+  return steps;
+}
+
+void GAEB_CheckLookAhead::Stage(std::size_t stage, std::size_t index, GAEB_ObjectBase* node) {
+  Slot& slot = m_slots[index % std::size(m_slots)];
+  if (stage == 0) {
+    __builtin_prefetch(node);
+    return;
+  }
+  Node& item = slot.item;
+  if (stage == 1) {
+    slot.index = index;
+    item.node = node;
+    item.fieldCount = item.kidCount = 0;
+    item.steps = StepsOf(node);
+    if (item.steps) GAEB_PrefetchBytes(node, item.steps->extent);
+    return;
+  }
+  // Later stages build on the earlier ones of the same node only.
+  if (slot.index != index || !item.steps) return;
+  switch (stage) {
+    case 2:
+      AskForMembers(node, *item.steps, item.fields, item.fieldCount, Node::kFields, item.kids, item.kidCount,
+                    Node::kKids);
+      return;
+    case 3:
+      AskForValues(node, item.fields, item.fieldCount);
+      for (int k = 0; k < item.kidCount; ++k) {
+        Node& kid = slot.kids[k];
+        kid.node = item.kids[k];
+        kid.fieldCount = kid.kidCount = 0;
+        kid.steps = StepsOf(kid.node);
+        if (kid.steps) GAEB_PrefetchBytes(kid.node, kid.steps->extent);
+      }
+      return;
+    case 4:
+      AskForTexts(item.fields, item.fieldCount);
+      for (int k = 0; k < item.kidCount; ++k) {
+        Node& kid = slot.kids[k];
+        if (kid.steps)
+          AskForMembers(kid.node, *kid.steps, kid.fields, kid.fieldCount, Node::kFields, kid.kids, kid.kidCount, 0);
+      }
+      return;
+    case 5:
+      for (int k = 0; k < item.kidCount; ++k)
+        AskForValues(slot.kids[k].node, slot.kids[k].fields, slot.kids[k].fieldCount);
+      return;
+    default:
+      for (int k = 0; k < item.kidCount; ++k) AskForTexts(slot.kids[k].fields, slot.kids[k].fieldCount);
+      return;
+  }
+}
 
 namespace {
 // Members [from, to) in table order; most runs hold nothing but absent members, and those are

@@ -3,9 +3,12 @@
 // fault: every fault becomes a message on the object concerned and in the root's list.
 #pragma once
 
+#include <cstddef>
+
 #include "gaeb/model/GAEB_Root.h"
 
 class GAEB_Object;
+struct GAEB_MemberSteps;
 
 inline constexpr int GAEB_CHECK_FULL = 1;     // after reading a file
 inline constexpr int GAEB_CHECK_OUTPUT = 2;   // a model built for output: no exchange header
@@ -18,6 +21,54 @@ int GAEB_CheckChild(int mode, int flags, GAEB_Object* parent, GAEB_ObjectBase* c
 // The root of `node`, answered without the walk up the tree while the check of the node runs
 // inside a child check.
 GAEB_GAEB_Root* GAEB_CheckRootOf(GAEB_ObjectBase* node);
+
+// Asks ahead for what the checks of the next siblings of a run will read: a converted model is
+// walked long after it was built, and an item's check waits on its cold fields, their values
+// and texts one after another otherwise. Node j is taken a stage further before each check (its
+// object, its member fields, their values, their texts, then the same for its member children),
+// so that every stage reads only what an earlier one asked for. A hint only: it changes no
+// finding and no node.
+class GAEB_CheckLookAhead {
+ public:
+  // Before the check of node i of a run of n, `at(j)` answering node j.
+  template <class At>
+  void Before(std::size_t i, std::size_t n, At&& at) {
+    for (std::size_t stage = 0; stage < kStages; ++stage)
+      if (const std::size_t j = i + kGap * (kStages - stage); j < n) Stage(stage, j, at(j));
+  }
+
+ private:
+  static constexpr std::size_t kStages = 7;
+  // Nodes between two stages of one node: a stage's loads arrive while the checks of these run.
+  static constexpr std::size_t kGap = 2;
+  // A node, its class's member table and the fields and children it holds, as far as noted.
+  struct Node {
+    static constexpr int kFields = 16;
+    static constexpr int kKids = 2;
+    GAEB_ObjectBase* node = nullptr;
+    const GAEB_MemberSteps* steps = nullptr;
+    // A field's member entry, then its value once read; the counts tell what is set.
+    const void* fields[kFields];
+    int fieldCount = 0;
+    GAEB_ObjectBase* kids[kKids];
+    int kidCount = 0;
+  };
+  struct Slot {
+    std::size_t index = static_cast<std::size_t>(-1);  // the node the slot holds the stages of
+    Node item;
+    Node kids[Node::kKids];
+  };
+  struct Known {
+    const void* vtable = nullptr;
+    const GAEB_MemberSteps* steps = nullptr;
+  };
+  void Stage(std::size_t stage, std::size_t index, GAEB_ObjectBase* node);
+  // The member table of the node's class, null for a node without one.
+  const GAEB_MemberSteps* StepsOf(GAEB_ObjectBase* node);
+  Slot m_slots[kGap * kStages];
+  Known m_known[4];
+  std::size_t m_nextKnown = 0;
+};
 
 // The shortcuts of a check over a large model: fields without value that need none are passed
 // over, the bid phase and the OZ structure are read once per whole-model check, and a long text

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 #include <initializer_list>
+#include <span>
 
 #include "gaeb/model/GAEB_Check.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -65,6 +66,8 @@ void CheckOzLength(GAEB_Object* object, GAEB_OZ& oz, int length, int index) {
                           path.GetWide());
 }
 
+constexpr std::size_t kChildLookAhead = 8;
+
 // Each compound child by itself, in child order, but for the kinds the caller checks itself.
 // The children are taken before the first check, as a walk over them (GAEB_WalkScope).
 void CheckEachChild(GAEB_Object* object, int mode, std::initializer_list<int> except) {
@@ -72,10 +75,21 @@ void CheckEachChild(GAEB_Object* object, int mode, std::initializer_list<int> ex
   GAEB_SmallList<GAEB_ObjectBase, 16> children;
   if (const GAEB_ChildArray* array = object->GetChildArray()) {
     children.reserve(static_cast<std::size_t>(array->Count()));
-    for (int i = 0; i < array->Count(); ++i)
-      if (GAEB_ObjectBase* child = array->GetAt(i); child->IsCompound()) children.push_back(child);
+    const std::span<GAEB_ObjectBase* const> items = array->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      // Asking which children are compound reads each one: those further on are asked for now
+      // (a model built for output has gone cold, see below).
+      if (mode == GAEB_CHECK_OUTPUT && i + kChildLookAhead < items.size())
+        __builtin_prefetch(items[i + kChildLookAhead]);
+      if (GAEB_ObjectBase* child = items[i]; child->IsCompound()) children.push_back(child);
+    }
   }
+  GAEB_CheckLookAhead ahead;
   for (std::size_t i = 0; i < children.size(); ++i) {
+    // A model built for output is checked long after it was made, a read one right after its
+    // reading: only the former has gone cold.
+    if (mode == GAEB_CHECK_OUTPUT)
+      ahead.Before(i, children.size(), [&children](std::size_t j) { return children[j]; });
     GAEB_ObjectBase* child = children[i];
     if (std::find(except.begin(), except.end(), child->GetTypeId()) == except.end())
       GAEB_CheckChild(mode, GAEB_OPTIONAL, object, child, "");

@@ -387,6 +387,76 @@ TEST(CheckShortcuts, EachMemberAloneAsTheLongWay) {
   EXPECT_GT(withFindings, members * 3 / 4);
 }
 
+// The form each value of the model is held in, and the value, node by node.
+void DumpValueForms(GAEB_ObjectBase* node, std::string& out) {
+  GAEB_ChildList children(node, 1);
+  for (int i = 0; i < children.Count(); ++i) {
+    GAEB_ObjectBase* child = children.GetAt(i);
+    out += Narrow(GAEB_NameOf(child));
+    if (!child->IsCompound()) {
+      const GAEB_String* value = static_cast<GAEB_NumAlphanum*>(child)->GetValue();
+      if (value) {
+        out += std::string(value->IsNarrow() ? " narrow" : "") + (value->IsWide() ? " wide" : "") +
+               (value->IsOem() ? " oem" : "");
+        GAEB_String copy(*value);
+        out += "=" + Utf8(copy.GetWide());
+      }
+    }
+    out += "\n";
+    if (child->IsCompound()) DumpValueForms(child, out);
+  }
+}
+
+// The output check of a run of siblings longer than its look-ahead, of several classes, with
+// items holding many fields and several member children: the look-ahead reads ahead of the
+// checks, and the model must come out of the check held as it went in (no value widened or
+// narrowed), with the findings of the long way.
+TEST(CheckShortcuts, OutputCheckOfLongRunsLeavesValuesAsHeld) {
+  auto build = [](ShortcutBill& b) {
+    for (int k = 0; k < 40; ++k) {
+      const std::u16string oz = u"01" + std::u16string(1, static_cast<char16_t>(u'0' + k / 10)) +
+                                std::u16string(1, static_cast<char16_t>(u'0' + k % 10));
+      if (k % 7 == 3) {
+        b.range->AddAusfBeschr()->AusfNr().SetText(GAEB_String("7"));
+        continue;
+      }
+      if (k % 5 == 1) {
+        GAEB_ZuschlPosition* surcharge = b.range->AddZuschlPosition();
+        surcharge->OZ().SetText(oz.c_str());
+        continue;
+      }
+      GAEB_Position* item = b.AddItem(oz.c_str());
+      // Held as bytes, as the converter leaves numbers and long texts.
+      item->EP().SetText(GAEB_String(k % 2 ? "12,50" : "1x"));
+      item->GB().SetText(GAEB_String("125,00"));
+      item->Beschreibung->Langtext().SetText(
+          GAEB_String(k % 3 ? "{\\rtf1\\ansi\\pard Dicke [TB01 Farbe[ ]] \xe4\\par}" : "Mauerwerk \xe4"));
+      if (k % 4 == 0) {
+        // More fields and member children than the look-ahead notes for one node.
+        for (const GAEB_MemberInfo& m : GAEB_Position::kInfo.members)
+          if (m.IsField() && m.field(item)->IsEmpty()) m.field(item)->SetText(GAEB_String("1"));
+        item->AddMengensplit()->MengeProz().SetText(GAEB_String("50"));
+        item->AddMengensplit()->Menge().SetText(GAEB_String("5,000"));
+      }
+    }
+  };
+  ShortcutBill model;
+  build(model);
+  std::string before;
+  DumpValueForms(&model.root, before);
+  ASSERT_NE(before.find(" narrow="), std::string::npos);
+  ASSERT_NE(before.find(" wide="), std::string::npos);
+  model.root.ClearMessages();
+  model.root.Check(GAEB_CHECK_OUTPUT);
+  std::string after;
+  DumpValueForms(&model.root, after);
+  EXPECT_EQ(after, before);
+
+  const std::string fast = CheckAndDump(build, GAEB_CHECK_OUTPUT);
+  ShortcutsOff off;
+  EXPECT_EQ(fast, CheckAndDump(build, GAEB_CHECK_OUTPUT));
+}
+
 // The bid phase and the OZ structure read once per whole-model check agree with reading them
 // anew, for each depth, while the scope lives.
 TEST(CheckShortcuts, FactsOfTheBillAsReadAnew) {
