@@ -21,7 +21,7 @@
 #include "gaeb/formats/G2K_FormatDispatch.h"
 #include "gaeb/formats/G2K_Tables.h"
 #include "gaeb/model/GAEB_Classes.h"
-#include "gaeb/model/GAEB_Prefetch.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/model/GAEB_Support.h"
 #include "gaeb/model/GAEB_RtfParser.h"
 #include "platform/codepage.h"
@@ -505,65 +505,42 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
   }
 }
 
+// Characters of a field's text asked for ahead: the start of a long text, whose line scan brings
+// the rest in sequence.
+constexpr std::size_t kBlockTextAhead = 4 * kGAEB_CacheLine;
+
 // A large model's nodes lie all over the heap, and each part of a child is reached only through
 // the one before it: the node, its child array, the array's slots, its children, their texts
 // and arrays, and the fields of those. While the child at `at` is written, the children behind
 // it are asked for, one step of that chain further for each child nearer, so that every step
 // finds its line on its way in rather than waiting for it.
-[[gnu::always_inline]] inline std::span<GAEB_ObjectBase* const> FirstChildren(const GAEB_ObjectBase* node) {
-  const GAEB_ChildArray* array = node->GetChildArray();
-  const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
-  return items.first(std::min<std::size_t>(items.size(), 8));
-}
-
-// A field's text, in the form it has: asking for the other would make it.
-[[gnu::always_inline]] inline void FetchText(GAEB_ObjectBase* node) {
-  if (node->IsCompound()) return;
-  GAEB_String* value = static_cast<GAEB_NumAlphanum*>(node)->GetValue();
-  if (!value) return;
-  // The start of a long text: the scan over it brings the rest in sequence.
-  const std::size_t length = std::min<std::size_t>(value->GetLength(), 4 * kGAEB_CacheLine);
-  if (value->IsWide())
-    GAEB_PrefetchBytes(value->GetWide(), 2 * length);
-  else if (value->IsNarrow())
-    GAEB_PrefetchBytes(value->GetNarrow(), length);
-}
-
-// The block that holds a node's child array: the extension when it has one, else the array.
-[[gnu::always_inline]] inline void FetchStore(const GAEB_ObjectBase* node) {
-  if (const GAEB_ObjectExt* extension = node->GetExtension())
-    __builtin_prefetch(extension);
-  else
-    __builtin_prefetch(node->GetChildArray());
-}
-
 [[gnu::always_inline]] inline void FetchChildrenAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
   const auto ahead = [&](std::size_t k) -> GAEB_ObjectBase* {
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
   };
   if (const GAEB_ObjectBase* node = ahead(10)) GAEB_PrefetchBytes(node, 2 * kGAEB_CacheLine);
-  if (const GAEB_ObjectBase* node = ahead(9)) FetchStore(node);
+  if (const GAEB_ObjectBase* node = ahead(9)) GAEB_PrefetchChildStore(node);
   if (const GAEB_ObjectBase* node = ahead(8)) __builtin_prefetch(node->GetChildArray());
-  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(FirstChildren(node).data());
+  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(GAEB_FirstChildren(node).data());
   if (GAEB_ObjectBase* node = ahead(6)) {
-    for (const GAEB_ObjectBase* child : FirstChildren(node)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
-    FetchText(node);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
+    GAEB_PrefetchFieldText(node, kBlockTextAhead);
   }
   if (const GAEB_ObjectBase* node = ahead(5))
-    for (GAEB_ObjectBase* child : FirstChildren(node)) {
-      FetchStore(child);
-      FetchText(child);
+    for (GAEB_ObjectBase* child : GAEB_FirstChildren(node)) {
+      GAEB_PrefetchChildStore(child);
+      GAEB_PrefetchFieldText(child, kBlockTextAhead);
     }
   if (const GAEB_ObjectBase* node = ahead(4))
-    for (const GAEB_ObjectBase* child : FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(3))
-    for (const GAEB_ObjectBase* child : FirstChildren(node)) __builtin_prefetch(FirstChildren(child).data());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(GAEB_FirstChildren(child).data());
   if (const GAEB_ObjectBase* node = ahead(2))
-    for (const GAEB_ObjectBase* child : FirstChildren(node))
-      for (const GAEB_ObjectBase* field : FirstChildren(child)) GAEB_PrefetchBytes(field, 2 * kGAEB_CacheLine);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
+      for (const GAEB_ObjectBase* field : GAEB_FirstChildren(child)) GAEB_PrefetchBytes(field, 2 * kGAEB_CacheLine);
   if (const GAEB_ObjectBase* node = ahead(1))
-    for (const GAEB_ObjectBase* child : FirstChildren(node))
-      for (GAEB_ObjectBase* field : FirstChildren(child)) FetchText(field);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
+      for (GAEB_ObjectBase* field : GAEB_FirstChildren(child)) GAEB_PrefetchFieldText(field, kBlockTextAhead);
 }
 
 // A block "#begin[name]" ... "#end[name]"; the model root writes only its children.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -11,7 +12,7 @@
 #include "gaeb/formats/G90_WriterSupport.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Numbers.h"
-#include "gaeb/model/GAEB_Prefetch.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 
 using namespace g90_writer;
 
@@ -34,17 +35,9 @@ namespace {
     const std::size_t i = static_cast<std::size_t>(at) + k;
     return i < siblings.size() ? siblings[i] : nullptr;
   };
-  const auto children = [](const GAEB_ObjectBase* node) {
-    const GAEB_ChildArray* own = node->GetChildArray();
-    return own ? own->Items() : std::span<GAEB_ObjectBase* const>();
-  };
-  // A field's text, through its value; a field has no child array.
-  const auto text = [](GAEB_ObjectBase* field) {
-    if (field->IsCompound()) return;
-    GAEB_String* value = static_cast<GAEB_NumAlphanum*>(field)->GetValue();
-    if (value && value->IsWide()) __builtin_prefetch(value->GetWide());
-    else if (value && value->IsNarrow()) __builtin_prefetch(value->GetNarrow());
-  };
+  // All of an item's children and a description's fields; the first line of a field's text.
+  const auto children = [](const GAEB_ObjectBase* node) { return GAEB_FirstChildren(node, SIZE_MAX); };
+  const auto text = [](GAEB_ObjectBase* field) { GAEB_PrefetchFieldText(field, 1); };
   if (const GAEB_ObjectBase* node = ahead(7)) GAEB_PrefetchBytes(node, sizeof(GAEB_Position));
   if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(node->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());

@@ -14,6 +14,7 @@
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_SmallList.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/model/GAEB_Support.h"
 
 namespace {
@@ -499,13 +500,6 @@ int GAEB_ObjectBase::GetDepth() const {
 
 namespace {
 
-// The first few children: all of an item's, not the many of a range among the items.
-[[gnu::always_inline]] inline std::span<GAEB_ObjectBase* const> CountAheadChildren(const GAEB_ObjectBase* node) {
-  const GAEB_ChildArray* array = node->GetChildArray();
-  const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
-  return items.first(std::min<std::size_t>(items.size(), 8));
-}
-
 // The count walks a whole model that the caches do not hold, and each part of a child is reached
 // only through the one before it: the node, its child array, the array's slots, its children,
 // their arrays and slots, and the nodes of those. While the child at `at` is counted, the
@@ -516,28 +510,21 @@ namespace {
     const std::size_t k = 2 * step;
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
   };
-  // The block that holds a node's child array: the extension when it has one, else the array.
-  const auto fetchStore = [](const GAEB_ObjectBase* node) {
-    if (const GAEB_ObjectExt* extension = node->GetExtension())
-      __builtin_prefetch(extension);
-    else
-      __builtin_prefetch(node->GetChildArray());
-  };
   if (const GAEB_ObjectBase* node = ahead(9)) __builtin_prefetch(node);
-  if (const GAEB_ObjectBase* node = ahead(8)) fetchStore(node);
+  if (const GAEB_ObjectBase* node = ahead(8)) GAEB_PrefetchChildStore(node);
   if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(node->GetChildArray());
-  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(CountAheadChildren(node).data());
+  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(GAEB_FirstChildren(node).data());
   if (const GAEB_ObjectBase* node = ahead(5))
-    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(child);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child);
   if (const GAEB_ObjectBase* node = ahead(4))
-    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) fetchStore(child);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) GAEB_PrefetchChildStore(child);
   if (const GAEB_ObjectBase* node = ahead(3))
-    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(child->GetChildArray());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(2))
-    for (const GAEB_ObjectBase* child : CountAheadChildren(node)) __builtin_prefetch(CountAheadChildren(child).data());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(GAEB_FirstChildren(child).data());
   if (const GAEB_ObjectBase* node = ahead(1))
-    for (const GAEB_ObjectBase* child : CountAheadChildren(node))
-      for (const GAEB_ObjectBase* grandchild : CountAheadChildren(child)) __builtin_prefetch(grandchild);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
+      for (const GAEB_ObjectBase* grandchild : GAEB_FirstChildren(child)) __builtin_prefetch(grandchild);
 }
 
 }  // namespace
