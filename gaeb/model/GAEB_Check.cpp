@@ -325,7 +325,8 @@ void AskForTexts(const void** fields, int fieldCount) {
 
 const GAEB_MemberSteps* GAEB_CheckLookAhead::StepsOf(GAEB_ObjectBase* node) {
   const void* vtable;
-  std::memcpy(&vtable, node, sizeof vtable);
+  // The object's first word tells its class apart; it is only compared, never called.
+  std::memcpy(&vtable, static_cast<const void*>(node), sizeof vtable);
   for (const Known& known : m_known)
     if (known.vtable == vtable) return known.steps;
   // Objects with one vtable are of one class, laid out alike.
