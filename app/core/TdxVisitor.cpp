@@ -6,7 +6,7 @@
 
 #include "app/core/NumberTexts.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
-#include "gaeb/model/GAEB_Prefetch.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 
 // LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
 // not widened for the copy (its writer widens it as it would have the source's). Outside the
@@ -475,11 +475,7 @@ const TdxAdoption& ZuschlPositionAdoption() {
     return at + k < siblings.size() ? siblings[at + k] : nullptr;
   };
   // The first few children: all of an item's, not the many of a range among the items.
-  const auto children = [](const GAEB_ObjectBase* node) {
-    const GAEB_ChildArray* array = node->GetChildArray();
-    const std::span<GAEB_ObjectBase* const> items = array ? array->Items() : std::span<GAEB_ObjectBase* const>();
-    return items.first(std::min<std::size_t>(items.size(), 8));
-  };
+  const auto children = [](const GAEB_ObjectBase* node) { return GAEB_FirstChildren(node); };
   if (const GAEB_ObjectBase* node = ahead(7)) GAEB_PrefetchBytes(node, 7 * kGAEB_CacheLine);  // an item with its member slots
   if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(node->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(5)) __builtin_prefetch(children(node).data());

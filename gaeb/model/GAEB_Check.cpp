@@ -1,7 +1,7 @@
 #include "gaeb/model/GAEB_Check.h"
 
 #include "gaeb/model/GAEB_Classes.h"
-#include "gaeb/model/GAEB_Prefetch.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/model/GAEB_Rules_BoQ.h"
 #include "gaeb/model/GAEB_SmallList.h"
 
@@ -265,8 +265,8 @@ inline std::size_t PassAbsent(const char* base, const GAEB_MemberSteps::Step* st
 }  // namespace
 
 namespace {
-// Bytes of a value's text asked for ahead: the check of most values reads no further.
-constexpr std::size_t kTextBytes = 2 * kGAEB_CacheLine;
+// Characters of a value's text asked for ahead: the check of most values reads no further.
+constexpr std::size_t kTextChars = kGAEB_CacheLine;
 
 // Stage of a node whose object is at hand: asks for its member fields and children and notes
 // them.
@@ -311,15 +311,8 @@ void AskForValues(GAEB_ObjectBase* node, const void** fields, int fieldCount) {
 
 // Stage of a node whose values are at hand: the beginnings of their texts, in the form held.
 void AskForTexts(const void** fields, int fieldCount) {
-  for (int f = 0; f < fieldCount; ++f) {
-    auto* value = const_cast<GAEB_String*>(static_cast<const GAEB_String*>(fields[f]));
-    if (!value) continue;
-    // Neither call converts a form that is held.
-    if (value->IsWide())
-      GAEB_PrefetchBytes(value->GetWide(), std::min(kTextBytes, 2 * std::size_t{value->GetLength()} + 2));
-    else if (value->IsNarrow())
-      GAEB_PrefetchBytes(value->GetNarrow(), std::min(kTextBytes, std::size_t{value->GetLength()} + 1));
-  }
+  for (int f = 0; f < fieldCount; ++f)
+    GAEB_PrefetchText(const_cast<GAEB_String*>(static_cast<const GAEB_String*>(fields[f])), kTextChars);
 }
 }  // namespace
 

@@ -27,15 +27,18 @@
     __builtin_prefetch(node->GetChildArray());
 }
 
-// The first `chars` characters of a field's text, in the form it is held: asking for the other
-// would make it. A scan over a longer text brings the rest in sequence.
-[[gnu::always_inline]] inline void GAEB_PrefetchFieldText(GAEB_ObjectBase* node, std::size_t chars) {
-  if (node->IsCompound()) return;
-  GAEB_String* value = static_cast<GAEB_NumAlphanum*>(node)->GetValue();
+// The first `chars` characters of a text, in the form it is held: asking for the other would
+// make it. A scan over a longer text brings the rest in sequence.
+[[gnu::always_inline]] inline void GAEB_PrefetchText(GAEB_String* value, std::size_t chars) {
   if (!value) return;
   const std::size_t length = std::min<std::size_t>(value->GetLength(), chars);
   if (value->IsWide())
     GAEB_PrefetchBytes(value->GetWide(), 2 * length);
   else if (value->IsNarrow())
     GAEB_PrefetchBytes(value->GetNarrow(), length);
+}
+
+// The same for a field's text; a node with children has none.
+[[gnu::always_inline]] inline void GAEB_PrefetchFieldText(GAEB_ObjectBase* node, std::size_t chars) {
+  if (!node->IsCompound()) GAEB_PrefetchText(static_cast<GAEB_NumAlphanum*>(node)->GetValue(), chars);
 }
