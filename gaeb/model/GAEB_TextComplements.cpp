@@ -735,6 +735,16 @@ int GAEB_TextComplements::GetCount() {
   return static_cast<int>(m_parts.size());
 }
 
+bool GAEB_TextComplements::PendingText(std::u16string_view& text) {
+  EnsureParsed();
+  if (m_deferredParts || !m_pendingPart || !m_parts.empty() || !m_owner) return false;
+  const std::u16string_view value = UpToNul(WideValueOf(*m_owner));
+  // An RTF value's part is its plain text, which MakePendingPart works out.
+  if (StartsAsRtf(value.data(), value.size(), platform::CodePage::Ansi)) return false;
+  text = value;
+  return true;
+}
+
 int GAEB_TextComplements::GetPartKind(int i) {
   const GAEB_TextPart* part = Part(i);
   return part ? part->kind : 0;

@@ -123,6 +123,10 @@ class GAEB_TextComplements {
   bool HasBidderComplements();
   bool HasOwnerComplements();
   int GetCount();
+  // The whole text of a list whose one text part is not made yet (a plain text that cannot hold
+  // a mark), read from the owner's value in place: what GetText(0) would answer, without the
+  // copy the part is. False where the parts are needed; valid while the owner's value stays.
+  bool PendingText(std::u16string_view& text);
   // GAEB_PART_TEXT or GAEB_PART_COMPLEMENT; 0 out of range.
   int GetPartKind(int i);
   bool IsComplement(int i) { return GetPartKind(i) == GAEB_PART_COMPLEMENT; }

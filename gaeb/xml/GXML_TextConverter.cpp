@@ -1102,7 +1102,11 @@ class GXML_PlainPlan {
     const std::size_t firstPiece = m_pieces.size();
     m_open = static_cast<std::uint32_t>(m_inlines.size());
     m_pieces.emplace_back();
-    const int count = list.GetCount();
+    // A text without marks is read in place: its one part would be a copy of the whole text.
+    std::u16string_view whole;
+    const bool pending = list.PendingText(whole);
+    if (pending && !Group(whole.data())) return false;
+    const int count = pending ? 0 : list.GetCount();
     for (int i = 0; i < count; ++i) {
       if (!list.IsComplement(i)) {
         if (!Group(list.GetText(i))) return false;

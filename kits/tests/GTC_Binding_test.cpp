@@ -5,6 +5,7 @@
 // binding builds it from the parts without the kit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,55 @@ TEST_F(GtcBinding, PlainPartsGiveWhatTheirRtfGives) {
   kit.ConvFree(handle);
   EXPECT_GT(taken, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A plain value held as the field's own text, its one part not made (the reader's way): read in
+// place, it gives what its RTF gives, held wide or as narrow bytes, with either text plain.
+TEST_F(GtcBinding, PlainValuesGiveWhatTheirRtfGives) {
+  std::size_t few = 0;
+  const std::vector<std::u16string> texts = PlainTexts(few);
+  for (const bool preserve : {true, false}) {
+    Way rtf(preserve), parts(preserve);
+    ASSERT_TRUE(rtf.converter.Open(&rtf.root, u"3.1"));
+    ASSERT_TRUE(parts.converter.Open(&parts.root, u"3.1"));
+    const auto convert = [](Way& way, bool plain, const std::u16string& value, bool narrow,
+                            PlainForm form) {
+      GXML_UseConverterKitPlainTexts(plain);
+      GXML_Object* target = way.body->CreateChildByName(u"Description", nullptr);
+      GAEB_Beschreibung text;
+      const auto set = [&](GAEB_LVText& field) {
+        if (!narrow) {
+          field = value.c_str();
+          return;
+        }
+        std::string bytes;
+        for (const char16_t c : value) bytes += static_cast<char>(c);
+        field.SetText(GAEB_String(bytes.c_str()));
+      };
+      if (form != PlainForm::Outline) set(text.Langtext());
+      if (form == PlainForm::Outline || form == PlainForm::Both) set(text.Kurztext());
+      if (form == PlainForm::RtfOutline) text.Kurztext() = u"{\\rtf1\\ansi {\\b fett} {\\i x}}";
+      way.converter.DescriptionRtfToXml(target, &text);
+      return Everything(target);
+    };
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      const std::u16string& value = texts[t];
+      const bool latin1 = std::all_of(value.begin(), value.end(),
+                                      [](char16_t c) { return c != 0 && c <= 0xFF; });
+      for (const bool narrow : {false, true}) {
+        if (narrow && !latin1) continue;
+        for (const PlainForm form :
+             {PlainForm::Detail, PlainForm::Outline, PlainForm::Both, PlainForm::RtfOutline}) {
+          const std::string expected = convert(rtf, false, value, narrow, form);
+          const std::string actual = convert(parts, true, value, narrow, form);
+          ASSERT_EQ(expected, actual) << "text " << t << ", form " << static_cast<int>(form)
+                                      << (narrow ? ", narrow" : ", wide")
+                                      << (preserve ? "" : ", blanks not kept");
+        }
+      }
+    }
+    EXPECT_EQ(GXML_MessageList(rtf.root), GXML_MessageList(parts.root));
+  }
 }
 
 }  // namespace

@@ -707,3 +707,60 @@ TEST(TextComplements, MarksFoundWhereverTheyStandInTheBytes) {
     }
   }
 }
+
+// A text read in place (PendingText) is the one part the parts would hold, and the parts made
+// after it are those of a list never read that way; where the parts are needed it answers false.
+TEST(TextComplements, PendingTextIsTheUnmadePart) {
+  struct Case {
+    const char* name;
+    FlagCase value;
+    bool pending;
+  };
+  const Case cases[] = {
+      {"plain text", {"plain", "Beton C25/30 herstellen"}, true},
+      {"plain text held wide", {"wide", "Beton C25/30 \xe4", false, true}, true},
+      {"plain text held as OEM bytes", {"oem", "Beton \x84 Stahl", true}, true},
+      {"lines", {"lines", "Zeile 1\r\nZeile 2\r\n"}, true},
+      {"bracket without mark, parsed at once", {"bracket", "Ma\xdf [cm] 20"}, false},
+      {"complement", {"complement", "Dicke [TA01 cm[20]] Ende"}, false},
+      {"RTF", {"rtf", "{\\rtf1\\ansi Vor\\par nach}"}, false},
+      {"RTF with complement", {"rtf marks", "{\\rtf1\\ansi [TB01 Typ[x]y]}"}, false},
+  };
+  const bool saved = GAEB_CheckShortcuts();
+  for (const Case& c : cases) {
+    for (const bool shortcuts : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (shortcuts ? "" : ", long way"));
+      GAEB_SetCheckShortcuts(shortcuts);
+      GAEB_GAEB root;
+      Holder read(&root, kDescription), parts(&root, kDescription);
+      SetCaseValue(read, c.value);
+      SetCaseValue(parts, c.value);
+      GAEB_TextComplements inPlace, made;
+      inPlace.SetOwner(&read.text);
+      made.SetOwner(&parts.text);
+      std::u16string_view text;
+      const bool pending = inPlace.PendingText(text);
+      EXPECT_EQ(pending, c.pending && shortcuts);  // the long way makes the part at once
+      if (pending) {
+        ASSERT_EQ(made.GetCount(), 1);
+        EXPECT_EQ(Utf8(std::u16string(text)), Utf8(made.GetText(0)));
+        EXPECT_EQ(text.data()[text.size()], u'\0');  // read as a NUL-ended text
+      }
+      EXPECT_EQ(Describe(inPlace), Describe(made));
+      EXPECT_EQ(inPlace.IsPlainParse(), made.IsPlainParse());
+    }
+  }
+  GAEB_SetCheckShortcuts(saved);
+}
+
+// An empty text reads as empty in place, as its parts are none.
+TEST(TextComplements, PendingTextOfAnEmptyText) {
+  GAEB_GAEB root;
+  Holder holder(&root, kDescription);
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  std::u16string_view text = u"x";
+  EXPECT_TRUE(list.PendingText(text));
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(list.GetCount(), 0);
+}
