@@ -339,14 +339,20 @@ void GAEB2GXML_Converter::ForgetId(GAEB_ObjectBase* object) {
 }
 
 void GAEB2GXML_Converter::IndexBelow(GAEB_ObjectBase* object, Index& index) {
+  IndexBelowUntil(object, index, nullptr);
+}
+
+bool GAEB2GXML_Converter::IndexBelowUntil(GAEB_ObjectBase* object, Index& index, const GAEB_ObjectBase* stop) {
   const GAEB_ChildArray* array = object->GetChildArray();
-  if (!array) return;
+  if (!array) return false;
   for (int i = 0; i < array->Count(); ++i) {
     GAEB_ObjectBase* child = array->GetAt(i);
     if (!child->IsCompound()) continue;
+    if (child == stop) return true;
     IndexChild(child, index);
-    IndexBelow(child, index);
+    if (IndexBelowUntil(child, index, stop)) return true;
   }
+  return false;
 }
 
 namespace {
@@ -565,7 +571,7 @@ void GAEB2GXML_ConvertObject(GAEB_ObjectBase* source, GXML_GAEB* target, const c
 // ---------------------------------------------------------------- passes
 
 void GAEB2GXML_Converter::PrepareSource(GAEB_ObjectBase* object) {
-  if (object) PrepareAndNumberBelow(object, false, nullptr);
+  if (object) PrepareAndNumberBelow(object, false);
 }
 
 void GAEB2GXML_Converter::NumberChild(GAEB_ObjectBase* child) {
@@ -597,10 +603,40 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
   }
 }
 
+namespace {
+// Whether converting the object looks up an id by OZ or number (the steps of references, lot
+// groups and markup quantities).
+bool AsksLookup(GAEB_ObjectBase* object) {
+  switch (object->GetTypeId()) {
+    case G2X_POSITION: {
+      auto* item = static_cast<GAEB_Position*>(object);
+      return !item->m_BezugOZ.IsEmpty() || !item->m_BezugAusfNr.IsEmpty();
+    }
+    case G2X_ZUSCHLPOSITION: {
+      auto* item = static_cast<GAEB_ZuschlPosition*>(object);
+      return !item->m_BezugOZ.IsEmpty() || !item->m_BezugAusfNr.IsEmpty();
+    }
+    case G2X_LOSGR:
+    case GAEB_ZuschlTMenge::kTypeId:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+// The walk's index begins at the first object that looks anything up: the objects before it
+// are indexed then, in the walk's order, and the walk indexes from there on.
+void GAEB2GXML_Converter::BeginWalkIndex(const GAEB_ObjectBase* at) {
+  m_walkIndex = m_index.get();
+  m_indexPending = false;
+  IndexBelowUntil(m_indexRoot, *m_walkIndex, at);
+}
+
 // Every node's tag to 0, the categories counted, items kept where a known object stands under an
 // unknown one; with `ids` also AssignIds and IndexBelow over the compound ones below compound
 // ones, each child numbered before it is indexed and before its own children.
-void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index) {
+void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids) {
   // A tag of 0 needs no extension record: only set what differs.
   if (GAEB_ObjectBase::AnyTagSet() && object->GetTag() != 0) object->SetTag(0);
   const int type = object->GetTypeId();
@@ -617,9 +653,10 @@ void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool id
     const bool compound = ids && child->IsCompound();
     if (compound) {
       NumberChild(child);
-      if (index) IndexChild(child, *index);
+      if (m_indexPending && AsksLookup(child)) BeginWalkIndex(child);
+      if (m_walkIndex) IndexChild(child, *m_walkIndex);
     }
-    PrepareAndNumberBelow(child, compound, compound ? index : nullptr);
+    PrepareAndNumberBelow(child, compound);
   }
 }
 
@@ -628,12 +665,16 @@ void GAEB2GXML_Converter::PrepareAndNumber(GAEB_GAEB_Root* root) {
   m_index.reset();
   m_numbered = nullptr;
   // ConvertRoot indexes at once when items go; whether they may go is known only at the end of
-  // the walk, which then drops the index again.
+  // the walk, which then drops the index again. A source in which nothing looks up an id, as
+  // most bills, keeps its index empty: a large bill's keys and slots are never made.
   if (m_releaseItems && root->GetRoot() == root) {
     m_index = std::make_unique<Index>();
     m_indexRoot = root;
+    m_indexPending = true;
   }
-  PrepareAndNumberBelow(root, true, m_index.get());
+  PrepareAndNumberBelow(root, true);
+  m_walkIndex = nullptr;
+  m_indexPending = false;
   if (!m_releaseItems) m_index.reset();
   m_numbered = root;
 }

@@ -177,7 +177,10 @@ class GAEB2GXML_Converter {
   uint32_t IdValueOf(GAEB_ObjectBase* object, Index& index);
   void IndexChild(GAEB_ObjectBase* child, Index& index);
   void IndexBelow(GAEB_ObjectBase* object, Index& index);
-  void PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids, Index* index);
+  // IndexBelow up to `stop` (not indexed), in the same order; answers whether it met `stop`.
+  bool IndexBelowUntil(GAEB_ObjectBase* object, Index& index, const GAEB_ObjectBase* stop);
+  void BeginWalkIndex(const GAEB_ObjectBase* at);
+  void PrepareAndNumberBelow(GAEB_ObjectBase* object, bool ids);
   // A released item's id goes with it, as its mark would.
   void ForgetId(GAEB_ObjectBase* object);
 
@@ -199,6 +202,10 @@ class GAEB2GXML_Converter {
   GAEB_GAEB_Root* m_breakdownRoot = nullptr;
   std::unique_ptr<Index> m_index;
   GAEB_GAEB_Root* m_indexRoot = nullptr;
+  // During PrepareAndNumber: m_index waits for the first object that looks anything up
+  // (pending), after which the walk fills it (m_walkIndex).
+  bool m_indexPending = false;
+  Index* m_walkIndex = nullptr;
 };
 
 // Text keys to 32-bit values, the first value added under a key kept: the converter's index of

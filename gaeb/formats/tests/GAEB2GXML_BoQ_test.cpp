@@ -164,6 +164,21 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
   const std::string marked = Item("000010", "[_GXML_ID]x1[end]\r\n") +
                              Item("000020", "[_GXML_ID]x2[end]\r\n[_GXML_ID]x3[end]\r\n") +
                              Item("000030", "[BezugOZ]000020[end]\r\n");
+  // The index waits for the first object that looks anything up: one far into the bill, with
+  // references back to items and groups indexed before it (an equal OZ behind it in other case
+  // must not win) and ahead to ones behind it, each kind of lookup alone.
+  const auto late = [&](const std::string& lookup, const std::string& after) {
+    std::string body;
+    for (int category = 1; category <= 3; ++category) {
+      std::string items;
+      for (int number = 10; number <= 300; number += 10) items += Item(oz(category, number, number == 20 ? "a" : ""));
+      if (category == 1) items += "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n";
+      if (category == 2) items += lookup;
+      if (category == 3) items += Item("010020A") + "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n";
+      body += Category(oz(category, 0, "").substr(0, 2), items);
+    }
+    return body + after;
+  };
   const struct {
     const char* name;
     std::string body;
@@ -181,6 +196,20 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
       {"items beside categories", Category("01", Item("010010")) + Item("000020"), 1},
       {"many", many, 0},
       {"marks of the file", marked, 0},
+      {"nothing looked up", late("", ""), 0},
+      {"late item reference",
+       late(Item("029999", "[BezugOZ]010020A[end]\r\n") + Item("029998", "[BezugOZ]030300[end]\r\n") +
+                Item("029997", "[BezugOZ]020290[end]\r\n"),
+            ""),
+       0},
+      {"late description reference", late(Item("029999", "[BezugAusfNr]7[end]\r\n"), ""), 0},
+      {"late markup quantities",
+       late("#begin[ZuschlPosition]\r\n[OZ]029999[end]\r\n[ZuschlArt]P[end]\r\n"
+            "[ZuschlTMenge]010020A|2[end]\r\n[ZuschlTMenge]030010|1[end]\r\n#end[ZuschlPosition]\r\n",
+            ""),
+       0},
+      {"lot group", late("", "#begin[LosGr]\r\n[LosGrNr]3[end]\r\n[LosNr]01[end]\r\n[LosNr]03[end]\r\n#end[LosGr]\r\n"),
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
