@@ -86,7 +86,11 @@ void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak =
     const char16_t ch = from[i];
     to[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
-  text.append(units, n + part.size());
+  // The count hidden from the compiler: bounded by the buffer, the copy was inlined as a string
+  // instruction whose start cost more than the library's copy of a line.
+  std::size_t count = n + part.size();
+  __asm__("" : "+r"(count));
+  text.append(units, count);
 }
 
 // TrimBoth of a text without blanks at its end, as a view into it.
