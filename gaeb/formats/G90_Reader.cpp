@@ -86,7 +86,11 @@ void AppendLine(std::u16string& text, std::u16string_view part, bool lineBreak =
     const char16_t ch = from[i];
     to[i] = ch == u'[' ? u'{' : ch == u']' ? u'}' : ch;
   }
-  text.append(units, n + part.size());
+  // The count hidden from the compiler: bounded by the buffer, the copy was inlined as a string
+  // instruction whose start cost more than the library's copy of a line.
+  std::size_t count = n + part.size();
+  __asm__("" : "+r"(count));
+  text.append(units, count);
 }
 
 // TrimBoth of a text without blanks at its end, as a view into it.
@@ -288,11 +292,8 @@ std::uint32_t G90_OzIndex::FindEntry(std::u16string_view oz, std::uint32_t hash)
   return m_slots[SlotIndex(oz, hash)].entry;
 }
 
-void G90_OzIndex::Add(std::u16string_view oz, GAEB_ObjectBase* object) {
+void G90_OzIndex::Add(std::u16string_view oz, GAEB_ObjectBase* object, std::uint32_t hash) {
   if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
-  std::uint64_t state = kSeed;
-  for (const char16_t ch : oz) state = Step(state, ch);
-  const std::uint32_t hash = Finish(state, oz.size());
   Slot& slot = m_slots[SlotIndex(oz, hash)];
   ++m_count;
   if (slot.entry == kNone) {
@@ -509,7 +510,6 @@ bool GAEB90Import::RefillBlock() {
 // shorter lines carry on into the next physical line (and are reported), as the format requires
 // 80-column records and real files have stray line breaks inside records.
 bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain) {
-  buffer.fill(0);
   stored = 0;
   plain = false;
   // The usual line: 80 columns without CR or LF, ended by CR LF or LF. The loop below would
@@ -528,13 +528,21 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
                             : line[G90_RECORD_LENGTH] == '\n'                          ? G90_RECORD_LENGTH + 1
                                                                                      : 0;
     if (end != 0) {
+      // Zeros behind the record only as far as a longer line before it wrote: a fill of the whole
+      // buffer, a string instruction, took longer to start than the rest of the line's reading.
       std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
+      bool& longLine = &buffer == &m_peek ? m_peekLong : m_bufferLong;
+      std::memset(buffer.data() + G90_RECORD_LENGTH, 0, 8);
+      if (longLine) std::memset(buffer.data() + G90_RECORD_LENGTH, 0, G90_LINE_BUFFER - G90_RECORD_LENGTH);
+      longLine = false;
       stored = G90_RECORD_LENGTH;
       plain = true;
       m_blockNext += end;
       return true;
     }
   }
+  buffer.fill(0);
+  (&buffer == &m_peek ? m_peekLong : m_bufferLong) = true;  // may write up to its end
   bool reported = false;
   const auto misplacedBreak = [&] {
     if (stored < 76 && !reported) {
@@ -596,6 +604,7 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
 bool GAEB90Import::NextLine() {
   if (m_hasPeek) {
     m_buffer = m_peek;
+    m_bufferLong = m_peekLong;
     m_stored = m_peekStored;
     m_plain = m_peekPlain;
     m_hasPeek = false;
@@ -2065,6 +2074,10 @@ bool GAEB90Import::ReadRecord21() {
     NoteLetters(given);
     NormalizeOzInto(given, oz);
   }
+  // The index slot of the OZ and, once the item is made, its creation-order slot are asked for
+  // ahead: both tables of a large bill have left the caches by the next item.
+  const std::uint32_t ozHash = G90_OzIndex::Hash(oz);
+  m_itemIndex.Prefetch(ozHash);
   const std::u16string_view itemKind = FieldView(G90_Field::ItemKind);
   const std::u16string_view posArt1 = FieldView(G90_Field::PosArt1), posArt2 = FieldView(G90_Field::PosArt2);
   const bool surcharge = Is(itemKind, u'Z') || Is(itemKind, u'A') || Is(itemKind, u'Y');
@@ -2078,9 +2091,9 @@ bool GAEB90Import::ReadRecord21() {
     m_surcharge = lv ? lv->AddZuschlPosition() : range ? range->AddZuschlPosition() : nullptr;
     if (!m_surcharge) return false;
     GAEB_ZuschlPosition& item = *m_surcharge;
+    m_sequence.Prefetch(&item);
     Set(item.OZ(), oz);
-    m_itemIndex.Add(oz, &item);
-    Register(&item);
+    m_itemIndex.Add(oz, &item, ozHash);
     if (Is(itemKind, u'Y')) item.ZuschlArt() = u"P";
     else SetText(item.ZuschlArt(), itemKind);
     if (!item.Beschreibung) OpenNewDescription(item, false);
@@ -2098,15 +2111,16 @@ bool GAEB90Import::ReadRecord21() {
     const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
     if (!supplement.empty()) SetText(item.NachtrNr(), supplement);
     if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf() = u"J";
+    Register(&item);  // nothing above registers objects: the numbering is as if it came first
     return true;
   }
   m_position = lv ? lv->AddPosition() : range ? range->AddPosition() : nullptr;
   if (!m_position) return false;
   if (range) m_group = range;
   GAEB_Position& item = *m_position;
+  m_sequence.Prefetch(&item);
   Set(item.OZ(), oz);
-  m_itemIndex.Add(oz, &item);
-  Register(&item);
+  m_itemIndex.Add(oz, &item, ozHash);
   if (Is(posArt1, u'S')) item.StPos() = u"J";
   if (Is(itemKind, u'E')) item.Bezuschl() = u"J";
   if (!item.Beschreibung) OpenNewDescription(item, true);
@@ -2140,6 +2154,7 @@ bool GAEB90Import::ReadRecord21() {
   const std::u16string_view supplement = TrimmedView(G90_Field::NachtrNr);
   if (!supplement.empty()) SetText(item.NachtrNr(), supplement);
   if (Is(FieldView(G90_Field::OmitFlag), u'R')) item.Entf() = u"J";
+  Register(&item);
   return true;
 }
 

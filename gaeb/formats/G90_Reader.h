@@ -66,6 +66,8 @@ class G90_CreationOrder {
   void Add(const GAEB_ObjectBase* object) { m_numbers.Insert(object, m_numbers.Count()); }
   // The number of `object`, null when it has none.
   const std::size_t* Find(const GAEB_ObjectBase* object) const { return m_numbers.Find(object); }
+  // Asks for the slot Add(object) will look at first.
+  void Prefetch(const GAEB_ObjectBase* object) const { m_numbers.Prefetch(object); }
 
  private:
   GAEB_ObjectTable<std::size_t> m_numbers;
@@ -91,7 +93,19 @@ class G90_OzIndex {
   }
 
   // Adds `object` behind the objects of the key of `oz`.
-  void Add(std::u16string_view oz, GAEB_ObjectBase* object);
+  void Add(std::u16string_view oz, GAEB_ObjectBase* object) { Add(oz, object, Hash(oz)); }
+  // The same with Hash(oz) known: a record asks for the key's slot first (Prefetch) and adds
+  // once it has made its object, as the table of a large bill has left the caches.
+  void Add(std::u16string_view oz, GAEB_ObjectBase* object, std::uint32_t hash);
+  static std::uint32_t Hash(std::u16string_view oz) {
+    std::uint64_t state = kSeed;
+    for (const char16_t ch : oz) state = Step(state, ch);
+    return Finish(state, oz.size());
+  }
+  // A hint only: the table may still grow before the key is added.
+  void Prefetch(std::uint32_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash >> m_shift], 1);
+  }
   // Objects added so far.
   std::size_t Count() const { return m_count; }
   // Calls f(object) for the objects of the key of `oz` in the order they were added.
@@ -182,8 +196,9 @@ class GAEB90Import {
   };
   static const HandlerEntry kHandlers[];
 
-  // `stored` receives the number of characters the line holds (NUL bytes included); `plain`
-  // whether they are 80 columns without NUL, CR or LF (false where that was not looked at).
+  // `stored` receives the number of characters the line holds (NUL bytes included), the rest of
+  // the buffer zeros; `plain` whether they are 80 columns without NUL, CR or LF (false where
+  // that was not looked at).
   bool ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain);
   // The next byte of m_file, or EOF; the file is read in blocks.
   int NextByte() {
@@ -375,6 +390,8 @@ class GAEB90Import {
   int m_peekStored = 0;
   bool m_plain = false, m_peekPlain = false;
   bool m_hasPeek = false;
+  // Whether bytes behind the first 88 of m_buffer, m_peek may be other than zero.
+  bool m_bufferLong = true, m_peekLong = true;
   std::FILE* m_file = nullptr;
   static constexpr std::size_t kBlock = 1 << 16;
   std::vector<unsigned char> m_block;

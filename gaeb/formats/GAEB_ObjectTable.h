@@ -30,6 +30,10 @@ class GAEB_ObjectTable {
     return slot.value;
   }
   std::size_t Count() const { return m_count; }
+  // Asks for the slot where a look-up of `object` starts; a hint only.
+  void Prefetch(const GAEB_ObjectBase* object) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[HomeOf(object)], 1);
+  }
 
  private:
   struct Slot {
@@ -39,9 +43,12 @@ class GAEB_ObjectTable {
   // The object's slot, or the empty one where it would go.
   std::size_t IndexOf(const GAEB_ObjectBase* object) const {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> m_shift;
+    std::size_t at = HomeOf(object);
     while (m_slots[at].object && m_slots[at].object != object) at = (at + 1) & mask;
     return at;
+  }
+  std::size_t HomeOf(const GAEB_ObjectBase* object) const {
+    return (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> m_shift;
   }
   void Grow() {
     std::vector<Slot> old = std::move(m_slots);

@@ -952,7 +952,17 @@ TEST(G90OzIndex, KeepsEveryKeyOverTheTablesGrowth) {
     return std::u16string(text, text + std::strlen(text));
   };
   constexpr int kKeys = 5000;
-  for (int n = 0; n < kKeys; ++n) index.Add(oz(2 * n), &storage[static_cast<std::size_t>(n) % storage.size()]);
+  for (int n = 0; n < kKeys; ++n) {
+    GAEB_ObjectBase* object = &storage[static_cast<std::size_t>(n) % storage.size()];
+    const std::u16string key = oz(2 * n);
+    if (n % 2 == 0) {
+      index.Add(key, object);
+    } else {  // as a record 21 adds: the slot asked for first, the hash handed on
+      const std::uint32_t hash = G90_OzIndex::Hash(key);
+      index.Prefetch(hash);
+      index.Add(key, object, hash);
+    }
+  }
   for (int n = 0; n < kKeys; ++n) {
     std::vector<GAEB_ObjectBase*> found, missing;
     index.ForEach(oz(2 * n), [&](GAEB_ObjectBase* object) { found.push_back(object); });
@@ -971,6 +981,8 @@ TEST(G90OzIndex, SameKeyFoldsBlanksAndLetters) {
   for (const Case& c : {Case{u"01 A", u"010a", true}, Case{u"01", u"01 ", false}, Case{u"ab", u"AB", true},
                         Case{u"0a", u"0b", false}, Case{u"", u"", true}, Case{u"\u00c4", u"\u00e4", false}}) {
     EXPECT_EQ(G90_OzIndex::SameKey(c.a, c.b), c.same) << static_cast<int>(c.a[0]);
+    // Callers hash an OZ for Add themselves: one key, one hash, whatever its spelling.
+    if (c.same) EXPECT_EQ(G90_OzIndex::Hash(c.a), G90_OzIndex::Hash(c.b)) << static_cast<int>(c.a[0]);
   }
 }
 
