@@ -74,10 +74,11 @@ constexpr int kOutsideBeforeGivingUp = 4096;
 }
 
 // A block past the end marked so far means the heap grew. Blocks outside the heap (mapped ones,
-// other threads' arenas) lie above it and change nothing.
-inline void MarkGrowth(const void* block) {
+// other threads' arenas) lie above it and change nothing. Only the block's address is read,
+// taken as a number: GCC without optimisation takes a pointer to fresh memory for a read of it.
+inline void MarkGrowth(std::uintptr_t block) {
   const std::uintptr_t marked = g_markedEnd.load(std::memory_order_relaxed);
-  if (marked == 0 || reinterpret_cast<std::uintptr_t>(block) < marked) return;
+  if (marked == 0 || block < marked) return;
   MarkGrowthTo(marked);
 }
 
@@ -157,7 +158,7 @@ namespace {
     if (!handler) throw std::bad_alloc();
     handler();
     if (void* block = std::malloc(size)) {
-      MarkGrowth(block);
+      MarkGrowth(reinterpret_cast<std::uintptr_t>(block));
       return block;
     }
   }
@@ -170,7 +171,7 @@ void* operator new(std::size_t size) {
   if (size == 0) size = 1;
   void* block = std::malloc(size);
   if (!block) [[unlikely]] return NewAfterHandler(size);
-  MarkGrowth(block);
+  MarkGrowth(reinterpret_cast<std::uintptr_t>(block));
   return block;
 }
 
