@@ -194,7 +194,9 @@ class Reader {
       const unsigned taken = skipped == 0xFFFF ? 16 : static_cast<unsigned>(__builtin_ctz(~skipped));
       const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(lineEnds)) & ((1u << taken) - 1);
       if (ends) {
-        line += __builtin_popcount(ends);
+        // Mostly one line end: counted without the library call that a target without a
+        // popcount instruction makes of the builtin.
+        line += (ends & (ends - 1)) == 0 ? 1 : __builtin_popcount(ends);
         column = static_cast<int>(taken) - (31 - __builtin_clz(ends)) - 1;  // the blanks behind the last
       } else {
         column += static_cast<int>(taken);

@@ -479,6 +479,12 @@ alphanum* alphanum::AppendNarrow(const char* text) {
       [text](alphanum& field) { field.StoreNarrowValue(text); });
 }
 
+alphanum* alphanum::AppendMade(GAEB_String&& value) {
+  return AppendToChainWith<alphanum>(
+      this, [](alphanum& last) { return CreateByWidth(last.GetWidth()); },
+      [&value](alphanum& field) { field.StoreMadeValue(std::move(value)); });
+}
+
 std::unique_ptr<alphanum> alphanum::CreateByWidth(int width) {
   switch (static_cast<uint16_t>(width)) {
 #define GAEB_CREATE_ALPHANUM_N(N, FINALITY) \
@@ -584,12 +590,6 @@ std::unique_ptr<num> NumLike(num& last) {
   last.GetFormat(digits, decimals);
   return num::CreateByDigits(digits, decimals);
 }
-
-// The reader's values pass one at a time; the buffer keeps its room between them.
-std::string& NarrowingBuffer() {
-  thread_local std::string buffer;
-  return buffer;
-}
 }  // namespace
 
 GAEB_NumAlphanum* num::AppendElementValue(const GAEB_String& value) {
@@ -597,9 +597,8 @@ GAEB_NumAlphanum* num::AppendElementValue(const GAEB_String& value) {
   // else takes the ANSI conversion of a copy.
   if (value.IsWide()) {
     const std::u16string_view wide(const_cast<GAEB_String&>(value).GetWide(), value.GetLength());
-    std::string& bytes = NarrowingBuffer();
-    if (GAEB_NarrowAscii(wide, bytes) && bytes.find('\0') == std::string::npos) {
-      AppendToChainWith<num>(this, NumLike, [&bytes](num& field) { field.StoreNarrowValue(bytes.c_str()); });
+    if (GAEB_String narrow; narrow.TakeAsciiCopy(wide)) {
+      AppendToChainWith<num>(this, NumLike, [&narrow](num& field) { field.StoreMadeValue(std::move(narrow)); });
       return this;
     }
   }
@@ -797,11 +796,10 @@ GAEB_OZ* GAEB_OZ::AppendValue(const GAEB_String& value) {
 GAEB_NumAlphanum* GAEB_LVText::AppendElementValue(const GAEB_String& value) {
   if (!value.IsWide()) return alphanum::AppendElementValue(value);
   const std::u16string_view wide(const_cast<GAEB_String&>(value).GetWide(), value.GetLength());
-  std::string& bytes = NarrowingBuffer();
-  const bool ascii = GAEB_NarrowAscii(wide, bytes);
   // Beyond ASCII, or a NUL inside: the wide form, as every other text type keeps.
-  if (!ascii || bytes.find('\0') != std::string::npos) return alphanum::AppendElementValue(value);
-  AppendNarrow(bytes.c_str());
+  GAEB_String narrow;
+  if (!narrow.TakeAsciiCopy(wide)) return alphanum::AppendElementValue(value);
+  AppendMade(std::move(narrow));
   return this;
 }
 

@@ -123,6 +123,8 @@ class GAEB_NumAlphanum : public GAEB_Object {
   bool StoreNarrowValue(const char* text);
   // The same for a wide text.
   bool StoreWideValue(const char16_t* text);
+  // The same for a string the caller made: its blocks are taken over.
+  bool StoreMadeValue(GAEB_String&& value) { return AdoptValue(std::move(value)); }
   // Drops what a derived type keeps about the value; runs whenever the value changes.
   virtual void ClearDerived() {}
 
@@ -178,6 +180,8 @@ class alphanum : public GAEB_NumAlphanum {
   // The same with the string made from the text stored as made.
   alphanum* AppendWide(const char16_t* text);
   alphanum* AppendNarrow(const char* text);
+  // The same with a string the caller made, taken over as it is.
+  alphanum* AppendMade(GAEB_String&& value);
 
   // A new field without value of the class for that width (read as unsigned 16 bits); a width
   // without class gives a plain alphanum.

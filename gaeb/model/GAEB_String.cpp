@@ -432,6 +432,30 @@ void GAEB_String::TakeNarrowCopy(const char* text) {
   m_oem = false;
 }
 
+bool GAEB_String::TakeAsciiCopy(std::u16string_view text) {
+  const std::size_t len = text.size();
+  char* block = AllocUnits<char>(len + 1);
+  // A NUL wraps round to 0xFFFF below, a unit from 0x80 shows itself: either sets a high bit.
+  // Without an exit of its own the loop is vectorised.
+  std::uint16_t high = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const char16_t c = text[i];
+    high |= static_cast<std::uint16_t>(c | static_cast<char16_t>(c - 1));
+    block[i] = static_cast<char>(c);
+  }
+  if (high >= 0x80) {
+    FreeUnits(block);
+    return false;
+  }
+  block[len] = 0;
+  FreeNarrow();
+  FreeWide();
+  m_narrow = block;
+  m_length = static_cast<uint32_t>(len);
+  m_oem = false;
+  return true;
+}
+
 void GAEB_String::TakeWideCopy(const char16_t* text) {
   const std::size_t len = Len(text);
   char16_t* block = AllocUnits<char16_t>(len + 1);

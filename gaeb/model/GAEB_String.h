@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class GAEB_String {
  public:
@@ -38,6 +39,10 @@ class GAEB_String {
   // The same for a caller that knows the length: `length` units without a NUL among them, and
   // text[length] the NUL that ends them.
   void SetWide(const char16_t* text, std::size_t length);
+  // When every unit of `text` is in 1..0x7F: the text becomes a narrow copy of it (its bytes
+  // read the same in either code page; capacity length + 1, OEM flag clear) and true. Else
+  // false with nothing changed. One pass instead of narrowing into a buffer and copying that.
+  bool TakeAsciiCopy(std::u16string_view text);
 
   GAEB_String& operator=(const char* text);
   GAEB_String& operator=(const char16_t* text);

@@ -130,6 +130,51 @@ TEST(GAEBString, CopiesTakeTheFormFlagAndAnExactBlock) {
   EXPECT_FALSE(wideTarget.IsNarrow());
 }
 
+// An ASCII copy of a wide text is the narrow copy of its bytes; a NUL or a unit from 0x80 (in
+// any lane of the vectorised loop, whatever its low byte) refuses and leaves the string.
+TEST(GAEBString, TakeAsciiCopyIsTheNarrowCopyOfAnAsciiText) {
+  const std::u16string longText(u"Stahlbetonwand C30/37 herstellen, Dicke nach Plan, Kanten gefast, usw. {\\b x}\\par");
+  struct Case {
+    std::u16string text;
+    bool taken;
+  };
+  std::vector<Case> cases = {
+      {u"", true}, {u"a", true}, {u"\u007f~ ", true}, {longText, true}, {u"\u0080", false},
+      {u"\u00ff", false}, {u"\u0100", false}, {u"\u0180", false}, {u"\u0141", false}, {u"\u8000", false}, {u"\uffff", false},
+      {std::u16string(u"a\0b", 3), false}, {std::u16string(1, u'\0'), false},
+  };
+  for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{15}, std::size_t{16}, std::size_t{31},
+                               std::size_t{32}, std::size_t{47}, longText.size() - 1}) {
+    for (const char16_t bad : {u'\0', u'\u0080', u'\u00e4', u'\u0100', u'\u0161', u'\u20ac'}) {
+      std::u16string text = longText;
+      text[at] = bad;
+      cases.push_back({text, false});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.size() << " units, first " << static_cast<int>(c.text.empty() ? 0 : c.text[0]));
+    GAEB_String before("\xC4x");  // held as OEM text: a refusal must keep the flag, a copy clears it
+    before.ToOem();
+    GAEB_String s(before);
+    ASSERT_EQ(s.TakeAsciiCopy(c.text), c.taken);
+    if (!c.taken) {
+      EXPECT_TRUE(s.IsNarrow());
+      EXPECT_TRUE(s.IsOem());
+      EXPECT_EQ(BytesOf(s), "\x8Ex");
+      continue;
+    }
+    const std::string bytes(c.text.begin(), c.text.end());
+    const GAEB_String reference(bytes.c_str());
+    EXPECT_TRUE(s.IsNarrow());
+    EXPECT_FALSE(s.IsOem());
+    EXPECT_EQ(s.GetLength(), reference.GetLength());
+    EXPECT_EQ(s.GetNarrowCapacity(), reference.GetNarrowCapacity());
+    EXPECT_EQ(s.GetWideCapacity(), 0u);
+    EXPECT_EQ(BytesOf(s), bytes);
+    EXPECT_EQ(WideOf(s), c.text);
+  }
+}
+
 TEST(GAEBString, SourceWithoutTextEmptiesOnAssignmentButNotOnAssign) {
   const GAEB_String none;
   GAEB_String target("abc");
