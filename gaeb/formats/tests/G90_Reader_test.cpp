@@ -982,7 +982,9 @@ TEST(G90OzIndex, SameKeyFoldsBlanksAndLetters) {
                         Case{u"0a", u"0b", false}, Case{u"", u"", true}, Case{u"\u00c4", u"\u00e4", false}}) {
     EXPECT_EQ(G90_OzIndex::SameKey(c.a, c.b), c.same) << static_cast<int>(c.a[0]);
     // Callers hash an OZ for Add themselves: one key, one hash, whatever its spelling.
-    if (c.same) EXPECT_EQ(G90_OzIndex::Hash(c.a), G90_OzIndex::Hash(c.b)) << static_cast<int>(c.a[0]);
+    if (c.same) {
+      EXPECT_EQ(G90_OzIndex::Hash(c.a), G90_OzIndex::Hash(c.b)) << static_cast<int>(c.a[0]);
+    }
   }
 }
 
