@@ -424,6 +424,11 @@ void GAEB_String::TakeNarrowCopy(const char* text) {
   const std::size_t len = Len(text);
   char* block = AllocUnits<char>(len + 1);
   std::memcpy(block, text, len);
+  TakeNarrowBlock(block, len);
+}
+
+// `block` holds `len` bytes of the string's new narrow form; its NUL is set here.
+void GAEB_String::TakeNarrowBlock(char* block, std::size_t len) {
   block[len] = 0;
   FreeNarrow();
   FreeWide();
@@ -447,12 +452,7 @@ bool GAEB_String::TakeAsciiCopy(std::u16string_view text) {
     FreeUnits(block);
     return false;
   }
-  block[len] = 0;
-  FreeNarrow();
-  FreeWide();
-  m_narrow = block;
-  m_length = static_cast<uint32_t>(len);
-  m_oem = false;
+  TakeNarrowBlock(block, len);
   return true;
 }
 

@@ -184,6 +184,8 @@ class GAEB_String {
   // Replaces the text by a heap copy of the given form (capacity length + 1).
   void TakeNarrowCopy(const char* text);
   void TakeWideCopy(const char16_t* text);
+  // Makes `block` (`len` bytes and room for the NUL) the text's one form.
+  void TakeNarrowBlock(char* block, std::size_t len);
 
   static unsigned BlockCapacity(const void* block) {
     if (!block) return 0;
