@@ -512,6 +512,7 @@ bool GAEB90Import::RefillBlock() {
 bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stored, bool& plain) {
   stored = 0;
   plain = false;
+  bool& longLine = &buffer == &m_peek ? m_peekLong : m_bufferLong;
   // The usual line: 80 columns without CR or LF, ended by CR LF or LF. The loop below would
   // take it the same way.
   if (m_blockFilled - m_blockNext >= G90_RECORD_LENGTH + 2) {
@@ -531,7 +532,6 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
       // Zeros behind the record only as far as a longer line before it wrote: a fill of the whole
       // buffer, a string instruction, took longer to start than the rest of the line's reading.
       std::memcpy(buffer.data(), line, G90_RECORD_LENGTH);
-      bool& longLine = &buffer == &m_peek ? m_peekLong : m_bufferLong;
       std::memset(buffer.data() + G90_RECORD_LENGTH, 0, 8);
       if (longLine) std::memset(buffer.data() + G90_RECORD_LENGTH, 0, G90_LINE_BUFFER - G90_RECORD_LENGTH);
       longLine = false;
@@ -542,7 +542,7 @@ bool GAEB90Import::ReadLine(std::array<char, G90_LINE_BUFFER>& buffer, int& stor
     }
   }
   buffer.fill(0);
-  (&buffer == &m_peek ? m_peekLong : m_bufferLong) = true;  // may write up to its end
+  longLine = true;  // may write up to its end
   bool reported = false;
   const auto misplacedBreak = [&] {
     if (stored < 76 && !reported) {

@@ -221,6 +221,8 @@ void C::StepCategoryRNo(GXML_Object* target, GAEB_Object* source) {
   target->SetAttribute(u"RNoPart", part.GetWide());
 }
 
+// The lookup steps below (and StepRefLotNo, StepRefItem) are listed in AsksLookup, which tells
+// the import's walk when to start the index they read.
 void C::StepRefRNo(GXML_Object* target, GAEB_Object* source) {
   WithItem(target, source, [&](auto* t, auto* s) {
     if (s->m_BezugOZ.IsEmpty()) return;

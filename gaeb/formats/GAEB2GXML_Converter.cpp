@@ -604,8 +604,9 @@ void GAEB2GXML_Converter::AssignIds(GAEB_ObjectBase* object) {
 }
 
 namespace {
-// Whether converting the object looks up an id by OZ or number (the steps of references, lot
-// groups and markup quantities).
+// Whether converting the object looks up an id by OZ or number: the steps that call FindItemId,
+// FindPerfDescrId or FindCategoryId (StepRefRNo, StepRefPerfNo, StepRefLotNo, StepRefItem). A
+// lookup step it misses would find an empty index in a bill whose items are released.
 bool AsksLookup(GAEB_ObjectBase* object) {
   switch (object->GetTypeId()) {
     case G2X_POSITION: {
