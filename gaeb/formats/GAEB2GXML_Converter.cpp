@@ -11,6 +11,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 
@@ -644,8 +645,12 @@ void GAEB2GXML_Converter::PrepareAndNumberBelow(GAEB_ObjectBase* object, bool id
   if (type == G2X_LVBEREICH) ++m_categoryTotal;
   const GAEB_ChildArray* array = object->GetChildArray();
   if (!array) return;
-  for (int i = 0; i < array->Count(); ++i) {
-    GAEB_ObjectBase* child = array->GetAt(i);
+  for (std::size_t i = 0; i < array->Items().size(); ++i) {
+    // Most nodes the walk meets are element fields it only asks what they are, each a miss of
+    // its own: the subtrees of the siblings ahead are asked for while this one is prepared, with
+    // an item's first four lines, which hold the reference members AsksLookup reads.
+    GAEB_FetchSubtreesAhead<1, 4 * kGAEB_CacheLine>(array->Items(), i);
+    GAEB_ObjectBase* child = array->Items()[i];
     // A known object kept under an unknown one is converted with fresh ids (ConvertObject),
     // after which the lookups index the whole source again: then every item has to stay.
     if (type == GAEB_TYPE_UNKNOWN_OBJECT && child->IsGaebNode() &&

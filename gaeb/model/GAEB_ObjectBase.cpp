@@ -498,44 +498,14 @@ int GAEB_ObjectBase::GetDepth() const {
   return depth;
 }
 
-namespace {
-
-// The count walks a whole model that the caches do not hold, and each part of a child is reached
-// only through the one before it: the node, its child array, the array's slots, its children,
-// their arrays and slots, and the nodes of those. While the child at `at` is counted, the
-// children behind it are asked for, one step of that chain further for every two children
-// nearer: counting a child takes less time than a line takes to come in.
-[[gnu::always_inline]] inline void FetchCountAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
-  const auto ahead = [&](std::size_t step) -> const GAEB_ObjectBase* {
-    const std::size_t k = 2 * step;
-    return at + k < siblings.size() ? siblings[at + k] : nullptr;
-  };
-  if (const GAEB_ObjectBase* node = ahead(9)) __builtin_prefetch(node);
-  if (const GAEB_ObjectBase* node = ahead(8)) GAEB_PrefetchChildStore(node);
-  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(node->GetChildArray());
-  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(GAEB_FirstChildren(node).data());
-  if (const GAEB_ObjectBase* node = ahead(5))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child);
-  if (const GAEB_ObjectBase* node = ahead(4))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) GAEB_PrefetchChildStore(child);
-  if (const GAEB_ObjectBase* node = ahead(3))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
-  if (const GAEB_ObjectBase* node = ahead(2))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(GAEB_FirstChildren(child).data());
-  if (const GAEB_ObjectBase* node = ahead(1))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
-      for (const GAEB_ObjectBase* grandchild : GAEB_FirstChildren(child)) __builtin_prefetch(grandchild);
-}
-
-}  // namespace
-
 int GAEB_ObjectBase::CountObjects() const {
   const GAEB_ChildArray* array = GetChildArray();
   if (!array) return 0;
   const std::span<GAEB_ObjectBase* const> children = array->Items();
   int n = 0;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    FetchCountAhead(children, i);
+    // Counting a child takes less time than a line takes to come in.
+    GAEB_FetchSubtreesAhead<2>(children, i);
     const GAEB_ObjectBase* child = children[i];
     if (child->IsCompound()) n += 1 + child->CountObjects();
   }

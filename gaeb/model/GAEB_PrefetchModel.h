@@ -27,6 +27,34 @@
     __builtin_prefetch(node->GetChildArray());
 }
 
+// For a walk over a whole model that the caches do not hold, in which each part of a child is
+// reached only through the one before it: the node, its child array, the array's slots, its
+// children, their arrays and slots, and the nodes of those. While the walk is at `at`, the
+// siblings behind it are asked for, one step of that chain further for every `Spacing` siblings
+// nearer, so each step finds the one before it come in.
+template <std::size_t Spacing, std::size_t NodeBytes = kGAEB_CacheLine>
+[[gnu::always_inline]] inline void GAEB_FetchSubtreesAhead(std::span<GAEB_ObjectBase* const> siblings, std::size_t at) {
+  const auto ahead = [&](std::size_t step) -> const GAEB_ObjectBase* {
+    const std::size_t k = Spacing * step;
+    return at + k < siblings.size() ? siblings[at + k] : nullptr;
+  };
+  if (const GAEB_ObjectBase* node = ahead(9)) GAEB_PrefetchBytes(node, NodeBytes);
+  if (const GAEB_ObjectBase* node = ahead(8)) GAEB_PrefetchChildStore(node);
+  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(node->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(6)) __builtin_prefetch(GAEB_FirstChildren(node).data());
+  if (const GAEB_ObjectBase* node = ahead(5))
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child);
+  if (const GAEB_ObjectBase* node = ahead(4))
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) GAEB_PrefetchChildStore(child);
+  if (const GAEB_ObjectBase* node = ahead(3))
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
+  if (const GAEB_ObjectBase* node = ahead(2))
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(GAEB_FirstChildren(child).data());
+  if (const GAEB_ObjectBase* node = ahead(1))
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
+      for (const GAEB_ObjectBase* grandchild : GAEB_FirstChildren(child)) __builtin_prefetch(grandchild);
+}
+
 // The first `chars` characters of a text, in the form it is held: asking for the other would
 // make it. A scan over a longer text brings the rest in sequence.
 [[gnu::always_inline]] inline void GAEB_PrefetchText(GAEB_String* value, std::size_t chars) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -235,6 +237,135 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#1"), u"ID"));
   EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#1/BoQBody/Itemlist/MarkupItem/MarkupSubQty#0/RefItem"), u"IDRef"),
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#0"), u"ID"));
+}
+
+namespace {
+// The plain walk the numbering pass must agree with: every node before its children, in child
+// order, numbered when it is an object of a numbered kind under an object.
+void PlainPreorder(GAEB_ObjectBase* object, bool underUnknown, std::vector<std::pair<GAEB_ObjectBase*, bool>>& numbered,
+                   std::vector<GAEB_ObjectBase*>& all) {
+  const GAEB_ChildArray* array = object->GetChildArray();
+  for (int i = 0; array && i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    all.push_back(child);
+    if (!child->IsCompound()) continue;
+    switch (child->GetTypeId()) {
+      case G2X_AUSFBESCHR:
+      case G2X_HINWEIS:
+      case G2X_LOSGR:
+      case G2X_LV:
+      case G2X_LVBEREICH:
+      case G2X_POSITION:
+      case G2X_ZUSCHLPOSITION:
+        numbered.emplace_back(child, underUnknown);
+        break;
+      default:
+        break;
+    }
+    PlainPreorder(child, underUnknown || child->GetTypeId() == GAEB_TYPE_UNKNOWN_OBJECT, numbered, all);
+  }
+}
+}  // namespace
+
+// The pass before the conversion (tags, category count, ids, the decision to give items up)
+// looks at siblings ahead of the one it is at: on wide and deep bills, with fields and objects
+// mixed, it numbers as a plain walk in document order would, clears every tag, counts every
+// category and keeps the items exactly when a known object stands under an unknown one.
+TEST_F(ConverterBoQ, ThePassBeforeTheConversionAgreesWithAPlainWalk) {
+  const G2X_FixedClock clock;
+  const auto items = [](const std::string& prefix, int count, bool texts) {
+    std::string body;
+    for (int i = 1; i <= count; ++i) {
+      char oz[16];
+      std::snprintf(oz, sizeof oz, "%s%04d", prefix.c_str(), 10 * i);
+      std::string lines = "[Menge]" + std::to_string(i) + "[end]\r\n[ME]m[end]\r\n";
+      if (texts)
+        lines += "#begin[Beschreibung]\r\n[Kurztext]K" + std::string(oz) + "[end]\r\n[Langtext]L[end]\r\n"
+                 "#end[Beschreibung]\r\n";
+      if (i % 7 == 0) lines += "[BezugOZ]" + prefix + "0010[end]\r\n";
+      body += Item(oz, lines);
+      if (i % 11 == 0) body += "#begin[AusfBeschr]\r\n[AusfNr]" + std::to_string(i) + "[end]\r\n#end[AusfBeschr]\r\n";
+      if (i % 13 == 0) body += "#begin[Hinweis]\r\n[Text]H[end]\r\n#end[Hinweis]\r\n";
+    }
+    return body;
+  };
+  std::string deep;
+  for (int outer = 1; outer <= 3; ++outer) {
+    std::string inner;
+    for (int k = 1; k <= 4; ++k) {
+      const std::string oz = "0" + std::to_string(outer) + "0" + std::to_string(k);
+      inner += Category(oz, items(oz.substr(2), 5 + 6 * k, k % 2 == 0));
+    }
+    deep += Category("0" + std::to_string(outer), inner);
+  }
+  std::string flat = items("00", 40, true);
+  const struct {
+    const char* name;
+    std::string body;
+    bool box;   // an item under an unknown object in the first category's first range
+    bool tags;  // tags on objects and fields
+  } cases[] = {
+      {"one list", flat, false, false},
+      {"one list, tagged", flat, false, true},
+      {"one list without texts", items("00", 30, false), false, false},
+      {"nested categories", deep, false, false},
+      {"nested categories, tagged", deep, false, true},
+      {"an item under an unknown object", deep, true, false},
+      {"an item under an unknown object, tagged", deep, true, true},
+      {"a category per item", [&] {
+         std::string body;
+         for (int i = 10; i < 40; ++i) body += Category(std::to_string(i), items(std::to_string(i), 1, i % 2 == 0));
+         return body;
+       }(), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dumps[2];
+    for (bool release : {false, true}) {
+      GAEB2GXML_ResetCounters();
+      G2X_Converted model = G2X_Read(G2X_Tender(G2X_Bill(c.body)));
+      ASSERT_TRUE(model.read);
+      GAEB_LV* lv = model.source->Vergabe->LV;
+      if (c.box) {
+        GAEB_ObjectBase* range = lv->LVBereich->LVBereich;
+        ASSERT_NE(range, nullptr);
+        GAEB_UnknownObject* box = range->NewUnknownObject(u"_Box");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->NewUnknownElement(u"_Note", u"n"), nullptr);
+        GAEB_Object* boxed = GAEB_FindClassInfo(G2X_POSITION)->create(box);
+        box->AddChild(boxed);
+        static_cast<GAEB_Position*>(boxed)->OZ() = u"01019990";
+        // Among the items, so the walk looks past it.
+        ASSERT_TRUE(range->MoveChildBefore(box, range->GetChildArray()->GetAt(range->GetChildArray()->Count() / 2)));
+      }
+      std::vector<std::pair<GAEB_ObjectBase*, bool>> numbered;
+      std::vector<GAEB_ObjectBase*> all;
+      PlainPreorder(model.source.get(), false, numbered, all);
+      int categories = 0;
+      for (GAEB_ObjectBase* node : all) categories += node->GetTypeId() == G2X_LVBEREICH ? 1 : 0;
+      if (c.tags)
+        for (std::size_t i = 0; i < all.size(); i += 3) all[i]->SetTag(static_cast<int>(i) + 1);
+      const int itemsBefore = CountItems(model.source.get());
+      G2X_RecordingProgress progress;
+      model.source->SetProgress(&progress);
+      GAEB2GXML_Convert(model.source.get(), model.target.get(), nullptr, release);
+      dumps[release] = GXML_Dump(model.target.get());
+      std::vector<int> positions;
+      for (int k = 1; k <= categories; ++k) positions.push_back(k * 100 / categories);
+      EXPECT_EQ(progress.positions, positions);
+      EXPECT_EQ(CountItems(model.source.get()), release && !c.box ? 0 : itemsBefore);
+      if (release) continue;  // the source's objects are gone
+      for (GAEB_ObjectBase* node : all) EXPECT_EQ(node->GetTag(), 0);
+      // Kept items carry the ids as marks; those under the unknown object are numbered anew
+      // when it is converted.
+      for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (numbered[i].second) continue;
+        EXPECT_EQ(Narrow(GAEB_String(numbered[i].first->GetUnknownElementText(u"_GXML_ID", 0))),
+                  "id" + std::to_string(i + 1)) << i;
+      }
+    }
+    EXPECT_EQ(dumps[1], dumps[0]);
+  }
 }
 
 // An item kept under an unknown object is converted with fresh ids after the rest was
