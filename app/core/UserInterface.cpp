@@ -65,6 +65,7 @@ class NoProgress : public UiProgress {
   explicit NoProgress(std::FILE* out) : m_out(out) {}
   void SetRange(int, int) override {}
   void SetPos(int) override {}
+  bool ShowsPositions() const override { return false; }
   void ShowMessage(const std::u16string& text) override {
     if (m_out) std::fprintf(m_out, "%s\n", platform::ToUtf8(text).c_str());
   }

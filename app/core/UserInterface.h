@@ -55,6 +55,8 @@ class UiProgress {
   virtual void SetPos(int position) = 0;
   // A message under the bar that the user reads before the dialog closes (the warnings of a print).
   virtual void ShowMessage(const std::u16string& text) { (void)text; }
+  // Whether the bar shows the positions set; a batch run's shows none.
+  virtual bool ShowsPositions() const { return true; }
 };
 
 class CoreUserInterface {
@@ -152,6 +154,7 @@ class MyProgress : public GAEB_Progress {
   // Answers 100, the scale the library then works in.
   int SetRange(int low, int high) override;
   int SetPos(int position) override;
+  bool ShowsPositions() const override { return m_dialog->ShowsPositions(); }
   void ShowMessage(const std::u16string& text) { m_dialog->ShowMessage(text); }
 
  private:

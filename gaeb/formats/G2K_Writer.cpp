@@ -396,7 +396,8 @@ class Writer {
   void Comment(GAEB_ObjectBase& object, int depth);
   void Progress() {
     GAEB_Progress* progress = m_root.GetProgress();
-    if (!progress) return;
+    // The total was counted for a progress that shows positions only.
+    if (!progress || !progress->ShowsPositions()) return;
     const int64_t total = std::max<int64_t>(m_input.objectTotal, 1);
     progress->SetPos(static_cast<int>(std::clamp<int64_t>(int64_t{m_input.objectsWritten} * 100 / total, 0, 100)));
   }
@@ -709,7 +710,9 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   ActiveWriter active(&writer);
   if (utf16) writer.PutBytes("\xFF\xFE", 2);
   G2K_StampGaebInfo(root);
-  input.objectTotal = std::max(root.CountObjects(), 1);
+  // The count walks the whole model and only scales the progress.
+  const GAEB_Progress* progress = root.GetProgress();
+  input.objectTotal = progress && progress->ShowsPositions() ? std::max(root.CountObjects(), 1) : 1;
   const std::u16string_view name = NameOf(root);
   writer.PutAscii("#begin[");
   writer.Put(name);

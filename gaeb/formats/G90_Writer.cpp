@@ -72,9 +72,10 @@ GAEB90Export::~GAEB90Export() = default;
 
 void GAEB90Export::SetProgress(GAEB_Progress* progress) {
   m_progressCount = 1;
-  m_progress = progress;
+  // Counting walks the whole tree; it is only the divisor of the positions, and a progress that
+  // shows none is given none.
+  m_progress = progress && progress->ShowsPositions() ? progress : nullptr;
   if (!m_progress) return;
-  // Counting walks the whole tree; it is only the divisor of the progress.
   m_total = std::max(m_root.CountObjects(), 1);
   m_progress->SetRange(0, 100);
 }

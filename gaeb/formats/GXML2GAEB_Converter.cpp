@@ -398,8 +398,10 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90);
   // The walk counts the categories for the progress and clears the nodes' tags: with neither
-  // there is nothing for it to do.
-  if (source.progress || GAEB_ObjectBase::AnyTagSet()) converter.CountCategories(&source);
+  // there is nothing for it to do. A progress that shows no positions gets none (the total
+  // stays 0).
+  if ((source.progress && source.progress->ShowsPositions()) || GAEB_ObjectBase::AnyTagSet())
+    converter.CountCategories(&source);
   converter.ConvertRoot(source, target);
   target.SetProgress(nullptr);
   source.progress = nullptr;

@@ -98,6 +98,7 @@ class Intern_Check_Progress : public GAEB_Progress {
   int SetRange(int low, int high) override;
   int SetPos(int position) override;
   int Step() override { return 1; }
+  bool ShowsPositions() const override { return m_wrapped && m_wrapped->ShowsPositions(); }
   int Checked() const { return m_checked; }
 
  private:

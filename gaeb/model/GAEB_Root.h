@@ -17,6 +17,9 @@ class GAEB_Progress {
   virtual int SetRange(int low, int high) = 0;
   virtual int SetPos(int position) = 0;
   virtual int Step() { return 1; }
+  // Whether the positions set are shown to anyone. A walk whose count only scales the positions
+  // is left out for a sink that shows none; SetPos may then be called with any position.
+  virtual bool ShowsPositions() const { return true; }
 };
 
 // Hook the GAEB 2000 reader calls for each element line and each child object.

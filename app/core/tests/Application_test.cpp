@@ -248,6 +248,17 @@ TEST_F(Application, ScriptedInterfaceAndProgressSink) {
   EXPECT_TRUE(trace.closed);
 }
 
+// The library leaves out the walks that only scale the positions for a progress that shows none:
+// a batch run's bar shows none, a dialog's shows them.
+TEST_F(Application, OnlyABatchRunsProgressShowsNoPositions) {
+  BatchUserInterface batch({}, nullptr);
+  ScriptedUserInterface dialog;
+  MyProgress hidden(batch, u"Export");
+  MyProgress shown(dialog, u"Export");
+  EXPECT_FALSE(hidden.ShowsPositions());
+  EXPECT_TRUE(shown.ShowsPositions());
+}
+
 TEST_F(Application, ShellTypesAndUrlProtocol) {
   using platform::RegistryRoot;
   auto value = [](const std::u16string& key, const std::u16string& name) {

@@ -377,6 +377,43 @@ TEST_F(G2kWriter, ManyItemsWithCommentsAttributesAndLongTextsAreWrittenWholeInOr
   EXPECT_EQ(progress.positions, positions);
 }
 
+// A progress that shows no positions gets none and the objects are not counted for it; the file
+// is the same, and a progress that shows them gets one position per block written.
+TEST_F(G2kWriter, ProgressWithoutPositionsGetsNoneAndTheSameFile) {
+  struct Sink : RecordedProgress {
+    explicit Sink(bool shows) : shows(shows) {}
+    bool ShowsPositions() const override { return shows; }
+    bool shows;
+  };
+  for (const int items : {0, 1, 7}) {
+    SCOPED_TRACE(items);
+    std::string written[2];
+    Sink progress[2] = {Sink(true), Sink(false)};
+    int blocks = 0;
+    for (int run = 0; run < 2; ++run) {
+      GAEB_GAEB root;
+      root.AddGAEBInfo();
+      GAEB_LVBereich* range = root.AddVergabe()->AddLV()->AddLVBereich();
+      range->OZ() = u"1";
+      for (int i = 0; i < items; ++i) {
+        GAEB_Position* item = range->AddPosition();
+        item->OZ() = Wide("1." + std::to_string(i + 1)).c_str();
+        item->AddBeschreibung()->Kurztext() = u"Kurz";
+      }
+      blocks = 4 + 2 * items;  // GAEBInfo, Vergabe, LV, LVBereich and two per item
+      root.SetProgress(&progress[run]);
+      written[run] = Write(root);
+    }
+    EXPECT_EQ(written[0], written[1]);
+    // The root's block is counted in the file, not in the progress.
+    EXPECT_NE(written[1].find("#end[GAEB]" + std::to_string(blocks + 1) + "|"), std::string::npos) << written[1];
+    std::vector<int> positions;
+    for (int block = 1; block <= blocks; ++block) positions.push_back(block * 100 / blocks);
+    EXPECT_EQ(progress[0].positions, positions);
+    EXPECT_EQ(progress[1].positions, std::vector<int>{});
+  }
+}
+
 // A one-line field is written as its plain text line: RTF read, line breaks joined, blanks at
 // the ends trimmed; a value that needs none of it is written as held.
 TEST_F(G2kWriter, OneLineFieldIsWrittenAsItsPlainTextLine) {

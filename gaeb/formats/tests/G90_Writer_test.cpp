@@ -1054,6 +1054,36 @@ TEST_F(G90Writer, ProgressRunsUpTo100) {
   EXPECT_EQ(bill.root.GetProgress(), nullptr);
 }
 
+// A progress that shows no positions is given no range and no position but the final one, and
+// the objects are not counted for it: the records are the same as with one that shows them.
+TEST_F(G90Writer, ProgressWithoutPositionsGetsOnlyTheEnd) {
+  struct Sink : RecordingProgress {
+    explicit Sink(bool shows) : shows(shows) {}
+    bool ShowsPositions() const override { return shows; }
+    bool shows;
+  };
+  for (const int items : {1, 4}) {
+    SCOPED_TRACE(items);
+    std::string written[2];
+    Sink progress[2] = {Sink(true), Sink(false)};
+    for (int run = 0; run < 2; ++run) {
+      Bill bill(83);
+      GAEB_LVBereich* group = bill.Group(u"01");
+      for (int i = 1; i <= items; ++i)
+        Bill::Item(group, (u"0100" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u"0").c_str());
+      bill.root.SetProgress(&progress[run]);
+      Write(bill.root);
+      written[run] = G2K_ReadBytes(Path());
+      EXPECT_EQ(bill.root.GetProgress(), nullptr);
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(progress[0].ranges, (std::vector<std::pair<int, int>>{{0, 100}}));
+    EXPECT_GT(progress[0].positions.size(), 2u);
+    EXPECT_TRUE(progress[1].ranges.empty());
+    EXPECT_EQ(progress[1].positions, std::vector<int>{100});
+  }
+}
+
 // The value formats do not depend on the C locale.
 class G90WriterLocale : public LocaleTest {};
 

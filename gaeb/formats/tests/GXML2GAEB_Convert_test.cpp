@@ -784,6 +784,69 @@ TEST(Gxml2GaebEdges, LongListsOfSiblingsAreCountedAndConvertedWhole) {
   }
 }
 
+// A progress that shows no positions is given none, and the categories are not counted for it:
+// the model converted is the same as with a progress that shows them, which gets one position
+// per category as before, and set tags are cleared either way.
+TEST(Gxml2GaebEdges, ProgressWithoutPositionsGetsNoneAndTheSameModel) {
+  struct Recorder : GAEB_Progress {
+    explicit Recorder(bool shows) : shows(shows) {}
+    int SetRange(int, int) override { return 1; }
+    int SetPos(int p) override { return positions.push_back(p), 1; }
+    bool ShowsPositions() const override { return shows; }
+    bool shows;
+    std::vector<int> positions;
+  };
+  struct Case {
+    const char* body;  // of the bill
+    int categories;    // in the whole document
+    bool converted;
+  };
+  const std::string items = R"(<Itemlist><Item RNoPart="1"><Qty>2</Qty><QU>m</QU></Item></Itemlist>)";
+  const std::string ctgy = R"(<BoQCtgy RNoPart="1"><BoQBody>)" + items + "</BoQBody></BoQCtgy>";
+  const std::string nested = R"(<BoQCtgy RNoPart="2"><BoQBody>)" + ctgy + ctgy + "</BoQBody></BoQCtgy>";
+  const std::string bodies[] = {ctgy, ctgy + ctgy + ctgy, nested + ctgy + nested,
+                                ctgy + R"(<BoQCtgy RNoPart="3"/>)" + nested};
+  const Case cases[] = {{bodies[0].c_str(), 1, true}, {bodies[1].c_str(), 3, true},
+                        {bodies[2].c_str(), 7, true}, {bodies[3].c_str(), 5, false}};
+  for (const Case& k : cases) {
+    for (const bool withTags : {false, true}) {
+      SCOPED_TRACE(std::string(k.body) + (withTags ? ", tags" : ""));
+      GXML_GAEB xml[2];
+      Recorder progress[2] = {Recorder(true), Recorder(false)};
+      GAEB_GAEB gaeb[2];
+      for (int run = 0; run < 2; ++run) {
+        GAEB_String text;
+        text.SetUtf8((R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/200706"><GAEBInfo><Version>3.1</Version></GAEBInfo>
+<Award><DP>83</DP><BoQ><BoQInfo><Name>LV</Name></BoQInfo><BoQBody>)" +
+                      std::string(k.body) + "</BoQBody></BoQ></Award></GAEB>")
+                         .c_str());
+        ASSERT_TRUE(xml[run].ParseXmlText(text));
+        GXML_Object* tagged = GXML_Find(&xml[run], "Award/BoQ/BoQBody/BoQCtgy");
+        ASSERT_NE(tagged, nullptr);
+        if (withTags) tagged->SetTag(7);
+        xml[run].progress = &progress[run];
+        EXPECT_EQ(GXML2GAEB_Convert(gaeb[run], xml[run]), k.converted);
+        EXPECT_EQ(tagged->GetTag(), 0);
+        EXPECT_EQ(xml[run].progress, nullptr);
+      }
+      std::vector<int> expected;
+      for (int done = 1; done <= k.categories; ++done) expected.push_back(done * 100 / k.categories);
+      EXPECT_EQ(progress[0].positions, expected);
+      // Once a tag was set anywhere in the process the walk that clears tags runs and counts anyway:
+      // a sink that shows nothing may then get the same positions, never others.
+      EXPECT_TRUE(progress[1].positions.empty() ||
+                  (GAEB_ObjectBase::AnyTagSet() && progress[1].positions == expected))
+          << testing::PrintToString(progress[1].positions);
+      EXPECT_EQ(G2K_ModelDifference(gaeb[0], gaeb[1]), "");
+      EXPECT_EQ(G2K_MessageList(gaeb[0]), G2K_MessageList(gaeb[1]));
+      EXPECT_EQ(G2K_Value(&gaeb[1], "Vergabe/LV/LVBereich/" + std::string(k.categories > 5 ? "LVBereich/" : "") +
+                                        "Position/Menge"),
+                "2,000");
+    }
+  }
+}
+
 TEST(Gxml2GaebEdges, ProgressOncePerCategoryAndBothProgressPointersCleared) {
   struct Recorder : GAEB_Progress {
     int SetRange(int, int) override { return ++ranges; }
