@@ -126,6 +126,18 @@ TEST_F(ConverterBoQ, ReferencesResolveToTheFirstMatchIgnoringCase) {
   EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefPerfNo"), u"IDRef"), "(id not found)");
 }
 
+// The first item in document order, null when there is none.
+GAEB_ObjectBase* FirstItem(GAEB_ObjectBase* object) {
+  const GAEB_ChildArray* array = object->GetChildArray();
+  for (int i = 0; array && i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (child->GetTypeId() == G2X_POSITION) return child;
+    if (child->IsCompound())
+      if (GAEB_ObjectBase* item = FirstItem(child)) return item;
+  }
+  return nullptr;
+}
+
 int CountItems(GAEB_ObjectBase* object) {
   const GAEB_ChildArray* array = object->GetChildArray();
   int count = 0;
@@ -235,6 +247,79 @@ TEST_F(ConverterBoQ, ReleasedItemsLeaveTheSameDocument) {
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#1"), u"ID"));
   EXPECT_EQ(G2X_Attr(GXML_Find(body, "BoQCtgy#1/BoQBody/Itemlist/MarkupItem/MarkupSubQty#0/RefItem"), u"IDRef"),
             G2X_Attr(GXML_Find(body, "BoQCtgy#0/BoQBody/Itemlist/Item#0"), u"ID"));
+}
+
+// The attributes of an item, a markup item and a category in the order the writer puts them out:
+// the parts of the ordinal number, then the id, whatever else the node brings and whether the
+// items are released as they are converted.
+TEST_F(ConverterBoQ, ConvertedNodesListTheirNumberPartsBeforeTheirId) {
+  const std::string markup = "#begin[ZuschlPosition]\r\n[OZ]010030[end]\r\n[ZuschlArt]P[end]\r\n"
+                             "[ZuschlTMenge]010010|2[end]\r\n#end[ZuschlPosition]\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+    const char16_t* unknown;  // an unknown element of the first item, null for none
+    std::string expected;     // one line per node with attributes, in document order
+  } cases[] = {
+      {"no index", Category("01", Item("010010")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 ID=id3\n"},
+      {"index", Category("01", Item("010010A") + Item("010020")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 RNoIndex=A ID=id3\nItem RNoPart=0020 ID=id4\n"},
+      {"references and quantities",
+       Category("01", Item("010010", "[Menge]5[end]\r\n[ME]m[end]\r\n[BezugOZ]010020B[end]\r\n") +
+                          Item("010020B", "[BezugAusfNr]7[end]\r\n") + markup +
+                          "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n"),
+       nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 ID=id3\nRefRNo IDRef=id4\n"
+       "Item RNoPart=0020 RNoIndex=B ID=id4\nRefPerfNo IDRef=id6\nMarkupItem RNoPart=0030 ID=id5\n"
+       "RefItem IDRef=id3\nPerfDescr ID=id6\n"},
+      {"OZ beyond the mask", Category("01", Item("01001000")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=01001000 ID=id3\n"},
+      // The id pass takes the first mark; the item's id is the one behind it.
+      {"marks of the file", Category("02", Item("020010", "[_GXML_ID]x6[end]\r\n[_GXML_ID]x7[end]\r\n")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=02 ID=id2\nItem RNoPart=0010 ID=x7\n"},
+      {"unknown element with attributes", Category("01", Item("010010A")), u"_GAEBXML_QU;lang=de;flag",
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 RNoIndex=A ID=id3\nQU lang=de flag=\n"},
+      {"nested categories", Category("01", Category("0102", Item("010203"))), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nBoQCtgy RNoPart=02 ID=id3\nItem RNoPart=0203 ID=id4\n"},
+  };
+  const auto attributes = [](GXML_Object* node) {
+    GAEB_String name;
+    node->GetName(name);
+    std::string line = name.GetNarrow();
+    for (int i = 0; i < node->GetAttributeCount(); ++i) {
+      line += " ";
+      line += GAEB_String(node->GetAttributeName(i)).GetNarrow();
+      line += "=";
+      line += GAEB_String(node->GetAttributeValue(i)).GetNarrow();
+    }
+    return line + "\n";
+  };
+  for (const auto& c : cases) {
+    for (bool release : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (release ? ", released" : ", kept"));
+      GAEB2GXML_ResetCounters();
+      G2X_Converted model = G2X_Read(G2X_Tender(G2X_Bill(c.body)), u"anyElement");
+      ASSERT_TRUE(model.read);
+      if (c.unknown) {
+        GAEB_ObjectBase* item = FirstItem(model.source.get());
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->NewUnknownElement(c.unknown, u"m2"), nullptr);
+      }
+      GAEB2GXML_Convert(model.source.get(), model.target.get(), nullptr, release);
+      std::string lines;
+      std::vector<GXML_Object*> stack{model.target.get()};
+      while (!stack.empty()) {
+        GXML_Object* node = stack.back();
+        stack.pop_back();
+        if (node->GetAttributeCount() > 0) lines += attributes(node);
+        const GAEB_ChildArray* children = node->GetChildArray();
+        for (int i = children ? children->Count() - 1 : -1; i >= 0; --i)
+          if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) stack.push_back(child);
+      }
+      EXPECT_EQ(lines, c.expected);
+    }
+  }
 }
 
 // An item kept under an unknown object is converted with fresh ids after the rest was
