@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -319,6 +322,63 @@ TEST_F(ConverterBoQ, ConvertedNodesListTheirNumberPartsBeforeTheirId) {
       }
       EXPECT_EQ(lines, c.expected);
     }
+  }
+}
+
+// An item with its members, their extensions and attribute values comes from the pool's blocks
+// for what stays; its description goes with its text tree (a batch export frees it early) and
+// shares no block with anything that stays.
+TEST_F(ConverterBoQ, AnItemsPiecesStayApartFromItsDescription) {
+  const auto described = [](const std::string& oz, const std::string& more) {
+    return Item(oz, "#begin[Beschreibung]\r\n[Kurztext]Schalung[end]\r\n[Langtext]Schalung glatt[end]\r\n"
+                    "#end[Beschreibung]\r\n" + more);
+  };
+  std::string items;
+  for (int i = 1; i <= 40; ++i) {
+    char oz[8];
+    std::snprintf(oz, sizeof oz, "01%04d", 10 * i);
+    items += described(std::string(oz) + (i % 3 ? "" : "A"), i % 2 ? "[Menge]5[end]\r\n[ME]m[end]\r\n" : "");
+  }
+  items += "#begin[ZuschlPosition]\r\n[OZ]019999[end]\r\n[ZuschlArt]A[end]\r\n#begin[Beschreibung]\r\n"
+           "[Kurztext]Zuschlag[end]\r\n#end[Beschreibung]\r\n#end[ZuschlPosition]\r\n";
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release ? "released" : "kept");
+    G2X_Converted c = G2X_Read(G2X_Tender(G2X_Bill(Category("01", items))));
+    ASSERT_TRUE(c.read);
+    GAEB2GXML_Convert(c.source.get(), c.target.get(), nullptr, release);
+    GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetChildArray()->Count(), 41);
+    std::set<const void*> staying, going;  // blocks
+    int descriptions = 0;
+    for (GAEB_ObjectBase* child : list->GetChildArray()->Items()) {
+      auto* item = static_cast<GXML_Object*>(child);
+      const auto stays = [&](const void* piece) {
+        EXPECT_TRUE(GAEB_NodePool::Owns(piece));
+        staying.insert(GAEB_NodePool::BlockStart(piece));
+      };
+      stays(item);
+      stays(item->GetExtension());
+      for (int i = 0; i < item->GetAttributeCount(); ++i) stays(item->GetAttributeValue(i));
+      for (GAEB_ObjectBase* member : item->GetChildArray()->Items()) {
+        if (member->NodeNumber() != GXML_NO_Description) {
+          stays(member);
+          continue;
+        }
+        ++descriptions;
+        std::vector<GAEB_ObjectBase*> stack{member};
+        while (!stack.empty()) {
+          GAEB_ObjectBase* node = stack.back();
+          stack.pop_back();
+          EXPECT_TRUE(GAEB_NodePool::Owns(node));
+          going.insert(GAEB_NodePool::BlockStart(node));
+          if (const GAEB_ChildArray* array = node->GetChildArray())
+            for (GAEB_ObjectBase* below : array->Items()) stack.push_back(below);
+        }
+      }
+    }
+    EXPECT_EQ(descriptions, 41);
+    for (const void* block : going) EXPECT_EQ(staying.count(block), 0u) << "a block of both";
   }
 }
 
