@@ -683,7 +683,9 @@ TEST(GXML_Node, ExtensionAndAttributeValuesOfALastingNodeLieBesideIt) {
       EXPECT_TRUE(GAEB_NodePool::Owns(node.get()));
       EXPECT_TRUE(near(node->GetExtension()));
       for (int i = 0; i < node->GetAttributeCount(); ++i)
-        if (node->GetAttributeValue(i)[0]) EXPECT_TRUE(near(node->GetAttributeValue(i))) << i;
+        if (node->GetAttributeValue(i)[0]) {
+          EXPECT_TRUE(near(node->GetAttributeValue(i))) << i;
+        }
       // Outside the scope: from the heap, beside the pooled ones.
       node->SetAttribute(u"Later", u"x");
       EXPECT_FALSE(GAEB_NodePool::Owns(node->GetAttributeValue(node->GetAttributeCount() - 1)));
