@@ -4,6 +4,7 @@
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
@@ -145,14 +146,20 @@ void C::ConvertItemlist(GXML_Object* target, GAEB_Object* source) {
       case G2X_AUSFBESCHR:
         ConvertPerfDescr(list->AddPerfDescr(), child);
         break;
-      case G2X_POSITION:
+      case G2X_POSITION: {
+        // The item stays as long as the model; its pieces lie together, whatever the release
+        // of the list before freed.
+        GAEB_NodePool::Scope lasting(GAEB_NodePool::Use::Lasting);
         ConvertItem(list->AddItem(), child);
         if (release) ForgetId(child);
         break;
-      case G2X_ZUSCHLPOSITION:
+      }
+      case G2X_ZUSCHLPOSITION: {
+        GAEB_NodePool::Scope lasting(GAEB_NodePool::Use::Lasting);
         ConvertMarkupItem(list->AddMarkupItem(), child);
         if (release) ForgetId(child);
         break;
+      }
       default:
         break;
     }

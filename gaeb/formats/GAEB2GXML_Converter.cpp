@@ -11,6 +11,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -770,8 +771,12 @@ void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Ob
     }
     if (row.toXml == G2X_Rule::Children) {
       if (!r.gaeb || !r.xml || r.gaeb->IsField()) continue;  // the table checks name such rows
+      // A description is made and, in a batch export, freed with its text tree.
+      const bool together = row.xmlOp == &C::ConvertDescription;
       for (GAEB_ObjectBase* child = r.gaeb->getChild(source); child;
            child = child->GetNextSameType()) {
+        std::optional<GAEB_NodePool::Scope> scope;
+        if (together) scope.emplace(GAEB_NodePool::Use::Together);
         GXML_Object* node = r.xml->add(target);
         (this->*row.xmlOp)(node, static_cast<GAEB_Object*>(child));
       }

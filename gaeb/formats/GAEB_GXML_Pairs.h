@@ -329,9 +329,12 @@ inline constexpr GXP_Row kBoQBkdnRows[] = {
     GXP_Pair(u"Format", u"Alignment", ToXml::ByCode, ToGaeb::Key),
 };
 
-// The category's body and totals follow its foreign children on the way back.
+// The category's body and totals follow its foreign children on the way back. The id follows
+// the number part at once, as in the items: the attributes stand in that order either way, and
+// the block of the second one is made beside the node, not behind the whole body.
 inline constexpr GXP_Row kBoQCtgyRows[] = {
     {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepCategoryRNo},
+    GXP_Step(&C::StepId),
     GXP_RichText(u"Bez", u"LblTx"),
     GXP_Children(u"CPVSchl", u"CPVCode", &C::ConvertPair),
     GXP_Integer(u"ZZVGruppeNr", u"ALNBGroupNo"),
@@ -347,7 +350,6 @@ inline constexpr GXP_Row kBoQCtgyRows[] = {
     GXP_Pair(u"Position", nullptr, ToXml::ByCode, ToGaeb::None),
     GXP_Pair(u"ZuschlPosition", nullptr, ToXml::ByCode, ToGaeb::None),
     {nullptr, u"Totals", ToXml::Step, ToGaeb::ByCode, nullptr, &C::StepTotals},
-    GXP_Step(&C::StepId),
 };
 inline constexpr const char16_t* const kBoQCtgyXmlLeftOut[] = {u"CONo", u"COStatus"};
 
@@ -358,8 +360,12 @@ inline constexpr GXP_Row kLotGrpRows[] = {
     GXP_Step(&C::StepId),
 };
 
+// The id right behind the number parts (the order the attributes are written in): its value and
+// the attribute block lie beside the item, not behind its text tree. No row between sets an
+// attribute of the item.
 inline constexpr GXP_Row kItemRows[] = {
     {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepItemRNo},
+    GXP_Step(&C::StepId),
     GXP_Integer(u"ZZGruppeNr", u"ALNGroupNo"),
     GXP_Integer(u"ZZLfdNr", u"ALNSerNo"),
     GXP_Table(u"Beauftragt", u"Accepted", kGXP_Accepted),
@@ -408,13 +414,13 @@ inline constexpr GXP_Row kItemRows[] = {
     GXP_Children(u"UnterBeschr", u"SubDescr", &C::ConvertSubDescr),
     GXP_Children(u"Produkt", u"Product", &C::ConvertProduct),
     GXP_Key(u"AlterBidStatus"),
-    GXP_Step(&C::StepId),
 };
 inline constexpr const char16_t* const kItemGaebLeftOut[] = {u"Aufmass"};
 inline constexpr const char16_t* const kItemXmlLeftOut[] = {u"BidComm"};
 
 inline constexpr GXP_Row kMarkupItemRows[] = {
     {u"OZ", nullptr, ToXml::Step, ToGaeb::Oz, nullptr, &C::StepItemRNo},
+    GXP_Step(&C::StepId),
     GXP_Integer(u"ZZGruppeNr", u"ALNGroupNo"),
     GXP_Integer(u"ZZLfdNr", u"ALNSerNo"),
     GXP_Table(u"Beauftragt", u"Accepted", kGXP_Accepted),
@@ -435,7 +441,6 @@ inline constexpr GXP_Row kMarkupItemRows[] = {
     GXP_Children(u"Beschreibung", u"Description", &C::ConvertDescription),
     GXP_Children(u"KatZuord", u"CtlgAssign", &C::ConvertCtlgAssign),
     GXP_Key(u"AlterBidStatus"),
-    GXP_Step(&C::StepId),
 };
 inline constexpr const char16_t* const kMarkupItemXmlLeftOut[] = {u"ProvisAccpt", u"RefDescr"};
 

@@ -132,13 +132,18 @@ void Release(BlockHead* block, std::uint32_t nodes = 1) {
   if (block->live.fetch_sub(nodes, std::memory_order_acq_rel) == nodes) GiveBack(block);
 }
 
-// The block a thread carves from, kept across scopes: the trees of one import fill it in turn.
-// Plain data, so that reaching it costs no check whether it was made yet.
-struct Carving {
+// A block a thread carves from, kept across scopes: the trees of one import fill it in turn.
+struct Cursor {
   BlockHead* block;
   char* next;
   char* end;
-  int scopes;
+};
+
+// Plain data, so that reaching it costs no check whether it was made yet.
+struct Carving {
+  // One cursor per use, so that nodes that stay never share a block with nodes that go early.
+  Cursor cursors[2];
+  Cursor* current;  // that of the innermost scope, null outside any
   // Within a batch: the block whose frees are counted here and not yet off its count (0 for
   // none), and how many.
   int batches;
@@ -151,25 +156,25 @@ constinit thread_local Carving t_carving{};
 // Gives the thread's last block its hold back when the thread ends; made with the first block.
 struct CarvingEnd {
   ~CarvingEnd() {
-    if (t_carving.block) Release(t_carving.block);
+    for (Cursor& cursor : t_carving.cursors)
+      if (cursor.block) Release(cursor.block);
     t_carving = Carving{};
   }
 };
 
-void* CarveFromNewBlock(std::size_t rounded) {
+void* CarveFromNewBlock(Cursor& cursor, std::size_t rounded) {
   static thread_local CarvingEnd end;
   (void)end;
-  Carving& carving = t_carving;
-  if (carving.block) Release(carving.block);
-  carving.block = TakeBlock();
-  if (!carving.block) {
-    carving.next = carving.end = nullptr;
+  if (cursor.block) Release(cursor.block);
+  cursor.block = TakeBlock();
+  if (!cursor.block) {
+    cursor.next = cursor.end = nullptr;
     return nullptr;
   }
-  carving.next = reinterpret_cast<char*>(carving.block) + kHeadBytes + rounded;
-  carving.end = reinterpret_cast<char*>(carving.block) + kBlockBytes;
-  carving.block->live.fetch_add(1, std::memory_order_relaxed);
-  return reinterpret_cast<char*>(carving.block) + kHeadBytes;
+  cursor.next = reinterpret_cast<char*>(cursor.block) + kHeadBytes + rounded;
+  cursor.end = reinterpret_cast<char*>(cursor.block) + kBlockBytes;
+  cursor.block->live.fetch_add(1, std::memory_order_relaxed);
+  return reinterpret_cast<char*>(cursor.block) + kHeadBytes;
 }
 
 void ReleasePending(Carving& carving) {
@@ -195,20 +200,22 @@ GAEB_NodePool::Batch::~Batch() {
   if (--carving.batches == 0) ReleasePending(carving);
 }
 
-GAEB_NodePool::Scope::Scope() { ++t_carving.scopes; }
+GAEB_NodePool::Scope::Scope(Use use) : m_outer(t_carving.current) {
+  t_carving.current = &t_carving.cursors[use == Use::Lasting ? 1 : 0];
+}
 
-GAEB_NodePool::Scope::~Scope() { --t_carving.scopes; }
+GAEB_NodePool::Scope::~Scope() { t_carving.current = static_cast<Cursor*>(m_outer); }
 
 void* GAEB_NodePool::Allocate(std::size_t bytes) {
-  Carving& carving = t_carving;
-  if (carving.scopes > 0 && bytes <= kLargestNode) {
+  Cursor* cursor = t_carving.current;
+  if (cursor && bytes <= kLargestNode) {
     const std::size_t rounded = (bytes + kAlign - 1) & ~(kAlign - 1);
-    void* node = carving.next;
-    if (static_cast<std::size_t>(carving.end - carving.next) >= rounded) {
-      carving.next += rounded;
-      carving.block->live.fetch_add(1, std::memory_order_relaxed);
+    void* node = cursor->next;
+    if (static_cast<std::size_t>(cursor->end - cursor->next) >= rounded) {
+      cursor->next += rounded;
+      cursor->block->live.fetch_add(1, std::memory_order_relaxed);
     } else {
-      node = CarveFromNewBlock(rounded);
+      node = CarveFromNewBlock(*cursor, rounded);
     }
     if (node) {
       SetPoisoned(node, bytes, false);
@@ -245,5 +252,9 @@ void GAEB_NodePool::Free(void* node, std::size_t bytes) {
 }
 
 bool GAEB_NodePool::Owns(const void* node) { return BlockOf(reinterpret_cast<std::uintptr_t>(node)) != 0; }
+
+const void* GAEB_NodePool::BlockStart(const void* node) {
+  return reinterpret_cast<const void*>(BlockOf(reinterpret_cast<std::uintptr_t>(node)));
+}
 
 std::size_t GAEB_NodePool::BlocksInUse() { return g_inUse.load(std::memory_order_relaxed); }

@@ -4,6 +4,10 @@
 // instead of a heap free that merges neighbours. Nodes are carved in turn from 2 KiB heap blocks,
 // which take the heap's free places as the nodes would; a block goes back to the heap when its
 // last node goes.
+// The nodes an import makes to keep (an item with its members, their extensions and attribute
+// values) are carved from blocks of their own, in the order they are made: one item's pieces lie
+// together as a reader's from a fresh heap do, not in the places of whatever the import freed
+// meanwhile, and no text tree freed early holds such a block back from the heap.
 // Outside a scope, for large nodes, or where the heap has no block to give, nodes come from the
 // heap one by one as before.
 #pragma once
@@ -12,13 +16,21 @@
 
 class GAEB_NodePool {
  public:
-  // While one lives on a thread, the nodes made on that thread come from the pool.
+  // What the nodes of a scope are made for: to go together (a text tree), or to stay as long as
+  // the model does.
+  enum class Use { Together, Lasting };
+
+  // While one lives on a thread, the nodes made on that thread come from the pool's blocks for
+  // that use; the innermost scope decides.
   class Scope {
    public:
-    Scope();
+    explicit Scope(Use use = Use::Together);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+
+   private:
+    void* m_outer;
   };
 
   // While one lives on a thread, the nodes freed on that thread are counted off their block once
@@ -38,6 +50,8 @@ class GAEB_NodePool {
   static void Free(void* node, std::size_t bytes);
   // For tests: whether `node` lies in one of the pool's blocks still in use.
   static bool Owns(const void* node);
+  // For tests: the start of that block, null for none.
+  static const void* BlockStart(const void* node);
   // For tests: blocks in use (handed out and not yet given back).
   static std::size_t BlocksInUse();
 };

@@ -614,16 +614,18 @@ GAEB_String& GAEB_ObjectBase::GetNamespacePrefix(GAEB_String& out) {
 namespace {
 constexpr char16_t kEmptyAttributeValue[1] = {0};
 
+// Values and entry blocks come from the node pool within its scopes, beside their node.
 const char16_t* CopyAttributeValue(const char16_t* value) {
   const std::size_t length = value ? GAEB_WideLen(value) : 0;
   if (length == 0) return kEmptyAttributeValue;
-  auto* copy = static_cast<char16_t*>(::operator new((length + 1) * sizeof(char16_t)));
+  auto* copy = static_cast<char16_t*>(GAEB_NodePool::Allocate((length + 1) * sizeof(char16_t)));
   std::memcpy(copy, value, (length + 1) * sizeof(char16_t));
   return copy;
 }
 
 void FreeAttributeValue(const char16_t* value) {
-  if (value != kEmptyAttributeValue) ::operator delete(const_cast<char16_t*>(value));
+  if (value != kEmptyAttributeValue)
+    GAEB_NodePool::Free(const_cast<char16_t*>(value), (GAEB_WideLen(value) + 1) * sizeof(char16_t));
 }
 }  // namespace
 
@@ -643,14 +645,14 @@ void GAEB_AttributeList::Set(const char16_t* pooledName, const char16_t* value) 
   }
   if (!m_more || m_more->count == m_more->capacity) {
     const uint32_t capacity = m_more ? m_more->capacity * 2 : 1;
-    auto* block = static_cast<Block*>(::operator new(BlockBytes(capacity)));
+    auto* block = static_cast<Block*>(GAEB_NodePool::Allocate(BlockBytes(capacity)));
     block->count = 0;
     block->capacity = capacity;
     if (m_more) {
       block->count = m_more->count;
       std::memcpy(reinterpret_cast<GAEB_AttributeEntry*>(block + 1), More(),
                   m_more->count * sizeof(GAEB_AttributeEntry));
-      ::operator delete(m_more);
+      GAEB_NodePool::Free(m_more, BlockBytes(m_more->capacity));
     }
     m_more = block;
   }
@@ -674,7 +676,7 @@ bool GAEB_AttributeList::Remove(int i) {
 void GAEB_AttributeList::Clear() {
   const int count = Count();
   for (int i = 0; i < count; ++i) FreeAttributeValue(Entry(i).value);
-  ::operator delete(m_more);
+  if (m_more) GAEB_NodePool::Free(m_more, BlockBytes(m_more->capacity));
   m_more = nullptr;
   m_first = {nullptr, nullptr};
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_ObjectBase;
@@ -212,8 +213,8 @@ class GAEB_ChildIterator {
 
 // The attributes of one node, in the order they were first set: the first in place, the others
 // in one block of (name, value) pairs. Names come from GAEB_NamePool, so equal names are one
-// pointer and outlive the node; each value is a block of its own length, so its pointer stays
-// valid until that attribute changes or leaves. A bill holds an attribute or two on thousands of
+// pointer and outlive the node; each value is a block of its own length (from the node pool
+// within its scopes), so its pointer stays valid until that attribute changes or leaves. A bill holds an attribute or two on thousands of
 // nodes, most of them one: held in place, it costs its value's block and no other.
 struct GAEB_AttributeEntry {
   const char16_t* name;   // pooled
@@ -267,6 +268,10 @@ struct GAEB_ObjectCold {
 // What a node holds beyond its children once it needs more: attributes (the common case in a
 // bill, an item's ID or a span's style) beside the children, the rest in a cold part.
 struct GAEB_ObjectExt {
+  // Within a pool scope from the pool, beside its node.
+  static void* operator new(std::size_t bytes) { return GAEB_NodePool::Allocate(bytes); }
+  static void operator delete(void* ext, std::size_t bytes) { GAEB_NodePool::Free(ext, bytes); }
+
   // The node's children once it has an extension.
   std::unique_ptr<GAEB_ChildArray, GAEB_ChildArrayDisposer> children;
   GAEB_AttributeList attributes;

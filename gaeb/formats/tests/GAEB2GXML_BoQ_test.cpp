@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
 #include "gaeb/xml/tests/GXML_TestSupport.h"
@@ -126,6 +128,18 @@ TEST_F(ConverterBoQ, ReferencesResolveToTheFirstMatchIgnoringCase) {
             "(id not found)");
   EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefRNo"), u"IDRef"), "(id not found)");
   EXPECT_EQ(G2X_Attr(GXML_Find(list, "Item#3/RefPerfNo"), u"IDRef"), "(id not found)");
+}
+
+// The first item in document order, null when there is none.
+GAEB_ObjectBase* FirstItem(GAEB_ObjectBase* object) {
+  const GAEB_ChildArray* array = object->GetChildArray();
+  for (int i = 0; array && i < array->Count(); ++i) {
+    GAEB_ObjectBase* child = array->GetAt(i);
+    if (child->GetTypeId() == G2X_POSITION) return child;
+    if (child->IsCompound())
+      if (GAEB_ObjectBase* item = FirstItem(child)) return item;
+  }
+  return nullptr;
 }
 
 int CountItems(GAEB_ObjectBase* object) {
@@ -365,6 +379,136 @@ TEST_F(ConverterBoQ, ThePassBeforeTheConversionAgreesWithAPlainWalk) {
       }
     }
     EXPECT_EQ(dumps[1], dumps[0]);
+  }
+}
+
+// The attributes of an item, a markup item and a category in the order the writer puts them out:
+// the parts of the ordinal number, then the id, whatever else the node brings and whether the
+// items are released as they are converted.
+TEST_F(ConverterBoQ, ConvertedNodesListTheirNumberPartsBeforeTheirId) {
+  const std::string markup = "#begin[ZuschlPosition]\r\n[OZ]010030[end]\r\n[ZuschlArt]P[end]\r\n"
+                             "[ZuschlTMenge]010010|2[end]\r\n#end[ZuschlPosition]\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+    const char16_t* unknown;  // an unknown element of the first item, null for none
+    std::string expected;     // one line per node with attributes, in document order
+  } cases[] = {
+      {"no index", Category("01", Item("010010")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 ID=id3\n"},
+      {"index", Category("01", Item("010010A") + Item("010020")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 RNoIndex=A ID=id3\nItem RNoPart=0020 ID=id4\n"},
+      {"references and quantities",
+       Category("01", Item("010010", "[Menge]5[end]\r\n[ME]m[end]\r\n[BezugOZ]010020B[end]\r\n") +
+                          Item("010020B", "[BezugAusfNr]7[end]\r\n") + markup +
+                          "#begin[AusfBeschr]\r\n[AusfNr]7[end]\r\n#end[AusfBeschr]\r\n"),
+       nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 ID=id3\nRefRNo IDRef=id4\n"
+       "Item RNoPart=0020 RNoIndex=B ID=id4\nRefPerfNo IDRef=id6\nMarkupItem RNoPart=0030 ID=id5\n"
+       "RefItem IDRef=id3\nPerfDescr ID=id6\n"},
+      {"OZ beyond the mask", Category("01", Item("01001000")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=01001000 ID=id3\n"},
+      // The id pass takes the first mark; the item's id is the one behind it.
+      {"marks of the file", Category("02", Item("020010", "[_GXML_ID]x6[end]\r\n[_GXML_ID]x7[end]\r\n")), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=02 ID=id2\nItem RNoPart=0010 ID=x7\n"},
+      {"unknown element with attributes", Category("01", Item("010010A")), u"_GAEBXML_QU;lang=de;flag",
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nItem RNoPart=0010 RNoIndex=A ID=id3\nQU lang=de flag=\n"},
+      {"nested categories", Category("01", Category("0102", Item("010203"))), nullptr,
+       "BoQ ID=id1\nBoQCtgy RNoPart=01 ID=id2\nBoQCtgy RNoPart=02 ID=id3\nItem RNoPart=0203 ID=id4\n"},
+  };
+  const auto attributes = [](GXML_Object* node) {
+    GAEB_String name;
+    node->GetName(name);
+    std::string line = name.GetNarrow();
+    for (int i = 0; i < node->GetAttributeCount(); ++i) {
+      line += " ";
+      line += GAEB_String(node->GetAttributeName(i)).GetNarrow();
+      line += "=";
+      line += GAEB_String(node->GetAttributeValue(i)).GetNarrow();
+    }
+    return line + "\n";
+  };
+  for (const auto& c : cases) {
+    for (bool release : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (release ? ", released" : ", kept"));
+      GAEB2GXML_ResetCounters();
+      G2X_Converted model = G2X_Read(G2X_Tender(G2X_Bill(c.body)), u"anyElement");
+      ASSERT_TRUE(model.read);
+      if (c.unknown) {
+        GAEB_ObjectBase* item = FirstItem(model.source.get());
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->NewUnknownElement(c.unknown, u"m2"), nullptr);
+      }
+      GAEB2GXML_Convert(model.source.get(), model.target.get(), nullptr, release);
+      std::string lines;
+      std::vector<GXML_Object*> stack{model.target.get()};
+      while (!stack.empty()) {
+        GXML_Object* node = stack.back();
+        stack.pop_back();
+        if (node->GetAttributeCount() > 0) lines += attributes(node);
+        const GAEB_ChildArray* children = node->GetChildArray();
+        for (int i = children ? children->Count() - 1 : -1; i >= 0; --i)
+          if (GXML_Object* child = GXML_AsXml(children->GetAt(i))) stack.push_back(child);
+      }
+      EXPECT_EQ(lines, c.expected);
+    }
+  }
+}
+
+// An item with its members, their extensions and attribute values comes from the pool's blocks
+// for what stays; its description goes with its text tree (a batch export frees it early) and
+// shares no block with anything that stays.
+TEST_F(ConverterBoQ, AnItemsPiecesStayApartFromItsDescription) {
+  const auto described = [](const std::string& oz, const std::string& more) {
+    return Item(oz, "#begin[Beschreibung]\r\n[Kurztext]Schalung[end]\r\n[Langtext]Schalung glatt[end]\r\n"
+                    "#end[Beschreibung]\r\n" + more);
+  };
+  std::string items;
+  for (int i = 1; i <= 40; ++i) {
+    char oz[8];
+    std::snprintf(oz, sizeof oz, "01%04d", 10 * i);
+    items += described(std::string(oz) + (i % 3 ? "" : "A"), i % 2 ? "[Menge]5[end]\r\n[ME]m[end]\r\n" : "");
+  }
+  items += "#begin[ZuschlPosition]\r\n[OZ]019999[end]\r\n[ZuschlArt]A[end]\r\n#begin[Beschreibung]\r\n"
+           "[Kurztext]Zuschlag[end]\r\n#end[Beschreibung]\r\n#end[ZuschlPosition]\r\n";
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release ? "released" : "kept");
+    G2X_Converted c = G2X_Read(G2X_Tender(G2X_Bill(Category("01", items))));
+    ASSERT_TRUE(c.read);
+    GAEB2GXML_Convert(c.source.get(), c.target.get(), nullptr, release);
+    GXML_Object* list = GXML_Find(c.target.get(), "Award/BoQ/BoQBody/BoQCtgy/BoQBody/Itemlist");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetChildArray()->Count(), 41);
+    std::set<const void*> staying, going;  // blocks
+    int descriptions = 0;
+    for (GAEB_ObjectBase* child : list->GetChildArray()->Items()) {
+      auto* item = static_cast<GXML_Object*>(child);
+      const auto stays = [&](const void* piece) {
+        EXPECT_TRUE(GAEB_NodePool::Owns(piece));
+        staying.insert(GAEB_NodePool::BlockStart(piece));
+      };
+      stays(item);
+      stays(item->GetExtension());
+      for (int i = 0; i < item->GetAttributeCount(); ++i) stays(item->GetAttributeValue(i));
+      for (GAEB_ObjectBase* member : item->GetChildArray()->Items()) {
+        if (member->NodeNumber() != GXML_NO_Description) {
+          stays(member);
+          continue;
+        }
+        ++descriptions;
+        std::vector<GAEB_ObjectBase*> stack{member};
+        while (!stack.empty()) {
+          GAEB_ObjectBase* node = stack.back();
+          stack.pop_back();
+          EXPECT_TRUE(GAEB_NodePool::Owns(node));
+          going.insert(GAEB_NodePool::BlockStart(node));
+          if (const GAEB_ChildArray* array = node->GetChildArray())
+            for (GAEB_ObjectBase* below : array->Items()) stack.push_back(below);
+        }
+      }
+    }
+    EXPECT_EQ(descriptions, 41);
+    for (const void* block : going) EXPECT_EQ(staying.count(block), 0u) << "a block of both";
   }
 }
 

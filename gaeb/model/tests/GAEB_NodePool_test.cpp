@@ -43,6 +43,56 @@ TEST(GAEB_NodePool, OnlyNodesMadeWithinAScopeOnTheirThreadArePooled) {
   EXPECT_FALSE(GAEB_NodePool::Owns(nullptr));
 }
 
+// Nodes made to stay and nodes made to go together never share a block: once every tree has
+// gone, only the blocks of the lasting nodes (and the one each use still carves) stay in use,
+// and a lasting node made after a tree lies right behind the lasting node before it.
+TEST(GAEB_NodePool, LastingNodesAndTreesTakeBlocksOfTheirOwn) {
+  const struct {
+    const char* name;
+    int treeNodes;   // per lasting node
+    bool nested;     // the tree's scope within a lasting scope, else beside it
+  } cases[] = {{"small trees within", 3, true}, {"large trees within", 40, true}, {"trees beside", 7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<Small>> lasting;
+    std::vector<std::unique_ptr<Node<40>>> trees;
+    std::size_t start = 0;
+    {
+      // Fresh blocks for both uses first.
+      for (GAEB_NodePool::Use use : {GAEB_NodePool::Use::Lasting, GAEB_NodePool::Use::Together}) {
+        GAEB_NodePool::Scope fresh(use);
+        for (int i = 0; i < 8; ++i) std::unique_ptr<Node<512>>(new Node<512>).reset();
+      }
+      start = GAEB_NodePool::BlocksInUse();
+      std::optional<GAEB_NodePool::Scope> outer;
+      if (c.nested) outer.emplace(GAEB_NodePool::Use::Lasting);
+      for (int i = 0; i < 120; ++i) {
+        {
+          std::optional<GAEB_NodePool::Scope> own;
+          if (!c.nested) own.emplace(GAEB_NodePool::Use::Lasting);
+          lasting.emplace_back(new Small);
+        }
+        GAEB_NodePool::Scope together;
+        for (int k = 0; k < c.treeNodes; ++k) trees.emplace_back(new Node<40>);
+      }
+    }
+    // 80 bytes apart (72 rounded up) but where a block of 25 such nodes is full.
+    std::size_t behind = 0;
+    for (std::size_t i = 0; i < lasting.size(); ++i) {
+      ASSERT_TRUE(GAEB_NodePool::Owns(lasting[i].get()));
+      if (i > 0 && reinterpret_cast<std::uintptr_t>(lasting[i].get()) ==
+                       reinterpret_cast<std::uintptr_t>(lasting[i - 1].get()) + 80)
+        ++behind;
+    }
+    EXPECT_GE(behind, lasting.size() - 1 - 5);
+    trees.clear();
+    // 120 nodes of 80 bytes fill five blocks; the tree blocks are all back but the one carved.
+    EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 5 + 1);
+    lasting.clear();
+    EXPECT_LE(GAEB_NodePool::BlocksInUse(), start);
+  }
+}
+
 TEST(GAEB_NodePool, NodesDoNotOverlapAndKeepTheirBytes) {
   std::vector<std::unique_ptr<Node<40>>> nodes;
   {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaeb/model/GAEB_Classes.h"
@@ -637,6 +639,66 @@ TEST(GxmlNode, ChildAddedWhileTheRoomEmptiesTakesAHeapArray) {
     EXPECT_TRUE(text.GetChildArray()->InOwnersBlock());
   }
   EXPECT_EQ(deaths, 4);
+}
+
+// A node made to stay takes its extension and attribute values from its pool blocks, right
+// behind it; values set later come from the heap; all of them go back when they go.
+TEST(GXML_Node, ExtensionAndAttributeValuesOfALastingNodeLieBesideIt) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char16_t*, const char16_t*>> set;  // in order, a name again replaces
+    const char* expected;                                            // name=value in list order
+  } cases[] = {
+      {"one", {{u"RNoPart", u"0010"}}, "RNoPart=0010"},
+      {"three", {{u"RNoPart", u"0010"}, {u"RNoIndex", u"A"}, {u"ID", u"id3"}}, "RNoPart=0010 RNoIndex=A ID=id3"},
+      {"replaced", {{u"RNoPart", u"0010"}, {u"ID", u"id3"}, {u"RNoPart", u"0020"}}, "RNoPart=0020 ID=id3"},
+      {"empty and long", {{u"Kind", u""}, {u"Note", u"a value longer than a pool node's rounding"}},
+       "Kind= Note=a value longer than a pool node's rounding"},
+  };
+  const auto listed = [](GXML_Object& node) {
+    std::string out;
+    for (int i = 0; i < node.GetAttributeCount(); ++i) {
+      if (i) out += " ";
+      out += GAEB_String(node.GetAttributeName(i)).GetNarrow();
+      out += "=";
+      out += GAEB_String(node.GetAttributeValue(i)).GetNarrow();
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t start = GAEB_NodePool::BlocksInUse();
+    {
+      std::unique_ptr<GXML_Object> node;
+      {
+        GAEB_NodePool::Scope lasting(GAEB_NodePool::Use::Lasting);
+        node.reset(new GXML_Object);
+        for (const auto& [name, value] : c.set) node->SetAttribute(name, value);
+      }
+      EXPECT_EQ(listed(*node), c.expected);
+      const auto near = [&node](const void* piece) {
+        const auto at = reinterpret_cast<std::uintptr_t>(piece), from = reinterpret_cast<std::uintptr_t>(node.get());
+        return GAEB_NodePool::Owns(piece) && at > from && at - from < 512;
+      };
+      EXPECT_TRUE(GAEB_NodePool::Owns(node.get()));
+      EXPECT_TRUE(near(node->GetExtension()));
+      for (int i = 0; i < node->GetAttributeCount(); ++i)
+        if (node->GetAttributeValue(i)[0]) {
+          EXPECT_TRUE(near(node->GetAttributeValue(i))) << i;
+        }
+      // Outside the scope: from the heap, beside the pooled ones.
+      node->SetAttribute(u"Later", u"x");
+      EXPECT_FALSE(GAEB_NodePool::Owns(node->GetAttributeValue(node->GetAttributeCount() - 1)));
+      node->SetAttribute(c.set.front().first, u"again");
+      EXPECT_FALSE(GAEB_NodePool::Owns(node->GetAttribute(c.set.front().first)));
+      const int count = node->GetAttributeCount();
+      ASSERT_TRUE(node->RemoveAttribute(0));
+      EXPECT_EQ(node->GetAttributeCount(), count - 1);
+      EXPECT_EQ(std::string(GAEB_String(node->GetAttribute(u"Later")).GetNarrow()), "x");
+    }
+    // Everything went back but the block still carved.
+    EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 1);
+  }
 }
 
 TEST(GXML_Node, TreesMadeWithinAPoolScopeComeFromThePool) {
