@@ -214,8 +214,9 @@ class GAEB_ChildIterator {
 // The attributes of one node, in the order they were first set: the first in place, the others
 // in one block of (name, value) pairs. Names come from GAEB_NamePool, so equal names are one
 // pointer and outlive the node; each value is a block of its own length (from the node pool
-// within its scopes), so its pointer stays valid until that attribute changes or leaves. A bill holds an attribute or two on thousands of
-// nodes, most of them one: held in place, it costs its value's block and no other.
+// within its scopes), so its pointer stays valid until that attribute changes or leaves. A bill
+// holds an attribute or two on thousands of nodes, most of them one: held in place, it costs its
+// value's block and no other.
 struct GAEB_AttributeEntry {
   const char16_t* name;   // pooled
   const char16_t* value;  // own block, or the shared empty text
