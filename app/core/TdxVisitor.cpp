@@ -619,9 +619,18 @@ int TdxVisitor::Leave(GAEB_Object* source, const GAEB_ClassInfo& info) {
   return 1;
 }
 
+namespace {
+// The item fields that no row of a bid copies and the walk drops unread, made only to be freed
+// again: the unit, and the quantity, which a bid carries for a free quantity alone.
+constexpr GXML2GAEB_LeftOut kBidLeavesOut[] = {
+    {GAEB_Position::kTypeId, u"ME", nullptr},
+    {GAEB_Position::kTypeId, u"Menge", u"FrMenge"},
+};
+}  // namespace
+
 std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81) {
   GAEB_GAEB model;
-  GXML2GAEB_Convert(model, root);
+  GXML2GAEB_ConvertLeavingOut(model, root, kBidLeavesOut);
   TdxVisitor visitor(ostrel81, true);
   model.Accept(&visitor);
   return visitor.TakeOutputRoot();

@@ -162,6 +162,13 @@ struct GXML2GAEB_RowPlan {
   uint64_t always[kMaxWords] = {};
   std::vector<uint64_t> byMember;  // `words` per member that rows read
   int16_t slotOf[kNumbers];        // a member number's rows in byMember, -1 for none
+  // The rows of fields left out (GXML2GAEB_LeftOut), each with the number of the member whose
+  // presence runs it all the same (-1: none); an element's run goes without the others.
+  struct LeftOut {
+    int row;
+    int keptBy;
+  };
+  std::vector<LeftOut> leftOut;
 };
 
 namespace {
@@ -207,6 +214,38 @@ std::unique_ptr<GXML2GAEB_RowPlan> MakeRowPlan(const std::vector<GXP_Resolved>& 
     MarkRow(plan->byMember.data() + plan->slotOf[number] * plan->words, j);
   }
   return plan;
+}
+
+// Whether a row does nothing but fill its field from its member.
+bool OnlyFillsItsField(X2G_Rule rule) {
+  using R = X2G_Rule;
+  return rule == R::Text || rule == R::PlainText || rule == R::Integer || rule == R::Decimal || rule == R::Date ||
+         rule == R::Time || rule == R::Table || rule == R::IntTable;
+}
+
+bool SameName(const char16_t* a, const char16_t* b) {
+  return a && b && std::u16string_view(a) == std::u16string_view(b);
+}
+
+// Enters the rows of `plan` that fill a field `leftOut` names for the class `gaebType`. A field
+// whose keeping member the plan would not find (no row reads it) is made as ever.
+void AddLeftOut(GXML2GAEB_RowPlan& plan, const std::vector<GXP_Resolved>& rows, int gaebType,
+                std::span<const GXML2GAEB_LeftOut> leftOut) {
+  for (const GXML2GAEB_LeftOut& left : leftOut) {
+    if (left.gaebType != gaebType) continue;
+    int keptBy = -1;
+    if (left.unless) {
+      for (const GXP_Resolved& r : rows)
+        if (r.xml && SameName(r.row->gaeb, left.unless)) {
+          keptBy = r.xml->number;
+          break;
+        }
+      if (keptBy < 0 || keptBy >= GXML2GAEB_RowPlan::kNumbers || plan.slotOf[keptBy] < 0) continue;
+    }
+    for (std::size_t j = 0; j < rows.size(); ++j)
+      if (SameName(rows[j].row->gaeb, left.field) && OnlyFillsItsField(rows[j].row->toGaeb))
+        plan.leftOut.push_back({static_cast<int>(j), keptBy});
+  }
 }
 
 // The children of one element that the rows of a plan read, found in one pass over its
@@ -395,8 +434,9 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 
 // ---------------------------------------------------------------- entry
 
-bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
-  GXML2GAEB_Converter converter(source, source.progress, forBid90);
+namespace {
+bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span<const GXML2GAEB_LeftOut> leftOut) {
+  GXML2GAEB_Converter converter(source, source.progress, forBid90, leftOut);
   // The walk counts the categories for the progress and clears the nodes' tags: with neither
   // there is nothing for it to do. A progress that shows no positions gets none (the total
   // stays 0).
@@ -408,9 +448,19 @@ bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90)
   source.releaseTextsWhenConverted = false;
   return !converter.ErrorFlag();
 }
+}  // namespace
 
-GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90)
-    : m_source(source), m_progress(progress), m_releaseTexts(source.releaseTextsWhenConverted) {
+bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
+  return Convert(target, source, forBid90, {});
+}
+
+bool GXML2GAEB_ConvertLeavingOut(GAEB_GAEB_Root& target, GXML_GAEB& source, std::span<const GXML2GAEB_LeftOut> leftOut) {
+  return Convert(target, source, false, leftOut);
+}
+
+GXML2GAEB_Converter::GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90,
+                                         std::span<const GXML2GAEB_LeftOut> leftOut)
+    : m_source(source), m_progress(progress), m_leftOut(leftOut), m_releaseTexts(source.releaseTextsWhenConverted) {
   // One award only: the data phase the writer reads is then the one of the award being
   // converted.
   if (forBid90) {
@@ -609,6 +659,8 @@ void GXML2GAEB_Converter::ApplyRows(GXML_Object* element, GAEB_Object* target,
     uint64_t run[GXML2GAEB_RowPlan::kMaxWords];
     X2GPlannedMembers members;
     if (members.Read(element, *plan, run)) {
+      for (const GXML2GAEB_RowPlan::LeftOut& left : plan->leftOut)
+        if (left.keptBy < 0 || !members.Find(left.keptBy)) run[left.row / 64] &= ~(uint64_t{1} << (left.row % 64));
       for (int w = 0; w < plan->words; ++w)
         for (uint64_t bits = run[w]; bits; bits &= bits - 1)
           apply(rows[static_cast<std::size_t>(w * 64 + std::countr_zero(bits))], members);
@@ -626,14 +678,18 @@ const GXML2GAEB_Converter::RowsAndPlan& GXML2GAEB_Converter::RowsOf(const GXP_Ma
   RowsAndPlan& slot = m_recentRows[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentRowsBits)];
   if (slot.map != &map || slot.gaebType != gaebType || slot.xmlType != xmlType) {
     const std::vector<GXP_Resolved>& rows = GXP_Resolve(map, gaebType, xmlType);
-    slot = {&map, gaebType, xmlType, &rows, RowPlan(rows)};
+    slot = {&map, gaebType, xmlType, &rows, RowPlan(rows, gaebType)};
   }
   return slot;
 }
 
-const GXML2GAEB_RowPlan* GXML2GAEB_Converter::RowPlan(const std::vector<GXP_Resolved>& rows) {
+const GXML2GAEB_RowPlan* GXML2GAEB_Converter::RowPlan(const std::vector<GXP_Resolved>& rows, int gaebType) {
   auto found = m_rowPlans.find(&rows);
-  if (found == m_rowPlans.end()) found = m_rowPlans.emplace(&rows, MakeRowPlan(rows)).first;
+  if (found == m_rowPlans.end()) {
+    std::unique_ptr<GXML2GAEB_RowPlan> plan = MakeRowPlan(rows);
+    if (plan) AddLeftOut(*plan, rows, gaebType, m_leftOut);
+    found = m_rowPlans.emplace(&rows, std::move(plan)).first;
+  }
   return found->second.get();
 }
 

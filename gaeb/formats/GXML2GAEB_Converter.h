@@ -39,6 +39,17 @@ class GXML2GAEB_TextKit;
 // where that conversion could report nothing and the check would find nothing to report either.
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90 = false);
 
+// A field of the target the conversion need not make, for a target that drops it unread: the
+// field named `field` of the GAEB class `gaebType`, made all the same for an element that holds
+// the XML member the field `unless` is converted from (null: never made).
+struct GXML2GAEB_LeftOut {
+  int gaebType;
+  const char16_t* field;
+  const char16_t* unless;
+};
+// The conversion without the fields `leftOut` names: only such fields are missing in the target.
+bool GXML2GAEB_ConvertLeavingOut(GAEB_GAEB_Root& target, GXML_GAEB& source, std::span<const GXML2GAEB_LeftOut> leftOut);
+
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
 // whether the file was read.
 bool GXML2GAEB_ReadXmlFile(GAEB_GAEB_Root& root, const char16_t* path, GAEB_Progress* progress);
@@ -66,7 +77,8 @@ using GXML2GAEB_Special = void (GXML2GAEB_Converter::*)(GXML_Object* element,
 
 class GXML2GAEB_Converter {
  public:
-  GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90 = false);
+  GXML2GAEB_Converter(GXML_GAEB& source, GAEB_Progress* progress, bool forBid90 = false,
+                      std::span<const GXML2GAEB_LeftOut> leftOut = {});
   ~GXML2GAEB_Converter();
   GXML2GAEB_Converter(const GXML2GAEB_Converter&) = delete;
   GXML2GAEB_Converter& operator=(const GXML2GAEB_Converter&) = delete;
@@ -221,7 +233,7 @@ class GXML2GAEB_Converter {
   void BuildIdIndex();
   void CollectCatalogues();
   // The plan of a map's resolved rows, made on first use; null where the map runs every row.
-  const GXML2GAEB_RowPlan* RowPlan(const std::vector<GXP_Resolved>& rows);
+  const GXML2GAEB_RowPlan* RowPlan(const std::vector<GXP_Resolved>& rows, int gaebType);
   // The rows of a map for one pair of classes and their plan, as GXP_Resolve and RowPlan answer
   // them, the pairs asked for last kept at hand: every item asks for the same few.
   struct RowsAndPlan {
@@ -235,6 +247,7 @@ class GXML2GAEB_Converter {
 
   GXML_GAEB& m_source;
   GAEB_Progress* m_progress;
+  std::span<const GXML2GAEB_LeftOut> m_leftOut;
   int m_categoryTotal = 0;
   int m_categoriesDone = 0;
   int m_orderItemCounter = 1;

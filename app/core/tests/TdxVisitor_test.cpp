@@ -12,6 +12,7 @@
 
 #include "app/core/ResourceTexts.h"
 #include "app/core/tests/CoreTestSupport.h"
+#include "gaeb/formats/GXML2GAEB_Converter.h"
 #include "gaeb/model/tests/FixedClock.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
@@ -965,5 +966,76 @@ INSTANTIATE_TEST_SUITE_P(
                       AttachCase{"UnderscoreParentKeepsMember", AttachSetting::UnderscoreParent, true},
                       AttachCase{"UnderscoreParentKeepsStranger", AttachSetting::UnderscoreParent, false}),
     [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- fields the bid's conversion leaves out
+
+// A bid built from a document: by TdxBuildBidModel, whose conversion leaves out the item fields
+// no bid row copies, and by a releasing walk of the whole conversion.
+struct BidPair {
+  std::unique_ptr<GAEB_GAEB> built;
+  std::unique_ptr<GAEB_GAEB> whole;
+};
+
+BidPair BothBids(const std::string& body, bool ostrel81) {
+  BidPair out;
+  std::unique_ptr<GXML_GAEB> first = BoQDocument(body);
+  std::unique_ptr<GXML_GAEB> second = BoQDocument(body);
+  out.built = TdxBuildBidModel(*first, ostrel81);
+  GAEB_GAEB model;
+  GXML2GAEB_Convert(model, *second);
+  TdxVisitor visitor(ostrel81, true);
+  model.Accept(&visitor);
+  out.whole = visitor.TakeOutputRoot();
+  return out;
+}
+
+struct LeftOutCase {
+  const char* name;
+  const char* items;
+};
+
+// Items of every quantity case: a quantity and unit alone, a quantity to be determined or not,
+// a unit without quantity, a split price, a sub-description with its own quantity and unit, and
+// an item under another of more fields than an adopted item drops.
+const LeftOutCase kLeftOutCases[] = {
+    {"QuantityAndUnit", R"(<Itemlist><Item RNoPart="0010"><Qty>2.500</Qty><QU>m2</QU><UP>3.10</UP></Item></Itemlist>)"},
+    {"ToBeDetermined",
+     R"(<Itemlist><Item RNoPart="0010"><QtyTBD>Yes</QtyTBD><Qty>1.000</Qty><QU>St</QU><UP>2</UP></Item>)"
+     R"(<Item RNoPart="0020"><QtyTBD>No</QtyTBD><Qty>4.000</Qty><QU>h</QU></Item></Itemlist>)"},
+    {"UnitAlone", R"(<Itemlist><Item RNoPart="0010"><QU>psch</QU><IT>100.00</IT></Item></Itemlist>)"},
+    {"SplitPrice",
+     R"(<Itemlist><Item RNoPart="0010"><Qty>7</Qty><QU>t</QU><UPBkdn>Yes</UPBkdn><UP>5</UP><UPComp1>2</UPComp1>)"
+     R"(<UPComp2>3</UPComp2></Item></Itemlist>)"},
+    {"SubDescription",
+     R"(<Itemlist><Item RNoPart="0010"><Qty>5.000</Qty><QU>m</QU><SubDescr><SubDNo>1</SubDNo><QtyTBD>Yes</QtyTBD>)"
+     R"(<Qty>6.000</Qty><QU>kg</QU></SubDescr></Item></Itemlist>)"},
+    {"ManyFields",
+     R"(<Itemlist><Item RNoPart="0010"><Qty>3</Qty><QU>m3</QU><PredQty>2</PredQty><BillQty>1</BillQty><UP>4</UP>)"
+     R"(<UP110>4</UP110><UPFrom>1</UPFrom><UPAvg>2</UPAvg><UPTo>3</UPTo><UPWgFrom>1</UPWgFrom><UPWgAvg>2</UPWgAvg>)"
+     R"(<UPWgTo>3</UPWgTo><IT>12</IT><TimeQu>1.5</TimeQu><CONo>2</CONo><DiscountPcnt>1</DiscountPcnt>)"
+     R"(<HourIt>Yes</HourIt><KeyIt>Yes</KeyIt><NotAppl>Yes</NotAppl><SumDescr>Yes</SumDescr></Item></Itemlist>)"},
+};
+
+class TdxLeftOutTest : public ::testing::TestWithParam<LeftOutCase> {
+ protected:
+  void SetUp() override { GAEB_SetClock(GAEB_FixedClock(2026, 3, 5, 9, 7)); }
+  void TearDown() override { GAEB_SetClock(nullptr); }
+};
+
+// The bid holds and writes what the bid of the whole conversion holds and writes, in both variants.
+TEST_P(TdxLeftOutTest, BidEqualsTheBidOfTheWholeConversion) {
+  for (const bool ostrel81 : {false, true}) {
+    SCOPED_TRACE(ostrel81);
+    const BidPair bids = BothBids(GetParam().items, ostrel81);
+    ASSERT_TRUE(bids.built && bids.whole);
+    ASSERT_NE(bids.whole->Vergabe, nullptr);
+    ASSERT_NE(bids.whole->Vergabe->LV, nullptr);
+    EXPECT_EQ(Dump(*bids.built), Dump(*bids.whole));
+    EXPECT_EQ(WrittenBid(*bids.built), WrittenBid(*bids.whole));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TdxLeftOutTest, ::testing::ValuesIn(kLeftOutCases),
+                         [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -1020,6 +1021,79 @@ TEST(Gxml2GaebWrite, TheConvertedTenderWritesAsGaeb2000AndReadsBackUnchanged) {
   GAEB_GAEB back;
   ASSERT_TRUE(back.ReadFile(Wide(path).c_str())) << G2K_MessageList(back);
   EXPECT_EQ(G2K_ModelDifference(*c.gaeb, back), "");
+}
+
+// ---------------------------------------------------------------- fields left out
+
+// Items with a unit and a quantity: alone, to be determined or not, and with a sub-description
+// of its own quantity and unit (another class: not left out). Paths count items from 0.
+const std::string kLeftOutItems =
+    R"(<Item RNoPart="0010"><Qty>2.500</Qty><QU>m2</QU><UP>3.10</UP></Item>)"
+    R"(<Item RNoPart="0020"><QtyTBD>Yes</QtyTBD><Qty>1.000</Qty><QU>St</QU></Item>)"
+    R"(<Item RNoPart="0030"><QtyTBD>No</QtyTBD><Qty>4.000</Qty><QU>h</QU></Item>)"
+    R"(<Item RNoPart="0040"><Qty>5.000</Qty><QU>m</QU>)"
+    R"(<SubDescr><SubDNo>1</SubDNo><QtyTBD>Yes</QtyTBD><Qty>6.000</Qty><QU>kg</QU></SubDescr></Item>)";
+
+Converted ConvertLeavingOut(const std::string& text, std::span<const GXML2GAEB_LeftOut> leftOut) {
+  Converted c;
+  GAEB_String wide;
+  wide.SetUtf8(text.c_str());
+  c.read = c.xml->ParseXmlText(wide);
+  c.converted = GXML2GAEB_ConvertLeavingOut(*c.gaeb, *c.xml, leftOut);
+  return c;
+}
+
+// A field left out is missing, and only in the class named and where the member that keeps it
+// is missing; every other field holds what the whole conversion gives it.
+TEST(GXML2GAEB_LeftOut, OnlyTheNamedFieldsGoWhereNothingKeepsThem) {
+  static constexpr GXML2GAEB_LeftOut kLeftOut[] = {
+      {GAEB_Position::kTypeId, u"ME", nullptr},
+      {GAEB_Position::kTypeId, u"Menge", u"FrMenge"},
+  };
+  const Converted whole = ConvertText(Document(kLeftOutItems));
+  const Converted left = ConvertLeavingOut(Document(kLeftOutItems), kLeftOut);
+  ASSERT_TRUE(whole.read && whole.converted && left.read && left.converted);
+  const struct {
+    const char* path;
+    bool goes;
+  } cases[] = {
+      {"Position/OZ", false},
+      {"Position/Menge", true},
+      {"Position/ME", true},
+      {"Position/EP", false},
+      {"Position#1/FrMenge", false},
+      {"Position#1/Menge", false},
+      {"Position#1/ME", true},
+      {"Position#2/Menge", false},  // kept by its QtyTBD, though "No" makes no FrMenge
+      {"Position#2/ME", true},
+      {"Position#3/Menge", true},
+      {"Position#3/ME", true},
+      {"Position#3/UnterBeschr/FrMenge", false},
+      {"Position#3/UnterBeschr/Menge", false},
+      {"Position#3/UnterBeschr/ME", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = kCtgy + std::string(c.path);
+    SCOPED_TRACE(path);
+    const std::string made = whole.Value(path);
+    EXPECT_NE(made, "<none>");
+    EXPECT_EQ(left.Value(path), c.goes ? "<none>" : made);
+  }
+}
+
+// Without a list the conversion is the whole one, and a list for another class changes nothing.
+TEST(GXML2GAEB_LeftOut, AnotherClassOrNoListLeavesEveryField) {
+  static constexpr GXML2GAEB_LeftOut kOther[] = {{GAEB_ZuschlPosition::kTypeId, u"ME", nullptr}};
+  const Converted whole = ConvertText(Document(kLeftOutItems));
+  for (const std::span<const GXML2GAEB_LeftOut> list : {std::span<const GXML2GAEB_LeftOut>(), std::span<const GXML2GAEB_LeftOut>(kOther)}) {
+    const Converted left = ConvertLeavingOut(Document(kLeftOutItems), list);
+    for (const std::string field : {"Position/Menge", "Position/ME", "Position#3/Menge"}) {
+      const std::string path = kCtgy + field;
+      SCOPED_TRACE(path);
+      EXPECT_NE(whole.Value(path), "<none>");
+      EXPECT_EQ(left.Value(path), whole.Value(path));
+    }
+  }
 }
 
 }  // namespace
