@@ -1014,6 +1014,14 @@ const LeftOutCase kLeftOutCases[] = {
      R"(<UP110>4</UP110><UPFrom>1</UPFrom><UPAvg>2</UPAvg><UPTo>3</UPTo><UPWgFrom>1</UPWgFrom><UPWgAvg>2</UPWgAvg>)"
      R"(<UPWgTo>3</UPWgTo><IT>12</IT><TimeQu>1.5</TimeQu><CONo>2</CONo><DiscountPcnt>1</DiscountPcnt>)"
      R"(<HourIt>Yes</HourIt><KeyIt>Yes</KeyIt><NotAppl>Yes</NotAppl><SumDescr>Yes</SumDescr></Item></Itemlist>)"},
+    // Two fields more: the whole conversion's item drops more fields than an adopted item may
+    // and is copied; without unit and quantity the standard bid adopts it.
+    {"CopiedOrAdopted",
+     R"(<Itemlist><Item RNoPart="0010"><Qty>3</Qty><QU>m3</QU><PredQty>2</PredQty><BillQty>1</BillQty><UP>4</UP>)"
+     R"(<UP110>4</UP110><UPComp1>1</UPComp1><UPComp2>3</UPComp2><UPFrom>1</UPFrom><UPAvg>2</UPAvg><UPTo>3</UPTo>)"
+     R"(<UPWgFrom>1</UPWgFrom><UPWgAvg>2</UPWgAvg><UPWgTo>3</UPWgTo><IT>12</IT><TimeQu>1.5</TimeQu><CONo>2</CONo>)"
+     R"(<DiscountPcnt>1</DiscountPcnt><HourIt>Yes</HourIt><KeyIt>Yes</KeyIt><NotAppl>Yes</NotAppl>)"
+     R"(<SumDescr>Yes</SumDescr></Item></Itemlist>)"},
 };
 
 class TdxLeftOutTest : public ::testing::TestWithParam<LeftOutCase> {
