@@ -40,7 +40,9 @@ class GAEB_CheckLookAhead {
  private:
   static constexpr std::size_t kStages = 7;
   // Nodes between two stages of one node: a stage's loads arrive while the checks of these run.
-  static constexpr std::size_t kGap = 2;
+  // One is enough for an item's check; a wider gap keeps more loads in flight than the memory
+  // serves, and asking ahead then waits for room.
+  static constexpr std::size_t kGap = 1;
   // A node, its class's member table and the fields and children it holds, as far as noted.
   struct Node {
     static constexpr int kFields = 16;
