@@ -36,6 +36,17 @@ class GAEB_CheckLookAhead {
     for (std::size_t stage = 0; stage < kStages; ++stage)
       if (const std::size_t j = i + kGap * (kStages - stage); j < n) Stage(stage, j, at(j));
   }
+  // Before the check of the first node of a run of n: the stages the checks of nodes ahead of
+  // it would have taken, so that the first nodes of a run (in a bill of short ranges, a good
+  // share of all) are asked for too.
+  template <class At>
+  void Start(std::size_t n, At&& at) {
+    constexpr std::size_t depth = kGap * kStages;
+    for (std::size_t back = depth; back > 0; --back)
+      for (std::size_t stage = 0; stage < kStages; ++stage)
+        if (const std::size_t ahead = kGap * (kStages - stage); ahead >= back && ahead - back < n)
+          Stage(stage, ahead - back, at(ahead - back));
+  }
 
  private:
   static constexpr std::size_t kStages = 7;
