@@ -51,8 +51,8 @@ class GAEB_CheckLookAhead {
  private:
   static constexpr std::size_t kStages = 7;
   // Nodes between two stages of one node: a stage's loads arrive while the checks of these run.
-  // One is enough for an item's check; a wider gap keeps more loads in flight than the memory
-  // serves, and asking ahead then waits for room.
+  // One suffices: an item's check outlasts the loads of a stage, and a wider gap only keeps
+  // more slots and leaves more of a run's first nodes to Start.
   static constexpr std::size_t kGap = 1;
   // A node, its class's member table and the fields and children it holds, as far as noted.
   struct Node {
