@@ -36,11 +36,24 @@ class GAEB_CheckLookAhead {
     for (std::size_t stage = 0; stage < kStages; ++stage)
       if (const std::size_t j = i + kGap * (kStages - stage); j < n) Stage(stage, j, at(j));
   }
+  // Before the check of the first node of a run of n: the stages the checks of nodes ahead of
+  // it would have taken, so that the first nodes of a run (in a bill of short ranges, a good
+  // share of all) are asked for too.
+  template <class At>
+  void Start(std::size_t n, At&& at) {
+    constexpr std::size_t depth = kGap * kStages;
+    for (std::size_t back = depth; back > 0; --back)
+      for (std::size_t stage = 0; stage < kStages; ++stage)
+        if (const std::size_t ahead = kGap * (kStages - stage); ahead >= back && ahead - back < n)
+          Stage(stage, ahead - back, at(ahead - back));
+  }
 
  private:
   static constexpr std::size_t kStages = 7;
   // Nodes between two stages of one node: a stage's loads arrive while the checks of these run.
-  static constexpr std::size_t kGap = 2;
+  // One suffices: an item's check outlasts the loads of a stage, and a wider gap only keeps
+  // more slots and leaves more of a run's first nodes to Start.
+  static constexpr std::size_t kGap = 1;
   // A node, its class's member table and the fields and children it holds, as far as noted.
   struct Node {
     static constexpr int kFields = 16;

@@ -85,11 +85,12 @@ void CheckEachChild(GAEB_Object* object, int mode, std::initializer_list<int> ex
     }
   }
   GAEB_CheckLookAhead ahead;
+  const auto childAt = [&children](std::size_t j) { return children[j]; };
+  // A model built for output is checked long after it was made, a read one right after its
+  // reading: only the former has gone cold.
+  if (mode == GAEB_CHECK_OUTPUT) ahead.Start(children.size(), childAt);
   for (std::size_t i = 0; i < children.size(); ++i) {
-    // A model built for output is checked long after it was made, a read one right after its
-    // reading: only the former has gone cold.
-    if (mode == GAEB_CHECK_OUTPUT)
-      ahead.Before(i, children.size(), [&children](std::size_t j) { return children[j]; });
+    if (mode == GAEB_CHECK_OUTPUT) ahead.Before(i, children.size(), childAt);
     GAEB_ObjectBase* child = children[i];
     if (std::find(except.begin(), except.end(), child->GetTypeId()) == except.end())
       GAEB_CheckChild(mode, GAEB_OPTIONAL, object, child, "");

@@ -457,6 +457,41 @@ TEST(CheckShortcuts, OutputCheckOfLongRunsLeavesValuesAsHeld) {
   EXPECT_EQ(fast, CheckAndDump(build, GAEB_CHECK_OUTPUT));
 }
 
+// The look-ahead over a run of siblings, short and long: every node is asked for at every stage
+// (the first ones of the run too), never one beyond the run, and never once its check has begun.
+TEST(CheckShortcuts, LookAheadAsksForEachNodeOfARunAtEachStage) {
+  for (std::size_t n : {0, 1, 2, 5, 6, 7, 8, 13, 14, 15, 40}) {
+    ShortcutBill model;
+    std::vector<GAEB_ObjectBase*> items;
+    for (std::size_t k = 0; k < n; ++k) items.push_back(k == 0 ? model.item : model.AddItem(u"0102"));
+    std::vector<int> asked(n, 0);
+    std::size_t checking = 0;  // nodes whose check has begun
+    bool outside = false;
+    bool late = false;
+    auto at = [&](std::size_t j) {
+      if (j >= n) {
+        outside = true;
+        return items.empty() ? static_cast<GAEB_ObjectBase*>(model.item) : items[0];
+      }
+      late = late || j < checking;
+      ++asked[j];
+      return items[j];
+    };
+    GAEB_CheckLookAhead ahead;
+    ahead.Start(n, at);
+    for (std::size_t i = 0; i < n; ++i) {
+      ahead.Before(i, n, at);
+      checking = i + 1;
+    }
+    EXPECT_FALSE(outside) << n;
+    EXPECT_FALSE(late) << n;
+    for (std::size_t j = 0; j < n; ++j) {
+      EXPECT_EQ(asked[j], asked[0]) << "node " << j << " of " << n;
+      EXPECT_GE(asked[j], 2) << "node " << j << " of " << n;
+    }
+  }
+}
+
 // The bid phase and the OZ structure read once per whole-model check agree with reading them
 // anew, for each depth, while the scope lives.
 TEST(CheckShortcuts, FactsOfTheBillAsReadAnew) {
