@@ -54,7 +54,7 @@ std::size_t GAEB_NamePool::Size() { return Pool().size(); }
 
 // ---------------------------------------------------------------- child array
 
-GAEB_ChildArray::~GAEB_ChildArray() {
+void GAEB_ChildArray::DeleteChildren() {
   // The mark rather than the virtual query: a subtree's deletion asks it of every node.
   for (GAEB_ObjectBase* child : m_items) {
     if (!child->HasEmbeddedMark())
