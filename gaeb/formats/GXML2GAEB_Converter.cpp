@@ -33,7 +33,7 @@ GXML_Object* ChildAt(const GAEB_ObjectBase* node, int i) {
 // walk ends) or an id an id lookup could still reach. Both live in a node's extension.
 // The attribute test is HasAttribute(u"ID")'s, "ID" ignoring the case of A-Z, made where the
 // pairs are stored.
-bool PinsItself(const GAEB_ObjectExt* extension) {
+inline bool PinsItself(const GAEB_ObjectExt* extension) {
   if (extension->FirstMessage()) return true;
   const GAEB_AttributeList& attributes = extension->attributes;
   for (int a = 0, count = attributes.Count(); a < count; ++a) {
@@ -72,7 +72,13 @@ bool AnyNodePins(const GAEB_ObjectBase* node, const GAEB_ObjectBase* const* pass
     for (const GAEB_ObjectBase* child : array->Items()) {
       if constexpr (kPassing)
         if (child == passed[0] || child == passed[1]) continue;
-      if ((child->GetExtension() || child->GetChildArray()) && AnyNodePins<kPassing>(child, passed)) return true;
+      // A leaf with an extension (a span with its style, most of a text's nodes) is asked here:
+      // a call per leaf costs more than its question.
+      if (const GAEB_ObjectExt* extension = child->GetExtension(); extension && !extension->children) {
+        if (PinsItself(extension)) return true;
+      } else if ((extension || child->GetChildArray()) && AnyNodePins<kPassing>(child, passed)) {
+        return true;
+      }
     }
   return false;
 }

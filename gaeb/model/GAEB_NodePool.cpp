@@ -6,13 +6,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAEB_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAEB_POOL_ASAN 1
-#endif
-#endif
 #ifdef GAEB_POOL_ASAN
 #include <sanitizer/asan_interface.h>
 #endif

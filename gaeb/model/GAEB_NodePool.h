@@ -14,6 +14,14 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GAEB_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAEB_POOL_ASAN 1
+#endif
+#endif
+
 class GAEB_NodePool {
  public:
   // What the nodes of a scope are made for: to go together (a text tree), or to stay as long as
@@ -48,6 +56,13 @@ class GAEB_NodePool {
   // For the class-wide operators new and delete of the pooled node classes.
   static void* Allocate(std::size_t bytes);
   static void Free(void* node, std::size_t bytes);
+  // Whether Free reads its `bytes` (to poison them, under AddressSanitizer): a caller that must
+  // measure its block to tell them may skip that otherwise.
+#ifdef GAEB_POOL_ASAN
+  static constexpr bool kReadsBytes = true;
+#else
+  static constexpr bool kReadsBytes = false;
+#endif
   // For tests: whether `node` lies in one of the pool's blocks still in use.
   static bool Owns(const void* node);
   // For tests: the start of that block, null for none.

@@ -54,7 +54,7 @@ std::size_t GAEB_NamePool::Size() { return Pool().size(); }
 
 // ---------------------------------------------------------------- child array
 
-GAEB_ChildArray::~GAEB_ChildArray() {
+void GAEB_ChildArray::DeleteChildren() {
   // The mark rather than the virtual query: a subtree's deletion asks it of every node.
   for (GAEB_ObjectBase* child : m_items) {
     if (!child->HasEmbeddedMark())
@@ -623,9 +623,12 @@ const char16_t* CopyAttributeValue(const char16_t* value) {
   return copy;
 }
 
+// The value is measured only where the pool reads the size: a released text tree frees one
+// value for most of its nodes.
 void FreeAttributeValue(const char16_t* value) {
-  if (value != kEmptyAttributeValue)
-    GAEB_NodePool::Free(const_cast<char16_t*>(value), (GAEB_WideLen(value) + 1) * sizeof(char16_t));
+  if (value == kEmptyAttributeValue) return;
+  const std::size_t bytes = GAEB_NodePool::kReadsBytes ? (GAEB_WideLen(value) + 1) * sizeof(char16_t) : 0;
+  GAEB_NodePool::Free(const_cast<char16_t*>(value), bytes);
 }
 }  // namespace
 

@@ -109,7 +109,10 @@ class GAEB_ChildSlots {
 class GAEB_ChildArray {
  public:
   GAEB_ChildArray() = default;
-  ~GAEB_ChildArray();
+  // Inline for the empty array: an element node's room, vacated before it goes, is one.
+  ~GAEB_ChildArray() {
+    if (!m_items.empty()) DeleteChildren();
+  }
   GAEB_ChildArray(const GAEB_ChildArray&) = delete;
   GAEB_ChildArray& operator=(const GAEB_ChildArray&) = delete;
   // Deletes a heap array, vacates one in its owner's block; null is ignored.
@@ -148,6 +151,8 @@ class GAEB_ChildArray {
   GAEB_ObjectBase* Owner() const { return reinterpret_cast<GAEB_ObjectBase*>(m_owner & ~kInOwnersBlock); }
   // Deletes the children as the destructor does and leaves the array empty and ownerless.
   void Vacate();
+  // The destructor's part for an array that holds children.
+  void DeleteChildren();
   static constexpr uintptr_t kInOwnersBlock = 1;
   // The node that holds this array (in its word or extension), plus kInOwnersBlock; 0 while a
   // room is not in use.
