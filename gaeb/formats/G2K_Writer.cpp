@@ -378,7 +378,7 @@ class Writer {
   }
   void EndLine() {
     PutAscii("\r\n");
-    if (m_used >= kFlushAt) Flush();
+    if (m_used >= kFlushAt) FlushBlocks();
   }
   void PutBytes(const char* bytes, std::size_t n) {
     std::memcpy(Room(n), bytes, n);
@@ -390,6 +390,14 @@ class Writer {
     if (!m_sink.Write(m_block, m_used)) m_input.writeError = true;
     m_used = 0;
     return !m_input.writeError;
+  }
+  // Hands the sink the whole blocks of the buffer and keeps the rest at its start, so that the
+  // file is written in whole blocks at block bounds, the writes the page cache takes fastest.
+  void FlushBlocks() {
+    const std::size_t whole = m_used - m_used % kFlushAt;
+    if (!m_sink.Write(m_block, whole)) m_input.writeError = true;
+    m_used -= whole;
+    std::memmove(m_block, m_block + whole, m_used);
   }
   int Result() const { return m_input.writeError ? -1 : 1; }
 

@@ -1,6 +1,9 @@
 #include "gaeb/model/GAEB_Output.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -11,13 +14,33 @@ namespace {
 class FileSink : public GAEB_ByteSink {
  public:
   explicit FileSink(std::FILE* file) : m_file(file) {}
+  // Whole pages go to the descriptor in one write, behind what the stream holds: through the
+  // stream's small buffer they were split into a page and the rest, and a file written in
+  // pieces off the block bounds takes the page cache about half again as long.
   bool Write(const void* data, std::size_t size) override {
-    return m_file && std::fwrite(data, 1, size, m_file) == size;
+    if (!m_file) return false;
+    if (size == 0 || size % kPage != 0) return std::fwrite(data, 1, size, m_file) == size;
+    if (std::fflush(m_file) != 0) return false;
+    const int fd = ::fileno(m_file);
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t written = ::write(fd, at, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        m_failed = true;
+        return false;
+      }
+      at += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
   }
-  bool Close() override { return m_file && std::fflush(m_file) == 0 && !std::ferror(m_file); }
+  bool Close() override { return m_file && !m_failed && std::fflush(m_file) == 0 && !std::ferror(m_file); }
 
  private:
+  static constexpr std::size_t kPage = 4096;
   std::FILE* m_file;
+  bool m_failed = false;
 };
 
 // The stream's buffer. Not from the heap: a file is mostly written after a conversion freed

@@ -10,7 +10,9 @@
 class GAEB_ByteSink {
  public:
   virtual ~GAEB_ByteSink() = default;
-  // False when not every byte was written.
+  // False when not every byte was written. The file sink writes whole pages (sizes that are a
+  // multiple of 4096) straight to the file: a writer that hands it whole blocks from the start
+  // of the file has them written at block bounds.
   virtual bool Write(const void* data, std::size_t size) = 0;
   // Flushes; false when anything written was lost.
   virtual bool Close() = 0;

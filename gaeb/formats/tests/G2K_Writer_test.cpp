@@ -260,6 +260,65 @@ TEST_F(G2kWriter, ALineLongerThanTheBlockBehindFullBlocksIsWrittenWhole) {
   }
 }
 
+// The writer hands its sink whole blocks of 64 KiB from the start of the file and the rest in
+// one last piece, whatever the lines (short ones, one longer than several blocks) and the
+// encoding: the file sink writes such blocks at block bounds. The pieces make up the file.
+TEST_F(G2kWriter, TheSinkGetsWholeBlocksAndThenTheRest) {
+  std::string longLine;
+  while (longLine.size() < 200000) longLine += "Kalksandstein-Mauerwerk, 24 cm dick; ";
+  struct Case {
+    int items;
+    bool withLongLine;
+    bool utf16;
+  };
+  for (const Case c : {Case{3000, false, false}, Case{5000, true, false}, Case{2000, true, true}, Case{10, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.items) + (c.withLongLine ? " long" : "") + (c.utf16 ? " utf16" : ""));
+    GAEB_GAEB root;
+    if (c.utf16) root.SetOptions(u"utf16");
+    GAEB_LVBereich* group = root.AddVergabe()->AddLV()->AddLVBereich();
+    for (int n = 0; n < c.items; ++n) {
+      group->AddPosition()->AddBeschreibung()->Langtext().SetText(
+          GAEB_String(("Zeile " + std::to_string(n) + " des Textes").c_str()));
+      if (c.withLongLine && n == c.items / 3) {
+        group->AddPosition()->AddBeschreibung()->Langtext().SetText(GAEB_String(longLine.c_str()));
+      }
+    }
+    // Passes the writes on and keeps them.
+    class RecordingSink : public GAEB_ByteSink {
+     public:
+      RecordingSink(std::unique_ptr<GAEB_ByteSink> next, std::string& bytes, std::vector<std::size_t>& sizes)
+          : m_next(std::move(next)), m_bytes(bytes), m_sizes(sizes) {}
+      bool Write(const void* data, std::size_t size) override {
+        m_bytes.append(static_cast<const char*>(data), size);
+        m_sizes.push_back(size);
+        return m_next->Write(data, size);
+      }
+      bool Close() override { return m_next->Close(); }
+
+     private:
+      std::unique_ptr<GAEB_ByteSink> m_next;
+      std::string& m_bytes;
+      std::vector<std::size_t>& m_sizes;
+    };
+    std::string passed;
+    std::vector<std::size_t> sizes;
+    GAEB_GetWriterHooks().wrapSink = [&](std::unique_ptr<GAEB_ByteSink> sink) {
+      return std::unique_ptr<GAEB_ByteSink>(std::make_unique<RecordingSink>(std::move(sink), passed, sizes));
+    };
+    const std::string written = Write(root);
+    GAEB_ResetWriterHooks();
+    EXPECT_TRUE(passed == written) << "the pieces are not the file";
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_GT(sizes.back(), 0u);
+    EXPECT_LT(sizes.back(), std::size_t{1} << 16) << "the last piece";
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+      EXPECT_EQ(sizes[i] % (std::size_t{1} << 16), 0u) << "piece " << i << " of " << sizes[i];
+    if (c.items >= 2000) {
+      EXPECT_GE(sizes.size(), 2u);
+    }
+  }
+}
+
 // A write inside a write (here from the outer file's sink, while the outer writer holds a full
 // block and its stream holds bytes not yet written): each file is the one its model gives alone.
 TEST_F(G2kWriter, AWriteInsideAWriteLeavesBothFilesWhole) {
