@@ -31,18 +31,6 @@ int PhaseIndex(int phase) { return phase >= 81 && phase <= 86 ? phase - 81 : -1;
 
 }  // namespace
 
-bool GAEB90_IsRecordNotAllowed(int phase, int row) {
-  const int i = PhaseIndex(phase);
-  if (i < 0 || row < 0 || row >= GAEB90_ROW_COUNT) return false;
-  return GAEB90_RecordTypes[row].phases[static_cast<std::size_t>(i)] == GAEB90_NOT_ALLOWED;
-}
-
-bool GAEB90_IsRecordRequired(int phase, int row) {
-  const int i = PhaseIndex(phase);
-  if (i < 0 || row < 0 || row >= GAEB90_ROW_COUNT) return false;
-  return GAEB90_RecordTypes[row].phases[static_cast<std::size_t>(i)] == GAEB90_REQUIRED;
-}
-
 // ---------------------------------------------------------------- entry
 
 bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress) {

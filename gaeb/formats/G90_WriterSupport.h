@@ -83,7 +83,8 @@ bool IsSet(const GAEB_MemberSlot<T>& member) {
 }
 template <class T>
 bool Is(const GAEB_MemberSlot<T>& member, const char* value) {
-  return member.Peek() ? Is(*member.Peek(), value) : GAEB_StrEqualNoCase(u"", value);
+  // A field not made holds the empty text, which equals only an empty keyword.
+  return member.Peek() ? Is(*member.Peek(), value) : value && *value == '\0';
 }
 template <class T>
 bool IsYes(const GAEB_MemberSlot<T>& member) {

@@ -146,6 +146,33 @@ TEST(G90RecordTypes, RowsNameTheLayoutTableTypesAndAnswerOnlyForKnownPhases) {
   }
 }
 
+// A keyword against a member field: a field not made reads as the empty text, as a made one
+// does that holds nothing.
+TEST(G90WriterValues, KeywordsOfMemberFieldsWhetherMadeOrNot) {
+  struct Case {
+    const char16_t* value;  // null: the field is not made
+    const char* keyword;
+    bool equal;
+  };
+  const Case cases[] = {{nullptr, "J", false}, {nullptr, "", true},   {nullptr, "W", false}, {u"", "J", false},
+                        {u"", "", true},       {u"J", "J", true},     {u"j", "J", true},     {u"N", "J", false},
+                        {u"W", "w", true},     {u"JA", "J", false},   {u"J", "", false}};
+  for (const Case& c : cases) {
+    Bill bill(84);
+    GAEB_Position* item = Bill::Item(bill.Group(u"01"), u"0010");
+    if (c.value) item->FrMenge() = c.value;
+    ASSERT_EQ(item->m_FrMenge.Peek() != nullptr, c.value != nullptr);
+    const std::string what = (c.value ? g90_writer::Narrow(c.value) : std::string("(none)")) + " " + c.keyword;
+    EXPECT_EQ(g90_writer::Is(item->m_FrMenge, c.keyword), c.equal) << what;
+    const bool yes = c.value && (std::u16string_view(c.value) == u"J" || std::u16string_view(c.value) == u"j");
+    EXPECT_EQ(g90_writer::IsYes(item->m_FrMenge), yes) << what;
+    // A made field answers as the member does.
+    if (c.value) {
+      EXPECT_EQ(g90_writer::Is(*item->m_FrMenge.Peek(), c.keyword), c.equal) << what;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- value formats
 
 TEST(G90WriterValues, NumbersDatesAndColumnsAsTheFormatWantsThem) {
