@@ -119,9 +119,11 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
   // held at once.
   root->releaseTextsWhenConverted = true;
   root->keepOutputModel = static_cast<void (*)(std::unique_ptr<GAEB_GAEB>)>(&KeepUntilProcessEnd);
+  root->outputFindingsUnread = true;
   const bool exported = app.ExportBid(output);
   root->releaseTextsWhenConverted = false;
   root->keepOutputModel = nullptr;
+  root->outputFindingsUnread = false;
   if (!exported) return kExitOutputFailed;
   if (ui.ChecksStopped()) {
     Report(app, FormatMessage(u"Die Prüfung vor dem Export hat den Export angehalten; \"%s\" wurde nicht geschrieben.",

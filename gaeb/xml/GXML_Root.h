@@ -68,6 +68,10 @@ class GXML_Root : public GXML_Object {
   // Set by a caller whose process ends soon after writing (a batch export): a GAEB 90/2000
   // output model is handed here once written instead of being torn down.
   void (*keepOutputModel)(std::unique_ptr<GAEB_GAEB>) = nullptr;
+  // Set by a caller that never reads the document's messages after writing (a batch export):
+  // the check of a GAEB 90 output model, whose findings only go there, is then left out where
+  // it could change nothing the writer reads.
+  bool outputFindingsUnread = false;
 
  protected:
   bool IsXmlRoot() const override { return true; }

@@ -401,6 +401,65 @@ TEST_F(BidTexts, TheFixtureReachesComplementsWarningsAndReports) {
   EXPECT_NE(reported.find("0x01"), std::string::npos) << "the character left out\n" << reported;
 }
 
+// Every long text gone: no description holds anything the output check could change.
+void RemoveLongTexts(GXML_Object* node) {
+  const GAEB_ChildArray* array = node->GetChildArray();
+  if (!array) return;
+  for (int i = array->Count() - 1; i >= 0; --i) {
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
+    if (!child) continue;
+    if (std::u16string_view(GAEB_NameOf(child)) == u"DetailTxt")
+      node->RemoveChild(child);
+    else
+      RemoveLongTexts(child);
+  }
+}
+void NoLongTexts(GXML_GAEB& xml) { RemoveLongTexts(&xml); }
+// A unit longer than its field: only the check reports it, the writer cuts it as always.
+void LongUnit(GXML_GAEB& xml) { GXML_Find(xml.FindById(u"I1"), "QU")->SetText(u"Kubikmeter lose"); }
+void NoLongTextsAndALongUnit(GXML_GAEB& xml) {
+  NoLongTexts(xml);
+  LongUnit(xml);
+}
+
+// A batch export reads none of the document's messages after the bid: its GAEB 90 bid leaves
+// the output check out, unless the check could change what the writer reads (a bidder's mark
+// without its flag, STLB-Bau records). The file is the same either way, and the check's
+// findings show whether it ran.
+TEST_F(BidTexts, AnExportWhoseFindingsNobodyReadsLeavesOutOnlyACheckThatChangesNothing) {
+  std::vector<BidCase> cases(std::begin(kBidCases), std::end(kBidCases));
+  cases.push_back({"no long texts", "84", u"enableGaeb90", false, NoLongTexts, 0, 0});
+  cases.push_back({"no long texts, a long unit", "84", u"enableGaeb90", false, NoLongTextsAndALongUnit, 0, 0});
+  cases.push_back({"no long texts, a long unit, as GAEB 2000", "84", u"enableGaeb2000", false, NoLongTextsAndALongUnit, 0, 0});
+  for (const bool releaseTexts : {false, true}) {
+    for (const BidCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (releaseTexts ? ", texts released" : ""));
+      auto read = Prepare(c, releaseTexts);
+      const std::string readPath = m_folder + "/read.out";
+      ASSERT_TRUE(read->WriteFile(Wide(readPath).c_str())) << GXML_MessageList(*read);
+
+      auto unread = Prepare(c, releaseTexts);
+      unread->outputFindingsUnread = true;
+      const std::string unreadPath = m_folder + "/unread.out";
+      ASSERT_TRUE(unread->WriteFile(Wide(unreadPath).c_str())) << GXML_MessageList(*unread);
+      EXPECT_EQ(G2K_ReadBytes(unreadPath), G2K_ReadBytes(readPath));
+
+      // The check's finding on the unit, which nothing else reports.
+      constexpr const char* kUnitFinding = "Position(010010) | ME | 4";
+      const std::string all = RootMessages(*read);
+      const bool unitReported = all.find(kUnitFinding) != std::string::npos;
+      // Only a GAEB 90 bid without anything the check could change goes without the check.
+      const bool skipped = std::string(c.name).rfind("no long texts", 0) == 0 &&
+                           std::u16string_view(c.options) == u"enableGaeb90";
+      if (std::string(c.name).find("a long unit") != std::string::npos) EXPECT_TRUE(unitReported) << all;
+      if (skipped)
+        EXPECT_EQ(RootMessages(*unread).find(kUnitFinding), std::string::npos) << RootMessages(*unread);
+      else
+        EXPECT_EQ(RootMessages(*unread), all);
+    }
+  }
+}
+
 // A description is released after its conversion unless a node of it holds a message or an id
 // (which a message or a lookup may still need); the texts left unread are no exception.
 TEST_F(BidTexts, ADescriptionHoldingAMessageOrAnIdIsKept) {
