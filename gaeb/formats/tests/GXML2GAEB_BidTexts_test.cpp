@@ -451,11 +451,14 @@ TEST_F(BidTexts, AnExportWhoseFindingsNobodyReadsLeavesOutOnlyACheckThatChangesN
       // Only a GAEB 90 bid without anything the check could change goes without the check.
       const bool skipped = std::string(c.name).rfind("no long texts", 0) == 0 &&
                            std::u16string_view(c.options) == u"enableGaeb90";
-      if (std::string(c.name).find("a long unit") != std::string::npos) EXPECT_TRUE(unitReported) << all;
-      if (skipped)
+      if (std::string(c.name).find("a long unit") != std::string::npos) {
+        EXPECT_TRUE(unitReported) << all;
+      }
+      if (skipped) {
         EXPECT_EQ(RootMessages(*unread).find(kUnitFinding), std::string::npos) << RootMessages(*unread);
-      else
+      } else {
         EXPECT_EQ(RootMessages(*unread), all);
+      }
     }
   }
 }
