@@ -25,12 +25,6 @@
 using g90_writer::Narrow;
 using g90_writer::QuotedBody;
 
-namespace {
-
-int PhaseIndex(int phase) { return phase >= 81 && phase <= 86 ? phase - 81 : -1; }
-
-}  // namespace
-
 // ---------------------------------------------------------------- entry
 
 bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress) {
@@ -82,7 +76,7 @@ bool GAEB90Export::SetDataPhase() {
   }
   m_dataPhase = vergabe->DP().GetInt();
   m_phase.fill(false);
-  const int i = PhaseIndex(m_dataPhase);
+  const int i = GAEB90_PhaseIndex(m_dataPhase);
   if (i >= 0) {
     m_phase[static_cast<std::size_t>(i)] = true;
   } else {

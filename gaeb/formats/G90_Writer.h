@@ -72,11 +72,15 @@ inline constexpr GAEB90_RecordType GAEB90_RecordTypes[GAEB90_ROW_COUNT] = {
 #undef G90_TYPE
 };
 
+// The phase's column in the table, -1 for a phase outside 81 to 86.
+inline int GAEB90_PhaseIndex(int phase) { return phase >= 81 && phase <= 86 ? phase - 81 : -1; }
+
 // True when the row's value for the phase is 3 (2); false for a phase outside 81 to 86. Inline:
 // the writer asks for every item.
 inline bool GAEB90_RecordIs(int phase, int row, unsigned char value) {
-  if (phase < 81 || phase > 86 || row < 0 || row >= GAEB90_ROW_COUNT) return false;
-  return GAEB90_RecordTypes[row].phases[static_cast<std::size_t>(phase - 81)] == value;
+  const int i = GAEB90_PhaseIndex(phase);
+  if (i < 0 || row < 0 || row >= GAEB90_ROW_COUNT) return false;
+  return GAEB90_RecordTypes[row].phases[static_cast<std::size_t>(i)] == value;
 }
 inline bool GAEB90_IsRecordNotAllowed(int phase, int row) { return GAEB90_RecordIs(phase, row, GAEB90_NOT_ALLOWED); }
 inline bool GAEB90_IsRecordRequired(int phase, int row) { return GAEB90_RecordIs(phase, row, GAEB90_REQUIRED); }
