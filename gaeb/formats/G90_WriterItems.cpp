@@ -155,6 +155,9 @@ void GAEB90Export::WriteDescriptionTexts(GAEB_Beschreibung* description, bool bi
     // complements does not need.
     if (!IsYes(description->m_LangtextTB)) return;
     GAEB_TextComplements& complements = description->Langtext().GetTextComplements();
+    // The whole parse at once: asking for the flags alone first read the text twice (the flags,
+    // then the parts), and the whole parse needs only the text from the first mark on.
+    complements.EnsureParsed();
     if (!complements.HasBidderComplements()) return;
     for (int i = 0; i < complements.GetCount(); ++i) {
       if (!complements.IsComplement(i) || (bidderOnly && !complements.IsBidder(i))) continue;

@@ -398,6 +398,54 @@ TEST_F(G90Writer, BidsCarryOnlyBidderComplementsOfItemsButEveryComplementOfSurch
   EXPECT_EQ(lines, expected);
 }
 
+// A bid reads the long texts the conversion leaves as ANSI RTF bytes in one parse from their
+// first mark on: the records and reports are those of the same texts held wide, which are
+// parsed whole.
+TEST_F(G90Writer, BidComplementsOfRtfBytesAsOfTheSameTextsHeldWide) {
+  const char* const texts[] = {
+      "{\\rtf1\\ansi Ohne Erg\\'e4nzung\\par zweite Zeile}",
+      "{\\rtf1\\ansi Vor [TA01 Menge[12,5]m3] nach}",
+      "{\\rtf1\\ansi Zeile\\par {\\b fett} [TB01 Typ[Muster 'Nord']y] Ende}",
+      "{\\rtf1\\ansi {Dicke }{\\bkmkstart TA07}{ cm }{\\bkmkstart Feld1}{24}{\\bkmkend Feld1}{}"
+      "{\\bkmkend TA07}{ und }{\\bkmkstart TB12}{}{\\bkmkstart Feld2}{x}{\\bkmkend Feld2}{}{\\bkmkend TB12}}",
+      "{\\rtf1\\ansi [TB02[a]b] [TA03[c]d] [TBKN7;[\\'fcber]f]}",
+      "{\\rtf1\\ansi [TB1 kurz[k]] und [TA05[}",
+      "{\\rtf1\\ansi Text [TB07[offen}",
+  };
+  struct Written {
+    std::vector<std::string> lines;  // columns 3 to 60 of the records 26
+    std::vector<std::string> reports;
+  };
+  const auto write = [&](bool wide) {
+    Bill bill(84);
+    GAEB_LVBereich* group = bill.Group(u"01");
+    int number = 10;
+    for (const char* text : texts) {
+      GAEB_Position* item = Bill::Item(group, Wide("01" + std::to_string(1000 + number).substr(0, 4)).c_str());
+      number += 10;
+      item->Beschreibung->LangtextTB() = u"J";
+      GAEB_String value(text);
+      if (wide) value.SetWide(GAEB_String(value).GetWide());
+      item->Beschreibung->Langtext().SetText(value);
+      EXPECT_EQ(item->Beschreibung->Langtext().GetValue()->IsNarrow(), !wide);
+    }
+    Written out;
+    for (const std::string& r : OfType(Write(bill.root), "26")) out.lines.push_back(RightTrimmed(Cols(r, 3, 60)));
+    for (GAEB_Error* e = bill.root.GetMessages(); e; e = e->next) {
+      GAEB_String text;
+      out.reports.push_back(std::to_string(e->code) + " " + std::to_string(e->index) + " " +
+                            platform::ToUtf8(e->FormatText(text).GetWide()));
+    }
+    return out;
+  };
+  const Written bytes = write(false), wide = write(true);
+  EXPECT_EQ(bytes.lines, wide.lines);
+  EXPECT_EQ(bytes.reports, wide.reports);
+  const std::vector<std::string> expected = {"01B'Muster \"Nord\"'", "12B'x'", "02B'a'", "07B'\x81" "ber'", "01B'k'"};
+  EXPECT_EQ(bytes.lines, expected);
+  EXPECT_EQ(bytes.reports.size(), 3u);
+}
+
 TEST_F(G90Writer, ContractTextsAroundTheBillWithT2OnlyWhenAsked) {
   Bill bill(83);
   GAEB_ZusText* opening = bill.root.Vergabe->AddZusText();

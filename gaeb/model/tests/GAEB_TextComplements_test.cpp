@@ -764,3 +764,101 @@ TEST(TextComplements, PendingTextOfAnEmptyText) {
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(list.GetCount(), 0);
 }
+
+namespace {
+
+// What the GAEB 90 bid takes from a long text's list, and what the list did meanwhile: the
+// bidder flag, then (where it is set) each complement as "<letter><label>=<body>;" in order,
+// the reports, the bidder marks handed on and the decodes tried.
+struct BidReading {
+  bool bidder = false;
+  std::string complements;
+  std::vector<int> messages;
+  std::size_t marked = 0;
+  int decodes = 0;
+
+  bool operator==(const BidReading&) const = default;
+};
+
+// The bid's reading of a list asked first for the whole parse (`oneParse`) or for the flags
+// alone and then for the parts.
+BidReading ReadForBid(const FlagCase& c, bool lowerTaTb, bool oneParse) {
+  HookRecorder hooks;
+  GAEB_GAEB root;
+  root.GetOptions().lowerTaTb = lowerTaTb;
+  Holder holder(&root, kDescription);
+  SetCaseValue(holder, c);
+  GAEB_TextComplements list;
+  list.SetOwner(&holder.text);
+  if (oneParse) list.EnsureParsed();
+  BidReading out;
+  out.bidder = list.HasBidderComplements();
+  if (out.bidder)
+    for (int i = 0; i < list.GetCount(); ++i) {
+      if (!list.IsComplement(i)) continue;
+      out.complements += Utf8(std::u16string(1, list.GetKindLetter(i))) + Utf8(list.GetMarkLabel(i)) + "=" +
+                         Utf8(list.GetText(i)) + ";";
+    }
+  out.messages = MessageIndexes(root, holder.text);
+  out.marked = hooks.marked.size();
+  out.decodes = HookRecorder::decodeCalls;
+  return out;
+}
+
+}  // namespace
+
+// Read for a bid in one parse, a long text gives the complements, reports, marks and decodes it
+// gave read as its flags and then its parts, held as ANSI or OEM bytes or wide.
+TEST(TextComplements, BidReadingInOneParseAnswersAsFlagsThenParts) {
+  constexpr int kBroken = GAEB_MSG_TEXT_COMPLEMENT_INVALID, kNumber = GAEB_MSG_TEXT_COMPLEMENT_KNR_INVALID;
+  const struct {
+    const char* name;
+    std::string_view bytes;
+    bool lowerTaTb;
+    bool bidder;  // a broken bidder mark sets it too
+    const char* complements;  // as read; empty where the bidder flag is not set
+    std::vector<int> messages;
+  } cases[] = {
+      {"empty", "", false, false, "", {}},
+      {"plain text without complement", "Beton C25/30 herstellen", false, false, "", {}},
+      {"RTF without complement", "{\\rtf1\\ansi Beton\\par C25/30 verg\\'fctet}", false, false, "", {}},
+      {"RTF bracket without mark", "{\\rtf1\\ansi Ma\\'dfe [cm] und [TX01[a]b]}", false, false, "", {}},
+      {"owner only", "{\\rtf1\\ansi Vor [TA01 Menge[12,5]m3] nach\\par}", false, false, "", {}},
+      {"bidder only", "{\\rtf1\\ansi Zeile\\par {\\b fett} [TB01 Typ[x]y] Ende}", false, true, "B01=x;", {}},
+      {"both as bookmarks",
+       "{\\rtf1\\ansi {Dicke }{\\bkmkstart TA07}{ in cm }{\\bkmkstart Feld1}{24}{\\bkmkend Feld1}"
+       "{}{\\bkmkend TA07}{ und }{\\bkmkstart TB123}{}{\\bkmkstart Feld2}{x}{\\bkmkend Feld2}"
+       "{ (Bieter)}{\\bkmkend TB123}}",
+       false, true, "A07=24;B123=x;", {}},
+      {"several", "{\\rtf1\\ansi [TB01[a]b] mitte [TB02 K[c]d] [TA03[e]f] [TBKN123;[g]h] Ende}", false, true,
+       "B01=a;B02=c;A03=e;B123=g;", {}},
+      {"one-digit mark", "{\\rtf1\\ansi [TA1 Cap[b]t] [TB02[x]y]}", false, true, "A01=b;B02=x;", {kNumber}},
+      {"mark cut short", "{\\rtf1\\ansi [TB01[x]y] und [TA02[}", false, true, "B01=x;", {kBroken}},
+      {"KN without semicolon", "{\\rtf1\\ansi [TBKN12 x[y]z]}", false, true, "B12=y;", {kNumber}},
+      {"broken bidder mark only", "{\\rtf1\\ansi Text [TB07[offen}", false, true, "", {kBroken}},
+      {"lower-case marks not allowed", "{\\rtf1\\ansi [Tb01 x[y]z] [TB02[a]b]}", false, true, "B02=a;", {}},
+      {"lower-case marks allowed", "{\\rtf1\\ansi [Tb01 x[y]z] [TB02[a]b]}", true, true, "b01=y;B02=a;", {}},
+      {"marks as escapes", "{\\rtf1\\ansi \\'5bTB01 x\\'5by\\'5dz\\'5d}", false, true, "B01=y;", {}},
+      {"character by its code", "{\\rtf1 \\u91?TB01[x]y]}", false, true, "B01=x;", {}},
+      {"plain text with both", "Dicke [TA01 cm[20]] Fabrikat [TB02[ ]]", false, true, "A01=20;B02= ;", {}},
+  };
+  for (const auto& c : cases) {
+    for (const bool oem : {false, true}) {
+      for (const bool wide : {false, true}) {
+        if (oem && wide) continue;
+        SCOPED_TRACE(std::string(c.name) + (oem ? ", OEM bytes" : "") + (wide ? ", wide" : ""));
+        const FlagCase value{c.name, c.bytes, oem, wide};
+        const BidReading twoSteps = ReadForBid(value, c.lowerTaTb, false);
+        const BidReading oneParse = ReadForBid(value, c.lowerTaTb, true);
+        EXPECT_EQ(oneParse.bidder, twoSteps.bidder);
+        EXPECT_EQ(oneParse.complements, twoSteps.complements);
+        EXPECT_EQ(oneParse.messages, twoSteps.messages);
+        EXPECT_EQ(oneParse.marked, twoSteps.marked);
+        EXPECT_EQ(oneParse.decodes, twoSteps.decodes);
+        EXPECT_EQ(oneParse.complements, c.complements);
+        EXPECT_EQ(oneParse.bidder, c.bidder);
+        EXPECT_EQ(oneParse.messages, c.messages);
+      }
+    }
+  }
+}
