@@ -464,6 +464,17 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
         BuildShortTextComplements(body, target);
   }
   ConvertForeignChildren(element, target, false);
+  // Every description of the target is made here and changed nowhere else: noted once done, while
+  // it is at hand.
+  if (!m_checkMayChange) m_checkMayChange = GXML2GAEB_CheckMayChange(*static_cast<GAEB_Beschreibung*>(target));
+}
+
+bool GXML2GAEB_CheckMayChange(GAEB_Beschreibung& description) {
+  if (description.STLBBau) return true;
+  if (!description.m_Langtext.Peek()) return false;
+  alphanum* mark = description.m_LangtextTB.Peek();
+  const GAEB_String* value = mark ? mark->GetValue() : nullptr;
+  return !value || !value->Equals(u"J", true);
 }
 
 void GXML2GAEB_Converter::BuildLongTextComplements(GXML_Object* detail, GAEB_Object* description) {
