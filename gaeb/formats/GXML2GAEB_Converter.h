@@ -97,8 +97,10 @@ class GXML2GAEB_Converter {
 
   bool HasTextConverter() const;
   bool ErrorFlag() const { return m_error; }
-  // Whether a description converted so far is one GXML2GAEB_CheckMayChange holds for.
+  // Whether a description converted since NoteCheckMayChange is one GXML2GAEB_CheckMayChange
+  // holds for; true without that call (nothing noted).
   bool CheckMayChange() const { return m_checkMayChange; }
+  void NoteCheckMayChange() { m_checkMayChange = false; }
 
   // --- frame (GXML2GAEB_Converter.cpp) ---
   void CountCategories(GXML_Object* node);
@@ -267,7 +269,7 @@ class GXML2GAEB_Converter {
   int m_orderItemCounter = 1;
   std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
   bool m_error = false;
-  bool m_checkMayChange = false;
+  bool m_checkMayChange = true;
   bool m_releaseTexts = false;
   // Set for a GAEB 90 bid of a document with one award; the target from the start of the walk.
   bool m_bid90 = false;

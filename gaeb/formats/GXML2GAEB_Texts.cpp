@@ -470,7 +470,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   }
   ConvertForeignChildren(element, target, false);
   // Every description of the target is made here and changed nowhere else: noted once done, while
-  // it is at hand.
+  // it is at hand (a conversion that notes nothing starts with the answer true).
   if (!m_checkMayChange) m_checkMayChange = GXML2GAEB_CheckMayChange(*static_cast<GAEB_Beschreibung*>(target));
 }
 
