@@ -441,8 +441,10 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 // ---------------------------------------------------------------- entry
 
 namespace {
-bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span<const GXML2GAEB_LeftOut> leftOut) {
+bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span<const GXML2GAEB_LeftOut> leftOut,
+             bool* checkMayChange = nullptr) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90, leftOut);
+  if (checkMayChange) converter.NoteCheckMayChange();
   // The walk counts the categories for the progress and clears the nodes' tags: with neither
   // there is nothing for it to do. A progress that shows no positions gets none (the total
   // stays 0).
@@ -452,12 +454,17 @@ bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span
   target.SetProgress(nullptr);
   source.progress = nullptr;
   source.releaseTextsWhenConverted = false;
+  if (checkMayChange) *checkMayChange = converter.CheckMayChange();
   return !converter.ErrorFlag();
 }
 }  // namespace
 
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
   return Convert(target, source, forBid90, {});
+}
+
+bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, bool& checkMayChange) {
+  return Convert(target, source, forBid90, {}, &checkMayChange);
 }
 
 bool GXML2GAEB_ConvertLeavingOut(GAEB_GAEB_Root& target, GXML_GAEB& source, std::span<const GXML2GAEB_LeftOut> leftOut) {

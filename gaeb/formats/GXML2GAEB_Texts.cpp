@@ -253,15 +253,18 @@ GXML2GAEB_Converter::TextMembers TextMembersOf(GXML_Object* element) {
   return found;
 }
 
-// complete->HasBidderTextComplement() for a complete text whose child `silent` holds no attribute
-// anywhere (its walk below found none), so no complement's kind: that child is passed by.
-bool BidderComplementBeside(GXML_Object* complete, const GXML_Object* silent) {
-  if (!silent || complete->GetTypeId() == GXML_TextComplement::kTypeId) return complete->HasBidderTextComplement();
+// complete->HasBidderTextComplement() for a complete text whose children `silent` (null: none)
+// hold no attribute anywhere (their walk below found none), so no complement's kind: those
+// children are passed by.
+bool BidderComplementBeside(GXML_Object* complete, const GXML_Object* const (&silent)[2]) {
+  if ((!silent[0] && !silent[1]) || complete->GetTypeId() == GXML_TextComplement::kTypeId)
+    return complete->HasBidderTextComplement();
   // The search of each other child as the whole search makes it: formatted texts below the
   // start are not searched, and a node with neither extension nor children holds no kind.
   if (const GAEB_ChildArray* array = complete->GetChildArray())
     for (GAEB_ObjectBase* each : array->Items())
-      if (each != silent && (each->GetExtension() || each->GetChildArray()) && each->IsXmlNode()) {
+      if (each != silent[0] && each != silent[1] && (each->GetExtension() || each->GetChildArray()) &&
+          each->IsXmlNode()) {
         auto* child = static_cast<GXML_Object*>(each);
         if (child->GetTypeId() != GXML_FText::kTypeId && child->HasBidderTextComplement()) return true;
       }
@@ -443,6 +446,8 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
     members = TextMembersOf(element);
     silentOutline = nullptr;
   }
+  // A long text left out was walked whole: it holds no attribute either.
+  const GXML_Object* const silent[2] = {silentOutline, skipped ? detail : nullptr};
   if (GXML_Object* complete = members.complete) {
     ApplyRows(complete, target, kGXP_CompleteText);
     if (!rtf)
@@ -454,7 +459,7 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
         if (!rtf) BuildShortTextComplements(body, target);
       }
     }
-    if (!MemberOf(complete, GXML_NO_ComplTSB) && BidderComplementBeside(complete, silentOutline))
+    if (!MemberOf(complete, GXML_NO_ComplTSB) && BidderComplementBeside(complete, silent))
       static_cast<GAEB_Beschreibung*>(target)->LangtextTB().SetText(u"J");
   }
   if (GXML_Object* outline = members.outline) {
@@ -464,6 +469,17 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
         BuildShortTextComplements(body, target);
   }
   ConvertForeignChildren(element, target, false);
+  // Every description of the target is made here and changed nowhere else: noted once done, while
+  // it is at hand (a conversion that notes nothing starts with the answer true).
+  if (!m_checkMayChange) m_checkMayChange = GXML2GAEB_CheckMayChange(*static_cast<GAEB_Beschreibung*>(target));
+}
+
+bool GXML2GAEB_CheckMayChange(GAEB_Beschreibung& description) {
+  if (description.STLBBau) return true;
+  if (!description.m_Langtext.Peek()) return false;
+  alphanum* mark = description.m_LangtextTB.Peek();
+  const GAEB_String* value = mark ? mark->GetValue() : nullptr;
+  return !value || !value->Equals(u"J", true);
 }
 
 void GXML2GAEB_Converter::BuildLongTextComplements(GXML_Object* detail, GAEB_Object* description) {

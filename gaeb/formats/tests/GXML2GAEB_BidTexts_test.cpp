@@ -463,6 +463,153 @@ TEST_F(BidTexts, AnExportWhoseFindingsNobodyReadsLeavesOutOnlyACheckThatChangesN
   }
 }
 
+// Whether any description of the model, wherever it stands, is one the output check could
+// change: the walk over every node the conversion's note spares.
+bool AnyDescriptionTheCheckMayChange(GAEB_ObjectBase* node) {
+  if (node->GetTypeId() == GAEB_Beschreibung::kTypeId) {
+    auto& description = static_cast<GAEB_Beschreibung&>(*node);
+    if (description.STLBBau) return true;
+    if (description.m_Langtext.Peek()) {
+      alphanum* mark = description.m_LangtextTB.Peek();
+      const GAEB_String* value = mark ? mark->GetValue() : nullptr;
+      if (!value || !value->Equals(u"J", true)) return true;
+    }
+  }
+  if (const GAEB_ChildArray* children = node->GetChildArray())
+    for (int i = 0; i < children->Count(); ++i)
+      if (GAEB_ObjectBase* child = children->GetAt(i); child && AnyDescriptionTheCheckMayChange(child)) return true;
+  return false;
+}
+
+// The descriptions of the fixture by owner: items, a note, an execution description, a surcharge
+// item and a sub-description.
+GXML_Object* DescriptionOf(GXML_GAEB& xml, const char* owner) {
+  const std::string name(owner);
+  if (name == "sub-description") return GXML_Find(xml.FindById(u"I7"), "SubDescr/Description");
+  return GXML_Find(xml.FindById(platform::FromUtf8(name).c_str()), "Description");
+}
+
+// Every long text gone but that of `keep` (null: none).
+void RemoveLongTextsBut(GXML_Object* node, const GXML_Object* keep) {
+  const GAEB_ChildArray* array = node->GetChildArray();
+  if (!array) return;
+  for (int i = array->Count() - 1; i >= 0; --i) {
+    GXML_Object* child = GXML_AsXml(array->GetAt(i));
+    if (!child || child == keep) continue;
+    if (std::u16string_view(GAEB_NameOf(child)) == u"DetailTxt")
+      node->RemoveChild(child);
+    else
+      RemoveLongTextsBut(child, keep);
+  }
+}
+
+// A mark of a bidder's complement in the plain text of the long text kept, which the check reads.
+void MarkInTheFirstLine(GXML_Object* detail) {
+  GXML_Object* line = GXML_Find(detail, "Text/p/span");
+  (line ? line : GXML_Find(detail, "Text/p"))->SetText(u"Farbe [TB01 Farbton]");
+}
+void WithoutComplements(GXML_Object* detail) {
+  while (GXML_Object* complement = GXML_Find(detail, "TextComplement")) detail->RemoveChild(complement);
+}
+void AddStlbBau(GXML_Object* description) {
+  GXML_Object* record = description->CreateMemberByName(u"STLBBau")->CreateMemberByName(u"STLBBauID");
+  record->CreateMemberByName(u"ArtChrIdent")->SetText(u"-1");
+  record->CreateMemberByName(u"ArtChIdx")->SetText(u"10001");
+  record->CreateMemberByName(u"ChVIdent")->SetText(u"0");
+}
+
+// One description of each owner in turn is given what the output check could change (STLB-Bau, a
+// long text read without the bidder's flag), or a long text it could not; all other long texts
+// are gone. The note the conversion makes of its descriptions answers as a walk over the whole
+// model, in every conversion, and a batch export leaves the check out exactly where none is.
+TEST_F(BidTexts, EveryDescriptionTheCheckMayChangeKeepsTheCheckOfABatchExport) {
+  enum class Long { None, AsIs, Mark, MarkWithoutComplements, MarkAndFlag, BidderComplement };
+  const struct {
+    const char* name;
+    const char* owner;
+    Long longText;
+    bool stlbBau;
+    bool checked;  // in the GAEB 90 bid
+  } kCases[] = {
+      {"no long texts", "I1", Long::None, false, false},
+      {"an item's long text, left out", "I1", Long::AsIs, false, false},
+      {"an item's long text with a mark", "I1", Long::Mark, false, true},
+      {"an item's long text with a mark and the bidder's flag", "I1", Long::MarkAndFlag, false, false},
+      {"an item's long text with the bidder's complement", "I1", Long::BidderComplement, false, false},
+      {"an item's STLB-Bau", "I1", Long::None, true, true},
+      {"a note's long text", "R1", Long::AsIs, false, true},
+      {"a note's STLB-Bau", "R1", Long::None, true, true},
+      {"an execution description's long text with the bidder's complement", "P1", Long::AsIs, false, false},
+      {"an execution description's long text with a mark, without complement", "P1", Long::MarkWithoutComplements, false, true},
+      {"an execution description's STLB-Bau", "P1", Long::None, true, true},
+      {"a surcharge item's long text, left out", "M1", Long::AsIs, false, false},
+      {"a surcharge item's long text with a mark", "M1", Long::Mark, false, true},
+      {"a surcharge item's STLB-Bau", "M1", Long::None, true, true},
+      {"a sub-description's long text with the bidder's complement", "sub-description", Long::AsIs, false, false},
+      {"a sub-description's long text with a mark, without complement", "sub-description",
+       Long::MarkWithoutComplements, false, true},
+      {"a sub-description's STLB-Bau", "sub-description", Long::None, true, true},
+  };
+  for (const auto& k : kCases) {
+    for (const char16_t* options : {u"enableGaeb90", u"enableGaeb2000"}) {
+      SCOPED_TRACE(std::string(k.name) + ", " + TextOf(options));
+      const auto prepare = [&k, options](bool releaseTexts) {
+        auto xml = std::make_unique<GXML_GAEB>();
+        EXPECT_TRUE(xml->ReadFile(Wide(kData + "/bid-texts.x83").c_str())) << GXML_MessageList(*xml);
+        while (xml->GetAttributeCount() > 0) xml->RemoveAttribute(0);
+        GXML_Object* description = DescriptionOf(*xml, k.owner);
+        EXPECT_NE(description, nullptr);
+        GXML_Object* detail = k.longText == Long::None ? nullptr : GXML_Find(description, "CompleteText/DetailTxt");
+        EXPECT_EQ(detail == nullptr, k.longText == Long::None);
+        RemoveLongTextsBut(xml.get(), detail);
+        if (k.longText == Long::MarkWithoutComplements) WithoutComplements(detail);
+        if (k.longText == Long::Mark || k.longText == Long::MarkWithoutComplements || k.longText == Long::MarkAndFlag)
+          MarkInTheFirstLine(detail);
+        if (k.longText == Long::MarkAndFlag) ParentOf(detail)->CreateMemberByName(u"ComplTSB")->SetText(u"Yes");
+        if (k.longText == Long::BidderComplement) AddComplement(detail, u"TextComplement", u"Bidder");
+        if (k.stlbBau) AddStlbBau(description);
+        LongUnit(*xml);
+        GXML_PriceItems(*xml, "84");
+        EXPECT_TRUE(xml->SetOptions(options));
+        xml->releaseTextsWhenConverted = releaseTexts;
+        return xml;
+      };
+      for (const bool forBid90 : {true, false}) {
+        auto source = prepare(false);
+        GAEB_GAEB model;
+        model.GetOptions() = source->GetOptions();
+        model.GetOptions().gaebXml = false;
+        bool noted = !k.checked;  // the conversion answers
+        GXML2GAEB_Convert(model, *source, forBid90 && model.GetOptions().gaeb90, noted);
+        EXPECT_EQ(noted, AnyDescriptionTheCheckMayChange(&model)) << (forBid90 ? "for the bid" : "whole");
+        if (forBid90 && model.GetOptions().gaeb90) {
+          EXPECT_EQ(noted, k.checked);
+        }
+      }
+
+      for (const bool releaseTexts : {false, true}) {
+        auto read = prepare(releaseTexts);
+        const std::string readPath = m_folder + "/read.out";
+        ASSERT_TRUE(read->WriteFile(Wide(readPath).c_str())) << GXML_MessageList(*read);
+        auto unread = prepare(releaseTexts);
+        unread->outputFindingsUnread = true;
+        const std::string unreadPath = m_folder + "/unread.out";
+        ASSERT_TRUE(unread->WriteFile(Wide(unreadPath).c_str())) << GXML_MessageList(*unread);
+        EXPECT_EQ(G2K_ReadBytes(unreadPath), G2K_ReadBytes(readPath));
+        // The check's finding on the unit shows whether it ran.
+        constexpr const char* kUnitFinding = "Position(010010) | ME | 4";
+        const std::string all = RootMessages(*read);
+        EXPECT_NE(all.find(kUnitFinding), std::string::npos) << all;
+        if (k.checked || std::u16string_view(options) != u"enableGaeb90") {
+          EXPECT_EQ(RootMessages(*unread), all);
+        } else {
+          EXPECT_EQ(RootMessages(*unread).find(kUnitFinding), std::string::npos) << RootMessages(*unread);
+        }
+      }
+    }
+  }
+}
+
 // A description is released after its conversion unless a node of it holds a message or an id
 // (which a message or a lookup may still need); the texts left unread are no exception.
 TEST_F(BidTexts, ADescriptionHoldingAMessageOrAnIdIsKept) {
