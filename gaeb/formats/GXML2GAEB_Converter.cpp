@@ -450,7 +450,12 @@ bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span
   // stays 0).
   if ((source.progress && source.progress->ShowsPositions()) || GAEB_ObjectBase::AnyTagSet())
     converter.CountCategories(&source);
-  converter.ConvertRoot(source, target);
+  {
+    // The output model is kept to the end and walked again item by item: an item's pieces lie
+    // together in the order made, not in the places the import freed.
+    GAEB_NodePool::ObjectScope lasting;
+    converter.ConvertRoot(source, target);
+  }
   target.SetProgress(nullptr);
   source.progress = nullptr;
   source.releaseTextsWhenConverted = false;

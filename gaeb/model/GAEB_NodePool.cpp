@@ -137,6 +137,7 @@ struct Carving {
   // One cursor per use, so that nodes that stay never share a block with nodes that go early.
   Cursor cursors[2];
   Cursor* current;  // that of the innermost scope, null outside any
+  Cursor* currentObjects;  // that of the innermost object scope, null outside any
   // Within a batch: the block whose frees are counted here and not yet off its count (0 for
   // none), and how many.
   int batches;
@@ -199,8 +200,15 @@ GAEB_NodePool::Scope::Scope(Use use) : m_outer(t_carving.current) {
 
 GAEB_NodePool::Scope::~Scope() { t_carving.current = static_cast<Cursor*>(m_outer); }
 
-void* GAEB_NodePool::Allocate(std::size_t bytes) {
-  Cursor* cursor = t_carving.current;
+GAEB_NodePool::ObjectScope::ObjectScope() : m_lasting(Use::Lasting), m_outerObjects(t_carving.currentObjects) {
+  t_carving.currentObjects = &t_carving.cursors[1];
+  if (!s_objectsPooled.load(std::memory_order_relaxed)) s_objectsPooled.store(true, std::memory_order_relaxed);
+}
+
+GAEB_NodePool::ObjectScope::~ObjectScope() { t_carving.currentObjects = static_cast<Cursor*>(m_outerObjects); }
+
+namespace {
+void* AllocateFrom(Cursor* cursor, std::size_t bytes) {
   if (cursor && bytes <= kLargestNode) {
     const std::size_t rounded = (bytes + kAlign - 1) & ~(kAlign - 1);
     void* node = cursor->next;
@@ -217,6 +225,11 @@ void* GAEB_NodePool::Allocate(std::size_t bytes) {
   }
   return ::operator new(bytes);
 }
+}  // namespace
+
+void* GAEB_NodePool::Allocate(std::size_t bytes) { return AllocateFrom(t_carving.current, bytes); }
+
+void* GAEB_NodePool::AllocateObjectInScope(std::size_t bytes) { return AllocateFrom(t_carving.currentObjects, bytes); }
 
 void GAEB_NodePool::Free(void* node, std::size_t bytes) {
   if (!node) return;

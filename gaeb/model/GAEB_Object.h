@@ -18,6 +18,10 @@ GAEB_CLASS_LIST(GAEB_FORWARD_CLASS)
 class GAEB_Object : public GAEB_ObjectBase {
  public:
   GAEB_Object() = default;
+  // Objects made within a GAEB_NodePool::ObjectScope (a bid's output model) come from the pool,
+  // the others from the heap.
+  static void* operator new(std::size_t bytes) { return GAEB_NodePool::AllocateObject(bytes); }
+  static void operator delete(void* object, std::size_t bytes) { GAEB_NodePool::FreeObject(object, bytes); }
 
   virtual GAEB_String& GetPathName(GAEB_String& out);
   // The object with its subtree as GAEB DA XML text (through the converter and the XML writer).

@@ -109,6 +109,9 @@ class GAEB_ChildSlots {
 class GAEB_ChildArray {
  public:
   GAEB_ChildArray() = default;
+  // Beside its owner within a GAEB_NodePool::ObjectScope.
+  static void* operator new(std::size_t bytes) { return GAEB_NodePool::AllocateObject(bytes); }
+  static void operator delete(void* array, std::size_t bytes) { GAEB_NodePool::FreeObject(array, bytes); }
   // Inline for the empty array: an element node's room, vacated before it goes, is one.
   ~GAEB_ChildArray() {
     if (!m_items.empty()) DeleteChildren();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -207,3 +208,114 @@ TEST(GAEB_NodePool, ABatchGivesBackExactlyTheBlocksItEmptied) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object class that takes its memory as the GAEB 90/2000 objects do.
+template <std::size_t Bytes>
+struct Object {
+  static void* operator new(std::size_t bytes) { return GAEB_NodePool::AllocateObject(bytes); }
+  static void operator delete(void* object, std::size_t bytes) { GAEB_NodePool::FreeObject(object, bytes); }
+  unsigned char payload[Bytes];
+};
+using SmallObject = Object<72>;
+
+}  // namespace
+
+// Objects come from the pool only while an object scope lives on their thread, from its lasting
+// blocks in the order made, whatever plain scope lies within or around it. Wherever an object
+// was made and wherever it goes (in its scope, after it, in a batch, on another thread), it
+// keeps its bytes, and its block goes back with it.
+TEST(GAEB_NodePool, ObjectsArePooledOnlyWithinAnObjectScopeAndGoWhereverFreed) {
+  enum class Made { NoScope, ObjectScope, TogetherWithin, LastingOnly, OtherThread, ObjectWithinTogether };
+  enum class Freed { After, Within, InBatch, OtherThread };
+  const struct {
+    const char* name;
+    Made made;
+    bool pooled;
+  } makes[] = {{"no scope", Made::NoScope, false},
+               {"object scope", Made::ObjectScope, true},
+               {"together scope within", Made::TogetherWithin, true},
+               {"lasting scope only", Made::LastingOnly, false},
+               {"other thread", Made::OtherThread, false},
+               {"object scope within a together scope", Made::ObjectWithinTogether, true}};
+  const struct {
+    const char* name;
+    Freed freed;
+  } frees[] = {{"after", Freed::After},
+               {"within", Freed::Within},
+               {"in a batch", Freed::InBatch},
+               {"on another thread", Freed::OtherThread}};
+  for (const auto& m : makes) {
+    for (const auto& f : frees) {
+      SCOPED_TRACE(std::string(m.name) + ", freed " + f.name);
+      std::vector<std::unique_ptr<SmallObject>> objects;
+      std::vector<std::unique_ptr<Small>> nodes;  // XML nodes made beside them
+      std::size_t start = 0;
+      const auto check = [&] {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+          const SmallObject* object = objects[i].get();
+          ASSERT_EQ(GAEB_NodePool::Owns(object), m.pooled) << "object " << i;
+          for (unsigned char byte : object->payload) ASSERT_EQ(byte, i & 0xFF) << "object " << i;
+          // Pooled objects lie in the order made: right behind the one before, or a block on.
+          const SmallObject* before = i > 0 ? objects[i - 1].get() : nullptr;
+          if (m.pooled && before && GAEB_NodePool::BlockStart(object) == GAEB_NodePool::BlockStart(before)) {
+            EXPECT_EQ(reinterpret_cast<const char*>(object) - reinterpret_cast<const char*>(before), 80)
+                << "object " << i;
+          }
+        }
+        // Nodes made together never share a block with the objects.
+        if (m.made != Made::TogetherWithin) return;
+        for (const auto& node : nodes) {
+          for (const auto& object : objects)
+            ASSERT_NE(GAEB_NodePool::BlockStart(node.get()), GAEB_NodePool::BlockStart(object.get()));
+        }
+      };
+      const auto make = [&] {
+        for (int i = 0; i < 100; ++i) {  // several blocks' worth
+          std::optional<GAEB_NodePool::Scope> together;
+          if (m.made == Made::TogetherWithin) together.emplace(GAEB_NodePool::Use::Together);
+          objects.emplace_back(new SmallObject);
+          std::memset(objects.back()->payload, i & 0xFF, sizeof objects.back()->payload);
+          if (together) nodes.emplace_back(new Small);
+        }
+      };
+      const auto freeAll = [&] {
+        objects.clear();
+        nodes.clear();
+      };
+      {
+        std::optional<GAEB_NodePool::Scope> outer;
+        std::optional<GAEB_NodePool::ObjectScope> scope;
+        std::optional<GAEB_NodePool::Scope> lasting;
+        if (m.made == Made::ObjectWithinTogether) outer.emplace(GAEB_NodePool::Use::Together);
+        if (m.made == Made::LastingOnly)
+          lasting.emplace(GAEB_NodePool::Use::Lasting);
+        else if (m.made != Made::NoScope)
+          scope.emplace();
+        // Fresh blocks for both uses first.
+        for (GAEB_NodePool::Use use : {GAEB_NodePool::Use::Lasting, GAEB_NodePool::Use::Together}) {
+          GAEB_NodePool::Scope fresh(use);
+          for (int i = 0; i < 8; ++i) std::unique_ptr<Node<512>>(new Node<512>).reset();
+        }
+        start = GAEB_NodePool::BlocksInUse();
+        if (m.made == Made::OtherThread)
+          std::thread(make).join();
+        else
+          make();
+        check();
+        if (f.freed == Freed::Within) freeAll();
+      }
+      check();
+      if (f.freed == Freed::InBatch) {
+        GAEB_NodePool::Batch batch;
+        freeAll();
+      } else if (f.freed == Freed::OtherThread) {
+        std::thread(freeAll).join();
+      }
+      freeAll();
+      // Only the blocks this thread still carves from (one per use) remain.
+      EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 2);
+    }
+  }
+}
