@@ -2,6 +2,8 @@
 // header, additional texts, catalogue assignments and pairs.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -451,9 +453,11 @@ bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span
   if ((source.progress && source.progress->ShowsPositions()) || GAEB_ObjectBase::AnyTagSet())
     converter.CountCategories(&source);
   {
-    // The output model is kept to the end and walked again item by item: an item's pieces lie
-    // together in the order made, not in the places the import freed.
-    GAEB_NodePool::ObjectScope lasting;
+    // A model kept to the process's end (a batch export's bid) is walked again item by item: an
+    // item's pieces lie together in the order made, not in the places the import freed. Only
+    // there: once objects are pooled, every later free of a GAEB object looks up its block.
+    std::optional<GAEB_NodePool::ObjectScope> lasting;
+    if (source.keepOutputModel) lasting.emplace();
     converter.ConvertRoot(source, target);
   }
   target.SetProgress(nullptr);

@@ -1,6 +1,7 @@
-// A bid's output model made in pooled memory: its objects lie in the pool's blocks, behave as
-// the heap's objects of the same model read from a file, through edits after the conversion,
-// and give their blocks back wherever and in whatever order the models go (a window run).
+// A bid's output model made in pooled memory where its caller keeps it to the end: its objects lie
+// in the pool's blocks, behave as the heap's objects of the same model read from a file, through
+// edits after the conversion, and give their blocks back wherever and in whatever order the models
+// go. A model nobody keeps (a window run's) stays on the heap.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,9 +28,10 @@ class Gxml2GaebPooled : public testing::Test {
   }
   void TearDown() override { GXML_SetConverterKitSearchPath(""); }
 
-  std::unique_ptr<GAEB_GAEB> Convert() {
+  std::unique_ptr<GAEB_GAEB> Convert(bool kept = true) {
     GXML_GAEB xml;
     EXPECT_TRUE(xml.ReadFile(Wide(kData + "/tender-3.1.x83").c_str()));
+    if (kept) xml.keepOutputModel = [](std::unique_ptr<GAEB_GAEB>) {};
     auto model = std::make_unique<GAEB_GAEB>();
     EXPECT_TRUE(GXML2GAEB_Convert(*model, xml));
     return model;
@@ -68,7 +70,7 @@ TEST_F(Gxml2GaebPooled, OutputModelBehavesAsTheHeapModelAndGivesItsBlocksBack) {
   }
   EXPECT_EQ(G2K_ModelDifference(*pooled, *heap), "");
 
-  // A window run converts again while the first model lives, and drops the models in turn.
+  // Another conversion while the first model lives, and the models dropped in turn.
   auto again = Convert();
   pooled.reset();
   EXPECT_EQ(G2K_ModelDifference(*again, *ReadBack(path)), "");
@@ -76,6 +78,14 @@ TEST_F(Gxml2GaebPooled, OutputModelBehavesAsTheHeapModelAndGivesItsBlocksBack) {
   again.reset();
   // Only the blocks this thread still carves from (one per use) remain.
   EXPECT_LE(GAEB_NodePool::BlocksInUse(), start + 2);
+}
+
+TEST_F(Gxml2GaebPooled, AModelNobodyKeepsStaysOnTheHeap) {
+  auto model = Convert(false);
+  const GAEB_ObjectBase* item = G2K_Find(model.get(), std::string(kRange) + "/Position");
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(GAEB_NodePool::Owns(item));
+  EXPECT_FALSE(GAEB_NodePool::Owns(model->Vergabe));
 }
 
 }  // namespace
