@@ -345,6 +345,27 @@ class BidTexts : public testing::Test {
     xml->releaseTextsWhenConverted = releaseTexts;
     return xml;
   }
+
+  // The messages of a bid written as a window export writes it (its findings read) and as a batch
+  // export does (unread), each from a document of its own; the two files must be the same.
+  struct Findings {
+    std::string read;
+    std::string unread;
+  };
+  Findings WriteReadAndUnread(const std::function<std::unique_ptr<GXML_GAEB>()>& prepare) {
+    auto read = prepare();
+    const std::string readPath = m_folder + "/read.out";
+    EXPECT_TRUE(read->WriteFile(Wide(readPath).c_str())) << GXML_MessageList(*read);
+    auto unread = prepare();
+    unread->outputFindingsUnread = true;
+    const std::string unreadPath = m_folder + "/unread.out";
+    EXPECT_TRUE(unread->WriteFile(Wide(unreadPath).c_str())) << GXML_MessageList(*unread);
+    EXPECT_EQ(G2K_ReadBytes(unreadPath), G2K_ReadBytes(readPath));
+    return {RootMessages(*read), RootMessages(*unread)};
+  }
+  // The output check's finding on the unit, which nothing else reports: it shows whether the
+  // check ran.
+  static constexpr const char* kUnitFinding = "Position(010010) | ME | 4";
   std::string m_folder;
 };
 
@@ -434,19 +455,8 @@ TEST_F(BidTexts, AnExportWhoseFindingsNobodyReadsLeavesOutOnlyACheckThatChangesN
   for (const bool releaseTexts : {false, true}) {
     for (const BidCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (releaseTexts ? ", texts released" : ""));
-      auto read = Prepare(c, releaseTexts);
-      const std::string readPath = m_folder + "/read.out";
-      ASSERT_TRUE(read->WriteFile(Wide(readPath).c_str())) << GXML_MessageList(*read);
-
-      auto unread = Prepare(c, releaseTexts);
-      unread->outputFindingsUnread = true;
-      const std::string unreadPath = m_folder + "/unread.out";
-      ASSERT_TRUE(unread->WriteFile(Wide(unreadPath).c_str())) << GXML_MessageList(*unread);
-      EXPECT_EQ(G2K_ReadBytes(unreadPath), G2K_ReadBytes(readPath));
-
-      // The check's finding on the unit, which nothing else reports.
-      constexpr const char* kUnitFinding = "Position(010010) | ME | 4";
-      const std::string all = RootMessages(*read);
+      const Findings findings = WriteReadAndUnread([&] { return Prepare(c, releaseTexts); });
+      const std::string& all = findings.read;
       const bool unitReported = all.find(kUnitFinding) != std::string::npos;
       // Only a GAEB 90 bid without anything the check could change goes without the check.
       const bool skipped = std::string(c.name).rfind("no long texts", 0) == 0 &&
@@ -455,9 +465,9 @@ TEST_F(BidTexts, AnExportWhoseFindingsNobodyReadsLeavesOutOnlyACheckThatChangesN
         EXPECT_TRUE(unitReported) << all;
       }
       if (skipped) {
-        EXPECT_EQ(RootMessages(*unread).find(kUnitFinding), std::string::npos) << RootMessages(*unread);
+        EXPECT_EQ(findings.unread.find(kUnitFinding), std::string::npos) << findings.unread;
       } else {
-        EXPECT_EQ(RootMessages(*unread), all);
+        EXPECT_EQ(findings.unread, all);
       }
     }
   }
@@ -588,22 +598,12 @@ TEST_F(BidTexts, EveryDescriptionTheCheckMayChangeKeepsTheCheckOfABatchExport) {
       }
 
       for (const bool releaseTexts : {false, true}) {
-        auto read = prepare(releaseTexts);
-        const std::string readPath = m_folder + "/read.out";
-        ASSERT_TRUE(read->WriteFile(Wide(readPath).c_str())) << GXML_MessageList(*read);
-        auto unread = prepare(releaseTexts);
-        unread->outputFindingsUnread = true;
-        const std::string unreadPath = m_folder + "/unread.out";
-        ASSERT_TRUE(unread->WriteFile(Wide(unreadPath).c_str())) << GXML_MessageList(*unread);
-        EXPECT_EQ(G2K_ReadBytes(unreadPath), G2K_ReadBytes(readPath));
-        // The check's finding on the unit shows whether it ran.
-        constexpr const char* kUnitFinding = "Position(010010) | ME | 4";
-        const std::string all = RootMessages(*read);
-        EXPECT_NE(all.find(kUnitFinding), std::string::npos) << all;
+        const Findings findings = WriteReadAndUnread([&] { return prepare(releaseTexts); });
+        EXPECT_NE(findings.read.find(kUnitFinding), std::string::npos) << findings.read;
         if (k.checked || std::u16string_view(options) != u"enableGaeb90") {
-          EXPECT_EQ(RootMessages(*unread), all);
+          EXPECT_EQ(findings.unread, findings.read);
         } else {
-          EXPECT_EQ(RootMessages(*unread).find(kUnitFinding), std::string::npos) << RootMessages(*unread);
+          EXPECT_EQ(findings.unread.find(kUnitFinding), std::string::npos) << findings.unread;
         }
       }
     }
