@@ -2,13 +2,12 @@
 // header, additional texts, catalogue assignments and pairs.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
 
-#include <optional>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
