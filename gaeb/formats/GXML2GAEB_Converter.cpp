@@ -445,7 +445,6 @@ namespace {
 bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span<const GXML2GAEB_LeftOut> leftOut,
              bool* checkMayChange = nullptr) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90, leftOut);
-  if (checkMayChange) converter.NoteCheckMayChange();
   // The walk counts the categories for the progress and clears the nodes' tags: with neither
   // there is nothing for it to do. A progress that shows no positions gets none (the total
   // stays 0).

@@ -18,7 +18,6 @@
 #include "gaeb/formats/GXML2GAEB_FetchAhead.h"
 #include "gaeb/model/GAEB_String.h"
 
-class GAEB_Beschreibung;
 class GAEB_GAEB;
 class GAEB_GAEB_Root;
 class GAEB_NumAlphanum;
@@ -40,16 +39,9 @@ class GXML2GAEB_TextKit;
 // where that conversion could report nothing and the check would find nothing to report either.
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90 = false);
 // The same, answering in `checkMayChange` whether a description it made is one the output check
-// of a GAEB 90 model could change (GXML2GAEB_CheckMayChange): noted as each description is made,
-// which spares a walk over the whole target.
+// of a GAEB 90 model could change (one with STLB-Bau, or with a long text whose LangtextTB is
+// not "J"): noted as each description is made, which spares a walk over the whole target.
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, bool& checkMayChange);
-
-// Whether the output check of a GAEB 90 model could change what its writer reads of the
-// description. Apart from its findings, the check parses the complements of a description's long
-// text: a bidder's mark found there sets LangtextTB, STLB-Bau records may be decoded into the
-// text, and without the check's shortcut the long-text field is made. So only a description with
-// STLB-Bau, or with a long text and LangtextTB not "J" as the mark would set it, can be changed.
-bool GXML2GAEB_CheckMayChange(GAEB_Beschreibung& description);
 
 // A field of the target the conversion need not make, for a target that drops it unread: the
 // field named `field` of the GAEB class `gaebType`, made all the same for an element that holds
@@ -97,10 +89,8 @@ class GXML2GAEB_Converter {
 
   bool HasTextConverter() const;
   bool ErrorFlag() const { return m_error; }
-  // Whether a description converted since NoteCheckMayChange is one GXML2GAEB_CheckMayChange
-  // holds for; true without that call (nothing noted).
+  // Whether a description converted is one the output check of a GAEB 90 model could change.
   bool CheckMayChange() const { return m_checkMayChange; }
-  void NoteCheckMayChange() { m_checkMayChange = false; }
 
   // --- frame (GXML2GAEB_Converter.cpp) ---
   void CountCategories(GXML_Object* node);
@@ -269,7 +259,7 @@ class GXML2GAEB_Converter {
   int m_orderItemCounter = 1;
   std::unique_ptr<GXML2GAEB_TextKit> m_textConverter;
   bool m_error = false;
-  bool m_checkMayChange = true;
+  bool m_checkMayChange = false;
   bool m_releaseTexts = false;
   // Set for a GAEB 90 bid of a document with one award; the target from the start of the walk.
   bool m_bid90 = false;

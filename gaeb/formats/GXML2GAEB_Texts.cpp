@@ -342,6 +342,19 @@ bool ConvertsSilently(GXML_Object* node, int depth, PlainNames& plain, bool unma
   return true;
 }
 
+// Whether the output check of a GAEB 90 model could change what its writer reads of the
+// description. Apart from its findings, the check parses the complements of a description's long
+// text: a bidder's mark found there sets LangtextTB, STLB-Bau records may be decoded into the
+// text, and without the check's shortcut the long-text field is made. So only a description with
+// STLB-Bau, or with a long text and LangtextTB not "J" as the mark would set it, can be changed.
+bool DescriptionCheckMayChange(GAEB_Beschreibung& description) {
+  if (description.STLBBau) return true;
+  if (!description.m_Langtext.Peek()) return false;
+  alphanum* mark = description.m_LangtextTB.Peek();
+  const GAEB_String* value = mark ? mark->GetValue() : nullptr;
+  return !value || !value->Equals(u"J", true);
+}
+
 }  // namespace
 
 bool GXML2GAEB_TextCarried(GAEB_String& text, bool noBracket) { return CarriedWhole(text, noBracket); }
@@ -470,16 +483,8 @@ void GXML2GAEB_Converter::ConvertDescription(GXML_Object* element, GAEB_Object* 
   }
   ConvertForeignChildren(element, target, false);
   // Every description of the target is made here and changed nowhere else: noted once done, while
-  // it is at hand (a conversion that notes nothing starts with the answer true).
-  if (!m_checkMayChange) m_checkMayChange = GXML2GAEB_CheckMayChange(*static_cast<GAEB_Beschreibung*>(target));
-}
-
-bool GXML2GAEB_CheckMayChange(GAEB_Beschreibung& description) {
-  if (description.STLBBau) return true;
-  if (!description.m_Langtext.Peek()) return false;
-  alphanum* mark = description.m_LangtextTB.Peek();
-  const GAEB_String* value = mark ? mark->GetValue() : nullptr;
-  return !value || !value->Equals(u"J", true);
+  // it is at hand.
+  if (!m_checkMayChange) m_checkMayChange = DescriptionCheckMayChange(*static_cast<GAEB_Beschreibung*>(target));
 }
 
 void GXML2GAEB_Converter::BuildLongTextComplements(GXML_Object* detail, GAEB_Object* description) {

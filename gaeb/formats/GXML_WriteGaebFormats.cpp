@@ -13,8 +13,8 @@
 namespace {
 
 // Whether the output check could change what the GAEB 90 writer reads: elsewhere than in the
-// descriptions the conversion noted (GXML2GAEB_CheckMayChange) it makes at most empty fields,
-// which the writer reads as missing ones, and those only where the check's shortcut may be off.
+// descriptions the conversion noted it makes at most empty fields, which the writer reads as
+// missing ones, and those only where the check's shortcut may be off.
 bool OutputCheckNeeded(const GXML_GAEB& document, GAEB_GAEB& model, bool descriptionMayChange) {
   if (!document.outputFindingsUnread || !model.GetOptions().gaeb90) return true;
   if (!GAEB_CheckShortcuts() || GAEB_GetTextComplementsHooks().decodeStlbBau != &GAEB_DecodeStlbBau) return true;
