@@ -245,6 +245,11 @@ class Writer {
     m_within = object;
     return previous;
   }
+  // The depth of the block whose look-ahead asked for the subtree being written, kNoFetch when
+  // none did (see WriteBlock).
+  static constexpr int kNoFetch = -8;
+  int FetchedAt() const { return m_fetchedAt; }
+  void SetFetchedAt(int depth) { m_fetchedAt = depth; }
 
   void Indent(int depth) {
     if (depth <= 0) return;
@@ -469,6 +474,7 @@ class Writer {
   std::size_t m_used = 0;
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
   const GAEB_ObjectBase* m_within = nullptr;
+  int m_fetchedAt = kNoFetch;
   struct NameBytes {
     const char16_t* pooled = nullptr;
     std::string bytes;
@@ -514,6 +520,9 @@ void Writer::Comment(GAEB_ObjectBase& object, int depth) {
   }
 }
 
+// The children of a node that FetchChildrenAhead asks for, and of each of those.
+constexpr std::size_t kFetchedChildren = 8;
+
 // Characters of a field's text asked for ahead: the start of a long text, whose line scan brings
 // the rest in sequence.
 constexpr std::size_t kBlockTextAhead = 4 * kGAEB_CacheLine;
@@ -530,26 +539,26 @@ constexpr std::size_t kBlockTextAhead = 4 * kGAEB_CacheLine;
   if (const GAEB_ObjectBase* node = ahead(10)) GAEB_PrefetchBytes(node, 2 * kGAEB_CacheLine);
   if (const GAEB_ObjectBase* node = ahead(9)) GAEB_PrefetchChildStore(node);
   if (const GAEB_ObjectBase* node = ahead(8)) __builtin_prefetch(node->GetChildArray());
-  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(GAEB_FirstChildren(node).data());
+  if (const GAEB_ObjectBase* node = ahead(7)) __builtin_prefetch(GAEB_FirstChildren(node, kFetchedChildren).data());
   if (GAEB_ObjectBase* node = ahead(6)) {
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren)) GAEB_PrefetchBytes(child, 2 * kGAEB_CacheLine);
     GAEB_PrefetchFieldText(node, kBlockTextAhead);
   }
   if (const GAEB_ObjectBase* node = ahead(5))
-    for (GAEB_ObjectBase* child : GAEB_FirstChildren(node)) {
+    for (GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren)) {
       GAEB_PrefetchChildStore(child);
       GAEB_PrefetchFieldText(child, kBlockTextAhead);
     }
   if (const GAEB_ObjectBase* node = ahead(4))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(child->GetChildArray());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren)) __builtin_prefetch(child->GetChildArray());
   if (const GAEB_ObjectBase* node = ahead(3))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node)) __builtin_prefetch(GAEB_FirstChildren(child).data());
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren)) __builtin_prefetch(GAEB_FirstChildren(child, kFetchedChildren).data());
   if (const GAEB_ObjectBase* node = ahead(2))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
-      for (const GAEB_ObjectBase* field : GAEB_FirstChildren(child)) GAEB_PrefetchBytes(field, 2 * kGAEB_CacheLine);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren))
+      for (const GAEB_ObjectBase* field : GAEB_FirstChildren(child, kFetchedChildren)) GAEB_PrefetchBytes(field, 2 * kGAEB_CacheLine);
   if (const GAEB_ObjectBase* node = ahead(1))
-    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node))
-      for (GAEB_ObjectBase* field : GAEB_FirstChildren(child)) GAEB_PrefetchFieldText(field, kBlockTextAhead);
+    for (const GAEB_ObjectBase* child : GAEB_FirstChildren(node, kFetchedChildren))
+      for (GAEB_ObjectBase* field : GAEB_FirstChildren(child, kFetchedChildren)) GAEB_PrefetchFieldText(field, kBlockTextAhead);
 }
 
 // A block "#begin[name]" ... "#end[name]"; the model root writes only its children.
@@ -565,14 +574,26 @@ int WriteBlock(GAEB_Object& object, int depth) {
   }
   if (const GAEB_ChildArray* children = object.GetChildArray()) {
     const GAEB_ObjectBase* outer = writer->SetWithin(&object);
-    for (int i = 0; i < children->Count(); ++i) {
-      FetchChildrenAhead(children->Items(), static_cast<std::size_t>(i));
-      if (children->GetAt(i)->WriteGaeb2000(depth + 1) < 0) {
-        writer->SetWithin(outer);
-        return -1;
+    // The look-ahead of a block asks for the first children of each child and the first
+    // children of those: a block that stands a level or two below it with no more children
+    // than those finds them all asked for already (an item, its description), and asks for
+    // nothing itself. The first child of a block was not asked for: it looks ahead itself.
+    const int fetchedAt = writer->FetchedAt();
+    const bool asked = children->Count() <= static_cast<int>(kFetchedChildren) && fetchedAt != Writer::kNoFetch &&
+                       depth - fetchedAt >= 1 && depth - fetchedAt <= 2;
+    bool failed = false;
+    if (asked) {
+      for (int i = 0; i < children->Count() && !failed; ++i) failed = children->GetAt(i)->WriteGaeb2000(depth + 1) < 0;
+    } else {
+      for (int i = 0; i < children->Count() && !failed; ++i) {
+        FetchChildrenAhead(children->Items(), static_cast<std::size_t>(i));
+        writer->SetFetchedAt(i == 0 ? Writer::kNoFetch : depth);
+        failed = children->GetAt(i)->WriteGaeb2000(depth + 1) < 0;
       }
+      writer->SetFetchedAt(fetchedAt);
     }
     writer->SetWithin(outer);
+    if (failed) return -1;
   }
   if (!modelRoot) {
     writer->Indent(depth);
