@@ -235,11 +235,10 @@ bool AppliesInStandard(const Row& row) {
 }
 
 // Whether the copy makes nothing of the row: it does not apply, or it copies a text only and
-// the source holds none.
-bool CopiesNothing(const Row& row, GAEB_Object* source) {
+// the source's field (null when never made) holds none.
+bool CopiesNothing(const Row& row, GAEB_NumAlphanum* field) {
   if (!AppliesInStandard(row)) return true;
   if (!(row.when & kNotEmpty)) return false;
-  GAEB_NumAlphanum* field = row.peek(source);
   return !field || field->IsEmpty();
 }
 
@@ -258,12 +257,15 @@ bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionFields& texts, bool& inR
   if (object->GetNamePointer() != pooled || object->HasComment()) return false;
   const GAEB_ChildArray* children = object->GetChildArray();
   if (!children) return false;
+  // The fields the rows name, each looked up once rather than once per child that seeks it.
+  DescriptionFields held;
+  for (std::size_t r = 0; r < held.size(); ++r) held[r] = kBeschreibung[r].peek(object);
   std::size_t last = 0;
   inRowOrder = true;
   for (GAEB_ObjectBase* child : children->Items()) {
     std::size_t r = 0;
-    while (r < texts.size() && kBeschreibung[r].peek(object) != child) ++r;
-    if (r == texts.size()) return false;
+    while (r < held.size() && held[r] != child) ++r;
+    if (r == held.size()) return false;
     const Row& row = kBeschreibung[r];
     auto* field = static_cast<GAEB_NumAlphanum*>(child);
     if (!AppliesInStandard(row) || (row.copy != Copy::Text && row.copy != Copy::LongText) ||
@@ -274,7 +276,7 @@ bool HoldsItsCopy(GAEB_Beschreibung* object, DescriptionFields& texts, bool& inR
     texts[r] = field;
   }
   for (std::size_t r = 0; r < texts.size(); ++r)
-    if (!texts[r] && !CopiesNothing(kBeschreibung[r], object)) return false;
+    if (!texts[r] && !CopiesNothing(kBeschreibung[r], held[r])) return false;
   return true;
 }
 
