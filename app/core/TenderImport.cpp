@@ -1,5 +1,6 @@
 #include "app/core/TenderImport.h"
 
+#include <span>
 #include <vector>
 
 #include "app/core/Application.h"
@@ -29,17 +30,22 @@ constexpr int kRecalcCode = 9000;
 
 bool RecalcBelow(GXML_Object* element) {
   bool markupsChanged = false;
-  for (int i = 0; i < ChildCount(element); ++i) {
+  const GAEB_ChildArray* array = element->GetChildArray();
+  if (!array) return false;
+  // What the walk does below a child changes that child's subtree, never the element's own
+  // children: their slots stay where they are while the walk goes over them.
+  const std::span<GAEB_ObjectBase* const> siblings = array->Items();
+  const auto at = [siblings](std::size_t k) { return k < siblings.size() ? siblings[k] : nullptr; };
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
     // The walk meets every item of a bill, which the caches no longer hold: the block of the
     // child six ahead is asked for, and the children of the one three ahead, whose block is in
     // by then, wherever they lie.
-    const GAEB_ChildArray* siblings = element->GetChildArray();
     // A node's member children are mostly made right after it, within a few hundred bytes.
-    if (const GAEB_ObjectBase* ahead = siblings->GetAt(i + 6)) GAEB_PrefetchBytes(ahead, 8 * kGAEB_CacheLine);
-    if (const GAEB_ObjectBase* near = siblings->GetAt(i + 3))
+    if (const GAEB_ObjectBase* ahead = at(i + 6)) GAEB_PrefetchBytes(ahead, 8 * kGAEB_CacheLine);
+    if (const GAEB_ObjectBase* near = at(i + 3))
       if (const GAEB_ChildArray* children = near->GetChildArray())
         for (const GAEB_ObjectBase* grandchild : children->Items()) __builtin_prefetch(grandchild);
-    GXML_Object* child = ChildAt(element, i);
+    GXML_Object* child = AsXml(siblings[i]);
     if (!child) continue;
     const int type = child->GetTypeId();
     // Most nodes are leaves of the texts: no call for them. A description holds no items, and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,76 @@ TEST_F(TenderImport, EveryPricedItemOfALongListIsRecalculatedInOrder) {
     previous = at;
   }
   EXPECT_GT(text.find("Die Zuschlagsposition (990) enthält einen Zuschlag."), previous) << text;
+}
+
+// Lists of every length up to past the walk's look-ahead, with the priced items at the front,
+// in the middle, last or nowhere, an empty price that is none, and a markup item behind them or
+// not: each priced item, and only those, is recalculated and warned of once, in the order of the
+// file, and the markup item sees them all.
+TEST_F(TenderImport, EveryListLengthAndPlaceOfThePricedItemsIsRecalculated) {
+  struct Case {
+    int items;
+    std::vector<int> priced;  // from 1
+    int emptyPrice;           // an item with an empty price, 0 for none
+    bool markup;
+  };
+  const Case cases[] = {
+      {1, {1}, 0, false},  {1, {}, 1, true},       {2, {2}, 1, false},      {2, {1}, 0, false},
+      {3, {1, 3}, 2, true}, {4, {4}, 0, false},     {6, {1, 2, 3, 4, 5, 6}, 0, true},
+      {7, {7}, 3, false},  {9, {1, 9}, 5, true},   {10, {4, 10}, 0, false}, {12, {}, 0, true},
+      {13, {6, 7, 13}, 12, true}, {13, {13}, 0, false},
+  };
+
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const std::size_t shownBefore = Protocols().size();
+    std::string body;
+    for (int k = 1; k <= c.items; ++k) {
+      const std::string number = std::to_string(10 * k);
+      body += "<Item ID=\"I" + std::to_string(k) + "\" RNoPart=\"" + std::string(4 - number.size(), '0') + number +
+              "\"><Qty>" + std::to_string(k) + "</Qty><QU>m</QU>";
+      if (std::find(c.priced.begin(), c.priced.end(), k) != c.priced.end()) body += "<UP>3.00</UP>";
+      if (k == c.emptyPrice) body += "<UP></UP>";
+      body += "</Item>";
+    }
+    if (c.markup)
+      body += "<MarkupItem ID=\"M\" RNoPart=\"0990\"><MarkupType>AllInCat</MarkupType><Markup>10</Markup></MarkupItem>";
+    ASSERT_TRUE(TheApp().ImportTender(Write("Liste" + std::to_string(n++) + ".x83", Tender("", body)), true));
+    int pricedSum = 0;
+    for (int k = 1; k <= c.items; ++k) {
+      const std::u16string id = platform::FromUtf8("I" + std::to_string(k));
+      const bool isPriced = std::find(c.priced.begin(), c.priced.end(), k) != c.priced.end();
+      EXPECT_EQ(MemberText(Root(), id.c_str(), u"IT"), isPriced ? std::to_string(3 * k) + ".00" : "-") << k;
+      if (isPriced) pricedSum += 3 * k;
+    }
+    // 10 % of the priced items' totals, which are whole amounts.
+    if (c.markup) {
+      EXPECT_EQ(MemberText(Root(), u"M", u"IT"), std::to_string(pricedSum / 10) + "." + std::to_string(pricedSum % 10) + "0");
+    }
+    const std::vector<std::string> shown = Protocols();
+    const std::vector<std::string> protocols(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
+    const std::size_t warnings = c.priced.size() + (c.markup ? 1 : 0);
+    if (warnings == 0) {
+      EXPECT_TRUE(protocols.empty());
+      continue;
+    }
+    ASSERT_EQ(protocols.size(), 1u);
+    const std::string& text = protocols[0];
+    EXPECT_NE(text.find("0 Fehler.\r\n" + std::to_string(warnings) + " Warnungen.\r\n"), std::string::npos) << text;
+    std::size_t previous = 0;
+    for (int k : c.priced) {
+      const std::string line = "Die Position (" + std::to_string(10 * k) + ") enthält einen EP.";
+      const std::size_t at = text.find(line);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+      EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+      EXPECT_GT(at, previous) << line;
+      previous = at;
+    }
+    if (c.markup) {
+      EXPECT_GT(text.find("Die Zuschlagsposition (990) enthält einen Zuschlag."), previous) << text;
+    }
+  }
 }
 
 TEST_F(TenderImport, AlternativeBidPermissionFromProjectOrAward) {
