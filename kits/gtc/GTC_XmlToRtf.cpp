@@ -630,6 +630,55 @@ class Writer {
     Text(std::u16string_view(m_room.store.data() + at, length));
   }
 
+  // The commonest short text as TakeItems and Document write it without a writer made: one
+  // paragraph of one text in the default format, only in unstyled wrappers around it and unstyled
+  // spans in it. The document is then the head the thread's last text began with, the text's run
+  // and the paragraph's end. False where the items are of another shape, that head is not this
+  // text's (or a writer is at work), or the text holds a character below the blank: `rtf` holds
+  // anything then.
+  static bool OneParagraph(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                           std::string& rtf) {
+    const auto unstyled = [](const gtcTextItem& item) { return !item.text || item.length == 0; };
+    std::size_t i = 0;
+    // Wrappers outside a paragraph change nothing (TakeItems counts them only).
+    while (i < count && items[i].kind == gtcItemStart && items[i].element == gtcItemWrapper &&
+           unstyled(items[i]))
+      ++i;
+    const std::size_t wrappers = i;
+    if (i == count || items[i].kind != gtcItemStart ||
+        (items[i].element != gtcItemP && items[i].element != gtcItemDiv) || !unstyled(items[i]))
+      return false;
+    ++i;
+    // Nor do spans inside one: the paragraph's runs stay those of a formatting element.
+    while (i < count && items[i].kind == gtcItemStart && items[i].element == gtcItemSpan &&
+           unstyled(items[i]))
+      ++i;
+    const std::size_t opened = i - wrappers;  // the paragraph and its spans
+    const gtcTextItem* text = nullptr;
+    if (i < count && (items[i].kind == gtcItemText || items[i].kind == gtcItemAsciiText)) {
+      if (items[i].length < 0 || (!items[i].text && items[i].length != 0)) return false;
+      text = &items[i++];
+    }
+    // Every element closed, and nothing behind.
+    if (count - i != opened + wrappers) return false;
+    for (; i < count; ++i)
+      if (items[i].kind != gtcItemEnd) return false;
+    Room& room = SharedRoom();
+    if (room.inUse || !HeadServes(room, defaults)) return false;
+    rtf.assign(room.head);
+    if (text && text->length > 0) {
+      const auto length = static_cast<std::size_t>(text->length);
+      if (text->kind == gtcItemAsciiText)
+        AppendText(rtf, std::string_view(static_cast<const char*>(text->text), length));
+      else if (!AppendText(rtf, std::u16string_view(static_cast<const char16_t*>(text->text), length),
+                           true))
+        return false;  // TakeItems looks at such a text first
+    }
+    static constexpr std::string_view kEnd = "\\par }";
+    rtf.append(kEnd.data(), kEnd.size());
+    return true;
+  }
+
   // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End, Text
   // and the complements make of its parts, for these elements alone. No element of it opens a
   // table, a list or a picture, nothing is skipped but the breaks; a complement stands in the
@@ -899,8 +948,24 @@ class Writer {
     m_room.body.append(word, N - 1);
   }
 
-  int DefaultHalfPoints() const {
-    return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
+  int DefaultHalfPoints() const { return DefaultHalfPoints(m_defaults); }
+  static int DefaultHalfPoints(const RtfDefaults& defaults) {
+    return defaults.halfPoints > 0 ? defaults.halfPoints : 24;
+  }
+
+  // The font of the runs without one of their own.
+  static std::u16string_view DefaultFont(const RtfDefaults& defaults) {
+    static constexpr std::u16string_view kArial = u"Arial";
+    return defaults.fontName.empty() ? kArial : std::u16string_view(defaults.fontName);
+  }
+
+  // Whether the kept head, that of the fonts and size the last text ended with, is the one a
+  // text of these defaults starts with: that of the default font alone, the same one.
+  static bool HeadServes(const Room& room, const RtfDefaults& defaults) {
+    const std::u16string_view font = DefaultFont(defaults);
+    return room.headFonts.size() == 1 && room.headHalfPoints == DefaultHalfPoints(defaults) &&
+           !room.fonts.empty() && room.fonts.front().size() == font.size() &&
+           std::memcmp(room.fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) == 0;
   }
 
   const Format& FormatOf(const Frame& frame) const { return m_room.formats[frame.format]; }
@@ -2178,6 +2243,16 @@ std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
 
 void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
               std::string& rtf) {
+  if (!Writer::OneParagraph(items, count, defaults, rtf)) WriteRtfInFull(items, count, defaults, rtf);
+}
+
+bool WriteOneParagraphRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                          std::string& rtf) {
+  return Writer::OneParagraph(items, count, defaults, rtf);
+}
+
+void WriteRtfInFull(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                    std::string& rtf) {
   Writer writer(defaults, 1024);
   writer.TakeItems(items, count);
   writer.Document(rtf);
