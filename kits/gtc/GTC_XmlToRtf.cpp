@@ -887,6 +887,19 @@ class Writer {
     return AttributeOf(element, kStyle, m_decoded);
   }
 
+  // Format's == with the fonts compared last, mostly both empty. Style copies the same members.
+  struct FormatMembers {
+    bool bold, italic, underline;
+    std::u16string font;
+    int halfPoints;
+  };
+  static_assert(sizeof(Format) == sizeof(FormatMembers), "a member of Format not compared here");
+  static bool SameFormat(const Format& a, const Format& b) {
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.halfPoints == b.halfPoints && a.font.size() == b.font.size() &&
+           std::equal(a.font.begin(), a.font.end(), b.font.begin());
+  }
+
   // The style applied to `format`. Runs mostly share a few styles: the last ones applied are
   // kept with their results.
   void Style(std::u16string_view style, Format& format) {
@@ -895,9 +908,13 @@ class Writer {
     for (std::size_t i = 0; i < kept; ++i) {
       const StyleKept& k = m_room.styles[i];
       if (k.style.size() == style.size() &&
-          std::memcmp(k.style.data(), style.data(), style.size() * sizeof(char16_t)) == 0 &&
-          k.before == format) {
-        format = k.after;
+          std::equal(style.begin(), style.end(), k.style.begin()) && SameFormat(k.before, format)) {
+        // Mostly neither names a font: the font is left as it is.
+        if (!format.font.empty() || !k.after.font.empty()) format.font = k.after.font;
+        format.bold = k.after.bold;
+        format.italic = k.after.italic;
+        format.underline = k.after.underline;
+        format.halfPoints = k.after.halfPoints;
         return;
       }
     }
