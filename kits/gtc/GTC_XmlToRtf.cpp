@@ -411,7 +411,10 @@ bool NoUpperLetter(std::u16string_view name) {
 class Writer {
  public:
   Writer(const RtfDefaults& defaults, std::size_t inputSize)
-      : Writer(defaults, inputSize, SharedRoom()) {}
+      : Writer(defaults, inputSize, SharedRoom(), true) {}
+  // A writer of an item array (TakeItems), which leaves the stores of markup and walks alone.
+  struct ItemsOnly {};
+  Writer(const RtfDefaults& defaults, ItemsOnly) : Writer(defaults, 1024, SharedRoom(), false) {}
   ~Writer() { m_room.inUse = false; }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -419,23 +422,25 @@ class Writer {
  private:
   struct Room;
   // `shared` is the thread's room, looked up once.
-  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared)
+  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared, bool markup)
       : m_defaults(defaults),
         m_own(shared.inUse ? std::make_unique<Room>() : nullptr),
         m_room(m_own ? *m_own : shared) {
     m_room.inUse = true;
     m_room.body.clear();
-    m_room.store.clear();
-    m_room.asciiStore.clear();
-    m_room.pairText.clear();
-    m_room.pairs.clear();
     m_room.frames.clear();
     m_room.formats.clear();
-    m_room.sections.clear();
-    m_room.captured.clear();
+    if (markup) {
+      m_room.store.clear();
+      m_room.asciiStore.clear();
+      m_room.pairText.clear();
+      m_room.pairs.clear();
+      m_room.sections.clear();
+      m_room.captured.clear();
+      m_room.store.reserve(inputSize);
+      m_room.asciiStore.reserve(inputSize);
+    }
     m_room.body.reserve(inputSize);
-    m_room.store.reserve(inputSize);
-    m_room.asciiStore.reserve(inputSize);
     m_room.frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
     static constexpr std::u16string_view kArial = u"Arial";
@@ -2270,7 +2275,7 @@ bool WriteOneParagraphRtf(const gtcTextItem* items, std::size_t count, const Rtf
 
 void WriteRtfInFull(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
                     std::string& rtf) {
-  Writer writer(defaults, 1024);
+  Writer writer(defaults, Writer::ItemsOnly{});
   writer.TakeItems(items, count);
   writer.Document(rtf);
 }
