@@ -411,7 +411,10 @@ bool NoUpperLetter(std::u16string_view name) {
 class Writer {
  public:
   Writer(const RtfDefaults& defaults, std::size_t inputSize)
-      : Writer(defaults, inputSize, SharedRoom()) {}
+      : Writer(defaults, inputSize, SharedRoom(), true) {}
+  // A writer of an item array (TakeItems), which leaves the stores of markup and walks alone.
+  struct ItemsOnly {};
+  Writer(const RtfDefaults& defaults, ItemsOnly) : Writer(defaults, 1024, SharedRoom(), false) {}
   ~Writer() { m_room.inUse = false; }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -419,23 +422,25 @@ class Writer {
  private:
   struct Room;
   // `shared` is the thread's room, looked up once.
-  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared)
+  Writer(const RtfDefaults& defaults, std::size_t inputSize, Room& shared, bool markup)
       : m_defaults(defaults),
         m_own(shared.inUse ? std::make_unique<Room>() : nullptr),
         m_room(m_own ? *m_own : shared) {
     m_room.inUse = true;
     m_room.body.clear();
-    m_room.store.clear();
-    m_room.asciiStore.clear();
-    m_room.pairText.clear();
-    m_room.pairs.clear();
     m_room.frames.clear();
     m_room.formats.clear();
-    m_room.sections.clear();
-    m_room.captured.clear();
+    if (markup) {
+      m_room.store.clear();
+      m_room.asciiStore.clear();
+      m_room.pairText.clear();
+      m_room.pairs.clear();
+      m_room.sections.clear();
+      m_room.captured.clear();
+      m_room.store.reserve(inputSize);
+      m_room.asciiStore.reserve(inputSize);
+    }
     m_room.body.reserve(inputSize);
-    m_room.store.reserve(inputSize);
-    m_room.asciiStore.reserve(inputSize);
     m_room.frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
     static constexpr std::u16string_view kArial = u"Arial";
@@ -628,6 +633,55 @@ class Writer {
       return;
     }
     Text(std::u16string_view(m_room.store.data() + at, length));
+  }
+
+  // The commonest short text as TakeItems and Document write it without a writer made: one
+  // paragraph of one text in the default format, only in unstyled wrappers around it and unstyled
+  // spans in it. The document is then the head the thread's last text began with, the text's run
+  // and the paragraph's end. False where the items are of another shape, that head is not this
+  // text's (or a writer is at work), or the text holds a character below the blank: `rtf` holds
+  // anything then.
+  static bool OneParagraph(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                           std::string& rtf) {
+    const auto unstyled = [](const gtcTextItem& item) { return !item.text || item.length == 0; };
+    std::size_t i = 0;
+    // Wrappers outside a paragraph change nothing (TakeItems counts them only).
+    while (i < count && items[i].kind == gtcItemStart && items[i].element == gtcItemWrapper &&
+           unstyled(items[i]))
+      ++i;
+    const std::size_t wrappers = i;
+    if (i == count || items[i].kind != gtcItemStart ||
+        (items[i].element != gtcItemP && items[i].element != gtcItemDiv) || !unstyled(items[i]))
+      return false;
+    ++i;
+    // Nor do spans inside one: the paragraph's runs stay those of a formatting element.
+    while (i < count && items[i].kind == gtcItemStart && items[i].element == gtcItemSpan &&
+           unstyled(items[i]))
+      ++i;
+    const std::size_t opened = i - wrappers;  // the paragraph and its spans
+    const gtcTextItem* text = nullptr;
+    if (i < count && (items[i].kind == gtcItemText || items[i].kind == gtcItemAsciiText)) {
+      if (items[i].length < 0 || (!items[i].text && items[i].length != 0)) return false;
+      text = &items[i++];
+    }
+    // Every element closed, and nothing behind.
+    if (count - i != opened + wrappers) return false;
+    for (; i < count; ++i)
+      if (items[i].kind != gtcItemEnd) return false;
+    Room& room = SharedRoom();
+    if (room.inUse || !HeadServes(room, defaults)) return false;
+    rtf.assign(room.head);
+    if (text && text->length > 0) {
+      const auto length = static_cast<std::size_t>(text->length);
+      if (text->kind == gtcItemAsciiText)
+        AppendText(rtf, std::string_view(static_cast<const char*>(text->text), length));
+      else if (!AppendText(rtf, std::u16string_view(static_cast<const char16_t*>(text->text), length),
+                           true))
+        return false;  // TakeItems looks at such a text first
+    }
+    static constexpr std::string_view kEnd = "\\par }";
+    rtf.append(kEnd.data(), kEnd.size());
+    return true;
   }
 
   // A plain text tree handed over whole (gtcTextItem): what TreeReader and Start, End, Text
@@ -838,6 +892,19 @@ class Writer {
     return AttributeOf(element, kStyle, m_decoded);
   }
 
+  // Format's == with the fonts compared last, mostly both empty. Style copies the same members.
+  struct FormatMembers {
+    bool bold, italic, underline;
+    std::u16string font;
+    int halfPoints;
+  };
+  static_assert(sizeof(Format) == sizeof(FormatMembers), "a member of Format not compared here");
+  static bool SameFormat(const Format& a, const Format& b) {
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.halfPoints == b.halfPoints && a.font.size() == b.font.size() &&
+           std::equal(a.font.begin(), a.font.end(), b.font.begin());
+  }
+
   // The style applied to `format`. Runs mostly share a few styles: the last ones applied are
   // kept with their results.
   void Style(std::u16string_view style, Format& format) {
@@ -846,9 +913,13 @@ class Writer {
     for (std::size_t i = 0; i < kept; ++i) {
       const StyleKept& k = m_room.styles[i];
       if (k.style.size() == style.size() &&
-          std::memcmp(k.style.data(), style.data(), style.size() * sizeof(char16_t)) == 0 &&
-          k.before == format) {
-        format = k.after;
+          std::equal(style.begin(), style.end(), k.style.begin()) && SameFormat(k.before, format)) {
+        // Mostly neither names a font: the font is left as it is.
+        if (!format.font.empty() || !k.after.font.empty()) format.font = k.after.font;
+        format.bold = k.after.bold;
+        format.italic = k.after.italic;
+        format.underline = k.after.underline;
+        format.halfPoints = k.after.halfPoints;
         return;
       }
     }
@@ -899,8 +970,24 @@ class Writer {
     m_room.body.append(word, N - 1);
   }
 
-  int DefaultHalfPoints() const {
-    return m_defaults.halfPoints > 0 ? m_defaults.halfPoints : 24;
+  int DefaultHalfPoints() const { return DefaultHalfPoints(m_defaults); }
+  static int DefaultHalfPoints(const RtfDefaults& defaults) {
+    return defaults.halfPoints > 0 ? defaults.halfPoints : 24;
+  }
+
+  // The font of the runs without one of their own.
+  static std::u16string_view DefaultFont(const RtfDefaults& defaults) {
+    static constexpr std::u16string_view kArial = u"Arial";
+    return defaults.fontName.empty() ? kArial : std::u16string_view(defaults.fontName);
+  }
+
+  // Whether the kept head, that of the fonts and size the last text ended with, is the one a
+  // text of these defaults starts with: that of the default font alone, the same one.
+  static bool HeadServes(const Room& room, const RtfDefaults& defaults) {
+    const std::u16string_view font = DefaultFont(defaults);
+    return room.headFonts.size() == 1 && room.headHalfPoints == DefaultHalfPoints(defaults) &&
+           !room.fonts.empty() && room.fonts.front().size() == font.size() &&
+           std::memcmp(room.fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) == 0;
   }
 
   const Format& FormatOf(const Frame& frame) const { return m_room.formats[frame.format]; }
@@ -2178,7 +2265,17 @@ std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
 
 void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
               std::string& rtf) {
-  Writer writer(defaults, 1024);
+  if (!Writer::OneParagraph(items, count, defaults, rtf)) WriteRtfInFull(items, count, defaults, rtf);
+}
+
+bool WriteOneParagraphRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                          std::string& rtf) {
+  return Writer::OneParagraph(items, count, defaults, rtf);
+}
+
+void WriteRtfInFull(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                    std::string& rtf) {
+  Writer writer(defaults, Writer::ItemsOnly{});
   writer.TakeItems(items, count);
   writer.Document(rtf);
 }

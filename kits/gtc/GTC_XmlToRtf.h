@@ -34,5 +34,12 @@ std::u16string_view WriteRtf(gtcElementWalk_t walk, void* walkContext,
 // The same of a plain text tree handed over whole (gtcTextItem); such a tree is always read whole.
 void WriteRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
               std::string& rtf);
+// WriteRtf's quick way, taken for one unstyled paragraph of one text: false where the items are
+// of another shape or the quick way cannot tell the document's head, `rtf` holding anything then.
+bool WriteOneParagraphRtf(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                          std::string& rtf);
+// WriteRtf without the quick way: every tree written as the general one writes it.
+void WriteRtfInFull(const gtcTextItem* items, std::size_t count, const RtfDefaults& defaults,
+                    std::string& rtf);
 
 }  // namespace gtc
