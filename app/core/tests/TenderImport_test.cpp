@@ -99,20 +99,40 @@ TEST_F(TenderImport, PricesInTheTenderAreRecalculatedWithAWarningEach) {
   EXPECT_TRUE(m_doc->IsModified());
 }
 
+// An item of a bill with an OZ of ten times its number, `k` as its quantity and `price` as its
+// unit price ("" for an empty one, nullptr for none).
+std::string ItemXml(int k, const char* price) {
+  const std::string number = std::to_string(10 * k);
+  std::string item = "<Item ID=\"I" + std::to_string(k) + "\" RNoPart=\"" + std::string(4 - number.size(), '0') + number +
+                     "\"><Qty>" + std::to_string(k) + "</Qty><QU>m</QU>";
+  if (price) item += std::string("<UP>") + price + "</UP>";
+  return item + "</Item>";
+}
+
+// Each priced item's warning stands once in the protocol, in the order of the file; the place of
+// the last one.
+std::size_t ExpectWarnedOnceInFileOrder(const std::string& text, const std::vector<int>& priced) {
+  std::size_t previous = 0;
+  for (int k : priced) {
+    const std::string line = "Die Position (" + std::to_string(10 * k) + ") enthält einen EP.";
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << text;
+    if (at == std::string::npos) continue;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+    EXPECT_GT(at, previous) << line;
+    previous = at;
+  }
+  return previous;
+}
+
 // A list longer than the walk looks ahead, priced items up to its last: each is recalculated and
 // warned of once, in the order of the file, and the markup item at the end sees them all.
 TEST_F(TenderImport, EveryPricedItemOfALongListIsRecalculatedInOrder) {
   std::string body;
   std::vector<int> priced;
   for (int k = 1; k <= 16; ++k) {
-    const std::string number = std::to_string(10 * k);
-    body += "<Item ID=\"I" + std::to_string(k) + "\" RNoPart=\"" + std::string(4 - number.size(), '0') + number +
-            "\"><Qty>" + std::to_string(k) + "</Qty><QU>m</QU>";
-    if (k % 3 == 1) {
-      body += "<UP>2.00</UP>";
-      priced.push_back(k);
-    }
-    body += "</Item>";
+    body += ItemXml(k, k % 3 == 1 ? "2.00" : nullptr);
+    if (k % 3 == 1) priced.push_back(k);
   }
   body += "<MarkupItem ID=\"M\" RNoPart=\"0990\"><MarkupType>AllInCat</MarkupType><Markup>10</Markup></MarkupItem>";
   ASSERT_TRUE(TheApp().ImportTender(Write("Lang.x83", Tender("", body)), true));
@@ -127,15 +147,7 @@ TEST_F(TenderImport, EveryPricedItemOfALongListIsRecalculatedInOrder) {
   ASSERT_EQ(protocols.size(), 1u);
   const std::string& text = protocols[0];
   EXPECT_NE(text.find("0 Fehler.\r\n7 Warnungen.\r\n"), std::string::npos) << text;
-  std::size_t previous = 0;
-  for (int k : priced) {
-    const std::string line = "Die Position (" + std::to_string(10 * k) + ") enthält einen EP.";
-    const std::size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos) << line << "\n" << text;
-    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
-    EXPECT_GT(at, previous) << line;
-    previous = at;
-  }
+  const std::size_t previous = ExpectWarnedOnceInFileOrder(text, priced);
   EXPECT_GT(text.find("Die Zuschlagsposition (990) enthält einen Zuschlag."), previous) << text;
 }
 
@@ -163,12 +175,8 @@ TEST_F(TenderImport, EveryListLengthAndPlaceOfThePricedItemsIsRecalculated) {
     const std::size_t shownBefore = Protocols().size();
     std::string body;
     for (int k = 1; k <= c.items; ++k) {
-      const std::string number = std::to_string(10 * k);
-      body += "<Item ID=\"I" + std::to_string(k) + "\" RNoPart=\"" + std::string(4 - number.size(), '0') + number +
-              "\"><Qty>" + std::to_string(k) + "</Qty><QU>m</QU>";
-      if (std::find(c.priced.begin(), c.priced.end(), k) != c.priced.end()) body += "<UP>3.00</UP>";
-      if (k == c.emptyPrice) body += "<UP></UP>";
-      body += "</Item>";
+      const bool isPriced = std::find(c.priced.begin(), c.priced.end(), k) != c.priced.end();
+      body += ItemXml(k, isPriced ? "3.00" : k == c.emptyPrice ? "" : nullptr);
     }
     if (c.markup)
       body += "<MarkupItem ID=\"M\" RNoPart=\"0990\"><MarkupType>AllInCat</MarkupType><Markup>10</Markup></MarkupItem>";
@@ -194,15 +202,7 @@ TEST_F(TenderImport, EveryListLengthAndPlaceOfThePricedItemsIsRecalculated) {
     ASSERT_EQ(protocols.size(), 1u);
     const std::string& text = protocols[0];
     EXPECT_NE(text.find("0 Fehler.\r\n" + std::to_string(warnings) + " Warnungen.\r\n"), std::string::npos) << text;
-    std::size_t previous = 0;
-    for (int k : c.priced) {
-      const std::string line = "Die Position (" + std::to_string(10 * k) + ") enthält einen EP.";
-      const std::size_t at = text.find(line);
-      ASSERT_NE(at, std::string::npos) << line << "\n" << text;
-      EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
-      EXPECT_GT(at, previous) << line;
-      previous = at;
-    }
+    const std::size_t previous = ExpectWarnedOnceInFileOrder(text, c.priced);
     if (c.markup) {
       EXPECT_GT(text.find("Die Zuschlagsposition (990) enthält einen Zuschlag."), previous) << text;
     }
