@@ -443,27 +443,19 @@ class Writer {
     m_room.body.reserve(inputSize);
     m_room.frames.reserve(16);
     // The default font stays from the last text: no name is built for every text.
-    static constexpr std::u16string_view kArial = u"Arial";
-    const std::u16string_view font =
-        defaults.fontName.empty() ? kArial : std::u16string_view(defaults.fontName);
-    // The kept head is that of the fonts the last text ended with (MakeHead): it serves when
-    // they were the default font alone, the same one.
-    bool headServes = false;
-    if (m_room.fonts.empty() || m_room.fonts.front().size() != font.size() ||
-        std::memcmp(m_room.fonts.front().data(), font.data(),
-                    font.size() * sizeof(char16_t)) != 0) {
+    const bool headServes = HeadServes(m_room, defaults);
+    if (FirstFontIs(m_room, DefaultFont(defaults))) {
+      m_room.fonts.resize(1);
+    } else {
       m_room.headFonts.clear();
       m_room.fonts.clear();
-      m_room.fonts.emplace_back(font);
-    } else {
-      headServes = m_room.headFonts.size() == 1;
-      m_room.fonts.resize(1);
+      m_room.fonts.emplace_back(DefaultFont(defaults));
     }
     m_room.formats.emplace_back();
     m_room.frames.push_back(Frame{});  // the holder: text flow in the default format
     // The body starts with the head for the default font, and the document is the body: the
     // head is replaced at the end in the rare text whose runs named fonts of their own.
-    if (!headServes || m_room.headHalfPoints != DefaultHalfPoints()) MakeHead();
+    if (!headServes) MakeHead();
     m_room.body.append(m_room.head);
     m_headSize = m_room.head.size();
   }
@@ -981,13 +973,17 @@ class Writer {
     return defaults.fontName.empty() ? kArial : std::u16string_view(defaults.fontName);
   }
 
-  // Whether the kept head, that of the fonts and size the last text ended with, is the one a
-  // text of these defaults starts with: that of the default font alone, the same one.
-  static bool HeadServes(const Room& room, const RtfDefaults& defaults) {
-    const std::u16string_view font = DefaultFont(defaults);
-    return room.headFonts.size() == 1 && room.headHalfPoints == DefaultHalfPoints(defaults) &&
-           !room.fonts.empty() && room.fonts.front().size() == font.size() &&
+  // Whether the last text's fonts began with `font`: its default font, kept for the next text.
+  static bool FirstFontIs(const Room& room, std::u16string_view font) {
+    return !room.fonts.empty() && room.fonts.front().size() == font.size() &&
            std::memcmp(room.fonts.front().data(), font.data(), font.size() * sizeof(char16_t)) == 0;
+  }
+
+  // Whether the kept head, that of the fonts and size the last text ended with (MakeHead), is
+  // the one a text of these defaults starts with: that of the default font alone, the same one.
+  static bool HeadServes(const Room& room, const RtfDefaults& defaults) {
+    return room.headFonts.size() == 1 && room.headHalfPoints == DefaultHalfPoints(defaults) &&
+           FirstFontIs(room, DefaultFont(defaults));
   }
 
   const Format& FormatOf(const Frame& frame) const { return m_room.formats[frame.format]; }
