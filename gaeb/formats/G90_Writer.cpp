@@ -28,6 +28,13 @@ using g90_writer::QuotedBody;
 // ---------------------------------------------------------------- entry
 
 bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress) {
+  bool stopped = false;
+  return WriteGaeb90(root, path, progress, nullptr, stopped);
+}
+
+bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress, GAEB90_ItemSource* items,
+                 bool& stopped) {
+  stopped = false;
   GAEB90Export writer(root);
   writer.SetProgress(progress);
   const GAEB_String& shortText = root.GetOptions().shortGaeb90;
@@ -35,7 +42,10 @@ bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress)
   if (!writer.SetDataPhase()) return false;
   root.EncodeStlbBau(nullptr);
   writer.SetCalculateGB(root.GetOptions().gaeb90Totals);
-  if (!writer.WriteFile(path)) return false;
+  writer.SetItemSource(items);
+  const bool written = writer.WriteFile(path);
+  stopped = writer.Stopped();
+  if (!written) return false;
   if (progress) progress->SetPos(100);
   return true;
 }
@@ -98,7 +108,10 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
 
     WriteContractTexts(m_root.Vergabe ? m_root.Vergabe->ZusText : nullptr);
     WriteHeader();
+    m_stopped = false;
     m_root.Accept(this);
+    if (m_items && !m_stopped && !m_items->AfterWalk()) m_stopped = true;
+    if (m_stopped) return false;
     WriteClosingRecord();
     WriteContractTexts(m_root.ZusText);
     FlushRecords();
@@ -110,6 +123,7 @@ bool GAEB90Export::WriteFile(const char16_t* path) {
     return false;
   }
   // The target is replaced only by a complete file; a failed write leaves the old one.
+  if (outcome == GAEB_FileWrite::Failed && m_stopped) return false;
   if (outcome == GAEB_FileWrite::Failed) {
     ReportError(GAEB_MSG_FILE_NOT_WRITTEN_COMPLETELY, path);
     return false;

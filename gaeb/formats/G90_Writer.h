@@ -91,6 +91,22 @@ inline bool GAEB90_IsRecordRequired(int phase, int row) { return GAEB90_RecordIs
 // is replaced only then. Problems become messages (code 11, object path "gaeb90") on the root.
 bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress);
 
+// Items a caller makes while the writer walks a model that does not hold them yet: a bid written
+// as it is converted, so that its items need not be held all at once.
+class GAEB90_ItemSource {
+ public:
+  virtual ~GAEB90_ItemSource() = default;
+  // At the end of a range, before its closing records: the items that belong there are made
+  // now, each walked by `writer` (and may be dropped after). False stops the write.
+  virtual bool AtRangeEnd(GAEB_LVBereich& range, GAEB_Visitor& writer) = 0;
+  // Once the walk is done, before the closing record: false stops the write.
+  virtual bool AfterWalk() = 0;
+};
+// WriteGaeb90 with the items of `items`. A write it stops leaves the old file and reports
+// nothing: `stopped` is set, and the caller writes the file another way.
+bool WriteGaeb90(GAEB_GAEB& root, const char16_t* path, GAEB_Progress* progress, GAEB90_ItemSource* items,
+                 bool& stopped);
+
 // One write: a visitor whose enter and leave operations emit the records of their element, plus
 // the records that belong to no element (contract texts, header, closing record).
 class GAEB90Export : public GAEB_Visitor {
@@ -108,6 +124,9 @@ class GAEB90Export : public GAEB_Visitor {
   void SetShortExport(const GAEB_String& text);
   bool SetDataPhase();  // false (and reported) without Vergabe
   void SetCalculateGB(bool on) { m_calculateGB = on; }
+  void SetItemSource(GAEB90_ItemSource* items) { m_items = items; }
+  // Whether the item source stopped the last write.
+  bool Stopped() const { return m_stopped; }
 
   bool WriteFile(const char16_t* path);
 
@@ -216,6 +235,8 @@ class GAEB90Export : public GAEB_Visitor {
              const std::u16string& a3, const std::u16string& a4);
 
   GAEB_Progress* m_progress = nullptr;
+  GAEB90_ItemSource* m_items = nullptr;
+  bool m_stopped = false;
   int m_total = 1;
   int m_progressCount = 1;
   bool m_skip = false;

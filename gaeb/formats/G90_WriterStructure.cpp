@@ -338,6 +338,10 @@ void GAEB90Export::WriteTotals(GAEB_ObjectBase& owner, bool sumAlways) {
 }
 
 int GAEB90Export::LeaveLVBereich(GAEB_LVBereich* group) {
+  if (m_items && !m_items->AtRangeEnd(*group, *this)) {
+    m_stopped = true;
+    return GAEB_VISIT_STOP;
+  }
   const ShortExport filter = ShortExportFilter(*group);
   m_skip = filter == ShortExport::Skip;
   if (filter != ShortExport::Write) return 1;

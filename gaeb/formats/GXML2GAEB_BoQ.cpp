@@ -2,6 +2,9 @@
 // categories, items, quantity splits, sub-descriptions, markup items, products and articles.
 // Ordinal numbers are composed from the breakdown (GXML_Object::GetOZ), not copied.
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+
+#include <utility>
+
 #include "gaeb/formats/GAEB_GXML_Pairs.h"
 #include "gaeb/model/GAEB_MessageTexts.h"
 #include "gaeb/model/GAEB_Numbers.h"
@@ -90,27 +93,34 @@ void GXML2GAEB_Converter::ConvertLotGrp(GXML_Object* element, GAEB_Object* targe
 
 // ---------------------------------------------------------------- bodies and categories
 
-void GXML2GAEB_Converter::ConvertBoQBody(GXML_Object* element, GAEB_Object* target) {
+void GXML2GAEB_Converter::ConvertBoQBody(GXML_Object* element, GAEB_Object* target, int from) {
   const GAEB_ChildArray* array = element->GetChildArray();
-  for (int i = 0; array && i < array->Count(); ++i) {
+  for (int i = from; array && i < array->Count(); ++i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child || GXML_NamespaceKind(child) != 0) continue;
+    GAEB_Object* made = nullptr;
     switch (child->GetTypeId()) {
       case GXML_Remark::kTypeId:
-        if (GAEB_Object* object = target->AddHinweis()) ConvertRemark(child, object);
+        if ((made = target->AddHinweis())) ConvertRemark(child, made);
         break;
       case GXML_PerfDescr::kTypeId:
-        if (GAEB_Object* object = target->AddAusfBeschr()) ConvertPerfDescr(child, object);
+        if ((made = target->AddAusfBeschr())) ConvertPerfDescr(child, made);
         break;
       case GXML_BoQCtgy::kTypeId:
-        if (GAEB_Object* object = target->AddLVBereich()) ConvertBoQCtgy(child, object);
+        if ((made = target->AddLVBereich())) ConvertBoQCtgy(child, made);
         break;
       case GXML_Itemlist::kTypeId:
+        if (m_leaveRangeItems && target->GetTypeId() == GAEB_LVBereich::kTypeId) {
+          m_leftBodies.push_back({target, element, i});
+          return;
+        }
         ConvertItemlist(child, target);
+        if (m_streamStopped) return;
         break;
       default:
         break;
     }
+    if (made && m_made && target == m_streamRange && !HandOver(made)) return;
   }
 }
 
@@ -120,24 +130,45 @@ void GXML2GAEB_Converter::ConvertItemlist(GXML_Object* element, GAEB_Object* tar
   for (int i = 0; array && i < array->Count(); ++i) {
     GXML_Object* child = GXML_AsXml(array->GetAt(i));
     if (!child || GXML_NamespaceKind(child) != 0) continue;
+    GAEB_Object* made = nullptr;
     switch (child->GetTypeId()) {
       case GXML_Remark::kTypeId:
-        if (GAEB_Object* object = target->AddHinweis()) ConvertRemark(child, object);
+        if ((made = target->AddHinweis())) ConvertRemark(child, made);
         break;
       case GXML_PerfDescr::kTypeId:
-        if (GAEB_Object* object = target->AddAusfBeschr()) ConvertPerfDescr(child, object);
+        if ((made = target->AddAusfBeschr())) ConvertPerfDescr(child, made);
         break;
       case GXML_Item::kTypeId:
-        if (GAEB_Object* object = target->AddPosition()) ConvertItem(child, object);
+        if ((made = target->AddPosition())) ConvertItem(child, made);
         break;
       case GXML_MarkupItem::kTypeId:
-        if (GAEB_Object* object = target->AddZuschlPosition()) ConvertMarkupItem(child, object);
+        if ((made = target->AddZuschlPosition())) ConvertMarkupItem(child, made);
         break;
       default:
         break;
     }
+    if (made && m_made && target == m_streamRange && !HandOver(made)) return;
   }
   ConvertForeignChildren(element, target, false);
+}
+
+bool GXML2GAEB_Converter::HandOver(GAEB_Object* object) {
+  if (m_checkMayChange || !(*m_made)(object)) m_streamStopped = true;
+  return !m_streamStopped;
+}
+
+bool GXML2GAEB_Converter::StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made) {
+  // The walk reaches the ranges' ends in the order their bodies were left: a range met out of
+  // turn (one with no body left, or one converted whole) has none.
+  if (m_nextLeft == m_leftBodies.size() || m_leftBodies[m_nextLeft].range != range) return true;
+  const LeftBody left = m_leftBodies[m_nextLeft++];
+  // Only what is made right in the range is handed over: a range made there comes whole.
+  const auto* outerMade = std::exchange(m_made, &made);
+  GAEB_Object* const outerRange = std::exchange(m_streamRange, range);
+  ConvertBoQBody(left.body, range, left.from);
+  m_made = outerMade;
+  m_streamRange = outerRange;
+  return !m_streamStopped;
 }
 
 void GXML2GAEB_Converter::ConvertBoQCtgy(GXML_Object* element, GAEB_Object* target) {

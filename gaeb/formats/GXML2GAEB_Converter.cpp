@@ -442,20 +442,25 @@ void StoreInt(GAEB_NumAlphanum* field, int value) {
 // ---------------------------------------------------------------- entry
 
 namespace {
+// The walk counts the categories for the progress and clears the nodes' tags: with neither there
+// is nothing for it to do. A progress that shows no positions gets none (the total stays 0).
+void CountCategoriesIfAsked(GXML2GAEB_Converter& converter, GXML_GAEB& source) {
+  if ((source.progress && source.progress->ShowsPositions()) || GAEB_ObjectBase::AnyTagSet())
+    converter.CountCategories(&source);
+}
+
+// A model kept to the process's end (a batch export's bid) is walked again item by item: an
+// item's pieces lie together in the order made, not in the places the import freed. Only there:
+// once objects are pooled, every later free of a GAEB object looks up its block.
+bool PoolsObjects(const GXML_GAEB& source) { return source.keepOutputModel != nullptr; }
+
 bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span<const GXML2GAEB_LeftOut> leftOut,
              bool* checkMayChange = nullptr) {
   GXML2GAEB_Converter converter(source, source.progress, forBid90, leftOut);
-  // The walk counts the categories for the progress and clears the nodes' tags: with neither
-  // there is nothing for it to do. A progress that shows no positions gets none (the total
-  // stays 0).
-  if ((source.progress && source.progress->ShowsPositions()) || GAEB_ObjectBase::AnyTagSet())
-    converter.CountCategories(&source);
+  CountCategoriesIfAsked(converter, source);
   {
-    // A model kept to the process's end (a batch export's bid) is walked again item by item: an
-    // item's pieces lie together in the order made, not in the places the import freed. Only
-    // there: once objects are pooled, every later free of a GAEB object looks up its block.
     std::optional<GAEB_NodePool::ObjectScope> lasting;
-    if (source.keepOutputModel) lasting.emplace();
+    if (PoolsObjects(source)) lasting.emplace();
     converter.ConvertRoot(source, target);
   }
   target.SetProgress(nullptr);
@@ -465,6 +470,30 @@ bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span
   return !converter.ErrorFlag();
 }
 }  // namespace
+
+GXML2GAEB_RangeStream::GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source) {
+  // The objects the stream makes and drops are pooled with the rest of the model.
+  if (PoolsObjects(source)) m_lasting = std::make_unique<GAEB_NodePool::ObjectScope>();
+  m_converter = std::make_unique<GXML2GAEB_Converter>(source, source.progress, true);
+  CountCategoriesIfAsked(*m_converter, source);
+  m_converter->LeaveRangeItems(true);
+  m_converter->ConvertRoot(source, target);
+  m_converter->LeaveRangeItems(false);
+  target.SetProgress(nullptr);
+  source.progress = nullptr;
+}
+
+GXML2GAEB_RangeStream::~GXML2GAEB_RangeStream() = default;
+
+bool GXML2GAEB_RangeStream::Converted() const { return !m_converter->ErrorFlag(); }
+
+bool GXML2GAEB_RangeStream::CheckMayChange() const { return m_converter->CheckMayChange(); }
+
+bool GXML2GAEB_RangeStream::StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made) {
+  return m_converter->StreamRange(range, made);
+}
+
+bool GXML2GAEB_RangeStream::AllStreamed() const { return m_converter->AllStreamed(); }
 
 bool GXML2GAEB_Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90) {
   return Convert(target, source, forBid90, {});

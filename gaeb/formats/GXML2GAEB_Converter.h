@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "gaeb/formats/GXML2GAEB_FetchAhead.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_String.h"
 
 class GAEB_GAEB;
@@ -29,6 +31,7 @@ class GAEB_UnknownObject;
 class GXML_GAEB;
 class GXML_Object;
 class GXML_OZLayout;
+class GXML2GAEB_Converter;
 class GXML2GAEB_TextKit;
 
 // Converts the whole source into the target, which is filled in place (nothing is removed
@@ -53,6 +56,34 @@ struct GXML2GAEB_LeftOut {
 };
 // The conversion without the fields `leftOut` names: only such fields are missing in the target.
 bool GXML2GAEB_ConvertLeavingOut(GAEB_GAEB_Root& target, GXML_GAEB& source, std::span<const GXML2GAEB_LeftOut> leftOut);
+
+// The conversion of a GAEB 90 bid written while it is made (GXML_WriteGaebFormats.cpp): as
+// GXML2GAEB_Convert with `forBid90`, but the body of each range from its first item list on is
+// left out at first. The writer's walk has it converted range by range (StreamRange), each object
+// handed over as soon as it is made, so that the bid's items are never all held at once and
+// the document's long texts need not be released to make room for them.
+class GXML2GAEB_RangeStream {
+ public:
+  // Converts all but those bodies.
+  GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source);
+  ~GXML2GAEB_RangeStream();
+  GXML2GAEB_RangeStream(const GXML2GAEB_RangeStream&) = delete;
+  GXML2GAEB_RangeStream& operator=(const GXML2GAEB_RangeStream&) = delete;
+
+  // As GXML2GAEB_Convert answers, and its `checkMayChange`, of what was converted so far.
+  bool Converted() const;
+  bool CheckMayChange() const;
+  // Converts what was left of the body of `range` (nothing when none), handing each object it
+  // makes there to `made` right after. Stops where `made` answers false, and before handing over
+  // an object once a description made is one the output check could change. False when stopped.
+  bool StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made);
+  // Whether every body left out has been converted.
+  bool AllStreamed() const;
+
+ private:
+  std::unique_ptr<GAEB_NodePool::ObjectScope> m_lasting;
+  std::unique_ptr<GXML2GAEB_Converter> m_converter;
+};
 
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
 // whether the file was read.
@@ -144,7 +175,8 @@ class GXML2GAEB_Converter {
   void ConvertBoQInfo(GXML_Object* element, GAEB_Object* target);
   void ConvertBoQBkdn(GXML_Object* element, GAEB_Object* target);
   void ConvertLotGrp(GXML_Object* element, GAEB_Object* target);
-  void ConvertBoQBody(GXML_Object* element, GAEB_Object* target);
+  // The body's children from `from` on.
+  void ConvertBoQBody(GXML_Object* element, GAEB_Object* target, int from = 0);
   void ConvertItemlist(GXML_Object* element, GAEB_Object* target);
   void ConvertBoQCtgy(GXML_Object* element, GAEB_Object* target);
   void ConvertItem(GXML_Object* element, GAEB_Object* target);
@@ -233,8 +265,22 @@ class GXML2GAEB_Converter {
   // The key rule over a list of members, for the key-object converters.
   void ApplyKeys(GXML_Object* element, GAEB_Object* target, std::span<const int> members);
 
+  // --- a bid written while it is made (GXML2GAEB_RangeStream) ---
+  // While on, a range's body is converted only up to its first item list; the rest is noted for
+  // StreamRange.
+  // A stream holds an item at a time: the document's texts need not make room, and stay.
+  void LeaveRangeItems(bool on) {
+    m_leaveRangeItems = on;
+    if (on) m_releaseTexts = false;
+  }
+  bool StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made);
+  bool AllStreamed() const { return m_nextLeft == m_leftBodies.size(); }
+
  private:
   void ReportProgress();
+  // Hands an object just made to the stream's receiver; false (and the stream stopped) where it
+  // refuses it or a description made could be changed by the output check.
+  bool HandOver(GAEB_Object* object);
   void ReleaseDescription(GXML_Object* item);
   void BuildIdIndex();
   void CollectCatalogues();
@@ -279,6 +325,20 @@ class GXML2GAEB_Converter {
     const GAEB_ObjectBase* texts[2] = {nullptr, nullptr};
   };
   UnpinnedTexts m_unpinnedTexts;
+  // See LeaveRangeItems and StreamRange: the bodies left, in document order, the next one the
+  // writer's walk reaches (at the end of its range, in the same order), and the receiver of a
+  // stream under way.
+  struct LeftBody {
+    GAEB_Object* range;
+    GXML_Object* body;
+    int from;
+  };
+  bool m_leaveRangeItems = false;
+  std::vector<LeftBody> m_leftBodies;
+  std::size_t m_nextLeft = 0;
+  const std::function<bool(GAEB_Object*)>* m_made = nullptr;
+  GAEB_Object* m_streamRange = nullptr;
+  bool m_streamStopped = false;
   // Asked at each description, the part of an item that holds most of its nodes: a few items on.
   GXML2GAEB_FetchAhead m_fetchAhead{16 * 1024};
 

@@ -30,3 +30,7 @@ bool GXML_ReadGaebFormatFile(GXML_Root& root, const char16_t* path, const char16
 // The GAEB 2000 and GAEB 90 output of GXML_Root::WriteFile (the options enableGaeb2000 and
 // enableGaeb90): through the GAEB 90/2000 model (GXML_WriteGaebFormats.cpp).
 bool GXML_WriteGaebFormatFile(GXML_Root& root, const char16_t* path);
+// For tests: whether a GAEB 90 bid whose findings nobody reads is written as it is converted
+// (on unless switched off), and how many such bids were written that way.
+void GXML_StreamGaeb90Bids(bool on);
+int GXML_StreamedGaeb90Bids();

@@ -17,6 +17,7 @@
 #include "gaeb/model/GAEB_Classes.h"
 #include "gaeb/model/GAEB_Error.h"
 #include "gaeb/model/GAEB_Support.h"
+#include "gaeb/model/GAEB_UpperLayers.h"
 #include "gaeb/model/tests/FixedClock.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -728,6 +729,127 @@ TEST(TextCarried, EveryLengthAndPlaceAnswersAsEachCharacter) {
     }
   }
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << (wrong.empty() ? "" : wrong.front());
+}
+
+// ---------------------------------------------------------------- a bid written as it is made
+
+// The fixture's text with one piece moved or added: the shapes of bodies a range can have.
+std::string Cut(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find(from);
+  const std::size_t end = text.find(to, start);
+  EXPECT_NE(end, std::string::npos) << from;
+  if (end == std::string::npos) return {};
+  const std::string piece = text.substr(start, end + to.size() - start);
+  text.erase(start, piece.size());
+  return piece;
+}
+void InsertAfter(std::string& text, const std::string& mark, const std::string& piece) {
+  const std::size_t at = text.find(mark);
+  ASSERT_NE(at, std::string::npos) << mark;
+  text.insert(at + mark.size(), piece);
+}
+// A copy of a piece with ids and ordinal numbers of its own.
+std::string Renamed(std::string piece, const std::string& tag) {
+  for (const std::string key : {"ID=\"", "RNoPart=\""})
+    for (std::size_t at = piece.find(key); at != std::string::npos; at = piece.find(key, at + 1))
+      piece.insert(at + key.size(), tag);
+  return piece;
+}
+const std::string kRange = "<BoQCtgy ID=\"C1\"";
+const std::string kEndRange = "</BoQCtgy>";
+const std::string kEndList = "</Itemlist>";
+
+void AsItIs(std::string&) {}
+void RemarkAfterTheItemList(std::string& x) {
+  const std::string remark = Cut(x, "<Remark ID=\"R1\">", "</Remark>");
+  InsertAfter(x, kEndList, remark);
+}
+void RangeAfterTheItemList(std::string& x) {
+  InsertAfter(x, kEndList,
+              "<BoQCtgy ID=\"C9\" RNoPart=\"02\"><LblTx>Danach</LblTx><BoQBody><Itemlist>"
+              "<Item ID=\"I9\" RNoPart=\"0010\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQCtgy>");
+}
+void SecondItemList(std::string& x) {
+  const std::size_t start = x.find("<Itemlist>");
+  const std::size_t end = x.find(kEndList) + kEndList.size();
+  InsertAfter(x, kEndList, Renamed(x.substr(start, end - start), "S"));
+}
+void TwoRanges(std::string& x) {
+  const std::size_t start = x.find(kRange);
+  const std::size_t end = x.find(kEndRange) + kEndRange.size();
+  const std::string copy = Renamed(x.substr(start, end - start), "9");
+  InsertAfter(x, kEndRange, copy);
+}
+void NestedRanges(std::string& x) {
+  const std::size_t start = x.find(kRange);
+  x.insert(start, "<BoQCtgy ID=\"C0\" RNoPart=\"00\"><LblTx>Oben</LblTx><BoQBody>");
+  InsertAfter(x, kEndRange, "</BoQBody></BoQCtgy>");
+}
+void ItemsRightInTheBill(std::string& x) {
+  Cut(x, kRange, "<BoQBody>");
+  const std::size_t end = x.find(kEndList) + kEndList.size();
+  const std::size_t close = x.find(kEndRange, end);
+  x.erase(end, close + kEndRange.size() - end);
+}
+
+struct StreamShape {
+  const char* name;
+  void (*shape)(std::string&);
+};
+const StreamShape kStreamShapes[] = {
+    {"as it is", AsItIs},
+    {"a note after the item list", RemarkAfterTheItemList},
+    {"a range after the item list", RangeAfterTheItemList},
+    {"a second item list", SecondItemList},
+    {"two ranges", TwoRanges},
+    {"nested ranges", NestedRanges},
+    {"items right in the bill", ItemsRightInTheBill},
+};
+
+// The long texts of a shape: none, only the bidder's complements of I2 (which the bid writes),
+// or all, with I3's marks the output check reads.
+enum class LongTexts { None, BidderOnly, All };
+
+// A batch export's GAEB 90 bid is written while it is converted wherever the output check is
+// left out: the file is that of the whole conversion for every shape of body, and where the
+// check turns out to be needed after all the whole conversion writes it.
+TEST_F(BidTexts, ABidWrittenAsItIsConvertedIsTheWholeConversionsFile) {
+  std::string fixture = G2K_ReadBytes(kData + "/bid-texts.x83");
+  ASSERT_FALSE(fixture.empty());
+  for (const StreamShape& shape : kStreamShapes) {
+    std::string text = fixture;
+    shape.shape(text);
+    for (const LongTexts texts : {LongTexts::None, LongTexts::BidderOnly, LongTexts::All}) {
+      for (const bool releaseTexts : {false, true}) {
+        SCOPED_TRACE(std::string(shape.name) + ", long texts " + std::to_string(int(texts)) +
+                     (releaseTexts ? ", texts released" : ""));
+        const auto prepare = [&] {
+          auto xml = std::make_unique<GXML_GAEB>();
+          EXPECT_TRUE(xml->ReadBytes(text)) << GXML_MessageList(*xml);
+          while (xml->GetAttributeCount() > 0) xml->RemoveAttribute(0);
+          if (texts == LongTexts::None) RemoveLongTextsBut(xml.get(), nullptr);
+          if (texts == LongTexts::BidderOnly) RemoveLongTextsBut(xml.get(), LongText(*xml, u"I2"));
+          GXML_PriceItems(*xml, "84");
+          EXPECT_TRUE(xml->SetOptions(u"enableGaeb90"));
+          xml->releaseTextsWhenConverted = releaseTexts;
+          xml->outputFindingsUnread = true;
+          return xml;
+        };
+        const std::string wholePath = m_folder + "/whole.d84";
+        GXML_StreamGaeb90Bids(false);
+        ASSERT_TRUE(prepare()->WriteFile(Wide(wholePath).c_str()));
+        GXML_StreamGaeb90Bids(true);
+        const std::string path = m_folder + "/streamed.d84";
+        const int streamedBefore = GXML_StreamedGaeb90Bids();
+        ASSERT_TRUE(prepare()->WriteFile(Wide(path).c_str()));
+        const std::string bytes = G2K_ReadBytes(path);
+        EXPECT_EQ(bytes.find("'wei") != std::string::npos, texts != LongTexts::None) << "I2's complement";
+        EXPECT_EQ(bytes, G2K_ReadBytes(wholePath));
+        // I3's marks need the check: the whole conversion writes that bid.
+        EXPECT_EQ(GXML_StreamedGaeb90Bids() - streamedBefore, texts == LongTexts::All ? 0 : 1);
+      }
+    }
+  }
 }
 
 }  // namespace
