@@ -63,7 +63,8 @@ class GXML_Root : public GXML_Object {
   GAEB_Progress* progress = nullptr;
   // Set by a caller whose conversion into the GAEB 90/2000 model is the document's last use (a
   // batch export): the conversion then deletes each item's description once it is converted,
-  // and clears this again.
+  // and clears this again. A GAEB 90 bid written while it is converted holds one item at a time
+  // and leaves the descriptions.
   bool releaseTextsWhenConverted = false;
   // Set by a caller whose process ends soon after writing (a batch export): a GAEB 90/2000
   // output model is handed here once written instead of being torn down.
