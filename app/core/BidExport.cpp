@@ -1,6 +1,7 @@
 #include "app/core/BidExport.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/core/Application.h"
 #include "app/core/BatchModes.h"
@@ -133,7 +134,42 @@ void Recalculate(GXML_GAEB& root) {
   UpdateBoQTotals(&root);
 }
 
+bool g_streamBids = true;
+int g_streamedBids = 0;
+
+void SetBidOptions(GAEB_GAEB& output, bool ostrel81) {
+  if (ostrel81) {
+    output.SetOptions(u"noWriteRules");
+    output.SetOptions(u"noWriteCheck");
+  }
+  output.SetOptions(u"disableGaebXml");
+}
+
+// A batch export's P84, the run's last output, written while it is made; nothing where the bid
+// cannot be made so (the file is then as it was).
+std::optional<bool> WriteStreamedBid(GXML_GAEB& root, const std::u16string& path, bool ostrel81,
+                                     GAEB_Progress& progress, CoreUserInterface& ui) {
+  if (!g_streamBids) return std::nullopt;
+  TdxBidStream stream(root, ostrel81);
+  GAEB_GAEB& output = stream.Output();
+  SetBidOptions(output, ostrel81);
+  if (output.GetOptions().gaeb90 || output.GetOptions().gaebXml) return std::nullopt;
+  output.SetProgress(&progress);
+  bool stopped = false;
+  const bool written = G2K_WriteFileWithItems(output, path.c_str(), stream, stopped);
+  if (stopped) return std::nullopt;
+  if (!written) ReportWriteError(ui, path);
+  root.releaseTextsWhenConverted = false;
+  ++g_streamedBids;
+  KeepUntilProcessEnd(stream.TakeOutput());
+  return written;
+}
+
 }  // namespace
+
+void StreamBatchBids(bool on) { g_streamBids = on; }
+
+int StreamedBatchBids() { return g_streamedBids; }
 
 // ---------------------------------------------------------------- phase 84
 
@@ -142,13 +178,12 @@ bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreU
   StampProgram(root);
   MyProgress progress(ui, ResourceText(21528));
   if (format == kBid84Ostrel81 || format == kBid84Gaeb2000) {
-    std::unique_ptr<GAEB_GAEB> output = TdxBuildBidModel(root, format == kBid84Ostrel81);
+    const bool ostrel81 = format == kBid84Ostrel81;
+    if (IsBatchRun(TheApp()))
+      if (const std::optional<bool> written = WriteStreamedBid(root, path, ostrel81, progress, ui)) return *written;
+    std::unique_ptr<GAEB_GAEB> output = TdxBuildBidModel(root, ostrel81);
     output->SetProgress(&progress);
-    if (format == kBid84Ostrel81) {
-      output->SetOptions(u"noWriteRules");
-      output->SetOptions(u"noWriteCheck");
-    }
-    output->SetOptions(u"disableGaebXml");
+    SetBidOptions(*output, ostrel81);
     const bool written = output->WriteFile(path.c_str());
     if (!written) ReportWriteError(ui, path);
     // The bid is a batch export's last output.

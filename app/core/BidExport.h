@@ -23,6 +23,10 @@ enum Bid85Format { kBid85Xml = 1, kBid85Gaeb2000 = 2, kBid85Gaeb90 = 3 };
 // GAEB DA XML files are signed afterwards when `sign` is set. False after a write error, which
 // was shown (message 21551).
 bool WriteBidFile(GXML_GAEB& root, const std::u16string& path, int format, CoreUserInterface& ui, bool sign);
+// For tests: whether a batch export's P84 is written while it is made (on unless switched off),
+// and how many were.
+void StreamBatchBids(bool on);
+int StreamedBatchBids();
 
 // Writes the prepared alternative bid in that format; false after a write error (shown).
 bool WriteAlternativeBidFile(GXML_GAEB& copy, const std::u16string& path, int format, CoreUserInterface& ui,

@@ -6,6 +6,7 @@
 
 #include "app/core/NumberTexts.h"
 #include "gaeb/formats/GXML2GAEB_Converter.h"
+#include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/model/GAEB_PrefetchModel.h"
 
 // LongText copies the stored value in whatever form it is held: a long text read as RTF bytes is
@@ -637,6 +638,46 @@ std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81) {
   model.Accept(&visitor);
   return visitor.TakeOutputRoot();
 }
+
+void TdxVisitor::VisitInAdoptedRange(GAEB_LVBereich& range, GAEB_Object& object) {
+  m_stack.push_back({&range, &range, &GAEB_LVBereich::kInfo});
+  object.Accept(this);
+  m_stack.pop_back();
+}
+
+TdxBidStream::TdxBidStream(GXML_GAEB& root, bool ostrel81)
+    : m_model(std::make_unique<GAEB_GAEB>()),
+      m_stream(std::make_unique<GXML2GAEB_RangeStream>(*m_model, root, false, kBidLeavesOut)),
+      m_visitor(ostrel81, true) {
+  m_model->Accept(&m_visitor);
+  m_output = m_visitor.TakeOutputRoot();
+}
+
+TdxBidStream::~TdxBidStream() = default;
+
+bool TdxBidStream::AtRangeEnd(GAEB_LVBereich& range, int depth) {
+  return m_stream->StreamRange(&range, [&](GAEB_Object* made) {
+    const GAEB_ChildArray* children = range.GetChildArray();
+    const int at = children ? children->IndexOf(made) : -1;
+    if (at < 0) return false;
+    m_visitor.VisitInAdoptedRange(range, *made);
+    // What took its place: the object adopted, its copy, or nothing the bid holds.
+    int written[2] = {0, 0};
+    for (int i = at; (children = range.GetChildArray()) && i < children->Count(); ++i) {
+      GAEB_ObjectBase* object = children->GetAt(i);
+      if (object->WriteGaeb2000(depth + 1) < 0) return false;
+      const int type = object->GetTypeId();
+      if (type == GAEB_Position::kTypeId) written[0] = type;
+      if (type == GAEB_ZuschlPosition::kTypeId) written[1] = type;
+    }
+    GAEB_NodePool::Batch batch;
+    for (const int type : written)
+      if (type) range.RemoveChildrenOfType(type, true);  // the only one: each goes as it is written
+    return true;
+  });
+}
+
+bool TdxBidStream::AfterWalk() { return m_stream->AllStreamed(); }
 
 int TdxVisitor::EnterGAEB(GAEB_GAEB* object) { return Push(object, m_output.get()); }
 

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "gaeb/formats/G2K_ReaderWriter.h"
 #include "gaeb/model/GAEB_Classes.h"
 
 class GXML_GAEB;
+class GXML2GAEB_RangeStream;
 // What adopting an object of a class takes (TdxVisitor.cpp).
 struct TdxAdoption;
 
@@ -30,6 +32,9 @@ class TdxVisitor : public GAEB_Visitor {
   ~TdxVisitor() override;
 
   GAEB_GAEB* GetOutputRoot() const { return m_output.get(); }
+  // Walks `object`, made in the adopted range `range` after the walk left the range, as the walk
+  // would have there: it becomes the bid's, in the range (adopted, or replaced by its copy).
+  void VisitInAdoptedRange(GAEB_LVBereich& range, GAEB_Object& object);
   // Hands the output root over; the visitor builds nothing more.
   std::unique_ptr<GAEB_GAEB> TakeOutputRoot() { return std::move(m_output); }
   bool IsOstrel81() const { return m_ostrel81; }
@@ -114,3 +119,28 @@ class TdxVisitor : public GAEB_Visitor {
 // texts and the bid's copies of them are not held at full size together; its bill goes into the
 // bid itself.
 std::unique_ptr<GAEB_GAEB> TdxBuildBidModel(GXML_GAEB& root, bool ostrel81);
+
+// The same bid model for a P84 written while it is made: without the items of its ranges, which
+// are converted, walked and written at each range's end (G2K_ItemSource) and dropped once
+// written, so that neither they nor room for them (the document's long texts released) are held.
+// Only where the ranges are the bid's own (adopted): else the write stops and the bid is made
+// whole instead.
+class TdxBidStream final : public G2K_ItemSource {
+ public:
+  TdxBidStream(GXML_GAEB& root, bool ostrel81);
+  ~TdxBidStream() override;
+  TdxBidStream(const TdxBidStream&) = delete;
+  TdxBidStream& operator=(const TdxBidStream&) = delete;
+
+  GAEB_GAEB& Output() { return *m_output; }
+  std::unique_ptr<GAEB_GAEB> TakeOutput() { return std::move(m_output); }
+
+  bool AtRangeEnd(GAEB_LVBereich& range, int depth) override;
+  bool AfterWalk() override;
+
+ private:
+  std::unique_ptr<GAEB_GAEB> m_model;  // the document converted, but for those items
+  std::unique_ptr<GXML2GAEB_RangeStream> m_stream;
+  TdxVisitor m_visitor;
+  std::unique_ptr<GAEB_GAEB> m_output;
+};

@@ -17,6 +17,7 @@
 class GAEB_Element;
 struct GAEB_ClassInfo;
 class GAEB_GAEB_Root;
+class GAEB_LVBereich;
 class GAEB_Object;
 class GAEB_ObjectBase;
 
@@ -96,3 +97,19 @@ void G2K_StampGaebInfo(GAEB_GAEB_Root& root);
 // last write (not negative) or -1; the write-error flag of the root's file record tells about
 // failed writes.
 int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16);
+
+// Items a caller makes while the writer walks a model that does not hold them yet: a bid written
+// as it is converted, so that its items need not be held all at once.
+class G2K_ItemSource {
+ public:
+  virtual ~G2K_ItemSource() = default;
+  // At the end of a range's block, before its end line: the objects that belong there are made
+  // now, each written by its WriteGaeb2000(depth + 1) (and may be dropped after). False stops the
+  // write.
+  virtual bool AtRangeEnd(GAEB_LVBereich& range, int depth) = 0;
+  // Once the model is written, before the closing line: false stops the write.
+  virtual bool AfterWalk() = 0;
+};
+// GAEB_GAEB_Root::WriteFile in GAEB 2000 with the items of `items`. A write it stops leaves the
+// old file and reports nothing: `stopped` is set, and the caller writes the file another way.
+bool G2K_WriteFileWithItems(GAEB_GAEB_Root& root, const char16_t* path, G2K_ItemSource& items, bool& stopped);

@@ -475,6 +475,11 @@ class Writer {
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
   const GAEB_ObjectBase* m_within = nullptr;
   int m_fetchedAt = kNoFetch;
+
+ public:
+  // See G2K_ItemSource; `stopped` once it refused.
+  G2K_ItemSource* items = nullptr;
+  bool stopped = false;
   struct NameBytes {
     const char16_t* pooled = nullptr;
     std::string bytes;
@@ -594,6 +599,15 @@ int WriteBlock(GAEB_Object& object, int depth) {
     }
     writer->SetWithin(outer);
     if (failed) return -1;
+  }
+  if (writer->items && object.GetTypeId() == GAEB_LVBereich::kTypeId) {
+    const GAEB_ObjectBase* outer = writer->SetWithin(&object);
+    const int fetchedAt = writer->FetchedAt();
+    writer->SetFetchedAt(Writer::kNoFetch);
+    writer->stopped = !writer->items->AtRangeEnd(static_cast<GAEB_LVBereich&>(object), depth);
+    writer->SetFetchedAt(fetchedAt);
+    writer->SetWithin(outer);
+    if (writer->stopped) return -1;
   }
   if (!modelRoot) {
     writer->Indent(depth);
@@ -730,12 +744,19 @@ void G2K_StampGaebInfo(GAEB_GAEB_Root& root) {
   info->ProgSystem().SetText(program.c_str());
 }
 
-int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
+namespace {
+
+int WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16, G2K_ItemSource* items, bool& stopped) {
   GAEB_ReaderInput& input = root.GetReaderInput();
   input.objectsWritten = 0;
   input.elementsWritten = 0;
   input.utf16 = utf16;
   Writer writer(root, sink, utf16);
+  writer.items = items;
+  const auto stop = [&] {
+    stopped = true;
+    return -1;
+  };
   ActiveWriter active(&writer);
   if (utf16) writer.PutBytes("\xFF\xFE", 2);
   G2K_StampGaebInfo(root);
@@ -749,9 +770,11 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   writer.EndLine();
   writer.Comment(root, 0);
   if (root.WriteGaeb2000(0) < 0) {
+    if (writer.stopped) return stop();
     writer.Flush();
     return -1;
   }
+  if (items && !items->AfterWalk()) return stop();
   ++input.objectsWritten;
   GAEB_String counts;
   counts.Format("%ld|%ld", input.objectsWritten, input.elementsWritten);
@@ -764,6 +787,13 @@ int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
   return writer.Result();
 }
 
+}  // namespace
+
+int G2K_WriteRoot(GAEB_GAEB_Root& root, GAEB_ByteSink& sink, bool utf16) {
+  bool stopped = false;
+  return WriteRoot(root, sink, utf16, nullptr, stopped);
+}
+
 namespace {
 
 void ReportWriteFailure(GAEB_GAEB_Root& root, int index) {
@@ -772,14 +802,35 @@ void ReportWriteFailure(GAEB_GAEB_Root& root, int index) {
   GAEB_ReportMessage(&root, &root, GAEB_SEVERITY_ERROR, 18, -1, -1, name, index, GAEB_String());
 }
 
+// A write takes the progress sink away again, whatever it did.
+struct ProgressClearedAtEnd {
+  GAEB_GAEB_Root& root;
+  ~ProgressClearedAtEnd() { root.SetProgress(nullptr); }
+};
+
+bool WriteGaeb2000File(GAEB_GAEB_Root& root, const char16_t* path, G2K_ItemSource* items, bool& stopped) {
+  stopped = false;
+  GAEB_ReaderInput& input = root.GetReaderInput();
+  input.writeError = false;
+  const bool utf16 = root.GetOptions().outputEncoding == 3;
+  const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
+    if (GAEB_Progress* progress = root.GetProgress()) progress->SetRange(0, 100);
+    return WriteRoot(root, sink, utf16, items, stopped) >= 0 && !input.writeError;
+  });
+  if (outcome == GAEB_FileWrite::NotOpened) {
+    ReportWriteFailure(root, 34);
+    return false;
+  }
+  const bool written = outcome == GAEB_FileWrite::Written;
+  if (!written && !stopped) ReportWriteFailure(root, 33);
+  input.Reset();
+  return written;
+}
+
 }  // namespace
 
 bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
-  struct ClearProgress {
-    GAEB_GAEB_Root& root;
-    ~ClearProgress() { root.SetProgress(nullptr); }
-  } clearProgress{*this};
-
+  const ProgressClearedAtEnd cleared{*this};
   if (!path || !*path) return false;
   if (m_options.gaeb90) {
     m_options.gaeb2000 = false;
@@ -792,18 +843,13 @@ bool GAEB_GAEB_Root::WriteFile(const char16_t* path) {
     return G2K_WriteGaebXmlFile(*this, path, m_progress);
   }
 
-  m_input.writeError = false;
-  const bool utf16 = m_options.outputEncoding == 3;
-  const GAEB_FileWrite outcome = GAEB_WriteWholeFile(path, [&](GAEB_ByteSink& sink) {
-    if (m_progress) m_progress->SetRange(0, 100);
-    return G2K_WriteRoot(*this, sink, utf16) >= 0 && !m_input.writeError;
-  });
-  if (outcome == GAEB_FileWrite::NotOpened) {
-    ReportWriteFailure(*this, 34);
-    return false;
-  }
-  const bool written = outcome == GAEB_FileWrite::Written;
-  if (!written) ReportWriteFailure(*this, 33);
-  m_input.Reset();
-  return written;
+  bool stopped = false;
+  return WriteGaeb2000File(*this, path, nullptr, stopped);
+}
+
+bool G2K_WriteFileWithItems(GAEB_GAEB_Root& root, const char16_t* path, G2K_ItemSource& items, bool& stopped) {
+  const ProgressClearedAtEnd cleared{root};
+  stopped = false;
+  if (!path || !*path) return false;
+  return WriteGaeb2000File(root, path, &items, stopped);
 }

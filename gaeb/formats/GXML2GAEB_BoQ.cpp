@@ -153,7 +153,7 @@ void GXML2GAEB_Converter::ConvertItemlist(GXML_Object* element, GAEB_Object* tar
 }
 
 bool GXML2GAEB_Converter::HandOver(GAEB_Object* object) {
-  if (m_checkMayChange || !(*m_made)(object)) m_streamStopped = true;
+  if (!(*m_made)(object)) m_streamStopped = true;
   return !m_streamStopped;
 }
 

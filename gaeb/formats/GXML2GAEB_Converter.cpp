@@ -471,10 +471,12 @@ bool Convert(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90, std::span
 }
 }  // namespace
 
-GXML2GAEB_RangeStream::GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source) {
+GXML2GAEB_RangeStream::GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90,
+                                             std::span<const GXML2GAEB_LeftOut> leftOut)
+    : m_forBid90(forBid90) {
   // The objects the stream makes and drops are pooled with the rest of the model.
   if (PoolsObjects(source)) m_lasting = std::make_unique<GAEB_NodePool::ObjectScope>();
-  m_converter = std::make_unique<GXML2GAEB_Converter>(source, source.progress, true);
+  m_converter = std::make_unique<GXML2GAEB_Converter>(source, source.progress, forBid90, leftOut);
   CountCategoriesIfAsked(*m_converter, source);
   m_converter->LeaveRangeItems(true);
   m_converter->ConvertRoot(source, target);
@@ -490,7 +492,8 @@ bool GXML2GAEB_RangeStream::Converted() const { return !m_converter->ErrorFlag()
 bool GXML2GAEB_RangeStream::CheckMayChange() const { return m_converter->CheckMayChange(); }
 
 bool GXML2GAEB_RangeStream::StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made) {
-  return m_converter->StreamRange(range, made);
+  if (!m_forBid90) return m_converter->StreamRange(range, made);
+  return m_converter->StreamRange(range, [&](GAEB_Object* object) { return !CheckMayChange() && made(object); });
 }
 
 bool GXML2GAEB_RangeStream::AllStreamed() const { return m_converter->AllStreamed(); }

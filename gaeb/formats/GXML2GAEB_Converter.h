@@ -57,15 +57,18 @@ struct GXML2GAEB_LeftOut {
 // The conversion without the fields `leftOut` names: only such fields are missing in the target.
 bool GXML2GAEB_ConvertLeavingOut(GAEB_GAEB_Root& target, GXML_GAEB& source, std::span<const GXML2GAEB_LeftOut> leftOut);
 
-// The conversion of a GAEB 90 bid written while it is made (GXML_WriteGaebFormats.cpp): as
-// GXML2GAEB_Convert with `forBid90`, but the body of each range from its first item list on is
-// left out at first. The writer's walk has it converted range by range (StreamRange), each object
-// handed over as soon as it is made, so that the bid's items are never all held at once and
-// the document's long texts need not be released to make room for them.
+// The conversion of a bid written while it is made (a GAEB 90 bid, GXML_WriteGaebFormats.cpp, or
+// a P84): as GXML2GAEB_Convert (with `forBid90`) or GXML2GAEB_ConvertLeavingOut, but the body of
+// each range from its first item list on is left out at first. The writer's walk has it
+// converted range by range (StreamRange), each object handed over as soon as it is made, so that
+// the bid's items are never all held at once and the document's long texts need not be released
+// to make room for them.
 class GXML2GAEB_RangeStream {
  public:
-  // Converts all but those bodies.
-  GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source);
+  // Converts all but those bodies. With `forBid90` the target is checked before it is written
+  // where a description could be changed by the check: the stream stops at such a description.
+  GXML2GAEB_RangeStream(GAEB_GAEB_Root& target, GXML_GAEB& source, bool forBid90,
+                        std::span<const GXML2GAEB_LeftOut> leftOut = {});
   ~GXML2GAEB_RangeStream();
   GXML2GAEB_RangeStream(const GXML2GAEB_RangeStream&) = delete;
   GXML2GAEB_RangeStream& operator=(const GXML2GAEB_RangeStream&) = delete;
@@ -74,8 +77,9 @@ class GXML2GAEB_RangeStream {
   bool Converted() const;
   bool CheckMayChange() const;
   // Converts what was left of the body of `range` (nothing when none), handing each object it
-  // makes there to `made` right after. Stops where `made` answers false, and before handing over
-  // an object once a description made is one the output check could change. False when stopped.
+  // makes there to `made` right after. Stops where `made` answers false, and for a GAEB 90 bid
+  // before handing over an object once a description made is one the output check could change.
+  // False when stopped.
   bool StreamRange(GAEB_Object* range, const std::function<bool(GAEB_Object*)>& made);
   // Whether every body left out has been converted.
   bool AllStreamed() const;
@@ -83,6 +87,7 @@ class GXML2GAEB_RangeStream {
  private:
   std::unique_ptr<GAEB_NodePool::ObjectScope> m_lasting;
   std::unique_ptr<GXML2GAEB_Converter> m_converter;
+  bool m_forBid90;
 };
 
 // Reads a GAEB DA XML file into the GAEB 90/2000 model through a temporary XML root; answers
@@ -279,7 +284,7 @@ class GXML2GAEB_Converter {
  private:
   void ReportProgress();
   // Hands an object just made to the stream's receiver; false (and the stream stopped) where it
-  // refuses it or a description made could be changed by the output check.
+  // refuses it.
   bool HandOver(GAEB_Object* object);
   void ReleaseDescription(GXML_Object* item);
   void BuildIdIndex();

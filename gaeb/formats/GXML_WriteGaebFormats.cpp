@@ -78,7 +78,7 @@ std::optional<bool> WriteStreamed(GXML_Root& root, GXML_GAEB& document, const ch
   bool written = false;
   bool stopped = true;
   {
-    GXML2GAEB_RangeStream stream(*model, document);
+    GXML2GAEB_RangeStream stream(*model, document, true);
     if (stream.CheckMayChange()) return std::nullopt;
     // What GAEB_GAEB_Root::WriteFile does for GAEB 90 output.
     model->GetOptions().gaeb2000 = false;

@@ -792,6 +792,26 @@ TEST_F(BidExportTest, BatchExportFollowsTheSourceFormatAndTheExportButton) {
   EXPECT_FALSE(fs::exists(m_dir / "out2.x84"));
 }
 
+// A batch export's P84, the run's last output, is written while it is made: the file is the one
+// the whole bid model writes, and the document keeps its texts (it is read again for the second
+// export here).
+TEST_F(BidExportTest, BatchExportWritesTheP84WhileItIsMade) {
+  LoadPricedSample("p83");
+  TheApp().SetUserInterface(nullptr);
+  TheApp().batch.bc = TheApp().batch.any = TheApp().batch.exportBid = true;
+  const int streamed = StreamedBatchBids();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(TheApp().WriteBid(Path("streamed.p84"), kBid84Gaeb2000));
+  StreamBatchBids(false);
+  EXPECT_TRUE(TheApp().WriteBid(Path("whole.p84"), kBid84Gaeb2000));
+  StreamBatchBids(true);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(StreamedBatchBids(), streamed + 1);
+  const std::string whole = Read("whole.p84");
+  EXPECT_NE(whole.find("#begin[Position]"), std::string::npos);
+  EXPECT_EQ(Read("streamed.p84"), whole);
+}
+
 TEST_F(BidExportTest, OnlyGaebDaXmlIsSigned) {
   const std::string savedPath = platform::KitSearchPath();
   platform::SetKitSearchPath(std::string(CORE_FAKE_SIGN_KITS) + "/signing");

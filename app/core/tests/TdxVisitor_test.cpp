@@ -1046,4 +1046,109 @@ TEST_P(TdxLeftOutTest, BidEqualsTheBidOfTheWholeConversion) {
 INSTANTIATE_TEST_SUITE_P(Items, TdxLeftOutTest, ::testing::ValuesIn(kLeftOutCases),
                          [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- a P84 written as it is made
+
+// Items of a range: texts, a free quantity with a sub-description, a surcharge item; ids and
+// numbers of their own after `tag`.
+std::string StreamItems(const std::string& tag) {
+  return "<Item ID=\"I" + tag + "1\" RNoPart=\"0010\"><Qty>2</Qty><QU>m2</QU><UP>3.10</UP><Description><CompleteText>"
+         "<DetailTxt><Text><p><span>Boden ausheben,</span><br/><span>seitlich lagern.</span></p></Text></DetailTxt>"
+         "<OutlineText><OutlTxt><TextOutlTxt><span>Aushub " + tag + "</span></TextOutlTxt></OutlTxt></OutlineText>"
+         "</CompleteText></Description></Item>"
+         "<Item ID=\"I" + tag + "2\" RNoPart=\"0020\"><QtyTBD>Yes</QtyTBD><Qty>1</Qty><QU>St</QU><UP>2</UP>"
+         "<SubDescr><SubDNo>1</SubDNo><QtyTBD>Yes</QtyTBD><Qty>6</Qty><QU>kg</QU></SubDescr></Item>"
+         "<MarkupItem ID=\"M" + tag + "\" RNoPart=\"0090\"><MarkupType>IdentAsMark</MarkupType><Markup>10</Markup>"
+         "</MarkupItem>";
+}
+std::string Range(const std::string& tag, const std::string& number, const std::string& body,
+                  const std::string& more = "") {
+  return "<BoQCtgy ID=\"C" + tag + "\" RNoPart=\"" + number + "\"><LblTx>Titel " + tag + "</LblTx>" + more +
+         "<BoQBody>" + body + "</BoQBody></BoQCtgy>";
+}
+std::string ItemList(const std::string& tag) { return "<Itemlist>" + StreamItems(tag) + "</Itemlist>"; }
+const std::string kNote =
+    "<Remark ID=\"R1\"><Description><CompleteText><DetailTxt><Text><p>Hinweis</p></Text></DetailTxt>"
+    "</CompleteText></Description></Remark>";
+
+struct StreamCase {
+  const char* name;
+  std::string body;
+  bool stops;  // a range the bid copies rather than adopts: the bid is made whole instead
+  bool keepsItems = false;  // a range made after an item list comes whole, with its items
+};
+
+const StreamCase kStreamCases[] = {
+    {"RangeOfItems", Range("1", "01", ItemList("a")), false},
+    {"NoteAfterTheItemList", Range("1", "01", ItemList("a") + kNote), false},
+    {"RangeAfterTheItemList", Range("1", "01", ItemList("a") + Range("2", "02", ItemList("b"))), false, true},
+    {"TwoItemLists", Range("1", "01", ItemList("a") + ItemList("b")), false},
+    {"TwoRanges", Range("1", "01", ItemList("a")) + Range("2", "02", ItemList("b")), false},
+    {"NestedRanges", Range("0", "00", Range("1", "01", ItemList("a")) + Range("2", "02", ItemList("b"))), false},
+    {"ItemsRightInTheBill", ItemList("a"), false},
+    {"ItemsBesideARange", Range("1", "01", ItemList("a")) + ItemList("b"), false},
+    {"EmptyRange", Range("1", "01", "<Itemlist/>") + Range("2", "02", ItemList("b")), false},
+    {"RangeTheBidCopies", Range("1", "01", ItemList("a"), "<AlterBidStatus>Identical</AlterBidStatus>"), true},
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
+class TdxBidStreamTest : public ::testing::TestWithParam<StreamCase> {
+ protected:
+  void SetUp() override { GAEB_SetClock(GAEB_FixedClock(2026, 3, 5, 9, 7)); }
+  void TearDown() override { GAEB_SetClock(nullptr); }
+};
+
+// Whether any range of the bid still holds an item or surcharge item.
+bool HoldsItems(GAEB_ObjectBase& node) {
+  if (const GAEB_ChildArray* children = node.GetChildArray())
+    for (GAEB_ObjectBase* child : children->Items()) {
+      const int type = child->GetTypeId();
+      if (node.GetTypeId() == GAEB_LVBereich::kTypeId &&
+          (type == GAEB_Position::kTypeId || type == GAEB_ZuschlPosition::kTypeId))
+        return true;
+      if (child->IsCompound() && HoldsItems(*child)) return true;
+    }
+  return false;
+}
+
+// The P84 written while it is made is the file of the bid made whole, and holds none of the
+// ranges' items once written; where a range is copied the write stops and leaves no file.
+TEST_P(TdxBidStreamTest, TheFileIsThatOfTheWholeBid) {
+  const std::string bkdn =
+      "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn><BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>";
+  for (const bool ostrel81 : {false, true}) {
+    SCOPED_TRACE(ostrel81);
+    std::unique_ptr<GXML_GAEB> whole = BoQDocument(GetParam().body, "", bkdn);
+    ASSERT_NE(whole, nullptr);
+    const std::string expected = WrittenBid(*TdxBuildBidModel(*whole, ostrel81));
+    EXPECT_NE(expected.find("#begin[Position]"), std::string::npos);
+
+    std::unique_ptr<GXML_GAEB> document = BoQDocument(GetParam().body, "", bkdn);
+    TdxBidStream stream(*document, ostrel81);
+    GAEB_GAEB& bid = stream.Output();
+    bid.SetOptions(u"disableGaebXml");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("TdxBidStream_" + std::string(GetParam().name) + ".p84");
+    std::filesystem::remove(path);
+    bool stopped = false;
+    const bool written = G2K_WriteFileWithItems(bid, path.u16string().c_str(), stream, stopped);
+    EXPECT_EQ(stopped, GetParam().stops);
+    EXPECT_EQ(written, !GetParam().stops);
+    if (GetParam().stops) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(bid.GetMessages(), nullptr) << "a stopped write reports nothing";
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    std::filesystem::remove(path);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(HoldsItems(bid), GetParam().keepsItems) << "each item goes once written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TdxBidStreamTest, ::testing::ValuesIn(kStreamCases),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
