@@ -661,18 +661,20 @@ bool TdxBidStream::AtRangeEnd(GAEB_LVBereich& range, int depth) {
     const int at = children ? children->IndexOf(made) : -1;
     if (at < 0) return false;
     m_visitor.VisitInAdoptedRange(range, *made);
-    // What took its place: the object adopted, its copy, or nothing the bid holds.
-    int written[2] = {0, 0};
+    // What took its place: the object adopted, its copy, or nothing the bid holds. A write that
+    // fails stops the stream too: the bid made whole meets the failure again and reports it.
+    bool item = false;
+    bool markupItem = false;
     for (int i = at; (children = range.GetChildArray()) && i < children->Count(); ++i) {
       GAEB_ObjectBase* object = children->GetAt(i);
       if (object->WriteGaeb2000(depth + 1) < 0) return false;
-      const int type = object->GetTypeId();
-      if (type == GAEB_Position::kTypeId) written[0] = type;
-      if (type == GAEB_ZuschlPosition::kTypeId) written[1] = type;
+      item = item || object->GetTypeId() == GAEB_Position::kTypeId;
+      markupItem = markupItem || object->GetTypeId() == GAEB_ZuschlPosition::kTypeId;
     }
+    // The only ones in the range: each goes as soon as it is written.
     GAEB_NodePool::Batch batch;
-    for (const int type : written)
-      if (type) range.RemoveChildrenOfType(type, true);  // the only one: each goes as it is written
+    if (item) range.RemoveChildrenOfType(GAEB_Position::kTypeId, true);
+    if (markupItem) range.RemoveChildrenOfType(GAEB_ZuschlPosition::kTypeId, true);
     return true;
   });
 }

@@ -235,6 +235,10 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
+  // See G2K_ItemSource; `stopped` once it refused.
+  G2K_ItemSource* items = nullptr;
+  bool stopped = false;
+
   GAEB_GAEB_Root& Root() { return m_root; }
   GAEB_ReaderInput& Input() { return m_input; }
   bool Narrow() const { return !m_utf16; }
@@ -475,11 +479,6 @@ class Writer {
   std::u16string m_units;  // PutEscapedAnsi's bytes between plain runs, as units
   const GAEB_ObjectBase* m_within = nullptr;
   int m_fetchedAt = kNoFetch;
-
- public:
-  // See G2K_ItemSource; `stopped` once it refused.
-  G2K_ItemSource* items = nullptr;
-  bool stopped = false;
   struct NameBytes {
     const char16_t* pooled = nullptr;
     std::string bytes;
