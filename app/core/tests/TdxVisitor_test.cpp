@@ -1,6 +1,7 @@
 #include "app/core/TdxVisitor.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -1127,8 +1128,10 @@ TEST_P(TdxBidStreamTest, TheFileIsThatOfTheWholeBid) {
     TdxBidStream stream(*document, ostrel81);
     GAEB_GAEB& bid = stream.Output();
     bid.SetOptions(u"disableGaebXml");
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("TdxBidStream_" + std::string(GetParam().name) + ".p84");
+    // The process id keeps two runs of the suite at once (two builds) apart.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("TdxBidStream_" + std::to_string(getpid()) + "_" + std::string(GetParam().name) + ".p84");
     std::filesystem::remove(path);
     bool stopped = false;
     const bool written = G2K_WriteFileWithItems(bid, path.u16string().c_str(), stream, stopped);
