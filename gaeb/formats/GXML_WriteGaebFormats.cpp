@@ -75,24 +75,18 @@ std::optional<bool> WriteStreamed(GXML_Root& root, GXML_GAEB& document, const ch
   if (!g_streamGaeb90Bids || !path || !*path) return std::nullopt;
   std::unique_ptr<GAEB_GAEB> model = NewModel(root);
   if (OutputCheckNeededBesideDescriptions(document, *model)) return std::nullopt;
-  bool written = false;
-  bool stopped = true;
-  {
-    GXML2GAEB_RangeStream stream(*model, document, true);
-    if (stream.CheckMayChange()) return std::nullopt;
-    // What GAEB_GAEB_Root::WriteFile does for GAEB 90 output.
-    model->GetOptions().gaeb2000 = false;
-    model->GetOptions().gaebXml = false;
-    StreamedItems items(stream);
-    written = WriteGaeb90(*model, path, nullptr, &items, stopped);
-    if (!stopped) {
-      document.releaseTextsWhenConverted = false;
-      ++g_streamedGaeb90Bids;
-      const bool converted = stream.Converted();
-      return Finish(root, document, std::move(model), converted, written);
-    }
-  }
-  return std::nullopt;
+  GXML2GAEB_RangeStream stream(*model, document, true);
+  if (stream.CheckMayChange()) return std::nullopt;
+  // What GAEB_GAEB_Root::WriteFile does for GAEB 90 output.
+  model->GetOptions().gaeb2000 = false;
+  model->GetOptions().gaebXml = false;
+  StreamedItems items(stream);
+  bool stopped = false;
+  const bool written = WriteGaeb90(*model, path, nullptr, &items, stopped);
+  if (stopped) return std::nullopt;
+  document.releaseTextsWhenConverted = false;
+  ++g_streamedGaeb90Bids;
+  return Finish(root, document, std::move(model), stream.Converted(), written);
 }
 
 }  // namespace
