@@ -8,10 +8,19 @@
 # machine's load between rounds does not pass for a cost. Absolute seconds on a shared machine
 # are noisy; the ratios are what to compare.
 #
+# Every figure is the faster of two runs of the same command back to back. What a process pays
+# the system for its fresh pages depends on how much memory the runs just before it used: on a
+# virtual machine that hands freed memory back to its host, pages not recently used are faulted
+# in from the host again. A single run after smaller ones (the X83 validate of each size, which
+# follows the small SAX parse) paid for its place in the round, at 100k items with three to eight
+# times the system time of the same run after its own kind; the second run finds the memory the
+# first left. The faster of the two also leaves out most of the host's slow spells, which slow a
+# run by half and would otherwise decide a ratio by which of its two runs they hit.
+#
 #   bench/pipeline.sh [BUILD_DIR]           (default build-release, a Release build)
 #   SIZES="25000 50000 100000" ROUNDS=3 WORK=BUILD_DIR/pipeline bench/pipeline.sh
 #
-# Columns: time of one run (median); peak memory / size of the input file; the run / the SAX
+# Columns: time (median); peak memory / size of the input file; the run / the SAX
 # parse of the X83; export / validate of the same format; the run / the same run on the X83
 # (P83 and D83); t(2N)/t(N) and peak(2N)/peak(N) against the size half as large.
 set -euo pipefail
@@ -40,23 +49,31 @@ done
 
 FIGURES=$WORK/figures.tsv
 : >"$FIGURES"
-# One run: appends "round size format operation seconds peak_KiB file_bytes".
+# One figure: appends "round size format operation seconds peak_KiB file_bytes": the time of the
+# faster of two runs, the larger of their peaks.
 measure() {
   local round=$1 n=$2 format=$3 op=$4
   shift 4
   local input=$WORK/tender-$n.$format
-  local timing
+  local timing best="" most=0
   timing=$(mktemp)
-  if ! /usr/bin/time -f '%U %S %M' -o "$timing" "$@" >/dev/null 2>"$WORK/last-run.err"; then
-    echo "failed: $*" >&2
-    cat "$WORK/last-run.err" >&2
-    rm -f "$timing"
-    exit 1
-  fi
-  read -r user sys peak <"$timing"
+  for _ in 1 2; do
+    if ! /usr/bin/time -f '%U %S %M' -o "$timing" "$@" >/dev/null 2>"$WORK/last-run.err"; then
+      echo "failed: $*" >&2
+      cat "$WORK/last-run.err" >&2
+      rm -f "$timing"
+      exit 1
+    fi
+    read -r user sys peak <"$timing"
+    seconds=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+    if [[ -z $best ]] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+    fi
+    if ((peak > most)); then most=$peak; fi
+  done
   rm -f "$timing"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$n" "$format" "$op" \
-    "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" "$peak" "$(stat -c %s "$input")" >>"$FIGURES"
+    "$best" "$most" "$(stat -c %s "$input")" >>"$FIGURES"
 }
 
 for ((round = 1; round <= ROUNDS; ++round)); do
@@ -117,6 +134,6 @@ for fmt_name in ("x83", "p83", "d83"):
 for n in sizes:
     sax = per_round(n, lambda a, h: a[("x83", "sax")][0])
     print(f"Xerces SAX2 parse of the X83, {n} items: {sax:.3f} s (median)")
-print(f"{len(rounds)} rounds; seconds are user + system CPU of the whole process (noisy on a "
-      "shared machine), every ratio the median of per-round ratios")
+print(f"{len(rounds)} rounds; seconds are user + system CPU of the whole process, the faster of "
+      "two runs (noisy on a shared machine), every ratio the median of per-round ratios")
 PY
