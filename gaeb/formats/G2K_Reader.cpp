@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -23,6 +24,11 @@
 // ---------------------------------------------------------------- values
 
 namespace {
+
+std::u16string StopNumber(int value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
 
 // The character a decimal reference names, or -1 when it names none (which keeps it as text).
 long long ReferencedCharacter(long long n) {
@@ -239,6 +245,10 @@ class Reader {
   void ReadComment(int mode, std::u16string& comment);
   void SkipToLineEnd();
   void SkipBlock();
+  // Notes on the root why the read stopped, with where the reader stands.
+  void NoteStop(const std::u16string& reason);
+  // Ends the read at a value longer than G2K_MAX_VALUE_LENGTH.
+  void StopForLength();
   Owned ReadObject(GAEB_Object* parent, const std::u16string* name, int depth);
   // `parent`->AttachChild(name of the "#begin" token `token`, child, line, column); `bare` when
   // the token is "[" name "]" with neither blank nor bracket in the name.
@@ -685,6 +695,10 @@ bool Reader::ReadTokenByCharacter(int mode, std::u16string& token, std::u16strin
         if (token.size() > threshold) {
           threshold += 20000;
           Progress();
+          if (token.size() > G2K_MAX_VALUE_LENGTH) {
+            StopForLength();
+            return false;
+          }
         }
         continue;
     }
@@ -761,6 +775,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
   std::u16string& endToken = m_endToken;
   std::u16string& ignored = m_ignored;
   std::u16string comment;
+  bool closed = false;
 
   while (ReadToken(kObjectLevel, token, comment)) {
     if (EqualNoCase(token, "#begin")) {
@@ -776,6 +791,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       if (depth + 1 > G2K_MAX_DEPTH) {
         G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MESSAGE_LITERAL, Name(current),
                    GAEB_String(u"Die Objekte sind zu tief geschachtelt; der Block wird übergangen."));
+        NoteStop(u"Die Objekte sind tiefer als " + StopNumber(G2K_MAX_DEPTH) + u" Ebenen geschachtelt");
         SkipBlock();
       } else {
         child = ReadObject(current, &childName, depth + 1);
@@ -805,6 +821,7 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
     }
 
     if (EqualNoCase(token, "#end")) {
+      closed = true;
       const bool gotName = ReadToken(kEndName, childName, ignored);
       if (name && gotName && !GAEB_StrEqualNoCase(name->c_str(), childName.c_str()))
         G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 14, GAEB_MSG_OBJECT_MISMATCH, Text(*name), Text(*name), Text(childName));
@@ -853,8 +870,33 @@ Owned Reader::ReadObject(GAEB_Object* parent, const std::u16string* name, int de
       G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MSG_UNKNOWN_ELEMENT, Text(token), Text(token),
                  Name(current), Text(lastValue));
   }
+  // Every way out of the loop but "#end" is the end of the input: a named block left open means
+  // the file was cut short.
+  if (name && !closed && !m_root.readStop.IsSet()) {
+    const std::u16string text = u"Die Datei endet vorzeitig: der Block \"#begin" + *name + u"\" wird nicht geschlossen";
+    G2K_Report(m_root, current, GAEB_SEVERITY_ERROR, 12, GAEB_MESSAGE_LITERAL, Name(current),
+               GAEB_String((text + u".").c_str()));
+    NoteStop(text);
+  }
   Progress();
   return object;
+}
+
+void Reader::StopForLength() {
+  const std::u16string limit = StopNumber(static_cast<int>(G2K_MAX_VALUE_LENGTH));
+  G2K_Report(m_root, nullptr, GAEB_SEVERITY_ERROR, 15, GAEB_MESSAGE_LITERAL, Name(&m_root),
+             GAEB_String((u"Ein Wert ist länger als " + limit + u" Zeichen; das Lesen wird abgebrochen.").c_str()));
+  NoteStop(u"Ein Wert ist länger als " + limit + u" Zeichen");
+  // Nothing more is read: every level ends as at the end of the file.
+  m_ended = true;
+  m_in.pushBackCount = 0;
+}
+
+void Reader::NoteStop(const std::u16string& reason) {
+  const int line = m_state.line + 1;
+  const int column = m_state.column + 1;
+  m_root.readStop.Set(reason + u" (Zeile " + StopNumber(line) + u", Spalte " + StopNumber(column) + u").", line,
+                      column);
 }
 
 bool Reader::Attach(GAEB_Object* parent, GAEB_Object* child, const std::u16string& token, bool bare, int line,
@@ -921,6 +963,7 @@ struct ClearHooks {
 };
 
 void StartRead(GAEB_GAEB_Root& root) {
+  root.readStop.Clear();
   ResetReaderState(root.GetReaderState());
   root.ResetCharsetConversion();
   root.GetOptions().modifyDate = false;

@@ -26,6 +26,9 @@ class GAEB_ObjectBase;
 // Object blocks nested deeper than this are reported and skipped, so a hostile file cannot
 // exhaust the stack.
 inline constexpr int G2K_MAX_DEPTH = 256;
+// Characters of one value. A long text is kilobytes; a value of hundreds of megabytes would take
+// gigabytes to hold and convert: the read stops there.
+inline constexpr std::size_t G2K_MAX_VALUE_LENGTH = std::size_t{32} << 20;
 
 // ---------------------------------------------------------------- reading
 

@@ -648,6 +648,13 @@ bool GAEB90Import::IsNumberField(G90_Field field, const char16_t* object, const 
   return false;
 }
 
+void GAEB90Import::KeepNoNumber(GAEB_NumAlphanum& target, G90_Field field) {
+  // As it stands: left out, the item would go into the bid without it, and read as a number it
+  // would become another value. Kept, the checks before an export name it.
+  m_cText.assign(TrimmedView(field));
+  target.SetText(m_cText.c_str());
+}
+
 bool GAEB90Import::IsPlainRecord() const {
   // Eight bytes at a time and without exits: most lines pass.
   const auto* line = reinterpret_cast<const unsigned char*>(m_buffer.data());
@@ -1685,14 +1692,21 @@ bool GAEB90Import::ReadItemData(bool offer) {
   const auto given = [&](G90_Field field) { return !Trimmed(field).empty(); };
   if (m_position && G90_OzIndex::SameKey(FieldText(m_position->OZ()), oz)) {
     GAEB_Position& item = *m_position;
-    if (given(G90_Field::Ep) && IsNumberField(G90_Field::Ep, u"Position", u"EP") &&
-        IsNumberField(G90_Field::EpThirdDecimal, u"Position", u"EP"))
-      item.EP() = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
-                 GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
-                (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
+    if (given(G90_Field::Ep)) {
+      if (IsNumberField(G90_Field::Ep, u"Position", u"EP") && IsNumberField(G90_Field::EpThirdDecimal, u"Position", u"EP"))
+        item.EP() = (GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::Ep).c_str())) * 0.01 +
+                     GAEB_ToDouble(GAEB_String(Trimmed(G90_Field::EpThirdDecimal).c_str())) * 0.001) *
+                    (Field(G90_Field::EpSign) == u"-" ? -1.0 : 1.0);
+      else
+        KeepNoNumber(item.EP(), G90_Field::Ep);
+    }
     if (FieldIs(item.FrMenge(), u"J")) {
-      if (given(G90_Field::Menge) && IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
-        item.Menge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+      if (given(G90_Field::Menge)) {
+        if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
+          item.Menge() = Amount(G90_Field::Menge, G90_Field::MengeSign, 0.001);
+        else
+          KeepNoNumber(item.Menge(), G90_Field::Menge);
+      }
     } else if (offer && given(G90_Field::Menge)) {
       Report(GAEB_SEVERITY_ERROR, &item, GAEB_MSG_G90_FREE_QUANTITY_WITHOUT_FLAG, LineText());
     }
@@ -2129,6 +2143,8 @@ bool GAEB90Import::ReadRecord21() {
   if (!quantity.empty()) {
     if (IsNumberField(G90_Field::Menge, u"Position", u"Menge"))
       item.Menge() = ToDouble(quantity) * 0.001 * sign;
+    else
+      KeepNoNumber(item.Menge(), G90_Field::Menge);
   } else if (unit == u"psch") {
     item.Menge() = 1.0;
   }
@@ -2160,7 +2176,16 @@ bool GAEB90Import::ReadRecord21() {
 
 void GAEB90Import::Finish() {
   m_column = 1;  // about the file as a whole
-  if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
+  if (!m_closingRecord) {
+    Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
+  }
+  if (!m_closingRecord && m_openingRecord) {
+    // Without its closing record the file was cut short: what stands before is no whole bill.
+    // (Without an opening record it is no GAEB 90 file at all, and the read fails as such.)
+    const std::u16string line = G90_Number(m_line + 1);
+    m_root.readStop.Set(u"Die Datei endet vorzeitig: der Schlusssatz 99 fehlt (Zeile " + line + u", Spalte 1).",
+                        m_line + 1, 1);
+  }
   if (!m_root.GAEBInfo) m_root.AddGAEBInfo();
   if (GAEB_GAEBInfo* info = m_root.GAEBInfo) {
     const std::time_t now = std::time(nullptr);
@@ -2203,6 +2228,7 @@ template <class Read>
 bool ImportGaeb90(GAEB_GAEB_Root& root, GAEB_Progress* progress, Read read) {
   auto* model = dynamic_cast<GAEB_GAEB*>(&root);
   if (!model) return false;
+  model->readStop.Clear();
   GAEB90Import reader(*model, progress);
   const bool result = read(reader);
   reader.Finish();

@@ -221,6 +221,8 @@ class GAEB90Import {
   // Whether the field holds digits only (blanks around them allowed); else an error names the
   // value with its line and column, and the caller leaves the number out.
   bool IsNumberField(G90_Field field, const char16_t* object, const char16_t* element);
+  // Stores the field's text into a number field whose value it is not (reported already).
+  void KeepNoNumber(GAEB_NumAlphanum& target, G90_Field field);
   void DispatchRecord();
   [[gnu::cold]] void UndefinedType(int number, bool everyTime);
   [[gnu::cold]] void NotTakenOver(const std::string& type, int number);

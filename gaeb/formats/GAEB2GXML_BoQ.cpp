@@ -252,7 +252,12 @@ void C::StepItemQty(GXML_Object* target, GAEB_Object* source) {
   auto* t = static_cast<GXML_Item*>(target);
   const bool toBeDetermined = EqualsJ(s->m_FrMenge);
   if (toBeDetermined) t->AddQtyTBD()->SetText(MapValue(s->FrMenge().GetWideValue(), kGXP_Yes));
-  if (!s->m_Menge.IsEmpty()) t->AddQty()->SetDouble(DoubleOf(s->Menge()));
+  if (!s->m_Menge.IsEmpty()) {
+    if (GAEB_IsNumberValue(s->Menge().GetTextObject()))
+      t->AddQty()->SetDouble(DoubleOf(s->Menge()));
+    else
+      t->AddQty()->SetText(s->Menge().GetTextObject());  // no number: the checks name it
+  }
   if (toBeDetermined) return;  // a quantity to be determined has no splits
   for (GAEB_ObjectBase* p = s->Mengensplit; p; p = p->GetNextSameType())
     ConvertQtySplit(t->AddQtySplit(), static_cast<GAEB_Object*>(p));

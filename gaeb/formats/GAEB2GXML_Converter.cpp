@@ -12,6 +12,7 @@
 #include "gaeb/model/GAEB_Element.h"
 #include "gaeb/model/GAEB_Field.h"
 #include "gaeb/model/GAEB_NodePool.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_PrefetchModel.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -791,7 +792,13 @@ void GAEB2GXML_Converter::Apply(const GXP_Map& map, GXML_Object* target, GAEB_Ob
         node->SetText(field->GetTextObject());
         break;
       case G2X_Rule::Number:
-        if (node->IsDecimal()) static_cast<GXML_BT_Decimal*>(node)->SetDouble(field->GetDouble());
+        if (!node->IsDecimal()) break;
+        // A text that is no number keeps its text: read as one it would become another value, and
+        // the checks before an export would find nothing to stop.
+        if (!GAEB_IsNumberValue(field->GetTextObject()))
+          node->SetText(field->GetTextObject());
+        else
+          static_cast<GXML_BT_Decimal*>(node)->SetDouble(field->GetDouble());
         break;
       case G2X_Rule::Integer:
         if (node->IsInteger())

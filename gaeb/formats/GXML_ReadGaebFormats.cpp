@@ -13,6 +13,7 @@ bool GXML_ReadGaebFormatFile(GXML_Root& root, const char16_t* path, const char16
   source.ResetCharsetConversion();
   GXML_GAEB* document = root.GetXmlRoot();
   const bool read = source.ReadFile(path);
+  root.readStop = source.readStop;
   if (read && document) {
     GAEB2GXML_Convert(&source, document, nullptr, true);
   } else {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gaeb/model/GAEB_String.h"
@@ -18,6 +19,24 @@ inline constexpr int GAEB_SEVERITY_HINT = 3;
 inline constexpr int GAEB_SEVERITY_LOGIC = 4;
 
 class GAEB_Error;
+
+// Why a read stopped before the end of its input: the file ends early (cut short, a block or an
+// element left open, no closing record) or a reader's limit ended it. What was read up to there is
+// no bill of quantities, so callers refuse the whole file. Empty while the read went to the end.
+struct GAEB_ReadStop {
+  std::u16string reason;  // German, naming line and column where they are known
+  int line = 0;           // from 1; 0 when unknown
+  int column = 0;
+  bool IsSet() const { return !reason.empty(); }
+  // The first stop counts: what a reader says after it follows from it.
+  void Set(std::u16string text, int atLine, int atColumn) {
+    if (IsSet()) return;
+    reason = std::move(text);
+    line = atLine;
+    column = atColumn;
+  }
+  void Clear() { *this = GAEB_ReadStop(); }
+};
 
 // The path or an argument of a record as a string. A record keeps its texts packed in its own
 // block and makes the strings on the first read: most records of a large import are deleted

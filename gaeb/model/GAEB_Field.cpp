@@ -724,7 +724,10 @@ int num::CheckNumberAfterRepetitions(int result, GAEB_Object* owner, unsigned tr
     }
   }
   if (lineBreak) result = ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 109, GAEB_MSG_SPECIAL_CHARACTERS);
-  if (badCharacter || separators > 1 || exponents > 1 || misplacedSign)
+  // The form as a whole: digits on both sides of an exponent, and a value a double holds
+  // ("1e400" would be read as infinity).
+  if (badCharacter || separators > 1 || exponents > 1 || misplacedSign ||
+      !GAEB_IsNumberForm(std::u16string_view(text.GetWide(), length)))
     return ReportNamed(owner, *this, GAEB_SEVERITY_ERROR, 110, GAEB_MSG_INVALID_NUMBER, text.GetWide());
 
   if (result != 1 || length == 0) return result;

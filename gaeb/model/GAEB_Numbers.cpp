@@ -1,8 +1,50 @@
 #include "gaeb/model/GAEB_Numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
+
+bool GAEB_IsNumberForm(std::u16string_view text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  std::string ascii;
+  int digits = 0, separators = 0, exponents = 0, exponentDigits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const char16_t before = i > 0 ? text[i - 1] : 0;
+    if (c >= u'0' && c <= u'9') {
+      (exponents ? exponentDigits : digits) += 1;
+    } else if (c == u'.' || c == u',') {
+      if (++separators > 1 || exponents) return false;
+    } else if (c == u'e' || c == u'E') {
+      if (++exponents > 1 || digits == 0) return false;
+    } else if (c == u'-' || c == u'+') {
+      if (i > 0 && before != u'e' && before != u'E') return false;
+    } else {
+      return false;
+    }
+    ascii += c == u',' ? '.' : static_cast<char>(c);
+  }
+  if (digits == 0 || (exponents && exponentDigits == 0)) return false;
+  if (!exponents) return true;
+  // Only a power of ten can take the value beyond a double; read without the C locale.
+  double value = 0;
+  const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
+  return error == std::errc() && end == ascii.data() + ascii.size() && std::isfinite(value);
+}
+
+bool GAEB_IsNumberValue(GAEB_String& value) {
+  const std::size_t length = value.GetLength();
+  if (value.IsWide()) return GAEB_IsNumberForm(std::u16string_view(value.GetWide(), length));
+  const char* narrow = value.HasText() ? value.GetNarrow() : "";
+  double plain = 0;
+  if (GAEB_PlainDecimalValue(narrow, length, true, plain)) return true;  // the usual value
+  // Any other byte than ASCII makes the value no number anyway.
+  return GAEB_IsNumberForm(std::u16string(narrow, narrow + length));
+}
 
 int GAEB_StringToInt(GAEB_String text) { return GAEB_TextToInt(text.GetWide()); }
 

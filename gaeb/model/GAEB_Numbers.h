@@ -40,6 +40,14 @@ bool GAEB_PlainDecimalValue(const Unit* units, std::size_t length, bool comma, d
   return true;
 }
 
+// Whether the text (blanks around it allowed) is a number as a GAEB number field holds it: a sign,
+// digits with at most one "." or "," among them, and at most one exponent ("1,5E3") whose value is
+// finite. "inf", "nan", "0x10", "12abc" and "1e400" are none: such a field has no value to read,
+// and reading one anyway would give a made-up one (0, 12, infinity).
+bool GAEB_IsNumberForm(std::u16string_view text);
+// The same for a value as a field holds it, narrow or wide, without changing its form.
+bool GAEB_IsNumberValue(GAEB_String& value);
+
 // The decimal integer at the start of the UTF-16 text, read as wcstol reads base 10 but without
 // a locale: ASCII white space, an optional sign, ASCII digits. 0 when there are none; values
 // beyond int saturate to INT_MIN or INT_MAX.

@@ -83,6 +83,9 @@ class GAEB_GAEB_Root : public GAEB_Object {
   G2K_ReaderCaptureKestrak& GetReaderHook() { return m_readerHook; }
   GAEB_ReaderInput& GetReaderInput() { return m_input; }
   GAEB_ReaderState& GetReaderState() { return m_state; }
+  // Set when the last read stopped before the end of its file (GAEB 2000: a block left open or
+  // nested too deep; GAEB 90: no closing record 99); cleared when a read starts.
+  GAEB_ReadStop readStop;
 
   // Files (gaeb/formats): GAEB 2000 here, GAEB 90 and GAEB DA XML by the options. True when
   // the file was read or written completely; findings go to the message list.

@@ -604,6 +604,7 @@ bool GXML_Reader::ReadText(std::u16string& out, Unit& start, TextFacts& facts) {
     const int32_t line = m_line;
     const int32_t column = m_column;
     const std::size_t taken = TakeText(out, facts, markup, firstChar);
+    if (out.size() > GXML_MAX_TEXT_LENGTH) return !StopForLength(Unit{-1, line, column});
     if (first && (taken > 0 || markup)) {
       start = Unit{firstChar, line, column};
       first = false;
@@ -714,6 +715,7 @@ int GXML_Reader::ReadTag(std::u16string& out) {
     if (out.size() > static_cast<std::size_t>(GXML_MAX_TAG_LENGTH)) {
       ReportLiteral(m_current, GAEB_SEVERITY_ERROR, kSyntaxCode, m_tagStart, GXML_TEXT_TAG_TOO_LONG,
                     {Number(GXML_MAX_TAG_LENGTH)});
+      NoteStop(m_tagStart, GXML_STOP_TAG_TOO_LONG, {Number(GXML_MAX_TAG_LENGTH)});
       m_aborted = m_failed = m_endReported = true;
       m_pushBack.clear();
       return GXML_TOKEN_END;
@@ -756,7 +758,17 @@ int GXML_Reader::ReadSection(std::u16string& out, int kind) {
         }
     }
     out += c;
+    if (out.size() > GXML_MAX_TEXT_LENGTH && StopForLength(m_tagStart)) return GXML_TOKEN_END;
   }
+}
+
+bool GXML_Reader::StopForLength(const Unit& at) {
+  const GAEB_String limit = Number(static_cast<long long>(GXML_MAX_TEXT_LENGTH));
+  ReportLiteral(m_current, GAEB_SEVERITY_ERROR, kSyntaxCode, at, GXML_TEXT_TEXT_TOO_LONG, {limit});
+  NoteStop(at, GXML_STOP_TEXT_TOO_LONG, {limit});
+  m_aborted = m_failed = m_endReported = true;
+  m_pushBack.clear();
+  return true;
 }
 
 bool GXML_Reader::NextToken(std::u16string& token, int mode, int& kind) {
@@ -830,10 +842,22 @@ void GXML_Reader::ReportEarlyEnd(GXML_Object* node) {
   if (m_endReported) return;
   m_endReported = true;
   const Unit at{-1, m_line, m_column};
-  ReportLiteral(
-      node, GAEB_SEVERITY_ERROR, kSyntaxCode, at,
-      m_decoding == Decoding::Text ? GXML_TEXT_TEXT_ENDS_EARLY : GXML_TEXT_FILE_ENDS_EARLY,
-      {Number(at.line + 1LL), Number(at.column + 1LL)});
+  const char16_t* text = m_decoding == Decoding::Text ? GXML_TEXT_TEXT_ENDS_EARLY : GXML_TEXT_FILE_ENDS_EARLY;
+  ReportLiteral(node, GAEB_SEVERITY_ERROR, kSyntaxCode, at, text, {Number(at.line + 1LL), Number(at.column + 1LL)});
+  NoteStop(at, text, {});
+}
+
+void GXML_Reader::NoteStop(const Unit& at, const char16_t* templ, std::initializer_list<GAEB_String> args) {
+  if (!m_document || m_document->readStop.IsSet()) return;
+  GAEB_String list[4];
+  int count = 0;
+  for (const GAEB_String& a : args)
+    if (count < 2) list[count++] = a;
+  // Every reason ends in where it was found.
+  list[count++] = Number(at.line + 1LL);
+  list[count++] = Number(at.column + 1LL);
+  GAEB_String text = GAEB_FormatMessage(templ, list, count);
+  m_document->readStop.Set(text.GetWide(), at.line + 1, at.column + 1);
 }
 
 bool GXML_Reader::TakeReport(GXML_Object* node) {
@@ -851,7 +875,20 @@ bool GXML_Reader::ParseAttributes(GXML_Object* node, std::u16string_view attribu
   int count = 0;
   GXML_Object* reading = m_current;
   m_current = node;  // a bad character in a value belongs to this element
+  std::u16string_view names[GXML_MAX_ATTRIBUTES];
   SplitAttributes(attributes, [&](const RawAttribute& a) {
+    if (count < GXML_MAX_ATTRIBUTES) {
+      // An attribute given twice makes the tag not well-formed: which value counts is unknown.
+      for (int i = 0; i < count; ++i) {
+        if (names[i] != a.name) continue;
+        const Unit at{-1, node->GetLine(), node->GetColumn()};
+        const GAEB_String attribute = Wide(a.name), element(GAEB_NameOf(node));
+        ReportLiteral(node, GAEB_SEVERITY_ERROR, kSyntaxCode, at, GXML_TEXT_DUPLICATE_ATTRIBUTE, {attribute, element});
+        NoteStop(at, GXML_STOP_DUPLICATE_ATTRIBUTE, {attribute, element});
+        break;
+      }
+      names[count] = a.name;
+    }
     if (++count > GXML_MAX_ATTRIBUTES) {
       const Unit at{-1, node->GetLine(), node->GetColumn()};
       if (TakeReport(node))
@@ -1032,11 +1069,14 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
     if (tag.front() == u'/') {
       std::u16string_view rest = tag.substr(1);
       SplitPrefixView(rest);
-      if (rest != open && TakeReport(frame.node)) {
-        GAEB_String found(u"/");
-        found += Wide(rest);
-        frame.node->ReportError(kEndTagCode, start.line, start.column, GAEB_MSG_XML_END_TAG_MISMATCH, Wide(open), found,
-                                frame.node->GetPathName());
+      if (rest != open) {
+        NoteStop(start, GXML_STOP_END_TAG_MISMATCH, {Wide(rest), Wide(open)});
+        if (TakeReport(frame.node)) {
+          GAEB_String found(u"/");
+          found += Wide(rest);
+          frame.node->ReportError(kEndTagCode, start.line, start.column, GAEB_MSG_XML_END_TAG_MISMATCH, Wide(open),
+                                  found, frame.node->GetPathName());
+        }
       }
       m_names.resize(frame.nameStart);
       m_frames.pop_back();
@@ -1057,6 +1097,7 @@ bool GXML_Reader::RunContent(GXML_Object* node, std::u16string_view name, int de
         ReportLiteral(parent, GAEB_SEVERITY_ERROR, kSyntaxCode, start, GXML_TEXT_TOO_DEEP,
                       {Wide(childName), Number(GAEB_MAX_TREE_DEPTH)});
       m_failed = true;
+      NoteStop(start, GXML_STOP_TOO_DEEP, {Number(GAEB_MAX_TREE_DEPTH)});
       if (!empty && !SkipElement()) {
         ReportEarlyEnd(parent);
         return false;
@@ -1135,6 +1176,7 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
   if (m_progress) m_progress->SetRange(0, 100);
   m_current = root;
   m_document = root;
+  root->readStop.Clear();
   Reader_GAEB_CatchError catcher(root, this);
 
   Unit start{-1, 0, 0};
@@ -1186,6 +1228,7 @@ bool GXML_Reader::ParseDocument(GXML_Root* root, GAEB_Progress* progress,
     tag = Inner(m_tag);
     if (tag.empty() || tag.front() == u'?') continue;
     if (tag.front() == u'/') {
+      NoteStop(start, GXML_STOP_STRAY_END_TAG, {Wide(tag)});
       if (TakeReport(root))
         ReportLiteral(root, GAEB_SEVERITY_ERROR, kEndTagCode, start, GXML_TEXT_STRAY_END_TAG,
                       {Wide(tag)});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -37,6 +38,9 @@ inline constexpr int GXML_TOKEN_END = 6;
 inline constexpr int GXML_MAX_TAG_LENGTH = 1 << 20;  // characters of one tag
 inline constexpr int GXML_MAX_ATTRIBUTES = 64;       // per element
 inline constexpr int GXML_PUSH_BACK_MAX = 1024;
+// Characters of one text or section. A long text of a bill is kilobytes, one with a picture a few
+// megabytes; a text of hundreds of megabytes would take gigabytes to hold and convert.
+inline constexpr std::size_t GXML_MAX_TEXT_LENGTH = std::size_t{32} << 20;
 
 // Message texts of the reader that the message table does not hold (literal records).
 inline constexpr char16_t GXML_TEXT_FILE_ENDS_EARLY[] =
@@ -51,6 +55,21 @@ inline constexpr char16_t GXML_TEXT_TOO_MANY_ATTRIBUTES[] =
     u"Das Element \"%s\" hat mehr als %s Attribute; die weiteren werden übergangen.";
 inline constexpr char16_t GXML_TEXT_DOCTYPE[] =
     u"Die Dokumenttypdeklaration wird nicht ausgewertet.";
+inline constexpr char16_t GXML_TEXT_TEXT_TOO_LONG[] =
+    u"Ein Text ist länger als %s Zeichen; das Lesen wird abgebrochen.";
+inline constexpr char16_t GXML_STOP_TEXT_TOO_LONG[] = u"Ein Text ist länger als %s Zeichen (Zeile %s, Spalte %s).";
+inline constexpr char16_t GXML_TEXT_DUPLICATE_ATTRIBUTE[] = u"Das Attribut \"%s\" steht zweimal im Element \"%s\".";
+// Why a read stopped (GXML_Root::readStop); each ends in line and column.
+inline constexpr char16_t GXML_STOP_DUPLICATE_ATTRIBUTE[] =
+    u"Das Attribut \"%s\" steht zweimal im Element \"%s\" (Zeile %s, Spalte %s).";
+inline constexpr char16_t GXML_STOP_TAG_TOO_LONG[] =
+    u"Ein Tag ist länger als %s Zeichen (Zeile %s, Spalte %s).";
+inline constexpr char16_t GXML_STOP_TOO_DEEP[] =
+    u"Die Elemente sind tiefer als %s Ebenen geschachtelt (Zeile %s, Spalte %s).";
+inline constexpr char16_t GXML_STOP_END_TAG_MISMATCH[] =
+    u"Das Ende-Tag \"</%s>\" passt nicht zum Element \"%s\" (Zeile %s, Spalte %s).";
+inline constexpr char16_t GXML_STOP_STRAY_END_TAG[] =
+    u"Das Ende-Tag \"<%s>\" steht vor dem Wurzelelement (Zeile %s, Spalte %s).";
 // What follows "XML Fehler: " and the invalid-input text when the input holds no markup.
 inline constexpr char16_t GXML_TEXT_INPUT_EMPTY[] = u" Sie ist leer.";
 inline constexpr char16_t GXML_TEXT_NO_ELEMENT[] = u" Sie enthält kein Element.";
@@ -179,6 +198,11 @@ class GXML_Reader {
   void ApplyDeclaration(GXML_Root* root, std::u16string_view declaration, const Unit& at);
   void AddSection(GXML_Object* node, int kind, const Unit& at);
   void ReportEarlyEnd(GXML_Object* node);
+  // Ends the read at a text or section longer than GXML_MAX_TEXT_LENGTH, reported at `at`; true.
+  bool StopForLength(const Unit& at);
+  // Notes on the document why its read stopped, once: the template's last two conversions take
+  // line and column.
+  void NoteStop(const Unit& at, const char16_t* templ, std::initializer_list<GAEB_String> args);
   void ReportLiteral(GXML_Object* node, int severity, int code, const Unit& at,
                      const char16_t* templ, std::initializer_list<GAEB_String> args);
 

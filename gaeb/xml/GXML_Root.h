@@ -59,6 +59,9 @@ class GXML_Root : public GXML_Object {
   void AppendMessage(GAEB_Error* record);
   int CountMessages() const;
 
+  // Set when the last read stopped before the end of its input (not well-formed, ended before the
+  // root element closed, a reader's limit); cleared when a read starts.
+  GAEB_ReadStop readStop;
   // Receives progress of reading and writing; not owned, set by the application.
   GAEB_Progress* progress = nullptr;
   // Set by a caller whose conversion into the GAEB 90/2000 model is the document's last use (a

@@ -199,7 +199,9 @@ TEST(G90FrameMessages, DamagedFramesAreNamedAsTheyAre) {
 }
 
 // A quantity field that holds no digits is an error at its line and column, and no quantity.
-TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
+// Reported, and kept as it stood: read as a number it would be another value, left out the item
+// would reach a bid without its quantity. The checks before an export name it.
+TEST(G90FrameMessages, QuantityThatIsNoNumberIsKeptAsItStood) {
   GAEB_GAEB root;
   ASSERT_TRUE(Read90(root, Data("quantity-no-number.d83")));
   const std::string messages = Messages(root);
@@ -207,7 +209,9 @@ TEST(G90FrameMessages, QuantityThatIsNoNumberIsNotTaken) {
   ASSERT_TRUE(root.Vergabe && root.Vergabe->LV);
   const auto* range = root.Vergabe->LV->LVBereich;
   ASSERT_TRUE(range && range->LVBereich && range->LVBereich->Position);
-  EXPECT_FALSE(range->LVBereich->Position->m_Menge.HasValue());
+  auto* item = range->LVBereich->Position;
+  ASSERT_TRUE(item->m_Menge.HasValue());
+  EXPECT_EQ(std::u16string(item->Menge().GetWideValue()), u"1e400");
 }
 
 // ---------------------------------------------------------------- values

@@ -11,6 +11,7 @@
 
 #include "gaeb/formats/GAEB2GXML_Converter.h"
 #include "gaeb/model/GAEB_Classes.h"
+#include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/model/GAEB_NodePool.h"
 #include "gaeb/formats/tests/GAEB2GXML_TestSupport.h"
 #include "gaeb/xml/GXML_TextConverter.h"
@@ -614,6 +615,8 @@ TEST_F(ConverterBoQ, QuantitiesAreReadAsTheNumberFieldReadsThem) {
     if (field.IsEmpty()) continue;  // not taken by the reader: no Qty either
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.3f", field.GetDouble());
+    // A text that is no number stays as it stood: read as one it would be another value.
+    if (!GAEB_IsNumberValue(field.GetTextObject())) std::snprintf(expected, sizeof expected, "%s", quantities[i]);
     EXPECT_EQ(G2X_Text(GXML_Find(list, "Item#" + std::to_string(i) + "/Qty")), expected) << quantities[i];
   }
 }
