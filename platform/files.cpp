@@ -35,6 +35,18 @@ bool IsReadOnlyFile(std::u16string_view name) {
          (!(existing.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0);
 }
 
+FileKind KindOfFile(std::u16string_view name) {
+  struct stat existing {};
+  if (::stat(PathFromUtf16(name).c_str(), &existing) != 0) return FileKind::Missing;
+  return S_ISREG(existing.st_mode) ? FileKind::Regular : FileKind::Other;
+}
+
+bool IsSameFile(std::u16string_view first, std::u16string_view second) {
+  struct stat a {}, b {};
+  return ::stat(PathFromUtf16(first).c_str(), &a) == 0 && ::stat(PathFromUtf16(second).c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool RemoveFile(std::u16string_view name) {
   if (name.empty()) return false;
   return ::unlink(PathFromUtf16(name).c_str()) == 0;

@@ -23,6 +23,13 @@ std::FILE* OpenFile(std::u16string_view name, std::u16string_view mode);
 // every file, so the bit is tested on its own.
 bool IsReadOnlyFile(std::u16string_view name);
 
+// What stands at a path, links followed: nothing, a regular file, or anything else (a folder, a
+// device, a FIFO, a socket), which a program that reads or replaces files must leave alone.
+enum class FileKind { Missing, Regular, Other };
+FileKind KindOfFile(std::u16string_view name);
+// True when both names lead to one existing file (also through another name or a link).
+bool IsSameFile(std::u16string_view first, std::u16string_view second);
+
 // Deletes a file by UTF-16 name; true on success.
 bool RemoveFile(std::u16string_view name);
 

@@ -76,7 +76,8 @@ class CAngebotsAbgabeApp {
   void SetDocument(CAngebotsAbgabeDoc* document) { m_document = document; }
   // Reads a tender (D83, P83, X83, the Ostrel export) into the model as a new, unsaved
   // document; with `setPath` the document takes a ".tdx" name no file has yet. True when the
-  // model holds a tender with award data afterwards.
+  // model holds a tender with award data afterwards. A file the memory cannot hold is refused
+  // with a message; a damaged one leaves a bill on show as it was.
   bool ImportTender(const std::u16string& path, bool setPath);
 
   // Where messages, questions, file choice, protocols and progress go; a batch interface until
@@ -125,6 +126,8 @@ class CAngebotsAbgabeApp {
   std::u16string batchFileName;
 
  private:
+  // ImportTender without its guard against running out of memory.
+  bool ImportTenderFile(const std::u16string& path, bool setPath);
   std::unique_ptr<GXML_GAEB> m_root;
   bool m_converterTried = false;
   std::unique_ptr<GXML_TextConverter> m_converter;

@@ -1,5 +1,7 @@
 #include "app/core/BatchModes.h"
 
+#include <new>
+
 #include "app/core/Application.h"
 #include "app/core/BatchValidation.h"
 #include "app/core/CommandLine.h"
@@ -9,6 +11,7 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ResourceTexts.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -16,13 +19,46 @@ void Report(CAngebotsAbgabeApp& app, const std::u16string& text) {
   app.Ui().MessageBox(text, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
 }
 
+// The usage text, behind the arguments that were read as unknown switches: a file name that
+// begins with "-" is one of them, and the user sees why it was not taken.
+void ReportUsage(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine, const std::u16string& usage) {
+  std::u16string text;
+  for (const std::u16string& ignored : commandLine.m_ignoredSwitches)
+    text += FormatMessage(u"\"%s\" ist kein bekannter Schalter und wurde übergangen; eine Datei, deren Name mit "
+                          u"\"-\" beginnt, wird mit Ordner angegeben (\"./%s\").\n",
+                          {ignored, ignored});
+  Report(app, text + usage);
+}
+
+// Exit code of a run whose files must not be touched, after saying why; 0 when they may. A device
+// or FIFO would be read forever or replaced by a plain file, and an output that is the input
+// would overwrite the tender.
+int RefuseFiles(CAngebotsAbgabeApp& app, const std::u16string& input, const std::u16string& output) {
+  if (platform::KindOfFile(input) == platform::FileKind::Other) {
+    Report(app, FormatMessage(u"Die Eingabedatei \"%s\" ist keine gewöhnliche Datei und wird nicht gelesen.", {input}));
+    return kExitInputFailed;
+  }
+  if (platform::KindOfFile(output) == platform::FileKind::Other) {
+    Report(app, FormatMessage(u"Die Ausgabedatei \"%s\" ist keine gewöhnliche Datei und wird nicht überschrieben.",
+                              {output}));
+    return kExitOutputFailed;
+  }
+  if (platform::IsSameFile(input, output)) {
+    Report(app, FormatMessage(u"Die Ausgabedatei \"%s\" ist die Eingabedatei \"%s\"; sie wird nicht überschrieben.",
+                              {output, input}));
+    return kExitOutputFailed;
+  }
+  return kExitOk;
+}
+
 int Validate(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {
   const std::u16string& logPath = app.batchFileName;
   const std::u16string& input = commandLine.m_strFileName;
   if (logPath.empty() || input.empty()) {
-    Report(app, u"Aufruf: Tendiro_L /BC /validate Protokolldatei Eingabedatei");
+    ReportUsage(app, commandLine, u"Aufruf: Tendiro_L /BC /validate Protokolldatei Eingabedatei");
     return kExitNoBatchRun;
   }
+  if (const int refused = RefuseFiles(app, input, logPath); refused != kExitOk) return refused;
   const ValidationResult result = RunBatchValidation(app, logPath, input);
   int code = kExitOk;
   if (!result.inputRead) {
@@ -89,9 +125,10 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
   const std::u16string& output = app.batchFileName;
   const std::u16string& input = commandLine.m_strFileName;
   if (output.empty() || input.empty()) {
-    Report(app, u"Aufruf: Tendiro_L /BC /export Ausgabedatei Eingabedatei");
+    ReportUsage(app, commandLine, u"Aufruf: Tendiro_L /BC /export Ausgabedatei Eingabedatei");
     return kExitNoBatchRun;
   }
+  if (const int refused = RefuseFiles(app, input, output); refused != kExitOk) return refused;
   app.ReadProfileSettings();
   GXML_GAEB* root = app.GetModelRoot() ? app.GetModelRoot() : app.CreateModelRoot();
   ExportRunInterface ui(app.BatchUi());
@@ -107,6 +144,7 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
   } restore{app};
 
   if (!document.OnOpenDocument(input)) return kExitInputFailed;
+  root = app.GetModelRoot();
   if (!root->Award()) {
     // An import that ends without award has told why; an own document has not.
     if (HasOwnExtension(input))
@@ -138,5 +176,13 @@ int Export(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) 
 bool IsBatchRun(const CAngebotsAbgabeApp& app) { return app.batch.bc && (app.batch.validate || app.batch.exportBid); }
 
 int RunBatchMode(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& commandLine) {
-  return app.batch.validate ? Validate(app, commandLine) : Export(app, commandLine);
+  try {
+    return app.batch.validate ? Validate(app, commandLine) : Export(app, commandLine);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written is dropped on the way out (its file is replaced only once
+    // complete): the run ends with a word instead of an abort.
+    Report(app, FormatMessage(u"Der Arbeitsspeicher reicht für die Datei \"%s\" nicht aus; es wurde nichts geschrieben.",
+                              {commandLine.m_strFileName}));
+    return kExitInputFailed;
+  }
 }

@@ -1,6 +1,7 @@
 #include "app/core/BatchValidation.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/core/Application.h"
 #include "app/core/ExportChecks.h"
@@ -15,6 +16,7 @@
 #include "gaeb/model/GAEB_Numbers.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "gaeb/xml/GXML_Error.h"
+#include "gaeb/xml/GXML_Reader.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -58,19 +60,44 @@ void RemoveAddressPlaceholders(GAEB_Vergabe* award) {
   }
 }
 
+// A batch run shows no progress.
+class SilentProgress final : public GAEB_Progress {
+ public:
+  int SetRange(int, int) override { return 1; }
+  int SetPos(int) override { return 1; }
+  bool ShowsPositions() const override { return false; }
+};
+
 // Reads the file into `root` as the validation does; false when the reader could not read it.
 bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
   root.SetOptions(u"enableGaeb2000");
   root.SetOptions(u"enableGaebXml");
-  if (GAEB_StrEqual(GAEB_GetFileFormat(file.c_str()), GAEB_FORMAT_GAEB90)) {
+  if (GAEB_StrEqual(TenderFormatOf(file), GAEB_FORMAT_GAEB90)) {
     GAEB_GAEB source;
     source.ResetCharsetConversion();
     source.SetOptions(u"enableGaeb90");
-    const bool read = source.ReadFile(file.c_str());
+    // As the import: a ".d8x" file whose first line is no record still gets GAEB 90's messages.
+    const bool read = GAEB_IsGaeb90File(file.c_str()) ? source.ReadFile(file.c_str())
+                                                      : source.ReadGaeb90(file.c_str(), nullptr);
+    if (source.readStop.IsSet()) {
+      // A file cut short is no bill: the log holds the reader's messages and no partial totals.
+      GXML_CopyMessages(root, source);
+      root.readStop = source.readStop;
+      return false;
+    }
     if (GAEB_Vergabe* award = source.Vergabe) FillAddressPlaceholders(award);
     CheckGaeb90Model(source);
     if (GAEB_Vergabe* award = source.Vergabe) RemoveAddressPlaceholders(award);
     GAEB2GXML_Convert(&source, &root, u"3.1", true);  // the source goes with this scope
+    return read;
+  }
+  if (GAEB_StrEqual(TenderFormatOf(file), GAEB_FORMAT_GAEB2000)) {
+    // As the import reads it: its check and every message it gives go into the log.
+    SilentProgress progress;
+    bool read = false;
+    ReadGaebFile(&root, file, false, progress, read);
+    if (root.readStop.IsSet()) return false;  // the log holds its messages and no part of it
+    root.Check(1);
     return read;
   }
   const bool read = root.ReadFile(file.c_str(), u"");
@@ -81,6 +108,7 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
                        GAEB_MESSAGE_LITERAL, GAEB_String(refused.c_str()));
     return false;
   }
+  if (root.readStop.IsSet()) return false;  // the log names the reason and checks nothing
   root.Check(1);
   return read;
 }
@@ -184,9 +212,11 @@ void WriteMessageEntries(GXML_GAEB& root, ValidationLogWriter& log) {
   }
 }
 
-void WriteTotalsBlock(GXML_GAEB& root, bool checkVat, ValidationLogWriter& log) {
+void WriteTotalsBlock(GXML_GAEB& root, bool checkVat, bool fromItemTotals, ValidationLogWriter& log) {
   if (!root.Award() || !root.Award()->BoQ() || !root.Award()->BoQ()->BoQInfo()) return;
   log.Markup(u"<Summen>\n");
+  log.Markup(fromItemTotals ? u"<Summenbildung>aus den Gesamtbeträgen der Positionen</Summenbildung>\n"
+                            : u"<Summenbildung>aus Menge mal Einheitspreis</Summenbildung>\n");
   if (GXML_Totals* totals = root.Award()->BoQ()->BoQInfo()->Totals()) {
     struct Line {
       GXML_Object* member;
@@ -226,6 +256,13 @@ void WriteValidationLog(GXML_GAEB& root, const std::u16string& file, const std::
   log.Text(file);
   log.Markup(u"\" " + FromUtf8(date) + u"</Info>\n");
   WriteMessageEntries(root, log);
+  if (root.readStop.IsSet()) {
+    // What was read before the stop is no bid: neither checked nor summed.
+    log.Markup(u"<D84Errors>");
+    log.Text(u"Die Datei ist unvollständig oder beschädigt und wurde nicht geprüft: " + root.readStop.reason);
+    log.Markup(u"</D84Errors>\n</TendiroLog>");
+    return;
+  }
 
   // The findings go into the log as the check makes them; the element's name waits for the first.
   bool anyFinding = false;
@@ -242,9 +279,13 @@ void WriteValidationLog(GXML_GAEB& root, const std::u16string& file, const std::
     log.Markup(u"<NoD84Errors/>\n");
   }
 
+  // A bid carries the totals of its items, not always their quantities: where a quantity is
+  // missing the item's own total counts, as the window showed it when the bid was written.
+  std::optional<CarriedItemTotalsScope> carried;
+  if (root.Award() && (IntegerOf(root.Award()->DP()) == 84 || IntegerOf(root.Award()->DP()) == 85)) carried.emplace();
   RecalcAllTotals(&root);
   UpdateBoQTotals(&root);
-  WriteTotalsBlock(root, checkVat, log);
+  WriteTotalsBlock(root, checkVat, carried && carried->Kept() > 0, log);
   log.Markup(u"</TendiroLog>");
 }
 

@@ -94,6 +94,8 @@ void CTendiroCommandLineInfo::ParseParam(const std::u16string& parameter, bool i
   if (!isSwitch && m_strFileName.empty()) {
     m_strFileName = parameter;
     m_nShellCommand = FileOpen;
+  } else if (isSwitch) {
+    m_ignoredSwitches.push_back(m_wholeArgument ? *m_wholeArgument : u"-" + parameter);
   }
 }
 

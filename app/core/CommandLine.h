@@ -32,6 +32,9 @@ class CTendiroCommandLineInfo {
   // The framework's record: the file to open and what to do at start.
   std::u16string m_strFileName;
   ShellCommand m_nShellCommand = FileNew;
+  // Switches the program does not know and ignored, as given ("-Los.d83"): a file name that
+  // begins with '-' lands here, and the message that refuses the run names it.
+  std::vector<std::u16string> m_ignoredSwitches;
 
  private:
   void TakeUrlArgument(const std::u16string& parameter);

@@ -1,5 +1,7 @@
 #include "app/core/Document.h"
 
+#include <new>
+
 #include "app/core/Application.h"
 #include "app/core/ContractorAddress.h"
 #include "app/core/DocumentName.h"
@@ -59,18 +61,38 @@ bool CAngebotsAbgabeDoc::OnNewDocument() {
 }
 
 bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
+  try {
+    return OpenDocument(path);
+  } catch (const std::bad_alloc&) {
+    // What was read of it goes: an empty document, and the reason.
+    SetCurrentObject(nullptr, nullptr);
+    ModelRoot(m_app)->Reset();
+    m_views->RebuildTree();
+    m_views->UpdateAllViews();
+    MarkModified(false);
+    ReportRefusedFile(m_app, OutOfMemoryMessage(path));
+    return false;
+  }
+}
+
+bool CAngebotsAbgabeDoc::OpenDocument(const std::u16string& path) {
   if (!FileExists(path)) {
     m_app.Ui().MessageBox(FormatMessage(u"Die Datei \"%s\" kann nicht geöffnet werden.", {path}),
                           ResourceText(21534), UiButtons::Ok, UiIcon::Error);
     return false;
   }
   m_views->CommitPendingEdits();
-  if (!HasOwnExtension(path)) {
-    m_app.ImportTender(path, true);
-    return true;
-  }
+  if (!HasOwnExtension(path)) return m_app.ImportTender(path, true);
 
   GXML_GAEB* root = ModelRoot(m_app);
+  const char16_t* format = GAEB_DetectFileFormat(path.c_str());
+  // A bill on show is given up only for a file that reads to its end.
+  if (root->Award()) {
+    if (const std::u16string refused = ProbeTenderFile(path, format); !refused.empty()) {
+      ReportRefusedFile(m_app, refused);
+      return false;
+    }
+  }
   m_app.alterBidChosen = false;
   m_app.alterBidPermitted = false;
   SetCurrentObject(nullptr, nullptr);
@@ -78,13 +100,23 @@ bool CAngebotsAbgabeDoc::OnOpenDocument(const std::u16string& path) {
   m_views->UpdateAllViews();
   auto progress = std::make_unique<MyProgress>(m_app.Ui(), ResourceText(21526));
 
-  const char16_t* format = GAEB_DetectFileFormat(path.c_str());
   if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB2000) || GAEB_StrEqual(format, GAEB_FORMAT_GAEB90)) {
     ReadOlderDocument(path, GAEB_StrEqual(format, GAEB_FORMAT_GAEB90), *progress);
   } else {
     root->progress = progress.get();
     root->ReadFile(path.c_str(), u"");
     root->progress = nullptr;
+  }
+  if (root->readStop.IsSet()) {
+    // Part of a document is no document: saving it would destroy the rest for good.
+    const std::u16string refused = ReadStopMessage(path, root->readStop);
+    progress.reset();
+    root->Reset();
+    root->readStop.Clear();
+    m_views->RebuildTree();
+    m_views->UpdateAllViews();
+    ReportRefusedFile(m_app, refused);
+    return false;
   }
 
   GXML_Object* settings = FindProductSettings(root);
@@ -124,6 +156,8 @@ void CAngebotsAbgabeDoc::ReadOlderDocument(const std::u16string& path, bool gaeb
   source.GetReaderHook().application = &hook;
   source.ResetCharsetConversion();
   source.ReadFile(path.c_str());
+  root->readStop = source.readStop;
+  if (root->readStop.IsSet()) return;
   source.Check(1);
   if (source.GAEBInfo)
     if (GAEB_ObjectBase* settings = source.GAEBInfo->GetUnknownObject(u"_Tendiro", 0))

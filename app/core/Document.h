@@ -40,8 +40,8 @@ class CAngebotsAbgabeDoc : public TenderImportTarget {
 
   // A new, empty document.
   bool OnNewDocument();
-  // Opens an own document, or hands any other file to the import. False only when the file
-  // cannot be opened at all.
+  // Opens an own document, or hands any other file to the import. False when the file cannot be
+  // opened, is damaged (a bill on show then stays as it was) or gave no bill.
   bool OnOpenDocument(const std::u16string& path);
   // Writes the model as the own document; false (and message 21529) when that failed, the old
   // file then being left as it was.
@@ -87,6 +87,8 @@ class CAngebotsAbgabeDoc : public TenderImportTarget {
 
  private:
   void SetTitle(const std::u16string& title);
+  // OnOpenDocument without its guard against running out of memory.
+  bool OpenDocument(const std::u16string& path);
   void ReadOlderDocument(const std::u16string& path, bool gaeb90, GAEB_Progress& progress);
 
   CAngebotsAbgabeApp& m_app;

@@ -400,6 +400,22 @@ std::u16string CheckPerfDescr(GXML_Object* node) {
   return CollectEmptyBidderComplements(ResourceText(21746), Text(perf->PerfNo()), perf->Description());
 }
 
+namespace {
+
+bool IsBlankPart(std::u16string_view part) { return part.find_first_not_of(u' ') == std::u16string_view::npos; }
+
+}  // namespace
+
+bool HasEmptyCategoryPart(const GAEB_ObjectBase* itemOrMarkup) {
+  // Items may stand at different depths: only the categories above the item count.
+  for (const GAEB_ObjectBase* node = itemOrMarkup->GetParentPointer(); node; node = node->GetParentPointer()) {
+    if (node->GetTypeId() != GXML_BoQCtgy::kTypeId) continue;
+    const char16_t* part = node->GetAttribute(u"RNoPart");
+    if (!part || IsBlankPart(part)) return true;
+  }
+  return false;
+}
+
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   if (node) Check(node, node->GetTypeId());
   return 0;
@@ -432,6 +448,25 @@ void checkCallBack::Check(GXML_Object* node, int type) {
       reads.index = node->GetAttribute(u"RNoIndex");
       FormatOZ(m_oz, node, reads.part, reads.index, m_breakdown, m_levels);
       const std::u16string& oz = m_oz;
+      // An item without its whole OZ would reach the bid as another item or none: it stops the
+      // export, named by its short text and the item before it, so the bidder finds it.
+      const GAEB_ObjectBase* parent = node->GetParentPointer();
+      if (parent != m_partsCheckedParent) {
+        m_partsCheckedParent = parent;
+        m_categoryPartEmpty = HasEmptyCategoryPart(node);
+      }
+      if (!reads.part || IsBlankPart(reads.part) || m_categoryPartEmpty) {
+        const std::u16string shortText = GetOutlineText(node);
+        std::u16string line = FormatMessage(
+            m_previousOz.empty()
+                ? u"Die Position \"%s\" am Anfang des LV hat keine vollständige OZ; so wird kein Angebot exportiert.\r\n"
+                : u"Die Position \"%s\" nach der Position OZ=\"%s\" hat keine vollständige OZ; so wird kein Angebot "
+                  u"exportiert.\r\n",
+            {shortText.empty() ? std::u16string(u"ohne Kurztext") : shortText, m_previousOz});
+        Add(line);
+        m_blocking = true;
+      }
+      m_previousOz = oz;
       PartEntries entries{m_itemEntry ? m_itemEntry : node->FindBoQBkdn(), m_indexEntry};
       if (m_itemEntry) {
         entries.lengthsRead = true;

@@ -28,6 +28,9 @@ void CheckBidData(int phase, GXML_Object* root, const FindingSink& sink, bool* b
 // longer than the breakdown allows.
 std::u16string CheckItemValues(GXML_Object* item);
 
+// Whether a category above the item or markup item has no OZ part (RNoPart missing or blank).
+bool HasEmptyCategoryPart(const GAEB_ObjectBase* itemOrMarkup);
+
 std::u16string CheckItem(GXML_Object* item, int phase);
 std::u16string CheckMarkupItem(GXML_Object* markupItem);
 std::u16string CheckRemark(GXML_Object* remark);
@@ -89,6 +92,9 @@ class checkCallBack final : public GXML_Callback {
   OZLevelParts m_levels;  // of the items' parent last met
   MessageFormats m_formats;
   std::u16string m_oz;     // the item's OZ
+  std::u16string m_previousOz;  // of the item met before, empty before the first
+  const GAEB_ObjectBase* m_partsCheckedParent = nullptr;  // whose categories' parts were checked
+  bool m_categoryPartEmpty = false;
   std::u16string m_piece;  // an item's findings
 };
 

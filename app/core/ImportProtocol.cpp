@@ -96,7 +96,8 @@ bool CFehlerMeldungen::BuildImportProtocol(Format format, GXML_Root* root, const
            FormatTime(ResourceText(21560), GAEB_LocalNow()) + u"\r\n\r\n" +
            FormatMessage(ResourceText(21811),
                          {Number(counts[1]), u"\r\n", Number(counts[2]), u"\r\n", Number(counts[3]), u"\r\n\r\n"});
-  m_shown = m_head + ResourceText(21812);
+  // The dialog shows every record, not only the counts: a refused or damaged file says why.
+  m_shown = m_head + m_body;
   return true;
 }
 

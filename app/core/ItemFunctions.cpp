@@ -437,11 +437,24 @@ std::u16string_view NumericField(std::u16string_view field, std::array<char16_t,
     while (field.size() > 1 && field.front() == u'0') field.remove_prefix(1);
     return field;
   }
-  char digits[24];
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, GAEB_TextToInt(field));
-  const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
-  for (std::size_t k = 0; k < length; ++k) number[k] = static_cast<char16_t>(digits[k]);
-  return std::u16string_view(number.data(), length);
+  // Read as "%ld" reads, but on the text: a number of more digits than an integer holds stands as
+  // it was read, never as the largest integer.
+  std::size_t at = 0;
+  while (at < field.size() && (field[at] == u' ' || (field[at] >= u'\t' && field[at] <= u'\r'))) ++at;
+  const std::size_t sign = at;
+  const bool negative = at < field.size() && field[at] == u'-';
+  if (at < field.size() && (field[at] == u'-' || field[at] == u'+')) ++at;
+  const std::size_t first = at;
+  while (at < field.size() && field[at] >= u'0' && field[at] <= u'9') ++at;
+  std::size_t significant = first;
+  while (significant + 1 < at && field[significant] == u'0') ++significant;
+  if (significant == at || (at - significant == 1 && field[significant] == u'0')) return u"0";  // no digits, or zero
+  const std::u16string_view digits = field.substr(significant, at - significant);
+  if (!negative) return digits;
+  if (digits.size() + 1 > number.size()) return field.substr(sign, at - sign);
+  number[0] = u'-';
+  std::copy(digits.begin(), digits.end(), number.begin() + 1);
+  return std::u16string_view(number.data(), digits.size() + 1);
 }
 
 // The OZ being put together in a buffer on the stack; a longer one than it holds (a breakdown of

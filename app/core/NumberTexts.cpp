@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -89,6 +90,35 @@ bool IsValidNumberText(std::u16string_view text) {
     }
   }
   return decimals <= 1 && exponents <= 1;
+}
+
+bool FitsNumberField(std::u16string_view text, int integerDigits) {
+  if (!IsValidNumberText(text)) return false;
+  if (IsBlank(text)) return true;
+  const std::u16string plain = LocaleToPlainNumber(text);
+  std::string ascii;
+  for (const char16_t c : plain)
+    if (c != u' ') ascii += static_cast<char>(c);
+  if (ascii.find_first_of("eE") != std::string::npos) {
+    double value = 0;
+    const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
+    const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
+    if (error == std::errc::result_out_of_range) return false;
+    // A text still being typed ("5E", "1e-") is no value yet: it is judged once it is one.
+    if (error != std::errc() || end != ascii.data() + ascii.size()) return true;
+    return std::isfinite(value) && (integerDigits < 0 || std::fabs(value) < std::pow(10.0, integerDigits));
+  }
+  // Counted on the text: a double would change the digits of a long number.
+  int digits = 0;
+  bool leading = true;
+  for (const char c : ascii) {
+    if (c == '.') break;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return integerDigits < 0 || digits <= integerDigits;
 }
 
 std::u16string LocaleToPlainNumber(std::u16string_view text) {

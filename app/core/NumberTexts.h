@@ -24,6 +24,10 @@ void SetUnitPriceDecimals(int decimals);
 // A number as the user types it with the current separators (signs, one decimal separator,
 // thousands separators anywhere, one exponent). An empty or blank text is valid.
 bool IsValidNumberText(std::u16string_view text);
+// IsValidNumberText for a field of `integerDigits` digits before the decimal point (none when
+// negative): the value is also finite and has no more integer digits than the field holds, so it
+// is stored with the digits typed. A blank text fits.
+bool FitsNumberField(std::u16string_view text, int integerDigits);
 // Locale form to plain form. Thousands separators are dropped when the text has a decimal
 // separator; without one, two or more of them are grouping ("1.234.567" is 1234567) while a
 // single one is taken as the decimal point ("1.5" typed under German stays 1.5).

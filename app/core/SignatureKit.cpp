@@ -15,7 +15,9 @@ namespace {
 constexpr unsigned kCodeMessageIds[] = {32837, 32838, 32839, 32841, 32842, 32843, 32844, 32837,
                                         32840, 32845, 32846, 32847, 32848, 32849, 32850};
 
-constexpr char16_t kNotSigned[] = u"Die Datei \"%s\" wurde nicht signiert.\n%s";
+// The bid is written before it is signed: a failed signing leaves it written, unsigned.
+constexpr char16_t kNotSigned[] = u"Die Datei \"%s\" wurde ohne Signatur geschrieben; die Signierung ist fehlgeschlagen.\n%s";
+constexpr char16_t kKitSays[] = u"Die Signaturkomponente meldet: %s";
 constexpr char16_t kKitMissing[] =
     u"Die Signaturkomponente (libxmlsign, libxmlsgui) ist nicht vorhanden oder unvollständig.\n";
 constexpr char16_t kNoSigner[] = u"Der Signierer der Signaturkomponente konnte nicht erzeugt werden.\n";
@@ -122,12 +124,10 @@ bool SignatureKitBinding::SignFile(const std::u16string& path) {
     return false;
   }
   if (code == 0) return true;
-  if (code > 0 && !m_ui.IsBatchRun()) {
-    m_ui.MessageBox(ResultCodeMessage(code), Caption(), UiButtons::Ok, UiIcon::Error);
-  } else if (code > 0) {
-    // Nobody was asked in a batch run ("Abbruch durch Benutzer." alone would say so): say first
-    // that the bid went out unsigned.
-    ReportNotSigned(path, ResultCodeMessage(code));
+  if (code > 0) {
+    // The kit's text alone ("Die Datei konnte nicht geschrieben werden.") would read as if the bid
+    // were lost: say first that it went out unsigned, then what the kit says.
+    ReportNotSigned(path, FormatMessage(kKitSays, {ResultCodeMessage(code)}));
   } else {
     ReportNotSigned(path, FormatMessage(kKitError, {FormatIntText(code)}));
   }

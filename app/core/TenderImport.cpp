@@ -1,5 +1,6 @@
 #include "app/core/TenderImport.h"
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/model/GAEB_Prefetch.h"
 #include "gaeb/xml/GXML_Check.h"
+#include "gaeb/xml/GXML_Reader.h"
 
 using namespace core;
 
@@ -74,6 +76,8 @@ bool RecalcBelow(GXML_Object* element) {
   return markupsChanged;
 }
 
+}  // namespace
+
 void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB_Progress& progress, bool& read) {
   GAEB_GAEB source;
   source.ResetCharsetConversion();
@@ -86,8 +90,16 @@ void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB
     source.GetSeverityTable().SetSeverity(GAEB_SEVERITY_HINT, 100, GAEB_PrjInfo::kTypeId, 10009);
   }
   source.SetProgress(&progress);
-  read = source.ReadFile(path.c_str());
-  if (gaeb90 && !read) return;
+  // A ".d8x" file whose first line is no record (empty, too long) is still read as GAEB 90: its
+  // reader's messages say what is wrong, where another reader's would mislead.
+  read = gaeb90 && !GAEB_IsGaeb90File(path.c_str()) ? source.ReadGaeb90(path.c_str(), &progress)
+                                                     : source.ReadFile(path.c_str());
+  // A file cut short is no bill: nothing of it is converted, only its messages are kept.
+  root->readStop = source.readStop;
+  if ((gaeb90 && !read) || root->readStop.IsSet()) {
+    GXML_CopyMessages(*root, source);
+    return;
+  }
   MoveOldPreambles(source);
   if (gaeb90)
     CheckGaeb90Model(source);
@@ -98,8 +110,6 @@ void ReadGaebFile(GXML_GAEB* root, const std::u16string& path, bool gaeb90, GAEB
   root->progress = nullptr;
   SetProductSettingInt(root, gaeb90 ? u"GAEB90" : u"GAEB2000", 1);
 }
-
-}  // namespace
 
 void CheckGaeb90Model(GAEB_GAEB& source) {
   GAEB_Vergabe* award = source.Vergabe;
@@ -128,6 +138,60 @@ std::u16string UnsupportedXmlVersionMessage(GXML_GAEB* root) {
   return FormatMessage(u"GAEB DA XML %s wird nicht unterstützt; gelesen werden 3.0 und 3.1.", {version});
 }
 
+const char16_t* TenderFormatOf(const std::u16string& path) {
+  const char16_t* detected = GAEB_DetectFileFormat(path.c_str());
+  if (!GAEB_StrEqual(detected, GAEB_FORMAT_UNKNOWN)) return detected;
+  const std::size_t dot = path.find_last_of(u'.');
+  const std::size_t slash = path.find_last_of(u'/');
+  if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash) || path.size() - dot != 4)
+    return detected;
+  const char16_t kind = path[dot + 1] | 0x20;  // ASCII lower case
+  if (path[dot + 2] != u'8' || path[dot + 3] < u'0' || path[dot + 3] > u'9') return detected;
+  if (kind == u'd') return GAEB_FORMAT_GAEB90;
+  if (kind == u'p') return GAEB_FORMAT_GAEB2000;
+  return detected;
+}
+
+std::u16string ReadStopMessage(const std::u16string& path, const GAEB_ReadStop& stop) {
+  return FormatMessage(u"Die Datei \"%s\" ist unvollständig oder beschädigt und wird nicht übernommen: %s",
+                       {path, stop.reason});
+}
+
+void ReportRefusedFile(CAngebotsAbgabeApp& app, const std::u16string& message) {
+  app.Ui().MessageBox(message, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
+}
+
+namespace {
+std::u16string ProbeFile(const std::u16string& path, const char16_t* format);
+}  // namespace
+
+std::u16string ProbeTenderFile(const std::u16string& path, const char16_t* format) {
+  try {
+    return ProbeFile(path, format);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryMessage(path);  // the bill on show stays
+  }
+}
+
+namespace {
+
+std::u16string ProbeFile(const std::u16string& path, const char16_t* format) {
+  const bool gaeb90 = GAEB_StrEqual(format, GAEB_FORMAT_GAEB90);
+  if (gaeb90 || GAEB_StrEqual(format, GAEB_FORMAT_GAEB2000)) {
+    GAEB_GAEB source;
+    if (gaeb90) source.SetOptions(u"enableGaeb90");
+    source.ResetCharsetConversion();
+    source.ReadFile(path.c_str());
+    return source.readStop.IsSet() ? ReadStopMessage(path, source.readStop) : std::u16string();
+  }
+  auto scratch = std::make_unique<GXML_GAEB>();
+  scratch->ReadFile(path.c_str(), u"");
+  if (scratch->readStop.IsSet()) return ReadStopMessage(path, scratch->readStop);
+  return UnsupportedXmlVersionMessage(scratch.get());
+}
+
+}  // namespace
+
 void UpdateAlterBidPermission(GXML_GAEB* root) {
   CAngebotsAbgabeApp& app = TheApp();
   if (root && root->PrjInfo() && Is(root->PrjInfo()->AlterBidPerm(), u"Yes")) {
@@ -144,13 +208,39 @@ void UpdateAlterBidPermission(GXML_GAEB* root) {
 }
 
 bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) {
+  try {
+    return ImportTenderFile(path, setPath);
+  } catch (const std::bad_alloc&) {
+    // Nothing of a file the memory could not hold is kept: an empty document, and the reason.
+    if (CAngebotsAbgabeDoc* document = GetDocument()) document->SetCurrentObject(nullptr, nullptr);
+    if (m_root) m_root->Reset();
+    if (CAngebotsAbgabeDoc* document = GetDocument()) {
+      document->Views().RebuildTree();
+      document->MarkModified(false);
+    }
+    ReportRefusedFile(*this, OutOfMemoryMessage(path));
+    return false;
+  }
+}
+
+std::u16string OutOfMemoryMessage(const std::u16string& path) {
+  return FormatMessage(u"Der Arbeitsspeicher reicht für die Datei \"%s\" nicht aus; sie wird nicht übernommen.", {path});
+}
+
+bool CAngebotsAbgabeApp::ImportTenderFile(const std::u16string& path, bool setPath) {
   CAngebotsAbgabeDoc* document = GetDocument();
   const std::u16string documentPath = UniqueDocumentPath(path);
-  if (document) {
-    if (setPath) document->SetPathName(documentPath, false);
-    document->SetCurrentObject(nullptr, nullptr);
-  }
   GXML_GAEB* root = m_root ? m_root.get() : CreateModelRoot();
+  const char16_t* format = TenderFormatOf(path);
+  // A bill on show is given up only for a file that reads to its end: a damaged one is refused
+  // before the model is touched.
+  if (root->Award()) {
+    if (const std::u16string refused = ProbeTenderFile(path, format); !refused.empty()) {
+      ReportRefusedFile(*this, refused);
+      return false;
+    }
+  }
+  if (document) document->SetCurrentObject(nullptr, nullptr);
   root->Reset();
   if (document) document->Views().UpdateAllViews();
   alterBidChosen = false;
@@ -158,7 +248,6 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
   auto progress = std::make_unique<MyProgress>(Ui(), ResourceText(21526));
 
   enum class Source { Xml, Gaeb2000, Gaeb90 } source = Source::Xml;
-  const char16_t* format = GAEB_DetectFileFormat(path.c_str());
   if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB2000)) {
     bool read = false;
     ReadGaebFile(root, path, false, *progress, read);
@@ -166,12 +255,14 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
   } else if (GAEB_StrEqual(format, GAEB_FORMAT_GAEB90)) {
     bool read = false;
     ReadGaebFile(root, path, true, *progress, read);
-    if (read) source = Source::Gaeb90;
+    source = Source::Gaeb90;  // also an unreadable one: its protocol is that of GAEB 90
   } else {
     root->progress = progress.get();
     root->ReadFile(path.c_str(), u"");
     root->progress = nullptr;
-    if (const std::u16string refused = UnsupportedXmlVersionMessage(root); !refused.empty()) {
+    if (root->readStop.IsSet()) {
+      // Refused below, before anything of it is checked or shown.
+    } else if (const std::u16string refused = UnsupportedXmlVersionMessage(root); !refused.empty()) {
       Ui().MessageBox(refused, ResourceText(21534), UiButtons::Ok, UiIcon::Error);
       root->Reset();
       if (document) {
@@ -181,9 +272,26 @@ bool CAngebotsAbgabeApp::ImportTender(const std::u16string& path, bool setPath) 
       }
       return false;
     }
-    root->Check(1);
-    SetProductSettingInt(root, u"GAEBDAXML", 1);
+    if (!root->readStop.IsSet()) {
+      root->Check(1);
+      SetProductSettingInt(root, u"GAEBDAXML", 1);
+    }
   }
+
+  if (root->readStop.IsSet()) {
+    // What was read before the stop is no bill: the document stays empty, as it was.
+    const std::u16string refused = ReadStopMessage(path, root->readStop);
+    progress.reset();
+    root->Reset();
+    root->readStop.Clear();
+    if (document) {
+      document->Views().RebuildTree();
+      document->MarkModified(false);
+    }
+    ReportRefusedFile(*this, refused);
+    return false;
+  }
+  if (document && setPath) document->SetPathName(documentPath, false);
 
   if (!root->Award()) {
     Ui().MessageBox(ResourceText(21533),
@@ -246,9 +354,15 @@ void CAngebotsAbgabeDoc::OnImportGaebXml() {
   choice.defaultExtension = u"x8*";
   const auto path = m_app.Ui().ChooseFile(choice);
   if (path && !path->empty() && SaveModified()) {
+    GXML_GAEB* root = m_app.GetModelRoot() ? m_app.GetModelRoot() : m_app.CreateModelRoot();
+    if (root->Award()) {
+      if (const std::u16string refused = ProbeTenderFile(*path, GAEB_FORMAT_GAEBDAXML); !refused.empty()) {
+        ReportRefusedFile(m_app, refused);
+        return;
+      }
+    }
     SetPathName(*path);
     SetCurrentObject(nullptr, nullptr);
-    GXML_GAEB* root = m_app.GetModelRoot() ? m_app.GetModelRoot() : m_app.CreateModelRoot();
     root->Reset();
     m_views->UpdateAllViews();
     MyProgress progress(m_app.Ui(), ResourceText(21526));
@@ -257,6 +371,16 @@ void CAngebotsAbgabeDoc::OnImportGaebXml() {
     root->progress = &progress;
     root->ReadFile(path->c_str(), u"");
     root->progress = nullptr;
+    if (root->readStop.IsSet()) {
+      const std::u16string refused = ReadStopMessage(*path, root->readStop);
+      root->Reset();
+      root->readStop.Clear();
+      MarkModified(false);
+      SetPathName(ResourceText(21535), false);
+      m_views->RebuildTree();
+      ReportRefusedFile(m_app, refused);
+      return;
+    }
     if (root->GetMessages()) CFehlerMeldungen(m_app.Ui()).ShowGaebXmlImportProtocol(root, *path);
     m_views->ShowView(u"Allgemein");
     m_views->RebuildTree();

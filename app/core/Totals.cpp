@@ -375,6 +375,15 @@ void SumSubDescrPrices(GXML_Object* node) {
   }
 }
 
+namespace {
+// The items CalcItemTotal kept their carried total for; -1 while no scope lives.
+int g_carriedTotalsKept = -1;
+}  // namespace
+
+CarriedItemTotalsScope::CarriedItemTotalsScope() { g_carriedTotalsKept = 0; }
+CarriedItemTotalsScope::~CarriedItemTotalsScope() { g_carriedTotalsKept = -1; }
+int CarriedItemTotalsScope::Kept() const { return g_carriedTotalsKept; }
+
 void CalcItemTotal(GXML_Object* node) {
   auto* item = As<GXML_Item>(node);
   if (!item) return;
@@ -399,6 +408,9 @@ void CalcItemTotal(GXML_Object* node) {
     RemoveProductChild(item, kTotalBeforeDiscount);
   if (both && IsInCountedCategories(item) && IsItemCounted(item)) {
     CORE_SET_CENTS(item, IT, total - PercentOf(item->DiscountPcnt(), total));
+  } else if (g_carriedTotalsKept >= 0 && !Present(item->Qty()) && Present(item->IT()) &&
+             GXML_IsAllowedDecimal(item->IT())) {
+    ++g_carriedTotalsKept;  // a bid's own total: nothing here to form it anew from
   } else {
     Remove(item->IT());
   }
@@ -409,6 +421,43 @@ void CalcItemTotal(GXML_Object* node) {
   } else if (foreign || both) {  // the total before discount may have come as the first
     RemoveProductChild(item, kHours);
   }
+}
+
+namespace {
+
+int CountWithoutTotal(GXML_Object* firstItem) {
+  int count = 0;
+  for (GXML_Object* node = As<GXML_Item>(firstItem); node; node = node->NextSibling()) {
+    auto* item = As<GXML_Item>(node);
+    if (!item || !IsItemCounted(item)) continue;
+    for (GXML_Object* member : {static_cast<GXML_Object*>(item->UP()), static_cast<GXML_Object*>(item->Qty()),
+                                static_cast<GXML_Object*>(item->IT())})
+      if (Present(member) && !GXML_IsAllowedDecimal(member)) {
+        ++count;
+        break;
+      }
+  }
+  return count;
+}
+
+int CountCategoriesWithoutTotal(GXML_Object* firstCategory) {
+  int count = 0;
+  for (GXML_Object* node = As<GXML_BoQCtgy>(firstCategory); node; node = node->NextSibling()) {
+    if (!IsCategoryCounted(node)) continue;
+    GXML_BoQBody* body = static_cast<GXML_BoQCtgy*>(node)->BoQBody();
+    if (!body) continue;
+    count += body->Itemlist() ? CountWithoutTotal(body->Itemlist()->Item()) : CountCategoriesWithoutTotal(body->BoQCtgy());
+  }
+  return count;
+}
+
+}  // namespace
+
+int CountItemsWithoutTotal(GXML_Object* node) {
+  GXML_BoQ* boq = FirstBoQ(node);
+  if (!boq || !boq->BoQBody()) return 0;
+  GXML_BoQBody* body = boq->BoQBody();
+  return body->Itemlist() ? CountWithoutTotal(body->Itemlist()->Item()) : CountCategoriesWithoutTotal(body->BoQCtgy());
 }
 
 void RecalcItemList(GXML_Object* firstItem) {

@@ -17,6 +17,16 @@ int IsInCountedCategories(GXML_Object* element);
 
 void SumSubDescrPrices(GXML_Object* item);
 void CalcItemTotal(GXML_Object* item);
+// While one lives, CalcItemTotal keeps the total (IT) of an item that carries no quantity, as a
+// bid (phase 84/85) does, instead of removing it; `kept` counts the items it kept.
+class CarriedItemTotalsScope {
+ public:
+  CarriedItemTotalsScope();
+  ~CarriedItemTotalsScope();
+  CarriedItemTotalsScope(const CarriedItemTotalsScope&) = delete;
+  CarriedItemTotalsScope& operator=(const CarriedItemTotalsScope&) = delete;
+  int Kept() const;
+};
 void RecalcItemList(GXML_Object* firstItem);
 void RecalcCategories(GXML_Object* firstCategory);
 void RecalcAllTotals(GXML_Object* root);
@@ -34,6 +44,10 @@ int UpdateBoQTotals(GXML_Object* root);
 // totals were up to date before the change; its cost grows with the element's parents, not the bill.
 int UpdateTotalsAfterEdit(GXML_Object* element);
 double GetBoQNetTotal(GXML_Object* boq);
+// The counted items of the bill whose total cannot be formed: a unit price, quantity or total that
+// is no allowed number of its field. The sums leave them out; the bill form and the checks name
+// them.
+int CountItemsWithoutTotal(GXML_Object* boq);
 void ScaleItemTimes(GXML_Object* element, double factor);
 
 // ---- markup items

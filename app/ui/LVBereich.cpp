@@ -271,7 +271,7 @@ void CLVBereich::OnChangeDiscountAmount() {
 void CLVBereich::OnChangeDiscountPercent() {
   if (m_inChange) return;
   m_inChange = true;
-  const std::u16string percent = CheckedNumberText(kPercent);
+  const std::u16string percent = CheckedNumberText(kPercent, true);
   SetControlText(kAmount, u"");
   if (m_counted) {
     const double total = NumberOf(m_total);

@@ -134,7 +134,14 @@ LVInfoView::LVInfoView(CAngebotsAbgabeDoc& document, QWidget* parent) : CSummary
   grid->setColumnMinimumWidth(2, 40);
   grid->setColumnMinimumWidth(5, 40);
   grid->setColumnStretch(6, 1);
-  grid->setRowStretch(14, 1);
+  // Items whose total cannot be formed are out of the sum: said here, never left out silently.
+  m_withoutTotal = new QLabel(this);
+  m_withoutTotal->setObjectName(QStringLiteral("withoutTotal"));
+  m_withoutTotal->setStyleSheet(QStringLiteral("color: #b00000"));
+  m_withoutTotal->setWordWrap(true);
+  m_withoutTotal->hide();
+  grid->addWidget(m_withoutTotal, 14, 0, 1, 6);
+  grid->setRowStretch(15, 1);
 
   OnChange(kVat, [this] { OnChangeVat(); });
   OnChange(kPercent, [this] { OnChangeDiscountPercent(); });
@@ -188,6 +195,16 @@ void LVInfoView::Refresh() {
   // GetBoQNetTotal may have removed an empty Totals already.
   if (info->Totals() && ChildCount(info->Totals()) == 0) Remove(info->Totals());
 
+  const int withoutTotal = m_boq ? CountItemsWithoutTotal(m_boq) : 0;
+  m_withoutTotal->setText(
+      withoutTotal == 1
+          ? QStringLiteral("1 Position ohne Gesamtbetrag: Einheitspreis, Menge oder Gesamtbetrag ist keine zulässige "
+                           "Zahl. Die Summe ist unvollständig; die Prüfung vor dem Export nennt die Position.")
+          : QStringLiteral("%1 Positionen ohne Gesamtbetrag: Einheitspreis, Menge oder Gesamtbetrag ist keine "
+                           "zulässige Zahl. Die Summe ist unvollständig; die Prüfung vor dem Export nennt die "
+                           "Positionen.")
+                .arg(withoutTotal));
+  m_withoutTotal->setVisible(withoutTotal > 0);
   UpdateData(false);
   OnChangeVat();
   m_dirty = false;
@@ -196,7 +213,7 @@ void LVInfoView::Refresh() {
 void LVInfoView::OnChangeVat() {
   if (m_inChange) return;
   m_inChange = true;
-  const std::u16string vat = CheckedNumberText(kVat);
+  const std::u16string vat = CheckedNumberText(kVat, true);
   m_after = ControlText(kAfter);
   m_lumpSum = ControlText(kLumpSum);
   const double base = m_lumpSum.empty() ? NumberOf(m_after) : NumberOf(m_lumpSum);
@@ -214,7 +231,7 @@ void LVInfoView::ShowTotalAfterDiscount(double after) {
 void LVInfoView::OnChangeDiscountPercent() {
   if (m_inChange) return;
   m_inChange = true;
-  const std::u16string percent = CheckedNumberText(kPercent);
+  const std::u16string percent = CheckedNumberText(kPercent, true);
   SetControlText(kAmount, u"");
   const double total = NumberOf(m_total);
   // Total and discount are rounded each, then subtracted.

@@ -9,6 +9,7 @@
 #include "app/ui/SummaryForm.h"
 
 class GXML_BoQ;
+class QLabel;
 
 class LVInfoView : public CSummaryForm {
  public:
@@ -28,6 +29,8 @@ class LVInfoView : public CSummaryForm {
   void OnKillFocusLumpSum();
   void OnKillFocusTimeUnit();
   void OnKillFocusVat();
+  // The note under the totals that names the items without a total; hidden when there are none.
+  QLabel* WithoutTotalNote() const { return m_withoutTotal; }
 
  private:
   // The BoQInfo of the current element, with m_boq set to its bill; null when there is none.
@@ -49,4 +52,5 @@ class LVInfoView : public CSummaryForm {
   std::u16string m_gross;
   std::u16string m_currency;
   GXML_BoQ* m_boq = nullptr;
+  QLabel* m_withoutTotal = nullptr;
 };

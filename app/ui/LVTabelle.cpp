@@ -20,6 +20,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/OZEntry.h"
 #include "app/ui/TabelleMembers.h"
+#include "gaeb/xml/GXML_Check.h"
 #include "gaeb/xml/GXML_Classes.h"
 
 using core::As;
@@ -284,8 +285,30 @@ int CLVTabelle::OnGridNotify(const GridNotification& notification) {
   return 0;
 }
 
+namespace {
+
+// The digits before the decimal point of the field a numeric column stores into: a longer value
+// would be stored with other digits than typed, or its total could not be formed.
+int IntegerDigitsOfColumn(int id) {
+  switch (id) {
+    case 8:
+    case 9:
+    case 10: return GXML_DecimalIntegerDigits(GXML_Decimal_11_3::kTypeId);  // quantities
+    case 22:
+    case 23:
+    case 26:
+    case 28:
+    case 29: return GXML_DecimalIntegerDigits(GXML_Decimal_13_2::kTypeId);  // hours and amounts
+    case 27: return GXML_DecimalIntegerDigits(GXML_Decimal_5_2::kTypeId);   // percentages
+    default: return GXML_DecimalIntegerDigits(GXML_Decimal_13_3::kTypeId);  // prices and shares
+  }
+}
+
+}  // namespace
+
 bool CLVTabelle::ValidateCellText(int, int column, const QString& text) {
-  switch (IdOf(column)) {
+  const int id = IdOf(column);
+  switch (id) {
     case 6:
     case 7:
     case 11:
@@ -293,7 +316,7 @@ bool CLVTabelle::ValidateCellText(int, int column, const QString& text) {
     case 13:
     case 21: return true;
   }
-  return IsValidNumberText(text.toStdU16String());
+  return FitsNumberField(text.toStdU16String(), IntegerDigitsOfColumn(id));
 }
 
 bool CLVTabelle::ReadCellNumber(int row, int id, double& value) {

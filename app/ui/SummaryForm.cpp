@@ -11,6 +11,8 @@
 #include "app/core/NumberTexts.h"
 #include "app/core/ModelAccess.h"
 #include "gaeb/model/GAEB_String.h"
+#include "gaeb/xml/GXML_Check.h"
+#include "gaeb/xml/GXML_Classes.h"
 
 namespace {
 
@@ -141,9 +143,10 @@ void CSummaryForm::FocusInput() {
   setFocus();
 }
 
-std::u16string CSummaryForm::CheckedNumberText(int id) {
+std::u16string CSummaryForm::CheckedNumberText(int id, bool percent) {
   std::u16string text = TextOf(Control(id)).left(kMaxFieldText).toStdU16String();
-  if (!IsValidNumberText(text)) {
+  const int digits = GXML_DecimalIntegerDigits(percent ? GXML_Decimal_5_2::kTypeId : GXML_Decimal_13_2::kTypeId);
+  if (!FitsNumberField(text, digits)) {
     ShowInvalidNumber();
     SetControlText(id, FormatAmountText(text));
     if (QWidget* control = Control(id)) control->setFocus();

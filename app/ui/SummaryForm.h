@@ -52,7 +52,9 @@ class CSummaryForm : public CPaneView {
   // The field's text (at most 511 characters). A text that is no number gets the invalid-number
   // message, is replaced by its amount form and the focus goes back to the field; the text
   // answered is then the replaced one.
-  std::u16string CheckedNumberText(int id);
+  // The control's number text; one that is no number or does not fit a field of `percent`
+  // (5 digits, 2 decimals) or else of an amount is refused with the message and shown again.
+  std::u16string CheckedNumberText(int id, bool percent = false);
   // "Die Eingabe ergibt keine gültige Zahl.", caption "Fehler", OK only.
   void ShowInvalidNumber();
   // A text read as a number: locale form to plain form, 0 when empty.

@@ -115,6 +115,7 @@ TEST_F(BatchValidation, LogHoldsMessagesFindingsAndTotals) {
                      "<Logic>Zeile 1, Spalte 1: Logik\xEF\xBF\xBD</Logic>\n"
                      "<D84Errors>In der Position OZ=&quot;20&quot; fehlt der EP.\n</D84Errors>\n"
                      "<Summen>\n"
+                     "<Summenbildung>aus Menge mal Einheitspreis</Summenbildung>\n"
                      "<Summe>21.00</Summe>\n"
                      "<NachlassProz>0.00</NachlassProz>\n"
                      "<SummeNachNL>21.00</SummeNachNL>\n"
@@ -132,7 +133,7 @@ TEST_F(BatchValidation, OnlyHintsGiveNoEntriesAndVatLineOnlyWithCheck) {
   Report(doc.get(), 3, -1, -1, u"Hinweis");
   const std::string log = Utf8(ValidationLogText(*doc, u"a.x84", Noon(), false));
   EXPECT_EQ(log.substr(log.find("</Info>\n") + 8),
-            "<NoD84Errors/>\n<Summen>\n<Summe>21.00</Summe>\n<SummeBrutto>24.99</SummeBrutto>\n</Summen>\n</TendiroLog>");
+            "<NoD84Errors/>\n<Summen>\n<Summenbildung>aus Menge mal Einheitspreis</Summenbildung>\n<Summe>21.00</Summe>\n<SummeBrutto>24.99</SummeBrutto>\n</Summen>\n</TendiroLog>");
 }
 
 TEST_F(BatchValidation, NoAwardGivesNoTotalsBlock) {

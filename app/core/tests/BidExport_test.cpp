@@ -829,7 +829,7 @@ TEST_F(BidExportTest, OnlyGaebDaXmlIsSigned) {
   EXPECT_TRUE(TheApp().WriteBid(Path("b.x84"), kBid84Xml));
   EXPECT_TRUE(fs::exists(m_dir / "b.x84"));
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_NE(ui.Messages()[0].find("wurde nicht signiert"), std::string::npos);
+  EXPECT_NE(ui.Messages()[0].find("wurde ohne Signatur geschrieben"), std::string::npos);
   platform::SetKitSearchPath(savedPath);
 }
 
@@ -855,15 +855,15 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
   const Run runs[] = {
       {"off", 0, "signing", nullptr, false, nullptr},
       {"signed", 1, "signing", nullptr, true, nullptr},
-      {"absent", 1, "absent", nullptr, false, "wurde nicht signiert"},
-      {"incomplete", 1, "incomplete", nullptr, false, "wurde nicht signiert"},
-      {"no-card", 1, "null-card", nullptr, false, "wurde nicht signiert"},
-      {"throwing", 1, "throwing", nullptr, false, "wurde nicht signiert"},
-      {"negative", 1, "signing", "-1", false, "wurde nicht signiert"},
+      {"absent", 1, "absent", nullptr, false, "wurde ohne Signatur geschrieben"},
+      {"incomplete", 1, "incomplete", nullptr, false, "wurde ohne Signatur geschrieben"},
+      {"no-card", 1, "null-card", nullptr, false, "wurde ohne Signatur geschrieben"},
+      {"throwing", 1, "throwing", nullptr, false, "wurde ohne Signatur geschrieben"},
+      {"negative", 1, "signing", "-1", false, "wurde ohne Signatur geschrieben"},
       // Nobody was asked: the kit's text follows the words that the bid is not signed.
-      {"cancelled", 1, "signing", "10", false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
+      {"cancelled", 1, "signing", "10", false, "die Signierung ist fehlgeschlagen.\nDie Signaturkomponente meldet: Abbruch durch Benutzer."},
       // The program's kit finds no window to ask for the PIN in and cancels at once.
-      {"own kit", 1, nullptr, nullptr, false, "wurde nicht signiert.\nAbbruch durch Benutzer."},
+      {"own kit", 1, nullptr, nullptr, false, "die Signierung ist fehlgeschlagen.\nDie Signaturkomponente meldet: Abbruch durch Benutzer."},
   };
   std::string unsignedBid;
   for (const Run& run : runs) {
@@ -894,7 +894,7 @@ TEST_F(BidExportTest, BatchExportWithSigningWritesTheBidAndTellsWhenItIsNotSigne
     } else {
       EXPECT_EQ(errors.find("signiert"), std::string::npos) << errors;
     }
-    if (run.told && std::string(run.told).find("wurde nicht signiert") == 0) {
+    if (run.told && std::string(run.told).find("wurde ohne Signatur geschrieben") == 0) {
       EXPECT_NE(errors.find(Utf8(Path(bid))), std::string::npos) << errors;  // names the bid
     }
   }

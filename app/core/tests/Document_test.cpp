@@ -13,6 +13,7 @@
 #include "app/core/OlderDocuments.h"
 #include "app/core/ProductSettings.h"
 #include "app/core/TenderImport.h"
+#include "app/core/tests/DamagedFiles.h"
 #include "app/core/tests/CoreTestSupport.h"
 #include "app/core/tests/ScriptedUserInterface.h"
 #include "gaeb/model/GAEB_Classes.h"
@@ -249,6 +250,61 @@ TEST_F(Document, FileWithoutAwardEndsInAnEmptyUnnamedDocument) {
     told |= call.text == u"Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen." &&
             call.caption == u"Fehler";
   EXPECT_TRUE(told);
+}
+
+// A tender or own document cut short is refused with its reason and line, whichever way it
+// comes in: the bill shown before stays exactly as it was, and an empty document stays empty.
+TEST_F(Document, DamagedFilesLeaveTheDocumentAsItWas) {
+  ASSERT_TRUE(TheApp().ImportTender(platform::FromUtf8(Example("Einfamilienhaus.x83")), false));
+  const std::u16string own = Path("Angebot.tdx");
+  m_doc->SetPathName(own);
+  ASSERT_TRUE(m_doc->OnSaveDocument(own));
+  std::vector<DamagedFile> damaged = CutsOf(ReadAll(platform::ToUtf8(own)), "tdx");
+  for (const char* extension : {"x83", "p83", "d83"}) {
+    const std::vector<DamagedFile> cuts =
+        CutsOf(ReadAll(Example(std::string("Einfamilienhaus.") + extension)), extension);
+    damaged.insert(damaged.end(), cuts.begin(), cuts.end());
+  }
+  ASSERT_EQ(damaged.size(), 16u);
+
+  const auto refusedWithReason = [&](const std::u16string& path) {
+    const auto& calls = m_ui.Calls();
+    if (calls.empty()) return false;
+    const std::u16string& text = calls.back().text;
+    return calls.back().kind == ScriptedUserInterface::Call::Kind::Message &&
+           text.find(u"unvollständig oder beschädigt") != std::u16string::npos && text.find(path) != std::u16string::npos &&
+           text.find(u"(Zeile ") != std::u16string::npos;
+  };
+  for (const DamagedFile& file : damaged) {
+    SCOPED_TRACE(file.name);
+    WriteAll(m_folder + "/" + file.name, file.bytes);
+    const std::u16string path = Path(file.name);
+
+    // A priced document is open and modified: each way in leaves it as it was.
+    ASSERT_TRUE(m_doc->OnOpenDocument(own));
+    ASSERT_GT(GXML_PriceItems(*Root(), "83"), 0);
+    m_doc->MarkModified(true);
+    ASSERT_TRUE(m_doc->WriteCopy(Path("vorher.tdx")));
+    const std::u16string title = m_doc->GetTitle();
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    EXPECT_TRUE(refusedWithReason(path));
+    EXPECT_FALSE(m_doc->ImportTender(path));
+    EXPECT_TRUE(refusedWithReason(path));
+    EXPECT_EQ(m_doc->GetTitle(), title);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(m_doc->GetPathName(), own);
+    ASSERT_TRUE(m_doc->WriteCopy(Path("nachher.tdx")));
+    EXPECT_EQ(ReadAll(m_folder + "/nachher.tdx"), ReadAll(m_folder + "/vorher.tdx"));
+
+    // An empty document gets no part of a bill.
+    m_doc->MarkModified(false);
+    ASSERT_TRUE(m_doc->OnNewDocument());
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    EXPECT_TRUE(refusedWithReason(path));
+    EXPECT_FALSE(Root()->Award());
+    EXPECT_EQ(m_doc->GetTitle(), u"Unbenannt");
+    EXPECT_FALSE(m_doc->IsModified());
+  }
 }
 
 TEST_F(Document, ModifiedFlagNeedsABillAndWritableMode) {

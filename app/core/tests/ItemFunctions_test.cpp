@@ -168,8 +168,10 @@ TEST_F(ItemFunctions, OrdinalNumberFieldsAndTrimming) {
       {&standard, u"01", u"02", u"-5", u"", "1. 2.  -5"},
       {&standard, u"01", u"02", u"+7", u"", "1. 2.   7"},
       {&standard, u"01", u"02", u"A1", u"", "1. 2.   0"},
-      {&standard, u"01", u"02", u"99999999999", u"", "1. 2.2147483647"},
-      {&standard, u"01", u"02", u"-99999999999", u"", "1. 2.-2147483648"},
+      // Beyond an int: as read, never as the largest int.
+      {&standard, u"01", u"02", u"99999999999", u"", "1. 2.99999999999"},
+      {&standard, u"01", u"02", u"-99999999999", u"", "1. 2.-99999999999"},
+      {&standard, u"01", u"02", u"0000123456789012345678901234567890123456789", u"", "1. 2.123456789012345678901234567890123456789"},
       {&standard, u"01", u"02", u"", u"", "1. 2"},
       {&standard, u"01", u"02", u"0010", u" b", "1. 2.  10. b"},
       {&standard, u"01", u"02", u"0010", u"b ", "1. 2.  10.b"},
@@ -239,6 +241,14 @@ std::u16string ReferenceOZ(GXML_Object* element, const OZBreakdown& breakdown) {
     if (entry.kind == OZBreakdown::Kind::Level && i < 5) field = levels[i];
     if (entry.numeric && !field.empty()) {
       number = Wide(std::to_string(GAEB_TextToInt(field)));
+      // Beyond an int the number stands as read: its sign and digits without leading zeros.
+      if (number == u"2147483647" || number == u"-2147483648") {
+        const std::size_t sign = field.find_first_not_of(u" \t\n\v\f\r");
+        const bool negative = field[sign] == u'-';
+        const std::size_t first = field.find_first_not_of(u"+-0", sign);
+        const std::size_t end = field.find_first_not_of(u"0123456789", first);
+        number = (negative ? u"-" : u"") + std::u16string(field.substr(first, end - first));
+      }
       field = number;
     }
     if (i > 0 && dot) result += u'.';

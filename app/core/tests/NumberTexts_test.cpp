@@ -39,6 +39,25 @@ TEST_F(NumberTexts, ValidNumberTextUnderGerman) {
   EXPECT_TRUE(IsValidNumberText(std::u16string(251, u'1')));
 }
 
+// A typed value must fit its field: digits before the decimal point up to the field's, and a
+// finite value. Texts still being typed pass as IsValidNumberText lets them.
+TEST_F(NumberTexts, TypedNumbersFitTheirField) {
+  Use(kGerman);
+  struct Case {
+    const char* text;
+    int integerDigits;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"", 10, true},           {"12,5", 10, true},          {"9.999.999.999,999", 10, true},
+      {"99999999999999,99", 10, false}, {"-00012,5", 2, true}, {"123", 2, false},
+      {"1e400", 10, false},     {"-1e400", 10, false},       {"1e4", 5, true},
+      {"1e5", 5, false},        {"5E", 10, true},            {"12a", 10, false},
+      {"999999999", -1, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitsNumberField(Wide(c.text), c.integerDigits), c.fits) << '"' << c.text << '"';
+}
+
 TEST_F(NumberTexts, ConversionsBothWaysUnderGermanAndEnglish) {
   struct Case { platform::NumberSeparators locale; const char* plain; const char* shown; };
   const Case toLocale[] = {

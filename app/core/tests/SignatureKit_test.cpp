@@ -106,7 +106,7 @@ TEST_F(SignatureKitTest, IncompleteKitsAndMissingObjectsAreReportedAsNotSigned) 
     EXPECT_FALSE(Signed());
     ASSERT_EQ(local.Calls().size(), 1u);
     const std::string text = Utf8(local.Calls()[0].text);
-    EXPECT_NE(text.find("wurde nicht signiert"), std::string::npos) << text;
+    EXPECT_NE(text.find("wurde ohne Signatur geschrieben"), std::string::npos) << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
   // What was made is destroyed again, also when the card is missing or the kit throws.
@@ -129,6 +129,7 @@ TEST_F(SignatureKitTest, ResultCodesAndTheirMessages) {
   const Case cases[] = {
       {1, "Die Signierung ist wegen eines internen Fehlers fehlgeschlagen.\n"},
       {8, "Die Signierung ist wegen eines internen Fehlers fehlgeschlagen.\n"},
+      {3, "Die Datei konnte nicht geschrieben werden.\n"},  // the signed copy, not the bid
       {9, "Der Dateiname ist nicht gültig.\n"},
       {10, "Abbruch durch Benutzer.\n"},
       {14, "Die Karte ist nicht aktiv.\n"},
@@ -146,9 +147,11 @@ TEST_F(SignatureKitTest, ResultCodesAndTheirMessages) {
     ASSERT_EQ(local.Calls().size(), 1u);
     const std::string text = Utf8(local.Calls()[0].text);
     if (c.message) {
-      EXPECT_EQ(text, c.message);
+      // The bid is written: the kit's text follows the words that it went out unsigned.
+      EXPECT_EQ(text, "Die Datei \"" + m_file + "\" wurde ohne Signatur geschrieben; die Signierung ist "
+                      "fehlgeschlagen.\nDie Signaturkomponente meldet: " + c.message);
     } else {
-      EXPECT_NE(text.find("wurde nicht signiert"), std::string::npos) << text;
+      EXPECT_NE(text.find("wurde ohne Signatur geschrieben"), std::string::npos) << text;
       EXPECT_NE(text.find("Fehler -1"), std::string::npos) << text;
     }
   }
@@ -172,7 +175,9 @@ TEST_F(SignatureKitTest, InABatchRunAPositiveCodeFirstSaysThatTheFileWasNotSigne
     SignatureKitBinding binding(batch);
     EXPECT_FALSE(binding.SignFile(File()));
     ASSERT_EQ(batch.Calls().size(), 1u);
-    EXPECT_EQ(Utf8(batch.Calls()[0].text), "Die Datei \"" + m_file + "\" wurde nicht signiert.\n" + c.reason);
+    EXPECT_EQ(Utf8(batch.Calls()[0].text), "Die Datei \"" + m_file +
+                                               "\" wurde ohne Signatur geschrieben; die Signierung ist "
+                                               "fehlgeschlagen.\nDie Signaturkomponente meldet: " + c.reason);
   }
   EXPECT_FALSE(Signed());
 }

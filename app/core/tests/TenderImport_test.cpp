@@ -320,8 +320,7 @@ TEST_F(TenderImport, ProtocolLinesCountsAndPositions) {
   EXPECT_EQ(Utf8(xml.Body()),
             "\r\n\r\n\r\nFehler: Zeile 12, Spalte 3: Erster\r\nWarnung: Zweiter\r\nLogik: Zeile 4, Spalte 2: Vierter\r\n"
             "\r\n\r\nEnde des Protokolls.");
-  EXPECT_EQ(Utf8(xml.ShownText()),
-            Utf8(xml.Head()) + "Eine genaue Beschreibung können Sie dem Ausdruck entnehmen.");
+  EXPECT_EQ(Utf8(xml.ShownText()), Utf8(xml.Head()) + Utf8(xml.Body()));
   EXPECT_EQ(Utf8(xml.Caption()), "GAEB DA XML Import");
   // GAEB 90 records have no position.
   CFehlerMeldungen gaeb90(m_ui);

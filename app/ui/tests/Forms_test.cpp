@@ -325,6 +325,22 @@ TEST_F(FormTest, BillFormShowsTheFiguresOfTheTotalsAndComputesWhileTyping) {
   EXPECT_EQ(FormText(totals->TotalGross()), "1071.00");
 }
 
+// An item whose price is no number of its field has no total: the bill form says so and how many,
+// and the total it shows is that of the other items.
+TEST_F(FormTest, BillFormNamesItemsWithoutATotal) {
+  Select(u"B");
+  LVInfoView form(*m_document);
+  form.Refresh();
+  EXPECT_FALSE(form.WithoutTotalNote()->isVisibleTo(&form));
+  static_cast<GXML_Item*>(Find(u"I2"))->UP()->SetText(u"99999999999999.99");
+  RecalcAllTotals(App().GetModelRoot());
+  form.Refresh();
+  EXPECT_TRUE(form.WithoutTotalNote()->isVisibleTo(&form));
+  EXPECT_TRUE(form.WithoutTotalNote()->text().startsWith(QStringLiteral("1 Position ohne Gesamtbetrag")))
+      << form.WithoutTotalNote()->text().toStdString();
+  EXPECT_EQ(Shown(form, 1068), Amount(u"1550"));  // 1950 without the 4 x 100 of I2
+}
+
 TEST_F(FormTest, BillCommitWithoutAChangeWritesNothing) {
   CORE_SET_NUMBER(CORE_ENSURE(Info(), Totals), TotalLSUM, 900.0);
   Select(u"B");

@@ -322,6 +322,38 @@ TEST_F(LVTabelleTest, ATextThatIsNoNumberIsAnsweredAndNotStored) {
   EXPECT_EQ(Cell(RowOf(ById(u"I1")), 20), QStringLiteral("5,00"));
 }
 
+// A number wider than its field, or one that is not finite, is refused where it is typed: the
+// digits would change on the way into the model, and the item's total could not be formed.
+TEST_F(LVTabelleTest, ANumberWiderThanItsFieldIsRefusedAndTheOldValueStays) {
+  // The unit price is the number a bidder types into a tender's item.
+  const char* const cases[] = {
+      "99999999999999,99",  // 14 integer digits, the field holds 10
+      "99999999999",        // 11
+      "1e400",
+  };
+  const int row = RowOf(ById(u"I1"));
+  const double upBefore = Number(ById(u"I1"), u"UP");
+  const double qtyBefore = Number(ById(u"I1"), u"Qty");
+  int messages = Messages(kNoNumber);
+  for (const char* typed : cases) {
+    SCOPED_TRACE(typed);
+    Focus(row, 20);
+    Type(typed);
+    EXPECT_GT(Messages(kNoNumber), messages);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
+    messages = Messages(kNoNumber);
+    EXPECT_EQ(Number(ById(u"I1"), u"UP"), upBefore);
+    EXPECT_EQ(Number(ById(u"I1"), u"Qty"), qtyBefore);
+  }
+  // The widest values the fields hold are taken as typed.
+  Focus(row, 20);
+  Type("9999999999,99");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Messages(kNoNumber), messages);
+  EXPECT_EQ(Number(ById(u"I1"), u"UP"), 9999999999.99);
+}
+
 TEST_F(LVTabelleTest, TypedCellsWriteTheModelByColumn) {
   // I3 is an item the bidder added in an alternative bid: its unit and breakdown are his.
   App().alterBidPermitted = true;
@@ -400,7 +432,7 @@ TEST_F(LVTabelleTest, TheInPlaceEditorPlacesTheCaretByTheFirstKeyAndEndsOnTheGri
   CInPlaceEdit* editor = Grid().InPlaceEditor();
   ASSERT_NE(editor, nullptr);
   const int narrow = editor->width();
-  Type("234567890123456789");
+  Type("234567890,123456789");  // as wide as the field holds, the rest decimals
   EXPECT_GT(editor->width(), narrow);
   for (int i = 0; i < 30; ++i) Type("1234567890");
   EXPECT_LE(editor->geometry().right(), Grid().viewport()->rect().right());

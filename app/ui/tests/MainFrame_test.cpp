@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "app/core/PrintLists.h"
+#include "app/core/tests/DamagedFiles.h"
 #include "app/ui/Commands.h"
 #include "app/ui/LeftView.h"
 #include "app/ui/MainFrame.h"
@@ -30,6 +31,7 @@
 #include "app/ui/tests/ModalScript.h"
 #include "app/ui/tests/UiTestSupport.h"
 #include "gaeb/xml/GXML_Classes.h"
+#include "gaeb/xml/tests/GXML_TestSupport.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -318,6 +320,60 @@ TEST_F(MainFrameTest, SavedAndDroppedFilesAndTheRecentFileList) {
   std::filesystem::remove(m_folder / "Angebot.tdx");
   EXPECT_TRUE(next->OnCmdMsg(cmd::FileMru1));
   EXPECT_TRUE(next->RecentFiles().isEmpty());
+}
+
+// A damaged file opened, dropped or imported over a priced bill is refused with its line; the
+// window keeps the bill, its title and its modified mark.
+TEST_F(MainFrameTest, ADamagedFileLeavesTheShownBillAsItWas) {
+  auto frame = OpenFrame();
+  ASSERT_TRUE(frame->OpenDocumentFile(Example("x83")));
+  ASSERT_GT(GXML_PriceItems(*App().GetModelRoot(), "83"), 0);
+  const QString title = frame->windowTitle();
+  // What the views still hold goes into the model first, as every open does before it reads.
+  frame->CommitPendingEdits();
+  ASSERT_TRUE(m_document->WriteCopy(Wide(Path("vorher.tdx").string())));
+  const std::string before = ReadAll(Path("vorher.tdx"));
+
+  const std::vector<DamagedFile> cuts = CutsOf(ReadAll(Utf8(Example("x83"))), "x83");
+  ASSERT_EQ(cuts.size(), 4u);
+  const std::u16string path = Wide(Path(cuts[1].name).string());
+  std::ofstream(Path(cuts[1].name), std::ios::binary) << cuts[1].bytes;
+  const auto refused = [&] {
+    const auto& calls = m_ui.Calls();
+    return !calls.empty() && calls.back().kind == ScriptedUserInterface::Call::Kind::Message &&
+           calls.back().text.find(path + u"\" ist unvollständig oder beschädigt") != std::u16string::npos &&
+           calls.back().text.find(u"(Zeile ") != std::u16string::npos;
+  };
+  const auto unchanged = [&] {
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_TRUE(m_document->IsModified());
+    ASSERT_TRUE(m_document->WriteCopy(Wide(Path("nachher.tdx").string())));
+    EXPECT_EQ(ReadAll(Path("nachher.tdx")), before);
+  };
+
+  // Open (also from the recent files): asked to save first, then refused.
+  m_ui.QueueAnswer(UiAnswer::No);
+  EXPECT_FALSE(frame->OpenDocumentFile(path));
+  EXPECT_TRUE(refused());
+  unchanged();
+
+  // Dropped.
+  m_ui.QueueAnswer(UiAnswer::No);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdU16String(path))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(frame.get(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(frame.get(), &drop);
+  ASSERT_TRUE(WaitUntil(refused));
+  unchanged();
+
+  // Imported through the menu.
+  m_ui.QueueFile(path);
+  m_ui.QueueAnswer(UiAnswer::No);
+  frame->Action(cmd::ImportTender)->trigger();
+  EXPECT_TRUE(refused());
+  unchanged();
 }
 
 TEST_F(MainFrameTest, MailSendsACopyAndLeavesTheDocumentModified) {

@@ -82,8 +82,10 @@ TEST_F(ProtocolTest, ImportProtocolShowsTheSummaryAndPrintsEveryRecord) {
     const QString shown = dialog->ShownText()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Importprotokoll der Datei /daten/lv.x83 am "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("1 Fehler.\n1 Warnungen.\n0 Hinweise."))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("Eine genaue Beschreibung können Sie dem Ausdruck entnehmen.")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("Menge ohne Einheit")));
+    // Every record's text, not only the counts.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Fehler: Element \"Qty\" fehlt.\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Warnung: Menge ohne Einheit.\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Ende des Protokolls.")));
     EXPECT_FALSE(dialog->ExportButton()->isVisible());
     EXPECT_EQ(dialog->OkButton()->text(), QStringLiteral("OK"));
     // "Drucken" keeps the dialog open.

@@ -111,7 +111,7 @@ TEST_F(SigningInWindow, TheKitAsksForThePinAndWritesAVerifiableSxmlOrSaysWhyNot)
       {"cancelled", certificate, nullptr, nullptr, true, false, "Abbruch durch Benutzer.\n"},
       {"no certificate file", certificate + ".fehlt", nullptr, "4711", false, false,
        "Das Zertifikat konnte nicht hinzugefügt werden.\n"},
-      {"no kit", certificate, "no-kit", "4711", false, false, "wurde nicht signiert"},
+      {"no kit", certificate, "no-kit", "4711", false, false, "wurde ohne Signatur geschrieben"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The program Tendiro_L run as a child process, without display, on the sample tenders.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/core/ModelAccess.h"
+#include "app/core/tests/DamagedFiles.h"
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
@@ -59,6 +61,17 @@ class TendiroProgram : public testing::Test {
   void TearDown() override { fs::remove_all(m_dir); }
 
   fs::path Path(const std::string& name) const { return m_dir / name; }
+  // The sample of that extension with its first `from` replaced by `to`, written as `name`; an
+  // empty path when the sample lacks `from`.
+  fs::path SampleWith(const char* extension, const std::string& from, const std::string& to,
+                      const std::string& name) const {
+    std::string tender = ReadAll(Example(extension));
+    const std::size_t at = tender.find(from);
+    if (at == std::string::npos) return {};
+    tender.replace(at, from.size(), to);
+    std::ofstream(Path(name), std::ios::binary) << tender;
+    return Path(name);
+  }
 
   // Runs the program with the arguments, a profile of its own and no display; standard error is
   // caught in a file. With `windowMs` the program may open its window (on Qt's offscreen
@@ -401,6 +414,58 @@ TEST_F(TendiroProgram, PricedDocumentIsExportedWithoutFindings) {
   EXPECT_EQ(Text(root->GAEBInfo()->ProgName()).rfind("Tendiro 3.17", 0), 0u);
 }
 
+// The program's own bid carries unit prices and item totals, no quantities: its validation sums
+// the item totals and comes to the total of the document it was written from, and says so.
+TEST_F(TendiroProgram, ABidWithoutQuantitiesIsSummedFromItsItemTotals) {
+  const fs::path document = Path("Einfamilienhaus.tdx");
+  WritePricedDocument(document);
+  const fs::path bid = Path("Einfamilienhaus.x84");
+  ASSERT_EQ(Start({"/BC", "/export", bid.string(), document.string()}).exitCode, 0);
+  ASSERT_EQ(Count(ReadAll(bid), "<Qty>"), 0) << "the bid is expected to carry no quantities";
+
+  const auto totals = [&](const fs::path& input) {
+    const fs::path log = Path("log.xml");
+    EXPECT_EQ(Start({"/BC", "/validate", log.string(), input.string()}).exitCode, 0);
+    const std::string text = ReadAll(log);
+    const std::size_t from = text.find("<Summen>");
+    return from == std::string::npos ? std::string() : text.substr(from, text.find("</Summen>") - from);
+  };
+  const std::string ofDocument = totals(document);
+  const std::string ofBid = totals(bid);
+  EXPECT_NE(ofDocument.find("aus Menge mal Einheitspreis"), std::string::npos) << ofDocument;
+  EXPECT_NE(ofBid.find("aus den Gesamtbeträgen der Positionen"), std::string::npos) << ofBid;
+  const auto total = [](const std::string& block) {
+    const std::size_t at = block.find("<Summe>");
+    return at == std::string::npos ? std::string() : block.substr(at, block.find("</Summe>") - at);
+  };
+  EXPECT_FALSE(total(ofDocument).empty()) << ofDocument;
+  EXPECT_EQ(total(ofBid), total(ofDocument));
+}
+
+// An item without its whole OZ never reaches a bid: the check names it by its short text and the
+// item before it and stops the export.
+TEST_F(TendiroProgram, ItemsWithoutOzStopTheBid) {
+  struct Case {
+    const char* extension;
+    std::string from, to;
+  };
+  const Case cases[] = {{"p83", "[OZ]01010020[end]", "[OZ][end]"},
+                        {"x83", "<Item ID=\"I-0101-0020\" RNoPart=\"0020\">", "<Item ID=\"I-0101-0020\">"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path input = SampleWith(c.extension, c.from, c.to, std::string("ohne-oz.") + c.extension);
+    ASSERT_FALSE(input.empty());
+    const fs::path bid = Path(std::string("Angebot.") + c.extension);
+    const Outcome run = Start({"/BC", "/export", bid.string(), input.string()});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("Die Position \"Baugrube ausheben\" nach der Position OZ=\"1. 1.  10\" hat keine "
+                           "vollständige OZ"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(bid));
+  }
+}
+
 // The client's name of record 03 passes the whole chain (GAEB 90 model, XML model, back) and
 // stands in the bid as it stood in the tender; no postcode is made up on the way.
 TEST_F(TendiroProgram, ClientNameOfAGaeb90TenderComesBackAsItStood) {
@@ -443,7 +508,199 @@ TEST_F(TendiroProgram, ExportFailuresWriteNoBidAndSayWhy) {
   }
 }
 
+// ---- damaged files
+
+// A tender or own document cut short gives no bid in any format: export and validation both end
+// with exit code 2 and name the reason with its line; the validation log neither checks nor sums
+// the part that was read.
+TEST_F(TendiroProgram, DamagedFilesGiveNoBidAndNameTheLine) {
+  std::vector<DamagedFile> damaged = CutsOf(ReadAll(std::string(TENDIRO_UI_TEST_DATA) + "/item-pages.tdx"), "tdx");
+  for (const char* extension : {"x83", "p83", "d83"}) {
+    const std::vector<DamagedFile> cuts = CutsOf(ReadAll(Example(extension)), extension);
+    damaged.insert(damaged.end(), cuts.begin(), cuts.end());
+  }
+  ASSERT_EQ(damaged.size(), 16u);
+  for (const DamagedFile& file : damaged) {
+    SCOPED_TRACE(file.name);
+    const fs::path input = Path(file.name);
+    std::ofstream(input, std::ios::binary) << file.bytes;
+    const fs::path bid = Path("Angebot.x84");
+    const Outcome exported = Start({"/BC", "/export", bid.string(), input.string()});
+    EXPECT_EQ(exported.exitCode, 2) << exported.err;
+    EXPECT_FALSE(fs::exists(bid));
+    EXPECT_NE(exported.err.find("\"" + input.string() + "\" ist unvollständig oder beschädigt"), std::string::npos)
+        << exported.err;
+    EXPECT_NE(exported.err.find("(Zeile "), std::string::npos) << exported.err;
+
+    const fs::path log = Path("log.xml");
+    const Outcome validated = Start({"/BC", "/validate", log.string(), input.string()});
+    EXPECT_EQ(validated.exitCode, 2) << validated.err;
+    const ParsedLog parsed = ParseLog(log);
+    ASSERT_TRUE(parsed.wellFormed) << parsed.errors;
+    const Element* findings = parsed.Find("D84Errors");
+    ASSERT_TRUE(findings);
+    EXPECT_NE(findings->text.find("unvollständig oder beschädigt"), std::string::npos) << findings->text;
+    EXPECT_NE(findings->text.find("(Zeile "), std::string::npos) << findings->text;
+    EXPECT_FALSE(parsed.Find("Summen"));
+    fs::remove(log);
+  }
+}
+
+// A tender whose name begins with "-" is named in the refusal, with the way to give it.
+TEST_F(TendiroProgram, ADashFileNameIsNamedInTheRefusal) {
+  fs::copy_file(Example("x83"), Path("-lv.x83"));
+  const Outcome run = Start({"/BC", "/export", "bid.x84", "-lv.x83"}, 0, m_dir);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("\"-lv.x83\" ist kein bekannter Schalter"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"./-lv.x83\""), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Path("bid.x84")));
+  // Given with its folder it is taken.
+  EXPECT_EQ(Start({"/BC", "/export", "bid.x84", "./-lv.x83"}, 0, m_dir).exitCode, 0);
+}
+
 // ---- hostile input
+
+// A text longer than the readers' bound ends the read there: no bid, the reason on standard
+// error, and no gigabytes spent on holding it.
+TEST_F(TendiroProgram, ATextBeyondTheReadersBoundGivesNoBid) {
+  const std::string filler(std::size_t{33} << 20, 'a');
+  struct Case {
+    const char* extension;
+    const char* before;  // the text goes in front of this
+    const char* message;
+  };
+  const Case cases[] = {{"x83", "Baustelle einrichten", "Ein Text ist länger als"},
+                        {"p83", "Baustelle einrichten", "Ein Wert ist länger als"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path input = SampleWith(c.extension, c.before, filler + c.before, std::string("lang.") + c.extension);
+    ASSERT_FALSE(input.empty());
+    const fs::path bid = Path(std::string("Angebot.") + c.extension);
+    const Outcome run = Start({"/BC", "/export", bid.string(), input.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.err.substr(0, 2000);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(bid));
+    fs::remove(input);
+  }
+}
+
+// Messages that say what is wrong: an attribute given twice is no XML, a ".d83" that holds no
+// record is reported by the GAEB 90 reader, not as bad XML.
+TEST_F(TendiroProgram, MalformedFilesAreNamedForWhatTheyAre) {
+  ASSERT_FALSE(SampleWith("x83", "<Item ID=\"I-0101-0010\" RNoPart=\"0010\">",
+                          "<Item ID=\"I-0101-0010\" RNoPart=\"0010\" RNoPart=\"0011\">", "doppelt.x83")
+                   .empty());
+  std::ofstream(Path("leer.d83"), std::ios::binary) << "";
+  std::ofstream(Path("lang.d83"), std::ios::binary) << std::string(200, '0') << "\r\n";
+  struct Case {
+    const char* name;
+    const char* said;
+    const char* notSaid;
+  };
+  const Case cases[] = {
+      {"doppelt.x83", "Zeile 79, Spalte 19: Das Attribut &quot;RNoPart&quot; steht zweimal im Element &quot;Item&quot;", nullptr},
+      {"leer.d83", "Satznummer 00 wurde nicht gefunden", "XML Fehler"},
+      {"lang.d83", "Satznummer 00 wurde nicht gefunden", "XML Fehler"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bid = Path("Angebot.x84");
+    EXPECT_EQ(Start({"/BC", "/export", bid.string(), Path(c.name).string()}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(bid));
+    // The log holds every message of the read.
+    const fs::path log = Path("log.xml");
+    EXPECT_EQ(Start({"/BC", "/validate", log.string(), Path(c.name).string()}).exitCode, 2);
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    if (c.notSaid) {
+      EXPECT_EQ(text.find(c.notSaid), std::string::npos) << text;
+    }
+  }
+}
+
+// A number field that holds no number of its form is an error of the read with its line, and the
+// bid is not written: it would carry a made-up value (0, 12, a blank quantity) instead.
+TEST_F(TendiroProgram, FieldsThatAreNoNumbersStopTheBidInEveryFormat) {
+  struct Case {
+    const char* extension;
+    const char* from;
+    const char* to;
+    const char* line;  // where the log places the error
+  };
+  const Case cases[] = {
+      {"p83", "[Menge]185.500[end]", "[Menge]1e400[end]", "Zeile 82, "},  // the item's line
+      {"p83", "[Menge]185.500[end]", "[Menge]inf[end]", "Zeile 82, "},
+      {"p83", "[Menge]185.500[end]", "[Menge]0x10[end]", "Zeile 82, "},
+      {"p83", "[Menge]185.500[end]", "[Menge]12abc[end]", "Zeile 82, "},
+      {"d83", "00000185500m3", "0000012abc0m3", "Zeile 15, "},
+      {"d83", "00000185500m3", "00000inf000m3", "Zeile 15, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const fs::path input = SampleWith(c.extension, c.from, c.to, std::string("zahl.") + c.extension);
+    ASSERT_FALSE(input.empty());
+
+    const fs::path log = Path("log.xml");
+    EXPECT_EQ(Start({"/BC", "/validate", log.string(), input.string()}).exitCode, 0);
+    const ParsedLog parsed = ParseLog(log);
+    ASSERT_TRUE(parsed.wellFormed) << parsed.errors;
+    bool reported = false;
+    for (const Element& e : parsed.children)
+      reported = reported || (e.name == "Error" && e.text.find("ungültige Zahl") != std::string::npos &&
+                              e.text.rfind(c.line, 0) == 0);
+    EXPECT_TRUE(reported) << ReadAll(log);
+    const Element* findings = parsed.Find("D84Errors");
+    ASSERT_TRUE(findings);
+    EXPECT_NE(findings->text.find("keine zulässige Zahl"), std::string::npos) << findings->text;
+
+    const fs::path bid = Path(std::string("Angebot.") + c.extension);
+    const Outcome run = Start({"/BC", "/export", bid.string(), input.string()});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("keine zulässige Zahl"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(bid));
+  }
+}
+
+// Files that are no regular files, and an output that is the input, are left alone: a FIFO is
+// neither read forever nor replaced, a folder not written into, the tender never overwritten.
+TEST_F(TendiroProgram, OnlyRegularFilesAreReadOrReplacedAndNeverTheInput) {
+  const fs::path tender = Path("lv.x83");
+  fs::copy_file(Example("x83"), tender);
+  const std::string original = ReadAll(tender);
+  const fs::path fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(Path("ordner"));
+  fs::create_hard_link(tender, Path("lv-link.x83"));
+  fs::create_symlink(tender, Path("lv-symlink.x84"));
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"/BC", "/export", fifo.string(), tender.string()}, 4, "ist keine gewöhnliche Datei"},
+      {{"/BC", "/export", Path("ordner").string(), tender.string()}, 4, "ist keine gewöhnliche Datei"},
+      {{"/BC", "/validate", fifo.string(), tender.string()}, 4, "ist keine gewöhnliche Datei"},
+      {{"/BC", "/export", Path("bid.x84").string(), fifo.string()}, 2, "ist keine gewöhnliche Datei"},
+      {{"/BC", "/validate", Path("log.xml").string(), fifo.string()}, 2, "ist keine gewöhnliche Datei"},
+      {{"/BC", "/export", tender.string(), tender.string()}, 4, "ist die Eingabedatei"},
+      {{"/BC", "/export", Path("lv-link.x83").string(), tender.string()}, 4, "ist die Eingabedatei"},
+      {{"/BC", "/export", Path("lv-symlink.x84").string(), tender.string()}, 4, "ist die Eingabedatei"},
+      {{"/BC", "/validate", Path("lv-symlink.x84").string(), tender.string()}, 4, "ist die Eingabedatei"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments[3]);
+    const Outcome run = Start(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(tender), original);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(Path("lv-symlink.x84")));
+    EXPECT_TRUE(fs::is_empty(Path("ordner")));
+    EXPECT_FALSE(fs::exists(Path("bid.x84")));
+    EXPECT_FALSE(fs::exists(Path("log.xml")));
+  }
+}
 
 // A file name that begins with "-" is no switch of the program: it is used as it stands, and
 // the file without the "-" is never touched.
@@ -560,7 +817,9 @@ TEST_F(TendiroProgram, BatchExportWithSigningOnWritesTheBidUnsignedAndSaysSo) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(fs::exists(bid));
   EXPECT_FALSE(fs::exists(bid.string() + ".sxml"));
-  EXPECT_NE(run.err.find("Die Datei \"" + bid.string() + "\" wurde nicht signiert.\nAbbruch durch Benutzer."),
+  EXPECT_NE(run.err.find("Die Datei \"" + bid.string() +
+                         "\" wurde ohne Signatur geschrieben; die Signierung ist fehlgeschlagen.\nDie "
+                         "Signaturkomponente meldet: Abbruch durch Benutzer."),
             std::string::npos)
       << run.err;
 }
