@@ -61,7 +61,8 @@ bool Profile::Load(const std::string& path) {
   std::string bytes;
   char buffer[65536];
   std::size_t n;
-  while (bytes.size() < PROFILE_MAX_FILE && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  // Read past the bound, so that a larger file is told from one of exactly that size.
+  while (bytes.size() <= PROFILE_MAX_FILE && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   const bool ok = !std::ferror(file) && bytes.size() <= PROFILE_MAX_FILE;
   std::fclose(file);
   if (bytes.size() > PROFILE_MAX_FILE) bytes.resize(PROFILE_MAX_FILE);
