@@ -1,7 +1,13 @@
 #include "installer/MsiObjectStore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "installer/MsiFrame.h"
 #include "installer/MsiRegistry.h"
@@ -23,6 +29,25 @@ std::u16string LogFileVariable() {
 void SetLogFileVariable(const std::u16string& value) {
   ::setenv(kLogFileVariable, platform::ToUtf8(value).c_str(), 1);
   WriteLog(u"SetOSLogFile=%s", value);
+}
+
+// A folder of this process's own (mode 0700) for the registration's log: a fixed name in the
+// shared temporary folder could be taken, or planted as a link to another file, by anyone.
+// Empty when none could be made.
+std::string MakeLogFolder() {
+  const std::string temp = TempFolder();
+  if (temp.empty()) {
+    WriteLog(u"GetTempPath failed.");
+    return {};
+  }
+  std::string folder = temp + "OrvoOSLogXXXXXX";
+  if (!::mkdtemp(folder.data())) {
+    const int error = errno;
+    WriteLog(u"MkDir %s failed (ErrorCode: %i/%i)", platform::FromUtf8(folder), -1, error);
+    return {};
+  }
+  ::chmod(folder.c_str(), 0700);  // mkdtemp asks for 0700, but a umask may have taken from it
+  return folder;
 }
 
 }  // namespace
@@ -76,9 +101,15 @@ bool OSSetasp(std::u16string_view binFolder, std::u16string_view dllFile, std::u
     }
   }
   const std::u16string previous = LogFileVariable();
-  SetLogFileVariable(platform::FromUtf8(TempFolder()) + u"tplog.odi");
+  const std::string logFolder = MakeLogFolder();
+  // Without a folder of our own the program gets no log file rather than a shared one.
+  SetLogFileVariable(logFolder.empty() ? std::u16string() : platform::FromUtf8(logFolder) + u"/tplog.odi");
   Command(true, u"\"%s\" \"%s\" \"%s\"", program, dllFile, schemaFile);
   SetLogFileVariable(previous);
+  if (!logFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(logFolder, ignored);
+  }
   return true;
 }
 

@@ -2,19 +2,23 @@
 // description (platform/msi.h), as the installer would during one installation. The installer
 // log goes to the file of --log (else to standard output); the properties and target paths the
 // actions changed are saved back into the description. The first action that does not return 0
-// ends the run.
+// ends the run. A description over 16 MiB is refused before anything runs or is written.
 //
 //   msirun [--log FILE] [--clock YYYY-MM-DDTHH:MM:SS] DESCRIPTION ACTION...
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "installer/MsiActions.h"
 #include "platform/files.h"
 #include "platform/kits.h"
 #include "platform/msi.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -75,6 +79,14 @@ int main(int argc, char** argv) {
   if (argc - arg < 2) return Usage();
   const std::string description = argv[arg++];
 
+  // A description beyond the reader's bound would be read and saved back cut short.
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(description, sizeError);
+  if (!sizeError && size > platform::PROFILE_MAX_FILE) {
+    std::fprintf(stderr, "Die Paketbeschreibung %s ist größer als %zu MiB und wird nicht bearbeitet.\n",
+                 description.c_str(), platform::PROFILE_MAX_FILE >> 20);
+    return kExitFailed;
+  }
   platform::PackageSession session;
   if (!session.Load(description)) {
     std::fprintf(stderr, "Die Paketbeschreibung %s kann nicht gelesen werden.\n", description.c_str());

@@ -182,12 +182,15 @@ bool CopyOneFile(std::u16string_view source, std::u16string_view target, bool ov
   std::error_code ec = std::make_error_code(std::errc::no_such_file_or_directory);
   bool copied = false;
   if (from && to) {
+    // A read-only target is made writable only when it is to be overwritten, and read-only
+    // again when the copy fails: a refused or failed copy leaves the target as it was.
     struct stat existing {};
-    if (::stat(to->c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR))
-      ::chmod(to->c_str(), (existing.st_mode | S_IWUSR) & 07777);  // a read-only target is made writable first
+    const bool readOnly = overwrite && ::stat(to->c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR);
+    if (readOnly) ::chmod(to->c_str(), (existing.st_mode | S_IWUSR) & 07777);
     ec.clear();
     copied = fs::copy_file(*from, *to, overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
     if (!copied && !ec) ec = std::make_error_code(std::errc::file_exists);
+    if (!copied && readOnly) ::chmod(to->c_str(), existing.st_mode & 07777);
   }
   if (!copied)
     WriteLog(u"Copy %s %s failed (ErrorCode: %lu)", source, target, static_cast<unsigned long>(ec.value()));

@@ -25,6 +25,7 @@ bool LocalPath(std::u16string_view path);
 bool GetComputerName(std::u16string& name);
 // 0 on success.
 int CreateFolder(std::u16string_view path);
+// A read-only target is overwritten too; a refused or failed copy leaves the target unchanged.
 bool CopyOneFile(std::u16string_view source, std::u16string_view target, bool overwrite);
 bool CopyFolder(std::u16string_view source, std::u16string_view target, std::u16string_view pattern, unsigned flags,
                 std::u16string_view exclusions);

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <ctime>
+#include <unordered_map>
 
 #include "platform/codepage.h"
 #include "platform/text.h"
@@ -84,39 +85,49 @@ bool PackageSession::Load(const std::string& descriptionPath) {
   const std::size_t slash = descriptionPath.rfind('/');
   m_folder = slash == std::string::npos ? "." : descriptionPath.substr(0, slash == 0 ? 1 : slash);
   const bool ok = m_description.Load(descriptionPath);
+  // One pass over each section: a description may hold hundreds of thousands of properties.
+  // The first key of a name is the one read; the maps keep it by taking only new names.
   auto section = [this](std::u16string_view name, auto apply) {
-    for (const std::u16string& key : m_description.Keys(name)) apply(key, m_description.Get(name, key).value_or(u""));
+    for (const auto& [key, value] : m_description.Entries(name)) apply(key, value);
   };
-  section(kProperties, [this](const std::u16string& key, const std::u16string& value) {
-    if (!value.empty()) m_properties.emplace(key, value);
-  });
-  section(kDirectories, [this](const std::u16string& key, const std::u16string& value) {
-    std::u16string path = value;
+  const auto properties = m_description.Entries(kProperties);
+  m_properties.reserve(properties.size());
+  std::vector<std::u16string_view> undefined;  // named first with an empty value
+  for (const auto& [key, value] : properties)
+    if (m_properties.try_emplace(std::u16string(key), value).second && value.empty()) undefined.push_back(key);
+  for (const std::u16string_view key : undefined) m_properties.erase(std::u16string(key));
+  section(kDirectories, [this](std::u16string_view key, std::u16string_view value) {
+    std::u16string path(value);
     if (!path.empty() && path.back() != u'\\') path += u'\\';
-    m_directories.emplace(key, path);
-    if (!path.empty()) m_properties.emplace(key, path);  // an explicit property wins
+    if (!m_directories.try_emplace(std::u16string(key), path).second) return;
+    if (!path.empty()) m_properties.try_emplace(std::u16string(key), path);  // an explicit property wins
   });
-  section(u"Features", [this](const std::u16string& key, const std::u16string& value) {
+  section(u"Features", [this](std::u16string_view key, std::u16string_view value) {
     const std::vector<long> states = Numbers(value, u',');
     m_features.emplace(key, std::pair<int, int>(static_cast<int>(states[0]),
                                                 states.size() > 1 ? static_cast<int>(states[1]) : INSTALLSTATE_UNKNOWN));
   });
-  section(u"Binary", [this](const std::u16string& key, const std::u16string& value) { m_binary.emplace(key, value); });
-  section(u"Drives", [this](const std::u16string& key, const std::u16string& value) {
-    if (key.size() != 1 || !IsLetter(key[0])) return;
+  section(u"Binary", [this](std::u16string_view key, std::u16string_view value) { m_binary.emplace(key, value); });
+  std::u16string drivesSeen;  // a repeated key is passed over; "c" after "C" is another key and wins
+  section(u"Drives", [this, &drivesSeen](std::u16string_view key, std::u16string_view value) {
+    if (key.size() != 1 || !IsLetter(key[0]) || drivesSeen.find(key[0]) != std::u16string::npos) return;
+    drivesSeen += key[0];
     const std::size_t comma = value.find(u',');
-    const std::u16string_view type = std::u16string_view(value).substr(0, comma);
+    const std::u16string_view type = value.substr(0, comma);
     Drive drive;
     for (const DriveTypeName& known : kDriveTypes)
       if (type == known.name) drive.type = known.type;
-    if (comma != std::u16string::npos) drive.folder = Resolve(std::u16string_view(value).substr(comma + 1));
+    if (comma != std::u16string_view::npos) drive.folder = Resolve(value.substr(comma + 1));
     m_drives[UpperChar(key[0])] = drive;
   });
-  section(u"System", [this](const std::u16string& key, const std::u16string& value) { m_system.emplace(key, value); });
+  section(u"System", [this](std::u16string_view key, std::u16string_view value) { m_system.emplace(key, value); });
+  std::unordered_map<std::u16string_view, std::u16string_view> answers;
+  section(u"MessageBoxes",
+          [&answers](std::u16string_view key, std::u16string_view value) { answers.emplace(key, value); });
   for (std::size_t i = 1;; ++i) {
-    const auto answer = m_description.Get(u"MessageBoxes", DecimalText(static_cast<long long>(i)));
-    if (!answer || answer->empty()) break;
-    m_answers.push_back(static_cast<int>(Numbers(*answer, u',')[0]));
+    const auto answer = answers.find(DecimalText(static_cast<long long>(i)));
+    if (answer == answers.end() || answer->second.empty()) break;
+    m_answers.push_back(static_cast<int>(Numbers(answer->second, u',')[0]));
   }
   return ok;
 }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/profile.h"
@@ -141,7 +142,7 @@ class PackageSession : public InstallerSession {
   std::string m_path;
   std::string m_folder;
   Profile m_description{ProfileNames::Exact};
-  std::map<std::u16string, std::u16string> m_properties;
+  std::unordered_map<std::u16string, std::u16string> m_properties;
   std::map<std::u16string, std::u16string> m_directories;
   std::map<std::u16string, std::pair<int, int>> m_features;
   std::map<std::u16string, std::u16string> m_binary;

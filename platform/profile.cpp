@@ -30,10 +30,10 @@ std::u16string Written(std::u16string_view value) {
   return std::u16string(value);
 }
 
-std::u16string Unquoted(std::u16string_view value) {
+std::u16string_view Unquoted(std::u16string_view value) {
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return std::u16string(value);
+  return value;
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ bool Profile::Load(const std::string& path) {
   std::string bytes;
   char buffer[65536];
   std::size_t n;
-  while (bytes.size() < PROFILE_MAX_FILE && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  // Read past the bound, so that a larger file is told from one of exactly that size.
+  while (bytes.size() <= PROFILE_MAX_FILE && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   const bool ok = !std::ferror(file) && bytes.size() <= PROFILE_MAX_FILE;
   std::fclose(file);
   if (bytes.size() > PROFILE_MAX_FILE) bytes.resize(PROFILE_MAX_FILE);
@@ -151,7 +152,7 @@ std::optional<std::u16string> Profile::Get(std::u16string_view section, std::u16
   const Section* found = FindSection(section);
   if (!found) return std::nullopt;
   for (const Line& line : found->lines)
-    if (!line.key.empty() && Same(line.key, key)) return Unquoted(line.value);
+    if (!line.key.empty() && Same(line.key, key)) return std::u16string(Unquoted(line.value));
   return std::nullopt;
 }
 
@@ -167,6 +168,16 @@ std::vector<std::u16string> Profile::Keys(std::u16string_view section) const {
     for (const Line& line : found->lines)
       if (!line.key.empty()) keys.push_back(line.key);
   return keys;
+}
+
+std::vector<std::pair<std::u16string_view, std::u16string_view>> Profile::Entries(std::u16string_view section) const {
+  std::vector<std::pair<std::u16string_view, std::u16string_view>> entries;
+  if (const Section* found = FindSection(section)) {
+    entries.reserve(found->lines.size());
+    for (const Line& line : found->lines)
+      if (!line.key.empty()) entries.emplace_back(line.key, Unquoted(line.value));
+  }
+  return entries;
 }
 
 bool Profile::HasSection(std::u16string_view section) const { return FindSection(section) != nullptr; }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,6 +43,10 @@ class Profile {
   std::vector<std::u16string> Sections() const;
   // Names of the keys of the first section of that name; empty when there is none.
   std::vector<std::u16string> Keys(std::u16string_view section) const;
+  // Keys and values (as Get gives them) of the first section of that name, in file order, a
+  // repeated key each time: one pass for callers that take a whole section. The views hold
+  // until the profile changes.
+  std::vector<std::pair<std::u16string_view, std::u16string_view>> Entries(std::u16string_view section) const;
   bool HasSection(std::u16string_view section) const;
 
   // Sets a value, adding the section and the key when missing. False (and nothing changed) for

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include "installer/MsiFrame.h"
@@ -41,11 +43,29 @@ class MsiObjectStore : public MsiTest {
     MsiTest::SetUp();
     g_pauses = 0;
     msiactions::SetPauseForTests(&ShortPause);
+    // The extracted control file and the registration's log folder stay in the test's folder.
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp) m_savedTmp = tmp;
+    std::filesystem::create_directories(m_dir + "/tmp");
+    ::setenv("TMPDIR", (m_dir + "/tmp").c_str(), 1);
   }
   void TearDown() override {
     StopCacheManager();
     msiactions::SetPauseForTests(nullptr);
+    if (m_savedTmp) ::setenv("TMPDIR", m_savedTmp->c_str(), 1);
+    else ::unsetenv("TMPDIR");
     MsiTest::TearDown();
+  }
+
+  // Shell text for a recorded program: writes "OS_LOG_FILE=private 700|" when the variable names
+  // "tplog.odi" in a folder directly below the temporary folder, else the variable as it is, and
+  // the mode of the variable's folder. With `logs`, the program also writes its log there (only to
+  // a full path, so that no run writes beside the tests).
+  std::string PrintLogFile(bool logs = false) const {
+    return "dir=\"${OS_LOG_FILE%/*}\"\nwhere=\"$OS_LOG_FILE\"\n"
+           "[ \"${dir%/*}\" = \"$TMPDIR\" ] && [ \"${OS_LOG_FILE##*/}\" = tplog.odi ] && where=private\n"
+           "printf 'OS_LOG_FILE=%s %s|\\n' \"$where\" \"$(stat -c %a \"$dir\" 2>/dev/null)\" >> '" +
+           m_dir + "/calls.txt'\n" + (logs ? "case \"$OS_LOG_FILE\" in /*) echo registered >> \"$OS_LOG_FILE\" ;; esac\n" : "");
   }
 
   void LoadPackage(const std::string& properties, const std::string& control) {
@@ -89,6 +109,7 @@ class MsiObjectStore : public MsiTest {
 
   msiactions::ControlFile m_control;
   pid_t m_manager = 0;
+  std::optional<std::string> m_savedTmp;
 };
 
 constexpr const char* kShutdownSection = "[#OSCmgrShutdown]\nOSRoot=C:\\Object Store\n";
@@ -121,7 +142,7 @@ TEST_F(MsiObjectStore, SchemasAreRegisteredByQualifierWithTheLogFileSetMeanwhile
     Calls calls;
   };
   const std::string app = m_dir + "/c/App/";
-  const std::string log = "OS_LOG_FILE=" + msiactions::TempFolder() + "tplog.odi|";
+  const std::string log = "OS_LOG_FILE=private 700|";
   const Case cases[] = {
       {"SINGLE=1\n", "binsngl", {"ossetasp.exe|" + app + "s.dll|" + app + "s.sch|" + log,
                                  "ossetasp.exe|" + app + "all.dll|" + app + "all.sch|" + log}},
@@ -133,7 +154,7 @@ TEST_F(MsiObjectStore, SchemasAreRegisteredByQualifierWithTheLogFileSetMeanwhile
     SCOPED_TRACE(c.single);
     std::filesystem::remove(m_dir + "/calls.txt");
     LoadPackage(c.single, control);
-    const std::string printLog = "printf 'OS_LOG_FILE=%s|\\n' \"$OS_LOG_FILE\" >> '" + m_dir + "/calls.txt'\n";
+    const std::string printLog = PrintLogFile();
     // The recorder's line ends before the variable is written, so each call gives two lines.
     WriteCallRecorder(m_dir, "c/OS/" + c.binFolder + "/ossetasp.exe", printLog);
     WriteCallRecorder(m_dir, "c/Other Bin/ossetasp.exe", printLog);
@@ -148,6 +169,43 @@ TEST_F(MsiObjectStore, SchemasAreRegisteredByQualifierWithTheLogFileSetMeanwhile
     EXPECT_EQ(joined, c.calls);
     EXPECT_STREQ(std::getenv("OS_LOG_FILE"), "before");
   }
+  ::unsetenv("OS_LOG_FILE");
+}
+
+// The registration program logs into a folder made for this run alone, never into a fixed name in
+// the shared temporary folder, where anyone could have planted a link to another file.
+TEST_F(MsiObjectStore, TheRegistrationLogsIntoAFolderOfItsOwnThatIsGoneAfterwards) {
+  LoadPackage("", "");
+  WriteCallRecorder(m_dir, "c/OS/bin/ossetasp.exe", PrintLogFile(true));
+  WriteFile("c/App/a.dll", "");
+  WriteFile("c/App/a.sch", "");
+  WriteFile("victim.txt", "untouched");
+  std::filesystem::create_symlink(m_dir + "/victim.txt", m_dir + "/tmp/tplog.odi");
+  auto tempEntries = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/tmp")) names.insert(entry.path().string());
+    return names;
+  };
+  const std::set<std::string> before = tempEntries();
+  ::unsetenv("OS_LOG_FILE");
+
+  EXPECT_TRUE(msiactions::OSSetasp(u"C:\\OS\\bin", u"C:\\App\\a.dll", u"C:\\App\\a.sch"));
+  const Calls calls = RecordedCalls(m_dir);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1], "OS_LOG_FILE=private 700|");
+  EXPECT_EQ(msitest::ReadWholeFile(m_dir + "/victim.txt"), "untouched");
+  EXPECT_EQ(tempEntries(), before) << "the log folder is removed with its log";
+  EXPECT_STREQ(std::getenv("OS_LOG_FILE"), "");
+
+  // Without a temporary folder the program gets no log file at all.
+  std::filesystem::remove(m_dir + "/calls.txt");
+  ::setenv("TMPDIR", (m_dir + "/missing").c_str(), 1);
+  EXPECT_TRUE(msiactions::OSSetasp(u"C:\\OS\\bin", u"C:\\App\\a.dll", u"C:\\App\\a.sch"));
+  const Calls withoutFolder = RecordedCalls(m_dir);
+  ASSERT_EQ(withoutFolder.size(), 2u);
+  EXPECT_EQ(withoutFolder[1], "OS_LOG_FILE= |");
+  EXPECT_TRUE(Logged("GetTempPath failed."));
+  EXPECT_EQ(msitest::ReadWholeFile(m_dir + "/victim.txt"), "untouched");
   ::unsetenv("OS_LOG_FILE");
 }
 

@@ -78,6 +78,33 @@ TEST_F(MsiRun, UnknownActionRunsNothingAndChangesNothing) {
   EXPECT_EQ(Run({m_dir + "/missing.ini", "DebugHelper"}), 1);
 }
 
+// The description is read whole or not at all: one just at the reader's bound is run and saved,
+// a larger one is refused as it stands, as saving it would cut off what lies beyond the bound.
+TEST_F(MsiRun, ADescriptionBeyondTheReadersBoundIsRefusedUnchanged) {
+  const std::string package = ReadWholeFile(MSI_TEST_DATA "/package.ini");
+  for (const std::size_t size : {platform::PROFILE_MAX_FILE, platform::PROFILE_MAX_FILE + 1}) {
+    SCOPED_TRACE(size);
+    const bool refused = size > platform::PROFILE_MAX_FILE;
+    const std::string description = m_dir + "/large.ini";
+    const std::string bytes = package + ";" + std::string(size - package.size() - 2, 'x') + "\n";
+    WriteFile("large.ini", bytes);
+    std::filesystem::remove(m_dir + "/install.log");
+    EXPECT_EQ(Run({"--log", m_dir + "/install.log", description, "DebugHelper"}), refused ? 1 : 0);
+    const std::string message = ReadWholeFile(m_dir + "/stderr.txt");
+    if (refused) {
+      EXPECT_EQ(message, "Die Paketbeschreibung " + description + " ist größer als 16 MiB und wird nicht bearbeitet.\n");
+      EXPECT_TRUE(ReadWholeFile(description) == bytes) << "the description is left as it was";
+      EXPECT_FALSE(std::filesystem::exists(m_dir + "/install.log"));
+    } else {
+      EXPECT_EQ(message, "");
+      platform::Profile saved(platform::ProfileNames::Exact);
+      saved.Load(description);  // the saved lines end in CR LF now, so the file has outgrown the bound
+      EXPECT_EQ(saved.Get(u"Properties", u"GLOB_INIT"), u"1");
+      EXPECT_EQ(saved.Get(u"Properties", u"TITLE"), u"Orvo Setup");
+    }
+  }
+}
+
 // A whole installation as the installer runs it: the actions of the user-interface and the
 // execution sequence one after another, then the removal.
 TEST_F(MsiRun, FirstInstallationThenRemovalOfASingleSeat) {

@@ -65,6 +65,37 @@ TEST_F(MsiSystem, FilesAndFoldersOnTheMappedDrive) {
   EXPECT_TRUE(Logged("Copy C:\\Prog\\none.txt C:\\New\\none.txt failed (ErrorCode: 2)"));
 }
 
+// A read-only target is made writable only to be overwritten: a copy that is refused or fails
+// leaves it read-only, with its contents.
+TEST_F(MsiSystem, ARefusedOrFailedCopyLeavesAReadOnlyTargetAsItWas) {
+  struct Case {
+    const char16_t* source;
+    bool overwrite;
+    bool copied;
+    const char* contents;
+    std::filesystem::perms mode;
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {u"C:\\Prog\\new.txt", false, false, "old", perms::owner_read | perms::group_read | perms::others_read},
+      {u"C:\\Prog\\none.txt", true, false, "old", perms::owner_read | perms::group_read | perms::others_read},
+      {u"C:\\Prog\\new.txt", true, true, "new", perms::owner_read | perms::owner_write | perms::group_read},
+  };
+  Load(kDrives);
+  WriteFile("c/Prog/new.txt", "new");
+  ::chmod((m_dir + "/c/Prog/new.txt").c_str(), 0640);
+  const std::string target = m_dir + "/c/Target/old.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.source) + (c.overwrite ? " overwrite" : ""));
+    WriteFile("c/Target/old.txt", "old");
+    ::chmod(target.c_str(), 0444);
+    EXPECT_EQ(msiactions::CopyOneFile(c.source, u"C:\\Target\\old.txt", c.overwrite), c.copied);
+    EXPECT_EQ(msitest::ReadWholeFile(target), c.contents);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), c.mode);
+    ::chmod(target.c_str(), 0644);
+  }
+}
+
 TEST_F(MsiSystem, CopyFolderLeavesOutTheSetupProgramsInAnyLetterCase) {
   Load(kDrives);
   for (const char* name : {"setup.exe", "SETUP64.EXE", "Setup.ini", "setup.INF", "data.txt", "Readme.TXT",

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -45,6 +48,10 @@ class PackageSessionTest : public testing::Test {
         "1=7\n"
         "2=2\n");
     ASSERT_TRUE(m_session.Load(m_dir + "/package.ini"));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
   }
   void Write(const std::string& text) { std::ofstream(m_dir + "/package.ini", std::ios::binary) << text; }
   std::string Read() {
@@ -110,6 +117,46 @@ TEST_F(PackageSessionTest, FeaturesStreamsAndBoxes) {
   EXPECT_EQ(ToUtf8(m_session.LogLines().front()), "MessageBox: Caption=Titel, Type=4, Text=Frage, Answer=7 (script)");
   m_session.ShowProgress(u"Titel", u"Bitte warten");
   EXPECT_EQ(ToUtf8(m_session.LogLines().back()), "ProgressWindow: Caption=Titel, Text=Bitte warten");
+}
+
+TEST_F(PackageSessionTest, ARepeatedNameKeepsItsFirstValueInEverySection) {
+  Write("[Properties]\nA=first\nB=b\nA=second\nE=\nE=later\nINSTALLDIR=\n"
+        "[Directories]\nINSTALLDIR=C:\\Prog\nD=C:\\One\nD=C:\\Two\n"
+        "[Drives]\nC=fixed,one\nC=remote,two\n[MessageBoxes]\n2=7\n1=6\n1=2\n");
+  PackageSession session;
+  ASSERT_TRUE(session.Load(m_dir + "/package.ini"));
+  EXPECT_EQ(session.Property(u"A"), u"first");
+  EXPECT_EQ(session.Property(u"E"), std::nullopt) << "an empty first value leaves the property undefined";
+  EXPECT_EQ(session.Property(u"INSTALLDIR"), u"C:\\Prog\\") << "so a directory's target path sets it";
+  EXPECT_EQ(session.TargetPath(u"D"), u"C:\\One\\");
+  EXPECT_EQ(session.DriveTypeOf(u'C'), platform::DriveType::Fixed);
+  EXPECT_EQ(session.MapPath(u"C:\\x"), m_dir + "/one/x");
+  EXPECT_EQ(session.MessageBox(u"F", u"T", 0x4), platform::IDYES) << "the boxes' answers go by number";
+  EXPECT_EQ(session.MessageBox(u"F", u"T", 0x4), platform::IDNO);
+}
+
+// Loading walks each section once: eight times the properties take some eight times as long
+// (caches and the allocator add a little), where a lookup per property would take 64 times.
+TEST_F(PackageSessionTest, LoadingGrowsLinearlyWithTheNumberOfProperties) {
+  auto loadTime = [this](int properties) {
+    std::string text = "[Properties]\n";
+    for (int i = 0; i < properties; ++i) text += "PROP_" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+    text += "[Directories]\nINSTALLDIR=C:\\Prog\n[MessageBoxes]\n1=6\n";
+    Write(text);
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+      PackageSession session;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_TRUE(session.Load(m_dir + "/package.ini"));
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_EQ(session.Property(u"PROP_" + platform::DecimalText(properties - 1)),
+                u"value " + platform::DecimalText(properties - 1));
+    }
+    return std::chrono::duration<double>(best).count();
+  };
+  const double small = loadTime(10000);
+  const double large = loadTime(80000);
+  EXPECT_LT(large, 32 * small) << "10,000 properties: " << small << " s, 80,000: " << large << " s";
 }
 
 TEST(PackageSession, DefaultButtonsOfEveryBoxType) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +111,33 @@ TEST(Profile, FileFunctionsWriteRemoveAndNeverReplaceWhatTheyCouldNotRead) {
   std::filesystem::create_directories(folderPath);
   EXPECT_FALSE(platform::WriteProfileString(folderPath, u"S", u"k", u"v"));
   EXPECT_TRUE(std::filesystem::is_directory(folderPath));
+}
+
+TEST(Profile, AFileBeyondTheBoundIsNotReadWholeAndNeverReplaced) {
+  const std::string folder = testing::TempDir() + "profile-bound-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string head = "[Start]\r\na=1\r\n;";
+  for (const std::size_t size : {platform::PROFILE_MAX_FILE, platform::PROFILE_MAX_FILE + 1}) {
+    SCOPED_TRACE(size);
+    const bool whole = size <= platform::PROFILE_MAX_FILE;
+    const std::string path = folder + "/start.cfg";
+    // The last line, a key, lies just at the bound.
+    const std::string tail = "\r\nlast=2";
+    std::string bytes = head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    std::ofstream(path, std::ios::binary) << bytes;
+    Profile profile;
+    EXPECT_EQ(profile.Load(path), whole);
+    EXPECT_EQ(profile.Get(u"Start", u"a"), u"1");
+    if (whole) {
+      EXPECT_EQ(profile.Get(u"Start", u"last"), u"2");
+    }
+    EXPECT_EQ(platform::WriteProfileString(path, u"Start", u"b", u"3"), whole);
+    if (!whole) {
+      EXPECT_TRUE(ReadProfile(path) == bytes) << "a file read in part is not written over";
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
