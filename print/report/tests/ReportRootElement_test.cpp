@@ -283,6 +283,31 @@ TEST_F(ReportRootTest, FindsFilesAndKeepsWhatALoadDoesNotReplace) {
             "ValueHolderData(VersionNr(\"1\"))");
 }
 
+// A template's layout name is a file name in the layout folder, whatever folders it names.
+TEST_F(ReportRootTest, TheLayoutNameOfATemplateStaysInTheLayoutFolder) {
+  const std::string folder = m_folder.File("Vorlagen");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  std::string report = ReadFile(kTemplateData + "/Angebot.xml");
+  const std::string named = "<ReportLayoutName>Standard.lay</ReportLayoutName>";
+  const std::size_t at = report.find(named);
+  ASSERT_NE(at, std::string::npos);
+  // Inside the folder the template's own layout (two pages), outside it a layout of one page.
+  WriteFile(folder + "/Standard.lay", ReadFile(kTemplateData + "/Standard.lay"));
+  WriteFile(m_folder.File("Standard.lay"),
+            "<ReportLayout><VersionNr>3</VersionNr><ReportLayoutID>0</ReportLayoutID><LayoutPage/></ReportLayout>");
+  for (const char* name : {"../Standard.lay", "..\\Standard.lay", "Unter/../../Standard.lay"}) {
+    WriteFile(folder + "/Angebot.xml", std::string(report).replace(at, named.size(), std::string("<ReportLayoutName>") +
+                                                                                         name + "</ReportLayoutName>"));
+    CReportRootElement root;
+    root.SetLayoutPath(Utf16(folder).c_str());
+    root.LoadReportDocument(Utf16(folder + "/Angebot.xml").c_str(), true);
+    EXPECT_EQ(Utf8(root.GetReportDocument()->GetReportLayoutName()), "Standard.lay") << name;
+    EXPECT_EQ(Utf8(root.GetLayoutFile()), folder + "/Standard.lay") << name;
+    ASSERT_NE(root.GetReportLayout(), nullptr) << name;
+    EXPECT_EQ(root.GetReportLayout()->GetPageCount(), 2) << name;
+  }
+}
+
 TEST_F(ReportRootTest, AFailedSaveKeepsThePreviousFile) {
   const std::string previous = ReadFile(kTemplateData + "/Angebot.xml");
   const std::string target = m_folder.File("Angebot.xml");
