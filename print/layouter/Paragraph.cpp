@@ -93,7 +93,7 @@ struct CParagraph::Run {
   bool firstLine = true;
   bool stopped = false;
   bool ended = false;
-  int tabCounter = 0;
+  int tabCounter = 0;  // of the line being built
 
   // Font and text settings, fixed for the whole formatting.
   const CFontMetrics* metrics = nullptr;
@@ -385,6 +385,8 @@ void CParagraph::AddTextLine(Run& run, const std::u16string& text, float measure
   run.lastBreak = -1;
   run.lastBreakSoft = false;
   ClearTabOffsets();
+  // Every line starts again at the first tab stop.
+  run.tabCounter = 0;
   run.firstLine = false;
   const bool variableRun = d->GetVariableWidth() && d->GetWidth() == kVariableWidth;
   if (d->GetLeftIndentFirstLine() != d->GetLeftIndent() && !variableRun)
