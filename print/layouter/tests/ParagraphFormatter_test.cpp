@@ -91,6 +91,8 @@ TEST_F(ParagraphFormatterTest, EdgeCasesOfLineBreaking) {
       {"break after the second blank", u"aa bb cc dd", 30, false, true, {u"aa bb ", u"cc dd"}},
       {"overflow at the text's end", u"aa bb ccccc", 30, false, true, {u"aa bb", u"ccccc"}},
       {"long word cut at a character", u"mmmmmmmm", 30, false, true, {u"mmm", u"mmm", u"mm"}},
+      {"long word before words", u"mmmmmmmm aa bb", 30, false, true, {u"mmm", u"mmm", u"mm ", u"aa bb"}},
+      {"long word before a break", u"mmmmmmm\r\naa", 30, false, true, {u"mmm", u"mmm", u"m", u"aa"}},
       {"long word with split words", u"aa mmmmmmmm", 30, true, true, {u"aa"}},
       {"soft hyphen shows a hyphen", u"mm\u00ADmmmm", 30, false, true, {u"mm\u00AD", u"mmm", u"m"}},
       {"CR LF is one break", u"aa\r\nbb\r\n", 100, false, true, {u"aa", u"bb"}},
