@@ -430,7 +430,9 @@ void CParagraph::CutLine(Run& run, LineEnd end) {
     }
     const float space = LineWidth(run);
     keep = run.line.size();
-    while (keep > 0 && MeasureLine(run, keep) > space) --keep;
+    // Written so that a width or size that is not a number fits nowhere, rather than the whole
+    // line "fitting" and the cut making no progress.
+    while (keep > 0 && !(MeasureLine(run, keep) <= space)) --keep;
     if (keep == 0) {
       if (!d->GetEnlargeWidth()) {
         run.stopped = true;
@@ -552,8 +554,12 @@ IDOMContainer* CParagraph::FormatText(const char16_t* text, CParagraphDescriptio
   BeginRun(run, description);
   run.text = source.c_str();
   run.end = source.size();
-  while (!run.stopped && !run.ended && run.pos < run.end)
+  while (!run.stopped && !run.ended && run.pos < run.end) {
+    const std::size_t before = run.pos;
     if (!NextLine(run)) break;
+    // Each line reads on; one that did not would be made again without end.
+    if (run.pos <= before) break;
+  }
   FinishRun(run);
   return run.container.release();
 }

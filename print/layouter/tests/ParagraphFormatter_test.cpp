@@ -2,6 +2,7 @@
 // continued paragraphs and wrapping texts.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -342,6 +343,28 @@ TEST_F(ParagraphFormatterTest, TabsOfEveryLineStartAtTheFirstStop) {
       at += line->GetPosOffsetAt(static_cast<int>(t)).m_offset;
       EXPECT_NEAR(at, lines[i].stops[t], 1e-3) << i;
       at += t + 1 < lines[i].stops.size() ? HandWidth(u"7", kHelvetica, 10) : 0;
+    }
+  }
+}
+
+// Sizes and widths that are not numbers measure nothing sensible: formatting still ends, with at
+// most one line per character.
+TEST_F(ParagraphFormatterTest, SizesAndWidthsThatAreNotFiniteEndTheFormatting) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float size;
+    float width;
+  } cases[] = {{"size nan", nan, 100}, {"width nan", 10, nan}, {"size infinite", inf, 100}};
+  const std::u16string text = u"Wandst\u00E4rkemmmmmmmmmmmmmmmmmm 24 cm\r\nmmmmmmmmmmmmmmmmmmmm";
+  for (bool enlarge : {true, false}) {
+    for (const auto& c : cases) {
+      m_description.SetEnlargeWidth(enlarge);
+      m_description.SetFontSize(c.size);
+      m_description.SetWidth(c.width);
+      std::unique_ptr<IDOMContainer> paragraph = Format(text);
+      EXPECT_LE(paragraph->GetCount(), static_cast<int>(text.size())) << c.name;
     }
   }
 }

@@ -308,6 +308,39 @@ TEST_F(ReportRootTest, TheLayoutNameOfATemplateStaysInTheLayoutFolder) {
   }
 }
 
+// A number of a template that is not finite would size and place nothing: the load stops with
+// the framework's message, which names the text.
+TEST_F(ReportRootTest, NumbersOfATemplateThatAreNotFiniteStopTheLoad) {
+  const struct {
+    const char* file;
+    const char* child;  // the first child of this name in the file gets the text
+    const char* text;
+  } cases[] = {
+      {"Angebot.xml", "FontSize", "nan"},       // a text's size, read on its own
+      {"Angebot.xml", "PtY", "inf"},            // a record's float member
+      {"Angebot.xml", "PtX", "1e39"},           // beyond a float
+      {"Standard.lay", "Ulx", "-Infinity"},     // a layout rectangle
+      {"Standard.lay", "Lry", "nan(0x7fc)"},
+  };
+  for (const auto& c : cases) {
+    std::string file = ReadFile(kTemplateData + "/" + c.file);
+    const std::string open = std::string("<") + c.child + ">";
+    const std::size_t from = file.find(open) + open.size();
+    file.replace(from, file.find('<', from) - from, c.text);
+    WriteFile(m_folder.File(c.file), file);
+    const bool report = std::string(c.file) == "Angebot.xml";
+    CReportRootElement root;
+    std::string message;
+    try {
+      root.LoadReport(report ? File(c.file).c_str() : nullptr, report ? nullptr : File(c.file).c_str());
+    } catch (const CPFException& e) {
+      EXPECT_EQ(e.GetErrorNr(), 3008) << c.text;
+      message = Utf8(e.GetErrorMessage());
+    }
+    EXPECT_EQ(message, std::string("Die Druckvorlage oder die Druckdaten enthalten eine ung\u00FCltige Zahl:\n") + c.text);
+  }
+}
+
 TEST_F(ReportRootTest, AFailedSaveKeepsThePreviousFile) {
   const std::string previous = ReadFile(kTemplateData + "/Angebot.xml");
   const std::string target = m_folder.File("Angebot.xml");
