@@ -349,6 +349,8 @@ TEST_F(DataPictures, NumbersOfTheDataThatAreNotFiniteStopThePrint) {
       {"<VH ID=\"T.Eins\" CRef=\"255,nan,0\">Eins</VH>", "nan"},
       {"<VH ID=\"T.Eins\" GS=\"inf\">Eins</VH>", "inf"},
       {"<VH ID=\"T.Eins\" Num=\"D\" Rd=\"2\">NaN</VH>", "NaN"},
+      // The size a converted drawing brings.
+      {"<VH ID=\"B.Bild\">" + Base64("EMF|30|inf||0|") + "</VH><VH ID=\"T.Eins\">Eins</VH>", "inf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
