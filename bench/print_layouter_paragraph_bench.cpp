@@ -1,7 +1,8 @@
-// The paragraph formatter on growing texts: a paragraph of N characters, a paragraph continued by
-// N runs, a wrapping text of N words and N short paragraphs in a row must each cost linearly (the
-// 2N time at most 2.2 times the N time). Texts are German words of 2 to 14 letters with a hard
-// break every 40 words, in Helvetica 10 on a 400-point line, justified.
+// The paragraph formatter on growing texts: a paragraph of N characters, a run of N characters
+// without a blank (up to a million), a paragraph continued by N runs, a wrapping text of N words
+// and N short paragraphs in a row must each cost linearly (the 2N time at most 2.2 times the N
+// time). Texts are German words of 2 to 14 letters with a hard break every 40 words, in Helvetica
+// 10 on a 400-point line, justified.
 //
 // Run it from a Release build (bench/print_layouter_paragraph_bench). It prints the benchmarks
 // (thread CPU time, N and 2N measured back to back, the fastest of each kept), then a table of the
@@ -47,6 +48,14 @@ std::u16string Text(std::size_t characters) {
     text += kWords[(state >> 16) % std::size(kWords)];
     text += ++words % 40 == 0 ? u"\r\n" : u" ";
   }
+  text.resize(characters);
+  return text;
+}
+
+// The words one after the other without blanks or breaks, cut to `characters`.
+std::u16string Unbroken(std::size_t characters) {
+  std::u16string text;
+  for (std::size_t i = 0; text.size() < characters; ++i) text += kWords[i % std::size(kWords)];
   text.resize(characters);
   return text;
 }
@@ -107,6 +116,19 @@ void BM_CreateParagraph(benchmark::State& state) {
   });
 }
 
+// A run without a blank is cut at a character on every line.
+void BM_UnbrokenRun(benchmark::State& state) {
+  Measure(state, "CreateParagraph unbroken", [](int n) {
+    const std::u16string text = Unbroken(static_cast<std::size_t>(n));
+    const double start = ThreadSeconds();
+    std::unique_ptr<IDOMGraphicalElement> paragraph(
+        CParagraphFormatter::CreateParagraph(text.c_str(), &Shared().description));
+    const double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(paragraph.get());
+    return seconds;
+  });
+}
+
 void BM_AddParagraph(benchmark::State& state) {
   Measure(state, "AddParagraph runs", [](int n) {
     Setup& setup = Shared();
@@ -153,6 +175,7 @@ void BM_ManyParagraphs(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CreateParagraph)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnbrokenRun)->Arg(10000)->Arg(100000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddParagraph)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateWrappingText)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyParagraphs)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);

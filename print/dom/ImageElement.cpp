@@ -297,7 +297,8 @@ int IDOMImage::OpenImagePDFXObject(const unsigned char* data, int length, float 
     names.remove_prefix(comma + 1);
   }
   m_scaling = scale;
-  SetDirection({StringToFloat(Widen(fields[1]).c_str()) * scale, StringToFloat(Widen(fields[2]).c_str()) * scale});
+  SetDirection({StringToFiniteFloat(Widen(fields[1]).c_str()) * scale,
+                StringToFiniteFloat(Widen(fields[2]).c_str()) * scale});
   m_fontNames = std::move(fontNames);
   m_block = CopyBlock(data + start, drawingLength, drawingLength + 1);
   m_length = drawingLength;

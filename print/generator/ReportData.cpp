@@ -195,7 +195,7 @@ void CReportData::ReadValueAttributes(orvoxmln::CXMLSaxAttribut** attributes) {
     else if (name == u"Toc")
       m_value.toc = StringToInt(value);
     else if (name == u"GS")
-      m_value.gs = StringToFloat(value);
+      m_value.gs = StringToFiniteFloat(value);
   }
 }
 
@@ -219,7 +219,7 @@ void CReportData::Characters(const char16_t* text) {
       break;
     case StateVH:
       if (m_value.num == u"D")
-        m_value.number = StringToDouble(text);
+        m_value.number = StringToFiniteDouble(text);
       else
         m_value.text = text;
       break;

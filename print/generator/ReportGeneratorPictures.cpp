@@ -72,7 +72,7 @@ std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder
   const std::u16string extra = additionalData ? additionalData : u"";
 
   if (Starts(bytes.data(), static_cast<int>(bytes.size()), {'E', 'M', 'F', '|'})) {
-    const float scale = !extra.empty() && extra.front() == u'@' ? StringToFloat(extra.c_str() + 1) : 1;
+    const float scale = !extra.empty() && extra.front() == u'@' ? StringToFiniteFloat(extra.c_str() + 1) : 1;
     return CImageFormatter::CreateImagePDFXObject(bytes.data(), static_cast<int>(bytes.size()), scale, 0, 0);
   }
 
@@ -118,8 +118,8 @@ void CReportGenerator::HandleColorref(const char16_t* colorref) {
   std::u16string red;
   std::u16string green;
   if (!NextField(text, pos, red) || !NextField(text, pos, green)) return;
-  const DOMColor color(StringToFloat(red.c_str()) / 255, StringToFloat(green.c_str()) / 255,
-                       StringToFloat(text.c_str() + pos) / 255);
+  const DOMColor color(StringToFiniteFloat(red.c_str()) / 255, StringToFiniteFloat(green.c_str()) / 255,
+                       StringToFiniteFloat(text.c_str() + pos) / 255);
   m_pParagraphDescription->SetTextColor(&color);
 }
 
@@ -163,9 +163,9 @@ void CReportGenerator::HandleLogfont(const char16_t* logfont) {
   const std::u16string name = field;
   description.SetFontName(name.c_str());
   if (!NextField(text, pos, field)) return;
-  description.SetFontSize(std::fabs(StringToFloat(field.c_str())));
+  description.SetFontSize(std::fabs(StringToFiniteFloat(field.c_str())));
   if (!NextField(text, pos, field)) return;
-  const int weight = static_cast<int>(StringToFloat(field.c_str()));
+  const int weight = static_cast<int>(StringToFiniteFloat(field.c_str()));
   description.SetBold(static_cast<unsigned short>(std::max(weight, 0)));
   if (!NextField(text, pos, field)) return;
   const bool italic = StringToBool(field.c_str());

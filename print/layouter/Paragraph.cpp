@@ -93,7 +93,10 @@ struct CParagraph::Run {
   bool firstLine = true;
   bool stopped = false;
   bool ended = false;
-  int tabCounter = 0;
+  int tabCounter = 0;  // of the line being built
+  // The line's width never shrinks as characters are added (no negative spacing, size or scale):
+  // a line without a break position can be cut as soon as it overflows.
+  bool growing = false;
 
   // Font and text settings, fixed for the whole formatting.
   const CFontMetrics* metrics = nullptr;
@@ -105,6 +108,7 @@ struct CParagraph::Run {
   std::u16string line;
   std::vector<std::size_t> sources;  // text position of each stored character
   std::vector<float> sums{0.0f};     // widths of the first n characters, tabs included
+  float waitingTabs = 0;             // distances of the tabs recorded before the next character
   int lastBreak = -1;
   bool lastBreakSoft = false;
 };
@@ -264,6 +268,7 @@ void CParagraph::BeginRun(Run& run, CParagraphDescription* d) {
   run.charSpacing = d->GetCharSpacing();
   run.scale = d->GetTextMatrixA() * d->GetHorizontalScaling();
   run.riseShift = d->GetTextMatrixC() * d->GetRising();
+  run.growing = run.charSpacing >= 0 && run.size >= 0 && run.scale >= 0;
 }
 
 float CParagraph::LineWidth(const Run& run) const {
@@ -279,9 +284,10 @@ float CParagraph::MeasureLine(const Run& run, std::size_t length) const {
 }
 
 void CParagraph::StoreCharacter(Run& run, char16_t character, std::size_t source) {
-  const int index = static_cast<int>(run.line.size());
   float width = run.metrics ? run.charSpacing + run.metrics->GetWidthAt(character) * run.size / 1000.0f : 0.0f;
-  if (!m_tabOffsets.empty()) width += FindTabOffset(index);
+  // The tabs recorded since the last character stand before this one.
+  if (!m_tabOffsets.empty()) width += run.waitingTabs;
+  run.waitingTabs = 0;
   run.sums.push_back(run.sums.back() + width);
   run.line.push_back(character);
   run.sources.push_back(source);
@@ -291,7 +297,7 @@ void CParagraph::TabAt(Run& run) {
   CParagraphDescription* d = run.description;
   const std::size_t length = run.line.size();
   // Tabs already waiting before the next character count as part of the line.
-  float width = MeasureLine(run, length) + (m_tabOffsets.empty() ? 0.0f : FindTabOffset(static_cast<int>(length)));
+  float width = MeasureLine(run, length) + (m_tabOffsets.empty() ? 0.0f : run.waitingTabs);
   if (run.tabCounter == 0) width += run.firstLine ? d->GetLeftIndentFirstLine() : d->GetLeftIndent();
   ++run.tabCounter;
   float distance = 0;
@@ -314,7 +320,10 @@ void CParagraph::TabAt(Run& run) {
       distance = std::ceil(width / interval) * interval - width;
     }
   }
-  if (distance > 0) AddTabOffset(static_cast<int>(length), distance);
+  if (distance > 0) {
+    AddTabOffset(static_cast<int>(length), distance);
+    run.waitingTabs += distance;
+  }
 }
 
 void CParagraph::AddTextLine(Run& run, const std::u16string& text, float measured, LineEnd end, bool justify) {
@@ -385,6 +394,9 @@ void CParagraph::AddTextLine(Run& run, const std::u16string& text, float measure
   run.lastBreak = -1;
   run.lastBreakSoft = false;
   ClearTabOffsets();
+  run.waitingTabs = 0;
+  // Every line starts again at the first tab stop.
+  run.tabCounter = 0;
   run.firstLine = false;
   const bool variableRun = d->GetVariableWidth() && d->GetWidth() == kVariableWidth;
   if (d->GetLeftIndentFirstLine() != d->GetLeftIndent() && !variableRun)
@@ -418,7 +430,9 @@ void CParagraph::CutLine(Run& run, LineEnd end) {
     }
     const float space = LineWidth(run);
     keep = run.line.size();
-    while (keep > 0 && MeasureLine(run, keep) > space) --keep;
+    // Written so that a width or size that is not a number fits nowhere, rather than the whole
+    // line "fitting" and the cut making no progress.
+    while (keep > 0 && !(MeasureLine(run, keep) <= space)) --keep;
     if (keep == 0) {
       if (!d->GetEnlargeWidth()) {
         run.stopped = true;
@@ -430,6 +444,7 @@ void CParagraph::CutLine(Run& run, LineEnd end) {
       run.sources.clear();
       run.sums.assign(1, 0.0f);
       ClearTabOffsets();
+      run.waitingTabs = 0;
       for (std::size_t i = from; i < run.end; ++i)
         if (run.text[i] != kSoftHyphen && run.text[i] != u'\t') StoreCharacter(run, run.text[i], i);
       const float measured = MeasureLine(run, run.line.size());
@@ -500,6 +515,12 @@ bool CParagraph::NextLine(Run& run) {
     }
     StoreCharacter(run, c, run.pos);
     ++run.pos;
+    // Without a break position the line would be cut at this character whatever follows it:
+    // cut now, rather than read the rest of a long run only to read it again for the next line.
+    if (run.growing && run.lastBreak < 0 && MeasureLine(run, run.line.size()) > LineWidth(run)) {
+      CutLine(run, LineEnd::Cut);
+      return !run.stopped;
+    }
   }
   if (run.line.empty()) return false;
   const float measured = MeasureLine(run, run.line.size());
@@ -533,8 +554,12 @@ IDOMContainer* CParagraph::FormatText(const char16_t* text, CParagraphDescriptio
   BeginRun(run, description);
   run.text = source.c_str();
   run.end = source.size();
-  while (!run.stopped && !run.ended && run.pos < run.end)
+  while (!run.stopped && !run.ended && run.pos < run.end) {
+    const std::size_t before = run.pos;
     if (!NextLine(run)) break;
+    // Each line reads on; one that did not would be made again without end.
+    if (run.pos <= before) break;
+  }
   FinishRun(run);
   return run.container.release();
 }

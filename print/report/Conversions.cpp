@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "print/report/NumberText.h"
+#include "print/report/PFExceptionHandler.h"
+#include "print/report/PFMessageKeys.h"
 
 using orvoreport::NumberText;
 
@@ -96,6 +98,30 @@ float StringToFloat(const char16_t* text) { return orvoreport::ScanFloat(text); 
 void FloatToString(float value, char16_t* buffer, std::size_t size) { DoubleToString(value, buffer, size); }
 
 double StringToDouble(const char16_t* text) { return orvoreport::ScanDouble(text); }
+
+namespace {
+
+// The message names the text, cut so that a hostile one does not fill the message box.
+[[noreturn]] void ThrowNotFinite(const char16_t* text) {
+  constexpr std::size_t kShownCharacters = 40;
+  std::u16string shown(text);
+  if (shown.size() > kShownCharacters) shown = shown.substr(0, kShownCharacters) + u"\u2026";
+  CPFExceptionHandler::GetInstance().ThrowException(PFKey::NumberNotFinite, shown.c_str());
+}
+
+}  // namespace
+
+float StringToFiniteFloat(const char16_t* text) {
+  const float value = StringToFloat(text);
+  if (!std::isfinite(value)) ThrowNotFinite(text);
+  return value;
+}
+
+double StringToFiniteDouble(const char16_t* text) {
+  const double value = StringToDouble(text);
+  if (!std::isfinite(value)) ThrowNotFinite(text);
+  return value;
+}
 
 void DoubleToString(double value, char16_t* buffer, std::size_t size) {
   NumberText text;

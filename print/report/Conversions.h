@@ -23,10 +23,16 @@ ORVOREPORT_API bool StringToBool(const char16_t* text);
 ORVOREPORT_API void BoolToString(bool value, char16_t* buffer, std::size_t size);
 // Read as scanf "%f" reads: blanks, a sign, the longest number prefix; 0 when there is none.
 ORVOREPORT_API float StringToFloat(const char16_t* text);
+// A number of a report file or of print data: read as StringToFloat, but a value that is not
+// finite ("nan", "inf", "1e39") raises "NumberNotFinite" with the text, since sizes and positions
+// made of it would never fit anywhere.
+ORVOREPORT_API float StringToFiniteFloat(const char16_t* text);
 // "%f", then trailing zeros cut after the first decimal: 1.5, 2.0, 123.456.
 ORVOREPORT_API void FloatToString(float value, char16_t* buffer, std::size_t size);
 // Read as scanf "%lg" reads.
 ORVOREPORT_API double StringToDouble(const char16_t* text);
+// As StringToFiniteFloat, for a double.
+ORVOREPORT_API double StringToFiniteDouble(const char16_t* text);
 // "%.6f", then trimmed as FloatToString.
 ORVOREPORT_API void DoubleToString(double value, char16_t* buffer, std::size_t size);
 // "%.<decimals>f" without trimming; a negative count counts as 0.

@@ -22,6 +22,7 @@
   X(UnknownException, ReportDocumentException, 3005)      \
   X(FontPoolIncomplete, ReportDocumentException, 3006)    \
   X(OrderVectorNotSortable, ReportDocumentException, 3007) \
+  X(NumberNotFinite, ReportDocumentException, 3008)       \
   X(IncorrectReportDataFile, PrintGeneratorException, 4001) \
   X(NoZoneAvailable, PrintGeneratorException, 4002)       \
   /* The formula engine's keys: parser errors, which it catches. 9005, 9023 and 9024 are what */ \

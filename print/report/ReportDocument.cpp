@@ -98,7 +98,8 @@ bool CReportDocument::Load(CXMLNode* node, CIDManager& ids) {
     if (ids.ClaimOwnership(CIDManager::Identity(zone))) m_zones.push_back(zone);
   }
   orvoreport::LoadFontRecords(walk, *m_fonts, ids);
-  if (const char16_t* name = walk.TakeText(u"ReportLayoutName")) m_layoutName = name;
+  // The layout is read from the layout folder: a folder in the name must not lead out of it.
+  if (const char16_t* name = walk.TakeText(u"ReportLayoutName")) SetReportLayoutName(name);
   while (CXMLNode* record = walk.Take(u"DefinedDynVH")) {
     auto definition = std::make_unique<CDefinedDynVH>();
     definition->Load(record, ids);

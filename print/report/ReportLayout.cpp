@@ -24,10 +24,10 @@ using orvoxmln::CXMLNode;
 
 bool LayoutRect::Load(CXMLNode* node, CIDManager&) {
   RecordWalk walk(node);
-  if (const char16_t* text = walk.TakeText(u"Ulx")) m_ulx = StringToFloat(text);
-  if (const char16_t* text = walk.TakeText(u"Uly")) m_uly = StringToFloat(text);
-  if (const char16_t* text = walk.TakeText(u"Lrx")) m_lrx = StringToFloat(text);
-  if (const char16_t* text = walk.TakeText(u"Lry")) m_lry = StringToFloat(text);
+  if (const char16_t* text = walk.TakeText(u"Ulx")) m_ulx = StringToFiniteFloat(text);
+  if (const char16_t* text = walk.TakeText(u"Uly")) m_uly = StringToFiniteFloat(text);
+  if (const char16_t* text = walk.TakeText(u"Lrx")) m_lrx = StringToFiniteFloat(text);
+  if (const char16_t* text = walk.TakeText(u"Lry")) m_lry = StringToFiniteFloat(text);
   return true;
 }
 

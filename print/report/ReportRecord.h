@@ -80,7 +80,7 @@ const Record& RecordDefaults() {
 
 template <class Value>
 void ReadValue(Value& value, const char16_t* text) {
-  if constexpr (std::is_same_v<Value, float>) value = StringToFloat(text);
+  if constexpr (std::is_same_v<Value, float>) value = StringToFiniteFloat(text);
   if constexpr (std::is_same_v<Value, int>) value = StringToInt(text);
   if constexpr (std::is_same_v<Value, bool>) value = StringToBool(text);
   if constexpr (std::is_same_v<Value, std::u16string>) value = text;

@@ -17,7 +17,7 @@ template <>
 struct RecordTable<CText> {
   // Reading the font size sets the line spacing too; a "LineSpacing" that follows replaces it.
   static void LoadFontSize(CText& text, CXMLNode* child, CIDManager&) {
-    text.SetFontSize(StringToFloat(TextOf(child)));
+    text.SetFontSize(StringToFiniteFloat(TextOf(child)));
   }
   static void SaveFontSize(CText& text, CXMLNode* node, const char16_t* name, CIDManager&) {
     WriteValue(node, name, text.m_fontSize);

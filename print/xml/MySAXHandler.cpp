@@ -7,6 +7,7 @@
 #include <xercesc/util/Base64.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -157,8 +158,101 @@ void CMySAXHandler::startDTD(const XMLCh* const name, const XMLCh* const publicI
   }
 }
 
+// ---------------------------------------------------------------- entity expansion
+
+void CMySAXHandler::internalEntityDecl(const XMLCh* const name, const XMLCh* const value) {
+  // Parameter entities come with a "%"; a second declaration of a name does not count.
+  if (name && *name && *name != u'%' && m_entities.emplace(name, DeclaredEntity{OrEmpty(value)}).second)
+    m_entityNames.emplace_back(name);
+}
+
+std::uint64_t CMySAXHandler::ExpandedSize(const std::u16string& name) {
+  const auto found = m_entities.find(name);
+  if (found == m_entities.end()) return 0;
+  if (found->second.state != DeclaredEntity::Open) return found->second.size;
+  constexpr std::uint64_t kOver = kMaxEntityExpandedCharacters + 1;
+  const auto add = [&](DeclaredEntity& to, std::uint64_t size) { to.size = std::min(kOver, to.size + size); };
+  // Depth first without recursion: a chain of entities may be as long as the declaration is.
+  struct Frame {
+    DeclaredEntity* entity;
+    std::size_t at;
+  };
+  std::vector<Frame> stack{{&found->second, 0}};
+  found->second.state = DeclaredEntity::Busy;
+  found->second.size = std::min<std::uint64_t>(kOver, found->second.value.size());
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const std::u16string& value = top.entity->value;
+    const std::size_t amp = value.find(u'&', top.at);
+    const std::size_t semicolon = amp == std::u16string::npos ? amp : value.find(u';', amp);
+    if (semicolon == std::u16string::npos) {
+      DeclaredEntity* done = top.entity;
+      done->state = DeclaredEntity::Done;
+      stack.pop_back();
+      if (!stack.empty()) add(*stack.back().entity, done->size);
+      continue;
+    }
+    top.at = semicolon + 1;
+    const auto reference = m_entities.find(value.substr(amp + 1, semicolon - amp - 1));
+    if (reference == m_entities.end() || reference->second.state == DeclaredEntity::Busy) continue;
+    if (reference->second.state == DeclaredEntity::Done) {
+      add(*top.entity, reference->second.size);
+      continue;
+    }
+    reference->second.state = DeclaredEntity::Busy;
+    reference->second.size = std::min<std::uint64_t>(kOver, reference->second.value.size());
+    stack.push_back({&reference->second, 0});
+  }
+  return found->second.size;
+}
+
+void CMySAXHandler::CountExpanded(std::uint64_t characters) {
+  m_expanded += characters;
+  if (m_expanded > kMaxEntityExpandedCharacters)
+    FailHere(u"Die Entit\u00E4ten des Dokuments ergeben mehr als " + LineText(kMaxEntityExpandedCharacters) +
+             u" Zeichen.");
+}
+
+void CMySAXHandler::endDTD() {
+  m_inDTD = false;
+  for (const std::u16string& name : m_entityNames)
+    if (ExpandedSize(name) > kMaxEntityExpandedCharacters)
+      FailHere(u"Die Entit\u00E4t '" + name + u"' ergibt mehr als " + LineText(kMaxEntityExpandedCharacters) +
+               u" Zeichen.");
+}
+
+void CMySAXHandler::startEntity(const XMLCh* const name) {
+  const std::u16string entity = OrEmpty(name);
+  const bool internal = m_entities.count(entity) != 0;
+  // Within an internal entity the reference was counted with the entity around it.
+  if (m_internalEntities == 0) CountExpanded(entity.size() + 2 + (internal ? ExpandedSize(entity) : 0));
+  m_entityInternal.push_back(internal);
+  if (internal) ++m_internalEntities;
+}
+
+void CMySAXHandler::endEntity(const XMLCh* const) {
+  if (m_entityInternal.empty()) return;
+  if (m_entityInternal.back()) --m_internalEntities;
+  m_entityInternal.pop_back();
+}
+
 void CMySAXHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
+  if (InExternalEntity()) CountExpanded(length);
   m_pending.append(chars, length);
+}
+
+// Dropped as before; counted when an external entity brought them.
+void CMySAXHandler::ignorableWhitespace(const XMLCh* const, const XMLSize_t length) {
+  if (InExternalEntity()) CountExpanded(length);
+}
+
+void CMySAXHandler::comment(const XMLCh* const, const XMLSize_t length) {
+  if (InExternalEntity()) CountExpanded(length);
+}
+
+void CMySAXHandler::processingInstruction(const XMLCh* const target, const XMLCh* const data) {
+  if (InExternalEntity())
+    CountExpanded(std::char_traits<char16_t>::length(OrEmpty(target)) + std::char_traits<char16_t>::length(OrEmpty(data)));
 }
 
 void CMySAXHandler::FlushTextToHandler() {
@@ -199,6 +293,12 @@ void CMySAXHandler::FlushTextToTree() {
 
 void CMySAXHandler::startElement(const XMLCh* const uri, const XMLCh* const localName, const XMLCh* const qName,
                                  const xc::Attributes& attributes) {
+  if (InExternalEntity()) {
+    std::uint64_t characters = std::char_traits<char16_t>::length(OrEmpty(qName)) + 2;
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+      characters += std::char_traits<char16_t>::length(OrEmpty(attributes.getValue(i)));
+    CountExpanded(characters);
+  }
   if (!m_handler) {
     FlushTextToTree();
     BuildElement(localName, qName, attributes);

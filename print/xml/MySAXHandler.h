@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "print/xml/XMLDocument.h"
@@ -22,8 +23,16 @@ namespace orvoxmln {
 // Tree loads refuse elements nested deeper: the tree's destruction, saving, copying and queries
 // recurse, and templates and print data are less than 20 levels deep.
 inline constexpr int kMaxTreeDepth = 500;
-// Entity references a load may expand in all (Xerces's security manager).
-inline constexpr std::size_t kMaxEntityExpansions = 2000;
+// What the entity references of one load may expand to, in characters: the replacement texts with
+// the references in them replaced again, each reference's own text counted too, so that entities
+// of nothing count. An entity may be used as often as a document likes; an entity that alone would
+// expand to more ends the load with the document type declaration, a bomb of nested entities among
+// them.
+inline constexpr std::uint64_t kMaxEntityExpandedCharacters = 10000000;
+// Expansions of one load (Xerces's security manager, started anew for every load). Each expansion
+// counts at least three characters ("&a;") above, so text never reaches this; it bounds the work on
+// references in attribute values, which Xerces expands without an event.
+inline constexpr std::size_t kMaxEntityExpansions = kMaxEntityExpandedCharacters / 3 + 1;
 
 class CMyErrorHandler : public XERCES_CPP_NAMESPACE::ErrorHandler {
  public:
@@ -63,13 +72,21 @@ class CMySAXHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
                     const XERCES_CPP_NAMESPACE::Attributes& attributes) override;
   void endElement(const XMLCh* const uri, const XMLCh* const localName, const XMLCh* const qName) override;
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
   void startPrefixMapping(const XMLCh* const prefix, const XMLCh* const uri) override;
   void endPrefixMapping(const XMLCh* const prefix) override;
   // LexicalHandler
   void startCDATA() override;
   void endCDATA() override;
   void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
-  void endDTD() override { m_inDTD = false; }
+  // Ends the load when an entity alone would expand to more than kMaxEntityExpandedCharacters.
+  void endDTD() override;
+  void startEntity(const XMLCh* const name) override;
+  void endEntity(const XMLCh* const name) override;
+  void comment(const XMLCh* const chars, const XMLSize_t length) override;
+  // DeclHandler: the internal general entities, for their expanded size.
+  void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
   // Still inside the document type declaration: the load ended there.
   bool InDTD() const { return m_inDTD; }
   // The document had a document type declaration.
@@ -86,6 +103,15 @@ class CMySAXHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
  private:
   void BuildElement(const XMLCh* localName, const XMLCh* qName, const XERCES_CPP_NAMESPACE::Attributes& attributes);
   [[noreturn]] void FailHere(const std::u16string& message) const;
+  // What an internal entity expands to (see kMaxEntityExpandedCharacters), at most one above the
+  // limit; 0 for an entity not declared. A reference back into its own expansion counts only its
+  // text: Xerces refuses it.
+  std::uint64_t ExpandedSize(const std::u16string& name);
+  // Adds what a reference expanded to; the load ends beyond kMaxEntityExpandedCharacters.
+  void CountExpanded(std::uint64_t characters);
+  // Events that an external entity brings count as they come; those of an internal one were
+  // counted with its reference.
+  bool InExternalEntity() const { return !m_entityInternal.empty() && !m_entityInternal.back(); }
 
   struct DocumentDeleter {
     void operator()(CXMLDocument* d) const { d->Delete(); }
@@ -102,6 +128,16 @@ class CMySAXHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   int m_depth = 0;
   bool m_inDTD = false;
   bool m_hadDTD = false;
+  struct DeclaredEntity {
+    std::u16string value;
+    std::uint64_t size = 0;
+    enum { Open, Busy, Done } state = Open;
+  };
+  std::unordered_map<std::u16string, DeclaredEntity> m_entities;
+  std::vector<std::u16string> m_entityNames;  // in the order of their declarations
+  std::vector<bool> m_entityInternal;  // the entities being expanded, innermost last
+  int m_internalEntities = 0;          // of them internal ones
+  std::uint64_t m_expanded = 0;
   // Reused for every start tag of an event load; valid during the StartElement call.
   struct PooledAttribut : CXMLSaxAttribut {
     PooledAttribut() : CXMLSaxAttribut(nullptr, nullptr, nullptr, nullptr) {}

@@ -18,7 +18,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "print/xml/MySAXHandler.h"
 #include "print/xml/XMLException.h"
@@ -95,9 +97,13 @@ class LargeBlocks {
 LargeBlocks& ThreadLargeBlocks();
 
 // A reader's memory. The DTD scanner drops the nodes of a content model it was building when a
-// fatal error unwinds it; what is still held when the reader goes is freed here.
+// fatal error unwinds it; what is still held when the reader goes is freed here. What a reader
+// holds at once is bounded: an attribute value is expanded whole before any event tells of it,
+// so entity references repeated in one value end here.
 class ReaderMemory final : public xc::MemoryManager {
  public:
+  static constexpr std::size_t kMaxLiveBytes = std::size_t{256} << 20;
+
   ReaderMemory() = default;
   ReaderMemory(const ReaderMemory&) = delete;
   ReaderMemory& operator=(const ReaderMemory&) = delete;
@@ -108,6 +114,10 @@ class ReaderMemory final : public xc::MemoryManager {
   xc::MemoryManager* getExceptionMemoryManager() override { return xc::XMLPlatformUtils::fgMemoryManager; }
 
   void* allocate(XMLSize_t size) override {
+    if (size > kMaxLiveBytes - m_liveBytes) {
+      m_overLimit = true;
+      throw xc::OutOfMemoryException();
+    }
     try {
       void* block = size >= LargeBlocks::kLargeBlock ? ThreadLargeBlocks().Take(size) : nullptr;
       if (!block) block = ::operator new(size);
@@ -138,6 +148,8 @@ class ReaderMemory final : public xc::MemoryManager {
   }
 
   std::size_t LiveBytes() const { return m_liveBytes; }
+  // A load asked for more than kMaxLiveBytes; the next load starts over.
+  bool TakeOverLimit() { return std::exchange(m_overLimit, false); }
 
  private:
   static void Free(void* block, std::size_t size) {
@@ -146,6 +158,7 @@ class ReaderMemory final : public xc::MemoryManager {
 
   std::unordered_map<void*, std::size_t> m_live;
   std::size_t m_liveBytes = 0;
+  bool m_overLimit = false;
 };
 
 // What a reader is set up for; a kept reader serves only loads of its own kind.
@@ -187,13 +200,18 @@ class Reader {
   const ReaderKind& Kind() const { return m_kind; }
   xc::SAX2XMLReader& Get() { return *m_reader; }
   std::size_t HeldBytes() const { return m_memory.LiveBytes(); }
+  bool TakeOverLimit() { return m_memory.TakeOverLimit(); }
 
   // The load's handlers, or none between loads.
   void Connect(CMyErrorHandler* errors, CMySAXHandler* events) {
+    // Setting the manager again starts Xerces's count of expansions anew: it would otherwise go
+    // on from load to load of a kept reader.
+    if (events) m_reader->setProperty(xc::XMLUni::fgXercesSecurityManager, &m_security);
     m_reader->setErrorHandler(errors);
     m_reader->setContentHandler(events);
     m_reader->setLexicalHandler(events);
     m_reader->setDTDHandler(events);
+    m_reader->setDeclarationHandler(events);
     m_reader->setEntityResolver(events);
   }
 
@@ -394,10 +412,14 @@ CXMLDocument* CXMLManager::Load(const LoadRequest& request) {
     if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, e.getMessage());
     throw CXMLException(1, XMLTEXT_PARSE_FAILED, e.getMessage());
   } catch (const xc::OutOfMemoryException&) {
+    const bool overLimit = reader && (*reader)->TakeOverLimit();
     if (reader) reader->Spoil();
-    constexpr char16_t kOutOfMemory[] = u"Kein Speicher mehr frei.";
-    if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, kOutOfMemory);
-    throw CXMLException(1, XMLTEXT_PARSE_FAILED, kOutOfMemory);
+    const std::string megabytes = std::to_string(ReaderMemory::kMaxLiveBytes >> 20);
+    const std::u16string text = overLimit ? u"Das Dokument braucht beim Einlesen mehr als " +
+                                                std::u16string(megabytes.begin(), megabytes.end()) + u" MB Speicher."
+                                          : u"Kein Speicher mehr frei.";
+    if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, text.c_str());
+    throw CXMLException(1, XMLTEXT_PARSE_FAILED, text.c_str());
   } catch (const xc::SAXException& e) {
     if (request.path) throw CXMLException(1, XMLTEXT_LOAD_FAILED, request.path, e.getMessage());
     throw CXMLException(1, XMLTEXT_PARSE_FAILED, e.getMessage());

@@ -22,6 +22,7 @@
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/pdf/tests/PDFTestSupport.h"
+#include "print/report/PFException.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PlaceableRelation.h"
 #include "print/report/ReportZone.h"
@@ -332,6 +333,35 @@ TEST_F(DataPictures, AColourAndAFontOfTheDataApplyToTheirValueOnly) {
     EXPECT_EQ(zwei->GetBold(), 400);
     EXPECT_FALSE(zwei->GetItalic());
     EXPECT_TRUE(zwei->GetColor() == nullptr || *zwei->GetColor() != DOMColor(1, 0, 0));
+  }
+}
+
+// A number of the data that is not finite stops the print with the framework's message naming
+// it: a font size "nan" would make a paragraph of lines without end.
+TEST_F(DataPictures, NumbersOfTheDataThatAreNotFiniteStopThePrint) {
+  const struct {
+    std::string value;  // the value holder "T.Eins"
+    const char* text;
+  } cases[] = {
+      {"<VH ID=\"T.Eins\" LogF=\"Helvetica,nan,400,0,0,0\">Eins</VH>", "nan"},
+      {"<VH ID=\"T.Eins\" LogF=\"Helvetica,-inf,400,0,0,0\">Eins</VH>", "-inf"},
+      {"<VH ID=\"T.Eins\" LogF=\"Helvetica,10,1e40,0,0,0\">Eins</VH>", "1e40"},
+      {"<VH ID=\"T.Eins\" CRef=\"255,nan,0\">Eins</VH>", "nan"},
+      {"<VH ID=\"T.Eins\" GS=\"inf\">Eins</VH>", "inf"},
+      {"<VH ID=\"T.Eins\" Num=\"D\" Rd=\"2\">NaN</VH>", "NaN"},
+      // The size a converted drawing brings.
+      {"<VH ID=\"B.Bild\">" + Base64("EMF|30|inf||0|") + "</VH><VH ID=\"T.Eins\">Eins</VH>", "inf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string message;
+    try {
+      Print("<ReportZone><InternalKey>bild</InternalKey>" + c.value + "<VH ID=\"T.Zwei\">Zwei</VH></ReportZone>");
+    } catch (const CPFException& e) {
+      EXPECT_EQ(e.GetErrorNr(), 3008);
+      message = Utf8(e.GetErrorMessage());
+    }
+    EXPECT_EQ(message, std::string("Die Druckvorlage oder die Druckdaten enthalten eine ung\u00FCltige Zahl:\n") + c.text);
   }
 }
 

@@ -133,6 +133,26 @@ TEST_P(RichTextPrint, WordsComeBackInOrderFromTheEmbeddedFace) {
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n') - 2, fixture.images) << images;
 }
 
+// The text converter writes a blank of its own formatting as a group after the word before it,
+// with the control word's delimiter in front: the words stay apart in the PDF.
+TEST_F(RichTextPrint, ABlankAfterAControlWordsDelimiterIsPrinted) {
+  if (!PopplerAvailable()) GTEST_SKIP() << "poppler-utils are not installed";
+  const std::string path = Print(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs20 Wandst\\'e4rke{\\i  }24 cm, \\b Summe\\b0  100\\par}");
+  if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF")) orvoxmln::test::WriteFile(keep, ReadFile(path));
+  EXPECT_EQ(QpdfCheckProblems(path), "");
+  const std::vector<std::vector<Word>> pages = PageWords(path);
+  ASSERT_EQ(pages.size(), 1U);
+  std::vector<std::string> words;
+  for (const Word& word : pages[0]) words.push_back(word.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"Wandst\u00E4rke", "24", "cm,", "Summe", "100"}));
+  // A blank of Helvetica 10 lies between the words of each pair: 2.78 points.
+  for (std::size_t i : {std::size_t{0}, std::size_t{3}}) {
+    ASSERT_LT(i + 1, pages[0].size());
+    EXPECT_NEAR(pages[0][i + 1].xMin - pages[0][i].xMax, 2.78, 0.5) << pages[0][i].text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, RichTextPrint, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<Fixture>& info) {
                            std::string name = info.param.file;

@@ -197,12 +197,12 @@ TEST_F(TextCreatorTest, RunsBecomeParagraphsInTheirFormat) {
   const std::unique_ptr<IDOMContainer> container = Create(
       "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier;}{\\f1 Times-Roman;}}{\\colortbl;\\red200\\green0\\blue0;}"
       "\\f0\\fs20 Erste Zeile\\par\\f1\\fs28\\b fett\\b0  und \\i\\cf1 kursiv\\par}");
-  // Runs without a paragraph end between them continue one paragraph; the reader takes every
-  // blank after a control word as its delimiter.
+  // Runs without a paragraph end between them continue one paragraph; one blank after a control
+  // word is its delimiter, a second one is text.
   const std::vector<std::vector<ExpectedRun>> expected = {
       {{u"Erste Zeile", u"Courier", 10, 400, false, nullptr}},
       {{u"fett", u"Times-Roman", 14, 700, false, nullptr},
-       {u"und ", u"Times-Roman", 14, 400, false, nullptr},
+       {u" und ", u"Times-Roman", 14, 400, false, nullptr},
        {u"kursiv", u"Times-Roman", 14, 400, true, &red}},
   };
   ASSERT_EQ(container->GetCount(), static_cast<int>(expected.size()));

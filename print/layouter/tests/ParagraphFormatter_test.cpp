@@ -2,6 +2,7 @@
 // continued paragraphs and wrapping texts.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -25,7 +26,8 @@ constexpr char16_t kShy = u'\u00AD';
 const std::map<char16_t, int> kHelvetica = {
     {u' ', 278}, {u'a', 556}, {u'b', 556}, {u'c', 500}, {u'd', 556}, {u'e', 556}, {u'i', 222},
     {u'l', 222}, {u'm', 833}, {u'x', 500}, {u'H', 722}, {u'M', 833}, {u'W', 944}, {u'\u00C6', 1000},
-    {u'\u00D6', 778}, {u'\u00DF', 611}, {u'\u00FC', 556}, {kShy, 333}};
+    {u'\u00D6', 778}, {u'\u00DF', 611}, {u'\u00FC', 556}, {kShy, 333}, {u'A', 667}, {u'B', 667},
+    {u'P', 667}, {u'o', 556}, {u's', 500}, {u'7', 556}};
 const std::map<char16_t, int> kHelveticaBold = {{u' ', 278}, {u'a', 556}, {u'e', 556}, {u'l', 278}, {u'H', 722},
                                                 {u'M', 833}, {u'\u00D6', 778}, {u'\u00DF', 611}, {u'\u00FC', 611}};
 
@@ -90,6 +92,8 @@ TEST_F(ParagraphFormatterTest, EdgeCasesOfLineBreaking) {
       {"break after the second blank", u"aa bb cc dd", 30, false, true, {u"aa bb ", u"cc dd"}},
       {"overflow at the text's end", u"aa bb ccccc", 30, false, true, {u"aa bb", u"ccccc"}},
       {"long word cut at a character", u"mmmmmmmm", 30, false, true, {u"mmm", u"mmm", u"mm"}},
+      {"long word before words", u"mmmmmmmm aa bb", 30, false, true, {u"mmm", u"mmm", u"mm ", u"aa bb"}},
+      {"long word before a break", u"mmmmmmm\r\naa", 30, false, true, {u"mmm", u"mmm", u"m", u"aa"}},
       {"long word with split words", u"aa mmmmmmmm", 30, true, true, {u"aa"}},
       {"soft hyphen shows a hyphen", u"mm\u00ADmmmm", 30, false, true, {u"mm\u00AD", u"mmm", u"m"}},
       {"CR LF is one break", u"aa\r\nbb\r\n", 100, false, true, {u"aa", u"bb"}},
@@ -311,6 +315,58 @@ TEST_F(ParagraphFormatterTest, TabsMoveToTheStopsAndTheDefaultInterval) {
   m_description.SetDefaultTabStop(0);
   std::unique_ptr<IDOMContainer> trailing = Format(u"\u00C6\u00C6\t");
   EXPECT_NEAR(Line(*trailing, 0)->GetDirection().GetWidth(), 36, 1e-3);
+}
+
+// Each line of a paragraph starts again at the first stop: a table of rows as lines of one
+// paragraph puts every row's first tab at the same place.
+TEST_F(ParagraphFormatterTest, TabsOfEveryLineStartAtTheFirstStop) {
+  CTabStop first{720, 0};
+  CTabStop second{2880, 0};
+  CTabStop* stops[] = {&first, &second};
+  m_description.SetWidth(400);
+  m_description.SetTabStops(stops);
+  m_description.SetTabStopCount(2);
+  m_description.SetDefaultTabStop(0);
+  std::unique_ptr<IDOMContainer> paragraph = Format(u"Pos\tMenge\r\nA\t5\r\nB\t7\tm");
+  const struct {
+    std::u16string before;  // the text in front of the first tab
+    std::vector<float> stops;
+  } lines[] = {{u"Pos", {36}}, {u"A", {36}}, {u"B", {36, 144}}};
+  ASSERT_EQ(paragraph->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const IDOMText* line = Line(*paragraph, i);
+    ASSERT_EQ(line->GetPosOffsetsCount(), static_cast<int>(lines[i].stops.size())) << i;
+    EXPECT_EQ(line->GetPosOffsetAt(0).m_index, static_cast<int>(lines[i].before.size())) << i;
+    // Where the text after a tab starts: the text and the tabs before it.
+    float at = HandWidth(lines[i].before, kHelvetica, 10);
+    for (std::size_t t = 0; t < lines[i].stops.size(); ++t) {
+      at += line->GetPosOffsetAt(static_cast<int>(t)).m_offset;
+      EXPECT_NEAR(at, lines[i].stops[t], 1e-3) << i;
+      at += t + 1 < lines[i].stops.size() ? HandWidth(u"7", kHelvetica, 10) : 0;
+    }
+  }
+}
+
+// Sizes and widths that are not numbers measure nothing sensible: formatting still ends, with at
+// most one line per character.
+TEST_F(ParagraphFormatterTest, SizesAndWidthsThatAreNotFiniteEndTheFormatting) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float size;
+    float width;
+  } cases[] = {{"size nan", nan, 100}, {"width nan", 10, nan}, {"size infinite", inf, 100}};
+  const std::u16string text = u"Wandst\u00E4rkemmmmmmmmmmmmmmmmmm 24 cm\r\nmmmmmmmmmmmmmmmmmmmm";
+  for (bool enlarge : {true, false}) {
+    for (const auto& c : cases) {
+      m_description.SetEnlargeWidth(enlarge);
+      m_description.SetFontSize(c.size);
+      m_description.SetWidth(c.width);
+      std::unique_ptr<IDOMContainer> paragraph = Format(text);
+      EXPECT_LE(paragraph->GetCount(), static_cast<int>(text.size())) << c.name;
+    }
+  }
 }
 
 // A small hyphenator: soft hyphens where its table says.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,57 @@ TEST_F(ParagraphPage, PdftoppmShowsTheLinesWhereTheFormatterPutThem) {
       }
     }
   }
+  if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF")) orvoxmln::test::WriteFile(keep, ReadFile(path));
+}
+
+// A word pdftotext -bbox finds: its text and left edge in points.
+struct BoxedWord {
+  std::string text;
+  double xMin;
+};
+
+std::vector<BoxedWord> BoxedWords(const std::string& path) {
+  int status = 0;
+  const std::string html = orvopdf::test::RunTool({"pdftotext", "-bbox", path, "-"}, status);
+  EXPECT_EQ(status, 0) << html;
+  std::vector<BoxedWord> words;
+  const std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({(*it)[2].str(), std::stod((*it)[1].str())});
+  return words;
+}
+
+// The rows of a table written as the lines of one paragraph: the text after every row's first tab
+// starts at the first stop, the text after the second tab at the second.
+TEST_F(ParagraphPage, PdftotextFindsTheTabsOfEveryLineAtTheirStops) {
+  if (!orvopdf::test::ToolAvailable("pdftotext", "-v")) GTEST_SKIP() << "pdftotext is not installed";
+  TempFolder folder;
+  const std::string path = folder.File("tabs.pdf");
+  m_document->SetFontHandler(&m_fonts);
+  CTabStop quantity{720, 0};
+  CTabStop price{2880, 0};
+  CTabStop* stops[] = {&quantity, &price};
+  m_description.SetWidth(kWidth);
+  m_description.SetTabStops(stops);
+  m_description.SetTabStopCount(2);
+  m_description.SetDefaultTabStop(0);
+  ASSERT_EQ(Paragraph(u"Pos\tMenge\tPreis\r\nA\t5\t12,50\r\nB\t7\t3,10").size(), 3U);
+  CFileOutputStream output(Utf16(path).c_str());
+  ASSERT_TRUE(CreatePDFWriter()->WriteDocument(&output, m_document.get(), nullptr));
+  EXPECT_EQ(orvopdf::test::QpdfCheckProblems(path), "");
+
+  std::multiset<std::string> found;
+  for (const BoxedWord& w : BoxedWords(path)) {
+    found.insert(w.text);
+    const double stop = w.text == "Menge" || w.text == "5" || w.text == "7" ? 36
+                        : w.text == "Preis" || w.text == "12,50" || w.text == "3,10" ? 144
+                                                                                       : -1;
+    if (stop >= 0) {
+      EXPECT_NEAR(w.xMin, kLeft + stop, 0.5) << w.text;
+    }
+  }
+  // pdftotext reads the stops as columns: the words are compared in no order.
+  EXPECT_EQ(found, (std::multiset<std::string>{"Pos", "Menge", "Preis", "A", "5", "12,50", "B", "7", "3,10"}));
   if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF")) orvoxmln::test::WriteFile(keep, ReadFile(path));
 }
 

@@ -283,7 +283,7 @@ double ZahlOperation::TakeDouble(int& pos, int length, CFormulaParser* parser) {
   digits.reserve(static_cast<std::size_t>(length) + 2);
   bool hasDigit = false;
   for (const char16_t c : parser->View(pos, length)) {
-    hasDigit = hasDigit || c != u'.';
+    hasDigit = hasDigit || (c != u'.' && c != u',');
     digits += c == u',' ? '.' : static_cast<char>(c);
   }
   if (!hasDigit) RaiseFormulaError(PFKey::DoubleExpected);

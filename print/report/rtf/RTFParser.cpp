@@ -205,14 +205,8 @@ int CRTFParser::ParseRtfKeyword() {
   }
   const int parameter = ClampToInt(negative ? -value : value);
   if (hasParameter) m_lastParam = parameter;
+  // One blank ends the word and is dropped; the blanks after it are text.
   if (ch != ' ') UnGetChar();
-  for (;;) {
-    ch = GetChar();
-    if (ch != ' ') {
-      UnGetChar();
-      break;
-    }
-  }
   // No entry is empty, so an overlong word counts as unknown.
   return TranslateKeyword(tooLong ? "" : keyword, parameter, hasParameter ? 1 : 0);
 }
@@ -691,6 +685,9 @@ void CRTFParser::EndOverrideTable() {
 
 void CRTFParser::StoreListText(CRTFListLevelEntry& level, std::u16string text, const CFontProperties& font) {
   level.SetFontListText(font);
+  // LibreOffice writes "\plain" and two blanks in front of every list text; blanks before the
+  // number or bullet are not part of it.
+  text.erase(0, text.find_first_not_of(u' '));
   const unsigned char follow = level.GetLevelfollow();
   if (!text.empty() && follow == 0 && text.back() != u'\t') text.push_back(u'\t');
   if (!text.empty() && follow == 1 && text.back() != u' ') text.push_back(u' ');

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "print/report/Conversions.h"
+#include "print/report/PFException.h"
+#include "print/report/PFExceptionHandler.h"
 #include "print/report/tests/ReportTestSupport.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
@@ -283,6 +285,43 @@ TEST(ConversionBuffers, DecimalsBeyondADoublesDigitsAreZeros) {
   const std::string text = Utf8(buffer.c_str());
   ASSERT_EQ(text.size(), 2u + 1080u);
   EXPECT_EQ(text.find_last_not_of('0'), 1u + 1074u);
+}
+
+// Numbers of report files and print data: a value that is not finite raises "NumberNotFinite"
+// with the text (cut after 40 characters); everything else reads as the plain conversion.
+TEST(FiniteNumbers, WhatIsNotFiniteIsRefusedNamingTheText) {
+  CPFExceptionHandler::GetInstance().Reset();
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(u"" ORVOREPORT_DATA_DIR);
+  const std::u16string longNan = u"nan(" + std::u16string(60, u'1') + u")";
+  const struct {
+    std::u16string text;
+    bool refused;
+    std::u16string shown;  // after the message's line feed
+  } cases[] = {
+      {u"12.5", false, u""},  {u"-0", false, u""},     {u"", false, u""},      {u"x", false, u""},
+      {u"3e38", false, u""},  {u"nan", true, u"nan"},  {u"-inf", true, u"-inf"}, {u" INF", true, u" INF"},
+      {u"1e999", true, u"1e999"}, {longNan, true, longNan.substr(0, 40) + u"\u2026"},
+  };
+  const std::u16string message = u"Die Druckvorlage oder die Druckdaten enthalten eine ung\u00FCltige Zahl:\n";
+  for (const auto& c : cases) {
+    for (bool single : {true, false}) {
+      std::u16string raised;
+      double value = 0;
+      try {
+        value = single ? StringToFiniteFloat(c.text.c_str()) : StringToFiniteDouble(c.text.c_str());
+      } catch (const CPFException& e) {
+        EXPECT_EQ(e.GetErrorNr(), 3008);
+        raised = e.GetErrorMessage();
+      }
+      EXPECT_EQ(Utf8(raised.c_str()), c.refused ? Utf8((message + c.shown).c_str()) : "") << Utf8(c.text.c_str());
+      if (!c.refused) {
+        EXPECT_EQ(value, single ? StringToFloat(c.text.c_str()) : StringToDouble(c.text.c_str())) << Utf8(c.text.c_str());
+      }
+    }
+  }
+  // Beyond a float, not beyond a double.
+  EXPECT_EQ(StringToFiniteDouble(u"1e39"), 1e39);
+  CPFExceptionHandler::GetInstance().Reset();
 }
 
 }  // namespace

@@ -283,6 +283,64 @@ TEST_F(ReportRootTest, FindsFilesAndKeepsWhatALoadDoesNotReplace) {
             "ValueHolderData(VersionNr(\"1\"))");
 }
 
+// A template's layout name is a file name in the layout folder, whatever folders it names.
+TEST_F(ReportRootTest, TheLayoutNameOfATemplateStaysInTheLayoutFolder) {
+  const std::string folder = m_folder.File("Vorlagen");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  std::string report = ReadFile(kTemplateData + "/Angebot.xml");
+  const std::string named = "<ReportLayoutName>Standard.lay</ReportLayoutName>";
+  const std::size_t at = report.find(named);
+  ASSERT_NE(at, std::string::npos);
+  // Inside the folder the template's own layout (two pages), outside it a layout of one page.
+  WriteFile(folder + "/Standard.lay", ReadFile(kTemplateData + "/Standard.lay"));
+  WriteFile(m_folder.File("Standard.lay"),
+            "<ReportLayout><VersionNr>3</VersionNr><ReportLayoutID>0</ReportLayoutID><LayoutPage/></ReportLayout>");
+  for (const char* name : {"../Standard.lay", "..\\Standard.lay", "Unter/../../Standard.lay"}) {
+    WriteFile(folder + "/Angebot.xml", std::string(report).replace(at, named.size(), std::string("<ReportLayoutName>") +
+                                                                                         name + "</ReportLayoutName>"));
+    CReportRootElement root;
+    root.SetLayoutPath(Utf16(folder).c_str());
+    root.LoadReportDocument(Utf16(folder + "/Angebot.xml").c_str(), true);
+    EXPECT_EQ(Utf8(root.GetReportDocument()->GetReportLayoutName()), "Standard.lay") << name;
+    EXPECT_EQ(Utf8(root.GetLayoutFile()), folder + "/Standard.lay") << name;
+    ASSERT_NE(root.GetReportLayout(), nullptr) << name;
+    EXPECT_EQ(root.GetReportLayout()->GetPageCount(), 2) << name;
+  }
+}
+
+// A number of a template that is not finite would size and place nothing: the load stops with
+// the framework's message, which names the text.
+TEST_F(ReportRootTest, NumbersOfATemplateThatAreNotFiniteStopTheLoad) {
+  const struct {
+    const char* file;
+    const char* child;  // the first child of this name in the file gets the text
+    const char* text;
+  } cases[] = {
+      {"Angebot.xml", "FontSize", "nan"},       // a text's size, read on its own
+      {"Angebot.xml", "PtY", "inf"},            // a record's float member
+      {"Angebot.xml", "PtX", "1e39"},           // beyond a float
+      {"Standard.lay", "Ulx", "-Infinity"},     // a layout rectangle
+      {"Standard.lay", "Lry", "nan(0x7fc)"},
+  };
+  for (const auto& c : cases) {
+    std::string file = ReadFile(kTemplateData + "/" + c.file);
+    const std::string open = std::string("<") + c.child + ">";
+    const std::size_t from = file.find(open) + open.size();
+    file.replace(from, file.find('<', from) - from, c.text);
+    WriteFile(m_folder.File(c.file), file);
+    const bool report = std::string(c.file) == "Angebot.xml";
+    CReportRootElement root;
+    std::string message;
+    try {
+      root.LoadReport(report ? File(c.file).c_str() : nullptr, report ? nullptr : File(c.file).c_str());
+    } catch (const CPFException& e) {
+      EXPECT_EQ(e.GetErrorNr(), 3008) << c.text;
+      message = Utf8(e.GetErrorMessage());
+    }
+    EXPECT_EQ(message, std::string("Die Druckvorlage oder die Druckdaten enthalten eine ung\u00FCltige Zahl:\n") + c.text);
+  }
+}
+
 TEST_F(ReportRootTest, AFailedSaveKeepsThePreviousFile) {
   const std::string previous = ReadFile(kTemplateData + "/Angebot.xml");
   const std::string target = m_folder.File("Angebot.xml");

@@ -112,7 +112,11 @@ TEST(ReportType, OnlyAFooterZoneWritesTheFooterFlag) {
              "FooterZone(\"1\"))"}}) {
     CReportType type;
     auto* zone = new CReportTypeZone;
+    // GCC 12 at -O2 takes this assignment for an overlapping copy of 2^63 bytes (a false -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     zone->SetInternalName(u"Z");
+#pragma GCC diagnostic pop
     zone->SetFooterZone(c.footer);
     type.AddReportTypeZone(zone);
     TempFolder folder;

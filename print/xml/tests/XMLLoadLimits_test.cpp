@@ -129,6 +129,100 @@ TEST(XMLLoadLimits, EntityExpansionIsBounded) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+// A text from the document type declaration used more often than any count of references would
+// allow, in text and in attributes, load after load of the same kept reader.
+TEST(XMLLoadLimits, AnEntityMayBeUsedAsOftenAsTheDocumentLikes) {
+  std::string xml =
+      "<!DOCTYPE Daten [<!ELEMENT Daten (Firma*)><!ELEMENT Firma (#PCDATA)><!ATTLIST Firma Name CDATA #IMPLIED>"
+      "<!ENTITY firma 'Muster Bau GmbH'>]><Daten>";
+  for (int i = 0; i < 5000; ++i) xml += "<Firma Name=\"&firma;\">&firma;</Firma>";
+  xml += "</Daten>";
+  for (int load = 0; load < 3; ++load) {
+    const auto document = LoadTree(xml);
+    ASSERT_NE(document, nullptr);
+    CXMLNode** children = document->GetRoot()->GetChildren();
+    int count = 0;
+    for (CXMLNode** c = children; *c; ++c) ++count;
+    EXPECT_EQ(count, 5000) << load;
+    EXPECT_EQ(test::Dump(children[4999]), "Firma[Name=Muster Bau GmbH](\"Muster Bau GmbH\")") << load;
+  }
+  struct Texts : CXMLSaxHandler {
+    std::size_t characters = 0;
+    void Characters(const char16_t* text) override { characters += std::char_traits<char16_t>::length(text); }
+  } handler;
+  CXMLManager::GetInstance().LoadDocument(reinterpret_cast<const unsigned char*>(xml.data()),
+                                          static_cast<uint32_t>(xml.size()), &handler, true, false, nullptr, false,
+                                          false);
+  EXPECT_EQ(handler.characters, 5000u * 15u);
+}
+
+// What entity references expand to is bounded in text and in attribute values, however the
+// document builds it up: nested entities of text, elements, comments or nothing, or one large
+// entity used often.
+TEST(XMLLoadLimits, EntityBombsAreRefused) {
+  auto nested = [](const std::string& leaf, int levels) {
+    std::string dtd = "<!DOCTYPE l [<!ELEMENT l ANY><!ELEMENT e EMPTY><!ATTLIST l a CDATA #IMPLIED>";
+    dtd += "<!ENTITY l0 '" + leaf + "'>";
+    for (int i = 1; i <= levels; ++i) {
+      dtd += "<!ENTITY l" + std::to_string(i) + " '";
+      for (int j = 0; j < 10; ++j) dtd += "&l" + std::to_string(i - 1) + ";";
+      dtd += "'>";
+    }
+    return dtd + "]>";
+  };
+  std::string references;
+  for (int i = 0; i < 2000; ++i) references += "&l0;";
+  test::TempFolder folder;
+  test::WriteFile(folder.File("gross.txt"), std::string(100000, 'x'));
+  const std::string big = nested(std::string(100000, 'x'), 0);
+  // The first entity, in the order of the declarations, that alone expands to too much: l7 has
+  // 10^7 leaves and the texts of the references around them.
+  auto alone = [](const char* entity) {
+    return std::string("Die Entit\u00E4t '") + entity + "' ergibt mehr als 10000000 Zeichen.";
+  };
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string message;  // the end of the message
+  } cases[] = {
+      {"nested in an attribute", nested("ha", 9) + "<l a=\"&l9;\"/>", alone("l7")},
+      {"nested elements", nested("<e/>", 9) + "<l>&l9;</l>", alone("l7")},
+      {"nested comments", nested("<!--ha-->", 9) + "<l>&l9;</l>", alone("l6")},
+      {"nested nothing", nested("", 9) + "<l>&l9;</l>", alone("l7")},
+      {"nested nothing in an attribute", nested("", 9) + "<l a=\"&l9;\"/>", alone("l7")},
+      {"one large entity in text", big + "<l>" + references + "</l>",
+       "Die Entit\u00E4ten des Dokuments ergeben mehr als 10000000 Zeichen."},
+      {"one large entity in an attribute", big + "<l a=\"" + references + "\"/>",
+       "Das Dokument braucht beim Einlesen mehr als 256 MB Speicher."},
+      {"one large file in text",
+       "<!DOCTYPE l [<!ELEMENT l ANY><!ENTITY l0 SYSTEM \"" + folder.File("gross.txt") + "\">]><l>" + references +
+           "</l>",
+       "Die Entit\u00E4ten des Dokuments ergeben mehr als 10000000 Zeichen."},
+  };
+  struct Nothing : CXMLSaxHandler {} handler;
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    for (bool events : {false, true}) {
+      const auto raised = RaisedBy([&] {
+        if (!events) LoadTree(c.xml);
+        CXMLManager::GetInstance().LoadDocument(reinterpret_cast<const unsigned char*>(c.xml.data()),
+                                                static_cast<uint32_t>(c.xml.size()), &handler, false, false,
+                                                nullptr, false, false);
+      });
+      const std::string message = Utf8(raised.message.c_str());
+      EXPECT_NE(raised.id, 0) << c.name;
+      EXPECT_TRUE(message.size() >= c.message.size() &&
+                  message.find(c.message) != std::string::npos)
+          << c.name << ": " << message;
+    }
+    // Loose, so that a loaded machine does not fail it; unbounded, each would take hours or all memory.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << c.name;
+  }
+  // A document of its own loads after them.
+  EXPECT_EQ(test::Dump(LoadTree("<!DOCTYPE l [<!ELEMENT l (#PCDATA)><!ENTITY e 'x'>]><l>&e;</l>")->GetRoot()),
+            "l(\"x\")");
+}
+
 std::string Nested(int depth) {
   std::string xml;
   for (int i = 0; i < depth; ++i) xml += "<e>\n";

@@ -40,7 +40,11 @@ const RunCase kRunCases[] = {
     {"FinalBackslash", "{\\rtf1 a\\", 7, ""},
     {"EndAfterMinus", "{\\rtf1 \\li-", 7, ""},
     {"BoldSplitsRuns", "{\\rtf1 a\\b b\\b0 c}", 0, "a|b{b}|c"},
-    {"SpacesAfterWordSkipped", "{\\rtf1 \\b   x}", 0, "x{b}"},
+    // One blank ends a control word; the blanks after it are text.
+    {"OneBlankEndsTheWord", "{\\rtf1 \\b   x}", 0, "  x{b}"},
+    {"BlankInAGroupOfItsOwn", "{\\rtf1 Wandst\\'e4rke{\\i  }24 cm}", 0, "Wandst<00E4>rke| |24 cm"},
+    {"BlankAfterAParameter", "{\\rtf1 \\b Summe\\b0  100}", 0, "Summe{b}| 100"},
+    {"BlankAfterASymbolIsText", "{\\rtf1 a\\~ b}", 0, "a<00A0> b"},
     {"EscapedSymbols", "{\\rtf1 \\{\\}\\\\}", 0, "{}\\"},
     {"UnicodeEuro", "{\\rtf1 \\u8364?}", 0, "<20AC>"},
     {"UnicodeNegative", "{\\rtf1 \\u-4064?}", 0, "<F020>"},
