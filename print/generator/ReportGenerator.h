@@ -15,7 +15,7 @@
 #include <set>
 #include <utility>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
@@ -27,6 +27,7 @@
 class CDoubleElement;
 class CFileOutputStream;
 class CFormulaValueHolder;
+class CGlobalFontHandler;
 class CHCFLayouter;
 class CPlaceable;
 class CReportZone;
@@ -407,6 +408,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void RestoreColorref();
   void HandleLogfont(const char16_t* logfont);
   void RestoreLogfont();
+  // The name under which the font list holds the installed face in that style, read from the system
+  // once per print; a standard font when the system has none.
+  std::u16string DataFontName(const std::u16string& face, int weight, bool italic, CGlobalFontHandler* handler);
 
   // ---- contents pages (ReportGeneratorToc.cpp) ----------------------------------------------------
   void CreateToc();
@@ -438,6 +442,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The settings a colour or font of the data replaced for one value.
   std::unique_ptr<CParagraphDescription> m_pSavedColorDescription;
   std::unique_ptr<CParagraphDescription> m_pSavedFontDescription;
+  // Faces of the data's fonts by name, weight and italic flag, with the name they print under.
+  using DataFontKey = std::tuple<std::u16string, int, bool>;
+  std::map<DataFontKey, std::u16string> m_mapDataFonts;
   std::unique_ptr<IDOMDocument> m_pDocument;
   std::u16string m_strPDFFilename;
   std::unique_ptr<CReportData> m_pReportData;

@@ -1,5 +1,6 @@
 // Pictures of picture value holders, a value holder's own colour and font from the print data, and
 // the watermarks handed on to the layouter.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -174,16 +175,43 @@ void CReportGenerator::HandleLogfont(const char16_t* logfont) {
   description.SetUnderline(StringToBool(field.c_str()));
   description.SetStrikeout(StringToBool(text.c_str() + pos));
 
-  CGlobalFontHandler* handler = description.GetFontHandler();
+  description.SetFontName(DataFontName(name, weight, italic, description.GetFontHandler()).c_str());
+}
+
+std::u16string CReportGenerator::DataFontName(const std::u16string& face, int weight, bool italic,
+                                              CGlobalFontHandler* handler) {
   CFonts* fonts = handler ? handler->GetFonts() : nullptr;
-  if (!fonts || fonts->FindFont(name.c_str(), weight, italic)) return;
+  if (!fonts || fonts->FindFont(face.c_str(), weight, italic)) return face;
+  // A face asked for before is not looked up on the system again: every pass of every zone asks.
+  const DataFontKey key{face, weight, italic};
+  if (const auto known = m_mapDataFonts.find(key); known != m_mapDataFonts.end()) {
+    if (fonts->FindFont(known->second.c_str(), weight, italic)) return known->second;
+  }
+  std::u16string name = StandardFont(weight, italic);
   try {
     auto read = std::make_unique<CFontInformation>(fonts);
-    read->ReadTT(name.c_str(), nullptr, nullptr, true, false, weight, italic);
-    fonts->AddFont(read.release());
+    read->ReadTT(face.c_str(), nullptr, nullptr, true, false, weight, italic);
+    // The system may answer with another family ("Arial" is Liberation Sans): the text then names
+    // the face by what the font list and the PDF writer know it as, and measures with its metrics.
+    const CFontMetrics& metrics = *read->GetFontMetrics();
+    const std::u16string baseFont = metrics.GetBaseFont();
+    const std::u16string family = metrics.GetFontFamilyName();
+    CFontInformation* entry = read.get();
+    if (CFontInformation* held = fonts->FindFont(baseFont.c_str(), weight, italic)) {
+      entry = held;
+    } else {
+      fonts->AddFont(read.release());
+    }
+    for (const std::u16string& candidate : {face, baseFont, family}) {
+      if (fonts->FindFont(candidate.c_str(), weight, italic) == entry) {
+        name = candidate;
+        break;
+      }
+    }
   } catch (const CPFException&) {
-    description.SetFontName(StandardFont(weight, italic));
   }
+  m_mapDataFonts.insert_or_assign(key, name);
+  return name;
 }
 
 void CReportGenerator::RestoreLogfont() {

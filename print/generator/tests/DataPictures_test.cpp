@@ -24,9 +24,12 @@
 #include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
 #include "print/report/rtf/RTFRecords.h"
+#include "print/report/fonts/FontInformation.h"
+#include "print/report/fonts/GlobalFontHandler.h"
 #include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
@@ -345,6 +348,65 @@ TEST_F(DataPictures, TheInstalledFontOfTheDataIsEmbedded) {
   const std::string fonts = RunTool({"pdffonts", path}, status);
   EXPECT_TRUE(std::regex_search(fonts, std::regex("LiberationSans-BoldItalic +(CID )?TrueType.* yes "))) << fonts;
   EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+}
+
+// Templates made on Windows name Arial, Times New Roman and Courier New, which the system has
+// under other families: the value prints in the substitute, measured with its metrics, and the
+// face is read once for all the passes of the zone.
+TEST_F(DataPictures, AFontTheSystemHasUnderAnotherFamilyPrintsInItsSubstitute) {
+  struct Case {
+    const char* face;
+    const char* substitute;  // the family the system has
+    const char* baseFont;    // the substitute's PostScript name in this style
+    int weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"Arial", "Liberation Sans", "LiberationSans", 400, false},
+      {"Times New Roman", "Liberation Serif", "LiberationSerif-Bold", 700, false},
+      {"Courier New", "Liberation Mono", "LiberationMono-Italic", 400, true},
+  };
+  const auto logfont = [](const std::string& face, const Case& c) {
+    return " LogF=\"" + face + ",-12," + std::to_string(c.weight) + "," + (c.italic ? "1" : "0") + ",0,0\"";
+  };
+  const auto printed = [&](const std::string& attributes) {
+    Print("<ReportZone><InternalKey>bild</InternalKey><VH ID=\"T.Eins\"" + attributes +
+          ">Eins Wandbekleidung</VH><VH ID=\"T.Zwei\">Zwei</VH></ReportZone>");
+    return FindText(*generator->GetDocument()->GetPage(0)->GetContainer(), u"Eins Wandbekleidung");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    CFonts& fonts = *t.document->GetFontHandler()->GetFonts();
+    const int before = fonts.GetFontCount();
+    const IDOMText* text = printed(logfont(c.face, c));
+    ASSERT_NE(text, nullptr);
+    // One entry for the face, however many passes the zone took.
+    EXPECT_EQ(fonts.GetFontCount(), before + 1);
+    const CFontInformation* entry = fonts.FindFont(text->GetFontName(), text->GetBold(), text->GetItalic());
+    ASSERT_NE(entry, nullptr) << Utf8(text->GetFontName());
+    EXPECT_EQ(Utf8(entry->GetFontMetrics()->GetFontFamilyName()), c.substitute);
+    EXPECT_EQ(text->GetBold(), c.weight);
+    EXPECT_EQ(text->GetItalic(), c.italic);
+    const float width = text->GetDirection().GetWidth();
+
+    const std::string path = PdfPath();
+    EXPECT_EQ(QpdfCheckProblems(path), "");
+    if (PopplerAvailable()) {
+      const std::vector<std::vector<Word>> words = PageWords(path);
+      ASSERT_FALSE(words.empty());
+      const auto word = std::find_if(words[0].begin(), words[0].end(), [](const Word& w) { return w.text == "Eins"; });
+      ASSERT_NE(word, words[0].end()) << "the value is in the PDF";
+      EXPECT_GT(word->yMin, 0);
+      int status = 0;
+      const std::string list = RunTool({"pdffonts", path}, status);
+      EXPECT_TRUE(std::regex_search(list, std::regex(std::string(c.baseFont) + " +(CID )?TrueType.* yes "))) << list;
+    }
+
+    // The same value in the substitute named by its own family is just as wide.
+    const IDOMText* own = printed(logfont(c.substitute, c));
+    ASSERT_NE(own, nullptr);
+    EXPECT_FLOAT_EQ(width, own->GetDirection().GetWidth());
+  }
 }
 
 TEST_F(DataPictures, WatermarksGoOnThePagesUntilTheDataSwitchesThemOff) {
