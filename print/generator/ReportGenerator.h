@@ -10,6 +10,7 @@
 // "WriteFileFailure" with its path.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -408,6 +409,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void RestoreColorref();
   void HandleLogfont(const char16_t* logfont);
   void RestoreLogfont();
+  // Scales a picture (a container of images) down to what the active page's body holds.
+  void FitPictureToBody(IDOMGraphicalElement* picture);
+  // The paragraph `make` builds from the description; made again in a smaller font when one of its
+  // lines is taller than the active page's body.
+  std::unique_ptr<IDOMGraphicalElement> MakeFittingParagraph(
+      const std::function<std::unique_ptr<IDOMGraphicalElement>()>& make);
   // The name under which the font list holds the installed face in that style, read from the system
   // once per print; a standard font when the system has none.
   std::u16string DataFontName(const std::u16string& face, int weight, bool italic, CGlobalFontHandler* handler);

@@ -67,11 +67,16 @@ void CReportGenerator::CalculateHeightElements(CReportZone* zone, bool header, b
         const std::u16string text = textElement->GetTextContent();
         built = HandleRTFText(text, nullptr, textElement);
         if (!built) {
-          built.reset(CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+          built = MakeFittingParagraph([&] {
+            return std::unique_ptr<IDOMGraphicalElement>(
+                CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+          });
           if (built) HandleContainerBorder(built.get(), textElement, text);
         }
       } else if (auto* picture = dynamic_cast<CPicture*>(element)) {
         built = MakeTemplatePicture(*picture);
+        // As it is placed: no taller than the body.
+        if (built && !header && !footer) FitPictureToBody(built.get());
       } else if (auto* rectangle = dynamic_cast<CRectangle*>(element)) {
         built = MakeTemplateRectangle(*rectangle);
       } else if (auto* line = dynamic_cast<CLine*>(element)) {
@@ -140,6 +145,11 @@ void CReportGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, boo
 
   CHCFLayouter* layouter = ActiveLayouter();
   if (!layouter) {
+    breakInside = true;
+    return;
+  }
+  // A zone that does not fit on a page with nothing on it yet fits nowhere.
+  if (layouter->IsAtBodyTop()) {
     breakInside = true;
     return;
   }

@@ -10,6 +10,7 @@
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ImageElement.h"
 #include "print/dom/ParagraphDescription.h"
+#include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/report/Conversions.h"
@@ -102,6 +103,90 @@ std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder
     height = holder->GetHeight() * kPointsPerMM;
   }
   return CImageFormatter::CreateImageFromMem(bytes.data(), static_cast<int>(bytes.size()), 1, width, height);
+}
+
+// ---- elements larger than a page -----------------------------------------------------------------
+
+namespace {
+
+// What an element may take of the page body; the rest keeps float noise from deciding the fit.
+constexpr float kBodyMargin = 0.01F;
+
+// The largest height and width of the paragraph's lines.
+DOMDimension LargestLine(const IDOMContainer& container) {
+  DOMDimension largest;
+  for (int i = 0; i < container.GetCount(); ++i) {
+    const IDOMGraphicalElement* element = container.GetElementAt(i);
+    DOMDimension line;
+    if (const auto* child = dynamic_cast<const IDOMContainer*>(element))
+      line = LargestLine(*child);
+    else if (dynamic_cast<const IDOMText*>(element))
+      line = element->GetDirection();
+    largest = DOMDimension(std::max(largest.GetWidth(), line.GetWidth()), std::max(largest.GetHeight(), line.GetHeight()));
+  }
+  return largest;
+}
+
+// How far the font's glyphs reach below the base line, which is the lower edge of a line.
+float Descent(const CParagraphDescription& description) {
+  const CGlobalFontHandler* handler = description.GetFontHandler();
+  const CFontInformation* font = handler && handler->GetFonts()
+                                     ? handler->GetFonts()->FindFont(description.GetFontName(), description.GetBold(),
+                                                                     description.GetItalic())
+                                     : nullptr;
+  const int descender = font ? font->GetFontMetrics()->GetDescender() : 0;
+  return std::fabs(static_cast<float>(descender)) / 1000 * description.GetFontSize();
+}
+
+}  // namespace
+
+void CReportGenerator::FitPictureToBody(IDOMGraphicalElement* picture) {
+  const CHCFLayouter* layouter = ActiveLayouter();
+  auto* container = dynamic_cast<IDOMContainer*>(picture);
+  if (!layouter || !container) return;
+  const float bodyHeight = layouter->GetBodyHeight() - kBodyMargin;
+  const float bodyWidth = layouter->GetStartingPosUpperRight().GetWidth() - layouter->GetStartingPos().GetWidth();
+  const DOMDimension extent = container->GetDirection();
+  if (bodyHeight <= 0 || bodyWidth <= 0 || extent.GetWidth() <= 0 || extent.GetHeight() <= 0) return;
+  const float factor = std::min({1.0F, bodyHeight / extent.GetHeight(), bodyWidth / extent.GetWidth()});
+  if (factor >= 1) return;
+  // A picture taller or wider than the body could never be placed whole: it keeps its proportions
+  // at the largest size the body holds.
+  for (int i = 0; i < container->GetCount(); ++i) {
+    if (auto* image = dynamic_cast<IDOMImage*>(container->GetElementAt(i))) {
+      image->Scale(factor);
+      DOMDimension& at = image->GetPosition();
+      at = DOMDimension(at.GetWidth() * factor, at.GetHeight() * factor);
+    }
+  }
+  container->SetDirection({extent.GetWidth() * factor, extent.GetHeight() * factor});
+}
+
+std::unique_ptr<IDOMGraphicalElement> CReportGenerator::MakeFittingParagraph(
+    const std::function<std::unique_ptr<IDOMGraphicalElement>()>& make) {
+  std::unique_ptr<IDOMGraphicalElement> made = make();
+  const CHCFLayouter* layouter = ActiveLayouter();
+  const auto* container = dynamic_cast<const IDOMContainer*>(made.get());
+  if (!layouter || !container || !m_pParagraphDescription) return made;
+  const float bodyHeight = layouter->GetBodyHeight() - kBodyMargin;
+  const float bodyWidth = layouter->GetStartingPosUpperRight().GetWidth() - layouter->GetStartingPos().GetWidth();
+  const DOMDimension largest = LargestLine(*container);
+  if (bodyHeight <= 0 || bodyWidth <= 0 || largest.GetHeight() <= bodyHeight) return made;
+  // A line taller than the body cannot be split: it prints at the largest size at which its glyphs
+  // stay in the body, and the lines run on page by page like those of any long text.
+  CParagraphDescription& description = *m_pParagraphDescription;
+  const float size = description.GetFontSize();
+  const float leading = description.GetLeading();
+  float factor = bodyHeight / (largest.GetHeight() + Descent(description));
+  // Nor may a word that no line can break run out of the page at the side.
+  if (largest.GetWidth() > bodyWidth) factor = std::min(factor, bodyWidth / largest.GetWidth());
+
+  description.SetFontSize(size * factor);
+  description.SetLeading(leading * factor);
+  made = make();
+  description.SetFontSize(size);
+  description.SetLeading(leading);
+  return made;
 }
 
 // ---- colour and font of one value -----------------------------------------------------------------

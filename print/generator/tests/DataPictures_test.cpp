@@ -22,6 +22,7 @@
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/pdf/tests/PDFTestSupport.h"
+#include "print/report/Conversions.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PlaceableRelation.h"
 #include "print/report/ReportDocument.h"
@@ -406,6 +407,81 @@ TEST_F(DataPictures, AFontTheSystemHasUnderAnotherFamilyPrintsInItsSubstitute) {
     const IDOMText* own = printed(logfont(c.substitute, c));
     ASSERT_NE(own, nullptr);
     EXPECT_FLOAT_EQ(width, own->GetDirection().GetWidth());
+  }
+}
+
+// An element taller than the page body (729 points here): a picture is scaled to the body, a line
+// of a huge font takes the largest size the body holds. Everything after it prints, nothing lies
+// outside a page, and no page stays blank.
+TEST_F(DataPictures, AnElementTallerThanThePageIsFittedAndWhatFollowsPrints) {
+  // The zone after it has keys of its own: a font of the data stays with its key.
+  CReportZone* weiter = t.Zone(u"weiter");
+  AddHolder(*weiter, u"W.Zwei", AddHolder(*weiter, u"W.Eins", &t.zoneObject, UpperLeft), LowerLeft);
+  const std::string jpeg = Base64(Fixture("blue-10x20.jpg"));
+  const std::string next = "<ReportZone><InternalKey>weiter</InternalKey><VH ID=\"W.Eins\">Danach</VH>"
+                           "<VH ID=\"W.Zwei\">Ende</VH></ReportZone>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string texts;  // all lines in print order, one after the other
+    int images;
+    int pages;
+  };
+  const Case cases[] = {
+      // 400 x 800 points, asked for in twips of an inch: the values below it go on the next page.
+      {"picture", Zone("<VH ID=\"B.Bild\" GW=\"576000\" GH=\"1152000\">" + jpeg + "</VH>") + next,
+       "EinsZweiDanachEnde", 1, 2},
+      // The word is broken over the lines of its 80 mm as any word too long for its line.
+      {"font of 2000 points",
+       "<ReportZone><InternalKey>bild</InternalKey><VH ID=\"T.Eins\" LogF=\"Helvetica,2000,400,0,0,0\">Riesig</VH>"
+       "<VH ID=\"T.Zwei\">Zwei</VH></ReportZone>" + next,
+       "RiesigZweiDanachEnde", 0, 1},
+  };
+  const float pageWidth = MMToPDF(210);
+  const float pageHeight = MMToPDF(297);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDOMDocument& document = Print(c.body);
+    EXPECT_EQ(document.GetPagesCount(), c.pages);
+    // Every page shows something, and all of it inside the body.
+    std::vector<IDOMImage*> images;
+    for (int p = 0; p < document.GetPagesCount(); ++p) {
+      std::vector<IDOMImage*> onPage;
+      CollectImages(*document.GetPage(p)->GetContainer(), onPage);
+      EXPECT_TRUE(!onPage.empty() || OnPage(Texts(document), "", p) > 0) << "page " << p + 1 << " is blank";
+      images.insert(images.end(), onPage.begin(), onPage.end());
+    }
+    ASSERT_EQ(static_cast<int>(images.size()), c.images);
+    for (const IDOMImage* image : images) {
+      EXPECT_GE(image->GetPosition().GetHeight(), kBottom - 0.1F);
+      EXPECT_LE(image->GetPosition().GetHeight() + image->GetDirection().GetHeight(), kTop + 0.1F);
+      EXPECT_NEAR(image->GetDirection().GetWidth() / image->GetDirection().GetHeight(), 0.5, 0.001);
+    }
+    std::string order;
+    for (const Placed& p : Texts(document)) {
+      order += p.text;
+      EXPECT_GE(p.y, kBottom - 0.1F) << p.text;
+      EXPECT_LE(p.y, kTop + 0.1F) << p.text;
+    }
+    EXPECT_EQ(order, c.texts);
+
+    // The file shows the same, every glyph on its page.
+    const std::string path = PdfPath();
+    EXPECT_EQ(QpdfCheckProblems(path), "");
+    if (!PopplerAvailable()) continue;
+    const std::vector<std::vector<Word>> words = PageWords(path);
+    ASSERT_EQ(static_cast<int>(words.size()), c.pages);
+    std::string printed;
+    for (const std::vector<Word>& page : words) {
+      for (const Word& w : page) {
+        printed += w.text;
+        EXPECT_GE(w.xMin, 0) << w.text;
+        EXPECT_LE(w.xMax, pageWidth) << w.text;
+        EXPECT_GE(w.yMin, 0) << w.text;
+        EXPECT_LE(w.yMax, pageHeight) << w.text;
+      }
+    }
+    EXPECT_EQ(printed, c.texts);
   }
 }
 
