@@ -337,7 +337,9 @@ void CReportGenerator::AdoptCodepage() {
 }
 
 void CReportGenerator::FreezePosition() {
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->FreezePosition();
+  CHCFLayouter* layouter = ActiveLayouter();
+  m_bGroupOnEmptyPage = layouter && layouter->IsAtBodyTop();
+  if (layouter) layouter->FreezePosition();
 }
 
 void CReportGenerator::RestorePosition() {

@@ -510,6 +510,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<CFileOutputStream> m_pOutputStream;
   std::map<std::u16string, std::u16string> m_mapCopyValues;
   bool m_bCalculatingZone = false;
+  // The group the reader measures starts on a page with nothing on it yet.
+  bool m_bGroupOnEmptyPage = false;
   ZonePassCounts m_zonePassCounts;
   float m_fZoomFactor = 1.0F;
   // The document information of the latest file that had one: the document reads it when the

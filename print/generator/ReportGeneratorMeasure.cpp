@@ -130,6 +130,10 @@ void CReportGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, boo
   const int fitting = m_nZoneLineCount;
   CReportZone* zone = FindReportZone(zoneName);
   if (!zone) return;
+  // A group that starts on a page with nothing on it yet stays there: a new page would hold it no
+  // better and leave this one blank. Its zones run on over the pages as they are printed.
+  CHCFLayouter* layouter = ActiveLayouter();
+  if (m_bGroupOnEmptyPage || (layouter && layouter->IsAtBodyTop())) return;
 
   const int keep = zone->GetPageBreakNrLinesKeep();
   if (zone->GetZoneCanBreak() && keep >= 2) {
@@ -143,13 +147,7 @@ void CReportGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, boo
     return;
   }
 
-  CHCFLayouter* layouter = ActiveLayouter();
   if (!layouter) {
-    breakInside = true;
-    return;
-  }
-  // A zone that does not fit on a page with nothing on it yet fits nowhere.
-  if (layouter->IsAtBodyTop()) {
     breakInside = true;
     return;
   }

@@ -417,7 +417,12 @@ TEST_F(DataPictures, AnElementTallerThanThePageIsFittedAndWhatFollowsPrints) {
   // The zone after it has keys of its own: a font of the data stays with its key.
   CReportZone* weiter = t.Zone(u"weiter");
   AddHolder(*weiter, u"W.Zwei", AddHolder(*weiter, u"W.Eins", &t.zoneObject, UpperLeft), LowerLeft);
+  // A title kept together with the zone after it.
+  CReportZone* titel = t.Zone(u"titel");
+  AddHolder(*titel, u"K.Titel", &t.zoneObject, UpperLeft);
+  titel->AddZonesKeepTogether(u"bild");
   const std::string jpeg = Base64(Fixture("blue-10x20.jpg"));
+  const std::string tall = Zone("<VH ID=\"B.Bild\" GW=\"576000\" GH=\"1152000\">" + jpeg + "</VH>");
   const std::string next = "<ReportZone><InternalKey>weiter</InternalKey><VH ID=\"W.Eins\">Danach</VH>"
                            "<VH ID=\"W.Zwei\">Ende</VH></ReportZone>";
   struct Case {
@@ -429,8 +434,11 @@ TEST_F(DataPictures, AnElementTallerThanThePageIsFittedAndWhatFollowsPrints) {
   };
   const Case cases[] = {
       // 400 x 800 points, asked for in twips of an inch: the values below it go on the next page.
-      {"picture", Zone("<VH ID=\"B.Bild\" GW=\"576000\" GH=\"1152000\">" + jpeg + "</VH>") + next,
-       "EinsZweiDanachEnde", 1, 2},
+      {"picture", tall + next, "EinsZweiDanachEnde", 1, 2},
+      // The group fits on no page: it starts on the first, and the picture goes on to the next.
+      {"picture kept with a title",
+       "<ReportZone><InternalKey>titel</InternalKey><VH ID=\"K.Titel\">Titel</VH></ReportZone>" + tall + next,
+       "TitelEinsZweiDanachEnde", 1, 3},
       // The word is broken over the lines of its 80 mm as any word too long for its line.
       {"font of 2000 points",
        "<ReportZone><InternalKey>bild</InternalKey><VH ID=\"T.Eins\" LogF=\"Helvetica,2000,400,0,0,0\">Riesig</VH>"
