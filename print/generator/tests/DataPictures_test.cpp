@@ -407,6 +407,28 @@ TEST_F(DataPictures, AFontTheSystemHasUnderAnotherFamilyPrintsInItsSubstitute) {
     const IDOMText* own = printed(logfont(c.substitute, c));
     ASSERT_NE(own, nullptr);
     EXPECT_FLOAT_EQ(width, own->GetDirection().GetWidth());
+
+    // A template element that names the face prints in the substitute as well.
+    CValueHolder* eins = t.document->GetReportZoneAt(0)->GetValueHolderAt(1);
+    eins->SetFontName(Utf16(c.face).c_str());
+    eins->SetFontSize(12);
+    eins->SetBold(c.weight);
+    eins->SetItalic(c.italic);
+    const IDOMText* element = printed("");
+    eins->SetFontName(u"Helvetica");
+    eins->SetFontSize(10);
+    eins->SetBold(400);
+    eins->SetItalic(false);
+    ASSERT_NE(element, nullptr);
+    EXPECT_FLOAT_EQ(width, element->GetDirection().GetWidth());
+    const CFontInformation* elementFont =
+        fonts.FindFont(element->GetFontName(), element->GetBold(), element->GetItalic());
+    ASSERT_NE(elementFont, nullptr) << Utf8(element->GetFontName());
+    EXPECT_EQ(Utf8(elementFont->GetFontMetrics()->GetFontFamilyName()), c.substitute);
+    const std::string elementPath = PdfPath();
+    if (PopplerAvailable()) {
+      EXPECT_NE(Collapsed(PageText(elementPath, 1)).find("Eins Wandbekleidung"), std::string::npos);
+    }
   }
 }
 
