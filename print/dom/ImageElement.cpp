@@ -307,6 +307,12 @@ int IDOMImage::OpenImagePDFXObject(const unsigned char* data, int length, float 
   return 1;
 }
 
+void IDOMImage::Scale(float factor) {
+  m_scaling *= factor;
+  DOMDimension& extent = GetDirection();
+  extent = DOMDimension(extent.GetWidth() * factor, extent.GetHeight() * factor);
+}
+
 const char16_t* IDOMImage::GetXObjectFontNameAt(int index) const {
   if (index < 0 || index >= GetXObjectFontNameCount()) {
     return nullptr;

@@ -34,6 +34,8 @@ class ORVODOM_API IDOMImage : public IDOMGraphicalElement {
   const char16_t* GetFilename() const { return m_fileName.c_str(); }
   // For a JPEG the size in points of one pixel; for a converted picture its scale factor.
   float GetScaling() const { return m_scaling; }
+  // Draws the picture `factor` times as large, its extent with it.
+  void Scale(float factor);
   // A converted picture's block ends with a zero byte beyond the length.
   unsigned char* GetImageData() const { return m_block.get(); }
   int GetImageDataLength() const { return m_length; }

@@ -337,7 +337,9 @@ void CReportGenerator::AdoptCodepage() {
 }
 
 void CReportGenerator::FreezePosition() {
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->FreezePosition();
+  CHCFLayouter* layouter = ActiveLayouter();
+  m_bGroupOnEmptyPage = layouter && layouter->IsAtBodyTop();
+  if (layouter) layouter->FreezePosition();
 }
 
 void CReportGenerator::RestorePosition() {
@@ -352,9 +354,16 @@ void CReportGenerator::CreateBookmark(const char16_t* title, int depth, const ch
 // ---- text settings ---------------------------------------------------------------------------------
 
 void CReportGenerator::SetValueHolderFormat(const CValueHolder* valueHolder) {
-  if (valueHolder && m_pParagraphDescription) CopyTextFormat(*m_pParagraphDescription, *valueHolder);
+  if (valueHolder && m_pParagraphDescription) SetTextFormat(valueHolder);
 }
 
 void CReportGenerator::SetTextFormat(const CText* text) {
-  if (text && m_pParagraphDescription) CopyTextFormat(*m_pParagraphDescription, *text);
+  if (!text || !m_pParagraphDescription) return;
+  CParagraphDescription& description = *m_pParagraphDescription;
+  CopyTextFormat(description, *text);
+  // A template made elsewhere may name a face the system has under another family ("Arial").
+  const std::u16string face = description.GetFontName() ? description.GetFontName() : u"";
+  if (!face.empty())
+    description.SetFontName(
+        DataFontName(face, description.GetBold(), description.GetItalic(), description.GetFontHandler()).c_str());
 }

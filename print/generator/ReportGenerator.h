@@ -10,12 +10,13 @@
 // "WriteFileFailure" with its path.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <utility>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "print/dom/DOMTypes.h"
@@ -27,6 +28,7 @@
 class CDoubleElement;
 class CFileOutputStream;
 class CFormulaValueHolder;
+class CGlobalFontHandler;
 class CHCFLayouter;
 class CPlaceable;
 class CReportZone;
@@ -407,6 +409,15 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   void RestoreColorref();
   void HandleLogfont(const char16_t* logfont);
   void RestoreLogfont();
+  // Scales a picture (a container of images) down to what the active page's body holds.
+  void FitPictureToBody(IDOMGraphicalElement* picture);
+  // The paragraph `make` builds from the description; made again in a smaller font when one of its
+  // lines is taller than the active page's body.
+  std::unique_ptr<IDOMGraphicalElement> MakeFittingParagraph(
+      const std::function<std::unique_ptr<IDOMGraphicalElement>()>& make);
+  // The name under which the font list holds the installed face in that style, read from the system
+  // once per print; a standard font when the system has none.
+  std::u16string DataFontName(const std::u16string& face, int weight, bool italic, CGlobalFontHandler* handler);
 
   // ---- contents pages (ReportGeneratorToc.cpp) ----------------------------------------------------
   void CreateToc();
@@ -438,6 +449,9 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The settings a colour or font of the data replaced for one value.
   std::unique_ptr<CParagraphDescription> m_pSavedColorDescription;
   std::unique_ptr<CParagraphDescription> m_pSavedFontDescription;
+  // Faces of the data's fonts by name, weight and italic flag, with the name they print under.
+  using DataFontKey = std::tuple<std::u16string, int, bool>;
+  std::map<DataFontKey, std::u16string> m_mapDataFonts;
   std::unique_ptr<IDOMDocument> m_pDocument;
   std::u16string m_strPDFFilename;
   std::unique_ptr<CReportData> m_pReportData;
@@ -496,6 +510,8 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   std::unique_ptr<CFileOutputStream> m_pOutputStream;
   std::map<std::u16string, std::u16string> m_mapCopyValues;
   bool m_bCalculatingZone = false;
+  // The group the reader measures starts on a page with nothing on it yet.
+  bool m_bGroupOnEmptyPage = false;
   ZonePassCounts m_zonePassCounts;
   float m_fZoomFactor = 1.0F;
   // The document information of the latest file that had one: the document reads it when the

@@ -67,11 +67,16 @@ void CReportGenerator::CalculateHeightElements(CReportZone* zone, bool header, b
         const std::u16string text = textElement->GetTextContent();
         built = HandleRTFText(text, nullptr, textElement);
         if (!built) {
-          built.reset(CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+          built = MakeFittingParagraph([&] {
+            return std::unique_ptr<IDOMGraphicalElement>(
+                CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+          });
           if (built) HandleContainerBorder(built.get(), textElement, text);
         }
       } else if (auto* picture = dynamic_cast<CPicture*>(element)) {
         built = MakeTemplatePicture(*picture);
+        // As it is placed: no taller than the body.
+        if (built && !header && !footer) FitPictureToBody(built.get());
       } else if (auto* rectangle = dynamic_cast<CRectangle*>(element)) {
         built = MakeTemplateRectangle(*rectangle);
       } else if (auto* line = dynamic_cast<CLine*>(element)) {
@@ -125,6 +130,10 @@ void CReportGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, boo
   const int fitting = m_nZoneLineCount;
   CReportZone* zone = FindReportZone(zoneName);
   if (!zone) return;
+  // A group that starts on a page with nothing on it yet stays there: a new page would hold it no
+  // better and leave this one blank. Its zones run on over the pages as they are printed.
+  CHCFLayouter* layouter = ActiveLayouter();
+  if (m_bGroupOnEmptyPage || (layouter && layouter->IsAtBodyTop())) return;
 
   const int keep = zone->GetPageBreakNrLinesKeep();
   if (zone->GetZoneCanBreak() && keep >= 2) {
@@ -138,7 +147,6 @@ void CReportGenerator::CalcZone(const char16_t* zoneName, bool& breakInside, boo
     return;
   }
 
-  CHCFLayouter* layouter = ActiveLayouter();
   if (!layouter) {
     breakInside = true;
     return;

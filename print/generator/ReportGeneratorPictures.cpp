@@ -1,5 +1,6 @@
 // Pictures of picture value holders, a value holder's own colour and font from the print data, and
 // the watermarks handed on to the layouter.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "print/dom/GraphicalElement.h"
 #include "print/dom/ImageElement.h"
 #include "print/dom/ParagraphDescription.h"
+#include "print/dom/TextElement.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/layouter/HCFLayouter.h"
 #include "print/report/Conversions.h"
@@ -103,6 +105,90 @@ std::unique_ptr<IDOMGraphicalElement> CReportGenerator::HandleGraphicValueHolder
   return CImageFormatter::CreateImageFromMem(bytes.data(), static_cast<int>(bytes.size()), 1, width, height);
 }
 
+// ---- elements larger than a page -----------------------------------------------------------------
+
+namespace {
+
+// What an element may take of the page body; the rest keeps float noise from deciding the fit.
+constexpr float kBodyMargin = 0.01F;
+
+// The largest height and width of the paragraph's lines.
+DOMDimension LargestLine(const IDOMContainer& container) {
+  DOMDimension largest;
+  for (int i = 0; i < container.GetCount(); ++i) {
+    const IDOMGraphicalElement* element = container.GetElementAt(i);
+    DOMDimension line;
+    if (const auto* child = dynamic_cast<const IDOMContainer*>(element))
+      line = LargestLine(*child);
+    else if (dynamic_cast<const IDOMText*>(element))
+      line = element->GetDirection();
+    largest = DOMDimension(std::max(largest.GetWidth(), line.GetWidth()), std::max(largest.GetHeight(), line.GetHeight()));
+  }
+  return largest;
+}
+
+// How far the font's glyphs reach below the base line, which is the lower edge of a line.
+float Descent(const CParagraphDescription& description) {
+  const CGlobalFontHandler* handler = description.GetFontHandler();
+  const CFontInformation* font = handler && handler->GetFonts()
+                                     ? handler->GetFonts()->FindFont(description.GetFontName(), description.GetBold(),
+                                                                     description.GetItalic())
+                                     : nullptr;
+  const int descender = font ? font->GetFontMetrics()->GetDescender() : 0;
+  return std::fabs(static_cast<float>(descender)) / 1000 * description.GetFontSize();
+}
+
+}  // namespace
+
+void CReportGenerator::FitPictureToBody(IDOMGraphicalElement* picture) {
+  const CHCFLayouter* layouter = ActiveLayouter();
+  auto* container = dynamic_cast<IDOMContainer*>(picture);
+  if (!layouter || !container) return;
+  const float bodyHeight = layouter->GetBodyHeight() - kBodyMargin;
+  const float bodyWidth = layouter->GetStartingPosUpperRight().GetWidth() - layouter->GetStartingPos().GetWidth();
+  const DOMDimension extent = container->GetDirection();
+  if (bodyHeight <= 0 || bodyWidth <= 0 || extent.GetWidth() <= 0 || extent.GetHeight() <= 0) return;
+  const float factor = std::min({1.0F, bodyHeight / extent.GetHeight(), bodyWidth / extent.GetWidth()});
+  if (factor >= 1) return;
+  // A picture taller or wider than the body could never be placed whole: it keeps its proportions
+  // at the largest size the body holds.
+  for (int i = 0; i < container->GetCount(); ++i) {
+    if (auto* image = dynamic_cast<IDOMImage*>(container->GetElementAt(i))) {
+      image->Scale(factor);
+      DOMDimension& at = image->GetPosition();
+      at = DOMDimension(at.GetWidth() * factor, at.GetHeight() * factor);
+    }
+  }
+  container->SetDirection({extent.GetWidth() * factor, extent.GetHeight() * factor});
+}
+
+std::unique_ptr<IDOMGraphicalElement> CReportGenerator::MakeFittingParagraph(
+    const std::function<std::unique_ptr<IDOMGraphicalElement>()>& make) {
+  std::unique_ptr<IDOMGraphicalElement> made = make();
+  const CHCFLayouter* layouter = ActiveLayouter();
+  const auto* container = dynamic_cast<const IDOMContainer*>(made.get());
+  if (!layouter || !container || !m_pParagraphDescription) return made;
+  const float bodyHeight = layouter->GetBodyHeight() - kBodyMargin;
+  const float bodyWidth = layouter->GetStartingPosUpperRight().GetWidth() - layouter->GetStartingPos().GetWidth();
+  const DOMDimension largest = LargestLine(*container);
+  if (bodyHeight <= 0 || bodyWidth <= 0 || largest.GetHeight() <= bodyHeight) return made;
+  // A line taller than the body cannot be split: it prints at the largest size at which its glyphs
+  // stay in the body, and the lines run on page by page like those of any long text.
+  CParagraphDescription& description = *m_pParagraphDescription;
+  const float size = description.GetFontSize();
+  const float leading = description.GetLeading();
+  float factor = bodyHeight / (largest.GetHeight() + Descent(description));
+  // Nor may a word that no line can break run out of the page at the side.
+  if (largest.GetWidth() > bodyWidth) factor = std::min(factor, bodyWidth / largest.GetWidth());
+
+  description.SetFontSize(size * factor);
+  description.SetLeading(leading * factor);
+  made = make();
+  description.SetFontSize(size);
+  description.SetLeading(leading);
+  return made;
+}
+
 // ---- colour and font of one value -----------------------------------------------------------------
 
 void CReportGenerator::HandleColorref(const char16_t* colorref) {
@@ -174,16 +260,43 @@ void CReportGenerator::HandleLogfont(const char16_t* logfont) {
   description.SetUnderline(StringToBool(field.c_str()));
   description.SetStrikeout(StringToBool(text.c_str() + pos));
 
-  CGlobalFontHandler* handler = description.GetFontHandler();
+  description.SetFontName(DataFontName(name, weight, italic, description.GetFontHandler()).c_str());
+}
+
+std::u16string CReportGenerator::DataFontName(const std::u16string& face, int weight, bool italic,
+                                              CGlobalFontHandler* handler) {
   CFonts* fonts = handler ? handler->GetFonts() : nullptr;
-  if (!fonts || fonts->FindFont(name.c_str(), weight, italic)) return;
+  if (!fonts || fonts->FindFont(face.c_str(), weight, italic)) return face;
+  // A face asked for before is not looked up on the system again: every pass of every zone asks.
+  const DataFontKey key{face, weight, italic};
+  if (const auto known = m_mapDataFonts.find(key); known != m_mapDataFonts.end()) {
+    if (fonts->FindFont(known->second.c_str(), weight, italic)) return known->second;
+  }
+  std::u16string name = StandardFont(weight, italic);
   try {
     auto read = std::make_unique<CFontInformation>(fonts);
-    read->ReadTT(name.c_str(), nullptr, nullptr, true, false, weight, italic);
-    fonts->AddFont(read.release());
+    read->ReadTT(face.c_str(), nullptr, nullptr, true, false, weight, italic);
+    // The system may answer with another family ("Arial" is Liberation Sans): the text then names
+    // the face by what the font list and the PDF writer know it as, and measures with its metrics.
+    const CFontMetrics& metrics = *read->GetFontMetrics();
+    const std::u16string baseFont = metrics.GetBaseFont();
+    const std::u16string family = metrics.GetFontFamilyName();
+    CFontInformation* entry = read.get();
+    if (CFontInformation* held = fonts->FindFont(baseFont.c_str(), weight, italic)) {
+      entry = held;
+    } else {
+      fonts->AddFont(read.release());
+    }
+    for (const std::u16string& candidate : {face, baseFont, family}) {
+      if (fonts->FindFont(candidate.c_str(), weight, italic) == entry) {
+        name = candidate;
+        break;
+      }
+    }
   } catch (const CPFException&) {
-    description.SetFontName(StandardFont(weight, italic));
   }
+  m_mapDataFonts.insert_or_assign(key, name);
+  return name;
 }
 
 void CReportGenerator::RestoreLogfont() {

@@ -217,6 +217,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
     if (holder->GetValueHolderType() == CValueHolder::Graphic) {
       made = HandleGraphicValueHolder(text, holder, m_pReportData ? m_pReportData->GetAdditionalDataAt(key) : nullptr);
       if (made && text.empty()) made->SetPageNr(activePage);
+      if (made && !header && !footer) FitPictureToBody(made.get());
     } else if ((made = HandleRTFText(text, holder, nullptr))) {
       splittable = !holder->GetTableCell();
       richInCell = !splittable;
@@ -225,7 +226,11 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
       const char16_t* font = m_pReportData ? m_pReportData->GetKeyLogfont(key) : nullptr;
       if (colour) HandleColorref(colour);
       if (font) HandleLogfont(font);
-      made = HandleNormalValueHolder(text, holder);
+      const std::u16string value = text;
+      made = MakeFittingParagraph([&] {
+        text = value;
+        return HandleNormalValueHolder(text, holder);
+      });
       if (made) HandleContainerBorder(made.get(), holder, text);
       plainText = true;
       if (colour) RestoreColorref();
@@ -238,7 +243,10 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
     SetTextFormat(textElement);
     made = HandleRTFText(text, nullptr, textElement);
     if (!made) {
-      made.reset(CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+      made = MakeFittingParagraph([&] {
+        return std::unique_ptr<IDOMGraphicalElement>(
+            CParagraphFormatter::CreateParagraph(text.c_str(), m_pParagraphDescription.get()));
+      });
       if (made) HandleContainerBorder(made.get(), textElement, text);
       plainText = true;
     }
@@ -246,6 +254,7 @@ bool CReportGenerator::HandleContainer(CPlaceable* element, CReportZone* zone, I
   } else if (auto* picture = dynamic_cast<CPicture*>(element)) {
     if (printed) made = MakeTemplatePicture(*picture);
     if (made) made->SetPageNr(activePage);
+    if (made && !header && !footer) FitPictureToBody(made.get());
   } else if (auto* rectangle = dynamic_cast<CRectangle*>(element)) {
     if (printed) made = MakeTemplateRectangle(*rectangle);
     if (made) made->SetPageNr(activePage);
@@ -472,12 +481,17 @@ void CReportGenerator::SetContainerOnNextPage(ZoneWork& work, IDOMGraphicalEleme
   // A real pass has no frozen position to go back to.
   ClearMapsOnPageBreak2(work, false);
   m_mapElementLines.erase(element);
-  CreateNextPage(true);
-  if (CHCFLayouter* layouter = ActiveLayouter()) SetContainerPageNr(layouter->GetActivePageNr(), *pageElement);
-  work.containerMap.erase(element);
-  if (HandleContainerLayout(pageElement, element, zone, work, header, footer, trial, countLines, 0, 0, keep, min,
-                            false))
-    return;
+  CHCFLayouter* layouter = ActiveLayouter();
+  // On a page with nothing on it yet the element starts where it is: a new page would stay blank.
+  const bool emptyPage = layouter && layouter->IsAtBodyTop();
+  if (!emptyPage) {
+    CreateNextPage(true);
+    if (layouter) SetContainerPageNr(layouter->GetActivePageNr(), *pageElement);
+    work.containerMap.erase(element);
+    if (HandleContainerLayout(pageElement, element, zone, work, header, footer, trial, countLines, 0, 0, keep, min,
+                              false))
+      return;
+  }
   // Taller than a whole page: rather than lose it, its lines run on over the following pages.
   work.containerMap.erase(element);
   HandleContainerLayout(pageElement, element, zone, work, header, footer, trial, countLines, 0, 0, keep, min, true);

@@ -41,7 +41,9 @@ void CReportGenerator::SetUpTocPair() {
 }
 
 void CReportGenerator::PrintTocZone(const char16_t* key) {
-  if (!PrintDataZone(key, false, false, true, 0)) CreateNextPage(true);
+  // On a page with nothing on it yet a zone too tall for it starts there and runs on.
+  const CHCFLayouter* layouter = ActiveLayouter();
+  if (!PrintDataZone(key, false, false, true, 0) && !(layouter && layouter->IsAtBodyTop())) CreateNextPage(true);
   PrintDataZone(key, false, false, false, 0);
 }
 

@@ -82,7 +82,7 @@ void CReportGenerator::PrintZoneXML(CNextZoneData& data) {
     m_nTocStartPage = requested != 0 ? requested : (m_pLayouter ? m_pLayouter->GetActivePageNr() + 1 : 1);
     if (layouter) layouter->SetTocStartIndex(m_nTocStartPage - 1);
   } else if (m_bZoneIDMode) {
-    if (!PrintDataZone(name, false, false, true, 0)) {
+    if (!PrintDataZone(name, false, false, true, 0) && !(layouter && layouter->IsAtBodyTop())) {
       CreateNextPage(true);
       PrintDataZone(name, false, false, true, 0);
     }
@@ -118,7 +118,11 @@ void CReportGenerator::PrintNamedZone(const char16_t* name, CHCFLayouter& layout
   if (CReportZone* zone = FindReportZone(name)) {
     const int keep = zone->GetPageBreakNrLinesKeep();
     bool onNewPage = false;
-    if (zone->GetZoneCanBreak() && keep >= 2) {
+    if (layouter.IsAtBodyTop()) {
+      // Nothing stands on this page yet: a new page would hold the zone no better and stay blank.
+      split = true;
+      fit = 0;
+    } else if (zone->GetZoneCanBreak() && keep >= 2) {
       // The counting pass leaves the zone's lines in all.
       PrintZone(name, false, false, true, true, 0, true);
       const int lines = ZoneSplitLines(keep, fit, m_nZoneLineCount);

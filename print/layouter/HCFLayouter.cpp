@@ -1,6 +1,8 @@
 #include "print/layouter/HCFLayouter.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "print/dom/DOMDocument.h"
 #include "print/dom/GraphicalElement.h"
@@ -414,6 +416,23 @@ float CHCFLayouter::CalculateZoneStartPos() const {
 
 float CHCFLayouter::CalculateZoneHeight() const { return CalculateZoneStartPos() - m_position.GetHeight(); }
 
+float CHCFLayouter::BodyTop() const {
+  const Slot& slot = Current();
+  float y = ActivePageSize().GetHeight() - slot.upper - HeightOf(slot.headLine);
+  if (slot.zoneHeaderExtent && slot.zoneHeaderExtent->GetHeight() != 0 && y > slot.zoneHeaderExtent->GetYMin()) {
+    y = slot.zoneHeaderExtent->GetYMin();
+  }
+  return y;
+}
+
+float CHCFLayouter::GetBodyHeight() const { return std::max(0.0F, BodyTop() - Current().lower - BottomReserve()); }
+
+bool CHCFLayouter::IsAtBodyTop() const {
+  // Half a point keeps float noise from telling a page with nothing on it from one that has.
+  constexpr float kTolerance = 0.5F;
+  return m_position.GetHeight() >= BodyTop() - kTolerance;
+}
+
 DOMDimension CHCFLayouter::GetStartingPos() const {
   const Slot& slot = Current();
   return DOMDimension(slot.left, ActivePageSize().GetHeight() - slot.upper);
@@ -456,24 +475,26 @@ void CHCFLayouter::CreateNewPage(bool withZoneHeader) {
   RunPageChangeHook();
   if (m_nPageNr + 1 < m_pDocument->GetPagesCount()) {
     // The page exists (made ahead, or a reserved one): it is dressed already, only the position
-    // moves to the top of its body.
+    // moves to the top of its body. A page left for the first time now gets the footer it was
+    // owed when the next page was made ahead, with the sums added to it since.
+    if (!m_bAheadMode) CloseOwedPage();
     ++m_nPageNr;
     m_pDocument->SetActivePage(m_nPageNr);
     CalcCurrentPageIndex();
     AdjustBorders();
-    const Slot& slot = Current();
-    float y = ActivePageSize().GetHeight() - slot.upper - HeightOf(slot.headLine);
-    if (slot.zoneHeaderExtent && slot.zoneHeaderExtent->GetHeight() != 0 && y > slot.zoneHeaderExtent->GetYMin()) {
-      y = slot.zoneHeaderExtent->GetYMin();
-    }
-    m_position.SetHeight(y);
+    m_position.SetHeight(BodyTop());
     return;
   }
 
   m_nZoneLineCount = 0;
   m_nZoneLineLimit = 0;
-  if (Current().zoneFooter) AddFooterToModel();
-  CalculateLinesToExtend();
+  // A page made ahead only looks at the next page: what follows may still add to this one, so
+  // its footer and the lines reaching down to it wait until it is really left.
+  if (m_bAheadMode) {
+    m_owedPages.insert(m_nPageNr);
+  } else {
+    CloseActivePage();
+  }
   m_pDocument->CreatePage();
   ++m_nPageNr;
   CalcCurrentPageIndex();
@@ -483,6 +504,15 @@ void CHCFLayouter::CreateNewPage(bool withZoneHeader) {
   m_position = DOMDimension(slot.left, ActivePageSize().GetHeight() - slot.upper);
   AddHeadAndFootLineToPage(false);
   if (withZoneHeader) AddHeaderToModel();
+}
+
+void CHCFLayouter::CloseActivePage() {
+  if (Current().zoneFooter) AddFooterToModel();
+  CalculateLinesToExtend();
+}
+
+void CHCFLayouter::CloseOwedPage() {
+  if (m_owedPages.erase(m_nPageNr) != 0) CloseActivePage();
 }
 
 void CHCFLayouter::StartAheadMode() {
@@ -500,7 +530,17 @@ void CHCFLayouter::EndAheadMode() {
 
 void CHCFLayouter::Finish() {
   if (!m_pDocument) return;
+  m_owedPages.erase(m_nPageNr);
   if (Current().zoneFooter) AddFooterToModel();
+  // A page that placing left for a page made ahead without a page change.
+  if (!m_owedPages.empty()) {
+    const unsigned short last = m_nPageNr;
+    for (const unsigned short owed : std::set<unsigned short>(m_owedPages)) {
+      ReturnToPage(owed);
+      CloseOwedPage();
+    }
+    ReturnToPage(last);
+  }
 
   // Any page type may wait for the page count, not only the one the layout ended on.
   auto late = [](const std::shared_ptr<IDOMGraphicalElement>& line) { return line && line->GetLateFormatting(); };

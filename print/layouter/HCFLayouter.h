@@ -16,6 +16,7 @@
 #include <functional>
 #include <locale>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,11 @@ class ORVOLAYOUTER_API CHCFLayouter {
   void RestorePosition();
   float CalculateZoneStartPos() const;
   float CalculateZoneHeight() const;
+  // The height between the top of the active page's body (below the head line and the zone
+  // header) and the foot area: the most any element can take on a page.
+  float GetBodyHeight() const;
+  // Whether the position stands at the top of the active page's body: nothing placed there yet.
+  bool IsAtBodyTop() const;
   DOMDimension GetStartingPos() const;
   DOMDimension GetStartingPosUpperRight() const;
   unsigned short GetActivePageNr() const { return m_nPageNr; }
@@ -220,6 +226,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // moved past a page break in this call.
   bool PlaceFlowItem(FlowState& state, int index, bool roomTests, bool afterBreak);
   void AddPendingFrame(FlowState& state);
+  // Ends the container's frame on the active page at the flow, before the flow breaks.
+  void EndFramePart(FlowState& state);
   // The flow's page break: a new page, or one counted only while measuring. The flow goes on at
   // `fromLeftBorder` right of the new page's left border.
   void BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage);
@@ -263,6 +271,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   DOMDimension ActivePageSize() const;
   // Foot line height plus zone footer height of the current slot.
   float BottomReserve() const;
+  // Where the body of the active page begins: below the head line, or below the zone header.
+  float BodyTop() const;
   static void EnsureZoneContainers(Slot& slot);
   void SetOneBorder(float Slot::*border, float value, PageType type);
   // Places a head or foot line container's items from `origin` (its own position when it has one),
@@ -276,6 +286,10 @@ class ORVOLAYOUTER_API CHCFLayouter {
   // Back on an earlier page: the page type follows the page number.
   void ReturnToPage(unsigned short page);
   void RunPageChangeHook();
+  // The end of the active page's body: its zone footer and the lines that reach down to it.
+  void CloseActivePage();
+  // Closes the active page when a page made ahead left it open.
+  void CloseOwedPage();
   // Makes the reference's earlier page active when the element fits there beside it; see AddBoxAdjusted.
   bool ReturnToEarlierReferencePage(const IDOMContainer& reference, const IDOMGraphicalElement* element,
                                     DOMDimension offset, RelationPoint sourcePoint, RelationPoint targetPoint,
@@ -308,6 +322,8 @@ class ORVOLAYOUTER_API CHCFLayouter {
   DOMDimension m_aheadPosition;
   unsigned short m_nAheadPage = 0;
   bool m_bAheadMode = false;
+  // Pages whose next page was made ahead and which have not been closed since.
+  std::set<unsigned short> m_owedPages;
   PageChangeHook m_beforePageChange;
   bool m_bInPageChangeHook = false;
   bool m_bBookmarkPending = false;

@@ -81,6 +81,15 @@ struct CHCFLayouter::FlowState {
   float reserve = 0;
   // The container's frame until the first line it frames is placed.
   std::unique_ptr<IDOMRectangle> frame;
+  // A container that breaks is framed on each page it reaches: the frame as the container made
+  // it, the part on the active page (owned by the page), where that part begins, and the height
+  // the parts on earlier pages took.
+  std::unique_ptr<IDOMRectangle> frameModel;
+  IDOMRectangle* framePart = nullptr;
+  int frameParts = 0;
+  float partX = 0;
+  float partTop = 0;
+  float frameUsed = 0;
 
   // The room test: an element with its upper edge at top does not fit.
   bool Fails(float top, float height, float threshold = 0) const {
@@ -117,7 +126,7 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     return;
   }
   FlowState state{container, flowPosition, inFootArea, latePass, keepLines, linesOnPage, linesTotal,
-                  allowBreak && !inFootArea, addToPage, tracker, {}, 0, 0, 0, nullptr};
+                  allowBreak && !inFootArea, addToPage, tracker, {}, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0};
   // The x to come back to keeps its distance from the left border, which a break onto another
   // page type may move.
   const float startX = flowPosition.GetWidth();
@@ -128,6 +137,7 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     flowPosition = container->GetPosition();
   }
   state.frame = container->CreateBorderRectangle();
+  if (state.frame) state.frameModel = CopyOf(*state.frame);
   // The bottom limit of the page in use; a break may bring a page of another type.
   const auto readBottom = [&] {
     state.lowerBorder = Current().lower;
@@ -154,10 +164,22 @@ void CHCFLayouter::PlaceContainerItems(IDOMContainer* container, DOMDimension& f
     if (index == count) {
       break;
     }
+    EndFramePart(state);
     BreakFlow(flowPosition, startX - startLeft, addToPage);
     readBottom();
     state.passBegin = index;
+    state.partX = container->GetPosition().GetWidth() - startLeft + Current().left;
+    state.partTop = flowPosition.GetHeight();
     afterBreak = true;
+  }
+  // The last part of a broken container takes what is left of its height, and at least what was
+  // placed in it; it never reaches into the foot area.
+  if (state.framePart != nullptr && state.frameParts > 1) {
+    float height = std::max(state.framePart->GetDirection().GetHeight(), state.partTop - flowPosition.GetHeight());
+    if (state.allowBreak) {
+      height = std::min(height, state.partTop - state.lowerBorder - state.reserve);
+    }
+    state.framePart->GetDirection().SetHeight(height);
   }
 
   // An empty container shows its frame alone, on the next page when it does not fit here.
@@ -322,12 +344,33 @@ void CHCFLayouter::AddPendingFrame(FlowState& state) {
     return;
   }
   std::unique_ptr<IDOMRectangle> frame = std::move(state.frame);
-  frame->SetPosition(state.container->GetPosition());
-  frame->SetDirection(state.container->GetDirection());
+  const DOMDimension& at = state.container->GetPosition();
+  if (state.frameParts == 0) {
+    state.partX = at.GetWidth();
+    state.partTop = at.GetHeight();
+  }
+  DOMDimension extent = state.container->GetDirection();
+  extent.SetHeight(std::max(0.0F, extent.GetHeight() - state.frameUsed));
+  frame->SetPosition({state.partX, state.partTop});
+  frame->SetDirection(extent);
   frame->SetPageNr(m_nPageNr);
+  ++state.frameParts;
   if (state.addToPage) {
+    state.framePart = frame.get();
     AddToActivePage(std::move(frame));
   }
+}
+
+void CHCFLayouter::EndFramePart(FlowState& state) {
+  // A frame not placed yet goes on with the lines to the next page.
+  if (state.framePart == nullptr) {
+    return;
+  }
+  const float height = std::max(0.0F, state.partTop - state.flow.GetHeight());
+  state.framePart->GetDirection().SetHeight(height);
+  state.frameUsed += height;
+  state.framePart = nullptr;
+  state.frame = CopyOf(*state.frameModel);
 }
 
 void CHCFLayouter::BreakFlow(DOMDimension& flow, float fromLeftBorder, bool addToPage) {

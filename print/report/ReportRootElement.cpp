@@ -35,10 +35,28 @@ using orvoxmln::CXMLNode;
 
 namespace {
 
+// Objects made outside the load of a root element (a record loaded on its own).
 std::vector<std::unique_ptr<CPlaceable>>& DeletableObjects() {
   static std::vector<std::unique_ptr<CPlaceable>> objects;
   return objects;
 }
+
+// The list of the root element whose files are being read: what its load makes lives as long as
+// the root, whatever other roots come and go meanwhile.
+std::vector<std::unique_ptr<CPlaceable>>* g_loadingRootObjects = nullptr;
+
+class LoadingRoot {
+ public:
+  explicit LoadingRoot(std::vector<std::unique_ptr<CPlaceable>>& objects) : m_outer(g_loadingRootObjects) {
+    g_loadingRootObjects = &objects;
+  }
+  ~LoadingRoot() { g_loadingRootObjects = m_outer; }
+  LoadingRoot(const LoadingRoot&) = delete;
+  LoadingRoot& operator=(const LoadingRoot&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<CPlaceable>>* m_outer;
+};
 
 DocumentPtr LoadTree(const char16_t* path) {
   return DocumentPtr(CXMLManager::GetInstance().LoadDocument(path, true, false, nullptr, false, false));
@@ -116,12 +134,14 @@ CReportRootElement::CReportRootElement() = default;
 CReportRootElement::~CReportRootElement() {
   delete m_document;
   delete m_layout;
-  ClearDeletedObjects();
+  // Only what this root's loads made: another root's zones still point at theirs.
+  m_ownedObjects.clear();
 }
 
 void CReportRootElement::AddDeletableObject(CPlaceable* object) {
   std::unique_ptr<CPlaceable> owned(object);
-  if (owned) DeletableObjects().push_back(std::move(owned));
+  if (!owned) return;
+  (g_loadingRootObjects ? *g_loadingRootObjects : DeletableObjects()).push_back(std::move(owned));
 }
 
 void CReportRootElement::ClearDeletedObjects() {
@@ -141,6 +161,7 @@ void CReportRootElement::LoadReport(const char16_t* reportFile, const char16_t* 
   if (layoutFile) m_layoutFile = layoutFile;
   if (!reportFile && !layoutFile) return;
   CSetLocaleSwitch locale;
+  const LoadingRoot loading(m_ownedObjects);
   try {
     CIDManager reportIDs;
     const orvoreport::UnownedHandOver handOver(reportIDs);

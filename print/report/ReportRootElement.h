@@ -3,15 +3,16 @@
 // layout file (root "ReportLayout": the layout pages). It reads and writes both files and a small
 // file that lists the value-holder keys of each zone.
 //
-// Here too: the process-wide list of deletable objects, the zone objects that placement relations
-// create while they load (plain placeables standing for a zone as reference element) and elements
-// a load made for references that no list took over, which the list owns. One list serves the
-// whole process and is not locked: only one root element holds a loaded report at a time, and the
-// report model is used from one thread at a time. Root elements are not copyable.
+// Here too: the deletable objects, the zone objects that placement relations create while they
+// load (plain placeables standing for a zone as reference element) and elements a load made for
+// references that no list took over. What the load of a root element makes belongs to that root
+// and goes with it; what a record loaded on its own makes goes to one process-wide list. Neither is
+// locked: the report model is used from one thread at a time. Root elements are not copyable.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "print/report/ReportExport.h"
 
@@ -24,7 +25,7 @@ class ORVOREPORT_API CReportRootElement {
   CReportRootElement();
   CReportRootElement(const CReportRootElement&) = delete;
   CReportRootElement& operator=(const CReportRootElement&) = delete;
-  // Deletes the document and the layout, then the list of deletable objects.
+  // Deletes the document and the layout, then the deletable objects its loads made.
   virtual ~CReportRootElement();
 
   // Reads either file or both (null skips one); a document or layout read replaces and frees the
@@ -59,9 +60,10 @@ class ORVOREPORT_API CReportRootElement {
   void SetLayoutPath(const char16_t* folder);
   int GetReportVersionNr() const { return m_reportVersion; }
 
-  // Appends the object; the list owns it from then on. Null is ignored.
+  // Appends the object to the list of the root element being loaded, else to the process-wide
+  // list; the list owns it from then on. Null is ignored.
   static void AddDeletableObject(CPlaceable* object);
-  // Deletes every object of the list and empties it.
+  // Deletes every object of the process-wide list and empties it; the roots keep theirs.
   static void ClearDeletedObjects();
 
  private:
@@ -78,5 +80,7 @@ class ORVOREPORT_API CReportRootElement {
   std::u16string m_templatesPath;
   std::u16string m_layoutPath;
   int m_reportVersion = 1;
+  // The deletable objects this root's loads made.
+  std::vector<std::unique_ptr<CPlaceable>> m_ownedObjects;
   int m_valueHolderVersion = 1;
 };

@@ -22,12 +22,16 @@
 #include "print/generator/tests/TemplateSupport.h"
 #include "print/generator/tests/ZoneTestSupport.h"
 #include "print/pdf/tests/PDFTestSupport.h"
+#include "print/report/Conversions.h"
 #include "print/report/PFException.h"
 #include "print/report/PFExceptionHandler.h"
 #include "print/report/PlaceableRelation.h"
+#include "print/report/ReportDocument.h"
 #include "print/report/ReportZone.h"
 #include "print/report/Text.h"
 #include "print/report/rtf/RTFRecords.h"
+#include "print/report/fonts/FontInformation.h"
+#include "print/report/fonts/GlobalFontHandler.h"
 #include "print/report/tests/TestFonts.h"
 #include "print/xml/tests/XMLTestSupport.h"
 
@@ -375,6 +379,170 @@ TEST_F(DataPictures, TheInstalledFontOfTheDataIsEmbedded) {
   const std::string fonts = RunTool({"pdffonts", path}, status);
   EXPECT_TRUE(std::regex_search(fonts, std::regex("LiberationSans-BoldItalic +(CID )?TrueType.* yes "))) << fonts;
   EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+}
+
+// Templates made on Windows name Arial, Times New Roman and Courier New, which the system has
+// under other families: the value prints in the substitute, measured with its metrics, and the
+// face is read once for all the passes of the zone.
+TEST_F(DataPictures, AFontTheSystemHasUnderAnotherFamilyPrintsInItsSubstitute) {
+  struct Case {
+    const char* face;
+    const char* substitute;  // the family the system has
+    const char* baseFont;    // the substitute's PostScript name in this style
+    int weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"Arial", "Liberation Sans", "LiberationSans", 400, false},
+      {"Times New Roman", "Liberation Serif", "LiberationSerif-Bold", 700, false},
+      {"Courier New", "Liberation Mono", "LiberationMono-Italic", 400, true},
+  };
+  const auto logfont = [](const std::string& face, const Case& c) {
+    return " LogF=\"" + face + ",-12," + std::to_string(c.weight) + "," + (c.italic ? "1" : "0") + ",0,0\"";
+  };
+  const auto printed = [&](const std::string& attributes) {
+    Print("<ReportZone><InternalKey>bild</InternalKey><VH ID=\"T.Eins\"" + attributes +
+          ">Eins Wandbekleidung</VH><VH ID=\"T.Zwei\">Zwei</VH></ReportZone>");
+    return FindText(*generator->GetDocument()->GetPage(0)->GetContainer(), u"Eins Wandbekleidung");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    CFonts& fonts = *t.document->GetFontHandler()->GetFonts();
+    const int before = fonts.GetFontCount();
+    const IDOMText* text = printed(logfont(c.face, c));
+    ASSERT_NE(text, nullptr);
+    // One entry for the face, however many passes the zone took.
+    EXPECT_EQ(fonts.GetFontCount(), before + 1);
+    const CFontInformation* entry = fonts.FindFont(text->GetFontName(), text->GetBold(), text->GetItalic());
+    ASSERT_NE(entry, nullptr) << Utf8(text->GetFontName());
+    EXPECT_EQ(Utf8(entry->GetFontMetrics()->GetFontFamilyName()), c.substitute);
+    EXPECT_EQ(text->GetBold(), c.weight);
+    EXPECT_EQ(text->GetItalic(), c.italic);
+    const float width = text->GetDirection().GetWidth();
+
+    const std::string path = PdfPath();
+    EXPECT_EQ(QpdfCheckProblems(path), "");
+    if (PopplerAvailable()) {
+      const std::vector<std::vector<Word>> words = PageWords(path);
+      ASSERT_FALSE(words.empty());
+      const auto word = std::find_if(words[0].begin(), words[0].end(), [](const Word& w) { return w.text == "Eins"; });
+      ASSERT_NE(word, words[0].end()) << "the value is in the PDF";
+      EXPECT_GT(word->yMin, 0);
+      int status = 0;
+      const std::string list = RunTool({"pdffonts", path}, status);
+      EXPECT_TRUE(std::regex_search(list, std::regex(std::string(c.baseFont) + " +(CID )?TrueType.* yes "))) << list;
+    }
+
+    // The same value in the substitute named by its own family is just as wide.
+    const IDOMText* own = printed(logfont(c.substitute, c));
+    ASSERT_NE(own, nullptr);
+    EXPECT_FLOAT_EQ(width, own->GetDirection().GetWidth());
+
+    // A template element that names the face prints in the substitute as well.
+    CValueHolder* eins = t.document->GetReportZoneAt(0)->GetValueHolderAt(1);
+    eins->SetFontName(Utf16(c.face).c_str());
+    eins->SetFontSize(12);
+    eins->SetBold(c.weight);
+    eins->SetItalic(c.italic);
+    const IDOMText* element = printed("");
+    eins->SetFontName(u"Helvetica");
+    eins->SetFontSize(10);
+    eins->SetBold(400);
+    eins->SetItalic(false);
+    ASSERT_NE(element, nullptr);
+    EXPECT_FLOAT_EQ(width, element->GetDirection().GetWidth());
+    const CFontInformation* elementFont =
+        fonts.FindFont(element->GetFontName(), element->GetBold(), element->GetItalic());
+    ASSERT_NE(elementFont, nullptr) << Utf8(element->GetFontName());
+    EXPECT_EQ(Utf8(elementFont->GetFontMetrics()->GetFontFamilyName()), c.substitute);
+    const std::string elementPath = PdfPath();
+    if (PopplerAvailable()) {
+      EXPECT_NE(Collapsed(PageText(elementPath, 1)).find("Eins Wandbekleidung"), std::string::npos);
+    }
+  }
+}
+
+// An element taller than the page body (729 points here): a picture is scaled to the body, a line
+// of a huge font takes the largest size the body holds. Everything after it prints, nothing lies
+// outside a page, and no page stays blank.
+TEST_F(DataPictures, AnElementTallerThanThePageIsFittedAndWhatFollowsPrints) {
+  // The zone after it has keys of its own: a font of the data stays with its key.
+  CReportZone* weiter = t.Zone(u"weiter");
+  AddHolder(*weiter, u"W.Zwei", AddHolder(*weiter, u"W.Eins", &t.zoneObject, UpperLeft), LowerLeft);
+  // A title kept together with the zone after it.
+  CReportZone* titel = t.Zone(u"titel");
+  AddHolder(*titel, u"K.Titel", &t.zoneObject, UpperLeft);
+  titel->AddZonesKeepTogether(u"bild");
+  const std::string jpeg = Base64(Fixture("blue-10x20.jpg"));
+  const std::string tall = Zone("<VH ID=\"B.Bild\" GW=\"576000\" GH=\"1152000\">" + jpeg + "</VH>");
+  const std::string next = "<ReportZone><InternalKey>weiter</InternalKey><VH ID=\"W.Eins\">Danach</VH>"
+                           "<VH ID=\"W.Zwei\">Ende</VH></ReportZone>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string texts;  // all lines in print order, one after the other
+    int images;
+    int pages;
+  };
+  const Case cases[] = {
+      // 400 x 800 points, asked for in twips of an inch: the values below it go on the next page.
+      {"picture", tall + next, "EinsZweiDanachEnde", 1, 2},
+      // The group fits on no page: it starts on the first, and the picture goes on to the next.
+      {"picture kept with a title",
+       "<ReportZone><InternalKey>titel</InternalKey><VH ID=\"K.Titel\">Titel</VH></ReportZone>" + tall + next,
+       "TitelEinsZweiDanachEnde", 1, 3},
+      // The word is broken over the lines of its 80 mm as any word too long for its line.
+      {"font of 2000 points",
+       "<ReportZone><InternalKey>bild</InternalKey><VH ID=\"T.Eins\" LogF=\"Helvetica,2000,400,0,0,0\">Riesig</VH>"
+       "<VH ID=\"T.Zwei\">Zwei</VH></ReportZone>" + next,
+       "RiesigZweiDanachEnde", 0, 1},
+  };
+  const float pageWidth = MMToPDF(210);
+  const float pageHeight = MMToPDF(297);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDOMDocument& document = Print(c.body);
+    EXPECT_EQ(document.GetPagesCount(), c.pages);
+    // Every page shows something, and all of it inside the body.
+    std::vector<IDOMImage*> images;
+    for (int p = 0; p < document.GetPagesCount(); ++p) {
+      std::vector<IDOMImage*> onPage;
+      CollectImages(*document.GetPage(p)->GetContainer(), onPage);
+      EXPECT_TRUE(!onPage.empty() || OnPage(Texts(document), "", p) > 0) << "page " << p + 1 << " is blank";
+      images.insert(images.end(), onPage.begin(), onPage.end());
+    }
+    ASSERT_EQ(static_cast<int>(images.size()), c.images);
+    for (const IDOMImage* image : images) {
+      EXPECT_GE(image->GetPosition().GetHeight(), kBottom - 0.1F);
+      EXPECT_LE(image->GetPosition().GetHeight() + image->GetDirection().GetHeight(), kTop + 0.1F);
+      EXPECT_NEAR(image->GetDirection().GetWidth() / image->GetDirection().GetHeight(), 0.5, 0.001);
+    }
+    std::string order;
+    for (const Placed& p : Texts(document)) {
+      order += p.text;
+      EXPECT_GE(p.y, kBottom - 0.1F) << p.text;
+      EXPECT_LE(p.y, kTop + 0.1F) << p.text;
+    }
+    EXPECT_EQ(order, c.texts);
+
+    // The file shows the same, every glyph on its page.
+    const std::string path = PdfPath();
+    EXPECT_EQ(QpdfCheckProblems(path), "");
+    if (!PopplerAvailable()) continue;
+    const std::vector<std::vector<Word>> words = PageWords(path);
+    ASSERT_EQ(static_cast<int>(words.size()), c.pages);
+    std::string printed;
+    for (const std::vector<Word>& page : words) {
+      for (const Word& w : page) {
+        printed += w.text;
+        EXPECT_GE(w.xMin, 0) << w.text;
+        EXPECT_LE(w.xMax, pageWidth) << w.text;
+        EXPECT_GE(w.yMin, 0) << w.text;
+        EXPECT_LE(w.yMax, pageHeight) << w.text;
+      }
+    }
+    EXPECT_EQ(printed, c.texts);
+  }
 }
 
 TEST_F(DataPictures, WatermarksGoOnThePagesUntilTheDataSwitchesThemOff) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "print/dom/DOMDocument.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/generator/ZoneData.h"
 #include "print/generator/ZoneWork.h"
@@ -543,6 +544,82 @@ void PrintBillAndCompareSums(Items items) {
     if (!pdfPages.count(p.page)) pdfPages[p.page] = Collapsed(PageText(path, p.page + 1));
     EXPECT_NE(pdfPages[p.page].find(p.text), std::string::npos) << p.text << " on page " << p.page + 1;
   }
+}
+
+// A title that must not be the last zone of its page, before a text that fits on no page: the
+// layouter makes the next page ahead to try the text there, and the title then prints on the page
+// it looked ahead from. The title's amount lies on that page, and so it is in that page's footer.
+TEST(FormulaSums, APageLeftAfterLookingAheadShowsTheSumsAddedToItSince) {
+  CPFExceptionHandler::GetInstance().SetExceptionPathName(orvoxmln::test::Utf16(ORVOREPORT_DATA_DIR).c_str());
+  ZoneTemplate t;
+  const auto amount = [&](CReportZone* zone) {
+    CValueHolder* h = AddZoneValueHolder(*zone, u"betrag", 50);
+    h->SetValueHolderType(CValueHolder::Number);
+    h->SetAlternativeTextBeforeVH(u"B ");
+    Relate(h, UpperLeft, UpperLeft, -70, 0, &t.zoneObject);
+  };
+  amount(t.LinesZone(u"posten", 1, false));
+  CReportZone* titel = t.LinesZone(u"titel", 1, false);
+  amount(titel);
+  titel->SetPageBreakNotLastZone(true);
+  t.LinesZone(u"lang", 90, false);
+  CReportZone* fuss = t.Zone(u"fuss");
+  fuss->SetFooterZone(true);
+  CSumValueHolder* pageSum = NewSumValueHolder(u"Seite", false, u"betrag");
+  pageSum->SetResetSumAfterPageEnd(true);
+  pageSum->SetFontName(u"Helvetica");
+  pageSum->SetFontSize(10);
+  pageSum->SetWidth(50);
+  pageSum->SetHeight(5);
+  pageSum->SetAlternativeTextBeforeVH(u"S ");
+  Relate(pageSum, LowerLeft, LowerLeft, -70, 0, &t.zoneObject);
+  fuss->AddValueHolder(pageSum);
+
+  const auto zone = [](const std::string& name, const std::string& values) {
+    return "<ReportZone><InternalKey>" + name + "</InternalKey>" + values + "</ReportZone>";
+  };
+  const auto betrag = [](int value) { return "<VH ID=\"betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(value) + "</VH>"; };
+  std::string body = "<ReportFooter><InternalKey>f</InternalKey>" + zone("fuss", "") + "</ReportFooter>";
+  for (int i = 1; i <= 10; ++i) body += zone("posten", betrag(i));
+  body += zone("titel", betrag(1000)) + zone("lang", "");
+  for (int i = 1; i <= 3; ++i) body += zone("posten", betrag(100 * i));
+
+  orvoxmln::test::TempFolder folder;
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->SetLocale(u',', u'.');
+  generator->SetOutputPath(orvoxmln::test::Utf16(folder.Path()).c_str());
+  generator->SetOutputFile(u"voraus.pdf");
+  generator->StartReportWithDataFile(SavePrintData(folder, "voraus.prn", body).c_str(), true);
+  generator->EndReport();
+  const std::vector<Placed> texts = Texts(*generator->GetDocument());
+  const auto value = [](const std::string& text) {
+    std::string plain;
+    for (char c : text.substr(2))
+      if (c != '.') plain += c == ',' ? '.' : c;
+    return std::stod(plain);
+  };
+  std::map<int, double> amounts;
+  std::map<int, std::vector<std::string>> footers;
+  for (const Placed& p : texts) {
+    if (p.text.rfind("B ", 0) == 0) amounts[p.page] += value(p.text);
+    if (p.text.rfind("S ", 0) == 0) footers[p.page].push_back(p.text);
+  }
+  // The title stands on the first page, the long text starts on the next and runs on.
+  ASSERT_NE(Find(texts, "B 1.000,00"), nullptr);
+  EXPECT_EQ(Find(texts, "B 1.000,00")->page, 0);
+  EXPECT_EQ(Find(texts, "lang 1")->page, 1);
+  EXPECT_EQ(Find(texts, "lang 90")->page, 2);
+  ASSERT_EQ(generator->GetDocument()->GetPagesCount(), 3);
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(footers[page].size(), 1U) << "one footer on each page";
+    EXPECT_NEAR(value(footers[page][0]), amounts[page], 0.001) << footers[page][0];
+  }
+  // So does the file.
+  generator->CreateOutput(false, false, false);
+  if (!PopplerAvailable()) return;
+  const std::string first = Collapsed(PageText(Utf8(generator->GetPDFFilename()), 1));
+  EXPECT_NE(first.find("S 1.055,00"), std::string::npos) << first;
 }
 
 TEST(FormulaSums, TheSumsOfABillWhoseItemsMoveWholeEqualTheHandSums) { PrintBillAndCompareSums(Items::MoveWhole); }

@@ -424,6 +424,49 @@ TEST(ZonePrinting, ATextTallerThanAPageRunsOnOverTheNextPages) {
   EXPECT_EQ(texts.back().page, texts[texts.size() - 2].page);
 }
 
+// The frame of a text that runs over several pages: one on each page, around the lines there and
+// inside the body, never across the foot of the page.
+TEST(ZonePrinting, AFramedTextThatRunsOnIsFramedOnEachPage) {
+  ZoneTemplate t;
+  CReportZone* zone = t.Zone(u"lang");
+  CText* text = NewText(Words(400));
+  text->SetWidth(25);
+  auto* border = new CBorder();
+  border->SetWidths(0.3F, 0.3F, 0.3F, 0.3F);
+  text->SetBorder(border);
+  Relate(text, UpperLeft, UpperLeft, 0, 0, &t.zoneObject);
+  zone->AddTextElement(text);
+
+  std::unique_ptr<CReportGenerator> generator = t.Bind();
+  generator->GetLayouter()->SetPosition({kLeft, kTop - 200});
+  PrintZone(*generator, u"lang");
+  IDOMDocument& document = *generator->GetDocument();
+  const std::vector<Placed> texts = Texts(document);
+  ExpectWordsInOrder(texts, 400);
+  ASSERT_GE(document.GetPagesCount(), 3);
+  for (int page = 0; page < document.GetPagesCount(); ++page) {
+    SCOPED_TRACE(page);
+    std::vector<const IDOMRectangle*> frames;
+    IDOMContainer& content = *document.GetPage(page)->GetContainer();
+    for (int i = 0; i < content.GetCount(); ++i)
+      if (const auto* frame = dynamic_cast<const IDOMRectangle*>(content.GetElementAt(i))) frames.push_back(frame);
+    if (OnPage(texts, "Wort", page) == 0) {
+      EXPECT_TRUE(frames.empty());
+      continue;
+    }
+    ASSERT_EQ(frames.size(), 1U);
+    const float top = frames[0]->GetPosition().GetHeight();
+    const float bottom = top - frames[0]->GetDirection().GetHeight();
+    EXPECT_LE(top, kTop + 0.01F);
+    EXPECT_GE(bottom, kBottom - 0.01F);
+    for (const Placed& placed : texts) {
+      if (placed.page != page) continue;
+      EXPECT_LT(placed.y, top) << placed.text;
+      EXPECT_GE(placed.y, bottom - 0.01F) << placed.text;
+    }
+  }
+}
+
 TEST(ZonePrinting, AZoneOfColumnsSplitAtThePageEndKeepsItsRowAndTheNextZoneStartsBelowItsRest) {
   // A row of number, short text, quantity and price; the long text below the short text and a note
   // below the long text. The long text does not fit at the page end and moves on; the price, placed

@@ -253,6 +253,51 @@ TEST_F(HCFFlow, AFramedContainerWhoseFirstLineDoesNotFitMovesWithItsFrame) {
   }
 }
 
+// A framed paragraph that breaks is framed on every page it reaches, each frame around the lines on
+// its page and inside the body, and the heights of the parts add up to the paragraph's.
+TEST_F(HCFFlow, AFramedContainerThatBreaksIsFramedOnEachPage) {
+  struct Case {
+    float top;
+    int lines;
+    std::vector<int> linesPerPage;
+  };
+  const Case cases[] = {
+      {185, 10, {8, 2}},         // eight lines of 10 fit above the lower border, the rest goes on
+      {kBodyTop, 130, {60, 60, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    SetUp();
+    auto framed = Paragraph(c.lines, 10);
+    IDOMBorder border;
+    border.SetWidths(1, 1, 1, 1);
+    framed->SetBorderWidths(&border);
+    Flow(*framed, c.top);
+    ASSERT_EQ(document->GetPagesCount(), static_cast<int>(c.linesPerPage.size()));
+    float framedHeight = 0;
+    for (int page = 0; page < document->GetPagesCount(); ++page) {
+      SCOPED_TRACE(page);
+      const std::vector<const IDOMRectangle*> frames = On<IDOMRectangle>(*document, page);
+      ASSERT_EQ(frames.size(), 1U);
+      const float top = frames[0]->GetPosition().GetHeight();
+      const float height = frames[0]->GetDirection().GetHeight();
+      EXPECT_FLOAT_EQ(frames[0]->GetPosition().GetWidth(), kFlowLeft);
+      EXPECT_FLOAT_EQ(top, page == 0 ? c.top : kBodyTop);
+      EXPECT_FLOAT_EQ(height, 10.0F * static_cast<float>(c.linesPerPage[static_cast<std::size_t>(page)]));
+      EXPECT_GE(top - height, kFlowLower);
+      EXPECT_EQ(frames[0]->GetPageNr(), page);
+      framedHeight += height;
+      const std::vector<const IDOMText*> texts = On<IDOMText>(*document, page);
+      EXPECT_EQ(static_cast<int>(texts.size()), c.linesPerPage[static_cast<std::size_t>(page)]);
+      for (const IDOMText* run : texts) {
+        EXPECT_LE(run->GetPosition().GetHeight() + run->GetDirection().GetHeight(), top);
+        EXPECT_GE(run->GetPosition().GetHeight(), top - height);
+      }
+    }
+    EXPECT_FLOAT_EQ(framedHeight, framed->GetDirection().GetHeight());
+  }
+}
+
 TEST_F(HCFFlow, AnEmptyFramedContainerShowsItsFrame) {
   struct Case {
     float top;

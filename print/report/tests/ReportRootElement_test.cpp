@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,41 @@ TEST_F(ReportRootTest, ADamagedReportFileMakesOneOwnerPerObject) {
   const CPlaceableRelation* relation = document.GetReportZoneAt(0)->GetTextElementAt(0)->GetPlaceableRelation();
   ASSERT_NE(relation, nullptr);
   EXPECT_NE(dynamic_cast<CText*>(relation->GetRelationObject()), nullptr);
+}
+
+// Two templates loaded side by side (the program's print and a preview, say): the zone object a
+// relation of one of them stands on lives as long as that root, whatever becomes of the other.
+TEST_F(ReportRootTest, EachRootKeepsTheZoneObjectsItsLoadMade) {
+  WriteFile(m_folder.File("zone.xml"),
+            "<ReportRootElement><ReportDocument><ReportDocumentID>0</ReportDocumentID><ZoneID>1</ZoneID>"
+            "</ReportDocument>"
+            "<ReportZone><ZoneID>1</ZoneID><InternalName>Z</InternalName><TxID>2</TxID><TxID>3</TxID></ReportZone>"
+            "<Text><TxID>2</TxID><Placeable><PlID>2</PlID><PlRelID>4</PlRelID></Placeable></Text>"
+            "<Text><TxID>3</TxID><Placeable><PlID>3</PlID><PlRelID>5</PlRelID></Placeable></Text>"
+            "<PlRel><PlRelID>4</PlRelID><ZoneID>99</ZoneID></PlRel>"
+            "<PlRel><PlRelID>5</PlRelID><TxID>2</TxID><SrcRelPt><RelPt>0</RelPt></SrcRelPt>"
+            "<DestRelPt><RelPt>1</RelPt></DestRelPt></PlRel></ReportRootElement>");
+  auto first = std::make_unique<CReportRootElement>();
+  first->LoadReport(File("zone.xml").c_str(), nullptr);
+  CReportRootElement second;
+  second.LoadReport(File("zone.xml").c_str(), nullptr);
+  first.reset();
+  // Fresh placeables take whatever memory the first root gave back.
+  std::vector<std::unique_ptr<CPlaceable>> fresh;
+  for (int i = 0; i < 16; ++i) fresh.push_back(std::make_unique<CPlaceable>());
+
+  CReportZone& zone = *second.GetReportDocument()->GetReportZoneAt(0);
+  const CPlaceable* zoneObject = zone.GetTextElementAt(0)->GetPlaceableRelation()->GetRelationObject();
+  ASSERT_NE(zoneObject, nullptr);
+  EXPECT_TRUE(zoneObject->IsZoneObject());
+  zone.CalculateOrderedElements(true);
+  // The zone object is no element of the zone: the text on it comes first, the text below it next.
+  ASSERT_EQ(zone.GetOrderedElementCount(), 2);
+  EXPECT_EQ(zone.GetOrderedElementAt(0), zone.GetTextElementAt(0));
+  EXPECT_EQ(zone.GetOrderedElementAt(1), zone.GetTextElementAt(1));
+  // The process-wide list is not theirs either.
+  CReportRootElement::ClearDeletedObjects();
+  EXPECT_TRUE(zoneObject->IsZoneObject());
 }
 
 }  // namespace
