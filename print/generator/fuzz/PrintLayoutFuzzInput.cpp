@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/fonts.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/pdf/OutputStream.h"
 #include "print/report/Geometry.h"
@@ -259,6 +260,9 @@ void RunPrintLayoutFuzzInput(const uint8_t* data, std::size_t size) {
   if (size > kMaxLayoutInput) return;
   static const bool prepared = [] {
     CPFExceptionHandler::GetInstance().SetExceptionPathName(u"" ORVOREPORT_DATA_DIR);
+    // No installed fonts: every run sees the same machine, and the machine's fontconfig set-up
+    // (whose parser keeps memory no one points to) is never read.
+    platform::SetInstalledFontFinder([](const platform::InstalledFontRequest&) { return platform::InstalledFont{}; });
     // An empty pool of the process: fonts the data names come from the system or not at all.
     CFontPool::GetInstance().SetFontPoolPath(platform::FromUtf8(orvoreport::FuzzWorkFolder()).c_str());
     return true;
