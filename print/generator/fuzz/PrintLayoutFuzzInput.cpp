@@ -1,11 +1,12 @@
 #include "print/generator/fuzz/PrintLayoutFuzzInput.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/fonts.h"
 #include "print/generator/ReportGenerator.h"
 #include "print/pdf/OutputStream.h"
 #include "print/report/Geometry.h"
@@ -261,8 +262,12 @@ void RunPrintLayoutFuzzInput(const uint8_t* data, std::size_t size) {
   static const bool prepared = [] {
     CPFExceptionHandler::GetInstance().SetExceptionPathName(u"" ORVOREPORT_DATA_DIR);
     // No installed fonts: every run sees the same machine, and the machine's fontconfig set-up
-    // (whose parser keeps memory no one points to) is never read.
-    platform::SetInstalledFontFinder([](const platform::InstalledFontRequest&) { return platform::InstalledFont{}; });
+    // (whose parser keeps memory no one points to) is never read. The report library holds a
+    // platform layer of its own, so fontconfig itself is given an empty configuration.
+    const std::string config = orvoreport::FuzzWorkFolder() + "/fonts.conf";
+    static constexpr char kEmpty[] = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    orvoreport::WriteFuzzFile(config, reinterpret_cast<const uint8_t*>(kEmpty), sizeof kEmpty - 1);
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
     // An empty pool of the process: fonts the data names come from the system or not at all.
     CFontPool::GetInstance().SetFontPoolPath(platform::FromUtf8(orvoreport::FuzzWorkFolder()).c_str());
     return true;
