@@ -72,11 +72,11 @@ class MemoryGenerator : public CReportGenerator {
   std::string& m_pdf;
 };
 
-void Place(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
+void PlaceAt(CPlaceable* element, RelationPoint source, RelationPoint dest, float x, float y, CPlaceable* reference) {
   element->SetPlaceableRelation(CPlaceableRelation::CreatePlRel(source, dest, x, y, reference).release());
 }
 
-CBorder* Border(float left, float upper, float right, float lower) {
+CBorder* SideWidths(float left, float upper, float right, float lower) {
   auto* border = new CBorder();
   border->SetLeftBorderWidth(left);
   border->SetUpperBorderWidth(upper);
@@ -94,13 +94,13 @@ Element* Sized(Element* element, float width, float height, float size = 10) {
   return element;
 }
 
-CValueHolder* ValueHolder(const char16_t* key, float width, float size = 10) {
+CValueHolder* TemplateValueHolder(const char16_t* key, float width, float size = 10) {
   auto* valueHolder = Sized(new CValueHolder(), width, 5, size);
   valueHolder->SetInternalKey(key);
   return valueHolder;
 }
 
-CText* Text(const char16_t* content, float width) {
+CText* TemplateText(const char16_t* content, float width) {
   auto* text = Sized(new CText(), width, 5);
   text->SetTextContent(content);
   return text;
@@ -108,7 +108,7 @@ CText* Text(const char16_t* content, float width) {
 
 // A4, body from 20 to 190 mm across and 35 to 262 mm up; the head line holds a frame of unequal
 // sides and the date, the foot line a rule above "Seite n von m".
-CReportLayout* Layout() {
+CReportLayout* TemplateLayout() {
   auto* layout = new CReportLayout();
   CLayoutPage& page = *layout->GetPageAt(0);
   page.SetPaperRect(new LayoutRect(0, 297, 210, 0));
@@ -117,55 +117,55 @@ CReportLayout* Layout() {
   auto* frame = new CRectangle();
   frame->SetWidth(60);
   frame->SetHeight(15);
-  frame->SetBorder(Border(0.5f, 0.5f, 0.5f, 3));
+  frame->SetBorder(SideWidths(0.5f, 0.5f, 0.5f, 3));
   page.AddLayoutContent(frame);
-  Place(frame, UpperLeft, UpperLeft, -20, 10, paper);
-  CValueHolder* date = ValueHolder(u"Layout.CurrentDate", 40);
+  PlaceAt(frame, UpperLeft, UpperLeft, -20, 10, paper);
+  CValueHolder* date = TemplateValueHolder(u"Layout.CurrentDate", 40);
   page.AddLayoutContent(date);
-  Place(date, UpperRight, UpperRight, 10, 10, paper);
+  PlaceAt(date, UpperRight, UpperRight, 10, 10, paper);
   auto* rule = new CLine();
   rule->SetWidth(170);
   rule->SetHeight(0);
-  rule->SetBorder(Border(0.3f, 0, 0, 0));
+  rule->SetBorder(SideWidths(0.3f, 0, 0, 0));
   page.AddLayoutContent(rule);
-  Place(rule, LowerLeft, LowerLeft, -20, -25, paper);
-  CText* seite = Text(u"Seite", 12);
+  PlaceAt(rule, LowerLeft, LowerLeft, -20, -25, paper);
+  CText* seite = TemplateText(u"Seite", 12);
   page.AddLayoutContent(seite);
-  Place(seite, LowerLeft, LowerLeft, -20, -15, paper);
-  CValueHolder* number = ValueHolder(u"Layout.PageNr", 8);
+  PlaceAt(seite, LowerLeft, LowerLeft, -20, -15, paper);
+  CValueHolder* number = TemplateValueHolder(u"Layout.PageNr", 8);
   page.AddLayoutContent(number);
-  Place(number, UpperLeft, UpperRight, -1, 0, seite);
-  CText* von = Text(u"von", 8);
+  PlaceAt(number, UpperLeft, UpperRight, -1, 0, seite);
+  CText* von = TemplateText(u"von", 8);
   page.AddLayoutContent(von);
-  Place(von, UpperLeft, UpperRight, -1, 0, number);
-  CValueHolder* total = ValueHolder(u"Layout.TotalPageNr", 8);
+  PlaceAt(von, UpperLeft, UpperRight, -1, 0, number);
+  CValueHolder* total = TemplateValueHolder(u"Layout.TotalPageNr", 8);
   page.AddLayoutContent(total);
-  Place(total, UpperLeft, UpperRight, -1, 0, von);
+  PlaceAt(total, UpperLeft, UpperRight, -1, 0, von);
   return layout;
 }
 
-CReportZone* Zone(CReportDocument& document, const char16_t* name) {
+CReportZone* TemplateZone(CReportDocument& document, const char16_t* name) {
   auto* zone = new CReportZone();
   zone->SetInternalReportZoneName(name);
   document.AddReportZone(zone);
   return zone;
 }
 
-CTableCell* Cell(CReportZone& zone, int row, int column, CPlaceable* anchor, RelationPoint dest) {
+CTableCell* TemplateCell(CReportZone& zone, int row, int column, CPlaceable* anchor, RelationPoint dest) {
   auto* cell = new CTableCell();
   cell->SetTableID(1);
   cell->SetRowIndex(row);
   cell->SetColIndex(column);
   cell->SetWidth(50);
   cell->SetHeight(6);
-  cell->SetBorder(Border(0.3f, 0.3f, 0.3f, 0.3f));
-  Place(cell, UpperLeft, dest, 0, 0, anchor);
+  cell->SetBorder(SideWidths(0.3f, 0.3f, 0.3f, 0.3f));
+  PlaceAt(cell, UpperLeft, dest, 0, 0, anchor);
   zone.AddTableCell(cell);
   const std::u16string key = u"T.Zelle" + platform::FromUtf8(std::to_string(row) + std::to_string(column));
-  CValueHolder* value = ValueHolder(key.c_str(), 40);
+  CValueHolder* value = TemplateValueHolder(key.c_str(), 40);
   if (column == 1) value->SetOrientation(DOMOrientationRight);
   value->SetTableCell(cell);
-  Place(value, UpperLeft, UpperLeft, 0, 0, cell);
+  PlaceAt(value, UpperLeft, UpperLeft, 0, 0, cell);
   cell->AddCellElement(value);
   return cell;
 }
@@ -174,70 +174,70 @@ CTableCell* Cell(CReportZone& zone, int row, int column, CPlaceable* anchor, Rel
 // over pages) and amount with a rule below; "rahmen" a text in a frame of unequal sides; "bild" a
 // picture value; "tabelle" two rows of two framed cells; "eintrag" a line of the contents, its
 // text under the key of the lines' text and its page number under "E.Seite".
-CReportDocument* Document() {
+CReportDocument* TemplateDocument() {
   auto* document = new CReportDocument();
-  CReportZone* kopf = Zone(*document, u"kopf");
-  CValueHolder* title = ValueHolder(u"K.Titel", 170, 12);
+  CReportZone* kopf = TemplateZone(*document, u"kopf");
+  CValueHolder* title = TemplateValueHolder(u"K.Titel", 170, 12);
   title->SetBold(700);
   kopf->AddValueHolder(title);
-  Place(title, UpperLeft, UpperLeft, 0, 0, nullptr);
+  PlaceAt(title, UpperLeft, UpperLeft, 0, 0, nullptr);
 
-  CReportZone* zeile = Zone(*document, u"zeile");
+  CReportZone* zeile = TemplateZone(*document, u"zeile");
   zeile->SetZoneCanBreak(true);
   zeile->SetPageBreakNrLinesKeep(2);
-  CValueHolder* nummer = ValueHolder(u"Z.Nr", 20);
+  CValueHolder* nummer = TemplateValueHolder(u"Z.Nr", 20);
   zeile->AddValueHolder(nummer);
-  Place(nummer, UpperLeft, UpperLeft, 0, 0, nullptr);
-  CValueHolder* text = ValueHolder(u"Z.Text", 90, 9);
+  PlaceAt(nummer, UpperLeft, UpperLeft, 0, 0, nullptr);
+  CValueHolder* text = TemplateValueHolder(u"Z.Text", 90, 9);
   text->SetFontName(u"Times-Roman");
   text->SetItalic(true);
   zeile->AddValueHolder(text);
-  Place(text, UpperLeft, UpperRight, -5, 0, nummer);
-  CValueHolder* betrag = ValueHolder(u"Z.Betrag", 40);
+  PlaceAt(text, UpperLeft, UpperRight, -5, 0, nummer);
+  CValueHolder* betrag = TemplateValueHolder(u"Z.Betrag", 40);
   betrag->SetValueHolderType(CValueHolder::Number);
   betrag->SetOrientation(DOMOrientationRight);
   zeile->AddValueHolder(betrag);
-  Place(betrag, UpperLeft, UpperRight, -10, 0, text);
+  PlaceAt(betrag, UpperLeft, UpperRight, -10, 0, text);
   auto* rule = new CLine();
   rule->SetWidth(170);
   rule->SetHeight(0);
-  rule->SetBorder(Border(0.3f, 0, 0, 0));
+  rule->SetBorder(SideWidths(0.3f, 0, 0, 0));
   zeile->AddLineElement(rule);
-  Place(rule, UpperLeft, LowerLeft, 0, -1, text);
+  PlaceAt(rule, UpperLeft, LowerLeft, 0, -1, text);
 
-  CReportZone* rahmen = Zone(*document, u"rahmen");
+  CReportZone* rahmen = TemplateZone(*document, u"rahmen");
   auto* frame = new CRectangle();
   frame->SetWidth(100);
   frame->SetHeight(20);
-  frame->SetBorder(Border(0.5f, 0.5f, 0.5f, 4));
+  frame->SetBorder(SideWidths(0.5f, 0.5f, 0.5f, 4));
   rahmen->AddRectangleElement(frame);
-  Place(frame, UpperLeft, UpperLeft, 0, 0, nullptr);
-  CValueHolder* inside = ValueHolder(u"R.Text", 90);
+  PlaceAt(frame, UpperLeft, UpperLeft, 0, 0, nullptr);
+  CValueHolder* inside = TemplateValueHolder(u"R.Text", 90);
   rahmen->AddValueHolder(inside);
-  Place(inside, UpperLeft, UpperLeft, -5, -5, frame);
+  PlaceAt(inside, UpperLeft, UpperLeft, -5, -5, frame);
 
-  CReportZone* bild = Zone(*document, u"bild");
-  CValueHolder* picture = ValueHolder(u"B.Bild", 30);
+  CReportZone* bild = TemplateZone(*document, u"bild");
+  CValueHolder* picture = TemplateValueHolder(u"B.Bild", 30);
   picture->SetHeight(20);
   picture->SetValueHolderType(CValueHolder::Graphic);
   picture->SetAdjustGraphicToVHSize(true);
   bild->AddValueHolder(picture);
-  Place(picture, UpperLeft, UpperLeft, 0, 0, nullptr);
+  PlaceAt(picture, UpperLeft, UpperLeft, 0, 0, nullptr);
 
-  CReportZone* tabelle = Zone(*document, u"tabelle");
-  CTableCell* first = Cell(*tabelle, 0, 0, nullptr, UpperLeft);
-  Cell(*tabelle, 0, 1, first, UpperRight);
-  CTableCell* below = Cell(*tabelle, 1, 0, first, LowerLeft);
-  Cell(*tabelle, 1, 1, below, UpperRight);
+  CReportZone* tabelle = TemplateZone(*document, u"tabelle");
+  CTableCell* first = TemplateCell(*tabelle, 0, 0, nullptr, UpperLeft);
+  TemplateCell(*tabelle, 0, 1, first, UpperRight);
+  CTableCell* below = TemplateCell(*tabelle, 1, 0, first, LowerLeft);
+  TemplateCell(*tabelle, 1, 1, below, UpperRight);
 
-  CReportZone* eintrag = Zone(*document, u"eintrag");
-  CValueHolder* entry = ValueHolder(u"Z.Text", 120);
+  CReportZone* eintrag = TemplateZone(*document, u"eintrag");
+  CValueHolder* entry = TemplateValueHolder(u"Z.Text", 120);
   eintrag->AddValueHolder(entry);
-  Place(entry, UpperLeft, UpperLeft, 0, 0, nullptr);
-  CValueHolder* page = ValueHolder(u"E.Seite", 20);
+  PlaceAt(entry, UpperLeft, UpperLeft, 0, 0, nullptr);
+  CValueHolder* page = TemplateValueHolder(u"E.Seite", 20);
   page->SetOrientation(DOMOrientationRight);
   eintrag->AddValueHolder(page);
-  Place(page, UpperLeft, UpperRight, -10, 0, entry);
+  PlaceAt(page, UpperLeft, UpperRight, -10, 0, entry);
   return document;
 }
 
@@ -276,8 +276,8 @@ void RunPrintLayoutFuzzInput(const uint8_t* data, std::size_t size) {
   const std::u16string& path = orvoreport::WriteFuzzInputFile(data, size);
   // A template of its own for every input, as the facade loads one for every print.
   CReportRootElement root;
-  root.SetReportDocument(Document());
-  root.SetReportLayout(Layout());
+  root.SetReportDocument(TemplateDocument());
+  root.SetReportLayout(TemplateLayout());
   std::string pdf;
   {
     MemoryGenerator generator(pdf);
