@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -91,38 +94,97 @@ namespace platform {
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
+namespace {
+
+// Links followed before a chain counts as a loop, as the kernel's own limit.
+constexpr int kMaxLinkHops = 40;
+// Names tried for the temporary file before giving up.
+constexpr int kMaxTempNames = 100;
+
+// The file a save through `path` must replace: a symbolic link is followed to its target (which
+// may not exist yet), so that the save changes what the link points at and the link stays. Empty
+// for a chain of links that does not end.
+std::string FileBehindLinks(std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return path;
+    std::vector<char> buffer(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : 255) + 2);
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    std::string link(buffer.data(), static_cast<std::size_t>(n));
+    if (link.front() != '/') {
+      // A relative link is read from the link's own folder.
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = std::move(link);
+  }
+  return {};
+}
+
+// Six letters or digits, different for each call.
+std::string TempSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  std::string suffix(6, 'X');
+  for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+}  // namespace
+
 bool ReplacingFile::Open(const std::string& target) {
   Abandon();
   if (target.empty()) return false;
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = folder + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  const std::string file = FileBehindLinks(target);
+  if (file.empty()) return false;
+  const std::size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  // Created with the mode a new file gets (the process's umask applies) and, when the file
+  // exists, given its mode on the descriptor; the umask is never touched, as it is the whole
+  // process's.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kMaxTempNames; ++attempt) {
+    temp = folder + "." + base + "." + TempSuffix();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   struct stat existing {};
-  const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask);
-  ::fchmod(fd, mode);
+  if (::stat(file.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
   m_file = ::fdopen(fd, "wb");
   if (!m_file) {
     ::close(fd);
-    ::unlink(pattern.c_str());
+    ::unlink(temp.c_str());
     return false;
   }
-  m_target = target;
-  m_temp = pattern;
+  m_target = file;
+  m_temp = temp;
   return true;
 }
 
-bool ReplacingFile::Commit() {
-  if (!m_file) return false;
+bool ReplacingFile::Finish() {
+  if (!m_file) return !m_temp.empty();
   bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
   ok = ::fsync(::fileno(m_file)) == 0 && ok;  // the rename must not publish unwritten data
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
-  if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+  }
+  return ok;
+}
+
+bool ReplacingFile::Commit() {
+  if (!Finish()) return false;
+  const bool ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
   if (!ok) ::unlink(m_temp.c_str());
   m_temp.clear();
   return ok;

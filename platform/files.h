@@ -50,8 +50,10 @@ bool ReadLineBytes(std::FILE* file, std::string& line, size_t max_bytes);
 namespace platform {
 
 // Writes a file the safe way: into a temporary file in the target's folder (same permissions as
-// the target when it exists), which Commit flushes, syncs, closes and renames over the target.
-// Destroying an uncommitted file removes the temporary and leaves the target as it was.
+// the target when it exists, else those the umask gives a new file), which Commit flushes, syncs,
+// closes and renames over the target. A target that is a symbolic link is followed: the file it
+// leads to is replaced and the link stays. Destroying an uncommitted file removes the temporary
+// and leaves the target as it was.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -61,10 +63,14 @@ class ReplacingFile {
 
   // Opens the temporary file for `target` (a UTF-8 path). False when it cannot be created.
   bool Open(const std::string& target);
-  // The open temporary stream; null before Open and after Commit/Abandon.
+  // The open temporary stream; null before Open and after Finish/Commit/Abandon.
   std::FILE* Stream() const { return m_file; }
   // True when every byte reached the disk and the target now holds the new content.
   bool Commit();
+  // Flushes, syncs and closes the temporary file without replacing the target yet, so that
+  // several files can be written whole before any is replaced; Commit then only renames. False
+  // (and the temporary removed) when a byte did not reach the disk.
+  bool Finish();
   // Drops the temporary file; the target is untouched.
   void Abandon();
 

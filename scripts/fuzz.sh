@@ -29,7 +29,7 @@ FONT_FILE_FUZZERS=(print_report_fonts_afm_fuzzer print_report_fonts_pfm_fuzzer p
                    print_report_fonts_fontinfo_fuzzer print_report_fonts_poolfile_fuzzer)
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fuzzer print_report_rtf_fuzzer \
   print_report_template_fuzzer print_report_file_fuzzer print_pdf_image_fuzzer print_dom_picture_fuzzer \
-  print_generator_data_fuzzer   "${FONT_FILE_FUZZERS[@]}"
+  print_generator_data_fuzzer print_generator_layout_fuzzer "${FONT_FILE_FUZZERS[@]}"
 
 # name, executable, corpus
 TARGETS=(
@@ -51,6 +51,7 @@ TARGETS=(
   "pdf_image  print/pdf/print_pdf_image_fuzzer       print/pdf/tests/data/fuzz-image"
   "dom_picture print/dom/print_dom_picture_fuzzer     print/dom/tests/data/fuzz-pictures"
   "print_data print/generator/print_generator_data_fuzzer  print/generator/tests/data/fuzz-print-data"
+  "print_layout print/generator/print_generator_layout_fuzzer  print/generator/tests/data/fuzz-print-layout"
 )
 
 new_inputs=$(mktemp -d)

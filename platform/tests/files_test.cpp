@@ -5,7 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -131,6 +135,106 @@ TEST(ReplacingFile, AbandonedOrFailedWriteKeepsTheOldFile) {
   platform::ReplacingFile missing;
   EXPECT_FALSE(missing.Open(dir + "/no/such/folder/x.d84"));
   EXPECT_FALSE(missing.Commit());
+  std::filesystem::remove_all(dir);
+}
+
+// Saving through a symbolic link changes the file it leads to and keeps the link, for links that
+// are relative, absolute, chained or lead to a file not there yet.
+TEST(ReplacingFile, ALinkIsFollowedToTheFileItLeadsTo) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, what it holds
+    std::string file;                                        // the file the save must change
+    bool exists;
+  };
+  const std::vector<Case> cases = {
+      {"relative", {{"bid.x84", "real/bid.x84"}}, "real/bid.x84", true},
+      {"absolute", {{"bid.x84", "@/real/bid.x84"}}, "real/bid.x84", true},
+      {"chain", {{"bid.x84", "hop"}, {"hop", "real/bid.x84"}}, "real/bid.x84", true},
+      {"relative inside the link's folder", {{"real/link.x84", "bid.x84"}}, "real/bid.x84", true},
+      {"dangling", {{"bid.x84", "real/new.x84"}}, "real/new.x84", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = TempDir();
+    std::filesystem::create_directory(dir + "/real");
+    if (c.exists) {
+      std::FILE* f = std::fopen((dir + "/" + c.file).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("old", f);
+      std::fclose(f);
+      chmod((dir + "/" + c.file).c_str(), 0604);
+    }
+    for (const auto& [link, to] : c.links) {
+      const std::string held = to[0] == '@' ? dir + to.substr(1) : to;
+      ASSERT_EQ(symlink(held.c_str(), (dir + "/" + link).c_str()), 0);
+    }
+    const std::string saved = dir + "/" + c.links.front().first;
+    platform::ReplacingFile file;
+    ASSERT_TRUE(file.Open(saved));
+    std::fputs("new", file.Stream());
+    ASSERT_TRUE(file.Commit());
+
+    EXPECT_EQ(ReadAll(dir + "/" + c.file), "new");
+    for (const auto& [link, to] : c.links) {
+      struct stat entry {};
+      ASSERT_EQ(lstat((dir + "/" + link).c_str(), &entry), 0) << link;
+      EXPECT_TRUE(S_ISLNK(entry.st_mode)) << link << " is no longer a link";
+    }
+    if (c.exists) {
+      struct stat st {};
+      ASSERT_EQ(stat((dir + "/" + c.file).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0604u);
+    }
+    // No temporary file is left beside the link or the file.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(ReplacingFile, ALoopOfLinksIsRefused) {
+  const std::string dir = TempDir();
+  ASSERT_EQ(symlink("b", (dir + "/a").c_str()), 0);
+  ASSERT_EQ(symlink("a", (dir + "/b").c_str()), 0);
+  platform::ReplacingFile file;
+  EXPECT_FALSE(file.Open(dir + "/a"));
+  EXPECT_EQ(EntriesIn(dir), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+// Every call of umask in this program, counted and passed on: the file mode of a save must not be
+// found by changing the whole process's umask, which other threads create files under.
+namespace {
+std::atomic<int> g_umaskCalls{0};
+}  // namespace
+
+extern "C" mode_t umask(mode_t mask) {
+  ++g_umaskCalls;
+  using Umask = mode_t (*)(mode_t);
+  static const auto next = reinterpret_cast<Umask>(dlsym(RTLD_NEXT, "umask"));
+  return next(mask);
+}
+
+namespace {
+
+// A new file gets the mode the umask gives it, an existing one keeps its own; the umask is read by
+// nobody and changed by nobody meanwhile.
+TEST(ReplacingFile, TheModeComesWithoutChangingTheUmask) {
+  const std::string dir = TempDir();
+  const mode_t before = ::umask(027);
+  g_umaskCalls = 0;
+  platform::ReplacingFile file;
+  ASSERT_TRUE(file.Open(dir + "/new.d84"));
+  std::fputs("x", file.Stream());
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(g_umaskCalls, 0);
+  ::umask(before);
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/new.d84").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
   std::filesystem::remove_all(dir);
 }
 

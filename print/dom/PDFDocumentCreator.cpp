@@ -272,14 +272,14 @@ void PDFDocumentCreator::WriteRectangle(const IDOMRectangle& rectangle) {
       writer.SetLineWidth(0.01f);
     } else {
       writer.SetLineWidth(width);
+      // Before the path: no operator but its own may stand inside it.
+      if (background)
+        writer.SetColor(PDFColorFill, PDFRGB, background->GetRed(), background->GetGreen(), background->GetBlue(), 0);
     }
     writer.Rect(x, y - h, w, h);
     if (width > 0 && !background) {
       writer.Stroke();
       return;
-    }
-    if (background) {
-      writer.SetColor(PDFColorFill, PDFRGB, background->GetRed(), background->GetGreen(), background->GetBlue(), 0);
     }
     writer.FillStroke();
     restoreColor(PDFColorBoth);
@@ -292,21 +292,23 @@ void PDFDocumentCreator::WriteRectangle(const IDOMRectangle& rectangle) {
     writer.Fill();
     restoreColor(PDFColorFill);
   }
-  // Around from the lower left corner: left, upper, right, lower side; a side without width is
-  // passed over.
-  writer.MoveTo(x, y - h);
+  // Each side is a path of its own, stroked at its own width: a width set inside a path would not
+  // be allowed there and would paint the whole path at the last one. A side runs on over its ends
+  // by half the widths of its neighbours, so that the corners are closed as a frame's miters are.
+  const auto half = [](float width) { return width > 0 ? width / 2 : 0.0f; };
   const struct {
-    float width, toX, toY;
-  } sides[] = {{left, x, y}, {upper, x + w, y}, {right, x + w, y - h}, {lower, x, y - h}};
+    float width, fromX, fromY, toX, toY;
+  } sides[] = {{left, x, y - h - half(lower), x, y + half(upper)},
+               {upper, x - half(left), y, x + w + half(right), y},
+               {right, x + w, y + half(upper), x + w, y - h - half(lower)},
+               {lower, x + w + half(right), y - h, x - half(left), y - h}};
   for (const auto& side : sides) {
-    if (side.width > 0) {
-      writer.SetLineWidth(side.width);
-      writer.LineTo(side.toX, side.toY);
-    } else {
-      writer.MoveTo(side.toX, side.toY);
-    }
+    if (!(side.width > 0)) continue;
+    writer.SetLineWidth(side.width);
+    writer.MoveTo(side.fromX, side.fromY);
+    writer.LineTo(side.toX, side.toY);
+    writer.Stroke();
   }
-  writer.Stroke();
 }
 
 void PDFDocumentCreator::WriteLine(const IDOMLine& line) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -277,6 +278,14 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The elements the last zone left on the pages of the main document, page by page, as rows of
   // blocks, leaders and tables; the pages go afterwards. `cells` are the zone's table cells.
   void HandleFOZone(const std::vector<CTableCell*>& cells);
+  // Writes what precedes the body (page master, page sequence, the static contents taken at the
+  // start) once, before the body's first output.
+  void OpenFOBody();
+  // The elements of the container as rows, top to bottom.
+  void WriteFORows(const IDOMContainer& container, const std::vector<CTableCell*>& cells);
+  // The footer group just laid out (the zones of `names`) as a marker of the flow, which the foot
+  // region of every page shows from there on.
+  void WriteFOFooterGroup(const std::vector<std::u16string>& names);
   // Sorts the element into the list, top to bottom and left to right within a row.
   static void InsertFORowElement(IDOMGraphicalElement* element, std::vector<IDOMGraphicalElement*>& list);
   // Whether both lie in one row: their vertical extents overlap, and neither or both are lines.
@@ -529,6 +538,10 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
     DOMRect cell;             // the current cell's frame
   };
   FOTable m_foTable;
+  // The static contents recorded at the start until the body opens; null once written.
+  std::unique_ptr<orvoxmln::CXMLSaxWriter> m_pFOStaticContents;
+  // The left edge (points) the leaders of a row count from inside a frame; the body's otherwise.
+  std::optional<float> m_foRowLeft;
   // Report documents of replaced templates whose fonts the open output still writes with.
   std::vector<std::unique_ptr<CReportDocument>> m_vecKeptDocuments;
 };

@@ -4,9 +4,12 @@
 // rules as leaders, table cells as FO tables) and the pages are dropped; the head and foot lines
 // of the layout become static contents of the single page master. The FO file and its pictures are
 // written through temporary files, so an interrupted print leaves earlier files as they were.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/dom/DOMDocument.h"
@@ -28,6 +31,7 @@
 #include "print/report/ReportZone.h"
 #include "print/report/Shapes.h"
 #include "print/report/Text.h"
+#include "print/xml/XMLDocument.h"
 #include "print/xml/XMLSaxWriter.h"
 
 using orvoxmln::CXMLSaxWriter;
@@ -35,9 +39,9 @@ using orvoxmln::CXMLSaxWriter;
 namespace {
 
 constexpr char16_t kFONamespace[] = u"http://www.w3.org/1999/XSL/Format";
-// The extension namespace of the FO converter whose tab positions the leaders carry.
-constexpr char16_t kXFCNamespace[] = u"http://www.xmlmind.com/foconverter/xsl/extensions";
 constexpr char16_t kDocumentEnd[] = u"docend";
+// The marker class under which the flow carries the active footer group to the foot of the page.
+constexpr char16_t kFooterGroupMarker[] = u"footer-group";
 constexpr unsigned short kNormalWeight = 400;
 // How far (points) a text may reach past the frame of the table cell it belongs to.
 constexpr float kCellTolerance = 1;
@@ -115,6 +119,85 @@ std::pair<float, float> VerticalExtent(const IDOMGraphicalElement& e) {
   return {Y(e), Y(e) + Height(e)};
 }
 
+// Elements and texts kept to be written later into another writer, in the same order.
+class RecordingWriter : public CXMLSaxWriter {
+ public:
+  void StartElement(const char16_t* name, orvoxmln::CXMLAttribut** attributes) override {
+    Event event{Kind::Start, name ? name : u"", {}};
+    for (orvoxmln::CXMLAttribut** at = attributes; at && *at; ++at)
+      event.attributes.emplace_back((*at)->GetName(), (*at)->GetValue());
+    m_events.push_back(std::move(event));
+  }
+  void EndElement() override { m_events.push_back({Kind::End, {}, {}}); }
+  void Characters(const char16_t* text) override { m_events.push_back({Kind::Text, text ? text : u"", {}}); }
+
+  void Replay(CXMLSaxWriter& out) const {
+    for (const Event& event : m_events) {
+      if (event.kind == Kind::Start) {
+        Attributes attributes;
+        for (const auto& [name, value] : event.attributes) attributes.Text(name.c_str(), value.c_str());
+        out.StartElement(event.text.c_str(), attributes.Empty() ? nullptr : attributes.Array());
+      } else if (event.kind == Kind::End) {
+        out.EndElement();
+      } else {
+        out.Characters(event.text.c_str());
+      }
+    }
+  }
+
+ private:
+  enum class Kind { Start, End, Text };
+  struct Event {
+    Kind kind;
+    std::u16string text;  // the element's name or the text
+    std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  };
+  std::vector<Event> m_events;
+};
+
+// The picture's JPEG bytes go to a file of their own beside the FO file, which the graphic names;
+// a picture file that cannot be written leaves nothing.
+void WritePicture(CXMLSaxWriter& out, const std::u16string& folder, const IDOMImage& image) {
+  if (image.GetPDFXObject() || !image.GetImageData() || image.GetImageDataLength() <= 0) return;
+  const std::u16string name =
+      WriteExternalGraphic(folder, image.GetImageData(), static_cast<std::size_t>(image.GetImageDataLength()));
+  if (name.empty()) return;
+  Attributes graphic;
+  graphic.Text(u"src", (u"file:" + name).c_str());
+  // The picture fills its box rather than taking the size its pixels would give it.
+  graphic.Millimetres(u"content-width", Width(image)).Millimetres(u"content-height", Height(image));
+  Empty(out, u"fo:external-graphic", graphic);
+}
+
+// The sides of a frame that have a width, each with its own, and its background.
+void AddFrame(Attributes& attributes, const IDOMRectangle& frame) {
+  const IDOMBorder& border = *frame.GetBorderWidths();
+  const struct {
+    const char16_t* width;
+    const char16_t* style;
+    float value;
+  } sides[] = {{u"border-top-width", u"border-top-style", border.GetUpperBorderWidth()},
+               {u"border-bottom-width", u"border-bottom-style", border.GetLowerBorderWidth()},
+               {u"border-left-width", u"border-left-style", border.GetLeftBorderWidth()},
+               {u"border-right-width", u"border-right-style", border.GetRightBorderWidth()}};
+  for (const auto& side : sides) {
+    if (!(side.value > 0)) continue;
+    attributes.Number(side.width, side.value, u"pt").Text(side.style, u"solid");
+  }
+  if (const DOMColor* background = frame.GetBackgroundColor()) {
+    char16_t colour[8];
+    const float parts[] = {background->GetRed(), background->GetGreen(), background->GetBlue()};
+    colour[0] = u'#';
+    for (int i = 0; i < 3; ++i) {
+      const int value = static_cast<int>(std::lround(std::clamp(parts[i], 0.0F, 1.0F) * 255));
+      colour[1 + 2 * i] = u"0123456789abcdef"[value / 16];
+      colour[2 + 2 * i] = u"0123456789abcdef"[value % 16];
+    }
+    colour[7] = 0;
+    attributes.Text(u"background-color", colour);
+  }
+}
+
 // The head and foot lines as absolutely placed block containers of one static content each.
 class StaticContents {
  public:
@@ -136,13 +219,15 @@ class StaticContents {
   // `owner` (may be null) carries relations of its own that follow the elements.
   void Write(const std::vector<IDOMGraphicalElement*>& elements, const IDOMGraphicalElement* owner, bool nested,
              Flow* flow = nullptr) {
-    const bool opens = !nested && !elements.empty();
+    const bool retrieve = !nested && !m_before;
+    const bool opens = !nested && (!elements.empty() || retrieve);
     if (opens) {
       Attributes region;
       region.Text(u"flow-name", m_before ? u"xsl-region-before" : u"xsl-region-after");
       m_out.StartElement(u"fo:static-content", region.Array());
       m_written = false;
     }
+    if (retrieve) RetrieveFooterGroup();
     for (IDOMGraphicalElement* element : elements) {
       // An element reached twice (listed and related) is written once.
       if (!element || !m_done.insert(element).second) continue;
@@ -172,6 +257,12 @@ class StaticContents {
       Write(Children(*container), nullptr, true, &inner);
       return;
     }
+    if (dynamic_cast<IDOMRectangle*>(&element) || dynamic_cast<IDOMLine*>(&element)) {
+      const float upper = placed ? Y(element) : flow->top;
+      if (!placed) flow->top -= h;
+      WriteShape(element, x, upper);
+      return;
+    }
     auto* text = dynamic_cast<IDOMText*>(&element);
     auto* image = dynamic_cast<IDOMImage*>(&element);
     auto* variable = dynamic_cast<IDOMVariableElement*>(&element);
@@ -194,23 +285,63 @@ class StaticContents {
     if (variable && variable->GetParagraphDescription()) AddFont(block, FontOf(*variable->GetParagraphDescription()));
     m_out.StartElement(u"fo:block", block.Array());
     if (text && text->GetTextLength() > 0) m_out.Characters(text->GetText());
-    if (image) WritePicture(*image);
+    if (image) WritePicture(m_out, m_folder, *image);
     if (variable) WriteVariable(*variable);
     m_out.EndElement();
     m_out.EndElement();
   }
 
-  void WritePicture(const IDOMImage& image) {
-    if (!image.GetImageData() || image.GetImageDataLength() <= 0) return;
-    const std::u16string name = WriteExternalGraphic(m_folder, image.GetImageData(),
-                                                     static_cast<std::size_t>(image.GetImageDataLength()));
-    // A picture file that cannot be written leaves its block empty.
-    if (name.empty()) return;
-    Attributes graphic;
-    graphic.Text(u"src", (u"file:" + name).c_str());
-    // The picture fills its box rather than taking the size its pixels would give it.
-    graphic.Millimetres(u"content-width", Width(image)).Millimetres(u"content-height", Height(image));
-    Empty(m_out, u"fo:external-graphic", graphic);
+
+  // The footer group the flow last marked on the page, at the foot of the body as the layouter
+  // puts it: a box over the whole body whose content sits at its lower edge.
+  void RetrieveFooterGroup() {
+    const float height = m_body.GetULY() - m_body.GetLRY();
+    Attributes box;
+    box.Number(u"top", -height, u"mm")
+        .Number(u"left", 0, u"mm")
+        .Number(u"width", m_body.GetLRX() - m_body.GetULX(), u"mm")
+        .Number(u"height", height, u"mm")
+        .Text(u"position", u"absolute")
+        .Text(u"display-align", u"after");
+    m_out.StartElement(u"fo:block-container", box.Array());
+    m_out.StartElement(u"fo:block", nullptr);
+    Attributes marker;
+    marker.Text(u"retrieve-class-name", kFooterGroupMarker)
+        .Text(u"retrieve-position", u"last-starting-within-page")
+        .Text(u"retrieve-boundary", u"page-sequence");
+    Empty(m_out, u"fo:retrieve-marker", marker);
+    m_out.EndElement();
+    m_out.EndElement();
+    m_written = true;
+  }
+
+  // A frame or a rule hangs down from its position: a box with the frame's sides, or with one side
+  // as thick as the rule along its longer extent.
+  void WriteShape(const IDOMGraphicalElement& element, float x, float upper) {
+    const auto* frame = dynamic_cast<const IDOMRectangle*>(&element);
+    const auto* line = dynamic_cast<const IDOMLine*>(&element);
+    if (line && !(line->GetLineWidth() > 0)) return;
+    const bool across = Width(element) >= Height(element);
+    const float top = m_before ? m_body.GetULY() - PDFToMM(upper) : PDFToMM(m_footTop - upper);
+    Attributes box;
+    box.Number(u"top", top, u"mm")
+        .Number(u"left", PDFToMM(x) - m_body.GetULX(), u"mm")
+        // The rule's thickness is its border's, not the box's.
+        .Millimetres(u"width", line && !across ? 0 : Width(element))
+        .Millimetres(u"height", line && across ? 0 : Height(element))
+        .Text(u"position", u"absolute");
+    if (frame) {
+      AddFrame(box, *frame);
+    } else {
+      box.Number(across ? u"border-top-width" : u"border-left-width", line->GetLineWidth(), u"pt")
+          .Text(across ? u"border-top-style" : u"border-left-style", u"solid");
+    }
+    m_out.StartElement(u"fo:block-container", box.Array());
+    m_written = true;
+    // A block container holds at least one block.
+    m_out.StartElement(u"fo:block", nullptr);
+    m_out.EndElement();
+    m_out.EndElement();
   }
 
   void WriteVariable(const IDOMVariableElement& variable) {
@@ -293,7 +424,7 @@ void CReportGenerator::StartFOOutput() {
   m_foTable = FOTable();
   CXMLSaxWriter& out = *m_pFOWriter;
   Attributes namespaces;
-  namespaces.Text(u"xmlns:fo", kFONamespace).Text(u"xmlns:xfc", kXFCNamespace);
+  namespaces.Text(u"xmlns:fo", kFONamespace);
   out.StartElement(u"fo:root", namespaces.Array());
 
   // The zones are laid out on a page model of the layout as for a PDF; its pages live only until
@@ -306,6 +437,29 @@ void CReportGenerator::StartFOOutput() {
   CreateLayoutContents();
   m_pLayouter->AddAllLayoutContents();
 
+  // The page master waits for the first output of the body, when the footer group whose room it
+  // keeps is known; the head and foot lines are taken now, before the zones' pages could get them.
+  const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
+  std::unique_ptr<CXMLSaxWriter> file = std::move(m_pFOWriter);
+  m_pFOWriter = std::make_unique<RecordingWriter>();
+  TransmitFOLayoutElements();
+  m_pFOStaticContents = std::move(m_pFOWriter);
+  m_pFOWriter = std::move(file);
+  m_pDocument->DestroyAllPages();
+  // The static contents carry the head and foot lines: the pages a zone reaches get none, so that
+  // only the zone's own elements go into the body.
+  const int slot = m_pLayouter->GetCurrentPageIndex();
+  for (int i = 0; layout && i < layout->GetPageCount(); ++i) {
+    m_pLayouter->SetCurrentPageIndex(i);
+    m_pLayouter->SetHeadLine(nullptr, true);
+    m_pLayouter->SetFootLine(nullptr, true);
+  }
+  m_pLayouter->SetCurrentPageIndex(slot);
+}
+
+void CReportGenerator::OpenFOBody() {
+  if (!m_pFOWriter || !m_pFOStaticContents) return;
+  CXMLSaxWriter& out = *m_pFOWriter;
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   const CLayoutPage* page = layout ? (layout->GetEvenOddPagesIndependent() ? layout->GetEvenPage() : layout->GetNormalPage())
                                    : nullptr;
@@ -324,8 +478,18 @@ void CReportGenerator::StartFOOutput() {
       .Number(u"margin-left", border.GetULX(), u"mm")
       .Number(u"margin-right", width - border.GetLRX(), u"mm");
   out.StartElement(u"fo:simple-page-master", master.Array());
+  // The body ends above the footer group laid out by now, which the foot region shows.
+  CHCFLayouter* layouter = ActiveLayouter();
+  const CMinMaxIdentifier* footer = layouter ? layouter->GetZoneFooterExtent() : nullptr;
+  const float kept = footer && layouter->GetZoneFooter() && layouter->GetZoneFooter()->GetCount() > 0
+                         ? std::max(0.0F, footer->GetHeight())
+                         : 0.0F;
   Attributes body;
-  body.Text(u"margin-top", u"0cm").Text(u"margin-bottom", u"0cm");
+  body.Text(u"margin-top", u"0cm");
+  if (kept > 0)
+    body.Millimetres(u"margin-bottom", kept);
+  else
+    body.Text(u"margin-bottom", u"0cm");
   Empty(out, u"fo:region-body", body);
   Attributes before;
   before.Text(u"extent", u"0cm");
@@ -339,18 +503,8 @@ void CReportGenerator::StartFOOutput() {
   Attributes sequence;
   sequence.Text(u"master-reference", u"simple");
   out.StartElement(u"fo:page-sequence", sequence.Array());
-  TransmitFOLayoutElements();
-  m_pDocument->DestroyAllPages();
-  // The static contents carry the head and foot lines: the pages a zone reaches get none, so that
-  // only the zone's own elements go into the body.
-  const int slot = m_pLayouter->GetCurrentPageIndex();
-  for (int i = 0; layout && i < layout->GetPageCount(); ++i) {
-    m_pLayouter->SetCurrentPageIndex(i);
-    m_pLayouter->SetHeadLine(nullptr, true);
-    m_pLayouter->SetFootLine(nullptr, true);
-  }
-  m_pLayouter->SetCurrentPageIndex(slot);
-
+  static_cast<RecordingWriter&>(*m_pFOStaticContents).Replay(out);
+  m_pFOStaticContents.reset();
   Attributes flow;
   flow.Text(u"flow-name", u"xsl-region-body");
   out.StartElement(u"fo:flow", flow.Array());
@@ -358,6 +512,7 @@ void CReportGenerator::StartFOOutput() {
 
 void CReportGenerator::EndFOOutput() {
   if (!m_pFOWriter) return;
+  OpenFOBody();
   CXMLSaxWriter& out = *m_pFOWriter;
   // A table a zone left open ends before the closing block.
   WriteFORow({}, nullptr, {});
@@ -376,10 +531,11 @@ void CReportGenerator::TransmitFOLayoutElements() {
   if (!m_pLayouter) return;
   if (auto* head = dynamic_cast<IDOMContainer*>(m_pLayouter->GetHeadLine()))
     HandleFOLayoutElements(head, true, false, false, 0);
+  // The foot region also carries the footer groups, with or without a foot line.
   auto* foot = dynamic_cast<IDOMContainer*>(m_pLayouter->GetFootLine());
-  if (!foot || !m_pFOWriter) return;
+  if (!m_pFOWriter) return;
   std::vector<IDOMGraphicalElement*> sorted;
-  for (int i = 0; i < foot->GetCount(); ++i) InsertFORowElement(foot->GetElementAt(i), sorted);
+  for (int i = 0; foot && i < foot->GetCount(); ++i) InsertFORowElement(foot->GetElementAt(i), sorted);
   const float footTop = sorted.empty() ? 0 : Y(*sorted.front());
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   StaticContents(*m_pFOWriter, BodyRect(layout), m_strOutputPath, m_pLayouter.get(), false, footTop)
@@ -404,23 +560,57 @@ void CReportGenerator::HandleFOZone(const std::vector<CTableCell*>& cells) {
     // A zone that ran over a page end is written page by page.
     for (int p = 0; p < m_pDocument->GetPagesCount(); ++p) {
       IDOMPage* page = m_pDocument->GetPage(p);
-      const IDOMContainer* container = page ? page->GetContainer() : nullptr;
-      if (!container) continue;
-      std::vector<IDOMGraphicalElement*> list;
-      list.reserve(static_cast<std::size_t>(container->GetCount()));
-      for (int i = 0; i < container->GetCount(); ++i) InsertFORowElement(container->GetElementAt(i), list);
-      std::vector<IDOMGraphicalElement*> row;
-      for (IDOMGraphicalElement* element : list) {
-        if (!row.empty() && !IsInSameRow(row.front(), element)) {
-          WriteFORow(row, element, cells);
-          row.clear();
-        }
-        row.push_back(element);
-      }
-      if (!row.empty()) WriteFORow(row, nullptr, cells);
+      if (const IDOMContainer* container = page ? page->GetContainer() : nullptr) WriteFORows(*container, cells);
     }
   }
   m_pDocument->DestroyAllPages();
+}
+
+void CReportGenerator::WriteFORows(const IDOMContainer& container, const std::vector<CTableCell*>& cells) {
+  std::vector<IDOMGraphicalElement*> list;
+  list.reserve(static_cast<std::size_t>(container.GetCount()));
+  for (int i = 0; i < container.GetCount(); ++i) InsertFORowElement(container.GetElementAt(i), list);
+  std::vector<IDOMGraphicalElement*> row;
+  for (IDOMGraphicalElement* element : list) {
+    if (!row.empty() && !IsInSameRow(row.front(), element)) {
+      WriteFORow(row, element, cells);
+      row.clear();
+    }
+    row.push_back(element);
+  }
+  if (!row.empty()) WriteFORow(row, nullptr, cells);
+}
+
+void CReportGenerator::WriteFOFooterGroup(const std::vector<std::u16string>& names) {
+  CHCFLayouter* layouter = ActiveLayouter();
+  if (!m_pFOWriter || !layouter) return;
+  OpenFOBody();
+  CXMLSaxWriter& out = *m_pFOWriter;
+  // A table the body left open ends before the marker.
+  WriteFORow({}, nullptr, {});
+  std::vector<CTableCell*> cells;
+  for (const std::u16string& name : names)
+    if (const CReportZone* zone = FindReportZone(name.c_str())) {
+      const std::vector<CTableCell*> own = TableCellsOf(*zone);
+      cells.insert(cells.end(), own.begin(), own.end());
+    }
+  // The group rides in a marker of the flow; the foot region shows the last one begun on a page.
+  Attributes marker;
+  marker.Text(u"marker-class-name", kFooterGroupMarker);
+  out.StartElement(u"fo:block", nullptr);
+  out.StartElement(u"fo:marker", marker.Array());
+  // The group's elements lie relative to their area; put on a page, they stand where a PDF shows them.
+  if (m_pDocument) {
+    m_pDocument->DestroyAllPages();
+    layouter->AddFooterToModel();
+    for (int p = 0; p < m_pDocument->GetPagesCount(); ++p)
+      if (IDOMPage* page = m_pDocument->GetPage(p); page && page->GetContainer())
+        WriteFORows(*page->GetContainer(), cells);
+    m_pDocument->DestroyAllPages();
+  }
+  WriteFORow({}, nullptr, {});
+  out.EndElement();
+  out.EndElement();
 }
 
 void CReportGenerator::InsertFORowElement(IDOMGraphicalElement* element, std::vector<IDOMGraphicalElement*>& list) {
@@ -449,6 +639,7 @@ bool CReportGenerator::IsInSameRow(const IDOMGraphicalElement* a, const IDOMGrap
 void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
                                   const IDOMGraphicalElement* nextRowFirst, const std::vector<CTableCell*>& cells) {
   if (!m_pFOWriter) return;
+  OpenFOBody();
   CXMLSaxWriter& out = *m_pFOWriter;
   const auto closeTable = [&] {
     for (; m_foTable.depth > 0; --m_foTable.depth) {
@@ -471,10 +662,40 @@ void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
   if (row.empty() || !goesOnWithTable(row.front())) closeTable();
   if (row.empty()) return;
 
-  const float startX = m_pLayouter ? m_pLayouter->GetStartingPos().GetWidth() : 0;
+  const float startX = m_foRowLeft ? *m_foRowLeft : m_pLayouter ? m_pLayouter->GetStartingPos().GetWidth() : 0;
   const IDOMGraphicalElement* first = row.front();
   const auto* firstText = dynamic_cast<const IDOMText*>(first);
   const float below = nextRowFirst ? (Y(*first) - Height(*first)) - Y(*nextRowFirst) : 0;
+
+  // A frame that is no table cell's holds the rest of its row, which lies inside it.
+  if (const auto* frame = dynamic_cast<const IDOMRectangle*>(first);
+      frame && !FindTableCell(cells, frame->GetTableID(), frame->GetRowIndex(), frame->GetColIndex())) {
+    float inset = Y(*frame);
+    for (std::size_t i = 1; i < row.size(); ++i) inset = std::min(inset, Y(*frame) - VerticalExtent(*row[i]).second);
+    inset = std::max(0.0F, row.size() > 1 ? inset : 0.0F);
+    Attributes box;
+    box.Millimetres(u"width", Width(*frame))
+        .Millimetres(u"height", Height(*frame) - inset)
+        .Millimetres(u"margin-left", Left(*frame) - startX);
+    if (inset > 0) box.Millimetres(u"padding-top", inset);
+    if (below > 0) box.Millimetres(u"space-after.optimum", below);
+    AddFrame(box, *frame);
+    out.StartElement(u"fo:block-container", box.Array());
+    // The indents of the frame's own place are not its content's.
+    Attributes inner;
+    inner.Text(u"start-indent", u"0mm").Text(u"end-indent", u"0mm");
+    out.StartElement(u"fo:block", inner.Array());
+    const std::vector<IDOMGraphicalElement*> inside(row.begin() + 1, row.end());
+    if (!inside.empty()) {
+      const std::optional<float> outer = m_foRowLeft;
+      m_foRowLeft = Left(*frame) + frame->GetBorderWidths()->GetLeftBorderWidth();
+      WriteFORow(inside, nullptr, cells);
+      m_foRowLeft = outer;
+    }
+    out.EndElement();
+    out.EndElement();
+    return;
+  }
   bool blockOpen = false;
   const auto openBlock = [&](const IDOMText* fontOf) {
     Attributes block;
@@ -488,13 +709,12 @@ void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
   else if (dynamic_cast<const IDOMLine*>(first))
     openBlock(nullptr);
 
-  const auto gapLeader = [&](float gap, float tabPosition) {
+  // The leader's length alone carries the gap: a formatter keeps to the standard's properties.
+  const auto gapLeader = [&](float gap) {
     const double length = RoundDown(PDFToMM(gap));
     if (length <= 0) return;
     Attributes leader;
-    leader.Text(u"leader-pattern", u"space")
-        .Tenths(u"leader-length", length)
-        .Tenths(u"xfc:tab-position", RoundDown(PDFToMM(tabPosition)));
+    leader.Text(u"leader-pattern", u"space").Tenths(u"leader-length", length);
     Empty(out, u"fo:leader", leader);
   };
   const auto insideCell = [&](const IDOMGraphicalElement& element) {
@@ -525,7 +745,7 @@ void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
             gap = Left(*text) - startX;
           else if (dynamic_cast<const IDOMText*>(previous))
             gap = Left(*text) - (Left(*previous) + Width(*previous));
-          gapLeader(gap, Left(*text) - startX);
+          gapLeader(gap);
         }
         Attributes changed;
         if (element != first && firstText) {
@@ -541,19 +761,34 @@ void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
         out.Characters(text->GetText());
         if (inlined) out.EndElement();
       }
+    } else if (const auto* image = dynamic_cast<const IDOMImage*>(element)) {
+      if (m_foTable.depth > 0 && !insideCell(*image)) closeTable();
+      if (m_foTable.depth == 4) {
+        out.StartElement(u"fo:block", nullptr);
+        WritePicture(out, m_strOutputPath, *image);
+        out.EndElement();
+        m_foTable.cellFilled = true;
+      } else {
+        if (!blockOpen) openBlock(nullptr);
+        if (element != first || Left(*image) > startX) {
+          const float gap = element == first || !previous ? Left(*image) - startX
+                                                          : Left(*image) - (Left(*previous) + Width(*previous));
+          gapLeader(gap);
+        }
+        WritePicture(out, m_strOutputPath, *image);
+      }
     } else if (const auto* line = dynamic_cast<const IDOMLine*>(element)) {
       if (m_foTable.depth > 0) closeTable();
       if (!blockOpen) openBlock(nullptr);
       if (element != first || Left(*line) > startX) {
         const float gap =
             element == first ? Left(*line) - startX : Left(*line) - (Left(*previous) + Width(*previous));
-        gapLeader(gap, Left(*line) - startX);
+        gapLeader(gap);
       }
       Attributes rule;
       rule.Text(u"leader-pattern", u"rule")
           .Number(u"rule-thickness", line->GetLineWidth(), u"pt")
-          .Millimetres(u"leader-length", Width(*line))
-          .Tenths(u"xfc:tab-position", RoundDown(PDFToMM(Left(*line) + Width(*line) - startX)));
+          .Millimetres(u"leader-length", Width(*line));
       Empty(out, u"fo:leader", rule);
     } else if (const auto* frame = dynamic_cast<const IDOMRectangle*>(element)) {
       const CTableCell* cell = FindTableCell(cells, frame->GetTableID(), frame->GetRowIndex(), frame->GetColIndex());

@@ -288,6 +288,7 @@ void CReportGenerator::LayOutZoneGroup(const std::vector<std::u16string>& names,
     for (const std::u16string& name : names) PrintDataZone(name.c_str(), isHeader, !isHeader, false, 0);
   }
   layouter->SetPosition(position);
+  if (m_bFOMode && !isHeader) WriteFOFooterGroup(names);
 }
 
 void CReportGenerator::PrintHeaderXML(CHeaderData* header) {
@@ -338,7 +339,8 @@ void CReportGenerator::SetActiveGroup(const char16_t* name, bool isHeader) {
     ClearFooterTableMaps();
   // The first group goes on the page at once; a later one from the next page on.
   CHCFLayouter* layouter = ActiveLayouter();
-  if (!noneBefore || !layouter) return;
+  // The XSL-FO output carries footer groups in markers, not on the pages of its zones.
+  if (!noneBefore || !layouter || (m_bFOMode && !isHeader)) return;
   if (isHeader)
     layouter->AddHeaderToModel();
   else

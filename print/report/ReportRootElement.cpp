@@ -1,6 +1,10 @@
 #include "print/report/ReportRootElement.h"
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -240,13 +244,52 @@ void CReportRootElement::LoadReportLayout(const char16_t* layoutFile) {
   LoadReport(nullptr, layoutFile);
 }
 
+namespace {
+
+// One file of a save: its bytes go whole into a temporary file beside it first, and the file is
+// replaced only when every file of the save got that far.
+class PendingFile {
+ public:
+  PendingFile(const char16_t* path, std::string bytes) : m_path(path), m_bytes(std::move(bytes)) {}
+
+  void Write() {
+    // A read-only file stays as it is.
+    if (platform::IsReadOnlyFile(m_path) || !m_file.Open(platform::PathFromUtf16(m_path)) ||
+        std::fwrite(m_bytes.data(), 1, m_bytes.size(), m_file.Stream()) != m_bytes.size() || !m_file.Finish())
+      Fail();
+  }
+  void Replace() {
+    if (!m_file.Commit()) Fail();
+  }
+
+ private:
+  [[noreturn]] void Fail() { throw CXMLException(1, orvoxmln::XMLTEXT_SAVE_FAILED, m_path.c_str()); }
+
+  std::u16string m_path;
+  std::string m_bytes;
+  platform::ReplacingFile m_file;
+};
+
+std::string FormattedBytes(const orvoxmln::CXMLDocument& tree) {
+  std::ostringstream bytes;
+  tree.Save(bytes, true);
+  return std::move(bytes).str();
+}
+
+}  // namespace
+
 void CReportRootElement::SaveReport(const char16_t* reportFile, const char16_t* layoutFile) {
   if (reportFile) m_reportFile = reportFile;
   if (layoutFile) m_layoutFile = layoutFile;
   CSetLocaleSwitch locale;
   try {
-    if (layoutFile) SaveLayoutFile(layoutFile);
-    if (reportFile) SaveReportFile(reportFile);
+    // Both files are made and written before either is replaced: a report that cannot be saved
+    // leaves the layout it belongs with.
+    std::vector<std::unique_ptr<PendingFile>> files;
+    if (layoutFile) files.push_back(std::make_unique<PendingFile>(layoutFile, LayoutFileBytes()));
+    if (reportFile) files.push_back(std::make_unique<PendingFile>(reportFile, ReportFileBytes()));
+    for (const auto& file : files) file->Write();
+    for (const auto& file : files) file->Replace();
   } catch (const CXMLException& e) {
     if (reportFile && platform::IsReadOnlyFile(reportFile))
       CPFExceptionHandler::GetInstance().ThrowException(PFKey::FileReadOnly);
@@ -254,11 +297,11 @@ void CReportRootElement::SaveReport(const char16_t* reportFile, const char16_t* 
   }
 }
 
-void CReportRootElement::SaveLayoutFile(const char16_t* layoutFile) {
+std::string CReportRootElement::LayoutFileBytes() {
   DocumentPtr tree = NewTree(u"ReportLayout");
   CIDManager ids;
   if (m_layout) m_layout->Save(tree->GetRoot(), ids);
-  tree->Save(layoutFile, true);
+  return FormattedBytes(*tree);
 }
 
 namespace {
@@ -307,7 +350,7 @@ void WriteCellElements(ElementWriter& writer, CReportZone& zone) {
 
 }  // namespace
 
-void CReportRootElement::SaveReportFile(const char16_t* reportFile) {
+std::string CReportRootElement::ReportFileBytes() {
   DocumentPtr tree = NewTree(u"ReportRootElement");
   CXMLNode* root = tree->GetRoot();
   CIDManager ids;
@@ -347,7 +390,7 @@ void CReportRootElement::SaveReportFile(const char16_t* reportFile) {
     }
     writer.WriteRelations();
   }
-  tree->Save(reportFile, true);
+  return FormattedBytes(*tree);
 }
 
 void CReportRootElement::SaveValueHolders(const char16_t* file) {

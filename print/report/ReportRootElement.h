@@ -35,8 +35,9 @@ class ORVOREPORT_API CReportRootElement {
   void LoadReportDocument(const char16_t* reportFile, bool withLayout);
   // The layout file alone, replacing the layout held.
   void LoadReportLayout(const char16_t* layoutFile);
-  // Writes either file or both (null skips one); a file that cannot be written keeps its previous
-  // content. A read-only report file raises "FileReadOnly".
+  // Writes either file or both (null skips one); neither file is replaced unless both could be
+  // written, and a file that cannot be written keeps its previous content. A read-only report
+  // file raises "FileReadOnly".
   void SaveReport(const char16_t* reportFile, const char16_t* layoutFile);
   void SaveReportDocument(const char16_t* reportFile) { SaveReport(reportFile, nullptr); }
   void SaveReportLayout(const char16_t* layoutFile) { SaveReport(nullptr, layoutFile); }
@@ -69,8 +70,9 @@ class ORVOREPORT_API CReportRootElement {
  private:
   void LoadReportFile(const char16_t* reportFile);
   void LoadLayoutFile(const char16_t* layoutFile);
-  void SaveReportFile(const char16_t* reportFile);
-  void SaveLayoutFile(const char16_t* layoutFile);
+  // The files' formatted bytes, each from its own ID manager.
+  std::string ReportFileBytes();
+  std::string LayoutFileBytes();
 
   CReportDocument* m_document = nullptr;
   CReportLayout* m_layout = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,18 +139,40 @@ TEST(JpegImage, UnreadableDataIsRefused) {
   EXPECT_EQ(image.OpenImageMem(good.data(), 0, 1, 0, 0), -1);
 }
 
-// Named per process: the cases and the whole test program may run at the same time.
-std::u16string TempFile(const char* name, const Bytes& bytes) {
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  EXPECT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return std::u16string(path.begin(), path.end());
-}
+// A folder of the test's own under TMPDIR, removed with all it holds: the cases and the whole
+// test program may run at the same time.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = ::testing::TempDir() + "dom-images-XXXXXX";
+    if (::mkdtemp(pattern.data())) m_path = pattern;
+    EXPECT_FALSE(m_path.empty()) << pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::u16string File(const char* name, const Bytes& bytes) const {
+    const std::string path = m_path + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      std::fclose(file);
+    }
+    return std::u16string(path.begin(), path.end());
+  }
+
+ private:
+  std::string m_path;
+};
 
 TEST(JpegImage, FromAFileKeepsTheNameAndReadsOnlyTheHeader) {
-  const std::u16string path = TempFile("dom-300dpi.jpg", Jpeg({App0(1, 300, 300), Frame(600, 300)}));
+  const ScratchFolder folder;
+  const std::u16string path = folder.File("dom-300dpi.jpg", Jpeg({App0(1, 300, 300), Frame(600, 300)}));
   IDOMImage image;
   ASSERT_EQ(image.OpenImageFile(path.c_str(), 0.5f), 1);
   EXPECT_FLOAT_EQ(image.GetScaling(), 0.12f);
@@ -158,12 +181,12 @@ TEST(JpegImage, FromAFileKeepsTheNameAndReadsOnlyTheHeader) {
   EXPECT_EQ(std::u16string(image.GetFilename()), path);
   EXPECT_EQ(image.GetImageData(), nullptr);
 
-  const std::u16string differing = TempFile("dom-differing.jpg", Jpeg({App0(1, 300, 96), Frame(600, 300)}));
+  const std::u16string differing = folder.File("dom-differing.jpg", Jpeg({App0(1, 300, 96), Frame(600, 300)}));
   ASSERT_EQ(image.OpenImageFile(differing.c_str(), 0.5f), 1);
   EXPECT_EQ(image.GetScaling(), 1);
   EXPECT_EQ(image.GetDirection().GetWidth(), 600);
 
-  const std::u16string truncated = TempFile("dom-truncated.jpg", Cut(Jpeg({Frame(600, 300)}), 9));
+  const std::u16string truncated = folder.File("dom-truncated.jpg", Cut(Jpeg({Frame(600, 300)}), 9));
   IDOMImage failed;
   EXPECT_EQ(failed.OpenImageFile(truncated.c_str(), 1), -1);
   EXPECT_EQ(failed.OpenImageFile(u"/nonexistent/folder/bild.jpg", 1), -1);
@@ -281,7 +304,8 @@ TEST(ImageFormatter, WrapsTheImageInAContainerOfItsExtent) {
   EXPECT_EQ(picture->GetDirection().GetWidth(), 200);
   EXPECT_TRUE(picture->GetElementAt(0)->GetPDFXObject());
 
-  const std::u16string path = TempFile("dom-factory.jpg", data);
+  const ScratchFolder folder;
+  const std::u16string path = folder.File("dom-factory.jpg", data);
   std::unique_ptr<IDOMContainer> fromFile = CImageFormatter::CreateImageFromFile(path.c_str(), 1);
   EXPECT_FLOAT_EQ(fromFile->GetDirection().GetWidth(), 144);
 

@@ -3,8 +3,12 @@
 // with colour and per-character offsets, the layout frames, the zoom and the measuring grid.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +19,20 @@
 #include "print/dom/TextElement.h"
 #include "print/dom/tests/DocumentOutputSupport.h"
 #include "print/pdf/OutputStream.h"
+#include "print/pdf/tests/PDFTestSupport.h"
 #include "print/report/fonts/GlobalFontHandler.h"
+#include "print/xml/tests/XMLTestSupport.h"
 
 namespace {
 
 using orvodom::test::ContentOf;
+using orvopdf::test::QpdfCheckProblems;
+using orvopdf::test::RunTool;
+using orvopdf::test::ToolAvailable;
+using orvoxmln::test::ReadFile;
+using orvoxmln::test::TempFolder;
+using orvoxmln::test::Utf16;
+using orvoxmln::test::WriteFile;
 
 IDOMRectangle* AddRectangle(IDOMContainer& page, IDOMBorder border, const DOMColor* background) {
   IDOMRectangle* rectangle = page.CreateRectangle(&border);
@@ -27,6 +40,28 @@ IDOMRectangle* AddRectangle(IDOMContainer& page, IDOMBorder border, const DOMCol
   rectangle->SetDirection({100, 50});
   rectangle->SetBackgroundColor(background);
   return rectangle;
+}
+
+// Operators other than path construction met between the start of a path and the operator that
+// paints or ends it, each with its line; a content stream allows none there.
+std::string OperatorsInsidePaths(const std::string& content) {
+  static const std::set<std::string> construction = {"m", "l", "c", "v", "y", "h", "re", "W", "W*"};
+  static const std::set<std::string> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "n"};
+  std::string found;
+  bool inside = false;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t space = line.find_last_of(' ');
+    const std::string op = space == std::string::npos ? line : line.substr(space + 1);
+    if (painting.count(op)) {
+      inside = false;
+    } else if (construction.count(op)) {
+      inside = inside || op == "m" || op == "re";
+    } else if (inside) {
+      found += line + "\n";
+    }
+  }
+  return found;
 }
 
 IDOMBorder Border(float left, float upper, float right, float lower) {
@@ -46,25 +81,77 @@ TEST(PDFDocumentCreator, RectanglesByTheirBorders) {
   const std::vector<Case> cases = {
       {"frame of 0.5", Border(0.5f, 0.5f, 0.5f, 0.5f), nullptr,
        "0.500000 w\n10.000000 650.000000 100.000000 50.000000 re\nS\n"},
-      {"left border only", Border(1, 0, 0, 0), nullptr,
-       "10.000000 650.000000 m\n1.000000 w\n10.000000 700.000000 l\n110.000000 700.000000 m\n"
-       "110.000000 650.000000 m\n10.000000 650.000000 m\nS\n"},
+      {"left border only", Border(1, 0, 0, 0), nullptr, "1.000000 w\n10.000000 650.000000 m\n10.000000 700.000000 l\nS\n"},
+      {"sides of their own widths", Border(0.5f, 0.5f, 0.5f, 4), nullptr,
+       "0.500000 w\n10.000000 648.000000 m\n10.000000 700.250000 l\nS\n"
+       "0.500000 w\n9.750000 700.000000 m\n110.250000 700.000000 l\nS\n"
+       "0.500000 w\n110.000000 700.250000 m\n110.000000 648.000000 l\nS\n"
+       "4.000000 w\n110.250000 650.000000 m\n9.750000 650.000000 l\nS\n"},
       {"background only", Border(0, 0, 0, 0), &orange,
        "1.000000 0.500000 0.000000 RG\n1.000000 0.500000 0.000000 rg\n0.010000 w\n"
-       "10.000000 650.000000 100.000000 50.000000 re\n1.000000 0.500000 0.000000 rg\nB\n"
+       "10.000000 650.000000 100.000000 50.000000 re\nB\n"
        "0.000000 0.000000 0.000000 RG\n0.000000 0.000000 0.000000 rg\n"},
       {"frame with background", Border(2, 2, 2, 2), &orange,
-       "2.000000 w\n10.000000 650.000000 100.000000 50.000000 re\n1.000000 0.500000 0.000000 rg\nB\n"
+       "2.000000 w\n1.000000 0.500000 0.000000 rg\n10.000000 650.000000 100.000000 50.000000 re\nB\n"
        "0.000000 0.000000 0.000000 RG\n0.000000 0.000000 0.000000 rg\n"},
       {"lower border with background", Border(0, 0, 0, 2), &orange,
        "1.000000 0.500000 0.000000 rg\n10.000000 650.000000 100.000000 50.000000 re\nf\n"
-       "0.000000 0.000000 0.000000 rg\n10.000000 650.000000 m\n10.000000 700.000000 m\n110.000000 700.000000 m\n"
-       "110.000000 650.000000 m\n2.000000 w\n10.000000 650.000000 l\nS\n"},
+       "0.000000 0.000000 0.000000 rg\n2.000000 w\n110.000000 650.000000 m\n10.000000 650.000000 l\nS\n"},
   };
   for (const Case& c : cases) {
     const std::string content = ContentOf([&](IDOMContainer& page) { AddRectangle(page, c.border, c.background); });
     EXPECT_NE(content.find(c.drawn), std::string::npos) << c.name << "\n" << content;
+    EXPECT_EQ(OperatorsInsidePaths(content), "") << c.name << "\n" << content;
   }
+}
+
+// A frame of 0.5 pt sides with a lower side of 4 pt, rendered: each side as thick as its own width.
+TEST(PDFDocumentCreator, EachSideOfAFrameIsDrawnAtItsOwnWidth) {
+  if (!ToolAvailable("pdftoppm", "-v")) GTEST_SKIP() << "pdftoppm is not installed";
+  CGlobalFontHandler fonts;
+  const auto document = CreateDocumentModel({595, 842}, false);
+  document->SetFontHandler(&fonts);
+  IDOMRectangle* frame = AddRectangle(*document->GetPage(0)->GetContainer(), Border(0.5f, 0.5f, 0.5f, 4), nullptr);
+  frame->SetPosition({100, 700});
+  frame->SetDirection({200, 100});
+  TempFolder folder;
+  const std::string path = folder.File("frame.pdf");
+  {
+    CFileOutputStream output(Utf16(path).c_str());
+    ASSERT_TRUE(CreatePDFWriter()->WriteDocument(&output, document.get(), nullptr));
+  }
+  if (ToolAvailable("qpdf", "--version")) {
+    EXPECT_EQ(QpdfCheckProblems(path), "");
+  }
+  // 4 dpi per point: a side of w points is about 4 w pixels deep.
+  int status = 0;
+  const std::string log = RunTool({"pdftoppm", "-r", "288", "-gray", "-singlefile", path, folder.File("frame")}, status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string pgm = ReadFile(folder.File("frame.pgm"));
+  int width = 0, height = 0, max = 0, header = 0;
+  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header), 3);
+  const auto dark = [&](int x, int y) {
+    return static_cast<unsigned char>(pgm[static_cast<std::size_t>(header + 1 + y * width + x)]) < 128;
+  };
+  // Dark pixels across a side: down through the middle of the upper and lower side, along a row
+  // through the left and right side.
+  const auto across = [&](bool vertical, int fixed, int from, int to) {
+    int count = 0;
+    for (int at = from; at < to; ++at) count += vertical ? dark(fixed, at) : dark(at, fixed);
+    return count;
+  };
+  const int middleX = 200 * 4, middleY = (842 - 650) * 4;
+  const int upper = across(true, middleX, (842 - 710) * 4, (842 - 690) * 4);
+  const int lower = across(true, middleX, (842 - 610) * 4, (842 - 590) * 4);
+  const int left = across(false, middleY, 90 * 4, 110 * 4);
+  const int right = across(false, middleY, 290 * 4, 310 * 4);
+  EXPECT_GE(lower, 14) << "the 4 pt side";
+  EXPECT_LE(lower, 18) << "the 4 pt side";
+  for (const int thin : {upper, left, right}) {
+    EXPECT_GE(thin, 1);
+    EXPECT_LE(thin, 3) << "a 0.5 pt side";
+  }
+  if (const char* keep = std::getenv("TENDIRO_KEEP_TEST_PDF")) WriteFile(keep, ReadFile(path));
 }
 
 TEST(PDFDocumentCreator, ABorderlessRectangleWithoutBackgroundDrawsNothing) {

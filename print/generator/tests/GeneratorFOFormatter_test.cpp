@@ -1,9 +1,12 @@
 // The generator's XSL-FO file formatted by Apache FOP: a list of a heading, items with amounts
-// and rules, and a table under the list layout's head and foot lines (date, logo, "Seite n von
-// m"). The file is well-formed, FOP makes a sound PDF of it, and the PDF holds the zones' texts in
-// the order of the data. One FOP run (its start costs seconds); skipped when FOP is not installed.
+// and rules, a table, a picture and a framed text under the list layout's head and foot lines
+// (date, logo in a frame, a rule, "Seite n von m") with a footer group. The file is well-formed,
+// passes FOP's strict validation, FOP makes a sound PDF of it, and the PDF holds the zones' texts
+// in the order of the data, the footer group on every page and both pictures. One FOP run (its
+// start costs seconds); skipped when FOP is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -108,11 +111,44 @@ TemplateFiles SaveFOTemplate(const TempFolder& folder) {
   AddCell(*tabelle, 1, 1, below, UpperRight);
   document->AddReportZone(tabelle);
 
+  // "fuss": the footer group's carry-over line.
+  auto* fuss = new CReportZone();
+  fuss->SetInternalReportZoneName(u"fuss");
+  CValueHolder* carried = AddZoneValueHolder(*fuss, u"F.Text", 100);
+  Relate(carried, UpperLeft, UpperLeft, 0, 0, nullptr);
+  document->AddReportZone(fuss);
+
+  // "bild": a picture from the data; "rahmen": a text in a frame whose lower side is thicker.
+  auto* bild = new CReportZone();
+  bild->SetInternalReportZoneName(u"bild");
+  CValueHolder* picture = AddZoneValueHolder(*bild, u"B.Bild", 20);
+  picture->SetHeight(40);
+  picture->SetValueHolderType(CValueHolder::Graphic);
+  picture->SetAdjustGraphicToVHSize(true);
+  Relate(picture, UpperLeft, UpperLeft, 0, 0, nullptr);
+  document->AddReportZone(bild);
+  auto* rahmen = new CReportZone();
+  rahmen->SetInternalReportZoneName(u"rahmen");
+  auto* frame = new CRectangle();
+  frame->SetWidth(120);
+  frame->SetHeight(12);
+  auto* frameBorder = new CBorder();
+  frameBorder->SetAllWidths(0.5F);
+  frameBorder->SetLowerBorderWidth(4);
+  frame->SetBorder(frameBorder);
+  rahmen->AddRectangleElement(frame);
+  Relate(frame, UpperLeft, UpperLeft, 0, 0, nullptr);
+  CValueHolder* framed = AddZoneValueHolder(*rahmen, u"R.Text", 100);
+  Relate(framed, UpperLeft, UpperLeft, -5, -3, frame);
+  document->AddReportZone(rahmen);
+
   return SaveTemplate(folder, "Liste.xml", document);
 }
 
-std::string PrintData() {
+std::string PrintData(const std::string& picture) {
   std::string body =
+      "<ReportFooter><InternalKey>Fuss</InternalKey><ReportZone><InternalKey>fuss</InternalKey>"
+      "<VH ID=\"F.Text\">Übertrag auf die nächste Seite</VH></ReportZone></ReportFooter>\n"
       "<ReportZone><InternalKey>kopf</InternalKey><VH ID=\"K.Titel\">Leistungsverzeichnis Rohbau</VH></ReportZone>\n";
   for (int item = 1; item <= kItems; ++item) {
     body += "<ReportZone><InternalKey>zeile</InternalKey><VH ID=\"Z.Nr\">" + std::to_string(item) +
@@ -121,7 +157,9 @@ std::string PrintData() {
     if (item == kItems / 2)
       body +=
           "<ReportZone><InternalKey>tabelle</InternalKey><VH ID=\"T.Zelle00\">Beton</VH><VH ID=\"T.Zelle01\">"
-          "12,50</VH><VH ID=\"T.Zelle10\">Stahl</VH><VH ID=\"T.Zelle11\">7,25</VH></ReportZone>\n";
+          "12,50</VH><VH ID=\"T.Zelle10\">Stahl</VH><VH ID=\"T.Zelle11\">7,25</VH></ReportZone>\n"
+          "<ReportZone><InternalKey>bild</InternalKey><VH ID=\"B.Bild\">" + picture + "</VH></ReportZone>\n"
+          "<ReportZone><InternalKey>rahmen</InternalKey><VH ID=\"R.Text\">Eingerahmter Hinweis</VH></ReportZone>\n";
   }
   return body;
 }
@@ -136,6 +174,8 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
   TempFolder out;
   TempFolder pool;
   const TemplateFiles files = SaveFOTemplate(folder);
+  ASSERT_EQ(RunIn(folder.Path(), "base64 -w0 '" PDF_TEST_DATA "/rgb-baseline.jpg' >bild.b64"), 0);
+  const std::string picture = ReadFile(folder.File("bild.b64"));
   {
     CPrintGeneratorXML facade;
     facade.LoadReport(files.report.c_str(), files.layout.c_str(), Utf16(pool.Path()).c_str(), MessageFolder().c_str(),
@@ -143,23 +183,21 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
     facade.SetLocale(u',', u'.');
     facade.SetOutputPath(Utf16(out.Path()).c_str());
     facade.SetOutputFile(u"out.fo");
-    facade.StartPrinting(SavePrintData(folder, "tendiro.prn", PrintData()).c_str(), CPrintGeneratorOptions());
+    facade.StartPrinting(SavePrintData(folder, "tendiro.prn", PrintData(picture)).c_str(), CPrintGeneratorOptions());
   }
-  ASSERT_EQ(Published(out), "ExternalGraphic0.jpg out.fo");
+  // The layout's logo and the picture of the "bild" zone.
+  ASSERT_EQ(Published(out), "ExternalGraphic0.jpg ExternalGraphic1.jpg out.fo");
 
   ASSERT_EQ(RunIn(out.Path(), "xmllint --noout out.fo >xmllint.log 2>&1"), 0) << ReadFile(out.File("xmllint.log"));
-  // The leaders carry the tab positions of the FO converter's extension namespace, which FOP
-  // refuses unless told to check less strictly; then it only warns of them.
-  ASSERT_EQ(RunIn(out.Path(), "fop -r -fo out.fo -pdf out.pdf >fop.log 2>&1"), 0) << ReadFile(out.File("fop.log"));
+  // Strict validation, as FOP checks by default.
+  ASSERT_EQ(RunIn(out.Path(), "fop -fo out.fo -pdf out.pdf >fop.log 2>&1"), 0) << ReadFile(out.File("fop.log"));
   const std::string log = ReadFile(out.File("fop.log"));
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
   EXPECT_EQ(log.find("SEVERE"), std::string::npos) << log;
-  // Beside those, at most that a line of the head or foot line is higher than its box.
+  // At most that a line of the head or foot line is higher than its box.
   for (std::size_t at = log.find("[WARN]"); at != std::string::npos; at = log.find("[WARN]", at + 1)) {
     const std::string line = log.substr(at, log.find('\n', at) - at);
-    EXPECT_TRUE(line.find("xfc:tab-position") != std::string::npos ||
-                line.find("Content overflows the viewport of an fo:block-container") != std::string::npos)
-        << line;
+    EXPECT_NE(line.find("Content overflows the viewport of an fo:block-container"), std::string::npos) << line;
   }
   // For a look at the pages.
   if (const char* keep = std::getenv("TENDIRO_KEEP_FO")) RunIn(out.Path(), std::string("cp -r . '") + keep + "'");
@@ -174,6 +212,8 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
     EXPECT_NE(text.find("Seite " + std::to_string(page + 1) + " von " + std::to_string(pages.size())),
               std::string::npos)
         << text;
+    // The footer group at the foot of every page.
+    EXPECT_NE(text.find("Übertrag auf die nächste Seite"), std::string::npos) << text;
     all += text + " ";
   }
   std::vector<std::string> expected = {"Leistungsverzeichnis Rohbau"};
@@ -183,8 +223,14 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
     if (item == kItems / 2) {
       expected.push_back("Beton 12,50");
       expected.push_back("Stahl 7,25");
+      expected.push_back("Eingerahmter Hinweis");
     }
   }
+  // The logo on every page and the zone's picture once.
+  int status = 0;
+  const std::string images = orvopdf::test::RunTool({"pdfimages", "-list", out.File("out.pdf")}, status);
+  ASSERT_EQ(status, 0) << images;
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2 + static_cast<long>(pages.size()) + 1) << images;
   std::size_t last = 0;
   for (const std::string& line : expected) {
     const std::size_t at = all.find(line, last);

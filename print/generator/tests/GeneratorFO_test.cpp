@@ -164,16 +164,16 @@ TEST(FORows, LeadersFillTheGapsRoundedDownToATenthOfAMillimetre) {
        block + "A</fo:block>"},
       {"a first text further right has one",
        {{Element::Text, u"A", 5, 20}},
-       block + "<fo:leader leader-pattern=\"space\" leader-length=\"5.0mm\" xfc:tab-position=\"5.0mm\"/>A</fo:block>"},
+       block + "<fo:leader leader-pattern=\"space\" leader-length=\"5.0mm\"/>A</fo:block>"},
       {"a gap of 0.05 mm has none",
        {{Element::Text, u"A", 0, 20}, {Element::Text, u"B", 20.05F, 20}},
        block + "AB</fo:block>"},
       {"a gap of 0.25 mm is 0.2 mm",
        {{Element::Text, u"A", 0, 20}, {Element::Text, u"B", 20.25F, 20}},
-       block + "A<fo:leader leader-pattern=\"space\" leader-length=\"0.2mm\" xfc:tab-position=\"20.2mm\"/>B</fo:block>"},
+       block + "A<fo:leader leader-pattern=\"space\" leader-length=\"0.2mm\"/>B</fo:block>"},
       {"a gap of 0.29 mm is 0.3 mm",
        {{Element::Text, u"A", 0, 20}, {Element::Text, u"B", 20.29F, 20}},
-       block + "A<fo:leader leader-pattern=\"space\" leader-length=\"0.3mm\" xfc:tab-position=\"20.3mm\"/>B</fo:block>"},
+       block + "A<fo:leader leader-pattern=\"space\" leader-length=\"0.3mm\"/>B</fo:block>"},
       {"a size of 10.5 points",
        {{Element::Text, u"A", 0, 20, kTop, 10.5F}},
        "<fo:block font-size=\"10.5pt\" font-family=\"Helvetica\">A</fo:block>"},
@@ -215,9 +215,9 @@ TEST(FORows, TheRoomBelowARowAndRulesAsLeaders) {
                                             {{Element::Line, u"", 10, 50, kTop - 20}}});
   EXPECT_EQ(written,
             "<fo:block font-size=\"10.0pt\" font-family=\"Helvetica\" space-after.optimum=\"3.527778mm\">A</fo:block>"
-            "<fo:block><fo:leader leader-pattern=\"space\" leader-length=\"10.0mm\" xfc:tab-position=\"10.0mm\"/>"
-            "<fo:leader leader-pattern=\"rule\" rule-thickness=\"0.5pt\" leader-length=\"50.0mm\" "
-            "xfc:tab-position=\"60.0mm\"/></fo:block>");
+            "<fo:block><fo:leader leader-pattern=\"space\" leader-length=\"10.0mm\"/>"
+            "<fo:leader leader-pattern=\"rule\" rule-thickness=\"0.5pt\" leader-length=\"50.0mm\"/>"
+            "</fo:block>");
 }
 
 TEST(FORows, ATableOverTwoRowsStaysOneWellFormedTable) {

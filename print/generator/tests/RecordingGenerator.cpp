@@ -1,9 +1,6 @@
 #include "print/generator/tests/RecordingGenerator.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "print/report/PFExceptionHandler.h"
 #include "print/xml/tests/XMLTestSupport.h"
@@ -87,11 +84,9 @@ void RecordingGenerator::CreateBookmark(const char16_t* title, int depth,
 }
 
 std::u16string WriteDataFile(const std::string& name, const std::string& xml) {
-  // One folder per process: ctest runs the tests side by side.
-  const auto folder = std::filesystem::path(::testing::TempDir()) /
-                      ("print-generator-tests-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / name).string();
+  // One folder per process, as ctest runs the tests side by side; removed when the program ends.
+  static const orvoxmln::test::TempFolder folder;
+  const std::string path = folder.File(name);
   orvoxmln::test::WriteFile(path, xml);
   return Utf16(path);
 }

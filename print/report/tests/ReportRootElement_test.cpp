@@ -361,6 +361,53 @@ TEST_F(ReportRootTest, AFailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadFile(target), previous);
 }
 
+// A report that cannot be saved leaves the layout saved with it as it was: both files are written
+// before either is replaced.
+TEST_F(ReportRootTest, AReportThatFailsLeavesItsLayoutAsItWas) {
+  const std::string oldLayout = "<ReportLayout><VersionNr>3</VersionNr></ReportLayout>\n";
+  const std::string oldReport = "<ReportRootElement><VersionNr>1</VersionNr></ReportRootElement>\n";
+  struct Case {
+    const char* name;
+    std::string report;              // in the folder
+    bool readOnly;                   // the report file exists and is read-only
+    const char16_t* text;            // given to the first text of the report
+    int raised;                      // 2002 "FileReadOnly", -1 any other
+  };
+  const std::vector<Case> cases = {
+      {"read-only report", "Angebot.xml", true, nullptr, 2002},
+      {"a character XML cannot hold", "Angebot.xml", false, u"\u0001", -1},
+      {"report folder missing", "fehlt/Angebot.xml", false, nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string layout = folder.File("Standard.lay");
+    const std::string report = folder.File(c.report);
+    WriteFile(layout, oldLayout);
+    if (c.readOnly) {
+      WriteFile(report, oldReport);
+      ASSERT_EQ(::chmod(report.c_str(), 0444), 0);
+    }
+    CReportRootElement root;
+    root.LoadReport(Utf16(kTemplateData + "/Angebot.xml").c_str(), Utf16(kTemplateData + "/Standard.lay").c_str());
+    ASSERT_NE(root.GetReportLayout(), nullptr);
+    if (c.text) root.GetReportDocument()->FindReportZone(u"Position")->GetTextElementAt(0)->SetTextContent(c.text);
+    const int raised = Raised([&] { root.SaveReport(Utf16(report).c_str(), Utf16(layout).c_str()); });
+    if (c.raised == -1) {
+      EXPECT_NE(raised, 0);
+      EXPECT_NE(raised, 2002);
+    } else {
+      EXPECT_EQ(raised, c.raised);
+    }
+    EXPECT_EQ(ReadFile(layout), oldLayout);
+    if (c.readOnly) {
+      EXPECT_EQ(ReadFile(report), oldReport);
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(folder.Listing(), c.readOnly ? "Angebot.xml Standard.lay" : "Standard.lay");
+  }
+}
+
 TEST_F(ReportRootTest, AnOlderDocumentMovesItsTextDistances) {
   WriteFile(m_folder.File("alt.xml"),
             "<ReportRootElement><VersionNr>1</VersionNr><ReportType>Alt</ReportType><ReportDocument>"
