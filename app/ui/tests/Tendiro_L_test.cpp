@@ -69,10 +69,13 @@ class TendiroProgram : public testing::Test {
     for (char** entry = environ; *entry; ++entry) {
       const std::string text = *entry;
       const std::string name = text.substr(0, text.find('='));
-      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR" && name != "QT_QPA_PLATFORM")
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR" && name != "QT_QPA_PLATFORM" &&
+          name != "TMPDIR")
         environment.push_back(text);
     }
     environment.push_back("TENDIRO_CONFIG_DIR=" + (m_dir / "config").string());
+    // The program's temporary files, and its start's look for stale ones, stay in the test's folder.
+    environment.push_back("TMPDIR=" + m_dir.string());
     if (windowMs > 0) environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.insert(environment.end(), m_environment.begin(), m_environment.end());
 
