@@ -117,12 +117,12 @@ std::u16string ReasonOf(CURLcode code) {
   return u"Übertragungsfehler: " + (text ? platform::FromUtf8(text) : platform::FromUtf8(std::to_string(code)));
 }
 
-std::u16string Number(long long value) { return platform::FromUtf8(std::to_string(value)); }
+std::u16string DownloadNumber(long long value) { return platform::FromUtf8(std::to_string(value)); }
 
-std::u16string StatusReason(long status) { return u"Der Server antwortete mit dem Status " + Number(status) + u"."; }
+std::u16string StatusReason(long status) { return u"Der Server antwortete mit dem Status " + DownloadNumber(status) + u"."; }
 
 std::u16string TooLargeReason(const DownloadLimits& limits) {
-  return u"Die Datei ist größer als die erlaubten " + Number(limits.maxMegabytes) + u" MB.";
+  return u"Die Datei ist größer als die erlaubten " + DownloadNumber(limits.maxMegabytes) + u" MB.";
 }
 
 constexpr const char16_t* kCancelledReason = u"Der Download wurde abgebrochen.";
@@ -256,14 +256,14 @@ struct CurlHandle {
   CURL* handle;
 };
 
-std::u16string Seconds(long seconds) { return Number(seconds) + (seconds == 1 ? u" Sekunde" : u" Sekunden"); }
+std::u16string SecondsText(long seconds) { return DownloadNumber(seconds) + (seconds == 1 ? u" Sekunde" : u" Sekunden"); }
 
 std::u16string TimeoutReason(const CurlLibrary& lib, CURL* h, const DownloadLimits& limits) {
   curl_off_t connected = 0;
   lib.easyGetinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
   if (connected == 0)
-    return u"Zeitüberschreitung: Der Server war in " + Seconds(limits.connectSeconds) + u" nicht zu erreichen.";
-  return u"Zeitüberschreitung: Der Server hat " + Seconds(limits.stallSeconds) + u" lang keine Daten gesendet.";
+    return u"Zeitüberschreitung: Der Server war in " + SecondsText(limits.connectSeconds) + u" nicht zu erreichen.";
+  return u"Zeitüberschreitung: Der Server hat " + SecondsText(limits.stallSeconds) + u" lang keine Daten gesendet.";
 }
 
 // Fetches the URL into the stream; an empty answer means success, otherwise the reason.

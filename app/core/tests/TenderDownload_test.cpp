@@ -68,7 +68,7 @@ class RecordingImport : public TenderImportTarget {
 };
 
 // The message boxes among the calls: the download's progress dialog is no message.
-std::vector<ScriptedUserInterface::Call> Messages(const ScriptedUserInterface& ui) {
+std::vector<ScriptedUserInterface::Call> MessageCalls(const ScriptedUserInterface& ui) {
   std::vector<ScriptedUserInterface::Call> messages;
   for (const auto& call : ui.Calls())
     if (call.kind == ScriptedUserInterface::Call::Kind::Message) messages.push_back(call);
@@ -160,7 +160,7 @@ class TenderDownload : public testing::Test {
     EXPECT_TRUE(import.paths.empty()) << url;
     EXPECT_TRUE(import.pathName.empty()) << url;
     EXPECT_TRUE(TemporaryFolderEmpty()) << url;
-    const auto messages = Messages(ui);
+    const auto messages = MessageCalls(ui);
     EXPECT_EQ(messages.size(), 1u) << url;
     return messages.empty() ? std::string() : Utf8(messages[0].text);
   }
@@ -183,7 +183,7 @@ TEST_F(TenderDownload, FetchesImportsAndNamesTheDocumentAfterTheUrl) {
   ASSERT_NE(server.Port(), 0);
   RecordingImport import;
   EXPECT_TRUE(DownloadTender(m_app, Wide(server.Url("/tenders/Los1.x83?token=a%2Fb#Seite2")), import));
-  EXPECT_TRUE(Messages(m_ui).empty());
+  EXPECT_TRUE(MessageCalls(m_ui).empty());
   ASSERT_EQ(import.contents.size(), 1u);
   EXPECT_TRUE(import.contents[0] == tender);
   EXPECT_EQ(import.modes[0], 0600u);  // nobody else may read or replace it
@@ -222,7 +222,7 @@ TEST_F(TenderDownload, SizesAroundTheBlockSize) {
     EXPECT_EQ(import.contents[0].size(), size);
     EXPECT_TRUE(import.contents[0] == body) << size;
   }
-  EXPECT_TRUE(Messages(m_ui).empty());
+  EXPECT_TRUE(MessageCalls(m_ui).empty());
 }
 
 TEST_F(TenderDownload, FailuresAreReportedAndNothingIsImported) {
@@ -271,8 +271,8 @@ TEST_F(TenderDownload, FailuresAreReportedAndNothingIsImported) {
     EXPECT_TRUE(import.settings.empty()) << c.url;
     EXPECT_TRUE(import.pathName.empty()) << c.url;
     EXPECT_TRUE(TemporaryFolderEmpty()) << c.url;
-    ASSERT_EQ(Messages(ui).size(), 1u) << c.url;
-    const std::string text = Utf8(Messages(ui)[0].text);
+    ASSERT_EQ(MessageCalls(ui).size(), 1u) << c.url;
+    const std::string text = Utf8(MessageCalls(ui)[0].text);
     EXPECT_NE(text.find("Die Datei " + c.url + " konnte nicht geöffnet werden."), std::string::npos) << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
@@ -285,8 +285,8 @@ TEST_F(TenderDownload, UnwritableTemporaryFolder) {
   RecordingImport import;
   EXPECT_TRUE(DownloadTender(m_app, Wide(server.Url("/a.x83")), import));
   EXPECT_TRUE(import.paths.empty());
-  ASSERT_EQ(Messages(m_ui).size(), 1u);
-  EXPECT_NE(Messages(m_ui)[0].text.find(u"temporäre Datei"), std::u16string::npos);
+  ASSERT_EQ(MessageCalls(m_ui).size(), 1u);
+  EXPECT_NE(MessageCalls(m_ui)[0].text.find(u"temporäre Datei"), std::u16string::npos);
   EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -307,7 +307,7 @@ TEST_F(TenderDownload, FailedImportAndMissingDocument) {
   EXPECT_TRUE(withoutDocument.pathName.empty());
   EXPECT_EQ(withoutDocument.settings.size(), 2u);
   EXPECT_EQ(withoutDocument.settings["online_submission"], "");
-  EXPECT_TRUE(Messages(m_ui).empty());
+  EXPECT_TRUE(MessageCalls(m_ui).empty());
 }
 
 TEST_F(TenderDownload, DocumentNameFromTheUrl) {
@@ -357,7 +357,7 @@ TEST_F(TenderDownload, TheSizeCapStopsEveryBodyAboveIt) {
   ASSERT_EQ(import.contents.size(), 1u);
   EXPECT_EQ(import.contents[0].size(), kCap);
   EXPECT_TRUE(TemporaryFolderEmpty());
-  EXPECT_TRUE(Messages(m_ui).empty());
+  EXPECT_TRUE(MessageCalls(m_ui).empty());
 }
 
 TEST_F(TenderDownload, TheCapDefaultsTo512MegabytesAndTakesNoValueOutOfRange) {
@@ -451,7 +451,7 @@ TEST_F(TenderDownload, RedirectsFollowTheSameRules) {
   EXPECT_TRUE(import.contents[0] == tender);
   EXPECT_EQ(import.pathName, Work("toLos3.tdx"));
   EXPECT_TRUE(TemporaryFolderEmpty());
-  EXPECT_TRUE(Messages(m_ui).empty());
+  EXPECT_TRUE(MessageCalls(m_ui).empty());
 }
 
 // Presses "Abbrechen" while it waits, once `press` says so, as a user at the window would.
@@ -516,7 +516,7 @@ TEST_F(TenderDownload, AbbrechenStopsTheTransferAndLeavesNoFile) {
     EXPECT_EQ(ui.waits, 1) << c.target;
     EXPECT_TRUE(import.paths.empty()) << c.target;
     EXPECT_TRUE(TemporaryFolderEmpty()) << c.target;
-    const auto messages = Messages(ui);
+    const auto messages = MessageCalls(ui);
     ASSERT_EQ(messages.size(), 1u) << c.target;
     EXPECT_NE(Utf8(messages[0].text).find("Der Download wurde abgebrochen."), std::string::npos)
         << Utf8(messages[0].text);
