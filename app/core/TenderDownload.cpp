@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,7 +173,9 @@ std::optional<pid_t> DownloadFileProcess(std::string_view name) {
 bool ProcessRuns(pid_t process) { return ::kill(process, 0) == 0 || errno != ESRCH; }
 
 // A file in the temporary folder that only this process created and may read (mode 0600),
-// removed when this object goes.
+// removed when this object goes. It stays locked while it exists: a process that a start cannot
+// see (another process id namespace on the same folder) still shows that the file is in use, and
+// the system lets go of the lock when the process dies.
 class PrivateTemporaryFile {
  public:
   PrivateTemporaryFile() {
@@ -182,7 +185,9 @@ class PrivateTemporaryFile {
                std::string(kDownloadUniquePart, 'X') + std::string(kDownloadSuffix);
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(kDownloadSuffix.size()));
     if (fd < 0) return;
-    m_stream = ::fdopen(fd, "wb");
+    // The lock belongs to the open file, which the duplicate keeps open after the stream closes.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    m_stream = m_lock >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!m_stream) {
       ::close(fd);
       ::unlink(pattern.c_str());
@@ -193,6 +198,7 @@ class PrivateTemporaryFile {
   ~PrivateTemporaryFile() {
     if (m_stream) std::fclose(m_stream);
     if (!m_path.empty()) ::unlink(m_path.c_str());
+    if (m_lock >= 0) ::close(m_lock);
   }
   PrivateTemporaryFile(const PrivateTemporaryFile&) = delete;
   PrivateTemporaryFile& operator=(const PrivateTemporaryFile&) = delete;
@@ -210,6 +216,7 @@ class PrivateTemporaryFile {
 
  private:
   std::FILE* m_stream = nullptr;
+  int m_lock = -1;
   std::string m_path;
 };
 
@@ -447,12 +454,14 @@ int RemoveStaleDownloadFiles() {
   while (const dirent* entry = ::readdir(folder)) {
     const std::optional<pid_t> process = DownloadFileProcess(entry->d_name);
     if (!process || *process == ::getpid() || ProcessRuns(*process)) continue;
+    // Never a link, a folder or another user's file; never one still locked by its download.
+    const int file = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) continue;
     struct stat info {};
-    // Never follow a link, never touch another user's file.
-    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != user)
-      continue;
-    if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+    if (::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user &&
+        ::flock(file, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(fd, entry->d_name, 0) == 0)
+      ++removed;
+    ::close(file);
   }
   ::closedir(folder);
   return removed;

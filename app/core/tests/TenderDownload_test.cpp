@@ -1,9 +1,11 @@
 #include "app/core/TenderDownload.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +52,9 @@ class RecordingImport : public TenderImportTarget {
     contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     struct stat info {};
     modes.push_back(::stat(Utf8(path).c_str(), &info) == 0 ? (info.st_mode & 07777) : 0);
+    const int file = ::open(Utf8(path).c_str(), O_RDONLY);
+    locked.push_back(file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) != 0);
+    if (file >= 0) ::close(file);
     return answer;
   }
   bool HasDocument() override { return hasDocument; }
@@ -63,6 +68,7 @@ class RecordingImport : public TenderImportTarget {
   std::vector<std::string> paths;
   std::vector<std::string> contents;
   std::vector<unsigned> modes;
+  std::vector<bool> locked;  // by the download, while it is imported
   std::string pathName;
   std::map<std::string, std::string> settings;
 };
@@ -193,6 +199,7 @@ TEST_F(TenderDownload, FetchesImportsAndNamesTheDocumentAfterTheUrl) {
   const std::string own = "TendiroDownload-" + std::to_string(getpid()) + "-";
   EXPECT_EQ(name.rfind(own, 0), 0u) << name;
   EXPECT_EQ(name.size(), own.size() + 6 + 4) << name;
+  EXPECT_TRUE(import.locked[0]);
   ASSERT_EQ(m_ui.Progresses().size(), 1u);
   EXPECT_TRUE(m_ui.Progresses()[0]->closed);
   EXPECT_TRUE(TemporaryFolderEmpty());
@@ -581,6 +588,11 @@ TEST_F(TenderDownload, FilesOfEndedDownloadsGoAtTheNextStartAndNoOtherFile) {
       {"Los-" + ended + "-a1B2c3.tmp", false},
   };
   for (const Case& c : cases) std::ofstream(tmp / c.name) << "Teil einer Ausschreibung";
+  // Still locked by its download: a process this one cannot see (another process id namespace).
+  const fs::path locked = tmp / ("TendiroDownload-" + ended + "-L0cked.tmp");
+  std::ofstream(locked) << "Teil";
+  const int lock = ::open(locked.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   // Named like ours but no plain file: a folder and a link to a file outside stay untouched.
   fs::create_directory(tmp / ("TendiroDownload-" + ended + "-Folder.tmp"));
   std::ofstream(m_folder / "target.x83") << "fremd";
@@ -591,7 +603,11 @@ TEST_F(TenderDownload, FilesOfEndedDownloadsGoAtTheNextStartAndNoOtherFile) {
   EXPECT_TRUE(fs::is_directory(tmp / ("TendiroDownload-" + ended + "-Folder.tmp")));
   EXPECT_TRUE(fs::is_symlink(tmp / ("TendiroDownload-" + ended + "-Linked.tmp")));
   EXPECT_TRUE(fs::exists(m_folder / "target.x83"));
+  EXPECT_TRUE(fs::exists(locked));
   EXPECT_EQ(RemoveStaleDownloadFiles(), 0);
+  ::close(lock);  // as when that process ends
+  EXPECT_EQ(RemoveStaleDownloadFiles(), 1);
+  EXPECT_FALSE(fs::exists(locked));
 
   setenv("TMPDIR", (m_folder / "missing").c_str(), 1);
   EXPECT_EQ(RemoveStaleDownloadFiles(), 0);
