@@ -132,6 +132,11 @@ int BatchUserInterface::AskChoice(const UiChoice& choice) {
   return answer;
 }
 
+void UiProgress::WaitFor(UiBackgroundWork& work) {
+  while (!work.WaitFinished(100))
+    if (const int percent = work.Percent(); percent >= 0) SetPos(percent);
+}
+
 MyProgress::MyProgress(CoreUserInterface& ui, const std::u16string& title) : m_dialog(ui.OpenProgress(title)) {
   m_dialog->SetRange(0, 100);
   m_dialog->SetPos(0);

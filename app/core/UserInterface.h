@@ -47,6 +47,18 @@ struct UiChoice {
   UiChoiceKind kind = UiChoiceKind::Plain;
 };
 
+// Work that runs on a thread of its own while a progress dialog waits for it.
+class UiBackgroundWork {
+ public:
+  virtual ~UiBackgroundWork() = default;
+  // Waits up to `milliseconds` (0: only looks); true once the work has ended.
+  virtual bool WaitFinished(int milliseconds) = 0;
+  // How far the work is, 0 to 100; -1 while its size is unknown.
+  virtual int Percent() const = 0;
+  // Asks the work to stop; it ends soon after, and WaitFinished then answers true.
+  virtual void Cancel() = 0;
+};
+
 // The progress dialog of one long operation (a bar from low to high), closed when destroyed.
 class UiProgress {
  public:
@@ -57,6 +69,10 @@ class UiProgress {
   virtual void ShowMessage(const std::u16string& text) { (void)text; }
   // Whether the bar shows the positions set; a batch run's shows none.
   virtual bool ShowsPositions() const { return true; }
+  // Returns once the work has ended, showing its progress meanwhile. A window offers
+  // "Abbrechen", which cancels the work, and keeps handling its events; without one the
+  // calling thread just waits.
+  virtual void WaitFor(UiBackgroundWork& work);
 };
 
 class CoreUserInterface {

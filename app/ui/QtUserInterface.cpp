@@ -2,6 +2,7 @@
 #include "app/ui/QtText.h"
 
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/NumberTexts.h"
@@ -61,6 +63,12 @@ class QtProgress : public UiProgress {
   void ShowMessage(const std::u16string& text) override {
     if (m_dialog) m_dialog->ShowMessage(Q(text));
   }
+  void WaitFor(UiBackgroundWork& work) override {
+    if (m_dialog)
+      m_dialog->WaitFor(work);
+    else
+      UiProgress::WaitFor(work);
+  }
 
  private:
   QPointer<CProgress> m_dialog;
@@ -69,7 +77,11 @@ class QtProgress : public UiProgress {
 }  // namespace
 
 CProgress::CProgress(QWidget* parent)
-    : QDialog(parent), m_bar(new QProgressBar(this)), m_message(new QLabel(this)), m_close(new QPushButton(this)) {
+    : QDialog(parent),
+      m_bar(new QProgressBar(this)),
+      m_message(new QLabel(this)),
+      m_close(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
   setModal(false);
   setObjectName(QStringLiteral("CProgress"));
   m_bar->setObjectName(QStringLiteral("1002"));
@@ -82,10 +94,16 @@ CProgress::CProgress(QWidget* parent)
   m_close->setText(QStringLiteral("OK"));
   m_close->hide();
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+  m_cancel->setObjectName(QStringLiteral("IDCANCEL"));
+  m_cancel->setText(QStringLiteral("Abbrechen"));
+  m_cancel->setAutoDefault(false);
+  m_cancel->hide();
+  connect(m_cancel, &QPushButton::clicked, this, &CProgress::CancelWork);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_bar);
   layout->addWidget(m_message);
   layout->addWidget(m_close, 0, Qt::AlignRight);
+  layout->addWidget(m_cancel, 0, Qt::AlignRight);
   setFixedSize(380, 44);
   if (parent) move(parent->geometry().center() - rect().center());
 }
@@ -107,6 +125,55 @@ void CProgress::ShowMessage(const QString& text) {
   // shown dialog takes on its modality only when shown again.
   hide();
   exec();
+}
+
+void CProgress::WaitFor(UiBackgroundWork& work) {
+  if (work.WaitFinished(0)) return;
+  m_work = &work;
+  m_cancel->setEnabled(true);
+  m_cancel->show();
+  setFixedSize(380, sizeHint().height());
+  // Nothing in the window may change while the work runs; modality takes effect when shown again.
+  hide();
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (work.WaitFinished(0)) {
+      loop.quit();
+      return;
+    }
+    const int percent = work.Percent();
+    if (percent < 0) {
+      if (m_bar->maximum() != 0) m_bar->setRange(0, 0);
+    } else {
+      if (m_bar->maximum() == 0) m_bar->setRange(0, 100);
+      SetPos(percent);
+    }
+  });
+  poll.start(50);
+  loop.exec();
+  // The loop also ends when the program quits: the work then stops, and is waited for.
+  if (!work.WaitFinished(0)) work.Cancel();
+  while (!work.WaitFinished(100)) {
+  }
+  m_work = nullptr;
+  m_cancel->hide();
+}
+
+void CProgress::CancelWork() {
+  if (!m_work) return;
+  m_work->Cancel();
+  m_cancel->setEnabled(false);
+  m_cancel->setText(QStringLiteral("Wird abgebrochen …"));
+}
+
+void CProgress::reject() {
+  if (m_work)
+    CancelWork();
+  else
+    QDialog::reject();
 }
 
 void CProgress::SetPos(int position) {

@@ -23,13 +23,24 @@ class CProgress : public QDialog {
   void SetRange(int low, int high);
   void SetPos(int position);
   void ShowMessage(const QString& text);
+  // Work on another thread: the dialog turns modal with "Abbrechen" and handles events until the
+  // work has ended; a bar without end while the work's size is unknown.
+  void WaitFor(UiBackgroundWork& work);
   QProgressBar* Bar() const { return m_bar; }
   QLabel* Message() const { return m_message; }
 
+ protected:
+  // Escape and closing the window cancel the work being waited for.
+  void reject() override;
+
  private:
+  void CancelWork();
+
   QProgressBar* m_bar;
   QLabel* m_message;
   QPushButton* m_close;
+  QPushButton* m_cancel;
+  UiBackgroundWork* m_work = nullptr;  // while WaitFor runs
 };
 
 // The Qt name filters of a filter text "Name (*.a;*.b)|*.a;*.b|...||": each name with the patterns

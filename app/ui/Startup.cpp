@@ -33,6 +33,8 @@ int RunInteractive(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& comma
   QPointer<CDisplayLogo> splash = new CDisplayLogo(nullptr, app.batch.bc);
   splash->ShowTexts();
   RegisterShellTypes(programPath);
+  // Downloads killed midway left their files behind; those of a running program stay.
+  RemoveStaleDownloadFiles();
   if (!app.GetModelRoot()) app.CreateModelRoot();
 
   CAngebotsAbgabeDoc document(app);

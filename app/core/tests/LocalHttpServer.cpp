@@ -6,9 +6,39 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
-LocalHttpServer::LocalHttpServer(Handler handler) : m_handler(std::move(handler)) {
+bool LocalHttpConnection::Send(const std::string& bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    if (m_stop) return false;
+    const ssize_t n = ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+    m_sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool LocalHttpConnection::Pause(int milliseconds) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    if (m_stop) return false;
+    pollfd client{m_socket, POLLRDHUP, 0};
+    if (::poll(&client, 1, std::min(20, milliseconds - waited)) > 0) return false;  // closed by the client
+  }
+  return !m_stop;
+}
+
+LocalHttpServer::LocalHttpServer(Handler handler)
+    : m_handler([whole = std::move(handler)](const std::string& target, LocalHttpConnection& connection) {
+        connection.Send(whole(target));
+      }) {
+  Listen();
+}
+
+LocalHttpServer::LocalHttpServer(StreamHandler handler) : m_handler(std::move(handler)) { Listen(); }
+
+void LocalHttpServer::Listen() {
   m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -50,12 +80,8 @@ void LocalHttpServer::Serve() {
       m_requests.push_back(request);
     }
     const size_t start = request.find(' ') + 1;
-    const std::string response = m_handler(request.substr(start, request.find(' ', start) - start));
-    for (size_t sent = 0; sent < response.size();) {
-      const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
+    LocalHttpConnection connection(client, m_stop);
+    m_handler(request.substr(start, request.find(' ', start) - start), connection);
     ::close(client);
   }
 }

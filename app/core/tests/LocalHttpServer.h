@@ -1,5 +1,6 @@
 // A tiny HTTP server on 127.0.0.1 for the download tests: each request is answered with the raw
-// response its handler gives for the request target, then the connection is closed.
+// response its handler gives for the request target, or written piece by piece by a streaming
+// handler, then the connection is closed. One connection is served at a time.
 #pragma once
 
 #include <atomic>
@@ -10,11 +11,30 @@
 #include <thread>
 #include <vector>
 
+// The connection a streaming handler writes its response to.
+class LocalHttpConnection {
+ public:
+  LocalHttpConnection(int socket, const std::atomic<bool>& stop) : m_socket(socket), m_stop(stop) {}
+  // Sends the bytes; false once the client has gone or the server stops: the handler then returns.
+  bool Send(const std::string& bytes);
+  // Sends nothing for `milliseconds`; false as soon as the client has gone or the server stops.
+  bool Pause(int milliseconds);
+  // The bytes sent so far.
+  size_t Sent() const { return m_sent; }
+
+ private:
+  int m_socket;
+  const std::atomic<bool>& m_stop;
+  size_t m_sent = 0;
+};
+
 class LocalHttpServer {
  public:
   using Handler = std::function<std::string(const std::string& target)>;
+  using StreamHandler = std::function<void(const std::string& target, LocalHttpConnection& connection)>;
 
   explicit LocalHttpServer(Handler handler);
+  explicit LocalHttpServer(StreamHandler handler);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -28,7 +48,9 @@ class LocalHttpServer {
  private:
   void Serve();
 
-  Handler m_handler;
+  void Listen();
+
+  StreamHandler m_handler;
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};

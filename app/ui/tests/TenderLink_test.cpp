@@ -1,8 +1,14 @@
 // A web page starts the program with a link to a tender ("-url tendiro://online/?open=..."): once
 // the main window is shown, the tender is downloaded from a local HTTP server and opened.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +47,7 @@ struct Seen {
   std::string submission;
   std::string service;
   QStringList messages;
+  bool progressShown = false;  // a progress dialog stood modal while the program waited
 };
 
 int CountItems(GXML_Object* node) {
@@ -65,8 +72,10 @@ class TenderLink : public WindowTest {
   }
 
   // Starts the program's window with the command line and, once it stands with nothing modal
-  // left open, notes what it shows and ends the event loop. Message boxes are noted and closed.
-  Seen Start(const std::vector<std::u16string>& arguments, const std::string& expectedName) {
+  // left open, notes what it shows and ends the event loop. Message boxes are noted and closed;
+  // a progress dialog is left to its work, and handed to `onProgress` when given.
+  Seen Start(const std::vector<std::u16string>& arguments, const std::string& expectedName,
+             const std::function<void(QDialog*)>& onProgress = {}) {
     CTendiroCommandLineInfo commandLine(App());
     commandLine.ParseCommandLine(arguments);
     Seen seen;
@@ -75,6 +84,11 @@ class TenderLink : public WindowTest {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal->objectName() == QLatin1String("CProgress")) {
+          seen.progressShown = true;
+          if (onProgress) onProgress(static_cast<QDialog*>(modal));
+          return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.messages << box->text();
         static_cast<QDialog*>(modal)->reject();
         return;
@@ -154,6 +168,57 @@ TEST_F(TenderLink, ALinkThatCannotBeFetchedIsReportedAndTheWindowStaysEmpty) {
   EXPECT_TRUE(seen.messages[0].contains(QStringLiteral("konnte nicht geöffnet werden"))) << seen.messages[0].toStdString();
   EXPECT_FALSE(seen.hasTender);
   EXPECT_EQ(seen.documentPath.find("Los2"), std::string::npos);
+}
+
+TEST_F(TenderLink, AbbrechenInTheProgressDialogStopsTheDownload) {
+  std::atomic<size_t> sent{0};
+  std::atomic<bool> ended{false};
+  // A tender that never ends, a little at a time: only the cancel can stop it.
+  LocalHttpServer server([&](const std::string&, LocalHttpConnection& connection) {
+    connection.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    const std::string block(16 * 1024, 'x');
+    while (connection.Sent() < (64u << 20) && connection.Send(block) && connection.Pause(10)) sent = connection.Sent();
+    ended = true;
+  });
+  ASSERT_NE(server.Port(), 0);
+  const std::u16string link = u"tendiro://online/?open=" + URLEncode(Wide(server.Url("/endlos/Los5.x83")));
+  bool pressed = false;
+  const Seen seen = Start({u"-url", link}, "", [&](QDialog* progress) {
+    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    if (pressed || sent < 256 * 1024 || !cancel || !cancel->isVisible() || !cancel->isEnabled()) return;
+    EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+    QDir().mkpath(QStringLiteral(TENDIRO_UI_TEST_OUTPUT));
+    EXPECT_TRUE(progress->grab().save(QStringLiteral(TENDIRO_UI_TEST_OUTPUT "/CProgress-download.png"), "PNG"));
+    pressed = true;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+
+  ASSERT_TRUE(seen.windowShown);
+  EXPECT_TRUE(seen.progressShown);
+  EXPECT_TRUE(pressed);
+  ASSERT_EQ(seen.messages.size(), 1);
+  EXPECT_TRUE(seen.messages[0].contains(QStringLiteral("Der Download wurde abgebrochen."))) << seen.messages[0].toStdString();
+  EXPECT_FALSE(seen.hasTender);
+  EXPECT_EQ(seen.documentPath.find("Los5"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(m_folder / "tmp"));
+  EXPECT_TRUE(WaitUntil([&] { return ended.load(); }, 5000));
+  EXPECT_LT(sent.load(), 32u << 20);
+}
+
+TEST_F(TenderLink, TheStartRemovesDownloadFilesOfEndedProcessesOnly) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path ended = m_folder / "tmp" / ("TendiroDownload-" + std::to_string(child) + "-k1lLed.tmp");
+  const fs::path running = m_folder / "tmp" / ("TendiroDownload-" + std::to_string(getppid()) + "-rUn123.tmp");
+  const fs::path foreign = m_folder / "tmp" / ("Download-" + std::to_string(child) + "-k1lLed.tmp");
+  for (const fs::path& file : {ended, running, foreign}) std::ofstream(file) << "Teil";
+
+  const Seen seen = Start({}, "");
+  ASSERT_TRUE(seen.windowShown);
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(foreign));
 }
 
 }  // namespace

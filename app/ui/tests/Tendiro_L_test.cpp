@@ -23,6 +23,7 @@
 
 #include "app/core/ModelAccess.h"
 #include "app/core/tests/DamagedFiles.h"
+#include "app/core/tests/LocalHttpServer.h"
 #include "gaeb/model/GAEB_FileFormat.h"
 #include "gaeb/xml/GXML_Classes.h"
 #include "platform/codepage.h"
@@ -82,10 +83,13 @@ class TendiroProgram : public testing::Test {
     for (char** entry = environ; *entry; ++entry) {
       const std::string text = *entry;
       const std::string name = text.substr(0, text.find('='));
-      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR" && name != "QT_QPA_PLATFORM")
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TENDIRO_CONFIG_DIR" && name != "QT_QPA_PLATFORM" &&
+          name != "TMPDIR")
         environment.push_back(text);
     }
     environment.push_back("TENDIRO_CONFIG_DIR=" + (m_dir / "config").string());
+    // The program's temporary files, and its start's look for stale ones, stay in the test's folder.
+    environment.push_back("TMPDIR=" + m_dir.string());
     if (windowMs > 0) environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.insert(environment.end(), m_environment.begin(), m_environment.end());
 
@@ -933,6 +937,34 @@ TEST_F(TendiroProgram, MissingWindowsAreReportedAndBatchRunsStillWork) {
   const Outcome batch = Start({"/BC", "/validate", log.string(), Example("x83")});
   EXPECT_EQ(batch.exitCode, 0) << batch.err;
   EXPECT_TRUE(ParseLog(log).wellFormed);
+}
+
+// A download killed midway leaves its file; the next start of the window removes it.
+TEST_F(TendiroProgram, TheFileOfAKilledDownloadGoesAtTheNextStart) {
+  std::atomic<bool> sending{false};
+  LocalHttpServer server([&](const std::string&, LocalHttpConnection& connection) {
+    if (connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 'k'))) {
+      sending = true;
+      connection.Pause(30000);
+    }
+  });
+  ASSERT_NE(server.Port(), 0);
+  const auto downloadFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+      if (entry.path().filename().string().rfind("TendiroDownload-", 0) == 0) names.push_back(entry.path().filename());
+    return names;
+  };
+  m_seenEnough = [&] { return sending && !downloadFiles().empty(); };
+  const std::string link =
+      "tendiro://online/?open=http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.Port()) + "%2FLos6.x83";
+  EXPECT_EQ(Start({"-url", link}, 20000).exitCode, -1);  // killed with SIGKILL while it downloads
+  const std::vector<std::string> left = downloadFiles();
+  ASSERT_EQ(left.size(), 1u);
+
+  m_seenEnough = [&] { return downloadFiles().empty(); };
+  EXPECT_EQ(Start({}, 20000).exitCode, -1);
+  EXPECT_TRUE(downloadFiles().empty()) << left[0];
 }
 
 }  // namespace
