@@ -1,11 +1,15 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -131,6 +135,46 @@ std::string TempSuffix() {
   return suffix;
 }
 
+// A partial file of ours: "." + the target's name + ".tendiro-" + process id + "-" + six letters.
+// It stays locked while its process writes it.
+constexpr char kPartialMark[] = ".tendiro-";
+
+// The process id in a name of a partial file of ours; 0 for any other name.
+long PartialOwner(const char* name) {
+  if (name[0] != '.') return 0;
+  const char* mark = std::strstr(name, kPartialMark);
+  if (!mark) return 0;
+  // The last mark counts: a target's own name may hold the same letters.
+  for (const char* next = mark; (next = std::strstr(next + 1, kPartialMark));) mark = next;
+  const char* digits = mark + sizeof kPartialMark - 1;
+  long pid = 0;
+  const char* p = digits;
+  for (; *p >= '0' && *p <= '9' && p - digits < 10; ++p) pid = pid * 10 + (*p - '0');
+  if (p == digits || *p != '-' || std::strlen(p + 1) != 6) return 0;
+  return pid;
+}
+
+// Removes the partial files of ours in the folder whose process has ended (a kill during a write
+// leaves them behind): only regular files of this user, only when no process still holds them.
+void RemoveDeadPartials(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const long pid = PartialOwner(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;  // it still runs
+    const std::string path = folder + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A process of the same id in another namespace would still hold its lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 bool ReplacingFile::Open(const std::string& target) {
@@ -144,14 +188,18 @@ bool ReplacingFile::Open(const std::string& target) {
   // Created with the mode a new file gets (the process's umask applies) and, when the file
   // exists, given its mode on the descriptor; the umask is never touched, as it is the whole
   // process's.
+  RemoveDeadPartials(folder);
   std::string temp;
   int fd = -1;
+  const std::string prefix = folder + "." + base + kPartialMark + std::to_string(::getpid()) + "-";
   for (int attempt = 0; fd < 0 && attempt < kMaxTempNames; ++attempt) {
-    temp = folder + "." + base + "." + TempSuffix();
+    temp = prefix + TempSuffix();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  // Held until the file is closed: the clean-up of another process leaves it alone.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   struct stat existing {};
   if (::stat(file.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
     ::close(fd);

@@ -53,7 +53,9 @@ namespace platform {
 // the target when it exists, else those the umask gives a new file), which Commit flushes, syncs,
 // closes and renames over the target. A target that is a symbolic link is followed: the file it
 // leads to is replaced and the link stays. Destroying an uncommitted file removes the temporary
-// and leaves the target as it was.
+// and leaves the target as it was. The temporary is named after its process
+// (".name.tendiro-PID-XXXXXX") and locked while written; opening one removes those in the folder
+// whose process has ended.
 class ReplacingFile {
  public:
   ReplacingFile() = default;

@@ -1,16 +1,20 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <utility>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -239,3 +243,57 @@ TEST(ReplacingFile, TheModeComesWithoutChangingTheUmask) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended.
+pid_t DeadProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+}  // namespace
+
+// A save removes the partial files of ours that a killed process left in its folder, and nothing
+// else: not those of a running process, not one a process still holds, not other files alike.
+TEST(ReplacingFile, PartialFilesOfEndedProcessesAreRemovedAtTheNextSave) {
+  namespace fs = std::filesystem;
+  const fs::path dir = TempDir();
+  const std::string dead = std::to_string(DeadProcess());
+  const std::string alive = std::to_string(::getppid());
+  const auto make = [&](const std::string& name) { std::ofstream(dir / name) << "teil"; };
+  make(".Angebot.x84.tendiro-" + dead + "-AbCdEf");          // left by a kill: removed
+  make(".Log.xml.tendiro-" + dead + "-Zz0099");              // another target, same folder: removed
+  make(".Angebot.x84.tendiro-" + alive + "-AbCdEf");         // its process runs
+  make(".Angebot.x84.AbCdEf");                               // not named as ours
+  make(".Angebot.x84.tendiro-" + dead + "-AbC");             // not named as ours
+  make("Angebot.x84.tendiro-" + dead + "-AbCdEf");           // not hidden
+  make(".Held.x84.tendiro-" + dead + "-AbCdEf");             // still held by a process
+  fs::create_symlink(dir / "Angebot.x84", dir / (".Link.x84.tendiro-" + dead + "-AbCdEf"));
+  const int held = ::open((dir / (".Held.x84.tendiro-" + dead + "-AbCdEf")).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  platform::ReplacingFile file;
+  ASSERT_TRUE(file.Open((dir / "Angebot.x84").string()));
+  std::fputs("Angebot", file.Stream());
+  ASSERT_TRUE(file.Commit());
+  ::close(held);
+
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = {".Angebot.x84.AbCdEf",
+                                       ".Angebot.x84.tendiro-" + dead + "-AbC",
+                                       ".Angebot.x84.tendiro-" + alive + "-AbCdEf",
+                                       ".Held.x84.tendiro-" + dead + "-AbCdEf",
+                                       ".Link.x84.tendiro-" + dead + "-AbCdEf",
+                                       "Angebot.x84",
+                                       "Angebot.x84.tendiro-" + dead + "-AbCdEf"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  fs::remove_all(dir);
+}

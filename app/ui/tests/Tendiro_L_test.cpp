@@ -588,6 +588,33 @@ TEST_F(TendiroProgram, ATextBeyondTheReadersBoundGivesNoBid) {
   }
 }
 
+// Out of memory, a batch run ends with a German message and exit code 2, and writes nothing. The
+// limit is set in a shell before the program starts; a sanitizer's own reservations would not
+// start under it, so such a build leaves the case out.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(TendiroProgram, RunningOutOfMemoryEndsWithAMessageAndNoBid) {
+  const fs::path input = SampleWith("x83", "Baustelle einrichten",
+                                    std::string(std::size_t{30} << 20, 'a') + "Baustelle einrichten", "gross.x83");
+  ASSERT_FALSE(input.empty());
+  const auto limited = [&](const fs::path& tender, const fs::path& bid) {
+    const std::string line = "ulimit -v 300000 && exec '" + m_program + "' /BC /export '" + bid.string() + "' '" +
+                             tender.string() + "'";
+    const std::string saved = m_program;
+    m_program = "/bin/sh";
+    const Outcome run = Start({"-c", line});
+    m_program = saved;
+    return run;
+  };
+  // The limit leaves room for an ordinary tender.
+  const Outcome small = limited(Example("x83"), Path("klein.x84"));
+  ASSERT_EQ(small.exitCode, 0) << small.err;
+  const Outcome run = limited(input, Path("gross.x84"));
+  EXPECT_EQ(run.exitCode, 2) << run.err.substr(0, 2000);
+  EXPECT_NE(run.err.find("Der Arbeitsspeicher reicht für die Datei"), std::string::npos) << run.err.substr(0, 2000);
+  EXPECT_FALSE(fs::exists(Path("gross.x84")));
+}
+#endif
+
 // Messages that say what is wrong: an attribute given twice is no XML, a ".d83" that holds no
 // record is reported by the GAEB 90 reader, not as bad XML.
 TEST_F(TendiroProgram, MalformedFilesAreNamedForWhatTheyAre) {
