@@ -31,14 +31,16 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target fuzz_targets print_xml_load_fu
   print_report_template_fuzzer print_report_file_fuzzer print_pdf_image_fuzzer print_dom_picture_fuzzer \
   print_generator_data_fuzzer print_generator_layout_fuzzer "${FONT_FILE_FUZZERS[@]}"
 
-# name, executable, corpus
+# name, executable, corpus, options of the target's own. The export runs the whole program per input:
+# the entropic schedule's bookkeeping, which grows with the features an input touches, took five
+# sixths of its time.
 TARGETS=(
   "gxml_read  fuzz/fuzz_gxml_read                fuzz/corpus/gxml_read"
   "gxml_check fuzz/fuzz_gxml_check               fuzz/corpus/gxml_check"
   "g2k_read   fuzz/fuzz_g2k_read                 fuzz/corpus/g2k_read"
   "g90_read   fuzz/fuzz_g90_read                 fuzz/corpus/g90_read"
   "rtf_text   fuzz/fuzz_rtf_text                 fuzz/corpus/rtf_text"
-  "tdx_export fuzz/fuzz_tdx_export               fuzz/corpus/tdx_export"
+  "tdx_export fuzz/fuzz_tdx_export               fuzz/corpus/tdx_export  -entropic=0"
   "xml_load   print/xml/print_xml_load_fuzzer    print/xml/tests/data/fuzz"
   "afm        print/report/fonts/print_report_fonts_afm_fuzzer       print/report/fonts/tests/data/fuzz-afm"
   "pfm        print/report/fonts/print_report_fonts_pfm_fuzzer       print/report/fonts/tests/data/fuzz-pfm"
@@ -67,21 +69,23 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 run_target() {
   local name=$1 executable=$2 corpus=$3
+  shift 3
   mkdir -p "$new_inputs/$name"
   # New inputs land in the first folder only; the committed corpus is read as seeds.
   local rc=0
-  "$BUILD_DIR/$executable" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" \
+  "$BUILD_DIR/$executable" "$@" -max_total_time="$SECONDS_PER_TARGET" -timeout="$TIMEOUT" \
       -rss_limit_mb="$RSS_MB" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
       "$new_inputs/$name" "$corpus" 2>"$new_inputs/$name.log" || rc=$?
   echo "$rc" >"$new_inputs/$name.rc"
 }
 names=()
 for entry in "${TARGETS[@]}"; do
-  read -r name executable corpus <<<"$entry"
+  read -r name executable corpus options <<<"$entry"
   if [ $# -gt 0 ] && [[ ! " $* " == *" $name "* ]]; then continue; fi
   while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   echo "== fuzz: $name for ${SECONDS_PER_TARGET}s"
-  run_target "$name" "$executable" "$corpus" &
+  # shellcheck disable=SC2086  # the options are words of their own
+  run_target "$name" "$executable" "$corpus" $options &
   names+=("$name")
 done
 wait
