@@ -439,7 +439,10 @@ bool CMainFrame::OnAppCommand(int id) {
 
 // ---- files
 
+// What the views still hold is part of the document before it is asked about: a price still in its
+// cell editor would otherwise be lost without a question.
 void CMainFrame::OnFileNew() {
+  CommitPendingEdits();
   if (m_document.SaveModified()) m_document.OnNewDocument();
 }
 
@@ -453,6 +456,7 @@ void CMainFrame::OnFileOpen() {
 }
 
 bool CMainFrame::OpenDocumentFile(const std::u16string& path) {
+  CommitPendingEdits();
   if (!m_document.SaveModified()) return false;
   if (m_document.OnOpenDocument(path)) return true;
   m_recentFiles.removeAll(Q(path));

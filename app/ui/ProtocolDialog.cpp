@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,25 +46,18 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 std::string WriteProtocolFile(const std::u16string& text) {
   const std::string folder = TemporaryFolder();
+  // The next free name, made exclusively: an older protocol may still be open in a viewer, and a
+  // link planted under a name is never followed. Nothing is deleted.
   std::string chosen;
   int fd = -1;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 10000 && fd < 0; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "Tendiro%04d.log", i);
-    const std::string candidate = folder + name;
-    // A link is removed, not followed; what cannot be removed is left for the next number.
-    ::unlink(candidate.c_str());
-    if (fd < 0) {
-      fd = CreateExclusive(candidate);
-      if (fd >= 0) chosen = candidate;
-    }
-  }
-  if (fd < 0) {
-    chosen = folder + "Tendiro.log";
-    ::unlink(chosen.c_str());
+    chosen = folder + name;
     fd = CreateExclusive(chosen);
-    if (fd < 0) return {};
+    if (fd < 0 && errno != EEXIST) return {};
   }
+  if (fd < 0) return {};
   const bool written = WriteAll(fd, platform::ToUtf8(text));
   if (::close(fd) != 0 || !written) {
     ::unlink(chosen.c_str());

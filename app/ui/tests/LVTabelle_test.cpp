@@ -497,6 +497,24 @@ TEST_F(LVTabelleTest, TheEditIsCommittedBeforeTheNextRowsLongTextIsShown) {
   EXPECT_NE(GetDetailText(ById(u"I3")).find(u"Neuer Text"), std::u16string::npos);
 }
 
+// A price still in its cell editor is part of the document when Strg+N asks whether to save it:
+// the question comes, and after "Abbrechen" the price stands in the model.
+TEST_F(LVTabelleTest, APendingPriceIsAskedAboutBeforeANewDocument) {
+  const int i2 = RowOf(ById(u"I2"));
+  Focus(i2, 20);
+  Type("7,25");
+  ASSERT_NE(Grid().InPlaceEditor(), nullptr);
+  m_ui.QueueAnswer(UiAnswer::Cancel);
+  Press(Qt::Key_N, Qt::ControlModifier);
+  bool asked = false;
+  for (const auto& call : m_ui.Calls())
+    asked = asked || call.text.find(u"Sollen die Änderungen") != std::u16string::npos;
+  EXPECT_TRUE(asked);
+  ASSERT_NE(ById(u"I2"), nullptr);  // the document stayed
+  EXPECT_EQ(Number(ById(u"I2"), u"UP"), 7.25);
+  EXPECT_TRUE(m_document->IsModified());
+}
+
 TEST_F(LVTabelleTest, SearchesWrapOnceInTheOtherDirectionThenReport) {
   const std::u16string noPrice = u"Keinen weiteren leeren Einheitspreis gefunden.";
   const int last = m_table->RowCount();

@@ -109,9 +109,9 @@ TEST_F(ProtocolTest, ImportProtocolShowsTheSummaryAndPrintsEveryRecord) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// Candidate 0000 cannot be removed (a folder stands there), 0001 is a link someone put in place:
-// the link is removed, not followed, and the protocol takes 0001; the other old files go.
-TEST_F(ProtocolTest, TheProtocolFileTakesTheFirstFreeNumberAndFollowsNoLink) {
+// Each protocol takes the next free number and deletes nothing: an earlier one may still be open
+// in a viewer. A folder, a link someone put in place and old files keep their names untouched.
+TEST_F(ProtocolTest, TheProtocolFileTakesTheNextFreeNumberAndTouchesNoOtherFile) {
   fs::create_directory(Candidate(0));
   const fs::path victim = m_folder / "fremd.txt";
   std::ofstream(victim) << "bleibt";
@@ -119,17 +119,16 @@ TEST_F(ProtocolTest, TheProtocolFileTakesTheFirstFreeNumberAndFollowsNoLink) {
   for (int i : {2, 57, 99}) std::ofstream(Candidate(i)) << "alt";
 
   const std::string path = WriteProtocolFile(u"Kopf\r\nZeile äöü\r\n");
-  EXPECT_EQ(path, Candidate(1).string());
+  EXPECT_EQ(path, Candidate(3).string());
+  EXPECT_EQ(ReadAll(Candidate(3)), "Kopf\r\nZeile äöü\r\n");
   EXPECT_EQ(ReadAll(victim), "bleibt");
-  EXPECT_FALSE(fs::is_symlink(Candidate(1)));
-  EXPECT_EQ(ReadAll(Candidate(1)), "Kopf\r\nZeile äöü\r\n");
-  for (int i : {2, 57, 99}) EXPECT_FALSE(fs::exists(Candidate(i))) << i;
+  EXPECT_TRUE(fs::is_symlink(Candidate(1)));
+  for (int i : {2, 57, 99}) EXPECT_EQ(ReadAll(Candidate(i)), "alt") << i;
   EXPECT_TRUE(fs::is_directory(Candidate(0)));
 
-  // No numbered name left: "Tendiro.log".
-  fs::remove(Candidate(1));
-  for (int i = 0; i < 100; ++i) fs::create_directories(Candidate(i));
-  EXPECT_EQ(WriteProtocolFile(u"x"), (m_temp / "Tendiro.log").string());
+  // The one handed to the viewer stays when the next is written.
+  EXPECT_EQ(WriteProtocolFile(u"x"), Candidate(4).string());
+  EXPECT_EQ(ReadAll(Candidate(3)), "Kopf\r\nZeile äöü\r\n");
 }
 
 // The check protocol: only the Export button chooses export; with "no_export_button" there is none.
