@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -19,6 +20,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kOpenerWaitMs = 3000;
+
 ShellOpener*& InstalledOpener() {
   static ShellOpener* opener = nullptr;
   return opener;
@@ -26,7 +29,29 @@ ShellOpener*& InstalledOpener() {
 
 }  // namespace
 
-bool SpawnShellOpener::Open(const std::string& target) { return Spawn({m_program, target}); }
+// The opener's answer is waited for a while: one that finds no program for the file ends at once
+// with an error, and the caller must say so. One still running then has started a program it waits
+// for (a plain desktop without a session runs the viewer itself); it is reaped in the background.
+bool SpawnShellOpener::Open(const std::string& target) {
+  std::string program = m_program;
+  std::string argument = target;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
+  for (int waited = 0; waited < kOpenerWaitMs; waited += 20) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return true;  // not ours to wait for: it did start
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
 
 bool SpawnShellOpener::Spawn(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0].empty()) return false;

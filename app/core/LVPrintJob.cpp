@@ -291,5 +291,9 @@ void LVPrintJob::OpenPdf(const std::u16string& path) {
   const platform::ShellOpenResult result = platform::ShellOpenFile(path);
   if (result == platform::ShellOpenResult::Started || result == platform::ShellOpenResult::NoProgram)
     m_openedPdf = path;
-  if (const unsigned id = PdfOpenMessageId(result)) TheApp().Ui().ShowPdfError(ResourceText(id));
+  // The file is written: the notice says where, so that it can be opened by hand.
+  if (const unsigned id = PdfOpenMessageId(result))
+    TheApp().Ui().ShowPdfError(result == platform::ShellOpenResult::NoProgram
+                                   ? ResourceText(id) + u"\n" + FormatMessage(u"Die Datei liegt unter \"%s\".", {path})
+                                   : ResourceText(id));
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "app/core/Application.h"
+#include "app/core/ExportChecks.h"
 #include "app/core/NumberTexts.h"
 #include "platform/codepage.h"
 #include "platform/shell.h"
@@ -116,5 +117,10 @@ int CFehlerMeldungenDialog::Run() {
 
 void CFehlerMeldungenDialog::OnPrint() {
   const std::string path = WriteProtocolFile(m_printout);
-  if (!path.empty()) platform::ShellOpen(platform::FromUtf8(path));
+  if (path.empty() || platform::ShellOpen(platform::FromUtf8(path))) return;
+  // Written, but nothing shows it: the user learns where it is.
+  TheApp().Ui().MessageBox(FormatMessage(u"Für die Datei \"%s\" ist kein Programm zum Anzeigen vorhanden; sie kann "
+                                         u"von Hand geöffnet werden.",
+                                         {platform::FromUtf8(path)}),
+                           LoadResString(57344, u"Tendiro_L"), UiButtons::Ok, UiIcon::Information);
 }

@@ -130,3 +130,10 @@ TEST(Shell, ProgramsAreFoundInPath) {
 }
 
 }  // namespace
+
+// The opener's answer counts: one that ends with an error (no program for the file) is no start.
+TEST(SpawnShellOpener, AnOpenerThatFailsIsNoStart) {
+  EXPECT_FALSE(platform::SpawnShellOpener("false").Open("/tmp/x.pdf"));
+  EXPECT_TRUE(platform::SpawnShellOpener("true").Open("/tmp/x.pdf"));
+  EXPECT_FALSE(platform::SpawnShellOpener("tendiro-no-such-opener").Open("/tmp/x.pdf"));
+}

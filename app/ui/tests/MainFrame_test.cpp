@@ -187,7 +187,10 @@ TEST_F(MainFrameTest, PrintShowsTheQueryAndTheProgressAndHandsThePdfOn) {
   EXPECT_TRUE(seen.progress);
   EXPECT_EQ(seen.progressTitle, QStringLiteral("Druckvorbereitung"));
   EXPECT_EQ(seen.progressValue, 100);
-  EXPECT_EQ(seen.notice, QStringLiteral("Es ist keine Zuweisung der Dateinamenserweiterung PDF vorhanden."));
+  // Where the PDF lies, so that it can be opened by hand.
+  EXPECT_EQ(seen.notice, QStringLiteral("Es ist keine Zuweisung der Dateinamenserweiterung PDF vorhanden.\nDie Datei "
+                                        "liegt unter \"%1/Tendiro0000.pdf\".")
+                             .arg(QString::fromStdString(work)));
   App().SetUserInterface(&m_ui);
   SetPrintTemplatesFolder(u"");
   if (savedTmp)

@@ -91,12 +91,19 @@ TEST_F(ProtocolTest, ImportProtocolShowsTheSummaryAndPrintsEveryRecord) {
     // "Drucken" keeps the dialog open.
     dialog->PrintButton()->click();
     EXPECT_TRUE(dialog->isVisible());
+    // Without a program to show it, the user learns where the file is.
+    shell.result = false;
+    dialog->PrintButton()->click();
+    ASSERT_FALSE(m_ui.Calls().empty());
+    EXPECT_NE(m_ui.Calls().back().text.find(platform::FromUtf8(Candidate(1).string())), std::u16string::npos)
+        << Utf8(m_ui.Calls().back().text);
+    shell.result = true;
     dialog->OkButton()->click();
   });
   EXPECT_EQ(protocol.ShowGaebXmlImportProtocol(root, u"/daten/lv.x83"), 1);
   EXPECT_TRUE(seen);
 
-  ASSERT_EQ(shell.opened.size(), 1u);
+  ASSERT_EQ(shell.opened.size(), 2u);
   EXPECT_EQ(shell.opened[0], Candidate(0).string());
   const std::string printed = ReadAll(Candidate(0));
   EXPECT_EQ(printed, platform::ToUtf8(protocol.Head() + protocol.Body()));
