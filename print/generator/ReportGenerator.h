@@ -278,14 +278,16 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   // The elements the last zone left on the pages of the main document, page by page, as rows of
   // blocks, leaders and tables; the pages go afterwards. `cells` are the zone's table cells.
   void HandleFOZone(const std::vector<CTableCell*>& cells);
-  // Writes what precedes the body (page master, page sequence, the static contents taken at the
-  // start) once, before the body's first output.
+  // At the end, when the room of every header and footer group is known: writes what precedes the
+  // body (page master, page sequence, the static contents taken at the start) into the file, then
+  // the body recorded until then.
   void OpenFOBody();
   // The elements of the container as rows, top to bottom.
   void WriteFORows(const IDOMContainer& container, const std::vector<CTableCell*>& cells);
-  // The footer group just laid out (the zones of `names`) as a marker of the flow, which the foot
-  // region of every page shows from there on.
-  void WriteFOFooterGroup(const std::vector<std::u16string>& names);
+  // The header or footer group just laid out (the zones of `names`) as a marker of the flow, which
+  // the head or foot region of every page shows from there on. A header group's marker heads a
+  // block around the body up to the next header group, so that a page shows the group it began with.
+  void WriteFOZoneGroup(const std::vector<std::u16string>& names, bool isHeader);
   // Sorts the element into the list, top to bottom and left to right within a row.
   static void InsertFORowElement(IDOMGraphicalElement* element, std::vector<IDOMGraphicalElement*>& list);
   // Whether both lie in one row: their vertical extents overlap, and neither or both are lines.
@@ -540,6 +542,12 @@ class ORVOGENERATOR_API CReportGenerator : public IReportDataGenerator {
   FOTable m_foTable;
   // The static contents recorded at the start until the body opens; null once written.
   std::unique_ptr<orvoxmln::CXMLSaxWriter> m_pFOStaticContents;
+  // The FO file while the body is recorded; the room (points) of the tallest header and footer
+  // group, which the page master keeps; whether a header group's block is open in the body.
+  std::unique_ptr<orvoxmln::CXMLSaxWriter> m_pFOFile;
+  float m_fFOHeaderRoom = 0;
+  float m_fFOFooterRoom = 0;
+  bool m_bFOHeaderBlockOpen = false;
   // The left edge (points) the leaders of a row count from inside a frame; the body's otherwise.
   std::optional<float> m_foRowLeft;
   // Report documents of replaced templates whose fonts the open output still writes with.

@@ -40,7 +40,9 @@ namespace {
 
 constexpr char16_t kFONamespace[] = u"http://www.w3.org/1999/XSL/Format";
 constexpr char16_t kDocumentEnd[] = u"docend";
-// The marker class under which the flow carries the active footer group to the foot of the page.
+// The marker classes under which the flow carries the active header and footer group to the head
+// and foot of the page.
+constexpr char16_t kHeaderGroupMarker[] = u"header-group";
 constexpr char16_t kFooterGroupMarker[] = u"footer-group";
 constexpr unsigned short kNormalWeight = 400;
 // How far (points) a text may reach past the frame of the table cell it belongs to.
@@ -219,7 +221,7 @@ class StaticContents {
   // `owner` (may be null) carries relations of its own that follow the elements.
   void Write(const std::vector<IDOMGraphicalElement*>& elements, const IDOMGraphicalElement* owner, bool nested,
              Flow* flow = nullptr) {
-    const bool retrieve = !nested && !m_before;
+    const bool retrieve = !nested;
     const bool opens = !nested && (!elements.empty() || retrieve);
     if (opens) {
       Attributes region;
@@ -227,7 +229,7 @@ class StaticContents {
       m_out.StartElement(u"fo:static-content", region.Array());
       m_written = false;
     }
-    if (retrieve) RetrieveFooterGroup();
+    if (retrieve) RetrieveGroup();
     for (IDOMGraphicalElement* element : elements) {
       // An element reached twice (listed and related) is written once.
       if (!element || !m_done.insert(element).second) continue;
@@ -292,22 +294,23 @@ class StaticContents {
   }
 
 
-  // The footer group the flow last marked on the page, at the foot of the body as the layouter
-  // puts it: a box over the whole body whose content sits at its lower edge.
-  void RetrieveFooterGroup() {
+  // The group the flow marked for the page, where the layouter puts it: a box over the whole body
+  // whose content sits at its upper edge (the header group the page began with) or at its lower
+  // edge (the footer group last begun on the page).
+  void RetrieveGroup() {
     const float height = m_body.GetULY() - m_body.GetLRY();
     Attributes box;
-    box.Number(u"top", -height, u"mm")
+    box.Number(u"top", m_before ? 0 : -height, u"mm")
         .Number(u"left", 0, u"mm")
         .Number(u"width", m_body.GetLRX() - m_body.GetULX(), u"mm")
         .Number(u"height", height, u"mm")
         .Text(u"position", u"absolute")
-        .Text(u"display-align", u"after");
+        .Text(u"display-align", m_before ? u"before" : u"after");
     m_out.StartElement(u"fo:block-container", box.Array());
     m_out.StartElement(u"fo:block", nullptr);
     Attributes marker;
-    marker.Text(u"retrieve-class-name", kFooterGroupMarker)
-        .Text(u"retrieve-position", u"last-starting-within-page")
+    marker.Text(u"retrieve-class-name", m_before ? kHeaderGroupMarker : kFooterGroupMarker)
+        .Text(u"retrieve-position", m_before ? u"first-including-carryover" : u"last-starting-within-page")
         .Text(u"retrieve-boundary", u"page-sequence");
     Empty(m_out, u"fo:retrieve-marker", marker);
     m_out.EndElement();
@@ -437,14 +440,17 @@ void CReportGenerator::StartFOOutput() {
   CreateLayoutContents();
   m_pLayouter->AddAllLayoutContents();
 
-  // The page master waits for the first output of the body, when the footer group whose room it
-  // keeps is known; the head and foot lines are taken now, before the zones' pages could get them.
+  // The page master waits for the end, when the room of the tallest header and footer group is
+  // known: the body is recorded until then. The head and foot lines are taken now, before the
+  // zones' pages could get them.
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
-  std::unique_ptr<CXMLSaxWriter> file = std::move(m_pFOWriter);
+  m_pFOFile = std::move(m_pFOWriter);
+  m_fFOHeaderRoom = m_fFOFooterRoom = 0;
+  m_bFOHeaderBlockOpen = false;
   m_pFOWriter = std::make_unique<RecordingWriter>();
   TransmitFOLayoutElements();
   m_pFOStaticContents = std::move(m_pFOWriter);
-  m_pFOWriter = std::move(file);
+  m_pFOWriter = std::make_unique<RecordingWriter>();
   m_pDocument->DestroyAllPages();
   // The static contents carry the head and foot lines: the pages a zone reaches get none, so that
   // only the zone's own elements go into the body.
@@ -458,7 +464,9 @@ void CReportGenerator::StartFOOutput() {
 }
 
 void CReportGenerator::OpenFOBody() {
-  if (!m_pFOWriter || !m_pFOStaticContents) return;
+  if (!m_pFOWriter || !m_pFOFile || !m_pFOStaticContents) return;
+  std::unique_ptr<CXMLSaxWriter> body = std::move(m_pFOWriter);
+  m_pFOWriter = std::move(m_pFOFile);
   CXMLSaxWriter& out = *m_pFOWriter;
   const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   const CLayoutPage* page = layout ? (layout->GetEvenOddPagesIndependent() ? layout->GetEvenPage() : layout->GetNormalPage())
@@ -478,19 +486,17 @@ void CReportGenerator::OpenFOBody() {
       .Number(u"margin-left", border.GetULX(), u"mm")
       .Number(u"margin-right", width - border.GetLRX(), u"mm");
   out.StartElement(u"fo:simple-page-master", master.Array());
-  // The body ends above the footer group laid out by now, which the foot region shows.
-  CHCFLayouter* layouter = ActiveLayouter();
-  const CMinMaxIdentifier* footer = layouter ? layouter->GetZoneFooterExtent() : nullptr;
-  const float kept = footer && layouter->GetZoneFooter() && layouter->GetZoneFooter()->GetCount() > 0
-                         ? std::max(0.0F, footer->GetHeight())
-                         : 0.0F;
-  Attributes body;
-  body.Text(u"margin-top", u"0cm");
-  if (kept > 0)
-    body.Millimetres(u"margin-bottom", kept);
+  // The body keeps clear of the tallest header and footer group, which the head and foot regions show.
+  Attributes region;
+  if (m_fFOHeaderRoom > 0)
+    region.Millimetres(u"margin-top", m_fFOHeaderRoom);
   else
-    body.Text(u"margin-bottom", u"0cm");
-  Empty(out, u"fo:region-body", body);
+    region.Text(u"margin-top", u"0cm");
+  if (m_fFOFooterRoom > 0)
+    region.Millimetres(u"margin-bottom", m_fFOFooterRoom);
+  else
+    region.Text(u"margin-bottom", u"0cm");
+  Empty(out, u"fo:region-body", region);
   Attributes before;
   before.Text(u"extent", u"0cm");
   Empty(out, u"fo:region-before", before);
@@ -508,19 +514,23 @@ void CReportGenerator::OpenFOBody() {
   Attributes flow;
   flow.Text(u"flow-name", u"xsl-region-body");
   out.StartElement(u"fo:flow", flow.Array());
+  static_cast<RecordingWriter&>(*body).Replay(out);
 }
 
 void CReportGenerator::EndFOOutput() {
   if (!m_pFOWriter) return;
-  OpenFOBody();
-  CXMLSaxWriter& out = *m_pFOWriter;
-  // A table a zone left open ends before the closing block.
+  // A table a zone left open ends before the closing block, as does a header group's block.
   WriteFORow({}, nullptr, {});
+  if (m_bFOHeaderBlockOpen) m_pFOWriter->EndElement();
+  m_bFOHeaderBlockOpen = false;
   Attributes end;
   end.Text(u"id", kDocumentEnd);
-  out.StartElement(u"fo:block", end.Array());
-  // The block, the body flow, the page sequence, the root.
-  for (int i = 0; i < 4; ++i) out.EndElement();
+  m_pFOWriter->StartElement(u"fo:block", end.Array());
+  m_pFOWriter->EndElement();
+  OpenFOBody();
+  CXMLSaxWriter& out = *m_pFOWriter;
+  // The body flow, the page sequence, the root.
+  for (int i = 0; i < 3; ++i) out.EndElement();
   out.EndDocument();
   m_pFOWriter.reset();
 }
@@ -528,16 +538,18 @@ void CReportGenerator::EndFOOutput() {
 // ---- head and foot lines ----------------------------------------------------------------------------
 
 void CReportGenerator::TransmitFOLayoutElements() {
-  if (!m_pLayouter) return;
-  if (auto* head = dynamic_cast<IDOMContainer*>(m_pLayouter->GetHeadLine()))
-    HandleFOLayoutElements(head, true, false, false, 0);
-  // The foot region also carries the footer groups, with or without a foot line.
+  if (!m_pLayouter || !m_pFOWriter) return;
+  const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
+  // The head and foot regions also carry the header and footer groups, with or without a head or
+  // foot line.
+  auto* head = dynamic_cast<IDOMContainer*>(m_pLayouter->GetHeadLine());
+  std::vector<IDOMGraphicalElement*> top;
+  for (int i = 0; head && i < head->GetCount(); ++i) top.push_back(head->GetElementAt(i));
+  StaticContents(*m_pFOWriter, BodyRect(layout), m_strOutputPath, m_pLayouter.get(), true, 0).Write(top, head, false);
   auto* foot = dynamic_cast<IDOMContainer*>(m_pLayouter->GetFootLine());
-  if (!m_pFOWriter) return;
   std::vector<IDOMGraphicalElement*> sorted;
   for (int i = 0; foot && i < foot->GetCount(); ++i) InsertFORowElement(foot->GetElementAt(i), sorted);
   const float footTop = sorted.empty() ? 0 : Y(*sorted.front());
-  const CReportLayout* layout = m_pRootElement ? m_pRootElement->GetReportLayout() : nullptr;
   StaticContents(*m_pFOWriter, BodyRect(layout), m_strOutputPath, m_pLayouter.get(), false, footTop)
       .Write(sorted, foot, false);
 }
@@ -581,28 +593,38 @@ void CReportGenerator::WriteFORows(const IDOMContainer& container, const std::ve
   if (!row.empty()) WriteFORow(row, nullptr, cells);
 }
 
-void CReportGenerator::WriteFOFooterGroup(const std::vector<std::u16string>& names) {
+void CReportGenerator::WriteFOZoneGroup(const std::vector<std::u16string>& names, bool isHeader) {
   CHCFLayouter* layouter = ActiveLayouter();
   if (!m_pFOWriter || !layouter) return;
-  OpenFOBody();
   CXMLSaxWriter& out = *m_pFOWriter;
-  // A table the body left open ends before the marker.
+  // A table the body left open ends before the marker, as does the block of the header group before.
   WriteFORow({}, nullptr, {});
+  if (isHeader && m_bFOHeaderBlockOpen) out.EndElement();
+  const IDOMContainer* area = isHeader ? layouter->GetZoneHeader() : layouter->GetZoneFooter();
+  const CMinMaxIdentifier* extent = isHeader ? layouter->GetZoneHeaderExtent() : layouter->GetZoneFooterExtent();
+  if (area && extent && area->GetCount() > 0) {
+    float& room = isHeader ? m_fFOHeaderRoom : m_fFOFooterRoom;
+    room = std::max(room, extent->GetHeight());
+  }
   std::vector<CTableCell*> cells;
   for (const std::u16string& name : names)
     if (const CReportZone* zone = FindReportZone(name.c_str())) {
       const std::vector<CTableCell*> own = TableCellsOf(*zone);
       cells.insert(cells.end(), own.begin(), own.end());
     }
-  // The group rides in a marker of the flow; the foot region shows the last one begun on a page.
+  // The group rides in a marker of the flow; the foot region shows the last one begun on a page,
+  // the head region the first one on it, counting the block of the header group carried over.
   Attributes marker;
-  marker.Text(u"marker-class-name", kFooterGroupMarker);
+  marker.Text(u"marker-class-name", isHeader ? kHeaderGroupMarker : kFooterGroupMarker);
   out.StartElement(u"fo:block", nullptr);
   out.StartElement(u"fo:marker", marker.Array());
   // The group's elements lie relative to their area; put on a page, they stand where a PDF shows them.
   if (m_pDocument) {
     m_pDocument->DestroyAllPages();
-    layouter->AddFooterToModel();
+    if (isHeader)
+      layouter->AddHeaderToModel();
+    else
+      layouter->AddFooterToModel();
     for (int p = 0; p < m_pDocument->GetPagesCount(); ++p)
       if (IDOMPage* page = m_pDocument->GetPage(p); page && page->GetContainer())
         WriteFORows(*page->GetContainer(), cells);
@@ -610,7 +632,11 @@ void CReportGenerator::WriteFOFooterGroup(const std::vector<std::u16string>& nam
   }
   WriteFORow({}, nullptr, {});
   out.EndElement();
-  out.EndElement();
+  // The header group's block stays open around the body that follows.
+  if (isHeader)
+    m_bFOHeaderBlockOpen = true;
+  else
+    out.EndElement();
 }
 
 void CReportGenerator::InsertFORowElement(IDOMGraphicalElement* element, std::vector<IDOMGraphicalElement*>& list) {
@@ -639,7 +665,6 @@ bool CReportGenerator::IsInSameRow(const IDOMGraphicalElement* a, const IDOMGrap
 void CReportGenerator::WriteFORow(const std::vector<IDOMGraphicalElement*>& row,
                                   const IDOMGraphicalElement* nextRowFirst, const std::vector<CTableCell*>& cells) {
   if (!m_pFOWriter) return;
-  OpenFOBody();
   CXMLSaxWriter& out = *m_pFOWriter;
   const auto closeTable = [&] {
     for (; m_foTable.depth > 0; --m_foTable.depth) {

@@ -66,16 +66,19 @@ void CReportGenerator::PrintZoneXML(CNextZoneData& data) {
   const char16_t* name = data.GetZoneName();
   if (m_bFOMode) {
     // The XSL-FO output writes the zone itself; the passes only measure and fill it.
-    if (!m_pLayouter || data.GetPageBreak() || data.GetStartToc()) return;
-    m_pLayouter->FreezePosition();
-    PrintDataZone(name, false, false, true, 0);
-    PrintDataZone(name, false, false, false, 0);
-    m_pLayouter->RestorePosition();
-    return;
+    if (!m_pLayouter) return;
+    if (!data.GetPageBreak() && !data.GetStartToc()) {
+      m_pLayouter->FreezePosition();
+      PrintDataZone(name, false, false, true, 0);
+      PrintDataZone(name, false, false, false, 0);
+      m_pLayouter->RestorePosition();
+    }
   }
-  AdoptCodepage();
+  if (!m_bFOMode) AdoptCodepage();
   CHCFLayouter* layouter = ActiveLayouter();
-  if (data.GetPageBreak()) {
+  if (m_bFOMode) {
+    // A header group begun goes into the flow after the zone, as it reaches the pages after it.
+  } else if (data.GetPageBreak()) {
     CreateNextPage(false);
   } else if (data.GetStartToc()) {
     const int requested = m_pReportData ? m_pReportData->GetStartToc() : 0;
@@ -288,7 +291,7 @@ void CReportGenerator::LayOutZoneGroup(const std::vector<std::u16string>& names,
     for (const std::u16string& name : names) PrintDataZone(name.c_str(), isHeader, !isHeader, false, 0);
   }
   layouter->SetPosition(position);
-  if (m_bFOMode && !isHeader) WriteFOFooterGroup(names);
+  if (m_bFOMode) WriteFOZoneGroup(names, isHeader);
 }
 
 void CReportGenerator::PrintHeaderXML(CHeaderData* header) {
@@ -296,7 +299,8 @@ void CReportGenerator::PrintHeaderXML(CHeaderData* header) {
   LayOutZoneGroup(GroupNames(header), true);
   ClearHeaderTableMaps();
   if (m_pReportData) m_pReportData->SetHeaderChange(false);
-  if (CHCFLayouter* layouter = ActiveLayouter()) layouter->AddHeaderToModel();
+  // The XSL-FO output carries header groups in markers, not on the pages of its zones.
+  if (CHCFLayouter* layouter = ActiveLayouter(); layouter && !m_bFOMode) layouter->AddHeaderToModel();
 }
 
 void CReportGenerator::PrintFooterXML(CHeaderData* footer) {
@@ -339,8 +343,8 @@ void CReportGenerator::SetActiveGroup(const char16_t* name, bool isHeader) {
     ClearFooterTableMaps();
   // The first group goes on the page at once; a later one from the next page on.
   CHCFLayouter* layouter = ActiveLayouter();
-  // The XSL-FO output carries footer groups in markers, not on the pages of its zones.
-  if (!noneBefore || !layouter || (m_bFOMode && !isHeader)) return;
+  // The XSL-FO output carries the groups in markers, not on the pages of its zones.
+  if (!noneBefore || !layouter || m_bFOMode) return;
   if (isHeader)
     layouter->AddHeaderToModel();
   else

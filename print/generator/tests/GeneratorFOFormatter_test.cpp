@@ -1,13 +1,15 @@
 // The generator's XSL-FO file formatted by Apache FOP: a list of a heading, items with amounts
 // and rules, a table, a picture and a framed text under the list layout's head and foot lines
-// (date, logo in a frame, a rule, "Seite n von m") with a footer group. The file is well-formed,
-// passes FOP's strict validation, FOP makes a sound PDF of it, and the PDF holds the zones' texts
-// in the order of the data, the footer group on every page and both pictures. One FOP run (its
-// start costs seconds); skipped when FOP is not installed.
+// (date, logo in a frame, a rule, "Seite n von m") with a header group and two footer groups, the
+// later one taller. The file is well-formed, passes FOP's strict validation, FOP makes a sound PDF
+// of it, and the PDF holds the zones' texts in the order of the data, the header group and a footer
+// group on every page, no body text under either, and both pictures. One FOP run (its start costs
+// seconds); skipped when FOP is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -35,7 +37,9 @@ using orvoxmln::test::TempFolder;
 using orvoxmln::test::Utf16;
 using orvoxmln::test::Utf8;
 
-constexpr int kItems = 60;
+constexpr int kItems = 100;
+// The item after which the taller footer group takes over: on a full page.
+constexpr int kTallFooterFrom = 50;
 
 // The exit status of a shell command run in `folder`.
 int RunIn(const std::string& folder, const std::string& command) {
@@ -118,6 +122,24 @@ TemplateFiles SaveFOTemplate(const TempFolder& folder) {
   Relate(carried, UpperLeft, UpperLeft, 0, 0, nullptr);
   document->AddReportZone(fuss);
 
+  // "fussgross": a footer group of three lines.
+  auto* fussgross = new CReportZone();
+  fussgross->SetInternalReportZoneName(u"fussgross");
+  CPlaceable* above = nullptr;
+  for (const char16_t* key : {u"G.Zeile1", u"G.Zeile2", u"G.Zeile3"}) {
+    CValueHolder* line = AddZoneValueHolder(*fussgross, key, 100, 12);
+    Relate(line, UpperLeft, above ? LowerLeft : UpperLeft, 0, above ? 2 : 0, above);
+    above = line;
+  }
+  document->AddReportZone(fussgross);
+
+  // "kopfgruppe": the header group's line.
+  auto* kopfgruppe = new CReportZone();
+  kopfgruppe->SetInternalReportZoneName(u"kopfgruppe");
+  CValueHolder* heading = AddZoneValueHolder(*kopfgruppe, u"H.Text", 150);
+  Relate(heading, UpperLeft, UpperLeft, 0, 0, nullptr);
+  document->AddReportZone(kopfgruppe);
+
   // "bild": a picture from the data; "rahmen": a text in a frame whose lower side is thicker.
   auto* bild = new CReportZone();
   bild->SetInternalReportZoneName(u"bild");
@@ -147,6 +169,8 @@ TemplateFiles SaveFOTemplate(const TempFolder& folder) {
 
 std::string PrintData(const std::string& picture) {
   std::string body =
+      "<ReportHeader><InternalKey>Kopf</InternalKey><ReportZone><InternalKey>kopfgruppe</InternalKey>"
+      "<VH ID=\"H.Text\">Angebotskopf Bauvorhaben Lindenweg</VH></ReportZone></ReportHeader>\n"
       "<ReportFooter><InternalKey>Fuss</InternalKey><ReportZone><InternalKey>fuss</InternalKey>"
       "<VH ID=\"F.Text\">Übertrag auf die nächste Seite</VH></ReportZone></ReportFooter>\n"
       "<ReportZone><InternalKey>kopf</InternalKey><VH ID=\"K.Titel\">Leistungsverzeichnis Rohbau</VH></ReportZone>\n";
@@ -154,6 +178,11 @@ std::string PrintData(const std::string& picture) {
     body += "<ReportZone><InternalKey>zeile</InternalKey><VH ID=\"Z.Nr\">" + std::to_string(item) +
             "</VH><VH ID=\"Z.Text\">Mauerwerk Los " + std::to_string(item) +
             "</VH><VH ID=\"Z.Betrag\" Num=\"D\" Rd=\"2\">" + std::to_string(item * 11) + ".50</VH></ReportZone>\n";
+    if (item == kTallFooterFrom)
+      body +=
+          "<ReportFooter><InternalKey>Summe</InternalKey><ReportZone><InternalKey>fussgross</InternalKey>"
+          "<VH ID=\"G.Zeile1\">Zwischensumme Rohbauarbeiten</VH><VH ID=\"G.Zeile2\">Nachlass Skonto</VH>"
+          "<VH ID=\"G.Zeile3\">Gesamtbetrag Netto</VH></ReportZone></ReportFooter>\n";
     if (item == kItems / 2)
       body +=
           "<ReportZone><InternalKey>tabelle</InternalKey><VH ID=\"T.Zelle00\">Beton</VH><VH ID=\"T.Zelle01\">"
@@ -204,22 +233,60 @@ TEST(GeneratorFOFormatter, FOPMakesTheListsPDFWithItsZonesInOrder) {
   ASSERT_EQ(QpdfCheckProblems(out.File("out.pdf")), "");
 
   const std::vector<std::string> pages = LayoutPages(out.File("out.pdf"));
-  ASSERT_GE(pages.size(), 2U) << "60 items with rules fill more than one page";
+  ASSERT_GE(pages.size(), 3U) << "100 items with rules fill more than two pages";
   std::string all;
+  bool tallBefore = false;
   for (std::size_t page = 0; page < pages.size(); ++page) {
     const std::string text = Collapsed(pages[page]);
     // The foot line on every page, with the page count cited from the closing block.
     EXPECT_NE(text.find("Seite " + std::to_string(page + 1) + " von " + std::to_string(pages.size())),
               std::string::npos)
         << text;
-    // The footer group at the foot of every page.
-    EXPECT_NE(text.find("Übertrag auf die nächste Seite"), std::string::npos) << text;
+    // The header group on every page.
+    EXPECT_NE(text.find("Angebotskopf Bauvorhaben Lindenweg"), std::string::npos) << text;
+    // A footer group at the foot of every page: the first until the taller one begins, that one on
+    // its page and after.
+    const bool tall = text.find("Zwischensumme Rohbauarbeiten") != std::string::npos &&
+                      text.find("Gesamtbetrag Netto") != std::string::npos;
+    EXPECT_NE(tall, text.find("Übertrag auf die nächste Seite") != std::string::npos) << text;
+    if (page == 0) {
+      EXPECT_FALSE(tall) << text;
+    }
+    if (page + 1 == pages.size() || tallBefore) {
+      EXPECT_TRUE(tall) << text;
+    }
+    tallBefore = tall;
     all += text + " ";
+  }
+  // No body text under the header group or a footer group.
+  const std::set<std::string> groupWords = {"Angebotskopf", "Bauvorhaben", "Lindenweg", "Übertrag", "nächste",
+                                            "Zwischensumme", "Rohbauarbeiten", "Nachlass", "Skonto", "Gesamtbetrag",
+                                            "Netto"};
+  const std::set<std::string> bodyWords = {"Mauerwerk", "Los", "Beton", "Stahl", "Eingerahmter", "Hinweis",
+                                           "Leistungsverzeichnis", "Rohbau"};
+  const std::vector<std::vector<Word>> words = PageWords(out.File("out.pdf"));
+  ASSERT_EQ(words.size(), pages.size());
+  for (std::size_t page = 0; page < words.size(); ++page) {
+    int groups = 0;
+    for (const Word& group : words[page]) {
+      if (groupWords.count(group.text) == 0) continue;
+      ++groups;
+      for (const Word& body : words[page]) {
+        if (bodyWords.count(body.text) == 0) continue;
+        const bool apart = body.xMax <= group.xMin || group.xMax <= body.xMin || body.yMax <= group.yMin ||
+                           group.yMax <= body.yMin;
+        EXPECT_TRUE(apart) << "page " << page + 1 << ": " << body.text << " (" << body.yMin << " to " << body.yMax
+                           << ") under " << group.text << " (" << group.yMin << " to " << group.yMax << ")";
+      }
+    }
+    EXPECT_GE(groups, 5) << "page " << page + 1;
   }
   std::vector<std::string> expected = {"Leistungsverzeichnis Rohbau"};
   for (int item = 1; item <= kItems; ++item) {
-    expected.push_back(std::to_string(item) + " Mauerwerk Los " + std::to_string(item) + " " +
-                       std::to_string(item * 11) + ",50");
+    // The amount with the thousands separator the locale gives.
+    std::string amount = std::to_string(item * 11);
+    if (amount.size() > 3) amount.insert(amount.size() - 3, ".");
+    expected.push_back(std::to_string(item) + " Mauerwerk Los " + std::to_string(item) + " " + amount + ",50");
     if (item == kItems / 2) {
       expected.push_back("Beton 12,50");
       expected.push_back("Stahl 7,25");
