@@ -20,7 +20,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kOpenerWaitMs = 3000;
+// xdg-open without a desktop session tries a dozen programs before it gives up: seconds on a busy
+// machine.
+constexpr int kOpenerWaitMs = 10000;
 
 ShellOpener*& InstalledOpener() {
   static ShellOpener* opener = nullptr;

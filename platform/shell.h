@@ -21,7 +21,7 @@ class ShellOpener {
   virtual bool Spawn(const std::vector<std::string>& arguments) = 0;
 };
 
-// Runs `program target` by posix_spawnp. Open waits up to three seconds for the opener: false
+// Runs `program target` by posix_spawnp. Open waits up to ten seconds for the opener: false
 // when it ended with an error (no program for the file); one still running counts as started and
 // is reaped in the background.
 class SpawnShellOpener : public ShellOpener {

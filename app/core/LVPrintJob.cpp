@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -140,6 +142,17 @@ std::u16string ChoosePrintPdfName(const std::u16string& folder) {
   }
   return u"Tendiro.pdf";
 }
+
+namespace {
+
+// The path as the user can find it from anywhere: a relative one from the current folder.
+std::u16string PrintedFileFullPath(const std::u16string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(platform::PathFromUtf16(path), error);
+  return error ? path : platform::FromUtf8(full.lexically_normal().string());
+}
+
+}  // namespace
 
 unsigned PdfOpenMessageId(platform::ShellOpenResult result) {
   switch (result) {
@@ -294,6 +307,7 @@ void LVPrintJob::OpenPdf(const std::u16string& path) {
   // The file is written: the notice says where, so that it can be opened by hand.
   if (const unsigned id = PdfOpenMessageId(result))
     TheApp().Ui().ShowPdfError(result == platform::ShellOpenResult::NoProgram
-                                   ? ResourceText(id) + u"\n" + FormatMessage(u"Die Datei liegt unter \"%s\".", {path})
+                                   ? ResourceText(id) + u"\n" +
+                                         FormatMessage(u"Die Datei liegt unter \"%s\".", {PrintedFileFullPath(path)})
                                    : ResourceText(id));
 }

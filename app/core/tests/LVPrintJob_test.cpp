@@ -549,7 +549,8 @@ TEST_F(PrintJob, OpenerOutcomeIsShownOnlyWhenNothingOpened) {
   ASSERT_EQ(ui.Calls().size(), 1u);
   // The notice names the file, so that it can be opened by hand.
   EXPECT_EQ(platform::ToUtf8(ui.Calls()[0].text),
-            platform::ToUtf8(ResourceText(21786)) + "\nDie Datei liegt unter \"" + work + "/Tendiro0001.pdf\".");
+            platform::ToUtf8(ResourceText(21786)) + "\nDie Datei liegt unter \"" +
+                fs::path(work + "/Tendiro0001.pdf").lexically_normal().string() + "\".");
   EXPECT_EQ(platform::ToUtf8(ui.Calls()[0].caption), "PDF Ausgabefehler");
   EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"Tendiro0000.pdf", "Tendiro0001.pdf", "first.pdf"}));
 }
