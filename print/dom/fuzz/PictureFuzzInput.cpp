@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "print/dom/ImageElement.h"
+#include "print/report/PFException.h"
 
 namespace orvodom {
 namespace {
@@ -44,7 +45,13 @@ void AsJpeg(const std::vector<uint8_t>& bytes, float targetWidth) {
 void AsConvertedPicture(const std::vector<uint8_t>& bytes) {
   IDOMImage image;
   const int length = static_cast<int>(bytes.size());
-  if (image.OpenImagePDFXObject(bytes.data(), length, 1, 0, 0) != 1) {
+  int opened = -1;
+  try {
+    opened = image.OpenImagePDFXObject(bytes.data(), length, 1, 0, 0);
+  } catch (const CPFException&) {
+    // A size that is no finite number is the framework's error, as in the print data.
+  }
+  if (opened != 1) {
     Expect(IsEmpty(image), "a refused converted picture leaves the element empty");
     return;
   }
