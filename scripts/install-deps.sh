@@ -7,6 +7,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgm
           libbenchmark-dev libxerces-c-dev zlib1g-dev libcurl4-openssl-dev locales
           fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei libfontconfig-dev libfreetype-dev
           qpdf poppler-utils poppler-data qt6-base-dev desktop-file-utils shared-mime-info xdg-utils
+          qt6-translations-l10n  # Qt's own dialogs in German
           clang libclang-rt-dev  # clang and libFuzzer: the fuzz targets (scripts/fuzz.sh)
           libxmlsec1-dev xmlsec1 openssl  # the signature kit; its tests verify and make certificates
           # Type 1 fonts and t1ascii for the PostScript font readers' tests; the Adobe Core14 AFM

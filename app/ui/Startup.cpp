@@ -1,7 +1,10 @@
 #include "app/ui/Startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 
 #include "app/core/Application.h"
 #include "app/core/CommandLine.h"
@@ -63,4 +66,17 @@ int RunInteractive(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& comma
   app.SetDocument(nullptr);
   delete splash.data();
   return result;
+}
+
+void InstallQtGermanTranslations() {
+  static QTranslator* installed = nullptr;
+  if (installed) return;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
 }

@@ -15,3 +15,7 @@ int RunInteractive(CAngebotsAbgabeApp& app, const CTendiroCommandLineInfo& comma
 // Registers the program's file types and its URL protocol (with `programPath`) in the profile's
 // stand-in of the shell's classes; failures are silent.
 void RegisterShellTypes(const std::u16string& programPath);
+
+// Makes Qt's own texts German (standard dialogs, the file dialog's columns) where its translations
+// are installed; the program's texts are German anyway. Needs a QApplication; once is enough.
+void InstallQtGermanTranslations();

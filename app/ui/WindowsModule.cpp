@@ -12,6 +12,7 @@ extern "C" __attribute__((visibility("default"))) int TendiroRunWindows(CAngebot
   static_assert(std::is_same_v<decltype(&TendiroRunWindows), WindowsEntry>);
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tendiro_L"));
+  InstallQtGermanTranslations();
   // Qt sets the locale from the environment; numbers are never read or written through it.
   std::setlocale(LC_NUMERIC, "C");
   return RunInteractive(app, commandLine, QApplication::applicationFilePath().toStdU16String());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -476,6 +477,20 @@ TEST_F(MainFrameTest, StartUpRegistersTheFileTypesAndTheUrlProtocol) {
   const auto command = platform::RegistryGetValue(classes, u"Tendiro\\Shell\\open\\command", u"");
   ASSERT_TRUE(command);
   EXPECT_EQ(command->text, u"\"/opt/Tendiro L/bin/Tendiro_L\" -url \"%1\"");
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own dialogs speak German: the file dialog's columns are those of the file system model.
+TEST(QtTranslations, TheFileDialogsColumnsAreGerman) {
+  QFileSystemModel model;
+  const QStringList expected = {QStringLiteral("Name"), QStringLiteral("Größe"), QStringLiteral("Typ"),
+                                QStringLiteral("Änderungsdatum")};
+  QStringList shown;
+  for (int column = 0; column < 4; ++column) shown << model.headerData(column, Qt::Horizontal).toString();
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
