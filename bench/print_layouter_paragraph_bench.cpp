@@ -104,29 +104,25 @@ void Measure(benchmark::State& state, const std::string& name, Op op) {
   Results()[name + " N=" + std::to_string(n)] = {best[0], best[1]};
 }
 
+// Seconds of thread time one CreateParagraph of the text takes.
+double TimeCreateParagraph(const std::u16string& text) {
+  const double start = ThreadSeconds();
+  std::unique_ptr<IDOMGraphicalElement> paragraph(
+      CParagraphFormatter::CreateParagraph(text.c_str(), &Shared().description));
+  const double seconds = ThreadSeconds() - start;
+  benchmark::DoNotOptimize(paragraph.get());
+  return seconds;
+}
+
 void BM_CreateParagraph(benchmark::State& state) {
-  Measure(state, "CreateParagraph chars", [](int n) {
-    const std::u16string text = Text(static_cast<std::size_t>(n));
-    const double start = ThreadSeconds();
-    std::unique_ptr<IDOMGraphicalElement> paragraph(
-        CParagraphFormatter::CreateParagraph(text.c_str(), &Shared().description));
-    const double seconds = ThreadSeconds() - start;
-    benchmark::DoNotOptimize(paragraph.get());
-    return seconds;
-  });
+  Measure(state, "CreateParagraph chars",
+          [](int n) { return TimeCreateParagraph(Text(static_cast<std::size_t>(n))); });
 }
 
 // A run without a blank is cut at a character on every line.
 void BM_UnbrokenRun(benchmark::State& state) {
-  Measure(state, "CreateParagraph unbroken", [](int n) {
-    const std::u16string text = Unbroken(static_cast<std::size_t>(n));
-    const double start = ThreadSeconds();
-    std::unique_ptr<IDOMGraphicalElement> paragraph(
-        CParagraphFormatter::CreateParagraph(text.c_str(), &Shared().description));
-    const double seconds = ThreadSeconds() - start;
-    benchmark::DoNotOptimize(paragraph.get());
-    return seconds;
-  });
+  Measure(state, "CreateParagraph unbroken",
+          [](int n) { return TimeCreateParagraph(Unbroken(static_cast<std::size_t>(n))); });
 }
 
 void BM_AddParagraph(benchmark::State& state) {

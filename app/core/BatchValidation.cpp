@@ -60,14 +60,6 @@ void RemoveAddressPlaceholders(GAEB_Vergabe* award) {
   }
 }
 
-// A batch run shows no progress.
-class SilentProgress final : public GAEB_Progress {
- public:
-  int SetRange(int, int) override { return 1; }
-  int SetPos(int) override { return 1; }
-  bool ShowsPositions() const override { return false; }
-};
-
 // Reads the file into `root` as the validation does; false when the reader could not read it.
 bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
   root.SetOptions(u"enableGaeb2000");
@@ -93,7 +85,7 @@ bool ReadForValidation(GXML_GAEB& root, const std::u16string& file) {
   }
   if (GAEB_StrEqual(TenderFormatOf(file), GAEB_FORMAT_GAEB2000)) {
     // As the import reads it: its check and every message it gives go into the log.
-    SilentProgress progress;
+    MyProgress progress(TheApp().Ui(), ResourceText(21526));  // a batch run's shows nothing
     bool read = false;
     ReadGaebFile(&root, file, false, progress, read);
     if (root.readStop.IsSet()) return false;  // the log holds its messages and no part of it

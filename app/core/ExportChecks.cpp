@@ -404,8 +404,7 @@ namespace {
 
 bool IsBlankPart(std::u16string_view part) { return part.find_first_not_of(u' ') == std::u16string_view::npos; }
 
-}  // namespace
-
+// Whether a category above the item or markup item has no OZ part (RNoPart missing or blank).
 bool HasEmptyCategoryPart(const GAEB_ObjectBase* itemOrMarkup) {
   // Items may stand at different depths: only the categories above the item count.
   for (const GAEB_ObjectBase* node = itemOrMarkup->GetParentPointer(); node; node = node->GetParentPointer()) {
@@ -415,6 +414,8 @@ bool HasEmptyCategoryPart(const GAEB_ObjectBase* itemOrMarkup) {
   }
   return false;
 }
+
+}  // namespace
 
 int checkCallBack::OnStart(GXML_Object* node, const char16_t*) {
   if (node) Check(node, node->GetTypeId());

@@ -28,9 +28,6 @@ void CheckBidData(int phase, GXML_Object* root, const FindingSink& sink, bool* b
 // longer than the breakdown allows.
 std::u16string CheckItemValues(GXML_Object* item);
 
-// Whether a category above the item or markup item has no OZ part (RNoPart missing or blank).
-bool HasEmptyCategoryPart(const GAEB_ObjectBase* itemOrMarkup);
-
 std::u16string CheckItem(GXML_Object* item, int phase);
 std::u16string CheckMarkupItem(GXML_Object* markupItem);
 std::u16string CheckRemark(GXML_Object* remark);

@@ -2176,9 +2176,7 @@ bool GAEB90Import::ReadRecord21() {
 
 void GAEB90Import::Finish() {
   m_column = 1;  // about the file as a whole
-  if (!m_closingRecord) {
-    Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
-  }
+  if (!m_closingRecord) Report(GAEB_SEVERITY_ERROR, &m_root, GAEB_MSG_G90_CLOSING_RECORD_MISSING);
   if (!m_closingRecord && m_openingRecord) {
     // Without its closing record the file was cut short: what stands before is no whole bill.
     // (Without an opening record it is no GAEB 90 file at all, and the read fails as such.)

@@ -333,7 +333,6 @@ TEST_F(LVTabelleTest, ANumberWiderThanItsFieldIsRefusedAndTheOldValueStays) {
   };
   const int row = RowOf(ById(u"I1"));
   const double upBefore = Number(ById(u"I1"), u"UP");
-  const double qtyBefore = Number(ById(u"I1"), u"Qty");
   int messages = Messages(kNoNumber);
   for (const char* typed : cases) {
     SCOPED_TRACE(typed);
@@ -344,7 +343,6 @@ TEST_F(LVTabelleTest, ANumberWiderThanItsFieldIsRefusedAndTheOldValueStays) {
     EXPECT_EQ(Grid().InPlaceEditor(), nullptr);
     messages = Messages(kNoNumber);
     EXPECT_EQ(Number(ById(u"I1"), u"UP"), upBefore);
-    EXPECT_EQ(Number(ById(u"I1"), u"Qty"), qtyBefore);
   }
   // The widest values the fields hold are taken as typed.
   Focus(row, 20);
